@@ -1,0 +1,54 @@
+#include "base/log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "base/paths.h"
+
+namespace orv::log {
+namespace {
+
+// Taken when static data is initialised, so times count from program start.
+auto const gStart = std::chrono::steady_clock::now();
+
+struct State {
+  std::mutex mutex;
+  std::ofstream out;
+};
+State& state() {
+  static auto* s = new State;  // never destroyed: late threads may still log
+  return *s;
+}
+
+}  // namespace
+
+std::string prefix(double seconds, std::size_t threadTag) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%9.3f [%04zx] ", seconds, threadTag);
+  return buf;
+}
+
+void open() {
+  auto path = paths::dataDir() / "debug.txt";
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.out.is_open()) s.out.close();
+  s.out.clear();
+  s.out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+}
+
+void write(std::string const& text) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.out.is_open()) return;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - gStart).count();
+  std::size_t tag = std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0xffff;
+  s.out << prefix(static_cast<double>(ns) / 1e9, tag) << text << '\n';
+  s.out.flush();
+}
+
+}  // namespace orv::log

@@ -1,0 +1,18 @@
+#pragma once
+// The debug log: "debug.txt" in the data folder, emptied at each start.
+// Any thread may write; each call is one whole line
+// "%9.3f [%04zx] text" (seconds since program start, thread tag).
+
+#include <string>
+
+namespace orv::log {
+
+// Opens (truncating) dataDir()/"debug.txt"; a failure leaves the log closed.
+void open();
+// Appends one line and flushes; does nothing while the log is closed.
+void write(std::string const& text);
+
+// The prefix of a line, exposed for tests: "%9.3f [%04zx] ".
+std::string prefix(double seconds, std::size_t threadTag);
+
+}  // namespace orv::log

@@ -1,0 +1,71 @@
+#include "base/paths.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace orv::paths {
+namespace {
+
+std::filesystem::path gAppDir;
+std::filesystem::path gDataDir;
+std::string gSystemLanguage = "en";
+
+std::mutex& cacheMutex() {
+  static auto* m = new std::mutex;  // never destroyed: threads may outlive statics
+  return *m;
+}
+std::unordered_map<std::string, std::filesystem::path>& cache() {
+  static auto* c = new std::unordered_map<std::string, std::filesystem::path>;
+  return *c;
+}
+
+}  // namespace
+
+void configure(std::filesystem::path const& appDir, std::filesystem::path const& dataDir,
+               std::string const& systemLanguage) {
+  {
+    std::lock_guard lock(cacheMutex());
+    cache().clear();
+  }
+  gAppDir = appDir;
+  gDataDir = dataDir;
+  if (!systemLanguage.empty()) gSystemLanguage = systemLanguage;
+}
+
+std::filesystem::path appDir() { return gAppDir; }
+
+std::filesystem::path dataDir() {
+  std::error_code ec;
+  if (!gDataDir.empty()) std::filesystem::create_directories(gDataDir, ec);
+  return gDataDir;
+}
+
+std::filesystem::path langDir() { return gAppDir / "Lang"; }
+std::filesystem::path soundsDir() { return gAppDir / "Sounds"; }
+std::filesystem::path wordsDir() { return gAppDir / "Words"; }
+std::string systemLanguage() { return gSystemLanguage; }
+
+std::filesystem::path sound(std::string const& name) {
+  {
+    std::lock_guard lock(cacheMutex());
+    auto it = cache().find(name);
+    if (it != cache().end()) return it->second;
+  }
+  // Probe outside the lock so a slow disk never blocks cached lookups.
+  std::filesystem::path const base = soundsDir() / name;
+  std::filesystem::path result = base;
+  for (char const* ext : {".ogg", ".flac", ".wav"}) {
+    std::filesystem::path candidate = base;
+    candidate += ext;
+    std::error_code ec;
+    auto st = std::filesystem::status(candidate, ec);
+    if (std::filesystem::status_known(st) && st.type() != std::filesystem::file_type::not_found) {
+      result = candidate;
+      break;
+    }
+  }
+  std::lock_guard lock(cacheMutex());
+  return cache().try_emplace(name, result).first->second;
+}
+
+}  // namespace orv::paths

@@ -1,0 +1,59 @@
+#include "base/log.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "base/paths.h"
+#include "support/temp_dir.h"
+
+using orv::test::readFile;
+using orv::test::TempDir;
+
+TEST(Log, PrefixFormat) {
+  EXPECT_EQ(orv::log::prefix(75.5, 0x2a), "   75.500 [002a] ");
+  EXPECT_EQ(orv::log::prefix(123456.25, 0xbeef), "123456.250 [beef] ");
+}
+
+TEST(Log, OpenTruncatesAndDropsEarlierLines) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::test::writeFile(t / "data/debug.txt", "old contents\n");
+  orv::log::open();
+  EXPECT_EQ(readFile(t / "data/debug.txt"), "");
+  orv::log::write("audio: hello");
+  std::string text = readFile(t / "data/debug.txt");
+  ASSERT_EQ(text.size(), 17u + 12u + 1u);
+  EXPECT_EQ(text.substr(9, 2), " [");
+  EXPECT_EQ(text.substr(17), "audio: hello\n");
+}
+
+TEST(Log, WholeLinesFromManyThreads) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([] {
+      for (int n = 0; n < 200; ++n) orv::log::write("test: " + std::string(50, 'x'));
+    });
+  for (auto& th : threads) th.join();
+  std::string text = readFile(t / "data/debug.txt");
+  std::size_t lines = 0, pos = 0;
+  while ((pos = text.find('\n', pos)) != std::string::npos) {
+    ++lines;
+    ++pos;
+  }
+  EXPECT_EQ(lines, 800u);
+  EXPECT_EQ(text.size(), 800u * (17 + 56 + 1));
+}
+
+TEST(Log, UnwritableDataFolderLeavesLogClosed) {
+  TempDir t;
+  orv::test::writeFile(t / "file", "x");
+  orv::paths::configure(t.path(), t / "file/data", "en");
+  orv::log::open();
+  orv::log::write("test: nothing");  // must not crash
+  SUCCEED();
+}

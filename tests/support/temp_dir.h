@@ -1,0 +1,28 @@
+#pragma once
+// A fresh folder below the system's temporary folder, removed with the object.
+
+#include <filesystem>
+#include <string>
+
+namespace orv::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(TempDir const&) = delete;
+  TempDir& operator=(TempDir const&) = delete;
+
+  std::filesystem::path const& path() const { return path_; }
+  std::filesystem::path operator/(std::string const& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole file as a string ("" when it cannot be read).
+std::string readFile(std::filesystem::path const& p);
+// Writes text to a file, creating its folder.
+void writeFile(std::filesystem::path const& p, std::string const& text);
+
+}  // namespace orv::test

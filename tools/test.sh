@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then AddressSanitizer +
+# UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded areas.
+# Usage: tools/test.sh [ctest arguments...]   e.g. tools/test.sh -R Paths
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh test
+
+jobs=$(nproc)
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
+
+build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_BENCH=OFF
+build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_BENCH=OFF
+
+echo "== tests (release)"
+ctest --test-dir build/release --output-on-failure -j "$jobs" "$@"
+echo "== tests (address, undefined)"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
+echo "== tests (thread: threaded areas)"
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded "$@"
