@@ -1,0 +1,51 @@
+#include "base/json.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace orv {
+
+nlohmann::json parseJson(std::string_view text) {
+  return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+nlohmann::json parseJsonFile(std::filesystem::path const& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nlohmann::json(nlohmann::json::value_t::discarded);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseJson(text.view());
+}
+
+nlohmann::json const* jsonMember(nlohmann::json const& j, std::string_view key) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+std::string jsonText(nlohmann::json const& j, std::string_view key, std::string fallback) {
+  auto const* v = jsonMember(j, key);
+  return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+bool jsonFlag(nlohmann::json const& j, std::string_view key, bool fallback) {
+  auto const* v = jsonMember(j, key);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+std::optional<std::int64_t> jsonInt64(nlohmann::json const& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    auto const max = std::numeric_limits<std::int64_t>::max();
+    return u > static_cast<std::uint64_t>(max) ? max : static_cast<std::int64_t>(u);
+  }
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> jsonInt64(nlohmann::json const& j, std::string_view key) {
+  auto const* v = jsonMember(j, key);
+  return v ? jsonInt64(*v) : std::nullopt;
+}
+
+}  // namespace orv

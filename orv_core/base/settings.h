@@ -1,0 +1,61 @@
+#pragma once
+// The player's configuration as one plain record, kept in "settings.json" in
+// the data folder, and the export file that carries it, with each game's
+// options, to another computer. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+struct Settings {
+  std::string language;  // empty: follow the system language
+  std::array<std::string, 5> outputs;  // device of each output role, indexed by orv::Output
+  // The eight volumes, consecutive and in this order.
+  std::int32_t effectsPercent = 100;
+  std::int32_t ambiencePercent = 80;
+  std::int32_t notificationsPercent = 100;
+  std::int32_t musicPercent = 35;
+  std::int32_t streamPercent = 70;
+  std::int32_t voiceChatPercent = 100;
+  std::int32_t dealerPercent = 60;
+  std::int32_t micPercent = 100;
+  std::string micInput;
+  std::int32_t micChannel = 0;
+  bool borderSound = true;
+  bool binaural = true;
+  bool confirmQuit = true;
+  bool vibration = true;
+  std::int32_t latencyMs = 0;
+  std::map<std::string, int> voiceVolumes;  // a person at 100 percent has no entry
+  std::set<std::string> voiceMuted;
+  bool maximize = true;
+  bool firstRunDone = false;
+
+  // Reads the data folder's "settings.json"; a missing or unusable file
+  // leaves the record unchanged.
+  void load();
+  // Applies the members of a JSON object; missing or ill-typed members leave
+  // their fields unchanged, numbers are clamped to their ranges.
+  void read(nlohmann::json const& j);
+  nlohmann::json write() const;
+  // Writes "settings.json"; a failure is ignored (the next change writes again).
+  void save() const;
+  // Every field to its default except firstRunDone, voiceVolumes and voiceMuted.
+  void restoreDefaults();
+  // The export file: the settings without this computer's devices and
+  // first-start flag, plus "kind" and each game's options. True when written.
+  bool exportTo(std::filesystem::path const& path, std::map<std::string, nlohmann::json> const& games) const;
+  // Replaces everything but the devices and the first-start flag with the
+  // export file's content and hands back its game options. False, with
+  // nothing changed, when the file is not an export of this program.
+  bool importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games);
+};
+
+}  // namespace orv

@@ -1,0 +1,64 @@
+#include "base/write_json.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "base/log.h"
+
+namespace orv {
+namespace {
+
+// Notes the first replaced text of each file only: a bad device name would
+// otherwise fill the log on every save.
+void noteReplaced(std::filesystem::path const& path) {
+  static std::mutex mutex;
+  static std::set<std::filesystem::path> noted;
+  std::lock_guard lock(mutex);
+  if (noted.insert(path).second) {
+    log::write("json: text that is not valid UTF-8 written with replacement characters in " +
+               path.filename().string());
+  }
+}
+
+std::string serialise(std::filesystem::path const& path, nlohmann::json const& value) {
+  try {
+    return value.dump(2, ' ', false);
+  } catch (nlohmann::json::type_error const&) {
+    noteReplaced(path);
+    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+}
+
+bool writeAll(int fd, std::string const& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
+  std::string const text = serialise(path, value);
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written) return false;
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace orv

@@ -1,0 +1,18 @@
+#pragma once
+// The one routine that replaces a JSON file: the text goes to "<name>.tmp"
+// first, is forced to disk, and only then renamed over the target, so a
+// failed or interrupted write never leaves the target empty or truncated.
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+// Two-space indentation, UTF-8 as it stands, no line feed at the end. Text
+// that is not valid UTF-8 is written with U+FFFD in its place (logged once
+// per file) rather than blocking the save. True when the target was replaced;
+// on false the target is untouched.
+bool writeJson(std::filesystem::path const& path, nlohmann::json const& value);
+
+}  // namespace orv

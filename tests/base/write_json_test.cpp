@@ -1,0 +1,53 @@
+#include "base/write_json.h"
+
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using orv::test::readFile;
+using orv::test::TempDir;
+using orv::test::writeFile;
+
+TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
+  TempDir t;
+  writeFile(t / "a.json", "old");
+  json value = {{"zeta", 1}, {"alpha", {{"b", "é"}, {"a", json::array({1})}}}};
+  ASSERT_TRUE(orv::writeJson(t / "a.json", value));
+  EXPECT_EQ(readFile(t / "a.json"),
+            "{\n  \"alpha\": {\n    \"a\": [\n      1\n    ],\n    \"b\": \"é\"\n  },\n  \"zeta\": 1\n}");
+  EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
+}
+
+TEST(WriteJson, FailureLeavesTheTargetUntouched) {
+  TempDir t;
+  writeFile(t / "a.json", "precious");
+  fs::create_directory(t / "a.json.tmp");  // the temporary file cannot be opened
+  EXPECT_FALSE(orv::writeJson(t / "a.json", json::object()));
+  EXPECT_EQ(readFile(t / "a.json"), "precious");
+
+  writeFile(t / "file", "x");
+  EXPECT_FALSE(orv::writeJson(t / "file/b.json", json::object())) << "folder below a regular file";
+
+  fs::create_directory(t / "dir.json");
+  EXPECT_FALSE(orv::writeJson(t / "dir.json", json::object())) << "rename over a folder";
+  EXPECT_TRUE(fs::is_directory(t / "dir.json"));
+}
+
+TEST(WriteJson, InvalidUtf8IsReplacedAndLoggedOnce) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  json value = {{"device", "Speakers \xff"}};
+  ASSERT_TRUE(orv::writeJson(t / "a.json", value));
+  ASSERT_TRUE(orv::writeJson(t / "a.json", value));
+  EXPECT_EQ(readFile(t / "a.json"), "{\n  \"device\": \"Speakers \xEF\xBF\xBD\"\n}");
+  std::string log = readFile(t / "data/debug.txt");
+  auto first = log.find("json: ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find("a.json", first), std::string::npos);
+  EXPECT_EQ(log.find("json: ", first + 1), std::string::npos);
+}
