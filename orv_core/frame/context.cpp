@@ -1,0 +1,177 @@
+#include "frame/context.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "audio/audio_engine.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "frame/menu_screen.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+bool isMenu(Screen const* s) { return dynamic_cast<MenuScreen const*>(s) != nullptr; }
+
+Screen* topOf(std::vector<std::unique_ptr<Screen>> const& screens) {
+  return screens.empty() ? nullptr : screens.back().get();
+}
+
+// One failing screen must not stall the rest of the frame.
+void updateScreen(Context& ctx, Screen& s, double seconds) {
+  try {
+    s.update(ctx, seconds);
+  } catch (std::exception const& e) {
+    log::write(std::string("screens: update failed: ") + e.what());
+  } catch (...) {
+    log::write("screens: update failed");
+  }
+}
+
+}  // namespace
+
+Context::~Context() {
+  musicName.clear();
+  music.reset();
+  deleteRetired();
+  while (!screens.empty()) {
+    auto s = std::move(screens.back());
+    screens.pop_back();
+  }
+}
+
+void Context::retireTop() {
+  retired.push_back(std::move(screens.back()));
+  screens.pop_back();
+}
+
+void Context::deleteRetired() {
+  // Newest first; each screen leaves the list before its destructor runs.
+  while (!retired.empty()) {
+    auto s = std::move(retired.back());
+    retired.pop_back();
+  }
+}
+
+void Context::push(std::unique_ptr<Screen> s) {
+  log::write("screens: push, depth " + std::to_string(screens.size() + 1));
+  if (Screen* covered = topOf(screens)) {
+    // A dialog over a game or table leaves it running: it is not paused.
+    if (!(isDialogMenu(s.get()) && !isMenu(covered))) covered->hide(*this);
+  }
+  screens.push_back(std::move(s));
+  refreshMusic();
+  if (Screen* top = topOf(screens)) top->enter(*this, false);
+  titleAsLine();
+}
+
+void Context::pop() {
+  log::write("screens: pop, depth " + std::to_string(screens.size()));
+  if (screens.empty()) return;
+  bool const wasDialog = isDialogMenu(screens.back().get());
+  retireTop();
+  refreshMusic();
+  if (screens.empty()) {
+    if (quit) quit();
+    return;
+  }
+  Screen* top = topOf(screens);
+  // A screen that is not a menu was never hidden by the dialog, so it is not
+  // entered again.
+  if (top && !(wasDialog && !isMenu(top))) top->enter(*this, true);
+  titleAsLine();
+}
+
+void Context::replace(std::unique_ptr<Screen> s) {
+  if (!screens.empty()) retireTop();
+  screens.push_back(std::move(s));
+  refreshMusic();
+  if (Screen* top = topOf(screens)) top->enter(*this, false);
+  titleAsLine();
+}
+
+void Context::popTo(Screen const* target) {
+  log::write("screens: back to an earlier screen, depth " + std::to_string(screens.size()));
+  while (!screens.empty() && screens.back().get() != target) retireTop();
+  refreshMusic();
+  if (screens.empty()) return;
+  if (Screen* top = topOf(screens)) top->enter(*this, true);
+  titleAsLine();
+}
+
+void Context::refreshMusic() {
+  std::string wanted;
+  // Dialogs never change the music.
+  auto const leader = std::find_if(screens.rbegin(), screens.rend(),
+                                   [](auto const& s) { return !isDialogMenu(s.get()); });
+  if (leader != screens.rend() && *leader) wanted = (*leader)->music();
+  if (wanted == musicName) return;
+
+  if (music) music->stop();
+  music.reset();
+  musicName = std::move(wanted);
+  if (musicName.empty()) return;
+  // A file that does not load leaves silence under this name, so it is not
+  // retried until the name changes.
+  music = audio->load(paths::sound(musicName), Bus::Music, true);
+  if (music) {
+    music->setLooping(true);
+    music->play();
+  }
+}
+
+void Context::titleAsLine() {
+  Screen* top = topOf(screens);
+  if (!top) {
+    speech->allAsLines = false;
+    return;
+  }
+  bool const menu = isMenu(top);
+  // Menus show their lines through their own entry, focus and moves.
+  speech->allAsLines = !menu;
+  if (!menu) speech->lineQuietly(top->title(*this));
+}
+
+void Context::vibrate(Haptic kind) {
+  if (settings->vibration && vibrateHost) vibrateHost(kind);
+}
+
+double Context::sinceUpdate() const {
+  std::chrono::duration<double> const since = std::chrono::steady_clock::now() - lastUpdate;
+  return std::clamp(since.count(), 0.0, 0.05);
+}
+
+void Context::update(double seconds) {
+  lastUpdate = std::chrono::steady_clock::now();
+  speech->update(seconds);
+  // The turn deadline, the online client and the radio player run here, in
+  // that order, once the core has them.
+
+  if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
+    Screen* under = screens[screens.size() - 2].get();
+    if (under && under->updatesUnderDialog()) updateScreen(*this, *under, seconds);
+  }
+  // Read again: the call above may have changed the stack.
+  if (Screen* top = topOf(screens)) updateScreen(*this, *top, seconds);
+
+  audio->update();
+  deleteRetired();
+}
+
+void Context::input(Input const& in) {
+  if (!in.repeat) {
+    log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
+  }
+  // The global actions (help, mixer, table and radio keys, manual) take
+  // their presses here, before the top screen; until they exist every event
+  // goes to the top screen.
+  if (Screen* top = topOf(screens)) top->input(*this, in);
+  deleteRetired();
+}
+
+}  // namespace orv

@@ -1,0 +1,114 @@
+#pragma once
+// The one object that every screen, menu and game receives. It reaches the
+// core's services and the host's functions, owns the screen stack with its
+// retired screens and the music, and runs the frame. Main thread only.
+//
+// The host interface builds it and sets every field; the pointers refer to
+// objects the core handle owns. A host function member is empty when the
+// host lacks the feature.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "frame/haptic.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+
+namespace orv {
+
+class AudioEngine;
+class Speech;
+struct Lang;
+struct Settings;
+struct Storage;
+struct FormField;
+class StreamPlayer;
+class StreamHistory;
+namespace net {
+class OnlineClient;
+}
+
+struct Context {
+  // Deletes the music, then the retired screens and the stack, newest first.
+  ~Context();
+
+  AudioEngine* audio = nullptr;
+  Speech* speech = nullptr;
+  Lang* lang = nullptr;
+  Settings* settings = nullptr;
+  Storage* storage = nullptr;
+
+  std::function<void()> openSettings;
+  std::function<void()> openStreamDialog;
+  std::function<void()> quit;
+  std::function<void()> settingsChanged;
+  std::function<void(std::string const& title, std::vector<FormField>,
+                     std::function<void(bool, std::vector<FormField>)>)>
+      showForm;
+  std::function<void(std::string const&)> copyText;
+  std::function<bool(std::filesystem::path const&)> openFile;
+  std::function<bool(std::string const& name, std::string const& text)> saveTextFile;
+  std::function<void(std::string const& name, std::string const& html)> saveHistory;
+  std::function<void(Haptic)> vibrateHost;
+
+  // Null when the host gave no socket callbacks.
+  net::OnlineClient* online = nullptr;
+  // The radio player and its remembered stations; null when the host gave
+  // no download callbacks.
+  StreamPlayer* streams = nullptr;
+  StreamHistory* streamHistory = nullptr;
+  // The playing stream was started for the table (shared by its host).
+  bool tableStreamPlaying = false;
+  bool windowActive = true;
+  // The host presents menu lines itself.
+  bool nativeMenus = false;
+
+  std::chrono::steady_clock::time_point lastUpdate = std::chrono::steady_clock::now();
+  // Bottom first; the last element is the top screen.
+  std::vector<std::unique_ptr<Screen>> screens;
+  // Taken off the stack, deleted at the next deletion point.
+  std::vector<std::unique_ptr<Screen>> retired;
+  std::unique_ptr<Sound> music;
+  std::string musicName;
+  // Chosen with the mixer's channel keys; used modulo 8.
+  std::int32_t mixerChannel = 0;
+
+  // Stack operations. Screens call them freely from their own calls; a
+  // removed screen lives on until the next deletion point (the end of the
+  // input event or of the frame).
+  void push(std::unique_ptr<Screen> s);
+  void pop();
+  void replace(std::unique_ptr<Screen> s);
+  // Removes screens until target is on top; a target not on the stack
+  // empties it.
+  void popTo(Screen const* target);
+
+  // The music of the topmost screen that is not a dialog; the same name
+  // keeps the loop playing without a restart.
+  void refreshMusic();
+  // A screen that is not a menu has every spoken text shown as the host's
+  // current line, and its title shown at once.
+  void titleAsLine();
+  // Haptic feedback, when the player allows it and the host has it.
+  void vibrate(Haptic kind);
+  // Seconds since the start of the last frame, within 0..0.05: dates a key
+  // press between two frames.
+  double sinceUpdate() const;
+
+  // One frame of the core.
+  void update(double seconds);
+  // One key event: the frame's own keys, else the top screen.
+  void input(Input const& in);
+
+ private:
+  void retireTop();
+  void deleteRetired();
+};
+
+}  // namespace orv

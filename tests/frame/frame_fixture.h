@@ -1,0 +1,91 @@
+#pragma once
+// A context wired to real services for tests of screens and the stack: a
+// speech queue over a recording output, an audio engine over a fake device
+// that the test pulls by hand, phrases and settings from temporary folders,
+// and the debug log. Sounds are silent files unless a test makes one loud
+// (before it is first played), so the mix tells which sound played.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/fake_backend.h"
+#include "base/lang.h"
+#include "base/settings.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "frame/screen.h"
+#include "speech/recording_output.h"
+#include "speech/speech.h"
+#include "support/temp_dir.h"
+
+namespace orv::test {
+
+// A screen that writes what the frame does to it into a shared list.
+class Probe : public Screen {
+ public:
+  Probe(std::vector<std::string>& events, std::string name, std::string music = {})
+      : events(events), name(std::move(name)), musicName(std::move(music)) {}
+  ~Probe() override { events.push_back(name + " deleted"); }
+
+  void enter(Context&, bool back) override { events.push_back(name + (back ? " enter back" : " enter")); }
+  void hide(Context&) override { events.push_back(name + " hide"); }
+  void input(Context& ctx, Input const& in) override {
+    events.push_back(name + " input");
+    if (onInput) onInput(ctx, in);
+  }
+  void update(Context& ctx, double) override {
+    events.push_back(name + " update");
+    if (onUpdate) onUpdate(ctx);
+  }
+  bool updatesUnderDialog() const override { return keepsRunning; }
+  std::string title(Context&) override { return name; }
+  std::string music() override { return musicName; }
+
+  std::vector<std::string>& events;
+  std::string name;
+  std::string musicName;
+  bool keepsRunning = false;
+  std::function<void(Context&, Input const&)> onInput;
+  std::function<void(Context&)> onUpdate;
+};
+
+class FrameTest : public testing::Test {
+ protected:
+  FrameTest();
+  ~FrameTest() override;
+
+  // Rewrites a sound as an audible tone; call before the sound is first used.
+  void loud(std::string const& soundName);
+  // The loudest sample of the next `frames` frames of the mix.
+  float peak(unsigned frames = 2400);
+  // Runs the speech queue until everything queued has been handed out.
+  void drain();
+  // The texts handed to the speech output so far (after drain()).
+  std::vector<std::string> spoken();
+  // The texts shown as lines without speech so far.
+  std::vector<std::string> shownQuietly() const;
+  // Lines of the debug log that begin with `start`.
+  std::vector<std::string> logLines(std::string const& start) const;
+  void press(Action action, bool repeat = false);
+  void release(Action action);
+
+  std::unique_ptr<Probe> probe(std::string name, std::string music = {});
+
+  TempDir app;
+  TempDir data;
+  std::vector<std::string> events;
+  audio::FakeBackend* backend = nullptr;  // owned by audio
+  AudioEngine audio;
+  RecordingOutput output;
+  Speech speech{audio, output};
+  Lang lang;
+  Settings settings;
+  Context ctx;
+};
+
+}  // namespace orv::test
