@@ -1,0 +1,240 @@
+#include "speech/speech.h"
+
+#include <utility>
+
+#include "base/log.h"
+
+namespace orv {
+namespace {
+
+using Kind = Speech::Item::Kind;
+
+// Items handled in one update at most, so that a queue full of callbacks
+// cannot hold a frame.
+constexpr int maxPasses = 64;
+
+// A screen reader speaks about 18 bytes a second.
+double estimate(std::string const& text) { return static_cast<double>(text.size()) / 18.0 + 0.2; }
+
+// How long a reader that promised a completion may take before the text is
+// given up.
+double completionLimit(std::string const& text) { return estimate(text) * 3 + 5; }
+
+// A sound that never reports its end (a stuck stream, an output nothing
+// mixes) is given up this long after it began.
+double soundLimit(orv::Sound const& sound) {
+  double length = sound.length();
+  return length > 0 ? length + 1 : 30;
+}
+
+std::string logged(Speech::Item const& item) {
+  return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
+}
+
+}  // namespace
+
+Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
+
+Speech::~Speech() { output.stop(); }
+
+void Speech::say(std::string const& text) {
+  if (text.empty()) return;
+  history.message(text);
+  queueText(text, false, false);
+}
+
+void Speech::sayPrivate(std::string const& text) {
+  if (text.empty()) return;
+  history.message(text);
+  queueText(text, false, true);
+}
+
+void Speech::sayTitle(std::string const& text) {
+  if (!text.empty()) queueText(text, false, false);
+}
+
+void Speech::line(std::string const& text) {
+  if (!text.empty()) queueText(text, true, false);
+}
+
+void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
+
+void Speech::queueText(std::string const& text, bool line, bool secret) {
+  Item item;
+  item.kind = Kind::Text;
+  item.text = text;
+  item.line = line;
+  item.secret = secret;
+  queue.push_back(std::move(item));
+}
+
+void Speech::pause(double seconds) {
+  Item item;
+  item.kind = Kind::Pause;
+  item.duration = seconds;
+  queue.push_back(std::move(item));
+}
+
+void Speech::sound(std::filesystem::path const& path, std::optional<float> pan, float volume, float distance,
+                   Bus bus) {
+  Item item;
+  item.kind = Kind::Sound;
+  item.path = path;
+  item.pan = pan;
+  item.volume = volume;
+  item.distance = distance;
+  item.bus = bus;
+  queue.push_back(std::move(item));
+}
+
+void Speech::then(std::function<void()> fn) {
+  Item item;
+  item.kind = Kind::Callback;
+  item.callback = std::move(fn);
+  queue.push_back(std::move(item));
+}
+
+bool Speech::endsWithSound(Bus bus) const {
+  for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+    if (it->kind != Kind::Callback) return it->kind == Kind::Sound && it->bus == bus;
+  return current.kind == Kind::Sound && current.bus == bus;
+}
+
+void Speech::stopCurrent() {
+  output.stop();
+  if (current.sound) {
+    if (current.kind == Kind::Sound && current.bus == Bus::Effects)
+      fading.push_back(std::move(current.sound));
+    else
+      current.sound->stop();
+  }
+  current = Item{};
+}
+
+void Speech::stop() {
+  if (current.kind != Kind::None || !queue.empty())
+    log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
+  stopCurrent();
+  queue.clear();
+}
+
+void Speech::silence() {
+  if (current.kind != Kind::None || !queue.empty())
+    log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
+  stopCurrent();
+  std::erase_if(queue, [](Item const& item) { return item.kind != Kind::Callback; });
+}
+
+void Speech::interrupt() {
+  stopCurrent();
+  std::erase_if(queue, [](Item const& item) {
+    return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
+  });
+  // A pause with nothing after it would only delay whatever is queued next.
+  while (!queue.empty() && queue.back().kind == Kind::Pause) queue.pop_back();
+}
+
+void Speech::sayNow(std::string const& text) {
+  interrupt();
+  Item item;
+  item.kind = Kind::Text;
+  item.text = text;
+  queue.push_front(std::move(item));
+}
+
+void Speech::update(double dt) {
+  std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
+  step(dt);
+  output.update();
+}
+
+void Speech::begin(Item& item) {
+  switch (item.kind) {
+    case Kind::Sound:
+      if (item.pan) {
+        item.sound = engine.loadPlaced(item.path, item.bus);
+        if (item.sound) {
+          item.sound->setPan(*item.pan);
+          item.sound->setDistance(item.distance);
+        }
+      } else {
+        item.sound = engine.load(item.path, item.bus, false);
+      }
+      if (!item.sound) return;  // a missing file ends the item at once
+      item.sound->setVolume(item.volume);
+      item.sound->play();
+      return;
+    case Kind::Text:
+      beginText(item);
+      return;
+    case Kind::None:
+    case Kind::Pause:
+    case Kind::Callback:
+      return;
+  }
+}
+
+void Speech::beginText(Item& item) {
+  if (!item.line) {
+    recent.push_back(item.text);
+    while (recent.size() > 3) recent.pop_front();
+  }
+  bool shownAsLine = (item.line || allAsLines) && output.line(item.text) != 0;
+  if (!shownAsLine) output.caption(item.text);
+
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  if (output.speak(item.text, [flag] { flag->store(true); }))
+    item.done = std::move(flag);
+  else
+    item.duration = estimate(item.text);
+  log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
+             logged(item));
+}
+
+void Speech::step(double dt) {
+  for (int pass = 0; pass < maxPasses; ++pass) {
+    if (current.kind == Kind::None) {
+      if (queue.empty()) return;
+      current = std::move(queue.front());
+      queue.pop_front();
+      begin(current);
+    }
+    switch (current.kind) {
+      case Kind::Text:
+        current.elapsed += dt;
+        if (current.done) {
+          if (!current.done->load()) {
+            if (current.elapsed <= completionLimit(current.text)) return;
+            log::write("speech: TIMEOUT, the screen reader never said it was done: " + logged(current));
+          }
+        } else if (current.elapsed < current.duration) {
+          return;
+        }
+        break;
+      case Kind::Pause:
+        current.elapsed += dt;
+        if (current.elapsed < current.duration) return;
+        break;
+      case Kind::Sound:
+        current.elapsed += dt;
+        if (current.sound && !current.sound->atEnd() && current.sound->isPlaying()) {
+          if (current.elapsed <= soundLimit(*current.sound)) return;
+          log::write("speech: TIMEOUT, the sound never ended: " + current.path.string());
+        }
+        break;
+      case Kind::Callback: {
+        log::write("speech: then");
+        std::function<void()> fn = std::move(current.callback);
+        current = Item{};  // cleared first, so the callback may queue, stop or interrupt
+        if (fn) fn();
+        continue;
+      }
+      case Kind::None:
+        break;
+    }
+    current = Item{};
+    dt = 0;  // the frame's time belongs to the item that was current when it began
+  }
+}
+
+}  // namespace orv

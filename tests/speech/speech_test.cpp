@@ -1,0 +1,396 @@
+#include "speech/speech.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "speech/recording_output.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orv::Bus;
+using orv::Speech;
+using orv::test::RecordingOutput;
+using orv::test::TempDir;
+using Calls = std::vector<std::string>;
+
+// A text of 36 bytes: 36 / 18 + 0.2 = 2.2 seconds by estimate.
+std::string const text36(36, 'x');
+
+// A callback that notes its run among the output's calls.
+std::function<void()> mark(RecordingOutput& out, std::string const& name) {
+  return [&out, name] { out.calls.push_back("then:" + name); };
+}
+
+// Runs frames of dt seconds; returns the output's calls, each after the
+// number of the frame (from 1) in which it happened.
+Calls runFrames(Speech& speech, RecordingOutput& out, int frames, double dt) {
+  Calls seen;
+  for (int f = 1; f <= frames; ++f) {
+    out.calls.clear();
+    speech.update(dt);
+    for (auto const& c : out.calls) seen.push_back(std::to_string(f) + " " + c);
+  }
+  out.calls.clear();
+  return seen;
+}
+
+class SpeechTest : public ::testing::Test {
+ protected:
+  SpeechTest() {
+    orv::paths::configure(dir.path(), dir / "data", "en");
+    orv::log::open();
+  }
+
+  // The "speech: " lines of the debug log, without their time and thread.
+  Calls speechLog() const {
+    Calls lines;
+    std::string text = orv::test::readFile(dir / "data/debug.txt");
+    std::size_t start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
+      std::string line = text.substr(start, end - start);
+      if (line.size() > 17 && line.compare(17, 8, "speech: ") == 0) lines.push_back(line.substr(17));
+    }
+    return lines;
+  }
+
+  TempDir dir;
+  orv::AudioEngine engine;  // never started: no sound can be made
+  RecordingOutput out;
+  Speech speech{engine, out};
+};
+
+TEST_F(SpeechTest, EmptyTextsQueueAndRecordNothing) {
+  speech.say("");
+  speech.sayTitle("");
+  speech.line("");
+  speech.sayPrivate("");
+  speech.update(1);
+  EXPECT_EQ(out.calls, Calls{});
+  EXPECT_TRUE(speech.history.entries.empty());
+  EXPECT_EQ(speechLog(), Calls{});
+}
+
+TEST_F(SpeechTest, OnlySayAndSayPrivateRecordInTheHistory) {
+  speech.say("a");
+  speech.sayTitle("title");
+  speech.line("menu line");
+  speech.sayNow("now");
+  speech.sayPrivate("secret");
+  ASSERT_EQ(speech.history.entries.size(), 3u);  // outside heading, a, secret
+  EXPECT_EQ(speech.history.entries[1].text, "a");
+  EXPECT_EQ(speech.history.entries[2].text, "secret");
+}
+
+TEST_F(SpeechTest, QueuedItemsBeginAtTheNextUpdate) {
+  speech.say("a");
+  speech.lineQuietly("shown");
+  EXPECT_EQ(out.calls, Calls{"quiet:shown"});
+  speech.update(0);
+  EXPECT_EQ(out.calls, (Calls{"quiet:shown", "caption:a", "speak:a"}));
+  EXPECT_EQ(out.updates, 1);
+}
+
+TEST_F(SpeechTest, TextPacedByEstimate) {
+  speech.say(text36);
+  speech.then(mark(out, "A"));
+  EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:" + text36, "1 speak:" + text36}));
+  EXPECT_EQ(runFrames(speech, out, 1, 2.19), Calls{});
+  EXPECT_EQ(runFrames(speech, out, 1, 0.02), Calls{"1 then:A"});
+  EXPECT_EQ(speechLog(), (Calls{"speech: say (estimated) " + text36, "speech: then"}));
+}
+
+TEST_F(SpeechTest, ShortTextEndsInTheFrameThatBeginsItWhenTheFrameCoversIt) {
+  speech.say("a");  // 1 / 18 + 0.2 = 0.256 seconds
+  speech.then(mark(out, "A"));
+  EXPECT_EQ(runFrames(speech, out, 1, 0.3), (Calls{"1 caption:a", "1 speak:a", "1 then:A"}));
+}
+
+TEST_F(SpeechTest, TextPacedByCompletion) {
+  out.reports = true;
+  speech.say("hello");
+  speech.then(mark(out, "A"));
+  runFrames(speech, out, 1, 0);
+  EXPECT_EQ(runFrames(speech, out, 1, 6), Calls{});  // far beyond the estimate
+  ASSERT_EQ(out.completions.size(), 1u);
+  out.completions[0]();
+  EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{"1 then:A"});
+  EXPECT_EQ(speechLog(), (Calls{"speech: say (waits for the reader) hello", "speech: then"}));
+}
+
+TEST_F(SpeechTest, CompletionThatNeverComesTimesOut) {
+  out.reports = true;
+  speech.say(text36);
+  speech.then(mark(out, "A"));
+  runFrames(speech, out, 1, 0);
+  EXPECT_EQ(runFrames(speech, out, 1, 11.6), Calls{});  // (2.2) * 3 + 5 = 11.6, not yet beyond
+  EXPECT_EQ(runFrames(speech, out, 1, 0.01), Calls{"1 then:A"});
+  EXPECT_EQ(speechLog(), (Calls{"speech: say (waits for the reader) " + text36,
+                                "speech: TIMEOUT, the screen reader never said it was done: " + text36,
+                                "speech: then"}));
+  out.completions[0]();  // too late: sets a flag that only it still holds
+  EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{});
+}
+
+TEST_F(SpeechTest, CompletionFromAnotherThread) {
+  out.reports = true;
+  speech.say("a");
+  speech.then(mark(out, "A"));
+  speech.update(0);
+  ASSERT_EQ(out.completions.size(), 1u);
+  std::thread reader(out.completions[0]);
+  // The queue is updated while the reader reports; a generous bound only
+  // keeps a broken build from hanging.
+  auto const giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool ran = false;
+  while (!ran && std::chrono::steady_clock::now() < giveUp) {
+    speech.update(0);
+    ran = !out.calls.empty() && out.calls.back() == "then:A";
+    std::this_thread::yield();
+  }
+  reader.join();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(SpeechTest, CompletionAfterStopIsHarmless) {
+  out.reports = true;
+  speech.say("a");
+  speech.update(0);
+  speech.stop();
+  out.completions[0]();
+  speech.say("b");
+  EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:b", "1 speak:b"}));
+}
+
+TEST_F(SpeechTest, PrivateTextsStayOutOfTheLog) {
+  out.reports = true;
+  speech.sayPrivate("key 1234");
+  runFrames(speech, out, 1, 0);
+  runFrames(speech, out, 1, 100);
+  EXPECT_EQ(speech.recent.back(), "key 1234");
+  EXPECT_EQ(speechLog(), (Calls{"speech: say (waits for the reader) [private, 8 bytes]",
+                                "speech: TIMEOUT, the screen reader never said it was done: [private, 8 bytes]"}));
+}
+
+TEST_F(SpeechTest, ThenAfterSayWithStopOrSilenceBetween) {
+  struct Case {
+    char const* name;
+    void (*between)(Speech&);
+    Calls expected;  // frames of 1 second after the text began
+  };
+  Case const cases[] = {
+      {"nothing", [](Speech&) {}, {"3 then:A"}},  // 2.2 seconds
+      {"stop", [](Speech& s) { s.stop(); }, {}},
+      {"silence", [](Speech& s) { s.silence(); }, {"1 then:A"}},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    Speech s(engine, rec);
+    s.say(text36);
+    s.then(mark(rec, "A"));
+    s.update(0);
+    rec.calls.clear();
+    c.between(s);
+    EXPECT_EQ(runFrames(s, rec, 4, 1), c.expected) << c.name;
+  }
+}
+
+TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
+  struct Case {
+    char const* name;
+    void (*op)(Speech&);
+    Calls expected;  // frames of half a second after the operation
+  };
+  Case const cases[] = {
+      {"stop", [](Speech& s) { s.stop(); }, {"1 then:Z"}},
+      {"silence", [](Speech& s) { s.silence(); }, {"1 then:A", "1 then:B", "1 then:Z"}},
+      // [pause 1, A, pause 2, B]: the texts and the trailing pause are gone.
+      {"interrupt", [](Speech& s) { s.interrupt(); }, {"2 then:A", "6 then:B", "6 then:Z"}},
+      {"sayNow",
+       [](Speech& s) { s.sayNow("x"); },
+       {"1 caption:x", "1 speak:x", "3 then:A", "7 then:B", "7 then:Z"}},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    Speech s(engine, rec);
+    s.say("now");
+    s.update(0);
+    s.say("t");
+    s.pause(1);
+    s.then(mark(rec, "A"));
+    s.pause(2);
+    s.then(mark(rec, "B"));
+    s.say("u");
+    s.pause(4);
+    rec.calls.clear();
+    c.op(s);
+    EXPECT_EQ(rec.calls, Calls{"stop"}) << c.name;
+    rec.calls.clear();
+    s.then(mark(rec, "Z"));  // shows whether anything was left at the end
+    EXPECT_EQ(runFrames(s, rec, 16, 0.5), c.expected) << c.name;
+  }
+}
+
+TEST_F(SpeechTest, StopAndSilenceLogWhatWasWaiting) {
+  speech.stop();
+  speech.silence();
+  EXPECT_EQ(speechLog(), Calls{});  // idle: nothing to say
+  EXPECT_EQ(out.calls, (Calls{"stop", "stop"}));
+
+  speech.say("a");
+  speech.say("b");
+  speech.update(0);
+  speech.stop();
+  speech.pause(1);
+  speech.then([] {});
+  speech.pause(1);
+  speech.silence();
+  EXPECT_EQ(speechLog(), (Calls{"speech: say (estimated) a", "speech: stop (1 queued)",
+                                "speech: silence (3 queued)"}));
+}
+
+TEST_F(SpeechTest, SayNowSpeaksFirstThenRunsKeptCallbacks) {
+  speech.say("a");
+  speech.then(mark(out, "A"));
+  speech.update(0);
+  out.calls.clear();
+  speech.sayNow("x");
+  EXPECT_EQ(out.calls, Calls{"stop"});
+  out.calls.clear();
+  EXPECT_EQ(runFrames(speech, out, 2, 0.2), (Calls{"1 caption:x", "1 speak:x", "2 then:A"}));
+}
+
+TEST_F(SpeechTest, SayNowQueuesAnEmptyText) {
+  speech.sayNow("");
+  EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:", "1 speak:"}));
+}
+
+TEST_F(SpeechTest, RecentKeepsTheLastThreeTextsThatWereNotLines) {
+  speech.say("a");
+  speech.sayTitle("b");
+  speech.line("menu");
+  speech.say("c");
+  speech.say("d");
+  runFrames(speech, out, 10, 1);
+  EXPECT_EQ(speech.recent, (std::deque<std::string>{"b", "c", "d"}));
+  speech.stop();
+  speech.interrupt();
+  EXPECT_EQ(speech.recent.size(), 3u);
+}
+
+TEST_F(SpeechTest, LinesAndCaptions) {
+  struct Case {
+    char const* name;
+    bool asLine;
+    bool allAsLines;
+    int takes;
+    Calls expected;
+  };
+  Case const cases[] = {
+      {"plain text", false, false, 1, {"1 caption:x", "1 speak:x"}},
+      {"line taken", true, false, 1, {"1 line:x", "1 speak:x"}},
+      {"line refused", true, false, 0, {"1 line:x", "1 caption:x", "1 speak:x"}},
+      {"all as lines, taken", false, true, 1, {"1 line:x", "1 speak:x"}},
+      {"all as lines, refused", false, true, 0, {"1 line:x", "1 caption:x", "1 speak:x"}},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    rec.takesLines = c.takes;
+    Speech s(engine, rec);
+    s.allAsLines = c.allAsLines;
+    if (c.asLine)
+      s.line("x");
+    else
+      s.say("x");
+    EXPECT_EQ(runFrames(s, rec, 1, 0), c.expected) << c.name;
+  }
+}
+
+TEST_F(SpeechTest, FrameTimeGoesToTheFirstTimedItemOnly) {
+  speech.then(mark(out, "A"));
+  speech.pause(1);
+  speech.pause(1);
+  speech.then(mark(out, "B"));
+  speech.pause(0);
+  speech.then(mark(out, "C"));
+  // A passes the frame's time on; the first pause ends, the second begins
+  // with no time counted.
+  EXPECT_EQ(runFrames(speech, out, 1, 1.5), Calls{"1 then:A"});
+  EXPECT_EQ(runFrames(speech, out, 1, 0.9), Calls{});
+  // pause(0) ends in the step that begins it.
+  EXPECT_EQ(runFrames(speech, out, 1, 0.1), (Calls{"1 then:B", "1 then:C"}));
+}
+
+TEST_F(SpeechTest, AStepHandlesAtMost64Items) {
+  int runs = 0;
+  for (int i = 0; i < 100; ++i) speech.then([&runs] { ++runs; });
+  speech.update(0);
+  EXPECT_EQ(runs, 64);
+  speech.update(0);
+  EXPECT_EQ(runs, 100);
+}
+
+TEST_F(SpeechTest, CallbacksMayQueueAndStopSpeech) {
+  // What a callback queues goes after what was already waiting, and begins
+  // in the same frame.
+  speech.then([this] { speech.say("from a callback"); });
+  speech.then(mark(out, "A"));
+  EXPECT_EQ(runFrames(speech, out, 1, 0),
+            (Calls{"1 then:A", "1 caption:from a callback", "1 speak:from a callback"}));
+
+  speech.stop();
+  speech.then([this] { speech.stop(); });
+  speech.then(mark(out, "never"));
+  speech.pause(1);
+  EXPECT_EQ(runFrames(speech, out, 2, 1), (Calls{"1 stop"}));
+}
+
+TEST_F(SpeechTest, AThrowingCallbackIsRemovedBeforeTheExceptionLeaves) {
+  speech.then([] { throw std::runtime_error("boom"); });
+  speech.then(mark(out, "next"));
+  EXPECT_THROW(speech.update(0), std::runtime_error);
+  EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{"1 then:next"});
+}
+
+TEST_F(SpeechTest, EndsWithSoundLooksPastCallbacks) {
+  std::filesystem::path const file = dir / "none.wav";
+  EXPECT_FALSE(speech.endsWithSound(Bus::Effects));
+  speech.sound(file, std::nullopt, 1, 1, Bus::Effects);
+  speech.then([] {});
+  EXPECT_TRUE(speech.endsWithSound(Bus::Effects));
+  EXPECT_FALSE(speech.endsWithSound(Bus::Dealer));
+  speech.say("t");
+  EXPECT_FALSE(speech.endsWithSound(Bus::Effects));
+  speech.sound(file, 0.5f, 1, 1, Bus::Dealer);
+  EXPECT_TRUE(speech.endsWithSound(Bus::Dealer));
+}
+
+TEST_F(SpeechTest, SoundThatCannotBeMadeEndsAtOnce) {
+  speech.sound(dir / "missing.wav", std::nullopt, 1, 1, Bus::Effects);
+  speech.sound(dir / "missing.wav", 0.5f, 1, 2, Bus::Effects);
+  speech.then(mark(out, "A"));
+  EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{"1 then:A"});
+}
+
+TEST(SpeechLifetime, DestructionStopsTheOutputAndDropsCallbacks) {
+  orv::AudioEngine engine;
+  RecordingOutput out;
+  bool ran = false;
+  {
+    Speech speech(engine, out);
+    speech.say("a");
+    speech.then([&ran] { ran = true; });
+    speech.update(0);
+  }
+  EXPECT_EQ(out.calls.back(), "stop");
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
