@@ -1,0 +1,209 @@
+#include "audio/audio_engine.h"
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "audio/sdl_backend.h"
+#include "base/log.h"
+
+namespace orv {
+
+namespace {
+
+std::optional<unsigned> busIndex(Bus bus) {
+  auto i = static_cast<std::uint32_t>(bus);
+  if (i >= kBusCount) return std::nullopt;
+  return i;
+}
+
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+Output outputOf(Bus bus) {
+  switch (bus) {
+    case Bus::Music: return Output::Music;
+    case Bus::VoiceChat: return Output::VoiceChat;
+    case Bus::Notifications: return Output::Notifications;
+    case Bus::Stream: return Output::Stream;
+    default: return Output::Main;
+  }
+}
+
+AudioEngine::AudioEngine() : AudioEngine(std::make_unique<audio::SdlBackend>()) {}
+
+AudioEngine::AudioEngine(std::unique_ptr<audio::DeviceBackend> backend)
+    : backend(std::move(backend)) {}
+
+// Devices and threads stop before anything they read is released.
+AudioEngine::~AudioEngine() {
+  oneShots.clear();
+  keepers.clear();
+  for (auto& c : cards) closeCard(*c);
+  cards.clear();
+  for (auto& p : busPanners) p.reset();
+  for (auto& g : groups) g.reset();
+  for (auto& e : engines) e.reset();
+  resources.reset();
+  backend.reset();
+}
+
+void AudioEngine::start(std::vector<std::string> const& outputs) {
+  context = backend->open();
+  if (context) {
+    auto format = backend->defaultFormat(false);
+    if (format && format->rate >= 44100) rate = format->rate;
+  }
+  ready = true;
+  buildEngines();
+  for (unsigned i = 0; i < kOutputCount; ++i) {
+    current[i] = std::string(1, '\x01');  // equal to no setting, so the switch happens
+    setOutput(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string());
+  }
+  // The binaural renderer and the stereo bus panners in front of the groups
+  // of Effects, Ambience, Music, Notifications and Stream are made here once
+  // the renderer exists; without it every bus feeds its group directly.
+}
+
+void AudioEngine::buildEngines() {
+  resources = std::make_unique<audio::ResourceCache>(rate);
+  for (auto& e : engines) e = std::make_unique<audio::Engine>(rate);
+  for (unsigned b = 0; b < kBusCount; ++b) {
+    audio::Engine& e = *engines[static_cast<unsigned>(outputOf(static_cast<Bus>(b)))];
+    groups[b] = audio::makeNode<audio::Group>(e);
+    groups[b]->attach(&e.endpoint());
+  }
+  // The reverb of the Effects bus goes between the Effects group and the Main
+  // endpoint here; until it exists the group feeds the endpoint directly.
+}
+
+void AudioEngine::setOutput(Output output, std::string const& setting) {
+  auto i = static_cast<std::uint32_t>(output);
+  if (!ready || !resources || i >= kOutputCount) return;
+  std::string id = resolve(setting);
+  Card* c = card(id);
+  if (!c && !id.empty()) {
+    log::write("audio: the card " + id + " would not open, the default one instead");
+    id.clear();
+    c = card(id);
+  }
+  if (!c) {
+    // Without a device the output is still mixed, so that its sounds end.
+    log::write("audio: no card would open, the output is mixed without sound");
+    id = "off";
+    c = card(id);
+  }
+  if (!c || id == current[i]) return;
+  handOver(output);
+  c->mask.fetch_or(1u << i);
+  current[i] = id;
+  closeUnused();
+}
+
+std::vector<std::pair<std::string, std::string>> AudioEngine::outputDevices() {
+  std::vector<std::pair<std::string, std::string>> list;
+  if (!context) return list;
+  auto names = backend->devices(false);
+  if (!names) return list;
+  for (auto const& name : *names) list.emplace_back(name, audio::deviceIdText(name));
+  return list;
+}
+
+std::vector<std::string> AudioEngine::outputs() {
+  std::vector<std::string> names;
+  for (auto const& device : outputDevices()) names.push_back(device.first);
+  return names;
+}
+
+std::string AudioEngine::resolve(std::string const& setting) {
+  if (setting.empty()) return "";
+  if (setting == "off") return "off";
+  bool byName = setting.starts_with("name:");
+  for (auto const& [name, id] : outputDevices()) {
+    if (byName ? name == setting.substr(5) : id == setting) return id;
+  }
+  log::write("audio: the card " + setting + " is gone, the default one instead");
+  return "";
+}
+
+void AudioEngine::setBusVolume(Bus bus, int percent) {
+  float gain = 0.0f;
+  if (percent >= 1) {
+    int p = std::min(percent, 100);
+    gain = static_cast<float>(std::pow(10.0, ((p - 100) * 0.3) / 20.0));
+  }
+  if (auto* g = group(bus)) g->setGain(std::max(gain, 0.0f));
+}
+
+void AudioEngine::setBusLinear(Bus bus, float gain) {
+  if (auto* g = group(bus)) g->setGain(std::isfinite(gain) ? std::max(gain, 0.0f) : 0.0f);
+}
+
+void AudioEngine::update() {
+  std::erase_if(oneShots, [](std::unique_ptr<Sound> const& s) {
+    return !s->waitingToStart() && (s->atEnd() || !s->isPlaying());
+  });
+
+  std::int64_t now = steadyNanos();
+  if (now - lastReport < 5'000'000'000) return;
+  lastReport = now;
+  for (auto const& c : cards) {
+    if (!c->device) continue;
+    std::uint32_t slow = c->slowMixes.exchange(0, std::memory_order_relaxed);
+    std::uint32_t late = c->lateCalls.exchange(0, std::memory_order_relaxed);
+    std::int64_t mix = c->longestMix.exchange(0, std::memory_order_relaxed);
+    std::int64_t gap = c->longestGap.exchange(0, std::memory_order_relaxed);
+    std::int64_t period = c->period.load(std::memory_order_relaxed);
+    if (slow < 1 && late < 1) continue;
+    auto ms = [](std::int64_t us) { return std::to_string(static_cast<double>(us) / 1000.0); };
+    log::write("audio: " + c->device->name() + ": in 5 s, " + std::to_string(slow) +
+               " mixes over half their time, " + std::to_string(late) +
+               " calls over 15 ms after the one before (the longest gap " + ms(gap) +
+               " ms), the longest mix " + ms(mix) + " ms of " + ms(period) + " ms");
+  }
+}
+
+bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsigned int* channels) {
+  auto report = [channels](std::optional<audio::DeviceFormat> const& format) {
+    if (channels) *channels = format ? format->channels : 0;
+  };
+  report(context ? backend->defaultFormat(true) : std::nullopt);
+  if (id.empty() || !context) return false;
+  auto names = backend->devices(true);
+  if (!names) return false;
+  for (auto const& name : *names) {
+    if (audio::deviceIdText(name) != id) continue;
+    if (deviceName) *deviceName = name;
+    report(backend->format(name, true));
+    return true;
+  }
+  return false;
+}
+
+audio::Engine* AudioEngine::engine(Output output) {
+  auto i = static_cast<std::uint32_t>(output);
+  return ready && i < kOutputCount ? engines[i].get() : nullptr;
+}
+
+audio::Group* AudioEngine::group(Bus bus) {
+  auto i = busIndex(bus);
+  return ready && i ? groups[*i].get() : nullptr;
+}
+
+bool AudioEngine::binauralAvailable() const { return false; }
+
+std::string const& AudioEngine::currentCard(Output output) const {
+  return current[static_cast<std::uint32_t>(output) % kOutputCount];
+}
+
+void AudioEngine::setPlace(Place) {
+  // Handed to the reverb of the Effects bus once it exists; without a reverb
+  // the place has no effect.
+}
+
+}  // namespace orv

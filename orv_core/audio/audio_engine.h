@@ -1,0 +1,171 @@
+#pragma once
+// The one audio system of the core: five output roles, each mixed by an
+// engine of its own and played by the device its setting names (or by a
+// pacing thread that throws the mix away, for "off"); nine buses, each a
+// group on the engine of its output; the sounds (sound.h) and their caches.
+//
+// Threads: everything here runs on the main thread except the mixes, which
+// run on each open device's audio thread and on the pacing thread. They meet
+// the main thread only through atomics: each card's output mask, mix counter
+// and timing counters, the pacing thread's stop flag and the binaural switch.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "audio/device_backend.h"
+#include "audio/engine.h"
+#include "audio/group.h"
+#include "audio/panner.h"
+#include "audio/place.h"
+#include "audio/resource_cache.h"
+#include "audio/sound.h"
+
+namespace orv {
+
+namespace audio {
+class DataSource;
+}
+
+// The mixing bus of a sound. Callers pass only 1 to 8.
+enum class Bus : std::uint32_t {
+  None = 0,
+  Effects = 1,
+  Ambience = 2,
+  Music = 3,
+  VoiceChat = 4,
+  Notifications = 5,
+  Stream = 6,
+  EffectsDry = 7,
+  Dealer = 8,
+};
+
+// An output role: the index into the settings' "outputs" array.
+enum class Output : std::uint32_t {
+  Main = 0,
+  Notifications = 1,
+  Music = 2,
+  VoiceChat = 3,
+  Stream = 4,
+};
+
+constexpr unsigned kOutputCount = 5;
+constexpr unsigned kBusCount = 9;
+
+Output outputOf(Bus bus);
+
+class AudioEngine {
+ public:
+  // One open playback device, or the pacing card of "off".
+  struct Card {
+    std::string id;  // device id text: empty for the default device, "off" for pacing
+    AudioEngine* engine = nullptr;
+    std::unique_ptr<audio::PlaybackDevice> device;  // null for "off"
+    std::atomic<std::uint32_t> mask{0};             // bit i: mixes the engine of output i
+    std::atomic<std::uint64_t> mixes{0};
+    std::vector<float> buffer;  // one read of an engine: 4096 stereo frames
+    std::thread thread;         // the pacing thread of "off"
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> longestMix{0};  // microseconds, since the last report
+    std::atomic<std::int64_t> period{0};      // microseconds, the last mixed period
+    std::atomic<std::int64_t> longestGap{0};  // microseconds, since the last report
+    std::atomic<std::uint32_t> slowMixes{0};
+    std::atomic<std::uint32_t> lateCalls{0};
+    std::int64_t lastCall = 0;  // steady-clock ns; the mixing thread's own
+  };
+
+  // Uses the machine's audio system (SDL), touched only from start().
+  AudioEngine();
+  // Uses the given audio system (tests pass a FakeBackend).
+  explicit AudioEngine(std::unique_ptr<audio::DeviceBackend> backend);
+  ~AudioEngine();
+  AudioEngine(AudioEngine const&) = delete;
+  AudioEngine& operator=(AudioEngine const&) = delete;
+
+  // Once: builds the engines and opens the five outputs' devices.
+  void start(std::vector<std::string> const& outputs);
+  void setOutput(Output output, std::string const& setting);
+  std::vector<std::string> outputs();
+  // (name, id text) of each playback device.
+  std::vector<std::pair<std::string, std::string>> outputDevices();
+  std::string resolve(std::string const& setting);
+  Card* card(std::string const& id);
+  void closeUnused();
+  void setBusVolume(Bus bus, int percent);
+  void setBusLinear(Bus bus, float gain);
+  // Once per frame: frees ended one-shots and writes the timing report.
+  void update();
+  // Capture device of a device id text for voice chat: its name goes to
+  // *deviceName and its channel count to *channels.
+  bool findInput(std::string const& id, std::string* deviceName, unsigned int* channels);
+  audio::Engine* engine(Output output);
+  audio::Group* group(Bus bus);
+  bool binauralAvailable() const;
+  std::atomic<bool>& binauralFlag() { return binaural; }
+
+  bool isReady() const { return ready; }
+  unsigned sampleRate() const { return rate; }
+  // The device id text of the card that mixes an output.
+  std::string const& currentCard(Output output) const;
+  std::vector<std::unique_ptr<Card>> const& openCards() const { return cards; }
+
+  // Sounds. Every factory returns nothing while the engine is not ready and
+  // for a missing or undecodable file, and logs nothing.
+  std::unique_ptr<Sound> load(std::filesystem::path const& path, Bus bus, bool stream);
+  std::unique_ptr<Sound> open(std::filesystem::path const& path, Bus bus, bool stream);
+  void preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes);
+  std::unique_ptr<Panner> placer(Bus bus);
+  std::unique_ptr<Sound> loadPlaced(std::filesystem::path const& path, Bus bus);
+  std::shared_ptr<std::vector<float> const> monoLoop(std::filesystem::path const& path);
+  std::vector<float> decodeLoop(std::filesystem::path const& path, unsigned channels);
+  std::unique_ptr<Sound> loadSides(std::filesystem::path const& path, Bus bus, float centre);
+  void playOnceSides(std::filesystem::path const& path, Bus bus, float centre, float volume);
+  std::unique_ptr<Sound> fromPcm(std::shared_ptr<std::vector<short> const> pcm, int rate, Bus bus);
+  // The source is the caller's and must outlive the sound.
+  std::unique_ptr<Sound> fromDataSource(audio::DataSource* source, Bus bus);
+  void playOnce(std::filesystem::path const& path, Bus bus, float pan, float volume, float pitch,
+                float distance, double delay);
+  double lengthOf(std::filesystem::path const& path);
+  void setPlace(Place place);
+
+ private:
+  static void deviceCallback(void* user, float* out, unsigned frames);
+  static void pace(Card* card, unsigned rate);
+  void mix(Card& card, float* out, unsigned frames);
+  void handOver(Output output);
+  void buildEngines();
+  std::unique_ptr<Card> newCard(std::string const& id);
+  std::unique_ptr<Card> openDevice(std::string const& id);
+  void closeCard(Card& card);
+  std::unique_ptr<Sound> makeSound(audio::Engine& engine, std::unique_ptr<audio::DataSource> source,
+                                   audio::DataSource& reads, unsigned channels);
+  void attachPlain(Sound& sound, Bus bus);
+  std::shared_ptr<audio::DecodedAudio const> keep(std::filesystem::path const& path);
+
+  std::unique_ptr<audio::DeviceBackend> backend;
+  bool context = false;  // the audio system started
+  std::unique_ptr<audio::ResourceCache> resources;
+  std::array<std::unique_ptr<audio::Engine>, kOutputCount> engines;
+  std::vector<std::unique_ptr<Card>> cards;
+  std::int64_t lastReport = 0;
+  std::array<std::string, kOutputCount> current;
+  unsigned rate = 48000;
+  std::map<std::string, std::shared_ptr<std::vector<float> const>> monoCache;
+  std::map<std::string, std::shared_ptr<std::vector<float> const>> sidesCache;
+  std::atomic<bool> binaural{true};
+  std::array<std::unique_ptr<Panner>, kBusCount> busPanners;
+  std::array<audio::NodePtr<audio::Group>, kBusCount> groups;
+  std::vector<std::unique_ptr<Sound>> oneShots;
+  // Decoded files kept resident so that the next load decodes nothing.
+  std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;
+  bool ready = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,109 @@
+#include "audio/fake_backend.h"
+
+namespace orv::audio {
+
+class FakeBackend::FakeDevice final : public PlaybackDevice {
+ public:
+  FakeDevice(FakeBackend& backend, std::string key, std::string name, bool starts, unsigned period,
+             Callback callback, void* user)
+      : backend_(backend),
+        key_(std::move(key)),
+        name_(std::move(name)),
+        starts_(starts),
+        period_(period),
+        callback_(callback),
+        user_(user) {
+    std::lock_guard lock(backend_.lock_);
+    backend_.open_[key_] = this;
+  }
+
+  ~FakeDevice() override {
+    stop();
+    std::lock_guard lock(backend_.lock_);
+    backend_.open_.erase(key_);
+  }
+
+  bool start() override {
+    std::lock_guard lock(calls_);
+    started_ = starts_;
+    return started_;
+  }
+  void stop() override {
+    std::lock_guard lock(calls_);
+    started_ = false;
+  }
+  void lock() override { calls_.lock(); }
+  void unlock() override { calls_.unlock(); }
+  std::string const& name() const override { return name_; }
+
+  unsigned period() const { return period_; }
+
+  std::vector<float> pull(unsigned frames) {
+    std::lock_guard lock(calls_);
+    if (!started_) return {};
+    std::vector<float> out(std::size_t{frames} * 2);
+    callback_(user_, out.data(), frames);
+    return out;
+  }
+
+ private:
+  FakeBackend& backend_;
+  std::string key_;
+  std::string name_;
+  bool starts_;
+  unsigned period_;
+  Callback callback_;
+  void* user_;
+  std::mutex calls_;  // held while a callback runs, like the device lock of a real system
+  bool started_ = false;
+};
+
+FakeBackend::Device const* FakeBackend::find(std::string const& name, bool capture) const {
+  for (Device const& d : capture ? this->capture : playback)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+std::vector<float> FakeBackend::pull(std::string const& name, unsigned frames) {
+  std::lock_guard lock(lock_);
+  auto found = open_.find(name);
+  if (found == open_.end()) return {};
+  return found->second->pull(frames);
+}
+
+bool FakeBackend::isOpen(std::string const& name) const {
+  std::lock_guard lock(lock_);
+  return open_.count(name) != 0;
+}
+
+unsigned FakeBackend::periodOf(std::string const& name) const {
+  std::lock_guard lock(lock_);
+  auto found = open_.find(name);
+  return found == open_.end() ? 0 : found->second->period();
+}
+
+std::optional<std::vector<std::string>> FakeBackend::devices(bool capture) {
+  if (!available) return std::nullopt;
+  std::vector<std::string> names;
+  for (Device const& d : capture ? this->capture : playback) names.push_back(d.name);
+  return names;
+}
+
+std::optional<DeviceFormat> FakeBackend::defaultFormat(bool capture) {
+  return capture ? defaultCaptureFormat : defaultPlayback.format;
+}
+
+std::optional<DeviceFormat> FakeBackend::format(std::string const& name, bool capture) {
+  Device const* d = find(name, capture);
+  return d ? d->format : std::nullopt;
+}
+
+std::unique_ptr<PlaybackDevice> FakeBackend::openPlayback(std::string const& name, unsigned,
+                                                          unsigned periodFrames, Callback callback,
+                                                          void* user) {
+  Device const* d = name.empty() ? &defaultPlayback : find(name, false);
+  if (!available || !d || !d->opens) return nullptr;
+  return std::make_unique<FakeDevice>(*this, name, d->name, d->starts, periodFrames, callback, user);
+}
+
+}  // namespace orv::audio

@@ -1,0 +1,55 @@
+#pragma once
+// An audio system for tests: devices that a test lists and configures, and
+// playback devices that never call back by themselves. A test pulls mixes
+// from an open device by hand, from any thread, so that nothing depends on
+// a sound card or on real-time deadlines.
+
+#include <map>
+#include <mutex>
+
+#include "audio/device_backend.h"
+
+namespace orv::audio {
+
+class FakeBackend final : public DeviceBackend {
+ public:
+  struct Device {
+    std::string name;
+    std::optional<DeviceFormat> format;
+    bool opens = true;
+    bool starts = true;
+  };
+
+  // Set up before the engine starts.
+  bool available = true;  // whether open() succeeds
+  std::vector<Device> playback;
+  std::vector<Device> capture;
+  Device defaultPlayback{"Default output", std::nullopt};
+  std::optional<DeviceFormat> defaultCaptureFormat;
+
+  // Pulls `frames` stereo frames from the started device opened under
+  // `name` ("" for the default device); empty when there is none.
+  std::vector<float> pull(std::string const& name, unsigned frames);
+  bool isOpen(std::string const& name) const;
+  // The period the device was opened with; 0 when it is not open.
+  unsigned periodOf(std::string const& name) const;
+
+  bool open() override { return available; }
+  std::optional<std::vector<std::string>> devices(bool capture) override;
+  std::optional<DeviceFormat> defaultFormat(bool capture) override;
+  std::optional<DeviceFormat> format(std::string const& name, bool capture) override;
+  std::unique_ptr<PlaybackDevice> openPlayback(std::string const& name, unsigned rate,
+                                               unsigned periodFrames, Callback callback,
+                                               void* user) override;
+
+  class FakeDevice;
+
+ private:
+  friend class FakeDevice;
+  Device const* find(std::string const& name, bool capture) const;
+
+  mutable std::mutex lock_;
+  std::map<std::string, FakeDevice*> open_;
+};
+
+}  // namespace orv::audio

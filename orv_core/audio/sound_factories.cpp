@@ -1,0 +1,202 @@
+// The sound factories of the audio engine, its one-shots and its caches of
+// decoded files.
+
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "audio/audio_engine.h"
+#include "audio/audio_file.h"
+#include "audio/buffer_source.h"
+#include "audio/loop_resample.h"
+#include "audio/stream_source.h"
+
+namespace orv {
+
+std::unique_ptr<Sound> AudioEngine::makeSound(audio::Engine& engine,
+                                              std::unique_ptr<audio::DataSource> source,
+                                              audio::DataSource& reads, unsigned channels) {
+  std::unique_ptr<Sound> sound(new Sound);
+  sound->source = std::move(source);
+  sound->sound = audio::makeNode<audio::SoundNode>(engine, reads, channels);
+  return sound;
+}
+
+// A plain sound feeds its bus's stereo panner when the bus has one, else its group.
+void AudioEngine::attachPlain(Sound& sound, Bus bus) {
+  auto i = static_cast<std::uint32_t>(bus);
+  audio::Node* target = busPanners[i] ? busPanners[i]->node() : groups[i].get();
+  sound.sound->attach(target);
+}
+
+std::shared_ptr<audio::DecodedAudio const> AudioEngine::keep(std::filesystem::path const& path) {
+  std::string key = path.string();
+  auto found = keepers.find(key);
+  if (found != keepers.end()) return found->second;
+  auto decoded = resources->get(path);
+  if (decoded) keepers.emplace(key, decoded);
+  return decoded;
+}
+
+std::unique_ptr<Sound> AudioEngine::open(std::filesystem::path const& path, Bus bus, bool stream) {
+  if (!group(bus)) return nullptr;
+  std::unique_ptr<audio::DataSource> source;
+  if (stream) {
+    source = audio::StreamSource::open(path, rate);
+  } else if (auto decoded = resources->get(path)) {
+    source = std::make_unique<audio::BufferSource>(decoded, decoded->samples.data(),
+                                                   decoded->frames(), decoded->channels, decoded->rate);
+  }
+  if (!source) return nullptr;
+  audio::DataSource& reads = *source;
+  auto sound = makeSound(*engine(outputOf(bus)), std::move(source), reads, 2);
+  attachPlain(*sound, bus);
+  return sound;
+}
+
+std::unique_ptr<Sound> AudioEngine::load(std::filesystem::path const& path, Bus bus, bool stream) {
+  if (!group(bus)) return nullptr;
+  if (!stream && !keep(path)) return nullptr;
+  return open(path, bus, stream);
+}
+
+void AudioEngine::preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes) {
+  if (!ready) return;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    auto const& entry = *it;
+    std::error_code fileError;
+    if (!entry.is_regular_file(fileError)) continue;
+    auto size = entry.file_size(fileError);
+    if (fileError || size > maxBytes) continue;
+    auto extension = entry.path().extension().string();
+    if (extension != ".ogg" && extension != ".flac" && extension != ".wav") continue;
+    keep(entry.path());
+  }
+}
+
+std::unique_ptr<Panner> AudioEngine::placer(Bus bus) {
+  audio::Group* g = group(bus);
+  if (!g) return nullptr;
+  // The binaural renderer, once it exists, is handed to every bus but EffectsDry.
+  auto panner = std::make_unique<Panner>(engine(outputOf(bus)), nullptr, &binaural, 1);
+  if (!panner->ok()) return nullptr;
+  panner->node()->attach(g);
+  return panner;
+}
+
+std::unique_ptr<Sound> AudioEngine::loadPlaced(std::filesystem::path const& path, Bus bus) {
+  auto panner = placer(bus);
+  if (!panner) return load(path, bus, false);
+  auto mono = monoLoop(path);
+  if (!mono) return nullptr;
+  auto source = std::make_unique<audio::BufferSource>(mono, mono->data(), mono->size(), 1, rate);
+  audio::DataSource& reads = *source;
+  auto sound = makeSound(*engine(outputOf(bus)), std::move(source), reads, 1);
+  sound->pcm = std::move(mono);
+  sound->sound->attach(panner->node());
+  sound->panner = std::move(panner);
+  return sound;
+}
+
+std::shared_ptr<std::vector<float> const> AudioEngine::monoLoop(std::filesystem::path const& path) {
+  std::string key = path.string();
+  auto found = monoCache.find(key);
+  if (found != monoCache.end()) return found->second;
+  auto samples = decodeLoop(path, 1);
+  if (samples.empty()) return nullptr;
+  auto shared = std::make_shared<std::vector<float> const>(std::move(samples));
+  monoCache.emplace(key, shared);
+  return shared;
+}
+
+std::vector<float> AudioEngine::decodeLoop(std::filesystem::path const& path, unsigned channels) {
+  if (channels == 0) return {};
+  auto decoded = audio::decodeFile(path);
+  if (!decoded) return {};
+  auto samples = audio::remix(decoded->samples, decoded->channels, channels);
+  if (decoded->rate == rate) return samples;
+  return audio::resampleLoop(samples, channels, decoded->rate, rate);
+}
+
+std::unique_ptr<Sound> AudioEngine::loadSides(std::filesystem::path const& path, Bus bus,
+                                              float centre) {
+  audio::Group* g = group(bus);
+  if (!g) return nullptr;
+  std::string key = path.string() + "|" + std::to_string(centre);
+  auto found = sidesCache.find(key);
+  std::shared_ptr<std::vector<float> const> stereo;
+  if (found != sidesCache.end()) {
+    stereo = found->second;
+  } else {
+    auto samples = decodeLoop(path, 2);
+    if (samples.empty()) return nullptr;
+    for (std::size_t f = 0; f + 1 < samples.size(); f += 2) {
+      float mid = (samples[f] + samples[f + 1]) / 2.0f;
+      float side = (samples[f] - samples[f + 1]) / 2.0f;
+      samples[f] = side + centre * mid;
+      samples[f + 1] = centre * mid - side;
+    }
+    stereo = std::make_shared<std::vector<float> const>(std::move(samples));
+    sidesCache.emplace(key, stereo);
+  }
+  auto source =
+      std::make_unique<audio::BufferSource>(stereo, stereo->data(), stereo->size() / 2, 2, rate);
+  audio::DataSource& reads = *source;
+  auto sound = makeSound(*engine(outputOf(bus)), std::move(source), reads, 2);
+  sound->pcm = std::move(stereo);
+  sound->sound->attach(g);
+  return sound;
+}
+
+void AudioEngine::playOnceSides(std::filesystem::path const& path, Bus bus, float centre,
+                                float volume) {
+  auto sound = loadSides(path, bus, centre);
+  if (!sound) return;
+  sound->setVolume(volume);
+  sound->play();
+  oneShots.push_back(std::move(sound));
+}
+
+std::unique_ptr<Sound> AudioEngine::fromPcm(std::shared_ptr<std::vector<short> const> pcm,
+                                            int rate, Bus bus) {
+  if (!pcm || pcm->empty() || rate <= 0 || !group(bus)) return nullptr;
+  auto source = std::make_unique<audio::BufferSource>(pcm, pcm->data(), pcm->size(), 1,
+                                                      static_cast<unsigned>(rate));
+  audio::DataSource& reads = *source;
+  auto sound = makeSound(*engine(outputOf(bus)), std::move(source), reads, 2);
+  sound->pcm16 = std::move(pcm);
+  attachPlain(*sound, bus);
+  return sound;
+}
+
+std::unique_ptr<Sound> AudioEngine::fromDataSource(audio::DataSource* source, Bus bus) {
+  if (!source || !group(bus)) return nullptr;
+  auto sound = makeSound(*engine(outputOf(bus)), nullptr, *source, 2);
+  attachPlain(*sound, bus);
+  return sound;
+}
+
+void AudioEngine::playOnce(std::filesystem::path const& path, Bus bus, float pan, float volume,
+                           float pitch, float distance, double delay) {
+  if (!std::isfinite(pan)) pan = 0.0f;
+  if (!std::isfinite(distance)) distance = 1.0f;
+  bool plain = pan == 0.0f && distance <= 1.0f;
+  auto sound = plain ? load(path, bus, false) : loadPlaced(path, bus);
+  if (!sound) return;
+  sound->setPan(pan);
+  sound->setDistance(distance);
+  sound->setVolume(volume);
+  sound->setPitch(pitch);
+  sound->playIn(delay);
+  oneShots.push_back(std::move(sound));
+}
+
+double AudioEngine::lengthOf(std::filesystem::path const& path) {
+  if (!ready) return 0.0;
+  auto decoded = keep(path);
+  return decoded && decoded->rate ? static_cast<double>(decoded->frames()) / decoded->rate : 0.0;
+}
+
+}  // namespace orv
