@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "frame/global_actions.h"
 #include "frame/menu_screen.h"
 #include "speech/speech.h"
 
@@ -149,8 +150,9 @@ double Context::sinceUpdate() const {
 void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
   speech->update(seconds);
-  // The turn deadline, the online client and the radio player run here, in
-  // that order, once the core has them.
+  deadline.update(*this, seconds);
+  // The online client and the radio player run here, in that order, once
+  // the core has them.
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
     Screen* under = screens[screens.size() - 2].get();
@@ -167,9 +169,8 @@ void Context::input(Input const& in) {
   if (!in.repeat) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }
-  // The global actions (help, mixer, table and radio keys, manual) take
-  // their presses here, before the top screen; until they exist every event
-  // goes to the top screen.
+  // A global action deletes nothing: what it removed waits for the frame.
+  if (globalAction(*this, in)) return;
   if (Screen* top = topOf(screens)) top->input(*this, in);
   deleteRetired();
 }

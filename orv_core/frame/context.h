@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "frame/deadline.h"
 #include "frame/haptic.h"
 #include "frame/input.h"
 #include "frame/screen.h"
@@ -68,6 +69,8 @@ struct Context {
   bool windowActive = true;
   // The host presents menu lines itself.
   bool nativeMenus = false;
+  // The one turn timer all games share; stepped right after speech.
+  Deadline deadline;
 
   std::chrono::steady_clock::time_point lastUpdate = std::chrono::steady_clock::now();
   // Bottom first; the last element is the top screen.
@@ -103,8 +106,15 @@ struct Context {
 
   // One frame of the core.
   void update(double seconds);
-  // One key event: the frame's own keys, else the top screen.
+  // One key event: the global actions take their keys, every other event
+  // goes to the top screen.
   void input(Input const& in);
+  // The spoken mixer: next and previous channel, the channel's volume down
+  // and up (saved and applied at once).
+  void mixer(Action action);
+  // Opens the manual at the page of the nearest screen that names one, or at
+  // the page of changes.
+  void openManual(bool changes);
 
  private:
   void retireTop();

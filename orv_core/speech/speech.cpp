@@ -100,6 +100,8 @@ bool Speech::endsWithSound(Bus bus) const {
   return current.kind == Kind::Sound && current.bus == bus;
 }
 
+bool Speech::idle() const { return current.kind == Kind::None && queue.empty(); }
+
 void Speech::stopCurrent() {
   output.stop();
   if (current.sound) {

@@ -71,6 +71,8 @@ class Speech {
   // Whether the last item that is not a callback (queued, else current) is a
   // sound on bus.
   bool endsWithSound(Bus bus) const;
+  // Nothing is being said or waits to be: the queue is empty.
+  bool idle() const;
 
   // Drops everything; queued callbacks never run.
   void stop();

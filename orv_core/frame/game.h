@@ -1,0 +1,50 @@
+#pragma once
+// A game played on this computer. One object is one game being played: made
+// by its registry entry, owned by the game screen that runs it and destroyed
+// with that screen. The game screen hands it the start, key events, frames,
+// pauses and resumptions, and asks it to save and say goodbye when the
+// player leaves.
+
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+struct Context;
+struct Display;
+struct Input;
+
+class IGame {
+ public:
+  enum class Mode : std::int32_t {
+    New = 0,
+    Continue = 1,  // continue the stored progress
+  };
+
+  virtual ~IGame();
+
+  // The game screen became top for the first time.
+  virtual void start(Context& ctx, Mode mode) = 0;
+  // Every key event for the game screen except a fresh press of back.
+  virtual void input(Context& ctx, Input const& in) = 0;
+  // Every frame while the game screen is top, also while it is leaving.
+  virtual void update(Context& ctx, double seconds) = 0;
+  // A screen that is not a dialog covers the game.
+  virtual void pause(Context& ctx) = 0;
+  // The game is top again after a pause.
+  virtual void resume(Context& ctx) = 0;
+  virtual void help(Context& ctx) = 0;
+  // First step of leaving at the player's request.
+  virtual void saveProgress(Context& ctx);
+  // After progress was saved and speech stopped: true when a goodbye was
+  // queued, and the game screen leaves once it has been spoken.
+  virtual bool farewell(Context& ctx);
+  // The phrase key of the quit confirmation.
+  virtual std::string quitQuestion();
+  // Asked after every update: the game has ended by itself.
+  virtual bool finished() = 0;
+  // Called after the game screen has set the title.
+  virtual void display(Context& ctx, Display& d) const;
+};
+
+}  // namespace orv

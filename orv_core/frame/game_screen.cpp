@@ -1,0 +1,146 @@
+#include "frame/game_screen.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/lang.h"
+#include "frame/confirm.h"
+#include "frame/context.h"
+#include "frame/deadline.h"
+#include "frame/display.h"
+#include "frame/input.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+class GameScreen : public Screen {
+ public:
+  GameScreen(GameInfo const& info, IGame::Mode mode, MenuScreen* parent)
+      : info(&info), mode(mode), parent(parent), game(info.make()) {
+    manualPage = info.group.empty() ? info.id : info.group;
+  }
+
+  ~GameScreen() override {
+    // Taken off the stack by someone else: its turn timer must not go on
+    // warning over the menus, nor keep a countdown into the game.
+    if (host && !left) host->deadline.clear();
+  }
+
+  void enter(Context& ctx, bool back) override {
+    host = &ctx;
+    if (!started) {
+      started = true;
+      ctx.speech->stop();
+      game->start(ctx, mode);
+    } else if (back && !over && paused) {
+      // Only a return from a pause resumes: a refresh of the running game
+      // enters it too.
+      paused = false;
+      game->resume(ctx);
+    }
+  }
+
+  void hide(Context& ctx) override {
+    paused = true;
+    game->pause(ctx);
+  }
+
+  void input(Context& ctx, Input const& in) override {
+    if (over) return;
+    if (in.action == actions::Back && in.down && !in.repeat) {
+      ctx.push(makePause(ctx));
+      return;
+    }
+    game->input(ctx, in);
+  }
+
+  void update(Context& ctx, double seconds) override {
+    game->update(ctx, seconds);
+    if (game->finished()) {
+      leave(ctx);
+      return;
+    }
+    // Anything that stops speech during the goodbye (the list of
+    // shortcuts, a dialog) drops the continuation queued after it; the
+    // screen then leaves once speech has ended anyway.
+    if (over && ctx.speech->idle()) leave(ctx);
+  }
+
+  void help(Context& ctx) override { game->help(ctx); }
+
+  std::string title(Context& ctx) override { return ctx.lang->get(info->id + ".name"); }
+
+  void display(Context& ctx, Display& d) override {
+    d.title = title(ctx);
+    game->display(ctx, d);
+  }
+
+  bool quitLocal(Context& ctx) override {
+    ctx.push(makeConfirm(ctx, game->quitQuestion(), [this](Context& ctx) { quitToMenu(ctx); }));
+    return true;
+  }
+
+  bool hostsLocally() override { return true; }
+
+ private:
+  std::unique_ptr<MenuScreen> makePause(Context& ctx) {
+    Context* const c = &ctx;
+    std::vector<MenuItem> items{
+        {[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
+        {[c] { return c->lang->get("platform.settings"); },
+         [](Context& ctx) {
+           if (ctx.openSettings) ctx.openSettings();
+         }},
+        {[c] { return c->lang->get("platform.quit_game"); }, [this](Context& ctx) { quitToMenu(ctx); }},
+    };
+    return std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0);
+  }
+
+  void quitToMenu(Context& ctx) {
+    game->saveProgress(ctx);
+    ctx.deadline.clear();
+    ctx.speech->stop();
+    if (!over && game->farewell(ctx)) {
+      over = true;
+      ctx.popTo(this);
+      // The screen may be gone by the time the goodbye ends.
+      std::weak_ptr<int> const alive = token;
+      ctx.speech->then([this, alive, &ctx] {
+        if (!alive.expired()) leave(ctx);
+      });
+      return;
+    }
+    leave(ctx);
+  }
+
+  // Back to the parent menu, once.
+  void leave(Context& ctx) {
+    if (left) return;
+    left = true;
+    ctx.speech->history.leave();
+    ctx.deadline.clear();
+    if (parent) parent->sayTitleAgain = true;
+    ctx.popTo(parent);
+  }
+
+  GameInfo const* info;
+  IGame::Mode mode;
+  MenuScreen* parent;
+  std::unique_ptr<IGame> game;
+  bool started = false;
+  bool over = false;    // leaving, waiting for the goodbye to be spoken
+  bool paused = false;  // covered since the last start or resumption
+  bool left = false;    // gone back to the parent
+  Context* host = nullptr;
+  std::shared_ptr<int> token = std::make_shared<int>(0);
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeGameScreen(GameInfo const& info, IGame::Mode mode, MenuScreen* parent) {
+  return std::make_unique<GameScreen>(info, mode, parent);
+}
+
+}  // namespace orv

@@ -1,0 +1,39 @@
+#pragma once
+// What a game tells the local table in front of it: its seats, the bots it
+// needs and takes, and the functions that make its options menu, start a new
+// or saved table, and describe a saved table.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+struct Context;
+class MenuScreen;
+class Screen;
+
+struct LocalGame {
+  // The registry's game id, also the key of the game's storage object.
+  std::string id;
+  // Seats at the table, the local player's included.
+  std::int32_t seats = 1;
+  // Bots needed before a new table may start.
+  std::int32_t minBots = 0;
+  bool botsAllowed = false;
+  // The game's options menu over its stored options; empty when it has none.
+  std::function<std::unique_ptr<Screen>(Context&)> options;
+  // Starts the game, a new one for slot 0, else the saved table with that
+  // id, and pushes its screen with `table` as the parent.
+  std::function<void(Context&, MenuScreen* table, long long slot)> open;
+  // How far a saved table has come (a hand, round or word number, 1 or more).
+  std::function<long long(nlohmann::json const& entry)> progress;
+  // The names at a saved table, the local player's first.
+  std::function<std::vector<std::string>(Context&, nlohmann::json const& entry)> players;
+};
+
+}  // namespace orv

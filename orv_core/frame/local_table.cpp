@@ -1,0 +1,180 @@
+#include "frame/local_table.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "frame/menu_screen.h"
+#include "frame/saved_games.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+// Keys of the table: bots, and the keys the games use during play.
+constexpr Action kAddBot = 18;
+constexpr Action kRemoveBot = 19;
+constexpr Action kGameKeys[] = {20, 21, 22, 33};
+
+class LocalTableMenu : public MenuScreen {
+ public:
+  LocalTableMenu(Context& ctx, LocalGame game, Screen* parent, long long slot)
+      : MenuScreen(nullptr, {}, 0), game(std::move(game)), parent(parent), slot(slot) {
+    manualPage = this->game.id.starts_with("archery") ? "archery" : this->game.id;
+    Context* const c = &ctx;
+    titleFn = [this, c] { return title(*c); };
+    onBack = [this](Context& ctx) { ctx.popTo(this->parent); };
+    build(ctx, 0);
+  }
+
+  void build(Context& ctx, std::size_t select) {
+    Context* const c = &ctx;
+    items.clear();
+    items.push_back({[this, c] { return c->lang->get(slot != 0 ? "platform.table_resume" : "platform.table_start"); },
+                     [this](Context& ctx) { startTable(ctx); }});
+    if (slot == 0 && game.options) {
+      items.push_back({[c] { return c->lang->get("platform.table_options"); },
+                       [this](Context& ctx) {
+                         if (auto options = game.options(ctx)) ctx.push(std::move(options));
+                       }});
+    }
+    items.push_back({[this, c] {
+                       return c->lang->format("platform.table_players",
+                                              {Arg("n", static_cast<long long>(tablePlayers(*c).size()))});
+                     },
+                     [this](Context& ctx) { showPlayers(ctx); }});
+    items.push_back(
+        {[c] { return c->lang->get("platform.table_leave"); }, [this](Context& ctx) { ctx.popTo(parent); }});
+    selected = std::min(select, items.size() - 1);
+  }
+
+  void enter(Context& ctx, bool back) override {
+    if (back) {
+      // The game leaves "lastSlot" when it saved the table, so a table just
+      // saved continues as that saved table.
+      nlohmann::json& stored = ctx.storage->game(game.id);
+      if (auto const* last = jsonMember(stored, "lastSlot")) {
+        if (auto const value = jsonInt64(*last)) slot = *value;
+        stored.erase("lastSlot");
+        ctx.storage->save();
+      }
+      // The game finished and forgot the saved table.
+      if (slot != 0 && !findSaved(ctx, game.id, slot)) slot = 0;
+      build(ctx, selected);
+    }
+    MenuScreen::enter(ctx, back);
+  }
+
+  void input(Context& ctx, Input const& in) override {
+    if (in.down && !in.repeat) {
+      if (in.action == kAddBot || in.action == kRemoveBot) {
+        changeBots(ctx, in.action == kAddBot);
+        return;
+      }
+      if (std::find(std::begin(kGameKeys), std::end(kGameKeys), in.action) != std::end(kGameKeys)) {
+        ctx.speech->sayNow(ctx.lang->get("platform.table_no_game"));
+        return;
+      }
+    }
+    MenuScreen::input(ctx, in);
+  }
+
+  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.local_table_help")); }
+
+  std::string title(Context& ctx) override {
+    Lang const& lang = *ctx.lang;
+    std::string text = lang.format("platform.table_title",
+                                   {Arg("name", localPlayerName(ctx)), Arg("game", lang.get(game.id + ".name")),
+                                    Arg("n", static_cast<long long>(tablePlayers(ctx).size())),
+                                    Arg("max", game.seats)});
+    if (auto const* entry = savedEntry(ctx))
+      text += " " + lang.format("platform.table_saved_title", {Arg("n", game.progress(*entry))});
+    return text;
+  }
+
+  bool hostsLocally() override { return true; }
+
+ private:
+  nlohmann::json const* savedEntry(Context& ctx) const {
+    return slot != 0 ? findSaved(ctx, game.id, slot) : nullptr;
+  }
+
+  // The stored bot count, limited to the seats beside the player.
+  int bots(Context& ctx) const {
+    int const most = std::max(0, game.seats - 1);
+    return jsonInteger<int>(ctx.storage->game(game.id), "bots", 0, 0, most);
+  }
+
+  std::vector<std::string> tablePlayers(Context& ctx) const {
+    if (auto const* entry = savedEntry(ctx)) return game.players(ctx, *entry);
+    std::vector<std::string> names{localPlayerName(ctx)};
+    for (int i = 1, n = bots(ctx); i <= n; ++i) names.push_back("Bot " + std::to_string(i));
+    return names;
+  }
+
+  void startTable(Context& ctx) {
+    if (slot != 0) {
+      game.open(ctx, this, slot);
+    } else if (bots(ctx) < game.minBots) {
+      ctx.speech->sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
+    } else {
+      game.open(ctx, this, 0);
+    }
+  }
+
+  void showPlayers(Context& ctx) {
+    Context* const c = &ctx;
+    std::vector<MenuItem> lines;
+    for (auto const& name : tablePlayers(ctx)) lines.push_back({[name] { return name; }, nullptr});
+    ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.table_players_title"); },
+                                          std::move(lines), 0));
+  }
+
+  void changeBots(Context& ctx, bool add) {
+    Lang const& lang = *ctx.lang;
+    if (!game.botsAllowed) {
+      ctx.speech->sayNow(lang.get("platform.local_no_bots_here"));
+      return;
+    }
+    if (slot != 0) {
+      ctx.speech->sayNow(lang.get("platform.local_saved_players"));
+      return;
+    }
+    int const current = bots(ctx);
+    int const next = std::clamp(current + (add ? 1 : -1), 0, std::max(0, game.seats - 1));
+    if (next == current) {
+      ctx.speech->sayNow(lang.get(add ? "platform.local_table_full" : "platform.local_no_bot"));
+      return;
+    }
+    ctx.storage->game(game.id)["bots"] = next;
+    ctx.storage->save();
+    // The bot that joins is the new highest number, the one that leaves the
+    // old highest.
+    std::string const bot = "Bot " + std::to_string(add ? next : current);
+    ctx.speech->sayNow(lang.format(add ? "platform.table_joined" : "platform.table_parted", {Arg("name", bot)}));
+  }
+
+  LocalGame game;
+  Screen* parent;
+  long long slot;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent) {
+  return makeLocalTable(ctx, std::move(game), parent, 0);
+}
+
+std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent, long long slot) {
+  return std::make_unique<LocalTableMenu>(ctx, std::move(game), parent, slot);
+}
+
+}  // namespace orv

@@ -1,0 +1,171 @@
+#include "frame/saved_games.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "frame/local_table.h"
+#include "frame/menu_screen.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::size_t kMaxSaved = 50;
+constexpr Action kDelete = 23;
+
+long long entryId(nlohmann::json const& entry) { return jsonInteger<long long>(entry, "id", 0); }
+
+// The local calendar day of a moment; nothing when the C library cannot
+// place it.
+std::optional<std::chrono::sys_days> localDay(long long seconds) {
+  std::time_t const t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::nullopt;
+  return std::chrono::sys_days(std::chrono::year(tm.tm_year + 1900) / (tm.tm_mon + 1) / tm.tm_mday);
+}
+
+class LocalSavedMenu : public MenuScreen {
+ public:
+  LocalSavedMenu(Context& ctx, LocalGame game, Screen* parent)
+      : MenuScreen(nullptr, {}, 0), game(std::move(game)), parent(parent) {
+    manualPage = this->game.id.starts_with("archery") ? "archery" : this->game.id;
+    Context* const c = &ctx;
+    titleFn = [c] { return c->lang->get("platform.saved_title"); };
+    build(ctx);
+  }
+
+  void build(Context& ctx) {
+    Lang const& lang = *ctx.lang;
+    Context* const c = &ctx;
+    long long const now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    items.clear();
+    ids.clear();
+    for (auto const& entry : localSavedList(ctx, game.id)) {
+      std::vector<std::string> const names = game.players(ctx, entry);
+      std::string joined;
+      for (auto const& name : names) joined += (joined.empty() ? "" : ", ") + name;
+      long long const days = calendarDaysBetween(jsonInteger<long long>(entry, "when", 0), now);
+      std::string const line =
+          lang.format("platform.saved_line", {Arg("game", lang.get(game.id + ".name")), Arg("n", game.progress(entry))}) +
+          ", " + lang.format("platform.saved_with", {Arg("names", joined)}) + ", " +
+          (days <= 0 ? lang.get("platform.saved_today") : lang.format("platform.saved_days", {Arg("n", days)}));
+      long long const id = entryId(entry);
+      items.push_back({[line] { return line; }, [this, id](Context& ctx) { open(ctx, id); }});
+      ids.push_back(id);
+    }
+    items.push_back({[c] { return c->lang->get("platform.back"); }, [](Context& ctx) { ctx.pop(); }});
+    ids.push_back(0);
+    selected = std::min(selected, items.size() - 1);
+  }
+
+  void input(Context& ctx, Input const& in) override {
+    if (in.action == kDelete && in.down && !in.repeat && ids[selected] != 0) {
+      confirmDelete(ctx, ids[selected]);
+      return;
+    }
+    MenuScreen::input(ctx, in);
+  }
+
+  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.local_saved_help")); }
+
+ private:
+  void open(Context& ctx, long long id) { ctx.replace(makeLocalTable(ctx, game, parent, id)); }
+
+  void confirmDelete(Context& ctx, long long id) {
+    Context* const c = &ctx;
+    std::string const question =
+        ctx.lang->format("platform.saved_delete_confirm", {Arg("line", items[selected].label())});
+    std::vector<MenuItem> choices{
+        {[c] { return c->lang->get("platform.yes"); }, [this, id](Context& ctx) { remove(ctx, id); }},
+        {[c] { return c->lang->get("platform.no"); }, [](Context& ctx) { ctx.pop(); }},
+    };
+    auto dialog = std::make_unique<MenuScreen>([question] { return question; }, std::move(choices), 1);
+    dialog->dialog = true;
+    ctx.push(std::move(dialog));
+  }
+
+  void remove(Context& ctx, long long id) {
+    Lang const& lang = *ctx.lang;
+    localForget(ctx, game.id, id);
+    if (!localSavedList(ctx, game.id).empty()) {
+      notice = lang.get("platform.saved_deleted");
+      build(ctx);
+      ctx.pop();
+      return;
+    }
+    if (auto* menu = dynamic_cast<MenuScreen*>(parent))
+      menu->notice = lang.get("platform.saved_deleted") + " " + lang.get("platform.saved_none");
+    ctx.popTo(parent);
+  }
+
+  LocalGame game;
+  Screen* parent;
+  std::vector<long long> ids;  // per item: the entry's id, 0 for back
+};
+
+}  // namespace
+
+nlohmann::json& localSavedList(Context& ctx, std::string const& id) {
+  nlohmann::json& list = ctx.storage->game(id)["saved"];
+  if (!list.is_array()) list = nlohmann::json::array();
+  return list;
+}
+
+nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot) {
+  for (auto& entry : localSavedList(ctx, id))
+    if (entryId(entry) == slot) return &entry;
+  return nullptr;
+}
+
+nlohmann::json* localSaveSlot(Context& ctx, std::string const& id, long long& slot) {
+  if (slot != 0) {
+    if (auto* entry = findSaved(ctx, id, slot)) return entry;
+  }
+  nlohmann::json& list = localSavedList(ctx, id);
+  if (list.size() >= kMaxSaved) return nullptr;
+  long long highest = 0;
+  for (auto const& entry : list) highest = std::max(highest, entryId(entry));
+  // A damaged file may hold the largest id there is; no id lies above it.
+  if (highest == std::numeric_limits<long long>::max()) return nullptr;
+  slot = highest + 1;
+  list.push_back(nlohmann::json::object({{"id", slot}}));
+  return &list.back();
+}
+
+void localForget(Context& ctx, std::string const& id, long long slot) {
+  nlohmann::json& list = localSavedList(ctx, id);
+  auto const it = std::find_if(list.begin(), list.end(), [slot](auto const& e) { return entryId(e) == slot; });
+  if (it != list.end()) list.erase(it);
+  ctx.storage->save();
+}
+
+std::string localPlayerName(Context& ctx) { return ctx.lang->get("platform.offline_me"); }
+
+long long calendarDaysBetween(long long then, long long now) {
+  auto const from = localDay(then);
+  auto const to = localDay(now);
+  if (from && to) return (*to - *from).count();
+  constexpr long long kDay = 86400;
+  return now / kDay - then / kDay;
+}
+
+std::unique_ptr<Screen> makeLocalSaved(Context& ctx, LocalGame game, Screen* parent) {
+  if (localSavedList(ctx, game.id).empty()) return nullptr;
+  return std::make_unique<LocalSavedMenu>(ctx, std::move(game), parent);
+}
+
+}  // namespace orv
