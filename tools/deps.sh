@@ -8,7 +8,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   python3 sox libsox-fmt-all vorbis-tools espeak-ng wamerican wamerican-large wamerican-small hunspell-fr-classical
   pokerth-data minetest-data
   libspeechd-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi

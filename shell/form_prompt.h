@@ -1,0 +1,51 @@
+#pragma once
+// A form the core asks for, put to the player as a row of line prompts: a
+// text for each text field, yes or no for a check box, a number for a
+// choice. An empty answer keeps what the field held.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::shell {
+
+struct FormField {
+  std::string label;
+  int kind = 0;  // 0 text, 1 password, 2 check box, 3 choice
+  std::string text;
+  std::vector<std::string> options;  // a choice's options
+  int number = 0;                    // check state or chosen option
+};
+
+struct FormRequest {
+  std::string title;
+  std::vector<FormField> fields;
+  void* token = nullptr;
+};
+
+struct FormAnswer {
+  bool ok = false;
+  std::vector<std::string> texts;  // one per field
+  std::vector<int> numbers;        // one per field
+};
+
+// A copy of what the core's show_form passes; NULL arrays and entries count
+// as empty texts, 0 and text fields.
+FormRequest makeFormRequest(char const* title, int count, char const* const* labels, int const* kinds,
+                            char const* const* values, int const* numbers, void* token);
+
+struct FormIo {
+  // Shows a prompt and reads one line (without echo when secret); nullopt
+  // when the player cancelled.
+  std::function<std::optional<std::string>(std::string const& prompt, bool secret)> ask;
+  // Tells the player a line.
+  std::function<void(std::string const&)> tell;
+  // The player's words for yes and no.
+  std::string yes;
+  std::string no;
+};
+
+FormAnswer runForm(FormRequest const& form, FormIo const& io);
+
+}  // namespace orv::shell

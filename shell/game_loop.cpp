@@ -1,0 +1,161 @@
+#include "game_loop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form_prompt.h"
+#include "host_callbacks.h"
+#include "key_actions.h"
+#include "key_reader.h"
+#include "printed_line.h"
+#include "speech_out.h"
+#include "terminal.h"
+
+namespace orv::shell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTick = std::chrono::milliseconds(10);
+// How long a lone ESC waits for the rest of a sequence before it counts as
+// the Escape key.
+constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+
+class GameLoop {
+ public:
+  GameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal)
+      : core_(core), state_(state), terminal_(terminal), input_(input), quitSignal_(quitSignal) {}
+
+  void run() {
+    last_ = Clock::now();
+    auto next = last_ + kTick;
+    auto lastByte = last_;
+    while (!done()) {
+      auto wake = next;
+      if (reader_.pending()) wake = std::min(wake, lastByte + kEscapeWait);
+      auto const wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+      pollfd fds[2] = {{input_, POLLIN, 0}, {quitSignal_, POLLIN, 0}};
+      if (::poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0))) < 0 && errno != EINTR) return;
+      if (fds[1].revents != 0) return;
+      if (fds[0].revents != 0) {
+        char bytes[512];
+        ssize_t const n = ::read(input_, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;  // end of input
+        if (n > 0) {
+          lastByte = Clock::now();
+          handle(reader_.feed({bytes, static_cast<std::size_t>(n)}));
+        }
+      }
+      if (reader_.pending() && Clock::now() - lastByte >= kEscapeWait) handle(reader_.expire());
+
+      auto const now = Clock::now();
+      if (!done() && now >= next) {
+        orv_update(core_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+        next += kTick;
+        if (next <= now) next = now + kTick;  // late: no burst of ticks to catch up
+        afterCoreCall();
+      }
+      reapChildren(state_);
+    }
+  }
+
+ private:
+  bool done() const { return stop_ || state_.quitRequested; }
+
+  void handle(std::vector<TermEvent> const& events) {
+    for (TermEvent const& e : events) {
+      if (done()) return;
+      switch (e.type) {
+        case TermEvent::Type::KeyboardFlags: actions_.setKeyboardFlags(e.flags); break;
+        case TermEvent::Type::FocusIn:
+          orv_set_window_active(core_, 1);
+          break;
+        case TermEvent::Type::FocusOut:
+          // Keys let go in another window never report their release here.
+          send(actions_.releaseHeld());
+          orv_set_window_active(core_, 0);
+          break;
+        case TermEvent::Type::Key:
+          if (endsProgram(e.key))
+            stop_ = true;
+          else
+            send(actions_.onKey(e.key));
+          break;
+      }
+    }
+  }
+
+  void send(std::vector<ActionEvent> const& events) {
+    for (ActionEvent const& a : events) {
+      if (done()) return;
+      orv_input(core_, a.action, a.down, a.repeat);
+      afterCoreCall();
+    }
+  }
+
+  // What the core's callbacks asked for and the terminal does once the
+  // core's call has returned.
+  void afterCoreCall() {
+    for (Note const& note : std::exchange(state_.notes, {}))
+      orv_say(core_, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : note.text.c_str());
+    while (!state_.forms.empty() && !done()) {
+      FormRequest form = std::move(state_.forms.front());
+      state_.forms.pop_front();
+      answer(form);
+    }
+  }
+
+  void answer(FormRequest const& form) {
+    // Keys held when the form opened are let go, and the core rests while
+    // the player types: the time the form was open is not made up later.
+    for (ActionEvent const& a : actions_.releaseHeld()) orv_input(core_, a.action, a.down, a.repeat);
+    if (state_.speech) state_.speech->stop();
+    FormIo io;
+    io.tell = [this](std::string const& text) {
+      printLine(text);
+      if (state_.speech) state_.speech->say(text);
+    };
+    io.ask = [this](std::string const& prompt, bool secret) {
+      if (state_.speech) state_.speech->say(prompt);
+      return terminal_.readLine(printable(prompt), secret, quitSignal_);
+    };
+    io.yes = orv_phrase(core_, "platform.yes");
+    io.no = orv_phrase(core_, "platform.no");
+
+    FormAnswer result = runForm(form, io);
+    std::vector<char const*> texts;
+    for (std::string const& t : result.texts) texts.push_back(t.c_str());
+    // One spare entry each: a form without fields still needs two arrays,
+    // or its OK would read as a cancel.
+    texts.push_back(nullptr);
+    result.numbers.push_back(0);
+    orv_form_done(core_, form.token, result.ok ? 1 : 0, texts.data(), result.numbers.data());
+    last_ = Clock::now();
+  }
+
+  orv_handle* core_;
+  HostState& state_;
+  Terminal& terminal_;
+  int input_;
+  int quitSignal_;
+  KeyReader reader_;
+  KeyActions actions_;
+  Clock::time_point last_;
+  bool stop_ = false;
+};
+
+}  // namespace
+
+void runGameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal) {
+  GameLoop(core, state, terminal, input, quitSignal).run();
+}
+
+}  // namespace orv::shell

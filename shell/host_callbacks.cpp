@@ -1,0 +1,158 @@
+#include "host_callbacks.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "printed_line.h"
+#include "speech_out.h"
+
+extern char** environ;
+
+namespace orv::shell {
+
+namespace {
+
+HostState& stateOf(void* context) { return *static_cast<HostState*>(context); }
+
+std::string_view textOf(char const* text) { return text ? std::string_view(text) : std::string_view(); }
+
+int speak(void* context, char const* text, void* token) {
+  HostState& s = stateOf(context);
+  return s.speech && s.speech->speak(std::string(textOf(text)), token) ? 1 : 0;
+}
+
+void stopSpeech(void* context) {
+  if (HostState& s = stateOf(context); s.speech) s.speech->stop();
+}
+
+void showCaption(void*, char const* text) { printLine(textOf(text)); }
+
+void openSettings(void* context) {
+  HostState& s = stateOf(context);
+  s.notes.push_back({"The settings are in the file " + (s.dataDir / "settings.json").string() +
+                     ". Change it while Orvane is not running."});
+}
+
+void quit(void* context) { stateOf(context).quitRequested = true; }
+
+void showForm(void* context, char const* title, int count, char const* const* labels, int const* kinds,
+              char const* const* values, int const* numbers, void* token) {
+  stateOf(context).forms.push_back(makeFormRequest(title, count, labels, kinds, values, numbers, token));
+}
+
+void copyText(void*, char const* text) { printLine(textOf(text)); }
+
+// Writes the file whole or not at all, and prints where it went.
+bool saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text) {
+  std::error_code error;
+  std::filesystem::create_directories(s.dataDir, error);
+  std::filesystem::path const target = s.dataDir / safeFileName(textOf(suggestedName));
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out.flush()) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  printLine(target.string());
+  return true;
+}
+
+int saveTextFile(void* context, char const* suggestedName, char const* text) {
+  return saveInDataFolder(stateOf(context), suggestedName, textOf(text)) ? 1 : 0;
+}
+
+int saveHistory(void* context, char const* fileName, char const* html) {
+  HostState& s = stateOf(context);
+  if (saveInDataFolder(s, fileName, textOf(html))) return 1;
+  s.notes.push_back({"platform.history_not_saved", true});
+  return 0;
+}
+
+bool graphicalSession() {
+  for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (char const* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+// Starts xdg-open on the file, detached from the terminal, which the game
+// keeps.
+bool startOpener(HostState& s, std::string const& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+  char const* argv[] = {"xdg-open", path.c_str(), nullptr};
+  pid_t pid = 0;
+  int const failed = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return false;
+  s.children.push_back(pid);
+  return true;
+}
+
+int openFile(void* context, char const* path) {
+  HostState& s = stateOf(context);
+  if (!path || !*path) return 0;
+  // Absolute, so that the path can never pass for an option.
+  std::error_code error;
+  std::string const absolute = std::filesystem::absolute(path, error).string();
+  if (error) return 0;
+  if (graphicalSession() && startOpener(s, absolute)) return 1;
+  // No desktop to show it: tell where the page is.
+  s.notes.push_back({absolute});
+  return 1;
+}
+
+void vibrate(void*, int) { ringBell(); }
+
+}  // namespace
+
+orv_host hostTable(HostState& state) {
+  orv_host host{};
+  host.context = &state;
+  if (state.speech) {
+    host.speak = speak;
+    host.stop_speech = stopSpeech;
+  }
+  host.show_caption = showCaption;
+  host.open_settings = openSettings;
+  host.quit = quit;
+  host.show_form = showForm;
+  host.copy_text = copyText;
+  host.save_text_file = saveTextFile;
+  host.open_file = openFile;
+  host.vibrate = vibrate;
+  host.save_history = saveHistory;
+  return host;
+}
+
+std::string safeFileName(std::string_view suggested) {
+  std::string name;
+  for (char c : suggested) {
+    auto const b = static_cast<unsigned char>(c);
+    name += c == '/' || c == '\\' || b < 0x20 || b == 0x7f ? '_' : c;
+  }
+  for (std::size_t at; (at = name.find("..")) != std::string::npos;) name.replace(at, 2, "_");
+  return name.empty() || name == "." ? "file" : name;
+}
+
+void reapChildren(HostState& state) {
+  std::erase_if(state.children, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace orv::shell

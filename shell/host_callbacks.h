@@ -1,0 +1,47 @@
+#pragma once
+// What the terminal answers when the core asks the platform for something:
+// speech, captions (printed), quitting, forms, files, the clipboard and the
+// bell. Sockets, the secure store, radio downloads and AAC decoding stay
+// NULL until those parts of the core exist.
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/orv.h"
+#include "form_prompt.h"
+
+namespace orv::shell {
+
+class SpeechOut;
+
+// Something to say after the core's current call has returned (the core
+// must not be called from inside its own callbacks).
+struct Note {
+  std::string text;
+  bool phraseKey = false;  // `text` is a phrase key to look up
+};
+
+struct HostState {
+  std::atomic<orv_handle*> handle{nullptr};
+  SpeechOut* speech = nullptr;  // null: printing only
+  std::filesystem::path dataDir;
+  bool quitRequested = false;
+  std::vector<Note> notes;
+  std::deque<FormRequest> forms;  // asked for and not yet shown
+  std::vector<int> children;      // programs started to open files, to be reaped
+};
+
+orv_host hostTable(HostState& state);
+
+// A name for a file in the data folder: no folder separators, no "..", no
+// control characters; "file" when nothing is left.
+std::string safeFileName(std::string_view suggested);
+
+// Collects the programs started to open files once they have ended.
+void reapChildren(HostState& state);
+
+}  // namespace orv::shell

@@ -1,0 +1,46 @@
+#pragma once
+// The keys of the desktop's key table as a terminal sends them, turned into
+// the core's action numbers. Alt stands for the Command key and Ctrl for
+// Option. A terminal reports no key releases unless it speaks the kitty
+// keyboard protocol with event types, so every other key is sent to the core
+// as a press followed at once by its release.
+
+#include <vector>
+
+#include "key_reader.h"
+
+namespace orv::shell {
+
+// The action number of a key with its modifiers; 0 when it has none.
+int actionFor(KeyEvent const& key);
+
+// Ctrl+C and Ctrl+D end the program.
+bool endsProgram(KeyEvent const& key);
+
+struct ActionEvent {
+  int action = 0;
+  bool down = false;
+  bool repeat = false;
+
+  bool operator==(ActionEvent const&) const = default;
+};
+
+class KeyActions {
+ public:
+  // The core's events for one key event.
+  std::vector<ActionEvent> onKey(KeyEvent const& key);
+  // The kitty flags the terminal reported: with event types (2) on, its
+  // release events are passed on instead of made up.
+  void setKeyboardFlags(unsigned flags);
+  // A release for every action pressed and not yet released (the terminal
+  // lost the focus, so those releases would never come).
+  std::vector<ActionEvent> releaseHeld();
+
+ private:
+  void send(std::vector<ActionEvent>& out, int action, bool down, bool repeat);
+
+  bool releasesReported_ = false;
+  std::vector<int> held_;
+};
+
+}  // namespace orv::shell

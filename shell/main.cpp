@@ -1,0 +1,87 @@
+// orvane: Orvane in a terminal. Keys in; every spoken text printed as a
+// line and, unless switched off, spoken through speech-dispatcher.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "api/orv.h"
+#include "game_loop.h"
+#include "host_callbacks.h"
+#include "launch_settings.h"
+#include "printed_line.h"
+#include "quit_signals.h"
+#include "speech_out.h"
+#include "terminal.h"
+
+namespace {
+
+// Long enough for a server that is started on demand, short enough that a
+// hung one only delays the first start.
+constexpr auto kSpeechWait = std::chrono::seconds(5);
+
+constexpr char const* kUsage =
+    "Usage: orvane [--no-speech-dispatcher]\n"
+    "Plays Orvane in this terminal: the keys go to the game, and every text it\n"
+    "says is printed as a line and spoken through speech-dispatcher.\n"
+    "\n"
+    "  --no-speech-dispatcher  only print the texts, for a terminal screen\n"
+    "                          reader that reads them out itself\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orv::shell;
+
+  bool speak = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view const arg = argv[i];
+    if (arg == "--no-speech-dispatcher") {
+      speak = false;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "orvane: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+
+  QuitSignals signals;
+  HostState state;
+  state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+
+  std::unique_ptr<SpeechOut> speech;
+  if (speak && SpeechOut::built()) {
+    speech = std::make_unique<SpeechOut>([&state](void* token) { orv_speech_done(state.handle.load(), token); });
+    speech->connect();  // meanwhile the core starts
+    state.speech = speech.get();
+  }
+
+  orv_host const host = hostTable(state);
+  orv_handle* const core = orv_create(resourceFolder(programFolder()).c_str(), state.dataDir.c_str(),
+                                      languageOf(messagesLocale()).c_str(), &host);
+  state.handle.store(core);
+  if (speech && !speech->waitConnected(kSpeechWait)) {
+    orv_log(core, "shell: speech-dispatcher is not available, the texts are only printed");
+    printLine("speech-dispatcher is not available: the texts are only printed.");
+  }
+  // No native menus: the core speaks every menu line itself.
+  orv_set_native_menus(core, 0);
+
+  {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    orv_start(core);
+    runGameLoop(core, state, terminal, STDIN_FILENO, signals.fd());
+  }
+  orv_log(core, "shell: quit");
+  // Stop speaking before the process ends; the core itself lives on to the
+  // end of the process, as its handle is never destroyed.
+  speech.reset();
+  state.speech = nullptr;
+  return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Every text the program speaks is also printed, one text to a line, so
+// that a terminal screen reader or a log can follow.
+
+#include <string>
+#include <string_view>
+
+namespace orv::shell {
+
+// The text as one harmless line: line breaks, tabs and other control
+// characters (which could move the cursor or command the terminal, and a
+// chat message may carry them) become spaces, broken UTF-8 becomes U+FFFD.
+std::string printable(std::string_view text);
+
+// Writes printable(text) and a line break to standard output.
+void printLine(std::string_view text);
+
+// The terminal bell.
+void ringBell();
+
+}  // namespace orv::shell

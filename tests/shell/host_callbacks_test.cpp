@@ -1,0 +1,115 @@
+#include "host_callbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+
+namespace orv::shell {
+namespace {
+
+TEST(HostCallbacks, SafeFileNamesStayInTheDataFolder) {
+  struct Case {
+    char const* suggested;
+    char const* name;
+  } const cases[] = {
+      {"History 2025-03-05 14-07.html", "History 2025-03-05 14-07.html"},
+      {"../../.bashrc", "____.bashrc"},
+      {"/etc/passwd", "_etc_passwd"},
+      {"a\\b", "a_b"},
+      {"..", "_"},
+      {"....", "__"},
+      {"a\nb", "a_b"},
+      {".", "file"},
+      {"", "file"},
+      {"Cl\xc3\xa9 de secours.txt", "Cl\xc3\xa9 de secours.txt"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.suggested);
+    EXPECT_EQ(safeFileName(c.suggested), c.name);
+  }
+}
+
+struct TerminalHost : ::testing::Test {
+  test::TempDir dir;
+  HostState state;
+  orv_host table{};
+
+  void SetUp() override {
+    state.dataDir = dir / "data";
+    table = hostTable(state);
+  }
+};
+
+TEST_F(TerminalHost, OffersWhatATerminalCanAndLeavesTheRestOff) {
+  EXPECT_EQ(table.context, &state);
+  for (void const* given : {(void const*)table.show_caption, (void const*)table.open_settings,
+                            (void const*)table.quit, (void const*)table.show_form, (void const*)table.copy_text,
+                            (void const*)table.save_text_file, (void const*)table.open_file,
+                            (void const*)table.vibrate, (void const*)table.save_history})
+    EXPECT_NE(given, nullptr);
+  // Printing only (no speech output): the core paces by its estimate.
+  EXPECT_EQ(table.speak, nullptr);
+  EXPECT_EQ(table.stop_speech, nullptr);
+  for (void const* off : {(void const*)table.show_line, (void const*)table.net_connect,
+                          (void const*)table.net_send_text, (void const*)table.net_close,
+                          (void const*)table.net_send_binary, (void const*)table.store_read,
+                          (void const*)table.store_write, (void const*)table.stream_start,
+                          (void const*)table.stream_cancel, (void const*)table.open_stream_window,
+                          (void const*)table.aac_create, (void const*)table.aac_feed, (void const*)table.aac_destroy})
+    EXPECT_EQ(off, nullptr);
+}
+
+TEST_F(TerminalHost, SavesFilesIntoTheDataFolderUnderASafeName) {
+  EXPECT_EQ(table.save_history(table.context, "../History.html", "<html>h</html>"), 1);
+  EXPECT_EQ(test::readFile(dir / "data" / "__History.html"), "<html>h</html>");
+  EXPECT_FALSE(std::filesystem::exists(dir / "History.html"));
+
+  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "first"), 1);
+  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "second"), 1);
+  EXPECT_EQ(test::readFile(dir / "data" / "key.txt"), "second");
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "key.txt.tmp"));
+  EXPECT_TRUE(state.notes.empty());
+}
+
+TEST_F(TerminalHost, AFailedHistorySaveIsSaidAndAnsweredAsFailed) {
+  test::writeFile(dir / "data", "a file where the folder should be");
+  EXPECT_EQ(table.save_history(table.context, "History.html", "<html/>"), 0);
+  ASSERT_EQ(state.notes.size(), 1u);
+  EXPECT_EQ(state.notes[0].text, "platform.history_not_saved");
+  EXPECT_TRUE(state.notes[0].phraseKey);
+  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "k"), 0);
+  EXPECT_EQ(state.notes.size(), 1u);
+}
+
+TEST_F(TerminalHost, WithoutADesktopAFileToOpenIsToldByItsPath) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  EXPECT_EQ(table.open_file(table.context, "/res/Manual/en/orvane.html"), 1);
+  ASSERT_EQ(state.notes.size(), 1u);
+  EXPECT_EQ(state.notes[0].text, "/res/Manual/en/orvane.html");
+  EXPECT_FALSE(state.notes[0].phraseKey);
+  EXPECT_EQ(table.open_file(table.context, ""), 0);
+}
+
+TEST_F(TerminalHost, QuitFormsAndSettingsWaitForTheLoop) {
+  table.quit(table.context);
+  EXPECT_TRUE(state.quitRequested);
+
+  char const* labels[] = {"Name"};
+  int const kinds[] = {0};
+  char const* values[] = {"ann"};
+  int const numbers[] = {0};
+  table.show_form(table.context, "Sign in", 1, labels, kinds, values, numbers, &state);
+  ASSERT_EQ(state.forms.size(), 1u);
+  EXPECT_EQ(state.forms[0].token, &state);
+  EXPECT_EQ(state.forms[0].fields[0].text, "ann");
+
+  table.open_settings(table.context);
+  ASSERT_EQ(state.notes.size(), 1u);
+  EXPECT_NE(state.notes[0].text.find((dir / "data" / "settings.json").string()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv::shell

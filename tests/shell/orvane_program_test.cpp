@@ -1,0 +1,336 @@
+// The real orvane program in a pseudo-terminal, played as a person would:
+// keys typed in, the printed speech read back.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "api/orv.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Sanitizer builds start slowly; a healthy run answers far sooner.
+constexpr auto kPatience = 20s;
+
+// The phrase as the program will say it, from the same resources.
+std::string phrase(char const* key) {
+  static orv::test::TempDir data;
+  static orv_handle* core = orv_create(ORV_RESOURCES_DIR, data.path().c_str(), "en", nullptr);
+  return orv_phrase(core, key);
+}
+
+class Orvane {
+ public:
+  explicit Orvane(std::filesystem::path const& home, std::vector<std::string> args = {"--no-speech-dispatcher"},
+                  std::vector<std::string> extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string_view const entry = *e;
+      std::string_view const name = entry.substr(0, entry.find('='));
+      bool const replaced = name == "HOME" || name == "XDG_DATA_HOME" || name == "LANG" || name == "LC_ALL" ||
+                            name == "LC_MESSAGES" || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
+                            name == "TERM" || name == "SDL_AUDIODRIVER" || name == "SPEECHD_ADDRESS";
+      if (!replaced) env.emplace_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    env.push_back("LANG=en_US.UTF-8");
+    env.push_back("TERM=xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+
+    args.insert(args.begin(), ORVANE_PROGRAM);
+    // Everything the child needs is built before the fork: it only execs.
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    // Open the terminal's own side too, to see its settings after the exit.
+    if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+
+  ~Orvane() {
+    if (pid_ > 0 && status_ < 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+  }
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+
+  // True once the printed output, after what earlier waits consumed, holds
+  // the text.
+  bool waitFor(std::string const& text, Clock::duration patience = kPatience) {
+    auto const deadline = Clock::now() + patience;
+    for (;;) {
+      if (auto at = output_.find(text, seen_); at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      if (Clock::now() >= deadline || !readSome(deadline)) return false;
+    }
+  }
+
+  void type(std::string_view keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+  // The exit status once the program ended by itself, -1 when it did not.
+  int waitExit() {
+    auto const deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        while (readSome(Clock::now() + 100ms)) {
+        }
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+      }
+      if (!readSome(Clock::now() + 20ms)) std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+  void hangUp() {
+    ::close(master_);
+    master_ = -1;
+  }
+
+  termios terminalSettings() const {
+    termios t{};
+    EXPECT_EQ(::tcgetattr(slave_, &t), 0);
+    return t;
+  }
+
+  std::string const& output() const { return output_; }
+
+ private:
+  bool readSome(Clock::time_point deadline) {
+    if (master_ < 0) return false;
+    auto const wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::max<long long>(wait.count(), 0))) <= 0) return false;
+    char bytes[4096];
+    ssize_t const n = ::read(master_, bytes, sizeof bytes);
+    if (n <= 0) return false;  // the program has gone
+    output_.append(bytes, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;
+  int status_ = -1;
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEnd = "\x1b[F";
+constexpr std::string_view kEnter = "\r";
+// What the program asks of the terminal at start (kitty keys, focus
+// reports) and takes back on the way out.
+constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h";
+constexpr std::string_view kKeysOff = "\x1b[?1004l\x1b[<u";
+
+// One spoken text, printed as a line of its own.
+std::string said(char const* key) { return phrase(key) + "\r\n"; }
+
+void expectTerminalRestored(Orvane const& orvane) {
+  std::string_view const out = orvane.output();
+  EXPECT_NE(out.find(kKeysOn), std::string_view::npos);
+  EXPECT_GE(out.size(), kKeysOff.size());
+  EXPECT_EQ(out.substr(out.size() - std::min(out.size(), kKeysOff.size())), kKeysOff);
+  termios const t = orvane.terminalSettings();
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  EXPECT_TRUE(t.c_lflag & ISIG);
+}
+
+// Past the welcome (a key cuts it short) into the main menu.
+void reachMainMenu(Orvane& orvane) {
+  ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
+  orvane.type(" ");
+  ASSERT_TRUE(orvane.waitFor(said("platform.main_menu"))) << orvane.output();
+}
+
+// Start, hear the welcome, reach the main menu, move in it, and quit
+// through its last line and the question that follows.
+TEST(OrvaneProgram, PlaysFromStartToQuitWithTheKeyboard) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.started());
+  reachMainMenu(orvane);
+
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  orvane.type(kUp);
+  ASSERT_TRUE(orvane.waitFor(said("platform.history_save"))) << orvane.output();
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit_confirm"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(said("platform.no"))) << orvane.output();
+  orvane.type(kUp);
+  ASSERT_TRUE(orvane.waitFor(said("platform.yes"))) << orvane.output();
+  orvane.type(kEnter);
+
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  expectTerminalRestored(orvane);
+}
+
+TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  expectTerminalRestored(orvane);
+}
+
+TEST(OrvaneProgram, EndOfInputQuits) {
+  orv::test::TempDir home;
+  {
+    Orvane orvane(home.path());
+    ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
+    orvane.type("\x04");  // Ctrl+D
+    EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+    expectTerminalRestored(orvane);
+  }
+  {
+    Orvane orvane(home.path());
+    ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
+    orvane.hangUp();  // the terminal window closes
+    EXPECT_EQ(orvane.waitExit(), 0);
+  }
+}
+
+// The settings line reaches the terminal's open_settings, whose note the
+// core then speaks like any other text.
+TEST(OrvaneProgram, TheSettingsLineTellsWhereTheSettingsAre) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type(kHome);
+  for (int line = 0; !orvane.waitFor(said("platform.settings"), 2s); ++line) {
+    ASSERT_LT(line, 8) << "no settings line: " << orvane.output();
+    orvane.type(kDown);
+  }
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor((home.path() / "data" / "orvane" / "settings.json").string())) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// A speech-dispatcher server of the test's own, playing into ALSA's null
+// device, so that it needs no sound card.
+class SpeechServer {
+ public:
+  static constexpr char const* kProgram = "/usr/bin/speech-dispatcher";
+  static constexpr char const* kModule = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng";
+
+  explicit SpeechServer(std::filesystem::path const& dir) : socket_(dir / "speechd.sock") {
+    std::filesystem::create_directories(dir / "conf" / "modules");
+    orv::test::writeFile(dir / "conf" / "modules" / "espeak-ng.conf", "");
+    orv::test::writeFile(dir / "conf" / "speechd.conf",
+                         "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
+                         "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\nDefaultModule espeak-ng\n");
+    std::vector<std::string> args = {kProgram, "-s", "-t", "0", "-C", (dir / "conf").string(),
+                                     "-S", socket_.string(), "-L", dir.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int const null = ::open("/dev/null", O_RDWR);
+      for (int fd : {0, 1, 2}) ::dup2(null, fd);
+      ::execv(kProgram, argv.data());
+      ::_exit(127);
+    }
+    auto const deadline = Clock::now() + kPatience;
+    while (!std::filesystem::exists(socket_) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  }
+
+  ~SpeechServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
+  std::string address() const { return "SPEECHD_ADDRESS=unix_socket:" + socket_.string(); }
+
+ private:
+  std::filesystem::path socket_;
+  pid_t pid_ = -1;
+};
+
+// With speech-dispatcher the core learns when each text has been spoken and
+// waits for it instead of guessing its length. CI has no server: there the
+// test is skipped.
+TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
+  if (::access(SpeechServer::kProgram, X_OK) != 0 || ::access(SpeechServer::kModule, X_OK) != 0)
+    GTEST_SKIP() << "speech-dispatcher with its espeak-ng module is not installed";
+  orv::test::TempDir home;
+  SpeechServer server(home / "speechd");
+  ASSERT_TRUE(server.running());
+
+  Orvane orvane(home.path(), {}, {server.address()});
+  // The welcome ends by itself once it has been spoken, into the main menu.
+  ASSERT_TRUE(orvane.waitFor(said("platform.main_menu"))) << orvane.output();
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+
+  EXPECT_EQ(orvane.output().find("not available"), std::string::npos);
+  std::string const log = orv::test::readFile(home / "data" / "orvane" / "debug.txt");
+  for (char const* key : {"platform.welcome", "platform.headphones", "platform.main_menu", "platform.quit"})
+    EXPECT_NE(log.find("speech: say (waits for the reader) " + phrase(key)), std::string::npos) << key << log;
+  EXPECT_EQ(log.find("(estimated)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("TIMEOUT"), std::string::npos) << log;
+}
+
+TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
+  orv::test::TempDir home;
+  {
+    Orvane orvane(home.path(), {"--help"});
+    EXPECT_EQ(orvane.waitExit(), 0);
+    EXPECT_NE(orvane.output().find("--no-speech-dispatcher"), std::string::npos);
+  }
+  {
+    Orvane orvane(home.path(), {"--loud"});
+    EXPECT_EQ(orvane.waitExit(), 2);
+    EXPECT_NE(orvane.output().find("--loud"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "terminal.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace orv::shell {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo-terminal: the program's side (`slave`) and the keyboard and
+// screen's side (`master`).
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() { EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    ::close(master);
+    ::close(slave);
+  }
+
+  termios settings() const {
+    termios t{};
+    EXPECT_EQ(::tcgetattr(slave, &t), 0);
+    return t;
+  }
+
+  // What the program wrote, until `until` shows up or a second passes.
+  std::string screen(std::string const& until = "") {
+    std::string out;
+    auto const deadline = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!until.empty() && out.find(until) != std::string::npos) break;
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) {
+        if (until.empty()) break;
+        continue;
+      }
+      char bytes[256];
+      ssize_t const n = ::read(master, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+  // Types once the prompt is on the screen, as a person would.
+  std::thread typeAfter(std::string prompt, std::string keys) {
+    return std::thread([this, prompt, keys] {
+      shown = screen(prompt);
+      ASSERT_EQ(::write(master, keys.data(), keys.size()), ssize_t(keys.size()));
+    });
+  }
+
+  std::string shown;
+};
+
+TEST(Terminal, TakesKeysOneByOneAndPutsTheTerminalBack) {
+  Pty pty;
+  termios const before = pty.settings();
+  {
+    Terminal terminal(pty.slave, pty.slave);
+    termios const playing = pty.settings();
+    EXPECT_FALSE(playing.c_lflag & ICANON);
+    EXPECT_FALSE(playing.c_lflag & ECHO);
+    EXPECT_FALSE(playing.c_lflag & ISIG);  // Ctrl+C arrives as a key
+    EXPECT_TRUE(playing.c_oflag & OPOST);  // a printed line break still starts a new line
+    EXPECT_EQ(pty.screen(), "\x1b[>15u\x1b[?u\x1b[?1004h");
+  }
+  termios const after = pty.settings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(pty.screen(), "\x1b[?1004l\x1b[<u");
+}
+
+TEST(Terminal, ReadsALineWithTheTerminalsOwnEditingAndEcho) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  std::thread player = pty.typeAfter("Name: ", "annx\x7f\n");  // x, then erased
+  std::optional<std::string> const line = terminal.readLine("Name: ", false, -1);
+  player.join();
+  EXPECT_EQ(line, "ann");
+  // The keyboard protocol is off while typing and on again afterwards.
+  EXPECT_EQ(pty.shown, "\x1b[?1004l\x1b[<uName: ");
+  EXPECT_NE(pty.screen("\x1b[?1004h").find("ann"), std::string::npos);
+  EXPECT_FALSE(pty.settings().c_lflag & ICANON);
+}
+
+TEST(Terminal, ASecretLineIsNotEchoed) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  std::thread player = pty.typeAfter("Password: ", "hunter2\n");
+  EXPECT_EQ(terminal.readLine("Password: ", true, -1), "hunter2");
+  player.join();
+  EXPECT_EQ(pty.screen("\x1b[?1004h").find("hunter2"), std::string::npos);
+}
+
+TEST(Terminal, EndOfInputOrAQuitSignalCancelsTheLine) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  std::thread player = pty.typeAfter("Name: ", "\x04");  // Ctrl+D on an empty line
+  EXPECT_EQ(terminal.readLine("Name: ", false, -1), std::nullopt);
+  player.join();
+
+  int quit[2];
+  ASSERT_EQ(::pipe(quit), 0);
+  ASSERT_EQ(::write(quit[1], "q", 1), 1);
+  EXPECT_EQ(terminal.readLine("Name: ", false, quit[0]), std::nullopt);
+  ::close(quit[0]);
+  ::close(quit[1]);
+}
+
+}  // namespace
+}  // namespace orv::shell
