@@ -1,0 +1,89 @@
+#include "api/api_instance.h"
+
+#include <atomic>
+#include <set>
+
+#include "api/host_output.h"
+#include "base/log.h"
+#include "base/paths.h"
+
+ApiInstance::~ApiInstance() = default;
+
+namespace orv::api {
+namespace {
+
+// Process-wide and never destroyed: host events may still arrive on other
+// threads while the process exits.
+struct Registry {
+  std::mutex mutex;
+  std::set<ApiInstance*> live;
+};
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+
+}  // namespace
+
+static_assert(sizeof(void*) >= sizeof(std::uint64_t), "tokens travel as pointers and must keep 64 bits");
+
+std::uint64_t newToken() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1);
+}
+
+void* tokenPointer(std::uint64_t token) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
+}
+
+std::uint64_t tokenValue(void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+void addLive(ApiInstance* h) {
+  std::lock_guard lock(registry().mutex);
+  registry().live.insert(h);
+}
+
+namespace detail {
+std::mutex& liveMutex() { return registry().mutex; }
+bool isLive(ApiInstance* h) { return registry().live.count(h) != 0; }
+}  // namespace detail
+
+bool signedIn(ApiInstance const&) { return false; }
+
+void applySettings(ApiInstance& h) {
+  std::string const wanted = h.settings.language.empty() ? paths::systemLanguage() : h.settings.language;
+  if (wanted != h.lang.code) h.lang.load(wanted);
+
+  Settings const& s = h.settings;
+  h.audio.setBusVolume(Bus::Effects, s.effectsPercent);
+  h.audio.setBusVolume(Bus::EffectsDry, s.effectsPercent);
+  h.audio.setBusVolume(Bus::Ambience, s.ambiencePercent);
+  h.audio.setBusVolume(Bus::Notifications, s.notificationsPercent);
+  h.audio.setBusVolume(Bus::Music, s.musicPercent);
+  h.audio.setBusVolume(Bus::Stream, s.streamPercent);
+  h.audio.setBusLinear(Bus::VoiceChat, static_cast<float>(s.voiceChatPercent) / 100.0f);
+  h.audio.setBusLinear(Bus::Dealer, static_cast<float>(s.dealerPercent) / 100.0f);
+  h.audio.binauralFlag().store(s.binaural);
+}
+
+void logFailure(char const* function, std::exception_ptr error) noexcept {
+  try {
+    std::string line = std::string("api: ") + function + " failed";
+    try {
+      std::rethrow_exception(error);
+    } catch (std::exception const& e) {
+      line += std::string(": ") + e.what();
+    } catch (...) {
+    }
+    log::write(line);
+  } catch (...) {
+    // Nothing is left to report with.
+  }
+}
+
+char const* singleText(ApiInstance& h, std::string text) {
+  h.text = std::move(text);
+  return h.text.c_str();
+}
+
+}  // namespace orv::api

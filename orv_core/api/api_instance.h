@@ -1,0 +1,123 @@
+#pragma once
+// The core handle behind the host interface: one heap object that owns
+// everything the core builds for one host, from orv_create until the process
+// ends (it is never destroyed). Main thread only, except where noted.
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/orv.h"
+#include "api/pending_form.h"
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/settings.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/display.h"
+#include "speech/speech.h"
+
+namespace orv::api {
+class HostOutput;
+}
+
+struct ApiInstance {
+  ApiInstance() = default;
+  ApiInstance(ApiInstance const&) = delete;
+  ApiInstance& operator=(ApiInstance const&) = delete;
+  ~ApiInstance();
+
+  orv_host host{};  // all NULL when orv_create got no table
+  orv::AudioEngine audio;
+  std::unique_ptr<orv::api::HostOutput> hostOutput;
+  std::unique_ptr<orv::Speech> speech;
+  std::string historyHtml;  // the last page handed to the host
+  orv::Lang lang;
+  orv::Settings settings;
+  orv::Storage storage;
+  std::unique_ptr<orv::Context> context;
+
+  orv::Display display;  // the model of the last frame that changed it
+  std::vector<std::string> subtitles;
+  std::uint64_t displayRevision = 0;
+
+  std::vector<std::unique_ptr<orv::api::PendingForm>> pendingForms;  // in the order asked
+
+  // A session the secure store refused to keep (nullopt when the store
+  // holds the current one); "" is a refused erase.
+  std::optional<std::string> unstoredSession;
+
+  std::string text;  // the shared single-text buffer
+
+  // Settings window lists, rebuilt by their count functions.
+  std::vector<std::string> outputNames;
+  std::vector<std::pair<std::string, std::string>> languages;  // (code, display name)
+};
+
+namespace orv::api {
+
+// Tokens handed to the host: unique for the life of the process, never
+// addresses, so a late or repeated answer can never match a newer request.
+std::uint64_t newToken();
+void* tokenPointer(std::uint64_t token);
+std::uint64_t tokenValue(void* pointer);
+
+// The registry of live handles. orv_create adds each handle; nothing is ever
+// removed. Host events from other threads run under its lock.
+void addLive(ApiInstance* h);
+
+namespace detail {
+std::mutex& liveMutex();
+bool isLive(ApiInstance* h);
+}  // namespace detail
+
+// Runs fn(*h) under the registry lock when h is a live handle; true when it ran.
+template <typename Fn>
+bool withLive(ApiInstance* h, Fn&& fn) {
+  std::lock_guard lock(detail::liveMutex());
+  if (!h || !detail::isLive(h)) return false;
+  std::forward<Fn>(fn)(*h);
+  return true;
+}
+
+// Signed in to the game server: an online client exists, is logged in and
+// connected. There is no online client in this build yet.
+bool signedIn(ApiInstance const& h);
+
+// Carries the settings into the phrase tables and the audio engine.
+void applySettings(ApiInstance& h);
+
+// Writes "api: <function> failed: <what>" (or " failed" alone).
+void logFailure(char const* function, std::exception_ptr error) noexcept;
+
+// Runs fn; an exception is logged and swallowed, so that errors never cross
+// the host interface.
+template <typename Fn>
+void guarded(char const* function, Fn&& fn) noexcept {
+  try {
+    std::forward<Fn>(fn)();
+  } catch (...) {
+    logFailure(function, std::current_exception());
+  }
+}
+
+// As above for functions with a result: `none` when fn failed.
+template <typename T, typename Fn>
+T guarded(char const* function, T none, Fn&& fn) noexcept {
+  try {
+    return std::forward<Fn>(fn)();
+  } catch (...) {
+    logFailure(function, std::current_exception());
+    return none;
+  }
+}
+
+// The handle's single-text buffer, filled with text.
+char const* singleText(ApiInstance& h, std::string text);
+
+}  // namespace orv::api

@@ -1,0 +1,43 @@
+#include "api/context_host.h"
+
+#include "api/api_instance.h"
+#include "api/forms.h"
+
+namespace orv::api {
+
+void installHostFunctions(ApiInstance& h) {
+  Context& ctx = *h.context;
+  orv_host const& host = h.host;
+  // Each adapter reads the handle's table when it runs.
+  ApiInstance* const self = &h;
+
+  ctx.openSettings = [self] {
+    if (self->host.open_settings) self->host.open_settings(self->host.context);
+  };
+  if (host.quit) ctx.quit = [self] { self->host.quit(self->host.context); };
+  ctx.settingsChanged = [self] { applySettings(*self); };
+
+  if (host.show_form)
+    ctx.showForm = [self](std::string const& title, std::vector<FormField> fields,
+                          std::function<void(bool, std::vector<FormField>)> done) {
+      askForm(*self, title, std::move(fields), std::move(done));
+    };
+  if (host.open_file)
+    ctx.openFile = [self](std::filesystem::path const& path) {
+      return self->host.open_file(self->host.context, path.c_str()) != 0;
+    };
+  if (host.vibrate) ctx.vibrateHost = [self](Haptic kind) { self->host.vibrate(self->host.context, kind); };
+  if (host.copy_text)
+    ctx.copyText = [self](std::string const& text) { self->host.copy_text(self->host.context, text.c_str()); };
+  if (host.save_history)
+    ctx.saveHistory = [self](std::string const& fileName, std::string const& html) {
+      if (self->host.save_history(self->host.context, fileName.c_str(), html.c_str()) != 0)
+        self->speech->sayNow(self->lang.get("platform.history_saved"));
+    };
+  if (host.save_text_file)
+    ctx.saveTextFile = [self](std::string const& name, std::string const& text) {
+      return self->host.save_text_file(self->host.context, name.c_str(), text.c_str()) != 0;
+    };
+}
+
+}  // namespace orv::api

@@ -1,0 +1,258 @@
+// The host's settings window: languages, volumes, flags, output devices,
+// defaults, export and import of the settings, and privacy on the server.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/api_instance.h"
+#include "base/json.h"
+#include "base/language_code.h"
+#include "base/log.h"
+#include "frame/game_registry.h"
+
+namespace {
+
+using orv::api::guarded;
+using orv::api::singleText;
+
+// The setting behind each volume id; `limit` keeps the ids that may go above
+// 100 percent within 0..200, the others are stored as given.
+struct VolumeId {
+  int id;
+  std::int32_t orv::Settings::*percent;
+  bool limit;
+};
+
+constexpr std::array<VolumeId, 8> kVolumes{{
+    {1, &orv::Settings::effectsPercent, false},
+    {2, &orv::Settings::ambiencePercent, false},
+    {3, &orv::Settings::musicPercent, false},
+    {4, &orv::Settings::notificationsPercent, false},
+    {5, &orv::Settings::voiceChatPercent, true},
+    {6, &orv::Settings::micPercent, true},
+    {7, &orv::Settings::streamPercent, false},
+    {8, &orv::Settings::dealerPercent, true},
+}};
+
+VolumeId const* volumeId(int id) {
+  auto const it = std::find_if(kVolumes.begin(), kVolumes.end(), [id](VolumeId const& v) { return v.id == id; });
+  return it == kVolumes.end() ? nullptr : &*it;
+}
+
+constexpr std::string_view kDevicePrefix = "name:";
+constexpr int kPrivacyItems = 5;
+
+bool validIndex(int i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; }
+
+bool isKnownGame(std::string const& id) {
+  auto const& list = orv::games();
+  return std::any_of(list.begin(), list.end(), [&id](orv::GameInfo const& g) { return g.id == id; });
+}
+
+void setFlag(orv_handle* h, char const* function, bool orv::Settings::*flag, int on) {
+  if (!h) return;
+  guarded(function, [&] {
+    h->settings.*flag = on != 0;
+    h->settings.save();
+  });
+}
+
+int getFlag(orv_handle* h, bool orv::Settings::*flag) { return h && h->settings.*flag ? 1 : 0; }
+
+// The server's privacy values, which the online client keeps once it has
+// signed in and received them. This build has no online client yet, so they
+// are never known and nothing is sent.
+std::optional<std::array<int, kPrivacyItems>> privacyValues(ApiInstance const&) { return std::nullopt; }
+
+}  // namespace
+
+// ---- Language ----------------------------------------------------------
+
+void orv_set_language(orv_handle* h, char const* code) {
+  if (!h) return;
+  guarded("orv_set_language", [&] {
+    std::string const wanted = code ? code : "";
+    // The code names a file in the language folder.
+    if (!wanted.empty() && !orv::isValidLanguageCode(wanted)) {
+      orv::log::write("api: orv_set_language refused a language code that is not a plain code");
+      return;
+    }
+    h->settings.language = wanted;
+    h->settings.save();
+    orv::api::applySettings(*h);
+  });
+}
+
+char const* orv_get_language(orv_handle* h) {
+  if (!h) return "";
+  return guarded("orv_get_language", "", [&] { return singleText(*h, h->settings.language); });
+}
+
+int orv_language_count(orv_handle* h) {
+  if (!h) return 0;
+  return guarded("orv_language_count", 0, [&] {
+    h->languages = orv::Lang::available();
+    return static_cast<int>(h->languages.size());
+  });
+}
+
+char const* orv_language_code(orv_handle* h, int i) {
+  if (!h || !validIndex(i, h->languages.size())) return "";
+  return h->languages[static_cast<std::size_t>(i)].first.c_str();
+}
+
+char const* orv_language_name(orv_handle* h, int i) {
+  if (!h || !validIndex(i, h->languages.size())) return "";
+  return h->languages[static_cast<std::size_t>(i)].second.c_str();
+}
+
+// ---- Window ------------------------------------------------------------
+
+void orv_set_window_active(orv_handle* h, int active) {
+  if (!h || !h->context) return;
+  h->context->windowActive = active != 0;
+}
+
+// ---- Volumes -----------------------------------------------------------
+
+void orv_set_volume(orv_handle* h, int id, int percent) {
+  if (!h) return;
+  guarded("orv_set_volume", [&] {
+    if (VolumeId const* v = volumeId(id)) h->settings.*v->percent = v->limit ? std::clamp(percent, 0, 200) : percent;
+    h->settings.save();
+    orv::api::applySettings(*h);
+  });
+}
+
+int orv_get_volume(orv_handle* h, int id) {
+  VolumeId const* v = volumeId(id);
+  return h && v ? h->settings.*v->percent : 0;
+}
+
+// ---- Flags -------------------------------------------------------------
+
+void orv_set_border_sound(orv_handle* h, int on) {
+  setFlag(h, "orv_set_border_sound", &orv::Settings::borderSound, on);
+}
+int orv_get_border_sound(orv_handle* h) { return getFlag(h, &orv::Settings::borderSound); }
+
+void orv_set_vibration(orv_handle* h, int on) { setFlag(h, "orv_set_vibration", &orv::Settings::vibration, on); }
+int orv_get_vibration(orv_handle* h) { return getFlag(h, &orv::Settings::vibration); }
+
+void orv_set_binaural(orv_handle* h, int on) {
+  setFlag(h, "orv_set_binaural", &orv::Settings::binaural, on);
+  if (h) h->audio.binauralFlag().store(h->settings.binaural);
+}
+int orv_get_binaural(orv_handle* h) { return getFlag(h, &orv::Settings::binaural); }
+
+void orv_set_confirm_quit(orv_handle* h, int on) {
+  setFlag(h, "orv_set_confirm_quit", &orv::Settings::confirmQuit, on);
+}
+int orv_get_confirm_quit(orv_handle* h) { return getFlag(h, &orv::Settings::confirmQuit); }
+
+void orv_set_maximize(orv_handle* h, int on) { setFlag(h, "orv_set_maximize", &orv::Settings::maximize, on); }
+int orv_get_maximize(orv_handle* h) { return getFlag(h, &orv::Settings::maximize); }
+
+int orv_binaural_available(orv_handle* h) { return h && h->audio.binauralAvailable() ? 1 : 0; }
+
+// ---- Outputs -----------------------------------------------------------
+
+int orv_output_count(orv_handle* h) {
+  if (!h) return 0;
+  return guarded("orv_output_count", 0, [&] {
+    h->outputNames = h->audio.outputs();
+    return static_cast<int>(h->outputNames.size());
+  });
+}
+
+char const* orv_output_name(orv_handle* h, int i) {
+  if (!h || !validIndex(i, h->outputNames.size())) return "";
+  return h->outputNames[static_cast<std::size_t>(i)].c_str();
+}
+
+void orv_set_output(orv_handle* h, char const* name) {
+  if (!h) return;
+  guarded("orv_set_output", [&] {
+    std::string const value = name && *name ? std::string(kDevicePrefix) + name : std::string();
+    h->settings.outputs.fill(value);
+    h->settings.save();
+    for (unsigned role = 0; role < orv::kOutputCount; ++role)
+      h->audio.setOutput(static_cast<orv::Output>(role), value);
+  });
+}
+
+char const* orv_get_output(orv_handle* h) {
+  if (!h) return "";
+  return guarded("orv_get_output", "", [&] {
+    std::string const& main = h->settings.outputs[static_cast<std::size_t>(orv::Output::Main)];
+    return singleText(*h, main.starts_with(kDevicePrefix) ? main.substr(kDevicePrefix.size()) : std::string());
+  });
+}
+
+// ---- Defaults, export and import ---------------------------------------
+
+void orv_restore_defaults(orv_handle* h) {
+  if (!h) return;
+  guarded("orv_restore_defaults", [&] {
+    auto const before = h->settings.outputs;
+    h->settings.restoreDefaults();
+    h->settings.save();
+    for (unsigned role = 0; role < orv::kOutputCount; ++role) {
+      if (h->settings.outputs[role] != before[role])
+        h->audio.setOutput(static_cast<orv::Output>(role), h->settings.outputs[role]);
+    }
+    orv::api::applySettings(*h);
+  });
+}
+
+int orv_settings_export(orv_handle* h, char const* path) {
+  if (!h || !path) return 0;
+  return guarded("orv_settings_export", 0, [&] {
+    std::map<std::string, nlohmann::json> options;
+    for (orv::GameInfo const& game : orv::games()) {
+      // Read without creating: an export leaves the game storage as it is.
+      auto const* stored = orv::jsonMember(h->storage.games, game.id);
+      auto const* own = stored ? orv::jsonMember(*stored, "options") : nullptr;
+      if (own && own->is_object()) options[game.id] = *own;
+    }
+    return h->settings.exportTo(path, options) ? 1 : 0;
+  });
+}
+
+int orv_settings_import(orv_handle* h, char const* path) {
+  if (!h || !path) return 0;
+  return guarded("orv_settings_import", 0, [&] {
+    std::map<std::string, nlohmann::json> options;
+    if (!h->settings.importFrom(path, options)) return 0;
+    h->settings.save();
+    // Options of a game this program does not know would only linger in
+    // the storage.
+    for (auto const& [id, gameOptions] : options) {
+      if (isKnownGame(id)) h->storage.game(id)["options"] = gameOptions;
+    }
+    h->storage.save();
+    orv::api::applySettings(*h);
+    return 1;
+  });
+}
+
+// ---- Privacy -----------------------------------------------------------
+
+int orv_privacy_known(orv_handle* h) { return h && privacyValues(*h) ? 1 : 0; }
+
+int orv_get_privacy(orv_handle* h, int which) {
+  if (!h || which < 0 || which >= kPrivacyItems) return -1;
+  auto const values = privacyValues(*h);
+  return values ? (*values)[static_cast<std::size_t>(which)] : -1;
+}
+
+// Once the values are known, the whole record with item `which` changed (its
+// level kept within 0..3) goes to the server through the online client, and
+// the values read back change with the server's answer. Without an online
+// client the values are never known and there is nothing to send.
+void orv_set_privacy(orv_handle*, int, int) {}

@@ -1,0 +1,84 @@
+// The four life-cycle functions of the host interface.
+
+#include <string>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "api/context_host.h"
+#include "api/display_model.h"
+#include "api/host_output.h"
+#include "api/welcome_screen.h"
+#include "base/log.h"
+#include "base/paths.h"
+
+namespace {
+
+using orv::api::guarded;
+
+bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
+
+}  // namespace
+
+orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
+  orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
+  orv::log::open();
+
+  auto* h = new ApiInstance;
+  if (host) h->host = *host;
+  orv_host const& cb = h->host;
+
+  // A failure while building leaves a handle whose missing parts every
+  // function tolerates; the host still gets a handle, never NULL.
+  guarded("orv_create", [&] {
+    h->settings.load();
+    h->storage.load();
+    h->lang.variants = {"mac"};
+    h->lang.load(h->settings.language.empty() ? orv::paths::systemLanguage() : h->settings.language);
+    h->audio.start(std::vector<std::string>(h->settings.outputs.begin(), h->settings.outputs.end()));
+
+    h->hostOutput = std::make_unique<orv::api::HostOutput>(cb);
+    h->speech = std::make_unique<orv::Speech>(h->audio, *h->hostOutput);
+
+    h->context = std::make_unique<orv::Context>();
+    orv::Context& ctx = *h->context;
+    ctx.audio = &h->audio;
+    ctx.speech = h->speech.get();
+    ctx.lang = &h->lang;
+    ctx.settings = &h->settings;
+    ctx.storage = &h->storage;
+    orv::api::installHostFunctions(*h);
+
+    if (given(cb.stream_start, cb.stream_cancel))
+      orv::log::write("api: download callbacks given, but this build has no radio player");
+    if (given(cb.net_connect, cb.net_send_text, cb.net_close))
+      orv::log::write("api: socket callbacks given, but this build has no online client");
+
+    orv::api::applySettings(*h);
+  });
+
+  orv::api::addLive(h);
+  return h;
+}
+
+void orv_start(orv_handle* h) {
+  if (!h || !h->context) return;
+  guarded("orv_start", [&] {
+    orv::Context& ctx = *h->context;
+    if (ctx.screens.empty()) ctx.push(orv::makeWelcome());
+  });
+}
+
+void orv_input(orv_handle* h, int action, int down, int repeat) {
+  if (!h || !h->context) return;
+  guarded("orv_input", [&] { h->context->input(orv::Input{action, down != 0, repeat != 0}); });
+}
+
+void orv_update(orv_handle* h, double seconds) {
+  if (!h || !h->context) return;
+  guarded("orv_update", [&] {
+    h->context->update(seconds);
+    // Here the voice room follows the people at the table, once voice chat
+    // is part of the build.
+    orv::api::refreshDisplay(*h);
+  });
+}

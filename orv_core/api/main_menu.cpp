@@ -1,0 +1,73 @@
+#include "api/main_menu.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/lang.h"
+#include "base/settings.h"
+#include "frame/confirm.h"
+#include "frame/context.h"
+#include "speech/speech.h"
+
+namespace orv {
+namespace {
+
+void saveHistory(Context& ctx) {
+  History const& history = ctx.speech->history;
+  if (history.entries.empty()) {
+    ctx.speech->sayNow(ctx.lang->get("platform.history_empty"));
+    return;
+  }
+  // The host speaks the confirmation once the file is written.
+  ctx.saveHistory(historyFileName(*ctx.lang, std::time(nullptr)), history.html(*ctx.lang, ""));
+}
+
+void quitApp(Context& ctx) {
+  if (ctx.quit) ctx.quit();
+}
+
+void askQuit(Context& ctx) {
+  if (!ctx.settings->confirmQuit) {
+    quitApp(ctx);
+    return;
+  }
+  ctx.push(makeConfirm(ctx, "platform.quit_confirm", quitApp));
+}
+
+}  // namespace
+
+std::string historyFileName(Lang const& lang, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M", &local);
+  return lang.get("platform.history_file") + " " + stamp + ".html";
+}
+
+std::unique_ptr<MenuScreen> makeMainMenu(Context& ctx) {
+  Lang const* lang = ctx.lang;
+  auto line = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
+
+  // The lines of the games played alone (first), the online area (second)
+  // and the latency test (after the settings) join this list as their
+  // screens are built.
+  std::vector<MenuItem> items;
+  items.push_back({line("platform.settings"), [](Context& c) {
+                     if (c.openSettings) c.openSettings();
+                   }});
+  if (ctx.saveHistory) items.push_back({line("platform.history_save"), saveHistory});
+  if (ctx.quit) items.push_back({line("platform.quit"), askQuit});
+
+  auto menu = std::make_unique<MenuScreen>(line("platform.main_menu"), std::move(items), 0);
+  menu->onBack = [](Context& c) {
+    if (c.quit) {
+      askQuit(c);
+    } else {
+      // Nothing to leave to: the menu presents itself again.
+      c.screens.back()->enter(c, true);
+    }
+  };
+  return menu;
+}
+
+}  // namespace orv

@@ -1,0 +1,334 @@
+/*
+ * orv.h - the Orvane core, as a host drives it.
+ *
+ * A host (the desktop shell, a test) creates one core handle with
+ * orv_create(), giving it a resource folder, a data folder, a language and a
+ * table of callbacks (orv_host). It then calls orv_start() once, feeds key
+ * events to orv_input(), runs one frame per timer tick with orv_update(), and
+ * reads back the display model, phrases and other texts. Everything the core
+ * wants from the platform (speech, sockets, forms, files, secure storage,
+ * haptics) it asks for through the callbacks.
+ *
+ * This header is the whole contract; it is valid C (C99 and later) and C++.
+ *
+ * CONVENTIONS
+ *
+ *  - Strings cross the interface as NUL-terminated UTF-8. Booleans and counts
+ *    are int; an int argument used as a boolean is true when it is not 0.
+ *    Time steps are double seconds.
+ *  - Every function takes the handle first, except orv_create() and the
+ *    readers of fixed lists (orv_view_count, orv_view_number).
+ *  - A NULL handle is accepted everywhere: nothing changes and the function
+ *    returns its "none" value: "" (never NULL), 0, or -1 where documented.
+ *  - An index below 0 or not below the current count returns the same "none"
+ *    value and changes nothing.
+ *  - Errors never cross the interface. A function that fails (the entry
+ *    points that run screen code above all) writes
+ *    "api: <function> failed: <what>" to the debug log ("debug.txt" in the
+ *    data folder) and returns normally, with its "none" value.
+ *
+ * LIFETIMES
+ *
+ *  - The handle is never destroyed: there is no destroy function, and a
+ *    handle stays valid until the process ends.
+ *  - orv_create() copies the callback table; later changes to the host's own
+ *    table have no effect.
+ *  - Strings the core passes to a callback are valid only during that call;
+ *    the host copies what it keeps.
+ *  - Lists follow a count-then-get pattern: the count function
+ *    (orv_<list>_count) rebuilds that list inside the handle and returns its
+ *    length; the get functions index into it, and the strings they return
+ *    stay valid until the next count call of the same list.
+ *  - Strings returned by the display readers (orv_display_title, _line,
+ *    _subtitle) stay valid until an orv_update() replaces the display model
+ *    (an update that finds no change keeps them).
+ *  - Functions that return one single text (orv_phrase, orv_phrase_n,
+ *    orv_title, orv_view_name, orv_view_refusal) share one buffer in the
+ *    handle: each such call overwrites the text of the previous one, so copy
+ *    it before the next such call.
+ *  - orv_history_html() returns a page that stays valid until the next
+ *    orv_history_html() call on the same handle.
+ *  - The tokens given with speak and show_form are opaque numbers, not
+ *    addresses: each names one request for the life of the process, so an
+ *    answer that comes late or twice can never match a newer request.
+ *
+ * THREADS
+ *
+ *  - The host makes every call from one thread, its main thread, except
+ *    orv_speech_done(), which may come from any thread at any time after the
+ *    speak callback was entered (also from inside it).
+ *  - The callbacks are called on the host's main thread, inside the core's
+ *    functions, unless documented otherwise below.
+ *  - The display readers must not run during an orv_update().
+ */
+#ifndef ORV_H
+#define ORV_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The core handle, opaque to the host. */
+typedef struct ApiInstance orv_handle;
+
+/*
+ * The callback table given to orv_create(). context is passed first to every
+ * callback. Any slot may be NULL; a NULL slot switches its feature off, as
+ * described beside it. An int result counts as success when it is not 0.
+ */
+typedef struct orv_host {
+    void* context;
+
+    /* Speak a text through the screen reader. Return not 0 to promise exactly
+       one orv_speech_done(handle, token) once it has been spoken (from any
+       thread, even from inside this call); return 0 when no report will
+       come: the core then paces its speech by its own estimate. NULL: nothing
+       is spoken through the host. */
+    int (*speak)(void* context, const char* text, void* token);
+    /* Silence what the screen reader is saying. Promised tokens stay valid. */
+    void (*stop_speech)(void* context);
+    /* The text of a spoken item that was not shown as the current line. */
+    void (*show_caption)(void* context, const char* text);
+    /* Show the host's settings window. NULL: the settings line does nothing. */
+    void (*open_settings)(void* context);
+    /* End the application. NULL: the core offers no way to quit. */
+    void (*quit)(void* context);
+
+    /* Open a WebSocket to url ("wss://host:port/path") as connection number
+       `connection`. net_connect, net_send_text and net_close are needed
+       together for online play. */
+    void (*net_connect)(void* context, int connection, const char* url);
+    /* Send one text frame on the current connection. */
+    void (*net_send_text)(void* context, const char* text);
+    /* Close the current connection. */
+    void (*net_close)(void* context);
+
+    /* Show a form of `count` fields and answer once with orv_form_done() and
+       the same token. Field i: labels[i] its label, kinds[i] its kind (0 text,
+       1 password, 2 check box, 3 choice), values[i] its text (for a choice
+       its options joined by "\n"), numbers[i] its check state or selected
+       option. NULL: the core asks for no typed input. */
+    void (*show_form)(void* context, const char* title, int count, const char* const* labels,
+                      const int* kinds, const char* const* values, const int* numbers, void* token);
+    /* Put a text on the clipboard. */
+    void (*copy_text)(void* context, const char* text);
+    /* Let the player save a text file under a suggested name; not 0 when saved. */
+    int (*save_text_file)(void* context, const char* suggested_name, const char* text);
+    /* Send one binary frame (voice chat) on the current connection; called
+       from the voice-chat sender thread. */
+    void (*net_send_binary)(void* context, const void* data, int length);
+
+    /* Read the entry `name` of the secure store: copy at most `capacity`
+       bytes of its value into buffer (no NUL needed) and return the value's
+       full length, or 0 or less when there is none. store_read and
+       store_write are needed together. */
+    int (*store_read)(void* context, const char* name, char* buffer, int capacity);
+    /* Write the entry `name`; an empty value erases it; not 0 on success. */
+    int (*store_write)(void* context, const char* name, const char* value);
+
+    /* The host's current line changed (a menu line, or a screen's title). */
+    void (*show_line)(void* context, const char* text);
+
+    /* Radio downloads, called on the radio player's threads. stream_start
+       and stream_cancel are needed together. */
+    void (*stream_start)(void* context, int id, const char* url);
+    void (*stream_cancel)(void* context, int id);
+    /* Show the host's window for choosing a radio stream. */
+    void (*open_stream_window)(void* context);
+    /* AAC decoding for the radio, on the radio player's thread. */
+    int (*aac_create)(void* context, int id);
+    int (*aac_feed)(void* context, int id, const void* data, int length);
+    void (*aac_destroy)(void* context, int id);
+
+    /* Open a local file (a manual page) with the system; not 0 on success. */
+    int (*open_file)(void* context, const char* path);
+    /* Haptic feedback of a kind the games define (1, 2 or 5). */
+    void (*vibrate)(void* context, int haptic);
+    /* Let the player save the spoken-history page; not 0 when saved. */
+    int (*save_history)(void* context, const char* file_name, const char* html);
+} orv_host;
+
+/* The archery target of the display model. */
+typedef struct orv_target {
+    int shown;  /* 0 or 1 */
+    int aiming; /* 0 or 1 */
+    double x;
+    double y;
+    double maxX;
+    double maxY;
+    double ring;
+    int rings;
+    int round;
+    int rounds;
+    int arrowsLeft;
+    int roundScore;
+    int required;
+    int total;
+} orv_target;
+
+/* ---- Life cycle ------------------------------------------------------- */
+
+/* Build the core: read settings, storage and phrases from the folders, start
+   the audio, and keep a copy of the callback table. NULL folders count as
+   empty paths, a NULL language as "en", a NULL table as a table of NULL
+   slots. Never returns NULL. */
+orv_handle* orv_create(const char* app_dir, const char* data_dir, const char* language,
+                       const orv_host* host);
+/* Show the first screen; a second call does nothing. */
+void orv_start(orv_handle* h);
+/* One key event: an action number, pressed (down != 0) or released, and
+   whether it is an automatic repetition. */
+void orv_input(orv_handle* h, int action, int down, int repeat);
+/* One frame: `seconds` since the previous call. Afterwards the display
+   model is up to date. */
+void orv_update(orv_handle* h, double seconds);
+
+/* ---- Display model ------------------------------------------------------- */
+
+/* Moves on only when the title, lines, selection, target or subtitles changed. */
+uint64_t orv_display_revision(orv_handle* h);
+const char* orv_display_title(orv_handle* h);
+int orv_display_line_count(orv_handle* h);
+const char* orv_display_line(orv_handle* h, int i);
+/* The selected line, -1 for none. */
+int orv_display_selected(orv_handle* h);
+/* The last texts spoken (menu lines excepted), oldest first. */
+int orv_display_subtitle_count(orv_handle* h);
+const char* orv_display_subtitle(orv_handle* h, int i);
+/* Zeroes *out, then fills it from the model; a NULL out is ignored. */
+void orv_display_get_target(orv_handle* h, orv_target* out);
+/* The host activated line i / moved the screen reader's focus onto line i. */
+void orv_display_choose(orv_handle* h, int i);
+void orv_display_focus(orv_handle* h, int i);
+/* The host presents menu lines itself (menus then show their current line
+   without speaking it). */
+void orv_set_native_menus(orv_handle* h, int on);
+
+/* ---- Speech, phrases and texts ------------------------------------------ */
+
+/* The host's report that the text it got with `token` has been spoken. Any
+   thread. Unknown or repeated tokens are ignored. */
+void orv_speech_done(orv_handle* h, void* token);
+/* The phrase of a key in the player's language; an unknown key gives the key. */
+const char* orv_phrase(orv_handle* h, const char* key);
+/* The phrase filled with the numbers n and max (plural forms follow them). */
+const char* orv_phrase_n(orv_handle* h, const char* key, int64_t n, int64_t max);
+/* Speak a text at once, interrupting what is being said. */
+void orv_say(orv_handle* h, const char* text);
+/* Write one line to the core's debug log. */
+void orv_log(orv_handle* h, const char* text);
+/* The sound of reaching the end of a list (when the player wants it). */
+void orv_edge_sound(orv_handle* h);
+/* The title of the topmost screen that has one; "" when none has. */
+const char* orv_title(orv_handle* h);
+/* Present the top screen again, after the host changed something under it. */
+void orv_refresh(orv_handle* h);
+
+/* ---- Forms ---------------------------------------------------------------- */
+
+/* The host's one answer to show_form: ok != 0 for OK, with one text and one
+   number per field in field order (texts are read for text and password
+   fields, numbers for check boxes and choices). A NULL array counts as a
+   cancel. Unknown or already answered tokens are ignored. */
+void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
+
+/* ---- Views ---------------------------------------------------------------- */
+
+/* The host's side views: game 1, messages 2, voice 3, friends 4, history 5,
+   leaderboard 0 (shortcut numbers). These two take no handle. */
+int orv_view_count(void);
+/* The shortcut number of view i; -1 for a bad index. */
+int orv_view_number(int i);
+/* The spoken name of view i. */
+const char* orv_view_name(orv_handle* h, int i);
+/* "" when view i may open now, else the reason to speak. */
+const char* orv_view_refusal(orv_handle* h, int i);
+/* The host switched to the view with this shortcut number. */
+void orv_view_entered(orv_handle* h, int number);
+
+/* ---- Spoken history ----------------------------------------------------- */
+
+/* The spoken history as an HTML page. */
+const char* orv_history_html(orv_handle* h);
+/* How many entries were ever recorded; reload the page when it changes. */
+int orv_history_count(orv_handle* h);
+
+/* ---- Settings, languages and outputs ----------------------------------- */
+
+/* Every setter that changes a setting writes the settings file at once. The
+   texts returned by orv_get_language and orv_get_output live in the shared
+   single-text buffer. */
+
+/* The interface language: a plain language code ("fr"), or "" (or NULL) to
+   follow the system language. Any other text is refused and changes nothing. */
+void orv_set_language(orv_handle* h, const char* code);
+/* The language setting as stored; "" when it follows the system. */
+const char* orv_get_language(orv_handle* h);
+/* The installed languages, sorted by code. */
+int orv_language_count(orv_handle* h);
+const char* orv_language_code(orv_handle* h, int i);
+/* The language's own name for itself ("Français"). */
+const char* orv_language_name(orv_handle* h, int i);
+
+/* Whether the host's window is the active one (true at start). */
+void orv_set_window_active(orv_handle* h, int active);
+
+/* Volumes in percent by id: 1 effects, 2 ambience, 3 music, 4 notifications,
+   5 voice chat, 6 microphone, 7 radio stream, 8 dealer. Ids 5, 6 and 8 are
+   kept within 0..200; the others are stored as given and play as 0..100.
+   Other ids store nothing; orv_get_volume answers 0 for them. */
+void orv_set_volume(orv_handle* h, int id, int percent);
+int orv_get_volume(orv_handle* h, int id);
+
+/* Flags, each 0 or 1: the sound at the ends of lists, haptic feedback, 3-D
+   sound for placed sounds, the question before quitting, and the host's own
+   preference for a maximized window. */
+void orv_set_border_sound(orv_handle* h, int on);
+int orv_get_border_sound(orv_handle* h);
+void orv_set_vibration(orv_handle* h, int on);
+int orv_get_vibration(orv_handle* h);
+void orv_set_binaural(orv_handle* h, int on);
+int orv_get_binaural(orv_handle* h);
+void orv_set_confirm_quit(orv_handle* h, int on);
+int orv_get_confirm_quit(orv_handle* h);
+void orv_set_maximize(orv_handle* h, int on);
+int orv_get_maximize(orv_handle* h);
+/* 1 when the 3-D sound renderer could be loaded. */
+int orv_binaural_available(orv_handle* h);
+
+/* The playback devices by name. */
+int orv_output_count(orv_handle* h);
+const char* orv_output_name(orv_handle* h, int i);
+/* Every sound plays on the named device; "" or NULL: the system default. */
+void orv_set_output(orv_handle* h, const char* name);
+/* The chosen device's name; "" for the system default. */
+const char* orv_get_output(orv_handle* h);
+
+/* Every setting back to its default, except the first-start flag and the
+   volumes and mutes of the people in voice chat. */
+void orv_restore_defaults(orv_handle* h);
+/* Write the settings with every game's options to a file at `path`, for
+   another computer (the devices stay out); not 0 on success. */
+int orv_settings_export(orv_handle* h, const char* path);
+/* Read such a file: its settings and game options replace the current ones
+   (the devices stay); not 0 on success. A file that cannot be read or is not
+   an export changes nothing. */
+int orv_settings_import(orv_handle* h, const char* path);
+
+/* The player's privacy on the game server, items 0 messages, 1 invites,
+   2 joins, 3 presence, 4 tables, each level 0 to 3. Known once the server
+   sent them after signing in. */
+int orv_privacy_known(orv_handle* h);
+/* The level of an item; -1 while not known or for a bad item. */
+int orv_get_privacy(orv_handle* h, int which);
+/* Asks the server to change one item (level kept within 0..3); the value
+   read back changes when the server answers. */
+void orv_set_privacy(orv_handle* h, int which, int value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORV_H */

@@ -1,0 +1,66 @@
+// Phrases, immediate speech, the log, the list-edge sound, the window title
+// and the refresh of the top screen, for the host's own texts.
+
+#include "api/api_instance.h"
+#include "base/log.h"
+#include "base/paths.h"
+
+namespace {
+
+using orv::api::guarded;
+using orv::api::singleText;
+
+}  // namespace
+
+char const* orv_phrase(orv_handle* h, char const* key) {
+  if (!h || !key) return "";
+  return guarded("orv_phrase", "", [&] { return singleText(*h, h->lang.get(key)); });
+}
+
+char const* orv_phrase_n(orv_handle* h, char const* key, int64_t n, int64_t max) {
+  if (!h || !key) return "";
+  return guarded("orv_phrase_n", "", [&] {
+    return singleText(*h, h->lang.format(key, {orv::Arg("n", static_cast<long long>(n)),
+                                               orv::Arg("max", static_cast<long long>(max))}));
+  });
+}
+
+void orv_say(orv_handle* h, char const* text) {
+  if (!h || !text || !h->speech) return;
+  guarded("orv_say", [&] { h->speech->sayNow(text); });
+}
+
+void orv_log(orv_handle* h, char const* text) {
+  if (!h || !text) return;
+  guarded("orv_log", [&] { orv::log::write(text); });
+}
+
+void orv_edge_sound(orv_handle* h) {
+  if (!h || !h->settings.borderSound) return;
+  guarded("orv_edge_sound", [&] {
+    h->audio.playOnce(orv::paths::sound("Menus/edge"), orv::Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
+  });
+}
+
+char const* orv_title(orv_handle* h) {
+  if (!h) return "";
+  return guarded("orv_title", "", [&] {
+    h->text.clear();
+    if (!h->context) return h->text.c_str();
+    orv::Context& ctx = *h->context;
+    for (auto it = ctx.screens.rbegin(); it != ctx.screens.rend(); ++it) {
+      if (!*it) continue;
+      h->text = (*it)->title(ctx);
+      if (!h->text.empty()) break;
+    }
+    return h->text.c_str();
+  });
+}
+
+void orv_refresh(orv_handle* h) {
+  if (!h || !h->context) return;
+  guarded("orv_refresh", [&] {
+    orv::Context& ctx = *h->context;
+    if (!ctx.screens.empty() && ctx.screens.back()) ctx.screens.back()->refresh(ctx);
+  });
+}

@@ -1,0 +1,82 @@
+#include "api/views.h"
+
+#include "api/api_instance.h"
+#include "base/lang.h"
+
+namespace orv::views {
+
+std::vector<ViewEntry> const& all() {
+  static std::vector<ViewEntry> const list{
+      {1, 1, "platform.view_game", true, false},
+      {2, 2, "platform.view_messages", true, true},
+      {3, 3, "platform.view_voice", true, true},
+      {4, 4, "platform.view_friends", true, true},
+      {5, 5, "platform.view_history", true, false},
+      {10, 0, "platform.view_leaderboard", true, false},
+  };
+  return list;
+}
+
+std::string name(Lang const& lang, std::int32_t id) {
+  for (ViewEntry const& v : all())
+    if (v.id == id) return lang.get(v.nameKey);
+  return {};
+}
+
+}  // namespace orv::views
+
+namespace {
+
+using orv::api::guarded;
+using orv::api::singleText;
+
+orv::views::ViewEntry const* entryAt(int i) {
+  auto const& list = orv::views::all();
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return nullptr;
+  return &list[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+int orv_view_count(void) { return static_cast<int>(orv::views::all().size()); }
+
+int orv_view_number(int i) {
+  auto const* v = entryAt(i);
+  return v ? v->number : -1;
+}
+
+char const* orv_view_name(orv_handle* h, int i) {
+  auto const* v = entryAt(i);
+  if (!h || !v) return "";
+  return guarded("orv_view_name", "", [&] { return singleText(*h, h->lang.get(v->nameKey)); });
+}
+
+char const* orv_view_refusal(orv_handle* h, int i) {
+  auto const* v = entryAt(i);
+  if (!h || !v) return "";
+  return guarded("orv_view_refusal", "", [&] {
+    std::string const name = h->lang.get(v->nameKey);
+    if (!v->ready)
+      return singleText(*h, h->lang.format("platform.view_not_yet",
+                                           {orv::Arg("n", v->number), orv::Arg("name", name)}));
+    if (v->needsOnline && !orv::api::signedIn(*h))
+      return singleText(*h, h->lang.format("platform.view_offline",
+                                           {orv::Arg("name", name), orv::Arg("online", h->lang.get("platform.online"))}));
+    return singleText(*h, {});
+  });
+}
+
+void orv_view_entered(orv_handle* h, int number) {
+  if (!h || !h->context || !h->speech) return;
+  guarded("orv_view_entered", [&] {
+    for (auto const& v : orv::views::all()) {
+      if (v.number != number) continue;
+      h->speech->stop();
+      h->speech->say(h->lang.get(v.nameKey));
+      orv::Context& ctx = *h->context;
+      if (v.id == orv::views::gameView && !ctx.screens.empty() && ctx.screens.back())
+        ctx.screens.back()->where(ctx);
+      return;
+    }
+  });
+}

@@ -1,0 +1,46 @@
+#include "api/welcome_screen.h"
+
+#include "api/main_menu.h"
+#include "base/lang.h"
+#include "base/settings.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "speech/speech.h"
+
+namespace orv {
+namespace {
+
+class WelcomeScreen final : public Screen {
+ public:
+  void enter(Context& ctx, bool) override {
+    Speech& speech = *ctx.speech;
+    speech.stop();
+    speech.pause(0.8);
+    speech.say(ctx.lang->get("platform.welcome"));
+    speech.say(ctx.lang->get("platform.headphones"));
+    if (!ctx.settings->firstRunDone) {
+      speech.say(ctx.lang->get("platform.menu_help"));
+      // Saved at once, so a start cut short after this point does not
+      // repeat the help.
+      ctx.settings->firstRunDone = true;
+      ctx.settings->save();
+    }
+    // Dropped with the queue when a key cuts the welcome short.
+    speech.then([&ctx] { ctx.replace(makeMainMenu(ctx)); });
+  }
+
+  void input(Context& ctx, Input const& in) override {
+    if (!in.down || in.repeat) return;
+    ctx.speech->stop();
+    ctx.replace(makeMainMenu(ctx));
+  }
+
+  // The menus' loop, so the music runs on unbroken into the main menu.
+  std::string music() override { return "Menus/menu_music"; }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeWelcome() { return std::make_unique<WelcomeScreen>(); }
+
+}  // namespace orv

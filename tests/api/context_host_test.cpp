@@ -1,0 +1,155 @@
+// The context's host functions and the session store over the host's
+// callbacks.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "api/api_instance.h"
+#include "api/session_store.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+
+TEST(ContextHost, MissingCallbacksLeaveTheirFunctionsEmpty) {
+  TestHost host({.edit = [](orv_host& h) {
+    h.quit = nullptr;
+    h.open_file = nullptr;
+    h.copy_text = nullptr;
+    h.save_text_file = nullptr;
+    h.save_history = nullptr;
+    h.vibrate = nullptr;
+  }});
+  orv::Context& ctx = *host.handle()->context;
+  EXPECT_FALSE(ctx.quit);
+  EXPECT_FALSE(ctx.openFile);
+  EXPECT_FALSE(ctx.copyText);
+  EXPECT_FALSE(ctx.saveTextFile);
+  EXPECT_FALSE(ctx.saveHistory);
+  EXPECT_FALSE(ctx.vibrateHost);
+  EXPECT_TRUE(ctx.openSettings);
+  EXPECT_TRUE(ctx.settingsChanged);
+  EXPECT_TRUE(ctx.showForm);
+}
+
+TEST(ContextHost, AdaptersPassArgumentsAndResults) {
+  TestHost host;
+  orv::Context& ctx = *host.handle()->context;
+  ctx.openSettings();
+  ctx.quit();
+  ctx.copyText("copied");
+  EXPECT_TRUE(ctx.openFile("/manual/en/orvane.html"));
+  host.openFileResult = 0;
+  EXPECT_FALSE(ctx.openFile("/manual/en/changes.html"));
+  EXPECT_TRUE(ctx.saveTextFile("key.txt", "ABCD"));
+  host.saveTextFileResult = 0;
+  EXPECT_FALSE(ctx.saveTextFile("key.txt", "ABCD"));
+  for (int kind : {1, 2, 5, 99}) ctx.vibrateHost(kind);
+
+  EXPECT_EQ(host.callsOf("open_settings").size(), 1u);
+  EXPECT_EQ(host.callsOf("quit").size(), 1u);
+  EXPECT_EQ(host.textsOf("copy_text"), std::vector<std::string>{"copied"});
+  EXPECT_EQ(host.textsOf("open_file"),
+            (std::vector<std::string>{"/manual/en/orvane.html", "/manual/en/changes.html"}));
+  EXPECT_EQ(host.callsOf("save_text_file").at(0).texts, (std::vector<std::string>{"key.txt", "ABCD"}));
+  std::vector<int> kinds;
+  for (auto const& c : host.callsOf("vibrate")) kinds.push_back(c.numbers.at(0));
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 5, 99}));
+}
+
+TEST(ContextHost, ASavedHistoryIsConfirmedAtOnce) {
+  TestHost host({.resourceFiles = {{"Lang/en.txt", "[platform]\nhistory_saved = History saved\n"}},
+                 .projectLanguages = false});
+  orv::Context& ctx = *host.handle()->context;
+  ctx.speech->say("something long that is being said right now");
+  host.tick();
+  ctx.saveHistory("History.html", "<html></html>");
+  host.tick();
+  EXPECT_EQ(host.callsOf("save_history").at(0).texts, (std::vector<std::string>{"History.html", "<html></html>"}));
+  EXPECT_EQ(host.textsOf("speak").back(), "History saved");
+
+  host.saveHistoryResult = 0;
+  host.clearCalls();
+  ctx.saveHistory("History.html", "<html></html>");
+  host.tick(0.1, 50);
+  EXPECT_TRUE(host.textsOf("speak").empty());
+  EXPECT_TRUE(host.callsOf("stop_speech").empty());
+}
+
+TEST(SessionStore, ShortValuesTakeOneRead) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  EXPECT_EQ(orv::api::loadSession(h), "");
+  for (std::size_t size : {1u, 1023u, 1024u}) {
+    host.store["session"] = std::string(size, 's');
+    host.clearCalls();
+    EXPECT_EQ(orv::api::loadSession(h), std::string(size, 's'));
+    auto const reads = host.callsOf("store_read");
+    ASSERT_EQ(reads.size(), 1u) << size;
+    EXPECT_EQ(reads[0].texts.at(0), "session");
+    EXPECT_EQ(reads[0].numbers.at(0), 1024);
+  }
+}
+
+TEST(SessionStore, LongValuesAreReadAgainWithTheExactLength) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  for (std::size_t size : {1025u, 3000u}) {
+    host.store["session"] = std::string(size, 'l');
+    host.clearCalls();
+    EXPECT_EQ(orv::api::loadSession(h), std::string(size, 'l'));
+    auto const reads = host.callsOf("store_read");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].numbers.at(0), 1024);
+    EXPECT_EQ(reads[1].numbers.at(0), static_cast<int>(size));
+  }
+}
+
+TEST(SessionStore, AValueThatChangesBetweenReadsReadsAsNone) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  for (int second : {3001, 0, -1}) {
+    int calls = 0;
+    host.storeRead = [&](std::string const&, int capacity) -> std::pair<int, std::string> {
+      if (++calls == 1) return {3000, ""};
+      return {second, std::string(static_cast<std::size_t>(capacity), 'x')};
+    };
+    EXPECT_EQ(orv::api::loadSession(h), "") << second;
+    EXPECT_EQ(calls, 2);
+  }
+}
+
+TEST(SessionStore, WritesGoToTheStore) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  EXPECT_TRUE(orv::api::storeSession(h, R"({"name":"ann","token":"t1"})"));
+  EXPECT_EQ(host.store["session"], R"({"name":"ann","token":"t1"})");
+  EXPECT_EQ(orv::api::loadSession(h), R"({"name":"ann","token":"t1"})");
+  EXPECT_TRUE(orv::api::storeSession(h, ""));
+  EXPECT_EQ(host.store.count("session"), 0u);
+  EXPECT_EQ(orv::api::loadSession(h), "");
+}
+
+TEST(SessionStore, ARefusedWriteIsKeptInMemoryAndNeverLogged) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  host.store["session"] = "old";
+  host.storeWriteResult = 0;
+  std::string const secret = R"({"name":"ann","token":"secret-token-123"})";
+  EXPECT_TRUE(orv::api::storeSession(h, secret));  // no fallback to a plain file
+  EXPECT_EQ(orv::api::loadSession(h), secret);
+  EXPECT_EQ(host.log().find("secret-token-123"), std::string::npos);
+  EXPECT_NE(host.log().find("api: the secure store did not keep the session"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(host.dataDir() / "account.json"));
+
+  EXPECT_TRUE(orv::api::storeSession(h, ""));  // a refused sign-out forgets it too
+  EXPECT_EQ(orv::api::loadSession(h), "");
+
+  host.storeWriteResult = 1;
+  EXPECT_TRUE(orv::api::storeSession(h, "new"));
+  EXPECT_EQ(orv::api::loadSession(h), "new");
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The settings window's functions of the host interface: languages, volumes,
+// flags, outputs, defaults, export and import, privacy.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "api/api_instance.h"
+#include "base/settings.h"
+#include "frame/game_registry.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+using orv::test::readFile;
+using orv::test::writeFile;
+namespace fs = std::filesystem;
+
+nlohmann::json savedSettings(TestHost const& host) {
+  return nlohmann::json::parse(readFile(host.dataDir() / "settings.json"), nullptr, false);
+}
+
+std::vector<std::string> savedOutputs(TestHost const& host) {
+  return savedSettings(host).at("outputs").get<std::vector<std::string>>();
+}
+
+std::vector<std::string> fiveTimes(std::string const& value) { return std::vector<std::string>(5, value); }
+
+// ---- Volumes --------------------------------------------------------------
+
+TEST(HostSettings, VolumesAreStoredByIdWithTheirLimits) {
+  struct Case {
+    int id;
+    int given;
+    int stored;
+    char const* key;
+  };
+  Case const cases[] = {
+      {1, 150, 150, "effectsPercent"},      {2, 40, 40, "ambiencePercent"},
+      {3, -5, -5, "musicPercent"},          {4, 90, 90, "notificationsPercent"},
+      {5, 250, 200, "voiceChatPercent"},    {6, 201, 200, "micPercent"},
+      {7, 55, 55, "streamPercent"},         {8, -3, 0, "dealerPercent"},
+  };
+  TestHost host;
+  orv_handle* h = host.handle();
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.id);
+    orv_set_volume(h, c.id, c.given);
+    EXPECT_EQ(orv_get_volume(h, c.id), c.stored);
+    EXPECT_EQ(savedSettings(host)[c.key], c.stored) << "written at once";
+  }
+  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::VoiceChat)->gain(), 2.0f) << "applied at once";
+  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Dealer)->gain(), 0.0f);
+  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Effects)->gain(), 1.0f) << "150 plays as 100";
+
+  // The next start reads the out-of-range values back within 0..100.
+  orv::Settings next;
+  next.load();
+  EXPECT_EQ(next.effectsPercent, 100);
+  EXPECT_EQ(next.musicPercent, 0);
+}
+
+TEST(HostSettings, UnknownVolumeIdsStoreNothingButStillSave) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  orv::Settings const before = h->settings;
+  orv_set_volume(h, 9, 50);
+  orv_set_volume(h, 0, 50);
+  EXPECT_TRUE(fs::exists(host.dataDir() / "settings.json"));
+  EXPECT_EQ(h->settings.write(), before.write());
+  EXPECT_EQ(orv_get_volume(h, 9), 0);
+  EXPECT_EQ(orv_get_volume(h, -1), 0);
+}
+
+// ---- Flags ----------------------------------------------------------------
+
+TEST(HostSettings, FlagsAreStoredAsZeroOrOne) {
+  struct Flag {
+    char const* key;
+    std::function<void(orv_handle*, int)> set;
+    std::function<int(orv_handle*)> get;
+  };
+  std::vector<Flag> const flags{
+      {"borderSound", orv_set_border_sound, orv_get_border_sound},
+      {"vibration", orv_set_vibration, orv_get_vibration},
+      {"binaural", orv_set_binaural, orv_get_binaural},
+      {"confirmQuit", orv_set_confirm_quit, orv_get_confirm_quit},
+      {"maximize", orv_set_maximize, orv_get_maximize},
+  };
+  TestHost host;
+  orv_handle* h = host.handle();
+  for (Flag const& f : flags) {
+    SCOPED_TRACE(f.key);
+    f.set(h, 0);
+    EXPECT_EQ(f.get(h), 0);
+    EXPECT_EQ(savedSettings(host)[f.key], false);
+    f.set(h, 7);
+    EXPECT_EQ(f.get(h), 1);
+    EXPECT_EQ(savedSettings(host)[f.key], true);
+  }
+}
+
+TEST(HostSettings, BinauralSwitchesTheRendererAtOnce) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  orv_set_binaural(h, 0);
+  EXPECT_FALSE(h->audio.binauralFlag().load());
+  orv_set_binaural(h, 1);
+  EXPECT_TRUE(h->audio.binauralFlag().load());
+  EXPECT_EQ(orv_binaural_available(h), h->audio.binauralAvailable() ? 1 : 0);
+}
+
+TEST(HostSettings, WindowActivity) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  EXPECT_TRUE(h->context->windowActive);
+  orv_set_window_active(h, 0);
+  EXPECT_FALSE(h->context->windowActive);
+  orv_set_window_active(h, 3);
+  EXPECT_TRUE(h->context->windowActive);
+}
+
+// ---- Languages ----------------------------------------------------------------
+
+TEST(HostSettings, LanguagesAreListedAndChosen) {
+  TestHost host({.resourceFiles = {{"Lang/en.txt", "language.name = English\nword = one\n"},
+                                   {"Lang/fr.txt", "language.name = Français\nword = un\n"}},
+                 .projectLanguages = false});
+  orv_handle* h = host.handle();
+  ASSERT_EQ(orv_language_count(h), 2);
+  EXPECT_STREQ(orv_language_code(h, 0), "en");
+  EXPECT_STREQ(orv_language_name(h, 1), "Français");
+  EXPECT_STREQ(orv_language_code(h, 2), "") << "an index equal to the count";
+  EXPECT_STREQ(orv_language_name(h, -1), "");
+
+  orv_set_language(h, "fr");
+  EXPECT_STREQ(orv_get_language(h), "fr");
+  EXPECT_STREQ(orv_phrase(h, "word"), "un") << "the phrases follow at once";
+  EXPECT_EQ(savedSettings(host)["language"], "fr");
+
+  for (char const* refused : {"../en", "fr/x", "a b", "abcdefghijklmnopq"}) {
+    orv_set_language(h, refused);
+    EXPECT_STREQ(orv_get_language(h), "fr") << refused;
+  }
+  EXPECT_EQ(savedSettings(host)["language"], "fr");
+
+  orv_set_language(h, nullptr);
+  EXPECT_STREQ(orv_get_language(h), "") << "follows the system again";
+  EXPECT_STREQ(orv_phrase(h, "word"), "one");
+
+  // A new count rebuilds the list the getters read.
+  writeFile(host.resourceDir() / "Lang" / "de.txt", "language.name = Deutsch\n");
+  ASSERT_EQ(orv_language_count(h), 3);
+  EXPECT_STREQ(orv_language_code(h, 0), "de");
+}
+
+// ---- Outputs --------------------------------------------------------------
+
+TEST(HostSettings, OneDeviceForEveryOutput) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  int const devices = orv_output_count(h);
+  EXPECT_EQ(devices, static_cast<int>(h->audio.outputs().size()));
+  EXPECT_STREQ(orv_output_name(h, devices), "");
+
+  orv_set_output(h, "Desk speakers");
+  EXPECT_STREQ(orv_get_output(h), "Desk speakers");
+  EXPECT_EQ(savedOutputs(host), fiveTimes("name:Desk speakers"));
+
+  orv_set_output(h, nullptr);
+  EXPECT_STREQ(orv_get_output(h), "");
+  EXPECT_EQ(savedOutputs(host), fiveTimes(""));
+  orv_set_output(h, "X");
+  orv_set_output(h, "");
+  EXPECT_EQ(savedOutputs(host), fiveTimes(""));
+
+  h->settings.outputs[0] = "off";
+  EXPECT_STREQ(orv_get_output(h), "") << "only a named device has a name";
+}
+
+// ---- Defaults, export and import -------------------------------------------
+
+TEST(HostSettings, RestoreDefaultsKeepsTheFirstStartAndTheVoices) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  h->settings.firstRunDone = true;
+  h->settings.voiceVolumes["ann"] = 150;
+  orv_set_volume(h, 3, 90);
+  orv_set_confirm_quit(h, 0);
+  orv_set_output(h, "Desk speakers");
+
+  orv_restore_defaults(h);
+  orv::Settings const defaults;
+  EXPECT_EQ(orv_get_volume(h, 3), defaults.musicPercent);
+  EXPECT_EQ(orv_get_confirm_quit(h), 1);
+  EXPECT_STREQ(orv_get_output(h), "");
+  EXPECT_EQ(savedSettings(host)["firstRunDone"], true);
+  EXPECT_EQ(savedSettings(host)["voiceVolumes"]["ann"], 150);
+  EXPECT_EQ(savedSettings(host)["musicPercent"], defaults.musicPercent);
+}
+
+TEST(HostSettings, ExportThenImportGivesBackTheSettingsAndGameOptions) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  orv_set_volume(h, 8, 140);
+  orv_set_border_sound(h, 0);
+  orv_set_output(h, "Desk speakers");
+  // Options for every game the program knows, and for one it does not.
+  for (orv::GameInfo const& game : orv::games()) h->storage.game(game.id)["options"] = {{"rounds", 3}};
+  h->storage.game("chess")["options"] = {{"clock", 5}};
+  h->storage.game("chess")["high"] = 10;
+  nlohmann::json const games = h->storage.games;
+
+  fs::path const file = files / "mine.json";
+  ASSERT_NE(orv_settings_export(h, file.c_str()), 0);
+  nlohmann::json const exported = nlohmann::json::parse(readFile(file), nullptr, false);
+  EXPECT_FALSE(exported.contains("outputs")) << "devices belong to this computer";
+  EXPECT_FALSE(exported["games"].contains("chess"));
+  EXPECT_EQ(exported["games"].size(), orv::games().size());
+
+  orv_restore_defaults(h);
+  h->storage.games = nlohmann::json::object();
+  orv_set_output(h, "Headset");
+
+  ASSERT_NE(orv_settings_import(h, file.c_str()), 0);
+  EXPECT_EQ(orv_get_volume(h, 8), 140);
+  EXPECT_EQ(orv_get_border_sound(h), 0);
+  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Dealer)->gain(), 1.4f) << "applied";
+  EXPECT_STREQ(orv_get_output(h), "Headset") << "an import switches no device";
+  EXPECT_EQ(savedSettings(host)["dealerPercent"], 140);
+  for (orv::GameInfo const& game : orv::games())
+    EXPECT_EQ(h->storage.games[game.id]["options"], games[game.id]["options"]) << game.id;
+  EXPECT_FALSE(h->storage.games.contains("chess"));
+  EXPECT_EQ(nlohmann::json::parse(readFile(host.dataDir() / "games.json"), nullptr, false),
+            h->storage.games) << "the storage is saved";
+}
+
+TEST(HostSettings, ImportKeepsOnlyTheOptionsOfKnownGames) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  nlohmann::json file{{"kind", "Orvane settings"}, {"musicPercent", 20}, {"games", {{"chess", {{"clock", 5}}}}}};
+  for (orv::GameInfo const& game : orv::games()) file["games"][game.id] = {{"level", 2}};
+  writeFile(files / "in.json", file.dump());
+  ASSERT_NE(orv_settings_import(h, (files / "in.json").c_str()), 0);
+  EXPECT_EQ(orv_get_volume(h, 3), 20);
+  EXPECT_FALSE(h->storage.games.contains("chess"));
+  for (orv::GameInfo const& game : orv::games()) EXPECT_EQ(h->storage.games[game.id]["options"]["level"], 2);
+}
+
+TEST(HostSettings, AFailedImportChangesNothing) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  orv_set_volume(h, 3, 44);
+  h->storage.game("poker")["options"] = {{"blinds", 1}};
+  std::string const settingsBefore = readFile(host.dataDir() / "settings.json");
+  nlohmann::json const storageBefore = h->storage.games;
+
+  writeFile(files / "other.json", R"({"kind": "something else", "musicPercent": 5, "games": {"poker": {}}})");
+  writeFile(files / "broken.json", R"({"kind": "Orvane settings", "musicPercent": )");
+  for (fs::path const& bad : {files / "missing.json", files / "other.json", files / "broken.json", files.path()}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(orv_settings_import(h, bad.c_str()), 0);
+  }
+  EXPECT_EQ(orv_settings_import(h, nullptr), 0);
+  EXPECT_EQ(orv_get_volume(h, 3), 44);
+  EXPECT_EQ(readFile(host.dataDir() / "settings.json"), settingsBefore);
+  EXPECT_EQ(h->storage.games, storageBefore);
+  EXPECT_FALSE(fs::exists(host.dataDir() / "games.json"));
+}
+
+TEST(HostSettings, ExportToAPlaceThatCannotBeWrittenFails) {
+  orv::test::TempDir files;
+  TestHost host;
+  EXPECT_EQ(orv_settings_export(host.handle(), (files / "no" / "such" / "folder.json").c_str()), 0);
+  EXPECT_EQ(orv_settings_export(host.handle(), nullptr), 0);
+}
+
+// ---- Privacy and the NULL handle -------------------------------------------
+
+TEST(HostSettings, PrivacyIsUnknownWithoutTheGameServer) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  EXPECT_EQ(orv_privacy_known(h), 0);
+  for (int which = -1; which <= 5; ++which) EXPECT_EQ(orv_get_privacy(h, which), -1) << which;
+  orv_set_privacy(h, 2, 7);
+  host.tick();
+  EXPECT_TRUE(host.callsOf("net_send_text").empty());
+}
+
+TEST(HostSettings, ANullHandleChangesNothingAndAnswersNone) {
+  TestHost host;  // configures the folders, so a stray write would show
+  orv_set_language(nullptr, "fr");
+  orv_set_window_active(nullptr, 0);
+  orv_set_volume(nullptr, 1, 5);
+  orv_set_border_sound(nullptr, 0);
+  orv_set_vibration(nullptr, 0);
+  orv_set_binaural(nullptr, 0);
+  orv_set_confirm_quit(nullptr, 0);
+  orv_set_maximize(nullptr, 0);
+  orv_set_output(nullptr, "X");
+  orv_restore_defaults(nullptr);
+  orv_set_privacy(nullptr, 0, 1);
+  EXPECT_FALSE(fs::exists(host.dataDir() / "settings.json"));
+
+  EXPECT_STREQ(orv_get_language(nullptr), "");
+  EXPECT_EQ(orv_language_count(nullptr), 0);
+  EXPECT_STREQ(orv_language_code(nullptr, 0), "");
+  EXPECT_STREQ(orv_language_name(nullptr, 0), "");
+  EXPECT_EQ(orv_get_volume(nullptr, 1), 0);
+  EXPECT_EQ(orv_get_border_sound(nullptr), 0);
+  EXPECT_EQ(orv_get_vibration(nullptr), 0);
+  EXPECT_EQ(orv_get_binaural(nullptr), 0);
+  EXPECT_EQ(orv_get_confirm_quit(nullptr), 0);
+  EXPECT_EQ(orv_get_maximize(nullptr), 0);
+  EXPECT_EQ(orv_binaural_available(nullptr), 0);
+  EXPECT_EQ(orv_output_count(nullptr), 0);
+  EXPECT_STREQ(orv_output_name(nullptr, 0), "");
+  EXPECT_STREQ(orv_get_output(nullptr), "");
+  EXPECT_EQ(orv_settings_export(nullptr, "x.json"), 0);
+  EXPECT_EQ(orv_settings_import(nullptr, "x.json"), 0);
+  EXPECT_EQ(orv_privacy_known(nullptr), 0);
+  EXPECT_EQ(orv_get_privacy(nullptr, 0), -1);
+}
+
+}  // namespace

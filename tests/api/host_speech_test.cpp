@@ -1,0 +1,152 @@
+// Speech through the host: paced by the core's estimate, or by the host's
+// reports of completion, from any thread.
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "api/api_instance.h"
+#include "api/host_output.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::SpeechMode;
+using orv::test::TestHost;
+
+// Two texts queued on an idle queue.
+void queueTwo(TestHost& host, std::string const& first, std::string const& second) {
+  host.handle()->speech->say(first);
+  host.handle()->speech->say(second);
+}
+
+TEST(HostSpeech, AHostThatCannotReportIsPacedByEstimate) {
+  TestHost host({.speech = SpeechMode::Estimate});
+  std::string const first(36, 'a');  // 36 / 18 + 0.2 = 2.2 seconds
+  queueTwo(host, first, "second");
+  host.tick(0.1);
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{first});
+  host.tick(0.1, 20);  // 2.1 s counted, the first tick included
+  EXPECT_EQ(host.textsOf("speak").size(), 1u);
+  host.tick(0.1, 2);
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{first, "second"}));
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
+  EXPECT_NE(host.log().find("speech: say (estimated) " + first), std::string::npos);
+}
+
+TEST(HostSpeech, APromisingHostIsWaitedForUntilItReports) {
+  TestHost host({.speech = SpeechMode::Later});
+  queueTwo(host, "first", "second");
+  host.tick(0.1, 50);  // far beyond the estimate
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"first"});
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
+  host.finishSpeech();
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
+  host.tick();
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(HostSpeech, AReportFromInsideSpeakCompletesOnce) {
+  TestHost host({.speech = SpeechMode::AtOnce});
+  queueTwo(host, "first", "second");
+  host.tick();
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
+  host.tick();
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"first", "second"}));
+  EXPECT_NE(host.log().find("speech: say (waits for the reader) first"), std::string::npos);
+}
+
+TEST(HostSpeech, RepeatedAndLateReportsMatchNothingNewer) {
+  TestHost host({.speech = SpeechMode::Later});
+  queueTwo(host, "first", "second");
+  host.tick();
+  void* const firstToken = host.pendingSpeech().at(0);
+  host.finishSpeech();
+  host.tick();
+  ASSERT_EQ(host.textsOf("speak").size(), 2u);
+  void* const secondToken = host.pendingSpeech().at(0);
+  EXPECT_NE(firstToken, secondToken);
+
+  // The first token again: the second text is still being spoken.
+  orv_speech_done(host.handle(), firstToken);
+  host.handle()->speech->say("third");
+  host.tick(0.1, 20);
+  EXPECT_EQ(host.textsOf("speak").size(), 2u);
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
+}
+
+TEST(HostSpeech, ATextNeverReportedIsGivenUpAndItsLateReportIsHarmless) {
+  TestHost host({.speech = SpeechMode::Later});
+  std::string const first(36, 'a');  // given up after (2.2 * 3 + 5) = 11.6 seconds
+  queueTwo(host, first, "second");
+  host.tick(0.1);
+  void* const late = host.pendingSpeech().at(0);
+  host.tick(0.1, 117);
+  ASSERT_EQ(host.textsOf("speak").size(), 2u);
+  EXPECT_NE(host.log().find("speech: TIMEOUT, the screen reader never said it was done: " + first),
+            std::string::npos);
+  host.handle()->speech->say("third");
+  orv_speech_done(host.handle(), late);  // only the given-up text's completion runs
+  host.tick(0.1, 5);
+  EXPECT_EQ(host.textsOf("speak").size(), 2u);
+}
+
+TEST(HostSpeech, WithoutSpeakNothingIsPendingAndSpeechIsPacedByEstimate) {
+  TestHost host({.edit = [](orv_host& h) { h.speak = nullptr; }});
+  queueTwo(host, "first", "second");
+  host.tick(0.01);
+  EXPECT_EQ(host.textsOf("show_caption"), std::vector<std::string>{"first"});
+  host.tick(0.1, 10);
+  EXPECT_EQ(host.textsOf("show_caption"), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
+}
+
+TEST(HostSpeech, LinesGoToShowLineWhenTheHostShowsLines) {
+  TestHost host;
+  host.handle()->speech->line("a menu line");
+  host.tick();
+  EXPECT_EQ(host.textsOf("show_line"), std::vector<std::string>{"a menu line"});
+  EXPECT_TRUE(host.textsOf("show_caption").empty());
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"a menu line"});
+}
+
+TEST(HostSpeech, WithoutShowLineLinesAreCaptionedAndSpoken) {
+  TestHost host({.edit = [](orv_host& h) { h.show_line = nullptr; }});
+  host.handle()->speech->line("a menu line");
+  host.tick();
+  EXPECT_EQ(host.textsOf("show_caption"), std::vector<std::string>{"a menu line"});
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"a menu line"});
+}
+
+TEST(HostSpeech, ReportsFromAnotherThread) {
+  TestHost host({.speech = SpeechMode::Later});
+  for (int i = 0; i < 50; ++i) host.handle()->speech->say("line " + std::to_string(i));
+  std::atomic<bool> stop{false};
+  std::thread reporter([&] {
+    while (!stop) host.finishSpeech();
+  });
+  // Ticks paced like a host's timer, so the reporter gets its turns; every
+  // text is reported long before the core would give it up.
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (host.textsOf("speak").size() < 50 && std::chrono::steady_clock::now() < deadline) {
+    host.tick(0.001);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  stop = true;
+  reporter.join();
+  EXPECT_EQ(host.textsOf("speak").size(), 50u);
+  EXPECT_EQ(host.log().find("TIMEOUT"), std::string::npos);
+}
+
+TEST(HostSpeech, StopReachesTheHost) {
+  TestHost host;
+  host.handle()->speech->say("something");
+  host.tick();
+  host.handle()->speech->stop();
+  EXPECT_EQ(host.callsOf("stop_speech").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The contract every function of the host interface keeps: valid from C,
+// NULL handles and bad indices answered with the "none" value, returned
+// strings never NULL.
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/orv.h"
+#include "header_from_c.h"
+#include "support/test_host.h"
+
+namespace {
+
+TEST(Header, CompilesAsCWithTheSameLayout) {
+  EXPECT_EQ(orv_c_host_size(), sizeof(orv_host));
+  EXPECT_EQ(sizeof(orv_host), 25 * sizeof(void*));
+  EXPECT_EQ(orv_c_host_offset_of_speak(), offsetof(orv_host, speak));
+  EXPECT_EQ(orv_c_host_offset_of_speak(), sizeof(void*));
+  EXPECT_EQ(orv_c_host_offset_of_save_history(), 24 * sizeof(void*));
+  EXPECT_EQ(orv_c_target_size(), sizeof(orv_target));
+  EXPECT_EQ(orv_c_target_offset_of_rings(), offsetof(orv_target, rings));
+  EXPECT_EQ(orv_c_target_offset_of_total(), offsetof(orv_target, total));
+  EXPECT_EQ(orv_c_signatures_match(), 1);
+}
+
+// What a call answered, as text: "" for a void function.
+struct Case {
+  char const* name;
+  std::function<std::string(orv_handle*)> call;
+  std::string none;
+};
+
+std::string text(char const* s) { return s ? s : "<NULL>"; }
+
+std::vector<Case> everyFunction() {
+  using std::to_string;
+  return {
+      {"orv_start", [](orv_handle* h) { orv_start(h); return std::string(); }, ""},
+      {"orv_input", [](orv_handle* h) { orv_input(h, 7, 1, 0); return std::string(); }, ""},
+      {"orv_update", [](orv_handle* h) { orv_update(h, 0.01); return std::string(); }, ""},
+      {"orv_display_revision", [](orv_handle* h) { return to_string(orv_display_revision(h)); }, "0"},
+      {"orv_display_title", [](orv_handle* h) { return text(orv_display_title(h)); }, ""},
+      {"orv_display_line_count", [](orv_handle* h) { return to_string(orv_display_line_count(h)); }, "0"},
+      {"orv_display_line", [](orv_handle* h) { return text(orv_display_line(h, 0)); }, ""},
+      {"orv_display_selected", [](orv_handle* h) { return to_string(orv_display_selected(h)); }, "-1"},
+      {"orv_display_subtitle_count", [](orv_handle* h) { return to_string(orv_display_subtitle_count(h)); }, "0"},
+      {"orv_display_subtitle", [](orv_handle* h) { return text(orv_display_subtitle(h, 0)); }, ""},
+      {"orv_display_choose", [](orv_handle* h) { orv_display_choose(h, 0); return std::string(); }, ""},
+      {"orv_display_focus", [](orv_handle* h) { orv_display_focus(h, 0); return std::string(); }, ""},
+      {"orv_set_native_menus", [](orv_handle* h) { orv_set_native_menus(h, 1); return std::string(); }, ""},
+      {"orv_speech_done", [](orv_handle* h) { orv_speech_done(h, nullptr); return std::string(); }, ""},
+      {"orv_phrase", [](orv_handle* h) { return text(orv_phrase(h, "platform.quit")); }, ""},
+      {"orv_phrase_n", [](orv_handle* h) { return text(orv_phrase_n(h, "platform.quit", 1, 2)); }, ""},
+      {"orv_say", [](orv_handle* h) { orv_say(h, "hello"); return std::string(); }, ""},
+      {"orv_log", [](orv_handle* h) { orv_log(h, "hello"); return std::string(); }, ""},
+      {"orv_edge_sound", [](orv_handle* h) { orv_edge_sound(h); return std::string(); }, ""},
+      {"orv_title", [](orv_handle* h) { return text(orv_title(h)); }, ""},
+      {"orv_refresh", [](orv_handle* h) { orv_refresh(h); return std::string(); }, ""},
+      {"orv_form_done",
+       [](orv_handle* h) {
+         char const* texts[] = {"x"};
+         int numbers[] = {1};
+         orv_form_done(h, nullptr, 1, texts, numbers);
+         return std::string();
+       },
+       ""},
+      {"orv_view_name", [](orv_handle* h) { return text(orv_view_name(h, 0)); }, ""},
+      {"orv_view_refusal", [](orv_handle* h) { return text(orv_view_refusal(h, 1)); }, ""},
+      {"orv_view_entered", [](orv_handle* h) { orv_view_entered(h, 1); return std::string(); }, ""},
+      {"orv_history_html", [](orv_handle* h) { return text(orv_history_html(h)); }, ""},
+      {"orv_history_count", [](orv_handle* h) { return to_string(orv_history_count(h)); }, "0"},
+  };
+}
+
+TEST(Conventions, EveryFunctionAnswersANullHandleWithItsNoneValue) {
+  for (Case const& c : everyFunction()) EXPECT_EQ(c.call(nullptr), c.none) << c.name;
+  orv_target t;
+  std::memset(&t, 0xff, sizeof t);
+  orv_display_get_target(nullptr, &t);
+  orv_target zero;
+  std::memset(&zero, 0, sizeof zero);
+  EXPECT_EQ(std::memcmp(&t, &zero, sizeof t), 0);
+  orv_display_get_target(nullptr, nullptr);
+}
+
+TEST(Conventions, BadIndicesGiveTheNoneValueAndChangeNothing) {
+  orv::test::TestHost host;
+  host.start();
+  host.press(7);  // a key cuts the welcome short
+  host.tick();
+  auto const before = host.display();
+  ASSERT_GT(before.lines.size(), 1u);
+  int const count = static_cast<int>(before.lines.size());
+  int const subtitles = static_cast<int>(before.subtitles.size());
+  orv_handle* h = host.handle();
+
+  for (int bad : {-1, count, 1000}) {
+    EXPECT_STREQ(orv_display_line(h, bad), "") << bad;
+    orv_display_choose(h, bad);
+    orv_display_focus(h, bad);
+  }
+  for (int bad : {-1, subtitles}) EXPECT_STREQ(orv_display_subtitle(h, bad), "") << bad;
+  for (int bad : {-1, orv_view_count()}) {
+    EXPECT_STREQ(orv_view_name(h, bad), "") << bad;
+    EXPECT_STREQ(orv_view_refusal(h, bad), "") << bad;
+    EXPECT_EQ(orv_view_number(bad), -1) << bad;
+  }
+  host.tick();
+  auto const after = host.display();
+  EXPECT_EQ(after.selected, before.selected);
+  EXPECT_EQ(after.lines, before.lines);
+  EXPECT_EQ(host.log().find("failed"), std::string::npos);
+}
+
+TEST(Conventions, NullTextsAreIgnored) {
+  orv::test::TestHost host;
+  orv_handle* h = host.handle();
+  EXPECT_STREQ(orv_phrase(h, nullptr), "");
+  EXPECT_STREQ(orv_phrase_n(h, nullptr, 1, 1), "");
+  orv_say(h, nullptr);
+  orv_log(h, nullptr);
+  host.tick();
+  EXPECT_TRUE(host.callsOf("speak").empty());
+}
+
+TEST(Conventions, SingleTextsShareOneBuffer) {
+  orv::test::TestHost host({.resourceFiles = {{"Lang/en.txt", "[t]\na = Alpha\nb = Beta\n"}},
+                            .projectLanguages = false});
+  char const* first = orv_phrase(host.handle(), "t.a");
+  EXPECT_STREQ(first, "Alpha");
+  char const* second = orv_phrase(host.handle(), "t.b");
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ(second, "Beta");
+}
+
+}  // namespace

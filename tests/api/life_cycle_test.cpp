@@ -1,0 +1,239 @@
+// Creating, starting, feeding and ticking the core through the host interface.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "api/api_instance.h"
+#include "api/host_output.h"
+#include "base/paths.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+#include "test_screens.h"
+
+namespace {
+
+using orv::test::ScriptedScreen;
+using orv::test::TestHost;
+
+std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
+
+TEST(LifeCycle, ColdStartShowsTheFirstMenu) {
+  TestHost host;
+  EXPECT_EQ(orv_display_revision(host.handle()), 0u);
+  EXPECT_EQ(orv_display_selected(host.handle()), -1);
+  host.start();
+  host.press(orv::actions::Activate);  // a key cuts the welcome short
+  host.tick();
+
+  auto d = host.display();
+  EXPECT_EQ(d.revision, 1u);
+  EXPECT_EQ(d.title, phrase(host, "platform.main_menu"));
+  ASSERT_EQ(d.lines.size(), 3u);
+  EXPECT_EQ(d.lines[0], phrase(host, "platform.settings"));
+  EXPECT_EQ(d.lines[2], phrase(host, "platform.quit"));
+  EXPECT_EQ(d.selected, 0);
+  // The title is spoken first and becomes the first subtitle.
+  ASSERT_FALSE(host.textsOf("speak").empty());
+  EXPECT_EQ(host.textsOf("speak")[0], d.title);
+  EXPECT_EQ(d.subtitles, std::vector<std::string>{d.title});
+  EXPECT_NE(host.log().find("screens: push, depth 1"), std::string::npos);
+}
+
+TEST(LifeCycle, AnUnchangedFrameKeepsTheRevisionAndTheStrings) {
+  TestHost host;
+  host.start();
+  host.press(orv::actions::Activate);  // a key cuts the welcome short
+  host.tick(0.01, 500);  // the title and the first line have been spoken
+  auto const before = host.display();
+  char const* title = orv_display_title(host.handle());
+  char const* line = orv_display_line(host.handle(), 1);
+  host.tick(0.01, 10);
+  EXPECT_EQ(host.display().revision, before.revision);
+  EXPECT_EQ(orv_display_title(host.handle()), title);
+  EXPECT_EQ(orv_display_line(host.handle(), 1), line);
+
+  host.press(orv::actions::Down);
+  host.tick();
+  EXPECT_EQ(host.display().revision, before.revision + 1);
+  EXPECT_EQ(host.display().selected, 1);
+}
+
+TEST(LifeCycle, ANewSubtitleAloneMovesTheRevision) {
+  TestHost host;
+  host.start();
+  host.press(orv::actions::Activate);  // a key cuts the welcome short
+  host.tick(0.01, 500);
+  auto const before = host.display();
+  host.handle()->speech->say("something new");
+  host.tick();
+  auto const after = host.display();
+  EXPECT_EQ(after.revision, before.revision + 1);
+  EXPECT_EQ(after.lines, before.lines);
+  EXPECT_EQ(after.subtitles.back(), "something new");
+}
+
+TEST(LifeCycle, ASecondStartPushesNothing) {
+  TestHost host;
+  host.start();
+  host.start();
+  EXPECT_EQ(host.handle()->context->screens.size(), 1u);
+}
+
+TEST(LifeCycle, NonZeroFlagsCountAsTrue) {
+  TestHost host;
+  auto screen = std::make_unique<ScriptedScreen>();
+  std::vector<orv::Input> seen;
+  screen->onInput = [&](orv::Context&, orv::Input const& in) { seen.push_back(in); };
+  host.handle()->context->push(std::move(screen));
+  orv_input(host.handle(), 50, 2, 7);
+  orv_input(host.handle(), 50, 0, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].action, 50);
+  EXPECT_TRUE(seen[0].down);
+  EXPECT_TRUE(seen[0].repeat);
+  EXPECT_FALSE(seen[1].down);
+  EXPECT_FALSE(seen[1].repeat);
+}
+
+TEST(LifeCycle, AnExceptionInAScreenIsLoggedAndTheCoreRunsOn) {
+  TestHost host;
+  auto screen = std::make_unique<ScriptedScreen>();
+  int calls = 0;
+  screen->onInput = [&](orv::Context&, orv::Input const& in) {
+    ++calls;
+    if (!in.down) return;
+    if (in.action == 50) throw std::runtime_error("the deck is empty");
+    if (in.action == 51) throw 42;
+  };
+  screen->name = "Table";
+  host.handle()->context->push(std::move(screen));
+
+  host.press(50);
+  host.press(51);
+  host.tick();
+  EXPECT_EQ(calls, 4);
+  std::string const log = host.log();
+  EXPECT_NE(log.find("api: orv_input failed: the deck is empty\n"), std::string::npos);
+  EXPECT_NE(log.find("api: orv_input failed\n"), std::string::npos);
+  EXPECT_EQ(host.display().title, "Table");
+}
+
+TEST(LifeCycle, FailuresOfEveryScreenEntryPointAreCaught) {
+  TestHost host;
+  auto screen = std::make_unique<ScriptedScreen>();
+  auto* raw = screen.get();
+  raw->name = "Shown";
+  host.handle()->context->push(std::move(screen));
+  raw->onEnter = [](orv::Context&, bool) { throw std::runtime_error("enter"); };
+  raw->onDisplay = [](orv::Context&, orv::Display&) { throw std::runtime_error("display"); };
+  orv_refresh(host.handle());
+  orv_update(host.handle(), 0.01);
+  raw->onDisplay = nullptr;
+  raw->onEnter = nullptr;
+  orv_update(host.handle(), 0.01);
+  std::string const log = host.log();
+  EXPECT_NE(log.find("api: orv_refresh failed: enter"), std::string::npos);
+  EXPECT_NE(log.find("api: orv_update failed: display"), std::string::npos);
+  EXPECT_EQ(orv_display_revision(host.handle()), 1u);
+  EXPECT_STREQ(orv_display_title(host.handle()), "Shown");
+}
+
+TEST(LifeCycle, ANullCallbackTableGivesAWorkingQuietHandle) {
+  TestHost host({.nullTable = true});
+  orv::Context& ctx = *host.handle()->context;
+  EXPECT_TRUE(ctx.openSettings);
+  EXPECT_TRUE(ctx.settingsChanged);
+  EXPECT_FALSE(ctx.quit);
+  EXPECT_FALSE(ctx.showForm);
+  EXPECT_FALSE(ctx.openFile);
+  EXPECT_FALSE(ctx.copyText);
+  EXPECT_FALSE(ctx.saveHistory);
+  EXPECT_FALSE(ctx.saveTextFile);
+  EXPECT_FALSE(ctx.vibrateHost);
+  EXPECT_FALSE(ctx.openStreamDialog);
+  EXPECT_EQ(ctx.online, nullptr);
+  EXPECT_EQ(ctx.streams, nullptr);
+
+  host.start();
+  host.press(orv::actions::Activate);  // a key cuts the welcome short
+  host.tick(0.05, 100);
+  ctx.openSettings();  // does nothing, safely
+  EXPECT_EQ(host.display().title, orv_phrase(host.handle(), "platform.main_menu"));
+  // Without a quit function the menu offers no quit line.
+  EXPECT_EQ(host.display().lines.size(), 1u);
+  EXPECT_TRUE(host.calls().empty());
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
+}
+
+TEST(LifeCycle, NullFoldersAndLanguage) {
+  orv::test::TempDir cwd;
+  auto const previous = std::filesystem::current_path();
+  std::filesystem::current_path(cwd.path());
+  orv_handle* h = orv_create(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(orv::paths::appDir(), std::filesystem::path());
+  EXPECT_EQ(orv::paths::systemLanguage(), "en");
+  EXPECT_STREQ(orv_phrase(h, "platform.quit"), "platform.quit");
+  orv_start(h);
+  orv_input(h, orv::actions::Activate, 1, 0);  // a key cuts the welcome short
+  orv_update(h, 0.01);
+  EXPECT_EQ(orv_display_line_count(h), 1);
+  std::filesystem::current_path(previous);
+}
+
+TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
+  TestHost host({.speech = orv::test::SpeechMode::Later});
+  int notAHandle = 0;
+  orv_speech_done(reinterpret_cast<orv_handle*>(&notAHandle), reinterpret_cast<void*>(1));
+  EXPECT_EQ(notAHandle, 0);
+  host.start();
+  host.press(orv::actions::Activate);  // a key cuts the welcome short
+  host.tick();
+  ASSERT_EQ(host.pendingSpeech().size(), 1u);
+  // The right token on the wrong handle does nothing either.
+  orv_speech_done(reinterpret_cast<orv_handle*>(&notAHandle), host.pendingSpeech()[0]);
+  EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
+}
+
+TEST(LifeCycle, UnusedSocketCallbacksAreLoggedOnce) {
+  TestHost host;
+  std::string const log = host.log();
+  std::string const line = "api: socket callbacks given, but this build has no online client";
+  auto const at = log.find(line);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+}
+
+TEST(LifeCycle, ApplySettingsReloadsPhrasesOnlyWhenTheLanguageChanges) {
+  TestHost host({.resourceFiles = {{"Lang/en.txt", "greeting = Hello\n"}, {"Lang/fr.txt", "greeting = Bonjour\n"}},
+                 .projectLanguages = false});
+  ApiInstance& h = *host.handle();
+  EXPECT_STREQ(orv_phrase(&h, "greeting"), "Hello");
+  h.settings.language = "fr";
+  h.context->settingsChanged();
+  EXPECT_STREQ(orv_phrase(&h, "greeting"), "Bonjour");
+
+  orv::test::writeFile(host.resourceDir() / "Lang" / "fr.txt", "greeting = Salut\n");
+  orv::api::applySettings(h);
+  EXPECT_STREQ(orv_phrase(&h, "greeting"), "Bonjour");  // not read again
+  h.settings.language = "";
+  orv::api::applySettings(h);
+  EXPECT_STREQ(orv_phrase(&h, "greeting"), "Hello");
+}
+
+TEST(LifeCycle, ApplySettingsCarriesTheBinauralSwitch) {
+  TestHost host;
+  ApiInstance& h = *host.handle();
+  h.settings.binaural = false;
+  orv::api::applySettings(h);
+  EXPECT_FALSE(h.audio.binauralFlag().load());
+  h.settings.binaural = true;
+  orv::api::applySettings(h);
+  EXPECT_TRUE(h.audio.binauralFlag().load());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The host's own texts: phrases, immediate speech, the log, the window title
+// and the refresh of the top screen.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "api/api_instance.h"
+#include "frame/menu_screen.h"
+#include "support/test_host.h"
+#include "test_screens.h"
+
+namespace {
+
+using orv::test::ScriptedScreen;
+using orv::test::TestHost;
+
+constexpr char const* kLang =
+    "[platform]\n"
+    "main_menu = Main menu\n"
+    "settings = Settings\n"
+    "quit = Quit\n"
+    "page = Page {n} of {max}\n"
+    "items = {n} {n:item|items} left\n";
+
+orv::test::TestHostOptions options() {
+  return {.resourceFiles = {{"Lang/en.txt", kLang}}, .projectLanguages = false};
+}
+
+TEST(Phrases, LookupAndFormatting) {
+  TestHost host(options());
+  orv_handle* h = host.handle();
+  EXPECT_STREQ(orv_phrase(h, "platform.quit"), "Quit");
+  EXPECT_STREQ(orv_phrase(h, "no.such.key"), "no.such.key");
+  EXPECT_STREQ(orv_phrase_n(h, "platform.page", 3, 12), "Page 3 of 12");
+  EXPECT_STREQ(orv_phrase_n(h, "platform.items", 1, 0), "1 item left");
+  EXPECT_STREQ(orv_phrase_n(h, "platform.items", 2, 0), "2 items left");
+  EXPECT_STREQ(orv_phrase_n(h, "platform.page", 5000000000LL, -1), "Page 5000000000 of -1");
+}
+
+TEST(Phrases, SayInterruptsAndIsNotRecorded) {
+  TestHost host(options());
+  orv_say(host.handle(), "first");
+  orv_say(host.handle(), "second");
+  host.tick();
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"second"});
+  EXPECT_EQ(orv_history_count(host.handle()), 0);
+}
+
+TEST(Phrases, LogWritesTheTextAsOneLine) {
+  TestHost host(options());
+  orv_log(host.handle(), "shell: window shown");
+  EXPECT_NE(host.log().find("] shell: window shown\n"), std::string::npos);
+}
+
+TEST(Phrases, TheTitleIsTheTopmostScreensThatHasOne) {
+  TestHost host(options());
+  EXPECT_STREQ(orv_title(host.handle()), "");
+  host.start();
+  EXPECT_STREQ(orv_title(host.handle()), "");  // menus have no title of their own
+  auto game = std::make_unique<ScriptedScreen>();
+  game->name = "Blackjack";
+  host.handle()->context->push(std::move(game));
+  EXPECT_STREQ(orv_title(host.handle()), "Blackjack");
+  host.handle()->context->push(std::make_unique<orv::MenuScreen>(nullptr, std::vector<orv::MenuItem>{}, 0));
+  EXPECT_STREQ(orv_title(host.handle()), "Blackjack");
+}
+
+TEST(Phrases, RefreshEntersTheTopScreenAgain) {
+  TestHost host(options());
+  orv_refresh(host.handle());  // an empty stack: nothing
+  host.start();
+  host.tick(0.05, 100);
+  host.clearCalls();
+  orv_refresh(host.handle());
+  host.tick(0.05, 100);
+  // Coming back repeats the current line, not the title.
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"Settings"});
+
+  auto screen = std::make_unique<ScriptedScreen>();
+  auto* raw = screen.get();
+  host.handle()->context->push(std::move(screen));
+  orv_refresh(host.handle());
+  EXPECT_EQ(raw->entries, 2);
+  EXPECT_EQ(raw->backEntries, 1);
+}
+
+TEST(Phrases, AScreenMayPresentItselfWithoutBeingEnteredAgain) {
+  // A game that resumes only after a pause, or a latency run in progress.
+  struct Running : ScriptedScreen {
+    int refreshes = 0;
+    void refresh(orv::Context&) override { ++refreshes; }
+  };
+  TestHost host(options());
+  auto screen = std::make_unique<Running>();
+  auto* raw = screen.get();
+  host.handle()->context->push(std::move(screen));
+  orv_refresh(host.handle());
+  EXPECT_EQ(raw->refreshes, 1);
+  EXPECT_EQ(raw->entries, 1);
+}
+
+TEST(Phrases, EdgeSoundIsSafeEitherWay) {
+  TestHost host(options());
+  orv_edge_sound(host.handle());
+  host.handle()->settings.borderSound = false;
+  orv_edge_sound(host.handle());
+  EXPECT_EQ(host.log().find("failed"), std::string::npos);
+}
+
+}  // namespace

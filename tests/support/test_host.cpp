@@ -1,0 +1,208 @@
+#include "support/test_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv::test {
+namespace {
+
+std::string text(char const* s) { return s ? s : ""; }
+
+}  // namespace
+
+TestHost::TestHost(TestHostOptions options) : options_(std::move(options)) {
+  if (options_.projectLanguages) {
+    std::error_code ec;
+    std::filesystem::copy(std::filesystem::path(ORV_SOURCE_DIR) / "resources" / "Lang", resources_.path() / "Lang",
+                          std::filesystem::copy_options::recursive, ec);
+  }
+  for (auto const& [name, content] : options_.resourceFiles) writeFile(resources_.path() / name, content);
+  for (auto const& [name, content] : options_.dataFiles) writeFile(data_.path() / name, content);
+
+  orv_host host = table();
+  if (options_.edit) options_.edit(host);
+  handle_ = orv_create(resources_.path().c_str(), data_.path().c_str(), options_.language.c_str(),
+                       options_.nullTable ? nullptr : &host);
+}
+
+// The handle outlives this object by design; nothing of the core is torn down.
+TestHost::~TestHost() = default;
+
+std::string TestHost::log() const { return readFile(data_.path() / "debug.txt"); }
+
+void TestHost::tick(double seconds, int times) {
+  for (int i = 0; i < times; ++i) orv_update(handle_, seconds);
+}
+
+bool TestHost::tickUntil(std::function<bool()> const& done, double limit, double step) {
+  for (double t = 0; t <= limit; t += step) {
+    if (done()) return true;
+    orv_update(handle_, step);
+  }
+  return done();
+}
+
+void TestHost::press(int action) {
+  orv_input(handle_, action, 1, 0);
+  orv_input(handle_, action, 0, 0);
+}
+
+void TestHost::down(int action, bool repeat) { orv_input(handle_, action, 1, repeat ? 1 : 0); }
+
+void TestHost::up(int action) { orv_input(handle_, action, 0, 0); }
+
+DisplaySnapshot TestHost::display() const {
+  DisplaySnapshot d;
+  d.revision = orv_display_revision(handle_);
+  d.title = orv_display_title(handle_);
+  for (int i = 0, n = orv_display_line_count(handle_); i < n; ++i) d.lines.emplace_back(orv_display_line(handle_, i));
+  d.selected = orv_display_selected(handle_);
+  for (int i = 0, n = orv_display_subtitle_count(handle_); i < n; ++i)
+    d.subtitles.emplace_back(orv_display_subtitle(handle_, i));
+  return d;
+}
+
+std::vector<HostCall> TestHost::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::vector<HostCall> TestHost::callsOf(std::string const& what) const {
+  std::lock_guard lock(mutex_);
+  std::vector<HostCall> out;
+  for (auto const& c : calls_)
+    if (c.what == what) out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> TestHost::textsOf(std::string const& what) const {
+  std::vector<std::string> out;
+  for (auto const& c : callsOf(what)) out.push_back(c.texts.empty() ? std::string() : c.texts.front());
+  return out;
+}
+
+void TestHost::clearCalls() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+}
+
+std::vector<void*> TestHost::pendingSpeech() const {
+  std::lock_guard lock(mutex_);
+  return pendingSpeech_;
+}
+
+void TestHost::finishSpeech() {
+  std::vector<void*> tokens;
+  {
+    std::lock_guard lock(mutex_);
+    tokens.swap(pendingSpeech_);
+  }
+  for (void* token : tokens) orv_speech_done(handle_, token);
+}
+
+void TestHost::record(HostCall call) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back(std::move(call));
+}
+
+orv_host TestHost::table() {
+  orv_host h{};
+  h.context = this;
+  h.speak = [](void* c, char const* t, void* token) -> int {
+    TestHost& host = self(c);
+    host.record({"speak", {text(t)}, {}, token});
+    switch (host.options_.speech) {
+      case SpeechMode::Estimate:
+        return 0;
+      case SpeechMode::Later: {
+        std::lock_guard lock(host.mutex_);
+        host.pendingSpeech_.push_back(token);
+        return 1;
+      }
+      case SpeechMode::AtOnce:
+        orv_speech_done(host.handle_, token);
+        return 1;
+    }
+    return 0;
+  };
+  h.stop_speech = [](void* c) { self(c).record({"stop_speech"}); };
+  h.show_caption = [](void* c, char const* t) { self(c).record({"show_caption", {text(t)}}); };
+  h.open_settings = [](void* c) { self(c).record({"open_settings"}); };
+  h.quit = [](void* c) { self(c).record({"quit"}); };
+  h.net_connect = [](void* c, int connection, char const* url) {
+    self(c).record({"net_connect", {text(url)}, {connection}});
+  };
+  h.net_send_text = [](void* c, char const* t) { self(c).record({"net_send_text", {text(t)}}); };
+  h.net_close = [](void* c) { self(c).record({"net_close"}); };
+  h.show_form = [](void* c, char const* title, int count, char const* const* labels, int const* kinds,
+                   char const* const* values, int const* numbers, void* token) {
+    TestHost& host = self(c);
+    HostCall call{"show_form", {text(title)}, {}, token};
+    for (int i = 0; i < count; ++i) {
+      call.labels.push_back(text(labels[i]));
+      call.kinds.push_back(kinds[i]);
+      call.values.push_back(text(values[i]));
+      call.numbers.push_back(numbers[i]);
+    }
+    host.record(call);
+    if (host.onForm) host.onForm(token, call);
+  };
+  h.copy_text = [](void* c, char const* t) { self(c).record({"copy_text", {text(t)}}); };
+  h.save_text_file = [](void* c, char const* name, char const* t) -> int {
+    self(c).record({"save_text_file", {text(name), text(t)}});
+    return self(c).saveTextFileResult;
+  };
+  h.net_send_binary = [](void* c, void const* data, int length) {
+    std::string bytes(static_cast<char const*>(data), static_cast<std::size_t>(std::max(length, 0)));
+    self(c).record({"net_send_binary", {bytes}, {length}});
+  };
+  h.store_read = [](void* c, char const* name, char* buffer, int capacity) -> int {
+    TestHost& host = self(c);
+    host.record({"store_read", {text(name)}, {capacity}});
+    if (host.storeRead) {
+      auto [result, bytes] = host.storeRead(text(name), capacity);
+      std::memcpy(buffer, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(capacity)));
+      return result;
+    }
+    auto it = host.store.find(text(name));
+    if (it == host.store.end()) return 0;
+    int const length = static_cast<int>(it->second.size());
+    if (length <= capacity) std::memcpy(buffer, it->second.data(), it->second.size());
+    return length;
+  };
+  h.store_write = [](void* c, char const* name, char const* value) -> int {
+    TestHost& host = self(c);
+    host.record({"store_write", {text(name), text(value)}});
+    if (host.storeWriteResult == 0) return 0;
+    if (text(value).empty())
+      host.store.erase(text(name));
+    else
+      host.store[text(name)] = text(value);
+    return host.storeWriteResult;
+  };
+  h.show_line = [](void* c, char const* t) { self(c).record({"show_line", {text(t)}}); };
+  h.stream_start = [](void* c, int id, char const* url) { self(c).record({"stream_start", {text(url)}, {id}}); };
+  h.stream_cancel = [](void* c, int id) { self(c).record({"stream_cancel", {}, {id}}); };
+  h.open_stream_window = [](void* c) { self(c).record({"open_stream_window"}); };
+  h.aac_create = [](void* c, int id) -> int {
+    self(c).record({"aac_create", {}, {id}});
+    return 0;
+  };
+  h.aac_feed = [](void* c, int id, void const*, int length) -> int {
+    self(c).record({"aac_feed", {}, {id, length}});
+    return 0;
+  };
+  h.aac_destroy = [](void* c, int id) { self(c).record({"aac_destroy", {}, {id}}); };
+  h.open_file = [](void* c, char const* path) -> int {
+    self(c).record({"open_file", {text(path)}});
+    return self(c).openFileResult;
+  };
+  h.vibrate = [](void* c, int haptic) { self(c).record({"vibrate", {}, {haptic}}); };
+  h.save_history = [](void* c, char const* name, char const* html) -> int {
+    self(c).record({"save_history", {text(name), text(html)}});
+    return self(c).saveHistoryResult;
+  };
+  return h;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,129 @@
+#pragma once
+// A host for end-to-end tests: it drives the core through the public header
+// only, records every callback in order, and answers the core's requests the
+// way a test asks it to.
+//
+// The core's handle is never destroyed and its folders and registries are
+// process-wide, so a test process holds one TestHost (each TEST runs in a
+// process of its own).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/orv.h"
+#include "support/temp_dir.h"
+
+namespace orv::test {
+
+// One callback the core made, with its arguments in the order of the
+// callback's signature.
+struct HostCall {
+  std::string what;                // the slot name: "speak", "show_form", ...
+  std::vector<std::string> texts;  // the string arguments
+  std::vector<int> numbers;        // the int arguments (and arrays, flattened)
+  void* token = nullptr;           // speak and show_form
+  // show_form only: field i's label, kind and text (numbers holds its number).
+  std::vector<std::string> labels;
+  std::vector<int> kinds;
+  std::vector<std::string> values;
+};
+
+// The display model as the host reads it.
+struct DisplaySnapshot {
+  std::uint64_t revision = 0;
+  std::string title;
+  std::vector<std::string> lines;
+  int selected = -1;
+  std::vector<std::string> subtitles;
+};
+
+// How the host answers speak.
+enum class SpeechMode {
+  Estimate,   // returns 0: the core paces by its own estimate (the desktop host)
+  Later,      // returns 1; the test reports with finishSpeech()
+  AtOnce,     // reports orv_speech_done from inside speak, then returns 1
+};
+
+struct TestHostOptions {
+  SpeechMode speech = SpeechMode::Estimate;
+  // Edits the callback table before orv_create (set slots to NULL).
+  std::function<void(orv_host&)> edit;
+  // Gives orv_create a NULL table instead of the recording one.
+  bool nullTable = false;
+  // Language passed to orv_create.
+  std::string language = "en";
+  // Files written into the resource and data folders before orv_create,
+  // by path relative to the folder.
+  std::map<std::string, std::string> resourceFiles;
+  std::map<std::string, std::string> dataFiles;
+  // Copy the project's language files into the resource folder.
+  bool projectLanguages = true;
+};
+
+class TestHost {
+ public:
+  explicit TestHost(TestHostOptions options = {});
+  ~TestHost();
+  TestHost(TestHost const&) = delete;
+  TestHost& operator=(TestHost const&) = delete;
+
+  orv_handle* handle() const { return handle_; }
+  std::filesystem::path const& resourceDir() const { return resources_.path(); }
+  std::filesystem::path const& dataDir() const { return data_.path(); }
+  std::string log() const;  // the core's debug log so far
+
+  // Driving.
+  void start() { orv_start(handle_); }
+  void tick(double seconds = 0.01, int times = 1);
+  // Ticks until `done` holds or `limit` seconds of core time passed; true
+  // when it held.
+  bool tickUntil(std::function<bool()> const& done, double limit = 30, double step = 0.05);
+  void press(int action);                  // press and release
+  void down(int action, bool repeat = false);
+  void up(int action);
+  DisplaySnapshot display() const;
+
+  // Recorded calls.
+  std::vector<HostCall> calls() const;
+  std::vector<HostCall> callsOf(std::string const& what) const;
+  // The first text argument of each call of one slot, in order.
+  std::vector<std::string> textsOf(std::string const& what) const;
+  void clearCalls();
+
+  // Speech completions promised and not yet reported (SpeechMode::Later).
+  std::vector<void*> pendingSpeech() const;
+  // Reports every promised completion.
+  void finishSpeech();
+
+  // Answers of the host. Each may be changed at any time.
+  std::map<std::string, std::string> store;   // the secure store
+  // Replaces store_read when set: (name, capacity) -> (result, bytes copied).
+  std::function<std::pair<int, std::string>(std::string const&, int)> storeRead;
+  int storeWriteResult = 1;
+  int openFileResult = 1;
+  int saveTextFileResult = 1;
+  int saveHistoryResult = 1;
+  // Runs inside show_form after the call is recorded.
+  std::function<void(void*, HostCall const&)> onForm;
+
+ private:
+  static TestHost& self(void* context) { return *static_cast<TestHost*>(context); }
+  void record(HostCall call);
+  orv_host table();
+
+  TestHostOptions options_;
+  TempDir resources_;
+  TempDir data_;
+  orv_handle* handle_ = nullptr;
+  mutable std::mutex mutex_;
+  std::vector<HostCall> calls_;
+  std::vector<void*> pendingSpeech_;
+};
+
+}  // namespace orv::test
