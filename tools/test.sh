@@ -27,4 +27,6 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" "$@"
 echo "== tests (address, undefined)"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
 echo "== tests (thread: threaded areas)"
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded "$@"
+# The areas whose code starts threads (keep in step with tests/CMakeLists.txt).
+threaded='^(audio|speech|streams|voice|net|api|shell)$'
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "$threaded" "$@"

@@ -6,6 +6,7 @@
 #include "api/host_output.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "frame/bus_volumes.h"
 
 ApiInstance::~ApiInstance() = default;
 
@@ -55,14 +56,7 @@ void applySettings(ApiInstance& h) {
   if (wanted != h.lang.code) h.lang.load(wanted);
 
   Settings const& s = h.settings;
-  h.audio.setBusVolume(Bus::Effects, s.effectsPercent);
-  h.audio.setBusVolume(Bus::EffectsDry, s.effectsPercent);
-  h.audio.setBusVolume(Bus::Ambience, s.ambiencePercent);
-  h.audio.setBusVolume(Bus::Notifications, s.notificationsPercent);
-  h.audio.setBusVolume(Bus::Music, s.musicPercent);
-  h.audio.setBusVolume(Bus::Stream, s.streamPercent);
-  h.audio.setBusLinear(Bus::VoiceChat, static_cast<float>(s.voiceChatPercent) / 100.0f);
-  h.audio.setBusLinear(Bus::Dealer, static_cast<float>(s.dealerPercent) / 100.0f);
+  applyBusVolumes(h.audio, s);
   h.audio.binauralFlag().store(s.binaural);
 }
 

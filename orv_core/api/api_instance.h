@@ -21,6 +21,8 @@
 #include "frame/context.h"
 #include "frame/display.h"
 #include "speech/speech.h"
+#include "streams/stream_history.h"
+#include "streams/stream_player.h"
 
 namespace orv::api {
 class HostOutput;
@@ -40,6 +42,10 @@ struct ApiInstance {
   orv::Lang lang;
   orv::Settings settings;
   orv::Storage storage;
+  // The radio player, null when the host gave no download callbacks; the
+  // remembered stations are loaded only when it exists.
+  std::unique_ptr<orv::StreamPlayer> streams;
+  orv::StreamHistory streamHistory;
   std::unique_ptr<orv::Context> context;
 
   orv::Display display;  // the model of the last frame that changed it

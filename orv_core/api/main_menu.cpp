@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "frame/confirm.h"
 #include "frame/context.h"
+#include "frame/latency_test.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -48,13 +49,13 @@ std::unique_ptr<MenuScreen> makeMainMenu(Context& ctx) {
   Lang const* lang = ctx.lang;
   auto line = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
 
-  // The lines of the games played alone (first), the online area (second)
-  // and the latency test (after the settings) join this list as their
-  // screens are built.
+  // The lines of the games played alone (first) and the online area
+  // (second) join this list as their screens are built.
   std::vector<MenuItem> items;
   items.push_back({line("platform.settings"), [](Context& c) {
                      if (c.openSettings) c.openSettings();
                    }});
+  items.push_back({line("latency.title"), [](Context& c) { c.push(makeLatencyTest(c)); }});
   if (ctx.saveHistory) items.push_back({line("platform.history_save"), saveHistory});
   if (ctx.quit) items.push_back({line("platform.quit"), askQuit});
 

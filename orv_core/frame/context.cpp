@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "frame/global_actions.h"
 #include "frame/menu_screen.h"
+#include "frame/radio_frame.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -151,8 +152,8 @@ void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
   speech->update(seconds);
   deadline.update(*this, seconds);
-  // The online client and the radio player run here, in that order, once
-  // the core has them.
+  // The online client runs here, before the radio, once the core has it.
+  if (streams) updateRadio(*this);
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
     Screen* under = screens[screens.size() - 2].get();

@@ -78,7 +78,8 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   EXPECT_EQ(count(host.textsOf("speak"), phrase(host, "platform.settings")), 0);
 
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
-  EXPECT_EQ(host.display().lines, phrases(host, {"platform.settings", "platform.history_save", "platform.quit"}));
+  EXPECT_EQ(host.display().lines,
+            phrases(host, {"platform.settings", "latency.title", "platform.history_save", "platform.quit"}));
   EXPECT_NE(orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true"), std::string::npos)
       << "the first-run help is given once per settings file";
 
@@ -162,10 +163,11 @@ TEST_P(MainMenuLines, FollowTheHostsCallbacks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MainMenuLines,
-    testing::Values(LinesCase{"Both", true, true, {"platform.settings", "platform.history_save", "platform.quit"}},
-                    LinesCase{"NoQuit", false, true, {"platform.settings", "platform.history_save"}},
-                    LinesCase{"NoHistory", true, false, {"platform.settings", "platform.quit"}},
-                    LinesCase{"Neither", false, false, {"platform.settings"}}),
+    testing::Values(
+        LinesCase{"Both", true, true, {"platform.settings", "latency.title", "platform.history_save", "platform.quit"}},
+        LinesCase{"NoQuit", false, true, {"platform.settings", "latency.title", "platform.history_save"}},
+        LinesCase{"NoHistory", true, false, {"platform.settings", "latency.title", "platform.quit"}},
+        LinesCase{"Neither", false, false, {"platform.settings", "latency.title"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, SettingsLineOpensTheHostsWindow) {
@@ -196,13 +198,23 @@ TEST(MainMenu, BackWithoutQuitAnnouncesTheMenuAgain) {
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 }
 
+TEST(MainMenu, LatencyLineOpensTheLatencyTest) {
+  TestHost host;
+  skipToMainMenu(host);
+  orv_display_choose(host.handle(), 1);
+  host.tick();
+  EXPECT_EQ(host.display().title, phrase(host, "latency.title"));
+  EXPECT_EQ(host.display().lines[0], phrase(host, "latency.start"));
+  EXPECT_EQ(host.handle()->context->screens.size(), 2u);
+}
+
 // ---- Quitting ----------------------------------------------------------------
 
 TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
   TestHost host;
   orv_set_confirm_quit(host.handle(), 0);
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 
@@ -213,7 +225,7 @@ TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
 TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   host.tick();
   EXPECT_EQ(host.display().title, phrase(host, "platform.quit_confirm"));
   EXPECT_EQ(host.display().lines, phrases(host, {"platform.yes", "platform.no"}));
@@ -233,7 +245,7 @@ TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   EXPECT_TRUE(atMainMenu(host));
   EXPECT_TRUE(host.callsOf("quit").empty());
 
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   orv_display_choose(host.handle(), 0);  // yes
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u) << "the question was closed before quitting";
@@ -245,7 +257,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
   TestHost host;
   startToMainMenu(host);
   host.clearCalls();
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   auto const saves = host.callsOf("save_history");
   ASSERT_EQ(saves.size(), 1u);
   ASSERT_EQ(saves[0].texts.size(), 2u);
@@ -257,7 +269,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
 
   host.saveHistoryResult = 0;
   host.clearCalls();
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   host.tick(0.5, 10);
   EXPECT_EQ(host.callsOf("save_history").size(), 1u);
   EXPECT_TRUE(host.textsOf("speak").empty()) << "a failed save is the host's to report";
@@ -268,7 +280,7 @@ TEST(MainMenu, AnEmptyHistoryIsNotSaved) {
   skipToMainMenu(host);
   host.handle()->speech->history.entries.clear();
   host.clearCalls();
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   host.tick();
   EXPECT_TRUE(host.callsOf("save_history").empty());
   EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.history_empty")});
