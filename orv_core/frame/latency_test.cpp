@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -80,7 +82,7 @@ class LatencyRun final : public Screen {
     if (!running) return;
     while (next < beats.size() && beats[next] - clock < kScheduleAhead) {
       // A click the engine could not make is silence; its beat still counts.
-      if (clicks[next]) clicks[next]->play();
+      if (clicks[next]) clicks[next]->playIn(std::max(0.0, beats[next] - clock));
       ++next;
     }
     if (clock > beats.back() + kInterval) evaluate(ctx);
