@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-struct soxr;
+#include "audio/resampler.h"
 
 namespace orv {
 
@@ -15,7 +15,6 @@ class StereoConverter {
  public:
   // Null when the resampler cannot be made for these rates.
   static std::unique_ptr<StereoConverter> make(unsigned inRate, unsigned inChannels, unsigned outRate);
-  ~StereoConverter();
   StereoConverter(StereoConverter const&) = delete;
   StereoConverter& operator=(StereoConverter const&) = delete;
 
@@ -27,13 +26,12 @@ class StereoConverter {
   void convert(float const* in, std::size_t frames, std::vector<float>& out);
 
  private:
-  StereoConverter(unsigned inRate, unsigned inChannels, unsigned outRate, soxr* resampler)
-      : inRate_(inRate), inChannels_(inChannels), outRate_(outRate), resampler_(resampler) {}
+  StereoConverter(unsigned inRate, unsigned inChannels, std::unique_ptr<audio::Resampler> resampler)
+      : inRate_(inRate), inChannels_(inChannels), resampler_(std::move(resampler)) {}
 
   unsigned inRate_;
   unsigned inChannels_;
-  unsigned outRate_;
-  soxr* resampler_;  // null when the rates are equal
+  std::unique_ptr<audio::Resampler> resampler_;  // null when the rates are equal
   std::vector<float> stereo_;
 };
 
