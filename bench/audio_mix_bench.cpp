@@ -1,7 +1,9 @@
-// The cost of mixing the Main output: one 10 ms period with 100 placed
-// sounds playing, pulled from a fake device exactly as an audio thread would.
-// "realtime" is the mix time as a fraction of the audio's duration (the
-// share of one core that mixing takes); the target is at most 0.05.
+// The cost of mixing the Main output: one 10 ms period with 1 or 100 placed
+// sounds playing (half of them on Effects, through the room), without a room
+// and in each of the two rooms, pulled from a fake device exactly as an audio
+// thread would. "realtime" is the mix time as a fraction of the audio's
+// duration (the share of one core that mixing takes); the target is at most
+// 0.05.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -35,15 +37,16 @@ std::filesystem::path writeNoise() {
   return path;
 }
 
-void BM_MixMainWithHundredPlacedSounds(benchmark::State& state) {
+void BM_MixMain(benchmark::State& state) {
   auto path = writeNoise();
   auto backend = std::make_unique<orv::audio::FakeBackend>();
   orv::audio::FakeBackend* fake = backend.get();
   orv::AudioEngine engine(std::move(backend));
   engine.start(std::vector<std::string>(5, ""));
+  engine.setPlace(static_cast<orv::Place>(state.range(1)));
   std::vector<std::unique_ptr<orv::Sound>> sounds;
-  for (int i = 0; i < 100; ++i) {
-    auto sound = engine.loadPlaced(path, i % 2 ? orv::Bus::Effects : orv::Bus::Ambience);
+  for (int i = 0; i < state.range(0); ++i) {
+    auto sound = engine.loadPlaced(path, i % 2 ? orv::Bus::Ambience : orv::Bus::Effects);
     sound->setPan(static_cast<float>(i % 41) / 10.0f - 2.0f);
     sound->setDistance(static_cast<float>(i % 5) + 0.5f);
     sound->setLooping(true);
@@ -58,6 +61,9 @@ void BM_MixMainWithHundredPlacedSounds(benchmark::State& state) {
   sounds.clear();
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_MixMainWithHundredPlacedSounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixMain)
+    ->ArgNames({"sounds", "place"})
+    ->ArgsProduct({{1, 100}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

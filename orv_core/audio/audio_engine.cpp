@@ -6,6 +6,7 @@
 
 #include "audio/sdl_backend.h"
 #include "base/log.h"
+#include "base/paths.h"
 
 namespace orv {
 
@@ -48,9 +49,11 @@ AudioEngine::~AudioEngine() {
   cards.clear();
   for (auto& p : busPanners) p.reset();
   for (auto& g : groups) g.reset();
+  for (auto& r : reverbs) r.reset();
   for (auto& e : engines) e.reset();
   resources.reset();
   backend.reset();
+  steam.reset();
 }
 
 void AudioEngine::start(std::vector<std::string> const& outputs) {
@@ -65,9 +68,19 @@ void AudioEngine::start(std::vector<std::string> const& outputs) {
     current[i] = std::string(1, '\x01');  // equal to no setting, so the switch happens
     setOutput(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string());
   }
-  // The binaural renderer and the stereo bus panners in front of the groups
-  // of Effects, Ambience, Music, Notifications and Stream are made here once
-  // the renderer exists; without it every bus feeds its group directly.
+
+  // With the binaural renderer, the buses of plain sounds pass a stereo
+  // panner in front of their group.
+  steam = SteamAudio::create(paths::appDir(), rate);
+  if (!steam) return;
+  log::write("audio: binaural, " + steam->describe());
+  for (Bus bus : {Bus::Effects, Bus::Ambience, Bus::Music, Bus::Notifications, Bus::Stream}) {
+    auto b = static_cast<unsigned>(bus);
+    auto panner = std::make_unique<Panner>(engine(outputOf(bus)), steam.get(), &binaural, 2);
+    if (!panner->ok()) continue;
+    panner->node()->attach(groups[b].get());
+    busPanners[b] = std::move(panner);
+  }
 }
 
 void AudioEngine::buildEngines() {
@@ -78,8 +91,14 @@ void AudioEngine::buildEngines() {
     groups[b] = audio::makeNode<audio::Group>(e);
     groups[b]->attach(&e.endpoint());
   }
-  // The reverb of the Effects bus goes between the Effects group and the Main
-  // endpoint here; until it exists the group feeds the endpoint directly.
+  // The room of the effects, between their group and the Main endpoint.
+  audio::Engine& main = *engines[static_cast<unsigned>(Output::Main)];
+  auto reverb = std::make_unique<Reverb>(&main);
+  if (!reverb->ok()) return;
+  reverb->node()->attach(&main.endpoint());
+  auto effects = static_cast<unsigned>(Bus::Effects);
+  groups[effects]->attach(reverb->node());
+  reverbs[effects] = std::move(reverb);
 }
 
 void AudioEngine::setOutput(Output output, std::string const& setting) {
@@ -195,15 +214,16 @@ audio::Group* AudioEngine::group(Bus bus) {
   return ready && i ? groups[*i].get() : nullptr;
 }
 
-bool AudioEngine::binauralAvailable() const { return false; }
+bool AudioEngine::binauralAvailable() const { return steam != nullptr; }
 
 std::string const& AudioEngine::currentCard(Output output) const {
   return current[static_cast<std::uint32_t>(output) % kOutputCount];
 }
 
-void AudioEngine::setPlace(Place) {
-  // Handed to the reverb of the Effects bus once it exists; without a reverb
-  // the place has no effect.
+void AudioEngine::setPlace(Place place) {
+  if (!ready) return;
+  for (auto& r : reverbs)
+    if (r) r->setPlace(place);
 }
 
 }  // namespace orv

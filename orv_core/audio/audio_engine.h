@@ -26,7 +26,9 @@
 #include "audio/panner.h"
 #include "audio/place.h"
 #include "audio/resource_cache.h"
+#include "audio/reverb.h"
 #include "audio/sound.h"
+#include "audio/steam_audio.h"
 
 namespace orv {
 
@@ -89,7 +91,8 @@ class AudioEngine {
   AudioEngine(AudioEngine const&) = delete;
   AudioEngine& operator=(AudioEngine const&) = delete;
 
-  // Once: builds the engines and opens the five outputs' devices.
+  // Once: builds the engines, opens the five outputs' devices and starts the
+  // binaural renderer when its library is there.
   void start(std::vector<std::string> const& outputs);
   void setOutput(Output output, std::string const& setting);
   std::vector<std::string> outputs();
@@ -107,7 +110,9 @@ class AudioEngine {
   bool findInput(std::string const& id, std::string* deviceName, unsigned int* channels);
   audio::Engine* engine(Output output);
   audio::Group* group(Bus bus);
+  // Whether the binaural renderer started (3-D audio can be switched on).
   bool binauralAvailable() const;
+  // The player's 3-D switch, read by every panner on the audio threads.
   std::atomic<bool>& binauralFlag() { return binaural; }
 
   bool isReady() const { return ready; }
@@ -133,6 +138,7 @@ class AudioEngine {
   void playOnce(std::filesystem::path const& path, Bus bus, float pan, float volume, float pitch,
                 float distance, double delay);
   double lengthOf(std::filesystem::path const& path);
+  // The room of the Effects bus's reverb.
   void setPlace(Place place);
 
  private:
@@ -159,9 +165,13 @@ class AudioEngine {
   unsigned rate = 48000;
   std::map<std::string, std::shared_ptr<std::vector<float> const>> monoCache;
   std::map<std::string, std::shared_ptr<std::vector<float> const>> sidesCache;
+  std::unique_ptr<SteamAudio> steam;  // the binaural renderer, when it started
   std::atomic<bool> binaural{true};
+  // Stereo panners in front of the groups of Effects, Ambience, Music,
+  // Notifications and Stream, made only with the renderer.
   std::array<std::unique_ptr<Panner>, kBusCount> busPanners;
   std::array<audio::NodePtr<audio::Group>, kBusCount> groups;
+  std::array<std::unique_ptr<Reverb>, kBusCount> reverbs;  // only Effects has one
   std::vector<std::unique_ptr<Sound>> oneShots;
   // Decoded files kept resident so that the next load decodes nothing.
   std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;

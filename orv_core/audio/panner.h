@@ -2,8 +2,15 @@
 // A positioned voice: a node that places a mono source (or a stereo bus) at
 // a pan and a distance. Pan 0 is ahead, -1 full left, 1 full right, beyond
 // +-1 up to +-2 behind the listener; distance 0..200, 1 and less means no
-// attenuation. Without binaural rendering the panner pans plainly: behind is
-// folded to the front and a linear balance keeps the centre at full level.
+// attenuation.
+//
+// With a binaural renderer and the player's 3-D switch on, the panner renders
+// its input with head-related transfer functions in blocks of 64 frames,
+// 64 frames behind its input: a mono source at its pan, a stereo bus as two
+// loudspeakers 30 degrees left and right. Otherwise it pans plainly: behind
+// is folded to the front and a linear balance keeps the centre at full level
+// (a stereo panner is then transparent). The switch is read once per block
+// on the audio thread, so it takes effect at once.
 
 #include <atomic>
 #include <memory>
@@ -19,8 +26,9 @@ class PanNode;
 
 class Panner {
  public:
-  // engine null: the panner is not ok. steam null: never binaural.
-  Panner(audio::Engine* engine, SteamAudio* steam, std::atomic<bool> const* binaural,
+  // engine null: the panner is not ok. steam null: never binaural. The
+  // renderer and the switch must outlive the panner.
+  Panner(audio::Engine* engine, SteamAudio const* steam, std::atomic<bool> const* binaural,
          int channels);
   ~Panner();
   Panner(Panner const&) = delete;
@@ -34,7 +42,6 @@ class Panner {
   void setDistance(float distance);  // clamped to 0..200; not finite: 1
   float pan() const;
   float distance() const;
-
 
  private:
   audio::NodePtr<audio::PanNode> node_;

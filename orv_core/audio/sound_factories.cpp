@@ -79,8 +79,9 @@ void AudioEngine::preloadFolder(std::filesystem::path const& folder, unsigned lo
 std::unique_ptr<Panner> AudioEngine::placer(Bus bus) {
   audio::Group* g = group(bus);
   if (!g) return nullptr;
-  // The binaural renderer, once it exists, is handed to every bus but EffectsDry.
-  auto panner = std::make_unique<Panner>(engine(outputOf(bus)), nullptr, &binaural, 1);
+  // EffectsDry sounds are never rendered binaurally.
+  SteamAudio const* renderer = bus == Bus::EffectsDry ? nullptr : steam.get();
+  auto panner = std::make_unique<Panner>(engine(outputOf(bus)), renderer, &binaural, 1);
   if (!panner->ok()) return nullptr;
   panner->node()->attach(g);
   return panner;

@@ -52,4 +52,19 @@ std::uint64_t ConstantSource::read(float* out, std::uint64_t frames) {
   return n;
 }
 
+Placed::Placed(int channels, SteamAudio const* steam)
+    : source(0.8f, static_cast<unsigned>(channels), 48000),
+      panner(&engine, steam, &binaural, channels),
+      sound(audio::makeNode<audio::SoundNode>(engine, source, static_cast<unsigned>(channels))) {
+  sound->attach(panner.node());
+  panner.node()->attach(&engine.endpoint());
+  sound->play();
+}
+
+std::vector<float> Placed::read(std::size_t frames) {
+  std::vector<float> out(frames * 2);
+  engine.read(out.data(), frames);
+  return out;
+}
+
 }  // namespace orv::test

@@ -10,7 +10,10 @@
 
 #include "audio/audio_engine.h"
 #include "audio/data_source.h"
+#include "audio/engine.h"
 #include "audio/fake_backend.h"
+#include "audio/panner.h"
+#include "audio/sound_node.h"
 #include "support/temp_dir.h"
 
 namespace orv::test {
@@ -63,6 +66,19 @@ class ConstantSource final : public audio::DataSource {
   unsigned rate_;
   std::uint64_t frames_;
   std::uint64_t cursor_ = 0;
+};
+
+// A panner on an engine of its own, fed a constant 0.8 on each of its input
+// channels; without a renderer it stays plain.
+struct Placed {
+  explicit Placed(int channels = 1, SteamAudio const* steam = nullptr);
+  std::vector<float> read(std::size_t frames);
+
+  audio::Engine engine{48000};
+  std::atomic<bool> binaural{true};
+  ConstantSource source;
+  Panner panner;
+  audio::NodePtr<audio::SoundNode> sound;
 };
 
 }  // namespace orv::test

@@ -14,26 +14,7 @@
 namespace orv {
 namespace {
 
-struct Placed {
-  explicit Placed(int channels = 1)
-      : source(0.8f, static_cast<unsigned>(channels), 48000),
-        panner(&engine, nullptr, &binaural, channels),
-        sound(audio::makeNode<audio::SoundNode>(engine, source, static_cast<unsigned>(channels))) {
-    sound->attach(panner.node());
-    panner.node()->attach(&engine.endpoint());
-    sound->play();
-  }
-  std::vector<float> read(std::size_t frames) {
-    std::vector<float> out(frames * 2);
-    engine.read(out.data(), frames);
-    return out;
-  }
-  audio::Engine engine{48000};
-  std::atomic<bool> binaural{true};
-  test::ConstantSource source;
-  Panner panner;
-  audio::NodePtr<audio::SoundNode> sound;
-};
+using test::Placed;
 
 TEST(Panner, PlainPanIsALinearBalanceWithBehindFolded) {
   struct Case {
