@@ -16,6 +16,7 @@
 #include "key_reader.h"
 #include "printed_line.h"
 #include "speech_out.h"
+#include "stream_prompt.h"
 #include "terminal.h"
 
 namespace orv::shell {
@@ -111,11 +112,13 @@ class GameLoop {
       state_.forms.pop_front();
       answer(form);
     }
+    if (std::exchange(state_.streamWindow, false) && !done()) chooseStation();
   }
 
-  void answer(FormRequest const& form) {
-    // Keys held when the form opened are let go, and the core rests while
-    // the player types: the time the form was open is not made up later.
+  // Lines typed in the terminal, for a form or the radio window. Keys held
+  // when it opens are let go, and the core rests while the player types:
+  // the time it was open is not made up later (the caller resets `last_`).
+  FormIo lineIo() {
     for (ActionEvent const& a : actions_.releaseHeld()) orv_input(core_, a.action, a.down, a.repeat);
     if (state_.speech) state_.speech->stop();
     FormIo io;
@@ -129,8 +132,27 @@ class GameLoop {
     };
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");
+    return io;
+  }
 
-    FormAnswer result = runForm(form, io);
+  void chooseStation() {
+    FormIo const io = lineIo();
+    std::vector<RememberedStation> remembered;
+    for (int i = 0, n = orv_stream_history_count(core_); i < n; ++i)
+      remembered.push_back({orv_stream_history_url(core_, i), orv_stream_history_name(core_, i)});
+    StreamPromptTexts texts;
+    texts.title = orv_phrase(core_, "platform.stream_window");
+    texts.remembered = orv_phrase(core_, "platform.stream_remembered");
+    texts.address = orv_phrase(core_, "platform.stream_address");
+
+    std::string const url = chooseStream(remembered, texts, io);
+    if (!url.empty() && orv_stream_play(core_, url.c_str(), 0) == 0)
+      orv_say(core_, orv_phrase(core_, refusalKey(url)));
+    last_ = Clock::now();
+  }
+
+  void answer(FormRequest const& form) {
+    FormAnswer result = runForm(form, lineIo());
     std::vector<char const*> texts;
     for (std::string const& t : result.texts) texts.push_back(t.c_str());
     // One spare entry each: a form without fields still needs two arrays,

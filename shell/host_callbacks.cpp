@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "printed_line.h"
+#include "radio_host.h"
 #include "speech_out.h"
 
 extern char** environ;
@@ -120,6 +121,8 @@ int openFile(void* context, char const* path) {
 
 void vibrate(void*, int) { ringBell(); }
 
+void openStreamWindow(void* context) { stateOf(context).streamWindow = true; }
+
 }  // namespace
 
 orv_host hostTable(HostState& state) {
@@ -138,6 +141,8 @@ orv_host hostTable(HostState& state) {
   host.open_file = openFile;
   host.vibrate = vibrate;
   host.save_history = saveHistory;
+  host.open_stream_window = openStreamWindow;
+  addRadioCallbacks(host);
   return host;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the terminal answers when the core asks the platform for something:
-// speech, captions (printed), quitting, forms, files, the clipboard and the
-// bell. Sockets, the secure store, radio downloads and AAC decoding stay
-// NULL until those parts of the core exist.
+// speech, captions (printed), quitting, forms, files, the clipboard, the
+// bell, and internet radio (downloads, AAC decoding and the window to choose
+// a station). Sockets and the secure store stay NULL until those parts of the
+// core exist.
 
 #include <atomic>
 #include <deque>
@@ -32,6 +33,7 @@ struct HostState {
   bool quitRequested = false;
   std::vector<Note> notes;
   std::deque<FormRequest> forms;  // asked for and not yet shown
+  bool streamWindow = false;      // the radio window was asked for
   std::vector<int> children;      // programs started to open files, to be reaped
 };
 

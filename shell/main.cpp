@@ -15,6 +15,7 @@
 #include "launch_settings.h"
 #include "printed_line.h"
 #include "quit_signals.h"
+#include "radio_host.h"
 #include "speech_out.h"
 #include "terminal.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   orv_handle* const core = orv_create(resourceFolder(programFolder()).c_str(), state.dataDir.c_str(),
                                       languageOf(messagesLocale()).c_str(), &host);
   state.handle.store(core);
+  startRadioHost(core);
   if (speech && !speech->waitConnected(kSpeechWait)) {
     orv_log(core, "shell: speech-dispatcher is not available, the texts are only printed");
     printLine("speech-dispatcher is not available: the texts are only printed.");
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     runGameLoop(core, state, terminal, STDIN_FILENO, signals.fd());
   }
   orv_log(core, "shell: quit");
+  stopRadioHost();
   // Stop speaking before the process ends; the core itself lives on to the
   // end of the process, as its handle is never destroyed.
   speech.reset();

@@ -7,6 +7,7 @@
 #include "api/context_host.h"
 #include "api/display_model.h"
 #include "api/host_output.h"
+#include "api/radio_bridge.h"
 #include "api/welcome_screen.h"
 #include "base/log.h"
 #include "base/paths.h"
@@ -48,8 +49,7 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     ctx.storage = &h->storage;
     orv::api::installHostFunctions(*h);
 
-    if (given(cb.stream_start, cb.stream_cancel))
-      orv::log::write("api: download callbacks given, but this build has no radio player");
+    orv::api::installRadio(*h);
     if (given(cb.net_connect, cb.net_send_text, cb.net_close))
       orv::log::write("api: socket callbacks given, but this build has no online client");
 

@@ -327,6 +327,60 @@ int orv_get_privacy(orv_handle* h, int which);
    read back changes when the server answers. */
 void orv_set_privacy(orv_handle* h, int which, int value);
 
+/* ---- Internet radio ------------------------------------------------------ */
+
+/* The core plays radio only when the host gives both stream_start and
+   stream_cancel; it decodes MP3 itself and AAC only when the host also gives
+   aac_create and aac_feed.
+
+   Downloads: stream_start(context, id, url) is called on a radio player's
+   thread and asks for an HTTP GET of url with the request header
+   "Icy-MetaData: 1". The host answers for that id, from any thread, with
+   orv_stream_response once, then any number of orv_stream_data, then
+   orv_stream_end; orv_stream_end without a response means the request
+   failed. Answers may come even before stream_start returns. Every download
+   the host started gets exactly one stream_cancel (from the player's thread
+   or the main thread), also after its end; the host then stops delivering,
+   and answers that still come for the id are ignored, as are answers for ids
+   the core does not know. The core waits 15 seconds for a response and 20
+   seconds for each piece of the body.
+
+   AAC: aac_create(context, id) makes decoder `id` for an ADTS stream (not 0
+   on success); aac_feed(context, id, data, length) decodes the next bytes on
+   the calling thread and, before it returns, hands every decoded piece to
+   orv_aac_output on that same thread; it returns 0 when decoding failed.
+   aac_destroy frees a decoder that aac_create made (it may be NULL).
+   Downloads and decoders share one sequence of ids, from 1, never reused. */
+
+/* The response head of download `id`: the HTTP status, the Content-Type
+   (NULL counts as ""), the "icy-name" header (NULL counts as "") and the
+   "icy-metaint" header as a number (0 when absent; below 0 counts as 0). */
+void orv_stream_response(orv_handle* h, int id, int status, const char* content_type, const char* icy_name,
+                         int metaint);
+/* The next body bytes of download `id`; NULL data or a length below 1 is
+   ignored. */
+void orv_stream_data(orv_handle* h, int id, const void* data, int length);
+/* The body of download `id` is complete, or the request failed. */
+void orv_stream_end(orv_handle* h, int id);
+/* Decoded audio: `frames` frames of `channels` interleaved floats at `rate`.
+   Only from inside aac_feed, on its thread; anything else is dropped. */
+void orv_aac_output(orv_handle* h, int id, const float* pcm, int frames, int rate, int channels);
+
+/* The remembered stations, newest first, for the host's stream window
+   (open_stream_window). The texts stay valid until the list changes: a play,
+   a removal, or a station naming itself during an orv_update(). */
+int orv_stream_history_count(orv_handle* h);
+const char* orv_stream_history_url(orv_handle* h, int i);
+/* The name the station gave itself; "" when it has none yet. */
+const char* orv_stream_history_name(orv_handle* h, int i);
+/* Forget station i. */
+void orv_stream_history_remove(orv_handle* h, int i);
+/* Play an address (http:// or https://) for the player alone (for_table 0);
+   it is remembered first in the list. Not 0 when accepted; 0 without radio,
+   for any other address, and for a share with the table, which needs an
+   online table. The core says what becomes of the station. */
+int orv_stream_play(orv_handle* h, const char* url, int for_table);
+
 #ifdef __cplusplus
 }
 #endif

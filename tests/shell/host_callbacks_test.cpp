@@ -47,7 +47,10 @@ TEST_F(TerminalHost, OffersWhatATerminalCanAndLeavesTheRestOff) {
   for (void const* given : {(void const*)table.show_caption, (void const*)table.open_settings,
                             (void const*)table.quit, (void const*)table.show_form, (void const*)table.copy_text,
                             (void const*)table.save_text_file, (void const*)table.open_file,
-                            (void const*)table.vibrate, (void const*)table.save_history})
+                            (void const*)table.vibrate, (void const*)table.save_history,
+                            (void const*)table.stream_start, (void const*)table.stream_cancel,
+                            (void const*)table.open_stream_window, (void const*)table.aac_create,
+                            (void const*)table.aac_feed, (void const*)table.aac_destroy})
     EXPECT_NE(given, nullptr);
   // Printing only (no speech output): the core paces by its estimate.
   EXPECT_EQ(table.speak, nullptr);
@@ -55,9 +58,7 @@ TEST_F(TerminalHost, OffersWhatATerminalCanAndLeavesTheRestOff) {
   for (void const* off : {(void const*)table.show_line, (void const*)table.net_connect,
                           (void const*)table.net_send_text, (void const*)table.net_close,
                           (void const*)table.net_send_binary, (void const*)table.store_read,
-                          (void const*)table.store_write, (void const*)table.stream_start,
-                          (void const*)table.stream_cancel, (void const*)table.open_stream_window,
-                          (void const*)table.aac_create, (void const*)table.aac_feed, (void const*)table.aac_destroy})
+                          (void const*)table.store_write})
     EXPECT_EQ(off, nullptr);
 }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "api/orv.h"
+#include "radio_server.h"
+#include "support/radio_audio.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -248,6 +250,49 @@ TEST(OrvaneProgram, TheSettingsLineTellsWhereTheSettingsAre) {
   ASSERT_TRUE(orvane.waitFor((home.path() / "data" / "orvane" / "settings.json").string())) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// The radio key opens the terminal's radio window: a bad address is
+// explained, a good one plays from a radio server of the test's own, the
+// title key names the song, and quitting while it plays ends the program
+// and the download cleanly.
+TEST(OrvaneProgram, PlaysARadioStationChosenInTheRadioWindow) {
+  orv::test::TempDir home;
+  orv::test::RadioServer server;
+  ASSERT_TRUE(server.listening());
+  server.route("/live", {.headers = {"Content-Type: audio/mpeg", "icy-name: Test FM"},
+                         .body = orv::test::makeMp3(home.path(), 44100, 2, 3),
+                         .station = true,
+                         .titles = {"First song"}});
+  auto named = [](char const* key, std::string const& name, std::string const& title = {}) {
+    std::string text = phrase(key);
+    text.replace(text.find("{name}"), 6, name);
+    if (auto at = text.find("{title}"); at != std::string::npos) text.replace(at, 7, title);
+    return text + "\r\n";
+  };
+
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1bp");  // Alt+P, with nothing playing
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_window"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
+  orvane.type("ftp://127.0.0.1/live\r");
+  ASSERT_TRUE(orvane.waitFor(said("platform.stream_bad_address"))) << orvane.output();
+
+  orvane.type("\x1bp");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
+  orvane.type(server.url("/live") + "\r");
+  ASSERT_TRUE(orvane.waitFor(named("platform.stream_playing", "Test FM"))) << orvane.output();
+  for (int tries = 0; !orvane.waitFor(named("platform.stream_title", "Test FM", "First song"), 1s); ++tries) {
+    ASSERT_LT(tries, 10) << "no title: " << orvane.output();
+    orvane.type("\x1bP");  // Alt+Shift+P: the station and its title
+  }
+
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  EXPECT_TRUE(server.waitIdle(3s)) << orvane.output();
+  std::string const log = orv::test::readFile(home / "data" / "orvane" / "debug.txt");
+  EXPECT_NE(log.find("stream: playing \"Test FM\" " + server.url("/live")), std::string::npos) << log;
 }
 
 // A speech-dispatcher server of the test's own, playing into ALSA's null

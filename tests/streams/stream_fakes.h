@@ -1,10 +1,10 @@
 #pragma once
 // Doubles for the stream player: a fake web server whose downloads serve
-// replies from memory, a fake AAC decoder, and MP3 and ICY test data.
+// replies from memory and a fake AAC decoder (MP3 and ICY test data are in
+// support/radio_audio.h).
 
 #include <condition_variable>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 
 #include "streams/stream_audio_decoder.h"
 #include "streams/stream_download.h"
+#include "support/radio_audio.h"
 
 namespace orv::test {
 
@@ -72,13 +73,5 @@ struct FakeAacDecoder : StreamAudioDecoder {
   std::size_t fed_ = 0;
   std::string pending_;
 };
-
-// `seconds` of a 440 Hz (left) and 660 Hz (right, when stereo) tone as MP3,
-// made by libsndfile in `folder`.
-std::string makeMp3(std::filesystem::path const& folder, int rate, int channels, double seconds);
-
-// The audio with an ICY metadata block after every `metaint` bytes; the
-// blocks take the given texts in turn ("" gives a block of length 0).
-std::string withMetadata(std::string const& audio, std::int64_t metaint, std::vector<std::string> const& texts);
 
 }  // namespace orv::test

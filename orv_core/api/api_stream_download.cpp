@@ -1,0 +1,167 @@
+#include "api/api_stream_download.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+
+namespace orv::api {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kResponseWait = 15s;
+constexpr auto kReadWait = 20s;
+
+// The downloads the host may still report on, by id. Never destroyed: host
+// events may arrive on other threads while the process exits.
+struct Registry {
+  std::mutex mutex;
+  std::map<int, ApiStreamDownload*> downloads;
+};
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+
+// Runs fn on the registered download `id` under the registry lock, so that
+// the download cannot be destroyed meanwhile; nothing for an unknown id.
+template <typename Fn>
+void withDownload(int id, Fn&& fn) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto const found = r.downloads.find(id);
+  if (found != r.downloads.end()) fn(*found->second);
+}
+
+}  // namespace
+
+ApiStreamDownload::~ApiStreamDownload() {
+  if (markCancelled()) cancelOnHost();
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.downloads.erase(static_cast<int>(id));
+}
+
+bool ApiStreamDownload::open(std::string const& url, Response& response) {
+  {
+    Registry& r = registry();
+    std::lock_guard registered(r.mutex);
+    std::lock_guard lock(mutex_);
+    // Cancelled before it began: the host is never asked.
+    if (cancelled_) return false;
+    r.downloads[static_cast<int>(id)] = this;
+    started_ = true;
+    starting_ = true;
+  }
+
+  // Events may arrive before this returns; the registry already knows us.
+  if (host.stream_start) host.stream_start(host.context, static_cast<int>(id), url.c_str());
+
+  std::unique_lock lock(mutex_);
+  starting_ = false;
+  if (cancelAfterStart_) {
+    // The cancel that came while the host was starting its download is
+    // carried out now, so the host's download cannot run on.
+    lock.unlock();
+    cancelOnHost();
+    return false;
+  }
+  auto const deadline = std::chrono::steady_clock::now() + kResponseWait;
+  while (!responded_) {
+    if (ended_ || cancelled_) return false;
+    if (condition_.wait_until(lock, deadline) == std::cv_status::timeout && !responded_) return false;
+  }
+  if (cancelled_) return false;
+  response = response_;
+  return true;
+}
+
+std::size_t ApiStreamDownload::read(void* buffer, std::size_t max) {
+  std::unique_lock lock(mutex_);
+  condition_.wait_for(lock, kReadWait, [&] { return !bytes_.empty() || ended_ || cancelled_; });
+  if (cancelled_ || bytes_.empty()) return 0;
+  std::size_t const n = std::min(bytes_.size(), max);
+  std::copy_n(bytes_.begin(), n, static_cast<char*>(buffer));
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
+  return n;
+}
+
+void ApiStreamDownload::cancel() {
+  if (markCancelled()) cancelOnHost();
+}
+
+bool ApiStreamDownload::markCancelled() {
+  bool now = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!cancelled_ && started_) {
+      if (starting_) {
+        cancelAfterStart_ = true;
+      } else {
+        now = true;
+      }
+    }
+    cancelled_ = true;
+  }
+  condition_.notify_all();
+  return now;
+}
+
+void ApiStreamDownload::cancelOnHost() const {
+  if (host.stream_cancel) host.stream_cancel(host.context, static_cast<int>(id));
+}
+
+void ApiStreamDownload::respond(Response response) {
+  {
+    std::lock_guard lock(mutex_);
+    response_ = std::move(response);
+    responded_ = true;
+  }
+  condition_.notify_all();
+}
+
+void ApiStreamDownload::append(void const* data, std::size_t length) {
+  {
+    std::lock_guard lock(mutex_);
+    auto const* bytes = static_cast<char const*>(data);
+    bytes_.insert(bytes_.end(), bytes, bytes + length);
+  }
+  condition_.notify_all();
+}
+
+void ApiStreamDownload::end() {
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  condition_.notify_all();
+}
+
+}  // namespace orv::api
+
+using orv::api::ApiStreamDownload;
+
+void orv_stream_response(orv_handle* h, int id, int status, char const* contentType, char const* icyName,
+                         int metaint) {
+  if (!h) return;
+  // Built before any lock is taken.
+  ApiStreamDownload::Response response;
+  response.status = status;
+  response.contentType = contentType ? contentType : "";
+  std::transform(response.contentType.begin(), response.contentType.end(), response.contentType.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  response.name = icyName ? icyName : "";
+  response.metaint = std::max(metaint, 0);
+  orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.respond(std::move(response)); });
+}
+
+void orv_stream_data(orv_handle* h, int id, void const* data, int length) {
+  if (!h || !data || length < 1) return;
+  orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.append(data, static_cast<std::size_t>(length)); });
+}
+
+void orv_stream_end(orv_handle* h, int id) {
+  if (!h) return;
+  orv::api::withDownload(id, [](ApiStreamDownload& d) { d.end(); });
+}

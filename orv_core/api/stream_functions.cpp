@@ -1,0 +1,56 @@
+// The radio functions of the host interface: the remembered stations for the
+// host's stream window, and playing an address. Main thread.
+//
+// Sharing a station with the online table comes with the online client;
+// until then nobody is at an online table and every share is refused.
+
+#include <string>
+#include <utility>
+
+#include "api/api_instance.h"
+#include "streams/stream_helpers.h"
+#include "streams/stream_history.h"
+#include "streams/stream_player.h"
+
+namespace {
+
+// The remembered station at `index`; null for a bad index or without radio.
+std::pair<std::string, std::string> const* remembered(orv_handle* h, int index) {
+  if (!h || !h->streams || index < 0) return nullptr;
+  auto const& entries = h->streamHistory.entries;
+  return static_cast<std::size_t>(index) < entries.size() ? &entries[static_cast<std::size_t>(index)] : nullptr;
+}
+
+}  // namespace
+
+int orv_stream_history_count(orv_handle* h) {
+  return h && h->streams ? static_cast<int>(h->streamHistory.entries.size()) : 0;
+}
+
+char const* orv_stream_history_url(orv_handle* h, int index) {
+  auto const* entry = remembered(h, index);
+  return entry ? entry->first.c_str() : "";
+}
+
+char const* orv_stream_history_name(orv_handle* h, int index) {
+  auto const* entry = remembered(h, index);
+  return entry ? entry->second.c_str() : "";
+}
+
+void orv_stream_history_remove(orv_handle* h, int index) {
+  if (!h || !h->streams || index < 0) return;
+  h->streamHistory.remove(static_cast<std::size_t>(index));
+}
+
+int orv_stream_play(orv_handle* h, char const* url, int forTable) {
+  if (!h || !url || !h->streams || !h->context) return 0;
+  return orv::api::guarded("orv_stream_play", 0, [&] {
+    std::string const address = url;  // stored and played as given
+    if (!orv::stream::allowedScheme(address)) return 0;
+    if (forTable != 0) return 0;  // nobody may share without an online table
+    h->streamHistory.add(address, "");
+    h->streams->play(address);
+    h->context->tableStreamPlaying = false;
+    return 1;
+  });
+}

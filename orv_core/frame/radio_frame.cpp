@@ -1,0 +1,41 @@
+#include "frame/radio_frame.h"
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "speech/speech.h"
+#include "streams/stream_history.h"
+#include "streams/stream_player.h"
+
+namespace orv {
+
+void updateRadio(Context& ctx) {
+  StreamPlayer& player = *ctx.streams;
+  // A stream shared by the table plays only at that table. Without an
+  // online client the player sits at no online table.
+  if (ctx.tableStreamPlaying && player.running() && !ctx.online) {
+    player.stop();
+    ctx.tableStreamPlaying = false;
+  }
+
+  player.update();
+
+  StreamPlayer::Event event;
+  while (player.nextEvent(event)) {
+    switch (event.kind) {
+      case StreamPlayer::Event::Playing:
+        if (ctx.streamHistory) ctx.streamHistory->setName(player.url(), event.text);
+        ctx.speech->say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
+        break;
+      case StreamPlayer::Event::Failed:
+        ctx.speech->say(ctx.lang->get(event.text == "unsupported" || event.text == "hls"
+                                          ? "platform.stream_unsupported"
+                                          : "platform.stream_failed"));
+        break;
+      case StreamPlayer::Event::Ended:
+        ctx.speech->say(ctx.lang->get("platform.stream_ended"));
+        break;
+    }
+  }
+}
+
+}  // namespace orv

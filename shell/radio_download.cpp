@@ -1,0 +1,273 @@
+#include "radio_download.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+namespace orv::shell {
+
+namespace {
+
+// No data for this long ends a download, as does a connection that takes
+// longer to open; a stream itself may run for days.
+constexpr long kIdleSeconds = 20;
+constexpr long kLongestSeconds = 7 * 24 * 3600;
+constexpr long kMostRedirects = 8;
+constexpr int kWorkerWaitMs = 1000;  // the worker also wakes for every request
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// The value of an "icy-metaint" header: 0 unless it is a decimal 32-bit
+// number (a negative one is passed on as it is).
+int metaintOf(std::string_view value) {
+  int n = 0;
+  auto const [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  return error == std::errc() && end == value.data() + value.size() ? n : 0;
+}
+
+bool validUrl(std::string const& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return false;
+  bool const valid = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  curl_url_cleanup(parsed);
+  return valid;
+}
+
+void initCurlOnce() {
+  static bool const initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)initialised;
+}
+
+}  // namespace
+
+struct StreamDownloads::Task {
+  Task(StreamDownloads& owner, int id) : owner(owner), id(id) {}
+  ~Task() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+  Task(Task const&) = delete;
+  Task& operator=(Task const&) = delete;
+
+  StreamDownloads& owner;
+  int const id;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  // The head of the response being received: the worker's own.
+  std::string contentType;
+  std::string icyName;
+  int metaint = 0;
+  bool location = false;
+  bool responded = false;
+};
+
+StreamDownloads::StreamDownloads(Events events)
+    : events_(std::move(events)), multi_((initCurlOnce(), curl_multi_init())) {
+  if (multi_) worker_ = std::thread(&StreamDownloads::run, this);
+}
+
+StreamDownloads::~StreamDownloads() {
+  close();
+  if (multi_) curl_multi_cleanup(multi_);
+}
+
+void StreamDownloads::close() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  if (worker_.joinable()) {
+    curl_multi_wakeup(multi_);
+    worker_.join();
+  }
+  // Tasks hold easy handles, which go before the multi handle.
+  std::lock_guard lock(mutex_);
+  tasks_.clear();
+  toAdd_.clear();
+  toRemove_.clear();
+}
+
+void StreamDownloads::start(int id, std::string const& url) {
+  auto task = std::make_shared<Task>(*this, id);
+  task->easy = curl_easy_init();
+  task->headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
+  if (!multi_ || !task->easy || !task->headers || !validUrl(url)) {
+    if (events_.end) events_.end(id);
+    return;
+  }
+  // Shoutcast servers answer with "ICY 200 OK" instead of an HTTP status
+  // line. Read-only, shared by every download.
+  static curl_slist* const icyStatus = curl_slist_append(nullptr, "ICY 200 OK");
+  CURL* const e = task->easy;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, task->headers);
+  curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, icyStatus);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "Orvane");
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kIdleSeconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kIdleSeconds);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, kLongestSeconds);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &StreamDownloads::onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, task.get());
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &StreamDownloads::onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, task.get());
+
+  bool queued = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      if (auto old = tasks_.find(id); old != tasks_.end()) toRemove_.push_back(old->second);
+      tasks_[id] = task;
+      toAdd_.push_back(std::move(task));
+      queued = true;
+    }
+  }
+  if (!queued) {
+    // Closed: nothing will fetch it.
+    if (events_.end) events_.end(id);
+    return;
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void StreamDownloads::cancel(int id) {
+  {
+    std::lock_guard lock(mutex_);
+    auto const found = tasks_.find(id);
+    if (found == tasks_.end()) return;
+    toRemove_.push_back(std::move(found->second));
+    tasks_.erase(found);
+  }
+  curl_multi_wakeup(multi_);
+}
+
+bool StreamDownloads::registered(Task const& task) {
+  std::lock_guard lock(mutex_);
+  auto const found = tasks_.find(task.id);
+  return found != tasks_.end() && found->second.get() == &task;
+}
+
+void StreamDownloads::respond(Task& task) {
+  if (task.responded) return;
+  task.responded = true;
+  long status = 0;
+  curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (events_.response && registered(task))
+    events_.response(task.id, static_cast<int>(status), task.contentType, task.icyName, task.metaint);
+}
+
+std::size_t StreamDownloads::onHeader(char* bytes, std::size_t size, std::size_t count, void* data) {
+  Task& task = *static_cast<Task*>(data);
+  std::size_t const length = size * count;
+  std::string_view const line = trimmed(std::string_view(bytes, length));
+  if (task.responded) return length;  // trailers
+
+  if (line.starts_with("HTTP/") || line.starts_with("ICY ")) {
+    // A new response head: a redirect or an interim answer came before.
+    task.contentType.clear();
+    task.icyName.clear();
+    task.metaint = 0;
+    task.location = false;
+  } else if (line.empty()) {
+    long status = 0;
+    curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &status);
+    bool const interim = status / 100 == 1;
+    bool const followed = status / 100 == 3 && task.location;
+    if (!interim && !followed) task.owner.respond(task);
+  } else if (auto const colon = line.find(':'); colon != std::string_view::npos) {
+    std::string const name = lower(trimmed(line.substr(0, colon)));
+    std::string_view const value = trimmed(line.substr(colon + 1));
+    if (name == "content-type") {
+      task.contentType = value;
+    } else if (name == "icy-name") {
+      task.icyName = value;
+    } else if (name == "icy-metaint") {
+      task.metaint = metaintOf(value);
+    } else if (name == "location") {
+      task.location = !value.empty();
+    }
+  }
+  return length;
+}
+
+std::size_t StreamDownloads::onBody(char* bytes, std::size_t size, std::size_t count, void* data) {
+  Task& task = *static_cast<Task*>(data);
+  std::size_t const length = size * count;
+  StreamDownloads& self = task.owner;
+  self.respond(task);  // a body always follows a head
+  if (length > 0 && self.events_.data && self.registered(task))
+    self.events_.data(task.id, bytes, static_cast<int>(length));
+  return length;
+}
+
+void StreamDownloads::run() {
+  for (;;) {
+    std::vector<TaskPtr> add;
+    std::vector<TaskPtr> remove;
+    bool stop = false;
+    {
+      std::lock_guard lock(mutex_);
+      add.swap(toAdd_);
+      remove.swap(toRemove_);
+      stop = stopping_;
+    }
+    // Added first, so that a download cancelled before its first turn is
+    // removed again at once.
+    for (TaskPtr& task : add) {
+      if (curl_multi_add_handle(multi_, task->easy) == CURLM_OK) {
+        running_[task->easy] = std::move(task);
+      }
+    }
+    for (TaskPtr const& task : remove) {
+      if (running_.erase(task->easy) > 0) curl_multi_remove_handle(multi_, task->easy);
+    }
+    if (stop) break;
+
+    int active = 0;
+    curl_multi_perform(multi_, &active);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto const found = running_.find(message->easy_handle);
+      if (found == running_.end()) continue;
+      TaskPtr const task = found->second;
+      running_.erase(found);
+      curl_multi_remove_handle(multi_, task->easy);
+      finish(task);
+    }
+    curl_multi_poll(multi_, nullptr, 0, kWorkerWaitMs, nullptr);
+  }
+  for (auto const& [easy, task] : running_) curl_multi_remove_handle(multi_, easy);
+  running_.clear();
+}
+
+void StreamDownloads::finish(TaskPtr const& task) {
+  {
+    std::lock_guard lock(mutex_);
+    auto const found = tasks_.find(task->id);
+    if (found == tasks_.end() || found->second != task) return;  // cancelled meanwhile
+    tasks_.erase(found);
+  }
+  // Whether it failed or not: the core tells a failure by the missing head
+  // or its status.
+  if (events_.end) events_.end(task->id);
+}
+
+}  // namespace orv::shell

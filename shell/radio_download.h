@@ -1,0 +1,77 @@
+#pragma once
+// The terminal's HTTP client for internet radio, over libcurl. Each download
+// the core asks for by id is fetched with a GET that asks for ICY metadata
+// ("Icy-MetaData: 1"), following redirects within http and https, and
+// reported back as the response head (status, content type, "icy-name",
+// "icy-metaint"), then the body in pieces as they arrive, then the end,
+// which a failed request reports alone. One worker thread drives every
+// transfer and makes every report; a cancel takes effect at its next turn,
+// and nothing more is reported for a cancelled id.
+//
+// Threads: start and cancel from any thread. `mutex_` guards the registered
+// downloads and the worker's requests; it is never held while reporting.
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orv::shell {
+
+class StreamDownloads {
+ public:
+  struct Events {
+    std::function<void(int id, int status, std::string const& contentType, std::string const& icyName,
+                       int metaint)>
+        response;
+    std::function<void(int id, void const* data, int length)> data;
+    std::function<void(int id)> end;
+  };
+
+  explicit StreamDownloads(Events events);
+  ~StreamDownloads();
+  StreamDownloads(StreamDownloads const&) = delete;
+  StreamDownloads& operator=(StreamDownloads const&) = delete;
+
+  // Starts download `id`; an address that does not parse ends at once, on
+  // the calling thread. A download already running under `id` is dropped.
+  void start(int id, std::string const& url);
+  // Stops download `id` and reports nothing more of it; an unknown id does
+  // nothing.
+  void cancel(int id);
+  // Stops every transfer without reporting it, and the worker; from then on
+  // every start ends at once. The destructor closes too.
+  void close();
+
+ private:
+  struct Task;
+  using TaskPtr = std::shared_ptr<Task>;
+
+  static std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* task);
+  static std::size_t onBody(char* bytes, std::size_t size, std::size_t count, void* task);
+  // Whether `task` is still the download registered under its id.
+  bool registered(Task const& task);
+  // Reports the response head once, while the task is registered.
+  void respond(Task& task);
+  void run();
+  void finish(TaskPtr const& task);
+
+  Events const events_;
+  CURLM* const multi_;
+
+  std::mutex mutex_;
+  std::map<int, TaskPtr> tasks_;  // registered downloads by id
+  std::vector<TaskPtr> toAdd_;    // for the worker to start
+  std::vector<TaskPtr> toRemove_;  // for the worker to stop
+  bool stopping_ = false;
+
+  std::map<CURL*, TaskPtr> running_;  // the worker's own
+  std::thread worker_;
+};
+
+}  // namespace orv::shell

@@ -1,0 +1,54 @@
+#include "stream_prompt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace orv::shell {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return std::string(text);
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+std::string chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
+                         FormIo const& io) {
+  io.tell(texts.title);
+  std::string prompt = texts.address;
+  if (!remembered.empty()) {
+    io.tell(texts.remembered);
+    for (std::size_t i = 0; i < remembered.size(); ++i) {
+      RememberedStation const& s = remembered[i];
+      io.tell(std::to_string(i + 1) + ". " + (s.name.empty() ? s.url : s.name));
+    }
+    prompt += " (1-" + std::to_string(remembered.size()) + ")";
+  }
+  std::optional<std::string> const line = io.ask(prompt + ": ", false);
+  if (!line) return {};
+  std::string const answer = trimmed(*line);
+  bool const number = !answer.empty() && answer.size() <= 6 &&
+                      std::all_of(answer.begin(), answer.end(), [](unsigned char c) { return std::isdigit(c); });
+  if (number) {
+    std::size_t const n = std::stoul(answer);
+    if (n >= 1 && n <= remembered.size()) return remembered[n - 1].url;
+  }
+  return answer;
+}
+
+char const* refusalKey(std::string const& url) {
+  return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ? "platform.account_stream_refused"
+                                                                               : "platform.stream_bad_address";
+}
+
+}  // namespace orv::shell

@@ -1,0 +1,243 @@
+// The terminal's radio downloads over libcurl, against a radio server of the
+// test's own on 127.0.0.1.
+
+#include "radio_download.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "radio_server.h"
+
+namespace {
+
+using orv::shell::StreamDownloads;
+using orv::test::RadioServer;
+using namespace std::chrono_literals;
+
+struct Download {
+  int responses = 0;
+  int status = 0;
+  std::string contentType;
+  std::string icyName;
+  int metaint = 0;
+  std::string body;
+  int ends = 0;
+  std::thread::id endThread;
+};
+
+// What the downloads reported, by id.
+class Reports {
+ public:
+  StreamDownloads::Events events() {
+    return {
+        [this](int id, int status, std::string const& type, std::string const& name, int metaint) {
+          change([&] {
+            Download& d = downloads_[id];
+            ++d.responses;
+            d.status = status;
+            d.contentType = type;
+            d.icyName = name;
+            d.metaint = metaint;
+          });
+        },
+        [this](int id, void const* data, int length) {
+          change([&] { downloads_[id].body.append(static_cast<char const*>(data), static_cast<std::size_t>(length)); });
+        },
+        [this](int id) {
+          change([&] {
+            ++downloads_[id].ends;
+            downloads_[id].endThread = std::this_thread::get_id();
+          });
+        },
+    };
+  }
+
+  Download of(int id) {
+    std::lock_guard lock(mutex_);
+    return downloads_[id];
+  }
+
+  // Waits up to ten seconds for the download to satisfy `done`.
+  bool waitFor(int id, std::function<bool(Download const&)> const& done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return done(downloads_[id]); });
+  }
+  bool waitForEnd(int id) {
+    return waitFor(id, [](Download const& d) { return d.ends > 0; });
+  }
+
+ private:
+  template <typename Fn>
+  void change(Fn&& fn) {
+    {
+      std::lock_guard lock(mutex_);
+      fn();
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<int, Download> downloads_;
+};
+
+class RadioDownloads : public ::testing::Test {
+ protected:
+  RadioServer server;
+  Reports reports;
+  StreamDownloads downloads{reports.events()};
+};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_F(RadioDownloads, ReportTheHeadTheWholeBodyAndTheEnd) {
+  ASSERT_TRUE(server.listening());
+  std::string body;
+  for (int i = 0; i < 30000; ++i) body += static_cast<char>(i * 7);
+  server.route("/song.mp3", {.headers = {"Content-Type: audio/mpeg", "icy-name: Test FM"}, .body = body});
+
+  downloads.start(1, server.url("/song.mp3"));
+  ASSERT_TRUE(reports.waitForEnd(1));
+  Download const d = reports.of(1);
+  EXPECT_EQ(d.responses, 1);
+  EXPECT_EQ(d.status, 200);
+  EXPECT_EQ(d.contentType, "audio/mpeg");
+  EXPECT_EQ(d.icyName, "Test FM");
+  EXPECT_EQ(d.metaint, 0);
+  EXPECT_EQ(d.body, body);
+  EXPECT_EQ(d.ends, 1);
+
+  ASSERT_EQ(server.requests().size(), 1u);
+  std::string const request = lower(server.requests()[0]);
+  EXPECT_EQ(request.rfind("get /song.mp3 http/1.1\r\n", 0), 0u) << request;
+  EXPECT_NE(request.find("\r\nicy-metadata: 1\r\n"), std::string::npos) << "metadata must be asked for";
+}
+
+TEST_F(RadioDownloads, AStationGivesItsMetadataIntervalAndStreamsUntilCancelled) {
+  server.route("/live", {.headers = {"Content-Type: audio/mpeg"}, .body = std::string(5000, 'a'), .station = true,
+                         .metaint = 8192, .titles = {"One"}});
+  downloads.start(4, server.url("/live"));
+  ASSERT_TRUE(reports.waitFor(4, [](Download const& d) { return d.body.size() > 8192 + 48; }));
+  EXPECT_EQ(reports.of(4).metaint, 8192);
+  std::string const body = reports.of(4).body;
+  EXPECT_EQ(body.substr(8192, 18), "\x02StreamTitle='One'") << "metadata after every 8192 bytes";
+
+  downloads.cancel(4);
+  EXPECT_TRUE(server.waitIdle(3s)) << "the connection must close soon after the cancel";
+  std::size_t const got = reports.of(4).body.size();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(reports.of(4).body.size(), got) << "nothing is reported after the cancel";
+  EXPECT_EQ(reports.of(4).ends, 0);
+  downloads.cancel(4);   // twice: nothing
+  downloads.cancel(99);  // unknown: nothing
+}
+
+TEST_F(RadioDownloads, TheMetadataIntervalIsADecimalNumberOrNothing) {
+  struct Case {
+    std::string header;
+    int metaint;
+  };
+  int id = 10;
+  for (Case const& c : {Case{"icy-metaint: 8192", 8192}, Case{"ICY-MetaInt:16000", 16000},
+                        Case{"icy-metaint: -5", -5}, Case{"icy-metaint: abc", 0}, Case{"icy-metaint: 12x", 0},
+                        Case{"icy-metaint:", 0}, Case{"icy-metaint: 99999999999", 0}, Case{"icy-other: 5", 0}}) {
+    server.route("/m", {.headers = {"Content-Type: audio/mpeg", c.header}, .body = "x"});
+    downloads.start(++id, server.url("/m"));
+    ASSERT_TRUE(reports.waitForEnd(id)) << c.header;
+    EXPECT_EQ(reports.of(id).metaint, c.metaint) << c.header;
+  }
+}
+
+TEST_F(RadioDownloads, ShoutcastStatusLinesErrorStatusesAndRedirects) {
+  server.route("/icy", {.status = "ICY 200 OK", .headers = {"content-type: audio/aacp", "icy-name: Old School"},
+                        .body = "aac"});
+  server.route("/missing", {.status = "HTTP/1.0 404 Not Found", .headers = {"Content-Type: text/html"}, .body = "no"});
+  server.route("/old", {.status = "HTTP/1.0 302 Found",
+                        .headers = {"Location: " + server.url("/icy"), "Content-Type: text/html", "icy-name: Wrong"},
+                        .body = "moved"});
+
+  downloads.start(1, server.url("/icy"));
+  downloads.start(2, server.url("/missing"));
+  downloads.start(3, server.url("/old"));
+  for (int id : {1, 2, 3}) ASSERT_TRUE(reports.waitForEnd(id)) << id;
+
+  Download const icy = reports.of(1);
+  EXPECT_EQ(icy.status, 200);
+  EXPECT_EQ(icy.contentType, "audio/aacp");
+  EXPECT_EQ(icy.icyName, "Old School");
+  EXPECT_EQ(icy.body, "aac");
+
+  EXPECT_EQ(reports.of(2).status, 404);
+  EXPECT_EQ(reports.of(2).responses, 1);
+
+  Download const moved = reports.of(3);
+  EXPECT_EQ(moved.responses, 1) << "only the answer at the end of the redirect";
+  EXPECT_EQ(moved.status, 200);
+  EXPECT_EQ(moved.icyName, "Old School");
+  EXPECT_EQ(moved.body, "aac");
+}
+
+TEST_F(RadioDownloads, FailedRequestsEndWithoutAHead) {
+  // A port nobody listens on: bound, never listening.
+  int const closed = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &size), 0);
+
+  downloads.start(1, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  downloads.start(2, "ftp://127.0.0.1/file");
+  for (int id : {1, 2}) {
+    ASSERT_TRUE(reports.waitForEnd(id)) << id;
+    EXPECT_EQ(reports.of(id).responses, 0) << id;
+  }
+  ::close(closed);
+
+  // An address that does not parse ends at once, on the calling thread.
+  downloads.start(3, "http://[::1");
+  EXPECT_EQ(reports.of(3).ends, 1);
+  EXPECT_EQ(reports.of(3).endThread, std::this_thread::get_id());
+  EXPECT_EQ(reports.of(3).responses, 0);
+}
+
+TEST_F(RadioDownloads, ClosingStopsEveryTransferWithoutReportingIt) {
+  server.route("/live", {.headers = {"Content-Type: audio/mpeg"}, .body = std::string(4000, 'b'), .station = true});
+  downloads.start(1, server.url("/live"));
+  ASSERT_TRUE(reports.waitFor(1, [](Download const& d) { return !d.body.empty(); }));
+  downloads.close();
+  EXPECT_TRUE(server.waitIdle(3s));
+  EXPECT_EQ(reports.of(1).ends, 0);
+
+  // Closed: a new download ends at once, unfetched.
+  downloads.start(2, server.url("/live"));
+  EXPECT_EQ(reports.of(2).ends, 1);
+  EXPECT_EQ(reports.of(2).responses, 0);
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  // Going away stops transfers as well.
+  auto gone = std::make_unique<StreamDownloads>(reports.events());
+  gone->start(3, server.url("/live"));
+  ASSERT_TRUE(reports.waitFor(3, [](Download const& d) { return !d.body.empty(); }));
+  gone.reset();
+  EXPECT_TRUE(server.waitIdle(3s));
+  EXPECT_EQ(reports.of(3).ends, 0);
+}
+
+}  // namespace
