@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 #include "base/log.h"
 #include "base/paths.h"
@@ -88,15 +87,7 @@ std::vector<std::string> FrameTest::shownQuietly() const {
 }
 
 std::vector<std::string> FrameTest::logLines(std::string const& start) const {
-  std::istringstream in(readFile(data / "debug.txt"));
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) {
-    // Each line begins with "%9.3f [%04x] ".
-    auto const text = line.find("] ");
-    if (text != std::string::npos && line.compare(text + 2, start.size(), start) == 0)
-      out.push_back(line.substr(text + 2));
-  }
-  return out;
+  return orv::test::logLines(data / "debug.txt", start);
 }
 
 void FrameTest::press(Action action, bool repeat) { ctx.input(Input{action, true, repeat}); }

@@ -50,16 +50,7 @@ class SpeechTest : public ::testing::Test {
   }
 
   // The "speech: " lines of the debug log, without their time and thread.
-  Calls speechLog() const {
-    Calls lines;
-    std::string text = orv::test::readFile(dir / "data/debug.txt");
-    std::size_t start = 0;
-    for (auto end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
-      std::string line = text.substr(start, end - start);
-      if (line.size() > 17 && line.compare(17, 8, "speech: ") == 0) lines.push_back(line.substr(17));
-    }
-    return lines;
-  }
+  Calls speechLog() const { return orv::test::logLines(dir / "data/debug.txt", "speech: "); }
 
   TempDir dir;
   orv::AudioEngine engine;  // never started: no sound can be made

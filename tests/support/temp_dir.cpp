@@ -26,6 +26,18 @@ std::string readFile(std::filesystem::path const& p) {
   return ss.str();
 }
 
+std::vector<std::string> logLines(std::filesystem::path const& logFile, std::string const& start) {
+  std::istringstream in(readFile(logFile));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) {
+    // Each line begins with "%9.3f [%04zx] ".
+    auto const text = line.find("] ");
+    if (text != std::string::npos && line.compare(text + 2, start.size(), start) == 0)
+      out.push_back(line.substr(text + 2));
+  }
+  return out;
+}
+
 void writeFile(std::filesystem::path const& p, std::string const& text) {
   std::error_code ec;
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

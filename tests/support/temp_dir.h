@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -24,5 +25,8 @@ class TempDir {
 std::string readFile(std::filesystem::path const& p);
 // Writes text to a file, creating its folder.
 void writeFile(std::filesystem::path const& p, std::string const& text);
+// The messages of a debug log whose text begins with `start` (for example
+// "speech: "), without their time and thread prefix.
+std::vector<std::string> logLines(std::filesystem::path const& logFile, std::string const& start);
 
 }  // namespace orv::test
