@@ -303,8 +303,11 @@ TEST(AudioEngine, TheTimingReportNamesLateCalls) {
   a.fake->pull("", 240);
   a.engine->update();
   std::string text = log.text();
-  auto at = text.find("audio: Default output: in 5 s, 0 mixes over half their time, 1 calls over "
-                      "15 ms after the one before (the longest gap ");
+  // How many mixes ran over half their time depends on the machine (a
+  // sanitizer build mixes slowly), so only the late call is asserted.
+  auto at = text.find("audio: Default output: in 5 s, ");
+  ASSERT_NE(at, std::string::npos) << text;
+  at = text.find(" mixes over half their time, 1 calls over 15 ms after the one before (the longest gap ", at);
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_NE(text.find(" ms of 5.000000 ms\n", at), std::string::npos);
   a.fake->pull("", 240);
