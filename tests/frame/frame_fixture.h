@@ -19,7 +19,7 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/screen.h"
-#include "speech/recording_output.h"
+#include "support/recording_output.h"
 #include "speech/speech.h"
 #include "support/temp_dir.h"
 

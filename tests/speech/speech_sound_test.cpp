@@ -12,7 +12,7 @@
 #include "audio/fake_backend.h"
 #include "base/log.h"
 #include "base/paths.h"
-#include "speech/recording_output.h"
+#include "support/recording_output.h"
 #include "speech/speech.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
-#include "speech/recording_output.h"
+#include "support/recording_output.h"
 #include "support/temp_dir.h"
 
 namespace {
