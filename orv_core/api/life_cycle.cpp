@@ -9,6 +9,7 @@
 #include "api/host_output.h"
 #include "api/radio_bridge.h"
 #include "api/welcome_screen.h"
+#include "games/game_list.h"
 #include "base/log.h"
 #include "base/paths.h"
 
@@ -21,6 +22,7 @@ bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
+  orv::useGameList(&orv::makeGameList);
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
 

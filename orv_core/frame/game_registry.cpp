@@ -1,14 +1,21 @@
 #include "frame/game_registry.h"
 
+#include <atomic>
+
 namespace orv {
+
+namespace {
+// The games live above the frame, so the layer that knows both (the host
+// interface) hands the frame the function that lists them.
+std::atomic<GameList (*)()> builder{nullptr};
+}  // namespace
+
+void useGameList(GameList (*build)()) { builder.store(build); }
 
 GameList const& games() {
   static GameList const list = [] {
-    GameList all;
-    // One entry per game, in this order: archery, archery_intermediate,
-    // archery_advanced, blackjack, hen_sprint, poker, president, hangman.
-    // A game appears here once it is built.
-    return all;
+    auto* build = builder.load();
+    return build ? build() : GameList{};
   }();
   return list;
 }

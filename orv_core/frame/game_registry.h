@@ -48,8 +48,11 @@ struct GameInfo {
 using GameList = std::vector<GameInfo>;
 
 // Built on first use, never changed; entries keep their addresses for the
-// life of the program.
+// life of the program. Empty unless useGameList named the list's maker
+// before the first call.
 GameList const& games();
+// Names the function that builds the registry; call before the first games().
+void useGameList(GameList (*build)());
 // "skill", "cards", "casino", "puzzle", "adventure"; the choosers name one by
 // "platform.category_" followed by it.
 std::vector<std::string> const& gameCategories();
