@@ -1,5 +1,9 @@
 #include "games/game_list.h"
 
+#include <random>
+
+#include "games/hen_sprint/hensprint_game.h"
+
 namespace orv {
 
 GameList makeGameList() {
@@ -7,6 +11,9 @@ GameList makeGameList() {
   // archery, archery_intermediate, archery_advanced
   // blackjack
   // hen_sprint
+  all.push_back({.id = "hen_sprint",
+                 .make = [] { return std::make_unique<HensprintGame>(std::random_device{}()); },
+                 .category = "skill"});
   // poker
   // president
   // hangman
