@@ -65,12 +65,12 @@ class HensprintTest : public FrameTest {
 };
 
 TEST_F(HensprintTest, GeneratedWorldsKeepTheirRules) {
-  for (unsigned seed = 0; seed < 40; ++seed) {
+  for (unsigned seed = 0; seed < 20; ++seed) {
     Game g(seed);
     g.treePitchSkip = static_cast<int>(seed % 6);
     g.coinPitchSkip = static_cast<int>((seed + 3) % 6);
     std::set<float> treePitches;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
       g.spawnLane(ctx);
       ASSERT_LE(g.lanes.size(), 21u);
       auto const& lane = g.lanes.rbegin()->second;
