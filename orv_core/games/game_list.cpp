@@ -1,5 +1,7 @@
 #include "games/game_list.h"
 
+#include "games/hangman/local_game.h"
+
 namespace orv {
 
 GameList makeGameList() {
@@ -10,6 +12,7 @@ GameList makeGameList() {
   // poker
   // president
   // hangman
+  all.push_back(hangmanGameInfo());
   return all;
 }
 
