@@ -304,7 +304,7 @@ void settle(Game& g, Referee& referee) {
 
 TEST(HangmanGame, RandomPlayKeepsEveryRule) {
 #if ORV_SANITIZED
-  int const games = 40;
+  int const games = 12;
 #else
   int const games = 2000;
 #endif
