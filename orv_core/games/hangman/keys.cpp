@@ -2,6 +2,8 @@
 // the hint, reviewing the word position by position, the spoken questions,
 // the save command and the stop question.
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 

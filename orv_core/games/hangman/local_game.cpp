@@ -1,6 +1,9 @@
 #include "games/hangman/local_game.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/json.h"
 #include "base/storage.h"

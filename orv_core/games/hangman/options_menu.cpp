@@ -1,5 +1,6 @@
 #include "games/hangman/options_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>

@@ -2,6 +2,7 @@
 // one, moving from word to word while speech is idle, saving after every
 // word, stopping, and the small answers the game screen asks for.
 
+#include <algorithm>
 #include <chrono>
 
 #include "audio/audio_engine.h"
