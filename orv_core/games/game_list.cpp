@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "games/hangman/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
 
 namespace orv {
@@ -17,6 +18,7 @@ GameList makeGameList() {
   // poker
   // president
   // hangman
+  all.push_back(hangmanGameInfo());
   return all;
 }
 
