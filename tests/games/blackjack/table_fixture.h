@@ -16,6 +16,8 @@
 #include "base/settings.h"
 #include "base/storage.h"
 #include "frame/context.h"
+#include "frame/input.h"
+#include "games/blackjack/table.h"
 #include "speech/speech.h"
 #include "support/recording_output.h"
 #include "support/temp_dir.h"
@@ -39,6 +41,22 @@ class BlackjackTest : public testing::Test {
   // The dealer's takes waiting in the speech queue, by line key, in order;
   // a pause between two of them is listed as "pause".
   std::vector<std::string> queuedTakes() const;
+
+  // A table started over the stored "blackjack" object, whose shoe deals
+  // `first` and then `filler` cards of a fresh shuffle: the saved-table
+  // hand-over "open" carries the shoe, with `table` adding its other
+  // members (bots, hands, dealt). Its welcome has been spoken.
+  std::unique_ptr<BlackjackGame> open(std::vector<blackjack::Card> const& first, nlohmann::json table = {},
+                                      std::size_t filler = 300);
+  // A press of `action` at the table (not through the stack).
+  void key(BlackjackGame& game, Action action, bool repeat = false);
+  // A press of `action` on the top screen of the stack.
+  void keyOnTop(Action action);
+  // Whether `text` was handed to the speech output.
+  bool said(std::string const& text) const;
+  std::string phrase(std::string const& key, std::initializer_list<Arg> args = {}) const;
+  // The card name, as the table says it.
+  std::string name(blackjack::Card c) const;
 
   TempDir data;
   AudioEngine audio;
