@@ -123,9 +123,12 @@ TEST(PlayThroughTheInterface, ANewTableWithABotDealsAndLeavesSafelyMidGoodbye) {
     host.tick(0.5, 60);
   }
   EXPECT_NE(host.log().find("blackjack: hand 1, balance "), std::string::npos);
-  // Leave through the pause menu and quit while the goodbye plays.
-  host.press(actions::Back);
-  host.tick();
+  // Leave through the pause menu (back first answers a question that may be
+  // open) and quit while the goodbye plays.
+  for (int i = 0; i < 3 && host.display().title != phrase(host, "platform.pause"); ++i) {
+    host.press(actions::Back);
+    host.tick();
+  }
   choose(host, phrase(host, "platform.quit_game"));
   host.tick(0.01, 3);
   EXPECT_EQ(host.log().find("failed"), std::string::npos) << host.log();
