@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "games/blackjack/local_game.h"
 #include "games/hangman/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
 
@@ -11,6 +12,7 @@ GameList makeGameList() {
   GameList all;
   // archery, archery_intermediate, archery_advanced
   // blackjack
+  all.push_back(blackjackGameInfo());
   // hen_sprint
   all.push_back({.id = "hen_sprint",
                  .make = [] { return std::make_unique<HensprintGame>(std::random_device{}()); },
