@@ -1,5 +1,7 @@
 #include "games/game_list.h"
 
+#include "games/president/local_game.h"
+
 namespace orv {
 
 GameList makeGameList() {
@@ -9,6 +11,7 @@ GameList makeGameList() {
   // hen_sprint
   // poker
   // president
+  all.push_back(presidentGameInfo());
   // hangman
   return all;
 }
