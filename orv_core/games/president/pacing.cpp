@@ -218,9 +218,11 @@ void PresidentTable::saveTable(Context& ctx, bool announce) {
 }
 
 void PresidentTable::stopGame(Context& ctx) {
+  // Removed before the record is forgotten, so the write that forgets it
+  // does not keep a slot that no longer exists.
+  ctx.storage->game(kId).erase("lastSlot");
   if (slot != 0) localForget(ctx, kId, slot);
   slot = 0;
-  ctx.storage->game(kId).erase("lastSlot");
   stopping = true;
   clockRunning = false;
   ctx.deadline.stop();
