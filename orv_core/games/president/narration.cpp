@@ -162,7 +162,7 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
         int const at = player.empty() ? -1 : seatOf(player);
         speech.say(phrase(lang, "result",
                           {Arg("title", title == 0 ? phrase(lang, "title_none") : president::titlePhrase(lang, title)),
-                           Arg("name", who(ctx, at)), Arg("points", jsonInteger<long long>(r, "points", 0)),
+                           Arg("name", at >= 0 ? who(ctx, at) : std::string()), Arg("points", jsonInteger<long long>(r, "points", 0)),
                            Arg("total", jsonInteger<long long>(r, "total", 0))}));
       }
     }
