@@ -5,6 +5,7 @@
 #include "games/blackjack/local_game.h"
 #include "games/hangman/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
+#include "games/president/local_game.h"
 
 namespace orv {
 
@@ -19,6 +20,7 @@ GameList makeGameList() {
                  .category = "skill"});
   // poker
   // president
+  all.push_back(presidentGameInfo());
   // hangman
   all.push_back(hangmanGameInfo());
   return all;
