@@ -63,6 +63,7 @@ class GameLoop {
         next += kTick;
         if (next <= now) next = now + kTick;  // late: no burst of ticks to catch up
         afterCoreCall();
+        checkSpeech();
       }
       reapChildren(state_);
     }
@@ -99,6 +100,23 @@ class GameLoop {
       if (done()) return;
       orv_input(core_, a.action, a.down, a.repeat);
       afterCoreCall();
+    }
+  }
+
+  // Speech that could not start or stopped answering is told once; the
+  // texts go on being printed.
+  void checkSpeech() {
+    if (!state_.speech) return;
+    switch (state_.speech->check()) {
+      case SpeechOut::Trouble::None: return;
+      case SpeechOut::Trouble::Unavailable:
+        orv_log(core_, "shell: speech-dispatcher is not available, the texts are only printed");
+        printLine(orv_phrase(core_, "platform.speech_unavailable"));
+        return;
+      case SpeechOut::Trouble::NotAnswering:
+        orv_log(core_, "shell: speech-dispatcher stopped answering, the texts are only printed");
+        printLine(orv_phrase(core_, "platform.speech_stopped"));
+        return;
     }
   }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/orv.h"
+#include "fake_speech_server.h"
 #include "radio_server.h"
 #include "support/radio_audio.h"
 #include "support/temp_dir.h"
@@ -118,6 +119,8 @@ class Orvane {
     }
     return -1;
   }
+
+  void signal(int number) { ::kill(pid_, number); }
 
   void hangUp() {
     ::close(master_);
@@ -363,6 +366,54 @@ TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
   EXPECT_EQ(log.find("(estimated)"), std::string::npos) << log;
   EXPECT_EQ(log.find("TIMEOUT"), std::string::npos) << log;
 }
+
+// A speech-dispatcher that hangs (from the start, or after the setting up)
+// never freezes the program: keys are answered, the player is told once that
+// speech stopped, and Ctrl+C or SIGTERM end it at once, hung thread or not.
+struct HungSpeech {
+  int answered;      // commands the server answers before it goes silent
+  bool waitNotice;   // quit after being told, or while the call still hangs
+  bool terminate;    // SIGTERM rather than Ctrl+C
+};
+
+class OrvaneWithHungSpeech : public ::testing::TestWithParam<HungSpeech> {};
+
+TEST_P(OrvaneWithHungSpeech, KeepsAnsweringAndQuitsAtOnce) {
+  HungSpeech const p = GetParam();
+  orv::test::TempDir home;
+  orv::test::FakeSpeechServer server(home / "speechd.sock", p.answered);
+  ASSERT_TRUE(server.listening());
+  Orvane orvane(home.path(), {}, {"SPEECHD_ADDRESS=" + server.address()});
+  reachMainMenu(orvane);
+  if (p.waitNotice) {
+    ASSERT_TRUE(orvane.waitFor(said("platform.speech_stopped"))) << orvane.output();
+    orvane.type(kEnd);
+    ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  }
+
+  auto const asked = Clock::now();
+  if (p.terminate)
+    orvane.signal(SIGTERM);
+  else
+    orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  // Sanitizers check the whole heap on the way out.
+  EXPECT_LT(Clock::now() - asked, ORV_SANITIZED ? 3s : 1s);
+  expectTerminalRestored(orvane);
+  std::string const notice = phrase("platform.speech_stopped");
+  auto const first = orvane.output().find(notice);
+  EXPECT_TRUE(first == std::string::npos || orvane.output().find(notice, first + 1) == std::string::npos)
+      << "told more than once: " << orvane.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OrvaneWithHungSpeech,
+                         ::testing::Values(HungSpeech{0, true, false}, HungSpeech{0, false, true},
+                                           HungSpeech{3, true, true}, HungSpeech{3, false, false}),
+                         [](::testing::TestParamInfo<HungSpeech> const& info) {
+                           HungSpeech const& p = info.param;
+                           return std::string(p.answered == 0 ? "Silent" : "SilentAfterSetUp") +
+                                  (p.waitNotice ? "Told" : "StillHanging") + (p.terminate ? "Sigterm" : "CtrlC");
+                         });
 
 TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
   orv::test::TempDir home;
