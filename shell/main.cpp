@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "api/orv.h"
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
   state.handle.store(core);
   speechCore.store(core);
   startRadioHost(core);
+  // Everything else tells itself by sound; this must be said in words, once.
+  if (orv_sound_unheard(core)) {
+    std::string const notice = orv_phrase(core, "platform.no_sound");
+    printLine(notice);
+    if (speech) speech->say(notice);
+  }
   // No native menus: the core speaks every menu line itself.
   orv_set_native_menus(core, 0);
 

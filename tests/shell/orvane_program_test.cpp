@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -54,11 +55,15 @@ class Orvane {
                             name == "TERM" || name == "SDL_AUDIODRIVER" || name == "SPEECHD_ADDRESS";
       if (!replaced) env.emplace_back(entry);
     }
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    env.push_back("LANG=en_US.UTF-8");
-    env.push_back("TERM=xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<std::string> const own = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                                          "LANG=en_US.UTF-8", "TERM=xterm-256color", "SDL_AUDIODRIVER=dummy"};
+    // The test's own values win over these.
+    for (std::string const& entry : own) {
+      std::string const name = entry.substr(0, entry.find('=') + 1);
+      bool const overridden =
+          std::any_of(extraEnv.begin(), extraEnv.end(), [&](std::string const& e) { return e.starts_with(name); });
+      if (!overridden) env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
     args.insert(args.begin(), ORVANE_PROGRAM);
@@ -210,6 +215,37 @@ TEST(OrvaneProgram, PlaysFromStartToQuitWithTheKeyboard) {
 
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
   expectTerminalRestored(orvane);
+  EXPECT_EQ(orvane.output().find(phrase("platform.no_sound")), std::string::npos) << "the test's driver opens";
+}
+
+// Without a sound card the audio library's complaints go to the debug log,
+// never to the terminal (where a screen reader would read them out), and the
+// player is told once that sounds will not be heard.
+TEST(OrvaneProgram, WithoutASoundCardItSaysSoOnceAndKeepsTheTerminalClean) {
+  orv::test::TempDir home;
+  // ALSA without its configuration opens no card on any machine, and complains.
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"},
+                {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + (home / "missing.conf").string()});
+  reachMainMenu(orvane);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+
+  std::string const& out = orvane.output();
+  std::string const notice = said("platform.no_sound");
+  auto const first = out.find(notice);
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(notice, first + 1), std::string::npos) << out;
+  EXPECT_LT(first, out.find(said("platform.welcome"))) << "said before anything else";
+  EXPECT_EQ(out.find("ALSA"), std::string::npos) << out;
+
+  std::string const log = orv::test::readFile(home / "data" / "orvane" / "debug.txt");
+  EXPECT_NE(log.find("audio: ALSA: "), std::string::npos) << log;
+  std::string const header = log.substr(0, log.find('\n'));
+  EXPECT_NE(header.find("api: Orvane "), std::string::npos) << log;
+  EXPECT_NE(header.find("sound: no card"), std::string::npos) << log;
+  auto const once = log.find("audio: no card would open");
+  EXPECT_NE(once, std::string::npos) << log;
+  EXPECT_EQ(log.find("audio: no card would open", once + 1), std::string::npos) << log;
 }
 
 TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
