@@ -124,7 +124,7 @@ class GameLoop {
   // core's call has returned.
   void afterCoreCall() {
     for (Note const& note : std::exchange(state_.notes, {}))
-      orv_say(core_, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : note.text.c_str());
+      orv_say(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str());
     while (!state_.forms.empty() && !done()) {
       FormRequest form = std::move(state_.forms.front());
       state_.forms.pop_front();

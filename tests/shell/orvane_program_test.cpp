@@ -291,6 +291,23 @@ TEST(OrvaneProgram, TheSettingsLineTellsWhereTheSettingsAre) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
+// Without a desktop, F1 tells the manual page's path with what it is and
+// how to read it.
+TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1bOP");  // F1
+  std::string const words = phrase("platform.manual_page");
+  auto const at = words.find("{path}");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_TRUE(orvane.waitFor(words.substr(0, at) + ORV_RESOURCES_DIR "/Manual/en/orvane.html" +
+                             words.substr(at + 6, words.find("{path}", at + 6) - at - 6)))
+      << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
 // The radio key opens the terminal's radio window: a bad address is
 // explained, a good one plays from a radio server of the test's own, the
 // title key names the song, and quitting while it plays ends the program
