@@ -162,10 +162,22 @@ class GameLoop {
     texts.title = orv_phrase(core_, "platform.stream_window");
     texts.remembered = orv_phrase(core_, "platform.stream_remembered");
     texts.address = orv_phrase(core_, "platform.stream_address");
+    texts.addressOrNumber = orv_phrase(core_, "platform.stream_address_number");
 
-    std::string const url = chooseStream(remembered, texts, io);
-    if (!url.empty() && orv_stream_play(core_, url.c_str(), 0) == 0)
-      orv_say(core_, orv_phrase(core_, refusalKey(url)));
+    StreamChoice const choice = chooseStream(remembered, texts, io);
+    switch (choice.kind) {
+      case StreamChoice::Kind::Cancelled:
+        orv_say(core_, orv_phrase(core_, "platform.stream_cancelled"));
+        break;
+      case StreamChoice::Kind::NoSuchNumber:
+        orv_say(core_, orv_phrase_n(core_, "platform.stream_number_unknown", static_cast<int64_t>(choice.number), 0));
+        break;
+      case StreamChoice::Kind::Address:
+        // Playing says itself that it is connecting.
+        if (orv_stream_play(core_, choice.url.c_str(), 0) == 0)
+          orv_say(core_, orv_phrase(core_, refusalKey(choice.url)));
+        break;
+    }
     last_ = Clock::now();
   }
 

@@ -308,10 +308,10 @@ TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
-// The radio key opens the terminal's radio window: a bad address is
-// explained, a good one plays from a radio server of the test's own, the
-// title key names the song, and quitting while it plays ends the program
-// and the download cleanly.
+// The radio key opens the terminal's radio window: a cancel, a number of no
+// station and a bad address are each told, a good address says it connects
+// and plays from a radio server of the test's own, the title key names the
+// song, and quitting while it plays ends the program and the download cleanly.
 TEST(OrvaneProgram, PlaysARadioStationChosenInTheRadioWindow) {
   orv::test::TempDir home;
   orv::test::RadioServer server;
@@ -329,15 +329,27 @@ TEST(OrvaneProgram, PlaysARadioStationChosenInTheRadioWindow) {
 
   Orvane orvane(home.path());
   reachMainMenu(orvane);
-  orvane.type("\x1bp");  // Alt+P, with nothing playing
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_window"))) << orvane.output();
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
-  orvane.type("ftp://127.0.0.1/live\r");
-  ASSERT_TRUE(orvane.waitFor(said("platform.stream_bad_address"))) << orvane.output();
+  // Alt+P, with nothing playing: an empty answer cancels, a number names no
+  // station yet, a bad address is explained.
+  struct Answer {
+    char const* typed;
+    std::string reply;
+  };
+  std::string noSuchStation = phrase("platform.stream_number_unknown");
+  noSuchStation.replace(noSuchStation.find("{n}"), 3, "5");
+  for (Answer const& a : {Answer{"\r", said("platform.stream_cancelled")}, Answer{"5\r", noSuchStation + "\r\n"},
+                          Answer{"ftp://127.0.0.1/live\r", said("platform.stream_bad_address")}}) {
+    orvane.type("\x1bp");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_window"))) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+    orvane.type(a.typed);
+    ASSERT_TRUE(orvane.waitFor(a.reply)) << orvane.output();
+  }
 
   orvane.type("\x1bp");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
   orvane.type(server.url("/live") + "\r");
+  ASSERT_TRUE(orvane.waitFor(named("platform.stream_connecting", "127.0.0.1"))) << orvane.output();
   ASSERT_TRUE(orvane.waitFor(named("platform.stream_playing", "Test FM"))) << orvane.output();
   for (int tries = 0; !orvane.waitFor(named("platform.stream_title", "Test FM", "First song"), 1s); ++tries) {
     ASSERT_LT(tries, 10) << "no title: " << orvane.output();
