@@ -32,7 +32,10 @@ constexpr char const* kUsage =
     "says is printed as a line and spoken through speech-dispatcher.\n"
     "\n"
     "  --no-speech-dispatcher  only print the texts, for a terminal screen\n"
-    "                          reader that reads them out itself\n";
+    "                          reader that reads them out itself\n"
+    "\n"
+    "Keys: those the game lists (Alt+Shift+H), pressing Alt where they say Ctrl;\n"
+    "Ctrl+Space silences speech; Ctrl+C or Ctrl+D leaves at once.\n";
 
 }  // namespace
 
