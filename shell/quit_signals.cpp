@@ -34,7 +34,9 @@ extern "C" void onQuitSignal(int signal) {
   errno = saved;
 }
 
-extern "C" void onGraceOver(int) { endNow(firstSignal); }
+extern "C" void onGraceOver(int) {
+  if (firstSignal != 0) endNow(firstSignal);  // an alarm of someone else's is no quit
+}
 
 }  // namespace
 
