@@ -17,6 +17,10 @@
 #include "fake_speech_server.h"
 #include "support/temp_dir.h"
 
+// libspeechd leaks a short text of glib's when it cannot connect; the
+// leak checker of the sanitized build is told so.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+
 namespace orv::shell {
 namespace {
 
