@@ -194,6 +194,11 @@ char const* orv_get_output(orv_handle* h) {
   });
 }
 
+int orv_sound_unheard(orv_handle* h) {
+  if (!h) return 0;
+  return guarded("orv_sound_unheard", 0, [&] { return h->audio.unheard() ? 1 : 0; });
+}
+
 // ---- Defaults, export and import ---------------------------------------
 
 void orv_restore_defaults(orv_handle* h) {

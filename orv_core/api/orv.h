@@ -305,6 +305,9 @@ const char* orv_output_name(orv_handle* h, int i);
 void orv_set_output(orv_handle* h, const char* name);
 /* The chosen device's name; "" for the system default. */
 const char* orv_get_output(orv_handle* h);
+/* 1 when no sound device would open, so that sounds are mixed in silence and
+   not heard (0 when the player chose silence). */
+int orv_sound_unheard(orv_handle* h);
 
 /* Every setting back to its default, except the first-start flag and the
    volumes and mutes of the people in voice chat. */

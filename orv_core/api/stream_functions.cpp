@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "api/api_instance.h"
+#include "base/lang.h"
+#include "speech/speech.h"
 #include "streams/stream_helpers.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -51,6 +53,8 @@ int orv_stream_play(orv_handle* h, char const* url, int forTable) {
     h->streamHistory.add(address, "");
     h->streams->play(address);
     h->context->tableStreamPlaying = false;
+    // A station may take many seconds to answer: the player hears it is on its way.
+    h->speech->say(h->lang.format("platform.stream_connecting", {orv::Arg("name", h->streams->station())}));
     return 1;
   });
 }

@@ -79,6 +79,8 @@ class StreamPlayer {
   std::string title() const;
   // From play until the station's thread has finished.
   bool running() const { return running_.load(); }
+  // Running, and its audio is not coming yet (up to the download's time-out).
+  bool connecting() const { return running_.load() && !audioReady_.load(); }
   // The ring of the current station; null while idle.
   Pcm* pcm() const { return pcm_.get(); }
 

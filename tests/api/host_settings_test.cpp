@@ -168,6 +168,7 @@ TEST(HostSettings, OneDeviceForEveryOutput) {
   int const devices = orv_output_count(h);
   EXPECT_EQ(devices, static_cast<int>(h->audio.outputs().size()));
   EXPECT_STREQ(orv_output_name(h, devices), "");
+  EXPECT_EQ(orv_sound_unheard(h), 0) << "the test's audio driver opens";
 
   orv_set_output(h, "Desk speakers");
   EXPECT_STREQ(orv_get_output(h), "Desk speakers");
@@ -325,6 +326,7 @@ TEST(HostSettings, ANullHandleChangesNothingAndAnswersNone) {
   EXPECT_EQ(orv_output_count(nullptr), 0);
   EXPECT_STREQ(orv_output_name(nullptr, 0), "");
   EXPECT_STREQ(orv_get_output(nullptr), "");
+  EXPECT_EQ(orv_sound_unheard(nullptr), 0);
   EXPECT_EQ(orv_settings_export(nullptr, "x.json"), 0);
   EXPECT_EQ(orv_settings_import(nullptr, "x.json"), 0);
   EXPECT_EQ(orv_privacy_known(nullptr), 0);

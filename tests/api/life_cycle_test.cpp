@@ -76,6 +76,19 @@ TEST(LifeCycle, ANewSubtitleAloneMovesTheRevision) {
   EXPECT_EQ(after.subtitles.back(), "something new");
 }
 
+// The first line of the debug log says what a fault report needs first,
+// though the language and the sound are known only once the core is built.
+TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
+  TestHost host;
+  std::string const log = host.log();
+  std::string const first = log.substr(0, log.find('\n'));
+  EXPECT_NE(first.find("api: Orvane "), std::string::npos) << log;
+  for (std::string const& part : {", data " + host.dataDir().string(), std::string(", resources "),
+                                  std::string(", language en"), std::string(", sound: ")})
+    EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+  EXPECT_EQ(log.find("api: Orvane ", first.size()), std::string::npos) << "one header";
+}
+
 TEST(LifeCycle, ASecondStartPushesNothing) {
   TestHost host;
   host.start();

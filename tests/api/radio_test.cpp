@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 
 struct Station {
   bool responds = true;  // false: only an end, as for a failed request
+  bool answers = true;   // false: nothing at all until cancelled, as a slow server
   std::string contentType = "audio/mpeg";
   std::string name;
   int metaint = 0;
@@ -88,6 +89,10 @@ class FakeRadio {
   }
 
   void send(int id, Station const& s) {
+    if (!s.answers) {
+      while (!cancelled(id)) std::this_thread::sleep_for(5ms);
+      return;
+    }
     if (!s.responds) {
       orv_stream_end(handle, id);
       return;
@@ -202,6 +207,21 @@ TEST_F(Radio, PlaysAStationNamesItAndRemembersItsName) {
   EXPECT_EQ(radio.cancels(), std::vector<int>{1}) << "one cancel for the one download";
   host().tick(0.02, 5);
   EXPECT_EQ(radio.cancels(), std::vector<int>{1});
+}
+
+// A station may take many seconds to answer: the player hears that it is
+// connecting, then and when asking what plays.
+TEST_F(Radio, AStationThatHasNotAnsweredYetIsSaidToBeConnecting) {
+  makeHost();
+  radio.add("http://radio.test/slow", {.answers = false});
+  ASSERT_EQ(orv_stream_play(h(), "http://radio.test/slow", 0), 1);
+  std::string const connecting = phrase("platform.stream_connecting", "radio.test");
+  ASSERT_TRUE(waitToSay(connecting));
+  host().press(orv::actions::StreamTitle);
+  host().tick(0.01, 5);
+  auto const spoken = host().textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), connecting), 2);
+  EXPECT_FALSE(said(phrase("platform.stream_no_title", "radio.test")));
 }
 
 TEST_F(Radio, AacIsDecodedByTheHost) {

@@ -29,6 +29,26 @@ TEST(Log, OpenTruncatesAndDropsEarlierLines) {
   EXPECT_EQ(text.substr(17), "audio: hello\n");
 }
 
+// The header is made last but read first: the lines written while it was
+// being gathered wait behind it, in their order.
+TEST(Log, TheHeaderComesFirstAndTheLinesWrittenMeanwhileFollow) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  orv::log::holdForHeader();
+  orv::log::write("audio: one");
+  orv::log::write("audio: two");
+  EXPECT_EQ(readFile(t / "data/debug.txt"), "");
+  orv::log::header("api: header");
+  orv::log::write("audio: three");
+  orv::log::header("api: a second header is ignored");
+  std::vector<std::string> texts;
+  std::string const text = readFile(t / "data/debug.txt");
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    texts.push_back(text.substr(at + 17, end - at - 17));
+  EXPECT_EQ(texts, (std::vector<std::string>{"api: header", "audio: one", "audio: two", "audio: three"}));
+}
+
 TEST(Log, WholeLinesFromManyThreads) {
   TempDir t;
   orv::paths::configure(t.path(), t / "data", "en");
