@@ -256,10 +256,12 @@ TEST(Settings, ImportResetsWhatTheFileLacks) {
 TEST(Settings, ImportOfAnotherFileChangesNothing) {
   TempDir t;
   std::map<std::string, json> const games = {{"poker", {{"a", 1}}}};
-  for (char const* text : {R"({"kind": "orvane settings", "latencyMs": 30})",
+  for (std::string const& text : std::vector<std::string>{R"({"kind": "orvane settings", "latencyMs": 30})",
                            R"({"kind": "Orvane settings ", "latencyMs": 30})",
                            R"({"kind": ["Orvane settings"], "latencyMs": 30})", R"({"latencyMs": 30})",
-                           R"(["Orvane settings"])", "not json"}) {
+                           R"(["Orvane settings"])", "not json",
+                           R"({"kind": "Orvane settings", "latencyMs": 30, "games": {"poker": {"a": )" +
+                               std::string(5000, '[') + std::string(5000, ']') + "}}}"}) {
     writeFile(t / "in.json", text);
     Settings s = changed();
     auto kept = games;
