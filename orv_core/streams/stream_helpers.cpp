@@ -136,6 +136,10 @@ bool looksLikePlaylist(std::string const& url, std::string const& contentType) {
 std::string firstEntry(std::string const& body, std::string const& base, bool* hls) {
   if (hls) *hls = body.find("#EXT-X-") != std::string::npos;
   std::string_view rest = body;
+  // Editors on some systems start UTF-8 text with a byte-order mark; left in,
+  // it hides the "#EXTM3U" or "[playlist]" header behind it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
   while (!rest.empty()) {
     std::size_t const end = rest.find('\n');
     std::string_view const line = trimmed(rest.substr(0, end));
