@@ -163,9 +163,11 @@ std::vector<std::pair<std::string, std::string>> Lang::available() {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     fs::path const& file = it->path();
     if (file.extension() != ".txt") continue;
+    std::string code = file.stem().string();
+    // A file whose name load and the settings would refuse is no choice.
+    if (!isValidLanguageCode(code)) continue;
     Table table;
     if (!parse(file, table)) continue;
-    std::string code = file.stem().string();
     std::string name = ownName(table, code);
     list.emplace_back(std::move(code), std::move(name));
   }
