@@ -1,6 +1,8 @@
 // The four life-cycle functions of the host interface.
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -19,12 +21,24 @@ using orv::api::guarded;
 
 bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
 
+// Without these folders every phrase is spoken as its key and no sound
+// plays; one line says which folder the host pointed at wrongly.
+void logMissingFolder() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(orv::paths::appDir(), ec)) {
+    orv::log::write("api: the resource folder is missing: " + orv::paths::appDir().string());
+  } else if (!std::filesystem::is_directory(orv::paths::langDir(), ec)) {
+    orv::log::write("api: the language folder is missing: " + orv::paths::langDir().string());
+  }
+}
+
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
   orv::useGameList(&orv::makeGameList);
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
+  logMissingFolder();
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;
