@@ -324,7 +324,9 @@ int orv_privacy_known(orv_handle* h);
 /* The level of an item; -1 while not known or for a bad item. */
 int orv_get_privacy(orv_handle* h, int which);
 /* Asks the server to change one item (level kept within 0..3); the value
-   read back changes when the server answers. */
+   read back changes when the server answers. It takes effect only while
+   signed in to a game server, once the values are known: before that it
+   does nothing. */
 void orv_set_privacy(orv_handle* h, int which, int value);
 
 /* ---- Internet radio ------------------------------------------------------ */
