@@ -39,7 +39,7 @@ char const* orv_stream_history_name(orv_handle* h, int index) {
 
 void orv_stream_history_remove(orv_handle* h, int index) {
   if (!h || !h->streams || index < 0) return;
-  h->streamHistory.remove(static_cast<std::size_t>(index));
+  orv::api::guarded("orv_stream_history_remove", [&] { h->streamHistory.remove(static_cast<std::size_t>(index)); });
 }
 
 int orv_stream_play(orv_handle* h, char const* url, int forTable) {
