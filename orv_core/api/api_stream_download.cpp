@@ -1,9 +1,9 @@
 #include "api/api_stream_download.h"
 
 #include "api/api_instance.h"
+#include "base/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <map>
 
@@ -165,9 +165,7 @@ void orv_stream_response(orv_handle* h, int id, int status, char const* contentT
     // Built before any lock is taken.
     ApiStreamDownload::Response response;
     response.status = status;
-    response.contentType = contentType ? contentType : "";
-    std::transform(response.contentType.begin(), response.contentType.end(), response.contentType.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    response.contentType = orv::lowerAscii(contentType ? contentType : "");
     response.name = icyName ? icyName : "";
     response.metaint = std::max(metaint, 0);
     orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.respond(std::move(response)); });

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "api/api_instance.h"
+#include "base/valid_index.h"
 #include "streams/stream_helpers.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -16,9 +17,9 @@ namespace {
 
 // The remembered station at `index`; null for a bad index or without radio.
 std::pair<std::string, std::string> const* remembered(orv_handle* h, int index) {
-  if (!h || !h->streams || index < 0) return nullptr;
+  if (!h || !h->streams) return nullptr;
   auto const& entries = h->streamHistory.entries;
-  return static_cast<std::size_t>(index) < entries.size() ? &entries[static_cast<std::size_t>(index)] : nullptr;
+  return orv::validIndex(index, entries.size()) ? &entries[static_cast<std::size_t>(index)] : nullptr;
 }
 
 }  // namespace
