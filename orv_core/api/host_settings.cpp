@@ -213,6 +213,8 @@ void orv_restore_defaults(orv_handle* h) {
 int orv_settings_export(orv_handle* h, char const* path) {
   if (!h || !path) return 0;
   return guarded("orv_settings_export", 0, [&] {
+    // The file in the data folder and the export agree once this returns.
+    orv::Settings::flush();
     std::map<std::string, nlohmann::json> options;
     for (orv::GameInfo const& game : orv::games()) {
       // Read without creating: an export leaves the game storage as it is.

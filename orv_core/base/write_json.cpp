@@ -16,10 +16,14 @@ namespace {
 // Notes the first replaced text of each file only: a bad device name would
 // otherwise fill the log on every save.
 void noteReplaced(std::filesystem::path const& path) {
-  static std::mutex mutex;
-  static std::set<std::filesystem::path> noted;
-  std::lock_guard lock(mutex);
-  if (noted.insert(path).second) {
+  // Never destroyed: the writer threads may still save while the process exits.
+  struct Noted {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+  };
+  static auto* noted = new Noted;
+  std::lock_guard lock(noted->mutex);
+  if (noted->paths.insert(path).second) {
     log::write("json: text that is not valid UTF-8 written with replacement characters in " +
                path.filename().string());
   }

@@ -1,16 +1,13 @@
 #include "base/write_json.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "disk_sync.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -19,38 +16,12 @@ using orv::test::readFile;
 using orv::test::TempDir;
 using orv::test::writeFile;
 
-namespace {
-
-// What this test program forced to disk, by the path of each descriptor.
-std::mutex syncedMutex;
-std::vector<std::string> synced;
-
-std::vector<std::string> takeSynced() {
-  std::lock_guard lock(syncedMutex);
-  return std::exchange(synced, {});
-}
-
-}  // namespace
-
-// Every fsync of this program passes here first, then goes on to the C library.
-extern "C" int fsync(int fd) {
-  std::error_code ec;
-  fs::path const target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-  {
-    std::lock_guard lock(syncedMutex);
-    synced.push_back(target.string());
-  }
-  using Fsync = int (*)(int);
-  static auto const real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
-  return real(fd);
-}
-
 TEST(WriteJson, TheFileAndThenItsFolderAreForcedToDisk) {
   TempDir t;
   fs::path const folder = fs::canonical(t.path());
-  takeSynced();
+  orv::test::takeSynced();
   ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
-  EXPECT_EQ(takeSynced(), (std::vector<std::string>{(folder / "a.json.tmp").string(), folder.string()}));
+  EXPECT_EQ(orv::test::takeSynced(), (std::vector<std::string>{(folder / "a.json.tmp").string(), folder.string()}));
 }
 
 TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
