@@ -1,11 +1,11 @@
 #include "api/api_stream_download.h"
 
-#include "api/api_instance.h"
-#include "base/text.h"
-
 #include <algorithm>
 #include <chrono>
 #include <map>
+
+#include "api/api_instance.h"
+#include "base/text.h"
 
 namespace orv::api {
 namespace {
