@@ -127,6 +127,8 @@ TEST(PhraseKeys, EveryKeyNamedInTheCoreAndTheHostHasAnEnglishText) {
       }
     }
     EXPECT_FALSE(found.empty()) << folder << ": the scan finds the keys its code names";
-    if (folder == std::string_view("orv_core")) EXPECT_TRUE(found.contains("language.plural"));
+    if (folder == std::string_view("orv_core")) {
+      EXPECT_TRUE(found.contains("language.plural"));
+    }
   }
 }
