@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -32,6 +34,17 @@ std::string logHeader(ApiInstance& h) {
          h.audio.outputsText();
 }
 
+// Without these folders every phrase is spoken as its key and no sound
+// plays; one line says which folder the host pointed at wrongly.
+void logMissingFolder() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(orv::paths::appDir(), ec)) {
+    orv::log::write("api: the resource folder is missing: " + orv::paths::appDir().string());
+  } else if (!std::filesystem::is_directory(orv::paths::langDir(), ec)) {
+    orv::log::write("api: the language folder is missing: " + orv::paths::langDir().string());
+  }
+}
+
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
@@ -39,6 +52,7 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
   orv::log::holdForHeader();  // until the language and the sound are known
+  logMissingFolder();
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;

@@ -8,6 +8,7 @@
 #include "audio/sdl_backend.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/steady_clock.h"
 
 namespace orv {
 
@@ -17,12 +18,6 @@ std::optional<unsigned> busIndex(Bus bus) {
   auto i = static_cast<std::uint32_t>(bus);
   if (i >= kBusCount) return std::nullopt;
   return i;
-}
-
-std::int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace

@@ -199,6 +199,24 @@ TEST(LifeCycle, NullFoldersAndLanguage) {
   std::filesystem::current_path(previous);
 }
 
+TEST(LifeCycle, AMissingResourceOrLanguageFolderIsLogged) {
+  orv::test::TempDir t;
+  orv::test::writeFile(t / "full/Lang/en.txt", "platform.quit = Quit\n");
+  std::filesystem::create_directories(t / "bare");
+  struct Case {
+    std::filesystem::path resources;
+    std::string line;  // "" for none
+  };
+  for (Case const& c : {Case{t / "nowhere", "api: the resource folder is missing: " + (t / "nowhere").string()},
+                        Case{t / "bare", "api: the language folder is missing: " + (t / "bare/Lang").string()},
+                        Case{t / "full", ""}}) {
+    orv_create(c.resources.c_str(), (t / "data").c_str(), "en", nullptr);
+    auto const lines = orv::test::logLines(t / "data/debug.txt", "api: the ");
+    EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line})
+        << c.resources;
+  }
+}
+
 TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
   TestHost host({.speech = orv::test::SpeechMode::Later});
   int notAHandle = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "failing_allocation.h"
 #include "frame/input.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -300,6 +301,16 @@ TEST_F(Radio, TheRememberedStationsForTheStreamWindow) {
   orv::StreamHistory reread;
   reread.load();
   EXPECT_EQ(reread.entries, history.entries);
+}
+
+TEST_F(Radio, RemovingAStationWithoutMemoryIsLoggedNotThrown) {
+  TestHostOptions options;
+  options.dataFiles["streams.json"] = R"([{"name":"A","url":"http://a.test/"}])";
+  makeHost({}, options);
+  orv::test::failNextAllocation();
+  EXPECT_NO_THROW(orv_stream_history_remove(h(), 0));
+  EXPECT_FALSE(orv::test::allocationFailureArmed());
+  EXPECT_NE(host().log().find("api: orv_stream_history_remove failed: std::bad_alloc"), std::string::npos);
 }
 
 TEST_F(Radio, TheStopKeyOffersTheHostsStreamWindowWhenNothingPlays) {

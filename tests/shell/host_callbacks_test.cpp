@@ -49,6 +49,7 @@ TEST_F(TerminalHost, OffersWhatATerminalCanAndLeavesTheRestOff) {
                             (void const*)table.save_text_file, (void const*)table.open_file,
                             (void const*)table.vibrate, (void const*)table.save_history,
                             (void const*)table.stream_start, (void const*)table.stream_cancel,
+                            (void const*)table.stream_resume,
                             (void const*)table.open_stream_window, (void const*)table.aac_create,
                             (void const*)table.aac_feed, (void const*)table.aac_destroy})
     EXPECT_NE(given, nullptr);

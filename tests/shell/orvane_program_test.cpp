@@ -407,8 +407,9 @@ class SpeechServer {
 };
 
 // With speech-dispatcher the core learns when each text has been spoken and
-// waits for it instead of guessing its length. CI has no server: there the
-// test is skipped.
+// waits for it instead of guessing its length. The test starts a private
+// server of its own; it is skipped only where speech-dispatcher or its
+// espeak-ng module is not installed.
 TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
   if (::access(SpeechServer::kProgram, X_OK) != 0 || ::access(SpeechServer::kModule, X_OK) != 0)
     GTEST_SKIP() << "speech-dispatcher with its espeak-ng module is not installed";
