@@ -2,6 +2,7 @@
 // messages, and the contacts and lines the messages view shows. The empty
 // name is the casino chat and "#table" the chat of the current table.
 
+#include <limits>
 #include <set>
 
 #include "net/fold_name.h"
@@ -37,7 +38,8 @@ void OnlineClient::handleTold(json const& m) {
     }
   }
   bool const open = key == openPartner;
-  if (!mine && !open) unread += 1;
+  // A count the server sent may already be the largest there is.
+  if (!mine && !open && unread < std::numeric_limits<std::int64_t>::max()) unread += 1;
   conversationList.insert(conversationList.begin(), ConversationInfo{partner, unread});
   if (!mine && open) transport.send(json::object({{"t", "conversation"}, {"name", partner}}).dump());
   revision += 1;

@@ -42,6 +42,11 @@ TEST_F(Conversations, ToldMovesThePartnerToTheFrontAndCountsUnread) {
   auto const events = drainEvents();
   EXPECT_TRUE(events.back().mine);
   EXPECT_EQ(client.messagesWith("bob").size(), 2u);
+
+  // The server's count may be the largest number there is: it stays there.
+  receiveText(R"({"t":"conversations","items":[{"name":"Dee","unread":9223372036854775807}]})");
+  receiveText(R"({"t":"told","from":"Dee","to":"Ann","text":"e"})");
+  EXPECT_EQ(client.conversationList[0].unread, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(Conversations, LinesAreCappedAndAConversationResetsEveryCaseOfItsPartner) {
