@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "games/archery/archery_table.h"
 #include "games/hen_sprint/hensprint_game.h"
 
 namespace orv {
@@ -9,6 +10,9 @@ namespace orv {
 GameList makeGameList() {
   GameList all;
   // archery, archery_intermediate, archery_advanced
+  all.push_back(archeryGameInfo("archery", "platform.level_beginner"));
+  all.push_back(archeryGameInfo("archery_intermediate", "platform.level_intermediate"));
+  all.push_back(archeryGameInfo("archery_advanced", "platform.level_advanced"));
   // blackjack
   // hen_sprint
   all.push_back({.id = "hen_sprint",
