@@ -145,7 +145,8 @@ void LocalHost::nextTurn() {
         {"start", match.start},
         {"direction", match.direction}});
   if (a.account < 0) {
-    botRelease = botReleaseTime();
+    // The bot chooses its release when it starts to draw, in a frame of its
+    // own: the frame of this turn may already hold the last arrow's autosave.
     botAt = clock + 6 + uniform() * 2;
     botState = kWaiting;
     botTurn = match.turn;
@@ -170,6 +171,7 @@ void LocalHost::update(Context&, double dt) {
   clock += dt;
   if (!live || botState == kIdle || clock < botAt || botTurn != match.turn) return;
   if (botState == kWaiting) {
+    botRelease = botReleaseTime();
     post({{"t", "archery_drawing"}, {"player", match.players[match.order[match.current]].name}, {"cancel", false}});
     botState = kDrawing;
     botAt = clock + 1.4 + botRelease;

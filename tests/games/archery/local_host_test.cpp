@@ -215,6 +215,14 @@ class ArcheryReferee : public ArcheryTest {
     host.shoot(0);
   }
 
+  // Runs a bot's timer until it has drawn, then lets it release at 0 s on a
+  // stacked turn.
+  void botShoots(LocalHost& host, bool ten) {
+    for (int i = 0; i < 100 && host.botState != LocalHost::kDrawing; ++i) host.update(ctx, 0.5);
+    stack(host, ten);
+    untilShot(host);
+  }
+
   // Runs bots' timers until the current turn has been shot.
   void untilShot(LocalHost& host) {
     auto const turn = host.match.turn;
@@ -311,8 +319,7 @@ TEST_F(ArcheryReferee, WhenAllGoOutTogetherTheBestOfThemWinAndTiesShare) {
                        {"arrow", 3}};
   LocalHost host(ctx, "archery", 0, &stored, 0);
   humanShoots(host, false);
-  stack(host, false);
-  untilShot(host);
+  botShoots(host, false);
   auto const events = take(host);
   auto const end = std::find_if(events.begin(), events.end(), [](GameEvent const& e) { return e.type == "archery_end"; });
   ASSERT_NE(end, events.end());
