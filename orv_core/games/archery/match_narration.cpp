@@ -7,7 +7,6 @@
 // the queued callbacks capture the context only, never the screen, so they
 // stay valid after it has closed.
 
-#include <algorithm>
 #include <string>
 
 #include "audio/audio_engine.h"
@@ -66,12 +65,8 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     round = std::max(event.round, 1) - 1;
     requirement = event.requirement;
     if (event.resumed) {
-      // The points already scored in the round: the player's own entry,
-      // else the first whose name folds to the player's.
-      auto mine = standings.find(myName);
-      if (mine == standings.end())
-        mine = std::find_if(standings.begin(), standings.end(), [this](auto const& entry) { return isMe(entry.first); });
-      if (mine != standings.end()) myRoundScore = mine->second.roundScore;
+      // The points already scored in the round.
+      if (Standing const* mine = myStanding()) myRoundScore = mine->roundScore;
     } else {
       myRoundScore = 0;
     }

@@ -269,8 +269,8 @@ void ArcheryOnline::display(Context& ctx, Display& d) {
   t.arrowsLeft = std::max(4 - arrow, 0);
   t.roundScore = myRoundScore;
   t.required = requirement;
-  auto const mine = standings.find(myName);
-  t.total = mine != standings.end() ? mine->second.total : 0;
+  Standing const* mine = myStanding();
+  t.total = mine ? mine->total : 0;
 }
 
 bool ArcheryOnline::quitLocal(Context& ctx) {
@@ -317,6 +317,13 @@ void ArcheryOnline::pushPause(Context& ctx) {
 }
 
 bool ArcheryOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
+
+ArcheryOnline::Standing const* ArcheryOnline::myStanding() const {
+  auto mine = standings.find(myName);
+  if (mine == standings.end())
+    mine = std::find_if(standings.begin(), standings.end(), [this](auto const& entry) { return isMe(entry.first); });
+  return mine != standings.end() ? &mine->second : nullptr;
+}
 
 std::string ArcheryOnline::standingsText(Context& ctx) const {
   Lang const& lang = *ctx.lang;

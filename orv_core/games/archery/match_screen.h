@@ -64,6 +64,9 @@ class ArcheryOnline : public Screen {
   // a pause, when only a save and the end are spoken.
   void onEvent(Context& ctx, net::GameEvent const& event, bool live);
   bool isMe(std::string const& name) const;
+  // The player's line in the standings: under the player's own name, else
+  // the first whose name folds to it; null when there is none.
+  Standing const* myStanding() const;
   // The standings as one spoken line.
   std::string standingsText(Context& ctx) const;
 

@@ -314,8 +314,8 @@ TEST_F(ArcheryScreen, DisplaysTheTarget) {
   EXPECT_EQ(after.target.round, 3);
   EXPECT_EQ(after.target.required, 17);
   EXPECT_EQ(after.target.arrowsLeft, 2);
-  EXPECT_EQ(after.target.roundScore, 7) << "the player is found by the folded name";
-  EXPECT_EQ(after.target.total, 0) << "the total by the exact one";
+  EXPECT_EQ(after.target.roundScore, 7);
+  EXPECT_EQ(after.target.total, 7) << "the player's line is found by the folded name";
 
   open([](ScriptedHost& h) { h.level = "darts"; });
   Display other;
