@@ -39,7 +39,7 @@ class ScriptedHost : public ArcheryHost {
     queue.pop_front();
     return true;
   }
-  void update(Context&, double) override { ++updates; }
+  void update(Context&, double) override {}
   void draw(bool cancel) override { calls.push_back(cancel ? "cancel" : "draw"); }
   void aim() override { calls.push_back("aim"); }
   void shoot(double elapsed) override {
@@ -65,7 +65,6 @@ class ScriptedHost : public ArcheryHost {
   std::deque<net::GameEvent> queue;
   std::vector<std::string> calls;
   std::vector<double> shots;
-  int updates = 0;
 };
 
 class ArcheryScreen : public ArcheryTest {
@@ -243,10 +242,15 @@ TEST_F(ArcheryScreen, ClosesWhenTheRefereeIsGoneOrThePlayerLeft) {
   EXPECT_EQ(ctx.screens.back().get(), parent);
 
   open();
+  myTurn();
+  drain();
+  output.calls.clear();
   host->isSeated = false;
+  event({{"t", "archery_turn"}, {"player", "You"}, {"arrow", 2}});
   frame();
   EXPECT_EQ(ctx.screens.back().get(), parent);
-  EXPECT_EQ(host->updates, 0);
+  drain();
+  EXPECT_TRUE(spoken().empty()) << "nothing else happens in that frame";
 }
 
 TEST_F(ArcheryScreen, AnswersWhoseTurnTheStandingsAndTheRound) {
