@@ -12,6 +12,7 @@
 #include "api/display_model.h"
 #include "api/host_output.h"
 #include "api/radio_bridge.h"
+#include "api/session_store.h"
 #include "api/welcome_screen.h"
 #include "games/game_list.h"
 #include "base/log.h"
@@ -80,8 +81,15 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     orv::api::installHostFunctions(*h);
 
     orv::api::installRadio(*h);
-    if (given(cb.net_connect, cb.net_send_text, cb.net_close))
-      orv::log::write("api: socket callbacks given, but this build has no online client");
+    if (given(cb.net_connect, cb.net_send_text, cb.net_close)) {
+      h->transport = std::make_unique<orv::api::HostTransport>(cb);
+      h->online = std::make_unique<orv::net::OnlineClient>(*h->transport);
+      ctx.online = h->online.get();
+      if (given(cb.store_read, cb.store_write)) {
+        h->online->loadSession = [h] { return orv::api::loadSession(*h); };
+        h->online->storeSession = [h](std::string const& text) { return orv::api::storeSession(*h, text); };
+      }
+    }
 
     orv::api::applySettings(*h);
   });

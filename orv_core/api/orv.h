@@ -56,7 +56,9 @@
  *
  *  - The host makes every call from one thread, its main thread, except
  *    orv_speech_done(), which may come from any thread at any time after the
- *    speak callback was entered (also from inside it).
+ *    speak callback was entered (also from inside it), and the socket events
+ *    orv_net_opened(), orv_net_received(), orv_net_received_binary() and
+ *    orv_net_closed(), which may come from any thread.
  *  - The callbacks are called on the host's main thread, inside the core's
  *    functions, unless documented otherwise below.
  *  - The display readers must not run during an orv_update().
@@ -336,6 +338,22 @@ int orv_get_privacy(orv_handle* h, int which);
    signed in to a game server, once the values are known: before that it
    does nothing. */
 void orv_set_privacy(orv_handle* h, int which, int value);
+
+/* ---- Game server connection --------------------------------------------- */
+
+/* The host's socket events for the connection numbered `connection` (the
+   number given with net_connect). Any thread. Events of a connection that is
+   no longer the current one are ignored, so a late event of a closed socket
+   does nothing. */
+/* The socket is open. */
+void orv_net_opened(orv_handle* h, int connection);
+/* One text frame arrived (UTF-8). */
+void orv_net_received(orv_handle* h, int connection, const char* text);
+/* One binary frame arrived (voice chat); handled on the calling thread. */
+void orv_net_received_binary(orv_handle* h, int connection, const void* data, int length);
+/* The socket closed or failed; `reason` says why (NULL counts as ""). After
+   it the host sends nothing more on that connection. */
+void orv_net_closed(orv_handle* h, int connection, const char* reason);
 
 /* ---- Internet radio ------------------------------------------------------ */
 

@@ -1,6 +1,7 @@
 // Creating, starting, feeding and ticking the core through the host interface.
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -231,13 +232,29 @@ TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
 }
 
-TEST(LifeCycle, UnusedSocketCallbacksAreLoggedOnce) {
-  TestHost host;
-  std::string const log = host.log();
-  std::string const line = "api: socket callbacks given, but this build has no online client";
-  auto const at = log.find(line);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+TEST(LifeCycle, SocketCallbacksBringTheOnlineClientWithTheSecureStore) {
+  struct {
+    char const* name;
+    std::function<void(orv_host&)> edit;
+    bool online;
+    bool store;
+  } const cases[] = {
+      {"every callback", [](orv_host&) {}, true, true},
+      {"no secure store", [](orv_host& h) { h.store_write = nullptr; }, true, false},
+      {"no close", [](orv_host& h) { h.net_close = nullptr; }, false, false},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host({.edit = c.edit});
+    ApiInstance& h = *host.handle();
+    EXPECT_EQ(h.online != nullptr, c.online);
+    EXPECT_EQ(h.transport != nullptr, c.online);
+    EXPECT_EQ(h.context->online, h.online.get());
+    if (h.online) {
+      EXPECT_EQ(static_cast<bool>(h.online->loadSession), c.store);
+      EXPECT_EQ(static_cast<bool>(h.online->storeSession), c.store);
+    }
+  }
 }
 
 TEST(LifeCycle, ApplySettingsReloadsPhrasesOnlyWhenTheLanguageChanges) {
