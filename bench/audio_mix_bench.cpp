@@ -1,69 +1,77 @@
 // The cost of mixing the Main output: one 10 ms period with 1 or 100 placed
 // sounds playing (half of them on Effects, through the room), without a room
-// and in each of the two rooms, pulled from a fake device exactly as an audio
-// thread would. "realtime" is the mix time as a fraction of the audio's
-// duration (the share of one core that mixing takes); the target is at most
-// 0.05.
+// and in each of the two rooms, panned plainly or rendered binaurally by the
+// stand-in renderer, pulled from a fake device exactly as an audio thread
+// would. "realtime" is the mix time as a fraction of the audio's duration
+// (the share of one core that mixing takes); the target is at most 0.05.
+//
+// BM_MixMain mixes period after period, so the caches stay warm. The paced
+// variant mixes one period every 10 ms and sleeps in between, as a sound
+// card's thread does, so each mix starts with caches that other work has
+// cooled; its p50, p99 and max are shares of a core per period.
 
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <vector>
+#include <chrono>
+#include <thread>
 
-#include "audio/audio_engine.h"
-#include "audio/fake_backend.h"
+#include "audio_scene.h"
 
 namespace {
 
-std::filesystem::path writeNoise() {
-  auto path = std::filesystem::temp_directory_path() /
-              ("orv_audio_mix_bench_" + std::to_string(getpid()) + ".wav");
-  std::vector<float> samples(44100);
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
-  for (float& s : samples) s = noise(random);
-  SF_INFO info{};
-  info.channels = 1;
-  info.samplerate = 44100;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-  return path;
+using orv::bench::NoiseFile;
+using orv::bench::Scene;
+
+constexpr auto kPeriod = std::chrono::milliseconds(10);
+
+bool sceneArgsUsable(benchmark::State& state) {
+  if (state.range(2) && !orv::bench::offerRenderer()) {
+    state.SkipWithError("no stand-in renderer in this build");
+    return false;
+  }
+  return true;
 }
 
 void BM_MixMain(benchmark::State& state) {
-  auto path = writeNoise();
-  auto backend = std::make_unique<orv::audio::FakeBackend>();
-  orv::audio::FakeBackend* fake = backend.get();
-  orv::AudioEngine engine(std::move(backend));
-  engine.start(std::vector<std::string>(5, ""));
-  engine.setPlace(static_cast<orv::Place>(state.range(1)));
-  std::vector<std::unique_ptr<orv::Sound>> sounds;
-  for (int i = 0; i < state.range(0); ++i) {
-    auto sound = engine.loadPlaced(path, i % 2 ? orv::Bus::Ambience : orv::Bus::Effects);
-    sound->setPan(static_cast<float>(i % 41) / 10.0f - 2.0f);
-    sound->setDistance(static_cast<float>(i % 5) + 0.5f);
-    sound->setLooping(true);
-    sound->play();
-    sounds.push_back(std::move(sound));
-  }
-  unsigned const frames = engine.sampleRate() / 100;  // 10 ms
-  for (auto _ : state) benchmark::DoNotOptimize(fake->pull("", frames));
+  if (!sceneArgsUsable(state)) return;
+  NoiseFile noise("mix", 44100);
+  Scene scene(noise.path(), static_cast<int>(state.range(0)),
+              static_cast<orv::Place>(state.range(1)), state.range(2) != 0);
+  unsigned const frames = scene.engine->sampleRate() / 100;  // 10 ms
+  for (auto _ : state) scene.mix(frames);
   state.counters["realtime"] = benchmark::Counter(
       0.010 * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  sounds.clear();
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_MixMain)
-    ->ArgNames({"sounds", "place"})
-    ->ArgsProduct({{1, 100}, {0, 1, 2}})
+    ->ArgNames({"sounds", "place", "binaural"})
+    ->ArgsProduct({{1, 100}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MixMainPaced(benchmark::State& state) {
+  if (!sceneArgsUsable(state)) return;
+  NoiseFile noise("paced", 44100);
+  Scene scene(noise.path(), static_cast<int>(state.range(0)),
+              static_cast<orv::Place>(state.range(1)), state.range(2) != 0);
+  unsigned const frames = scene.engine->sampleRate() / 100;
+  std::vector<double> shares;
+  auto next = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    next += kPeriod;
+    std::this_thread::sleep_until(next);
+    auto start = std::chrono::steady_clock::now();
+    scene.mix(frames);
+    double took = orv::bench::microsSince(start);
+    state.SetIterationTime(took / 1e6);
+    shares.push_back(took / 10000.0);
+  }
+  orv::bench::reportPercentiles(state, shares);
+}
+BENCHMARK(BM_MixMainPaced)
+    ->ArgNames({"sounds", "place", "binaural"})
+    ->ArgsProduct({{100}, {0, 1, 2}, {0, 1}})
+    ->Iterations(1000)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

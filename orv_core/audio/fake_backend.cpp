@@ -38,12 +38,11 @@ class FakeBackend::FakeDevice final : public PlaybackDevice {
 
   unsigned period() const { return period_; }
 
-  std::vector<float> pull(unsigned frames) {
+  bool pull(float* out, unsigned frames) {
     std::lock_guard lock(calls_);
-    if (!started_) return {};
-    std::vector<float> out(std::size_t{frames} * 2);
-    callback_(user_, out.data(), frames);
-    return out;
+    if (!started_) return false;
+    callback_(user_, out, frames);
+    return true;
   }
 
  private:
@@ -68,7 +67,15 @@ std::vector<float> FakeBackend::pull(std::string const& name, unsigned frames) {
   std::lock_guard lock(lock_);
   auto found = open_.find(name);
   if (found == open_.end()) return {};
-  return found->second->pull(frames);
+  std::vector<float> out(std::size_t{frames} * 2);
+  if (!found->second->pull(out.data(), frames)) return {};
+  return out;
+}
+
+bool FakeBackend::pull(std::string const& name, float* out, unsigned frames) {
+  std::lock_guard lock(lock_);
+  auto found = open_.find(name);
+  return found != open_.end() && found->second->pull(out, frames);
 }
 
 bool FakeBackend::isOpen(std::string const& name) const {

@@ -30,6 +30,9 @@ class FakeBackend final : public DeviceBackend {
   // Pulls `frames` stereo frames from the started device opened under
   // `name` ("" for the default device); empty when there is none.
   std::vector<float> pull(std::string const& name, unsigned frames);
+  // The same into the caller's 2 * frames floats, allocating nothing; false
+  // when there is no such started device.
+  bool pull(std::string const& name, float* out, unsigned frames);
   bool isOpen(std::string const& name) const;
   // The period the device was opened with; 0 when it is not open.
   unsigned periodOf(std::string const& name) const;
