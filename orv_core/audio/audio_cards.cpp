@@ -50,7 +50,7 @@ AudioEngine::Card* AudioEngine::card(std::string const& id) {
 }
 
 std::unique_ptr<AudioEngine::Card> AudioEngine::openDevice(std::string const& id) {
-  if (!context) return nullptr;
+  if (!systemStarted) return nullptr;
   std::string name;
   if (!id.empty()) {
     for (auto const& device : outputDevices()) {

@@ -53,8 +53,8 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::start(std::vector<std::string> const& outputs) {
-  context = backend->open();
-  if (context) {
+  systemStarted = backend->open();
+  if (systemStarted) {
     auto format = backend->defaultFormat(false);
     if (format && format->rate >= 44100) rate = format->rate;
   }
@@ -179,7 +179,7 @@ std::string outputName(Output output) {
 
 std::vector<std::pair<std::string, std::string>> AudioEngine::outputDevices() {
   std::vector<std::pair<std::string, std::string>> list;
-  if (!context) return list;
+  if (!systemStarted) return list;
   auto names = backend->devices(false);
   if (!names) return list;
   for (auto const& name : *names) list.emplace_back(name, audio::deviceIdText(name));
@@ -244,8 +244,8 @@ bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsi
   auto report = [channels](std::optional<audio::DeviceFormat> const& format) {
     if (channels) *channels = format ? format->channels : 0;
   };
-  report(context ? backend->defaultFormat(true) : std::nullopt);
-  if (id.empty() || !context) return false;
+  report(systemStarted ? backend->defaultFormat(true) : std::nullopt);
+  if (id.empty() || !systemStarted) return false;
   auto names = backend->devices(true);
   if (!names) return false;
   for (auto const& name : *names) {

@@ -166,7 +166,7 @@ class AudioEngine {
   std::shared_ptr<audio::DecodedAudio const> keep(std::filesystem::path const& path);
 
   std::unique_ptr<audio::DeviceBackend> backend;
-  bool context = false;  // the audio system started
+  bool systemStarted = false;  // the machine's audio system opened: devices can be listed and opened
   std::unique_ptr<audio::ResourceCache> resources;
   std::array<std::unique_ptr<audio::Engine>, kOutputCount> engines;
   std::vector<std::unique_ptr<Card>> cards;
