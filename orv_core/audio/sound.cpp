@@ -10,8 +10,15 @@ namespace orv {
 
 namespace {
 
+// The longest delay, fade or seek in seconds: far beyond any game, and small
+// enough that its frame count fits the engine's counters at any rate.
+constexpr double kLongest = 1e9;
+
 float finiteOr(float value, float neutral) { return std::isfinite(value) ? value : neutral; }
 double finiteOr(double value, double neutral) { return std::isfinite(value) ? value : neutral; }
+
+// Seconds as a time to wait: not finite is 0, and the rest within 0..kLongest.
+double span(double seconds) { return std::clamp(finiteOr(seconds, 0.0), 0.0, kLongest); }
 
 }  // namespace
 
@@ -28,7 +35,7 @@ Sound::~Sound() {
 void Sound::play() { sound->play(); }
 
 void Sound::playIn(double seconds) {
-  seconds = finiteOr(seconds, 0.0);
+  seconds = span(seconds);
   if (seconds > 0) {
     audio::Engine& e = sound->engine();
     startFrame = e.time() + static_cast<std::uint64_t>(seconds * e.rate());
@@ -80,7 +87,7 @@ void Sound::loopMiddleThird() {
 void Sound::setPitch(float pitch) { sound->setPitch(std::max(finiteOr(pitch, 1.0f), 0.01f)); }
 
 void Sound::seek(double seconds) {
-  seconds = std::max(finiteOr(seconds, 0.0), 0.0);
+  seconds = span(seconds);
   sound->seek(static_cast<std::uint64_t>(seconds * sound->source().sampleRate()));
 }
 
@@ -91,7 +98,7 @@ double Sound::length() const {
 
 void Sound::fadeTo(float volume, double seconds) {
   volume = std::max(finiteOr(volume, 0.0f), 0.0f);
-  seconds = std::max(finiteOr(seconds, 0.0), 0.0);
+  seconds = span(seconds);
   auto ms = static_cast<std::uint64_t>(seconds * 1000.0);
   sound->fadeTo(volume, ms * sound->engine().rate() / 1000);
 }

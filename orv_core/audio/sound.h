@@ -2,7 +2,8 @@
 // A playable voice on one bus, made only by the factories of AudioEngine and
 // owned by whoever asked for it. All operations run on the main thread.
 // Values that are not finite become the neutral value (pan 0, distance 1,
-// volume 0, pitch 1, seconds 0).
+// volume 0, pitch 1, seconds 0); delays, fades and seeks are limited to
+// 10^9 seconds.
 
 #include <cstdint>
 #include <memory>

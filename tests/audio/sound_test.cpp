@@ -173,6 +173,23 @@ TEST_F(Sounds, PlayInStartsOnTheEngineSampleAskedFor) {
   EXPECT_EQ(pull(1)[0], 0.8f);
 }
 
+// Times too long for the frame counters are a very long time, never a wrap
+// to "at once".
+TEST_F(Sounds, HugeDelaysAndFadesStayFarAway) {
+  auto path = file("one.wav", std::vector<float>(4800, 0.8f));
+  for (double seconds : {1e30, 1e300, 4e14}) {
+    auto later = engine.load(path, Bus::Effects, false);
+    later->playIn(seconds);
+    EXPECT_TRUE(later->waitingToStart()) << seconds;
+    EXPECT_EQ(pull(10)[18], 0.0f) << seconds;
+
+    auto fading = engine.load(path, Bus::Effects, false);
+    fading->play();
+    fading->fadeTo(0.0f, seconds);
+    EXPECT_NEAR(pull(10)[18], 0.8f, 1e-6) << seconds;
+  }
+}
+
 TEST_F(Sounds, MiddleThirdLoopsOnlySoundsFromMemory) {
   std::vector<short> hundred(100);
   for (short i = 0; i < 100; ++i) hundred[static_cast<std::size_t>(i)] = static_cast<short>(i * 100);
