@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "api/api_instance.h"
 #include "base/json.h"
@@ -181,8 +183,10 @@ void orv_set_output(orv_handle* h, char const* name) {
     std::string const value = name && *name ? std::string(kDevicePrefix) + name : std::string();
     h->settings.outputs.fill(value);
     h->settings.save();
+    std::vector<std::pair<orv::Output, std::string>> outputs;
     for (unsigned role = 0; role < orv::kOutputCount; ++role)
-      h->audio.setOutput(static_cast<orv::Output>(role), value);
+      outputs.emplace_back(static_cast<orv::Output>(role), value);
+    h->audio.setOutputs(outputs);
   });
 }
 
@@ -207,10 +211,12 @@ void orv_restore_defaults(orv_handle* h) {
     auto const before = h->settings.outputs;
     h->settings.restoreDefaults();
     h->settings.save();
+    std::vector<std::pair<orv::Output, std::string>> changed;
     for (unsigned role = 0; role < orv::kOutputCount; ++role) {
       if (h->settings.outputs[role] != before[role])
-        h->audio.setOutput(static_cast<orv::Output>(role), h->settings.outputs[role]);
+        changed.emplace_back(static_cast<orv::Output>(role), h->settings.outputs[role]);
     }
+    h->audio.setOutputs(changed);
     orv::api::applySettings(*h);
   });
 }

@@ -91,27 +91,41 @@ void AudioEngine::closeUnused() {
   });
 }
 
-// Takes the output's bit from the card that mixes it, and returns once that
-// card's audio thread can no longer be reading the output's engine.
-void AudioEngine::handOver(Output output) {
-  auto i = static_cast<std::uint32_t>(output);
-  std::uint32_t bit = 1u << i;
+// Takes the bits of the outputs from the cards that mix them, all at once,
+// and returns once none of those cards' audio threads can still be reading
+// the outputs' engines: after two further mixes of each card, or for a card
+// that has stopped calling back, after 200 ms in all.
+void AudioEngine::handOver(std::uint32_t bits) {
+  struct Leaving {
+    Card* card;
+    std::uint64_t mixes;
+  };
+  std::vector<Leaving> leaving;
   for (auto& c : cards) {
-    if (c->id != current[i] || (c->mask.load() & bit) == 0) continue;
+    std::uint32_t mine = 0;
+    for (unsigned i = 0; i < kOutputCount; ++i)
+      if ((bits & (1u << i)) && c->id == current[i]) mine |= 1u << i;
+    mine &= c->mask.load();
+    if (mine == 0) continue;
     std::uint64_t m = c->mixes.load();
-    c->mask.fetch_and(~bit);
-    auto cleared = Clock::now();
-    while (c->mixes.load() < m + 2 && Clock::now() - cleared < std::chrono::milliseconds(200))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (c->mixes.load() >= m + 2) continue;
-    if (c->device) {
+    c->mask.fetch_and(~mine);
+    leaving.push_back({c.get(), m});
+  }
+  auto behind = [](Leaving const& l) { return l.card->mixes.load() < l.mixes + 2; };
+  auto cleared = Clock::now();
+  while (std::any_of(leaving.begin(), leaving.end(), behind) &&
+         Clock::now() - cleared < std::chrono::milliseconds(200))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (Leaving const& l : leaving) {
+    if (!behind(l)) continue;
+    if (l.card->device) {
       // The device no longer calls back in time: its lock waits for a
-      // callback in progress, after which no callback can see the bit.
-      c->device->lock();
-      c->device->unlock();
+      // callback in progress, after which no callback can see the bits.
+      l.card->device->lock();
+      l.card->device->unlock();
     } else {
       // The pacing thread always comes round again.
-      while (c->mixes.load() < m + 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (l.card->mixes.load() < l.mixes + 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 }

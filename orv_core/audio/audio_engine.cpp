@@ -60,21 +60,12 @@ void AudioEngine::start(std::vector<std::string> const& outputs) {
   }
   ready = true;
   buildEngines();
-  std::vector<std::string> silent;
+  std::vector<std::pair<Output, std::string>> settings;
   for (unsigned i = 0; i < kOutputCount; ++i) {
     current[i] = std::string(1, '\x01');  // equal to no setting, so the switch happens
-    if (!switchOutput(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string()))
-      silent.push_back(outputName(static_cast<Output>(i)));
+    settings.emplace_back(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string());
   }
-  // Said once for all the outputs, which usually share the one failed card.
-  if (silent.size() == 1) {
-    log::write("audio: no card would open, the output " + silent[0] + " is mixed without sound");
-  } else if (!silent.empty()) {
-    std::string names;
-    for (std::size_t i = 0; i < silent.size(); ++i)
-      names += (i == 0 ? "" : i + 1 == silent.size() ? " and " : ", ") + silent[i];
-    log::write("audio: no card would open, the outputs " + names + " are mixed without sound");
-  }
+  setOutputs(settings);
 
   // With the binaural renderer, the buses of plain sounds pass a stereo
   // panner in front of their group.
@@ -109,33 +100,65 @@ void AudioEngine::buildEngines() {
 }
 
 void AudioEngine::setOutput(Output output, std::string const& setting) {
-  if (!switchOutput(output, setting))
-    log::write("audio: no card would open, the output " + outputName(output) + " is mixed without sound");
+  setOutputs({{output, setting}});
 }
 
-bool AudioEngine::switchOutput(Output output, std::string const& setting) {
-  auto i = static_cast<std::uint32_t>(output);
-  if (!ready || !resources || i >= kOutputCount) return true;
-  std::string id = resolve(setting);
-  Card* c = card(id);
-  if (!c && !id.empty()) {
-    log::write("audio: the card " + id + " would not open, the default one instead");
-    id.clear();
-    c = card(id);
+void AudioEngine::setOutputs(std::vector<std::pair<Output, std::string>> const& settings) {
+  logSilent(switchOutputs(settings));
+}
+
+// Said once for all the outputs, which usually share the one failed card.
+void AudioEngine::logSilent(std::vector<std::string> const& silent) {
+  if (silent.size() == 1) {
+    log::write("audio: no card would open, the output " + silent[0] + " is mixed without sound");
+  } else if (!silent.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < silent.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == silent.size() ? " and " : ", ") + silent[i];
+    log::write("audio: no card would open, the outputs " + names + " are mixed without sound");
   }
-  cardless[i] = !c;
-  if (!c) {
-    // Without a device the output is still mixed, so that its sounds end.
-    id = "off";
-    c = card(id);
+}
+
+std::vector<std::string> AudioEngine::switchOutputs(
+    std::vector<std::pair<Output, std::string>> const& settings) {
+  std::vector<std::string> silent;
+  if (!ready || !resources) return silent;
+  struct Move {
+    unsigned output;
+    Card* card;
+    std::string id;
+  };
+  std::vector<Move> moves;
+  std::uint32_t bits = 0;
+  for (auto const& [output, setting] : settings) {
+    auto i = static_cast<std::uint32_t>(output);
+    if (i >= kOutputCount) continue;
+    std::string id = resolve(setting);
+    Card* c = card(id);
+    if (!c && !id.empty()) {
+      log::write("audio: the card " + id + " would not open, the default one instead");
+      id.clear();
+      c = card(id);
+    }
+    cardless[i] = !c;
+    if (!c) {
+      // Without a device the output is still mixed, so that its sounds end.
+      silent.push_back(outputName(output));
+      id = "off";
+      c = card(id);
+    }
+    if (!c || id == current[i]) continue;
+    moves.push_back({i, c, id});
+    bits |= 1u << i;
   }
-  if (c && id != current[i]) {
-    handOver(output);
-    c->mask.fetch_or(1u << i);
-    current[i] = id;
-    closeUnused();
+  if (moves.empty()) return silent;
+  handOver(bits);
+  for (Move const& move : moves) {
+    move.card->mask.fetch_or(1u << move.output);
+    current[move.output] = move.id;
   }
-  return !cardless[i];
+  closeUnused();
+  return silent;
 }
 
 bool AudioEngine::unheard() const {

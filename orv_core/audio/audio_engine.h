@@ -97,6 +97,9 @@ class AudioEngine {
   // binaural renderer when its library is there.
   void start(std::vector<std::string> const& outputs);
   void setOutput(Output output, std::string const& setting);
+  // Switches several outputs, each as setOutput does, handing them over from
+  // their old cards together: one wait for all, however many cards stall.
+  void setOutputs(std::vector<std::pair<Output, std::string>> const& settings);
   std::vector<std::string> outputs();
   // (name, id text) of each playback device.
   std::vector<std::pair<std::string, std::string>> outputDevices();
@@ -153,9 +156,12 @@ class AudioEngine {
   static void deviceCallback(void* user, float* out, unsigned frames);
   static void pace(Card* card, unsigned rate);
   void mix(Card& card, float* out, unsigned frames);
-  void handOver(Output output);
-  // setOutput without its log line: false when no card would open.
-  bool switchOutput(Output output, std::string const& setting);
+  void handOver(std::uint32_t bits);
+  // setOutputs without its log line: the names of the outputs that no card
+  // would open for.
+  std::vector<std::string> switchOutputs(std::vector<std::pair<Output, std::string>> const& settings);
+  // The one line for outputs mixed without sound.
+  static void logSilent(std::vector<std::string> const& silent);
   void buildEngines();
   std::unique_ptr<Card> newCard(std::string const& id);
   std::unique_ptr<Card> openDevice(std::string const& id);

@@ -254,6 +254,22 @@ TEST(AudioEngine, HandOverFromADeviceThatStoppedCallingTakesAboutTwoHundredMilli
   EXPECT_EQ(a.engine->openCards()[1]->mask.load(), 0x01u);
 }
 
+// All five outputs leave a card that stopped calling back: one wait, not five.
+TEST(AudioEngine, OutputsSwitchedTogetherWaitOnce) {
+  FakeAudio a({"", "", "", "", "off"}, 1);
+  std::vector<std::pair<Output, std::string>> all;
+  for (unsigned i = 0; i < kOutputCount; ++i) all.emplace_back(static_cast<Output>(i), "name:Card 1");
+  auto t0 = std::chrono::steady_clock::now();
+  a.engine->setOutputs(all);
+  auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, 195ms);
+  EXPECT_LT(took, 350ms);
+  ASSERT_EQ(a.engine->openCards().size(), 1u);  // the default and the pacing card closed
+  EXPECT_EQ(a.engine->openCards()[0]->mask.load(), 0x1fu);
+  for (unsigned i = 0; i < kOutputCount; ++i)
+    EXPECT_EQ(a.engine->currentCard(static_cast<Output>(i)), "436172642031");
+}
+
 // Devices call back on threads of their own while the main thread moves an
 // output between them; a playing sound never stops and no engine is read
 // by two threads at once.
