@@ -243,6 +243,9 @@ void AudioEngine::update() {
   std::erase_if(oneShots, [](std::unique_ptr<Sound> const& s) {
     return !s->waitingToStart() && (s->atEnd() || !s->isPlaying());
   });
+  // The frame's graph changes reach the mixes together.
+  for (auto& e : engines)
+    if (e) e->commit();
 
   std::int64_t now = steadyNanos();
   if (now - lastReport < 5'000'000'000) return;

@@ -108,7 +108,9 @@ class AudioEngine {
   void closeUnused();
   void setBusVolume(Bus bus, int percent);
   void setBusLinear(Bus bus, float gain);
-  // Once per frame: frees ended one-shots and writes the timing report.
+  // Once per frame: frees ended one-shots, publishes the frame's changes of
+  // the mixing graphs (sounds made or freed reach the mix here) and writes
+  // the timing report.
   void update();
   // Capture device of a device id text for voice chat: its name goes to
   // *deviceName and its channel count to *channels.

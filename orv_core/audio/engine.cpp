@@ -15,30 +15,53 @@ bool Endpoint::process(float const* in, std::uint32_t inFrames, float* out, std:
 
 Engine::Engine(unsigned rate) : rate_(rate), silence_(std::size_t{kMaxChannels} * kBlock, 0.0f) {
   endpoint_ = makeNode<Endpoint>(*this);
+  commit();
 }
 
+// No thread reads any more: everything goes at once.
 Engine::~Engine() {
   endpoint_.reset();
   assert(nodes_.empty());
+  leaving_.clear();
+  retired_.clear();
   delete plan_.load();
 }
 
 void Engine::add(Node* node) {
   nodes_.push_back(node);
-  publish();
+  changed_ = true;
 }
 
+// The node stays alive, and stays the target of the published plan's steps,
+// until a later commit frees it.
 void Engine::remove(Node* node) {
   std::erase(nodes_, node);
   for (Node* n : nodes_)
     if (n->target_ == node) n->target_ = nullptr;
-  publish();
+  leaving_.push_back(std::shared_ptr<Node const>(node));
+  changed_ = true;
+}
+
+void Engine::retire(std::shared_ptr<void const> thing) {
+  if (thing) leaving_.push_back(std::move(thing));
+}
+
+void Engine::commit() {
+  if (changed_ || !leaving_.empty()) publish();
+  freeRetired(false);
+}
+
+void Engine::settle() {
+  commit();
+  freeRetired(true);
 }
 
 // Orders the nodes so that each comes after everything that feeds it (deepest
-// first), then swaps the plan in and frees the old one once no read uses it.
+// first) and swaps the plan in. The old plan and what left with it are
+// retired under the read count seen after the swap: a read that starts later
+// finds the new plan.
 void Engine::publish() {
-  auto* plan = new Plan;
+  auto plan = std::make_unique<Plan>();
   plan->steps.reserve(nodes_.size());
   std::vector<std::pair<unsigned, Node*>> order;
   order.reserve(nodes_.size());
@@ -50,15 +73,26 @@ void Engine::publish() {
   std::stable_sort(order.begin(), order.end(),
                    [](auto const& a, auto const& b) { return a.first > b.first; });
   for (auto const& entry : order) plan->steps.push_back({entry.second, entry.second->target_});
-  Plan* old = plan_.exchange(plan);
-  waitForReader();
-  delete old;
+  std::unique_ptr<Plan> old(plan_.exchange(plan.release()));
+  std::uint64_t reads = reads_.load();
+  if (old) retired_.push_back({reads, std::move(old)});
+  for (auto& thing : leaving_) retired_.push_back({reads, std::move(thing)});
+  leaving_.clear();
+  changed_ = false;
 }
 
-void Engine::waitForReader() const {
-  std::uint64_t r = reads_.load();
-  if (r & 1)
-    while (reads_.load() == r) std::this_thread::yield();
+// What was retired under an even read count was out of reach at once; under
+// an odd one, once that read has ended (the count moved on). With `wait`,
+// waits for the read in progress instead of keeping its leftovers.
+void Engine::freeRetired(bool wait) {
+  if (retired_.empty()) return;
+  std::uint64_t const last = retired_.back().reads;
+  if (wait && (last & 1))
+    while (reads_.load() == last) std::this_thread::yield();
+  std::uint64_t const now = reads_.load();
+  auto safe = [now](Retired const& r) { return (r.reads & 1) == 0 || r.reads != now; };
+  auto kept = std::find_if_not(retired_.begin(), retired_.end(), safe);
+  retired_.erase(retired_.begin(), kept);
 }
 
 void Engine::read(float* out, std::uint64_t frames) {

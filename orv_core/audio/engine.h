@@ -4,13 +4,17 @@
 // it at a time; the main thread builds and changes the graph meanwhile.
 //
 // The graph's shape reaches the reading thread as an immutable plan behind
-// one atomic pointer. A node leaves the graph by publishing a plan without
-// it and then waiting for a read in progress to end (the read counter is odd
-// while a read runs), so a node's memory is never freed under a reader and
+// one atomic pointer. Changes (nodes made, attached or freed) are gathered
+// on the main thread and published together by commit(), once a frame. A
+// node that leaves the graph, and whatever it reads, is retired: it stays
+// alive until a plan without it is published and no read that may still use
+// the old plan is running, and is then freed by a later commit. The main
+// thread never waits for the reader (settle() is the one exception), and
 // the reader never allocates, frees or locks.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "audio/node.h"
@@ -42,6 +46,16 @@ class Engine {
   // time by as many frames.
   void read(float* out, std::uint64_t frames);
 
+  // Main thread: publishes the graph as it now stands when it changed, and
+  // frees what was retired before and can no longer be in use.
+  void commit();
+  // Main thread: commits, then waits until no read can use what was retired
+  // and frees it. For a caller that frees something a node read right after.
+  void settle();
+  // Main thread: keeps `thing` (read by a node that left the graph since the
+  // last commit) alive until no read can use it.
+  void retire(std::shared_ptr<void const> thing);
+
   // Frames read so far; any thread.
   std::uint64_t time() const { return time_.load(std::memory_order_acquire); }
   unsigned rate() const { return rate_; }
@@ -61,17 +75,27 @@ class Engine {
   struct Plan {
     std::vector<Step> steps;
   };
+  // Things that a published plan may still reach, and the read count at the
+  // moment they became unreachable by later reads.
+  struct Retired {
+    std::uint64_t reads;
+    std::shared_ptr<void const> thing;
+  };
 
   // Main thread.
   void add(Node* node);
   void remove(Node* node);
+  void changed() { changed_ = true; }
   void publish();
-  void waitForReader() const;
+  void freeRetired(bool wait);
 
   void readBlock(Plan const& plan, float* out, std::uint32_t frames);
 
   unsigned rate_;
   std::vector<Node*> nodes_;  // main thread's view of the graph
+  bool changed_ = false;      // nodes_ or a target differs from the plan
+  std::vector<std::shared_ptr<void const>> leaving_;  // retired since the last publish
+  std::vector<Retired> retired_;                      // oldest first
   std::atomic<Plan*> plan_{nullptr};
   std::atomic<std::uint64_t> reads_{0};  // odd while a read runs
   std::atomic<std::uint64_t> time_{0};

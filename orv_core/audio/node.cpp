@@ -26,14 +26,12 @@ void Node::attach(Node* target) {
       if (n == this) return;
   }
   target_ = target;
-  engine_.publish();
+  engine_.changed();
 }
 
 void addToGraph(Node* node) { node->engine().add(node); }
 
-void NodeDeleter::operator()(Node* node) const {
-  node->engine().remove(node);
-  delete node;
-}
+// The engine frees the node once no read can reach it.
+void NodeDeleter::operator()(Node* node) const { node->engine().remove(node); }
 
 }  // namespace orv::audio

@@ -5,8 +5,10 @@
 // sources before the nodes they feed.
 //
 // Nodes are made with makeNode and owned through NodePtr: its deleter takes
-// the node out of the graph, and waits for a read in progress to leave it,
-// before the node's members are destroyed.
+// the node out of the graph and leaves it to the engine, which frees it once
+// no read can reach it (engine.h). Whatever a node reads must be kept as
+// long: give it to Engine::retire, or call Engine::settle before freeing it.
+// Graph changes reach the mix at the engine's next commit.
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +27,8 @@ class Node {
   Node& operator=(Node const&) = delete;
 
   // Main thread. Moves this node's output to the input of target (a node of
-  // the same engine); null leaves the output unconnected. A target that would
-  // make a loop is refused.
+  // the same engine) from the next commit; null leaves the output
+  // unconnected. A target that would make a loop is refused.
   void attach(Node* target);
   Node* target() const { return target_; }
 

@@ -23,10 +23,17 @@ double span(double seconds) { return std::clamp(finiteOr(seconds, 0.0), 0.0, kLo
 }  // namespace
 
 // The voice goes first (it reads the source and feeds the panner), the
-// samples last.
+// samples last. The engine keeps the voice, the panner's node and the source
+// until no mix can reach them; a caller's source is the caller's to free once
+// this returns, so then the mix is waited for.
 Sound::~Sound() {
+  audio::Engine& engine = sound->engine();
   sound.reset();
-  source.reset();
+  if (source) {
+    engine.retire(std::move(source));
+  } else {
+    engine.settle();
+  }
   panner.reset();
   pcm16.reset();
   pcm.reset();

@@ -97,7 +97,7 @@ TEST(AudioEngine, TheMixIsSummedAndSoftlyLimited) {
     auto effect = a.engine->fromDataSource(&source, Bus::Effects);  // two outputs, one card
     music->play();
     effect->play();
-    auto out = a.fake->pull("", 240);
+    auto out = a.mix(240);
     ASSERT_EQ(out.size(), 480u);
     EXPECT_NEAR(out[100], c.out, 1e-6) << c.in;
   }
@@ -151,6 +151,7 @@ TEST(AudioEngine, ASoundOnAnOffOutputEnds) {
   ASSERT_NE(sound, nullptr);
   sound->play();
   EXPECT_TRUE(sound->isPlaying());
+  a.engine->update();
   EXPECT_TRUE(eventually([&] { return sound->atEnd() && !sound->isPlaying(); }));
 }
 
@@ -239,6 +240,7 @@ TEST(AudioEngine, WithoutAWorkingDeviceOutputsAreMixedSilently) {
     auto sound = a.engine->load(dir / "short.wav", Bus::Effects, false);
     ASSERT_NE(sound, nullptr);
     sound->play();
+    a.engine->update();
     EXPECT_TRUE(eventually([&] { return sound->atEnd(); }));
   }
 }
@@ -287,6 +289,7 @@ TEST(AudioEngine, HandOverBetweenRunningDevices) {
       std::this_thread::sleep_for(200us);
     }
   };
+  a.engine->update();
   std::thread first(pump, ""), second(pump, "Card 1");
   for (int i = 0; i < 10; ++i) {
     a.engine->setOutput(Output::Main, i % 2 == 0 ? "name:Card 1" : "");

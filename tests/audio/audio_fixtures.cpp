@@ -45,6 +45,11 @@ FakeAudio::FakeAudio(std::vector<std::string> const& outputs, unsigned devices, 
 
 void FakeAudio::start(std::vector<std::string> const& outputs) { engine->start(outputs); }
 
+std::vector<float> FakeAudio::mix(unsigned frames, std::string const& device) {
+  engine->update();
+  return fake->pull(device, frames);
+}
+
 std::uint64_t ConstantSource::read(float* out, std::uint64_t frames) {
   std::uint64_t n = frames_ ? std::min(frames, frames_ - std::min(cursor_, frames_)) : frames;
   std::fill(out, out + n * channels_, value_);
@@ -63,6 +68,7 @@ Placed::Placed(int channels, SteamAudio const* steam)
 
 std::vector<float> Placed::read(std::size_t frames) {
   std::vector<float> out(frames * 2);
+  engine.commit();
   engine.read(out.data(), frames);
   return out;
 }

@@ -42,6 +42,9 @@ struct FakeAudio {
   explicit FakeAudio(std::vector<std::string> const& outputs = {}, unsigned devices = 0,
                      bool start = true);
   void start(std::vector<std::string> const& outputs);
+  // A frame of the main thread (the engine's update, which publishes the
+  // frame's sounds), then `frames` stereo frames mixed by the device.
+  std::vector<float> mix(unsigned frames, std::string const& device = "");
   audio::FakeBackend* fake;
   std::unique_ptr<AudioEngine> engine;
 };

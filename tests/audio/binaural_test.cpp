@@ -210,12 +210,12 @@ TEST(BinauralEngine, BusesGetStereoPannersAndPlacedSoundsRenderButEffectsDry) {
     test::ConstantSource notice(0.5f, 2, engine.sampleRate());
     auto sound = engine.fromDataSource(&notice, Bus::Notifications);
     sound->play();
-    auto out = a.fake->pull("", 256);
+    auto out = a.mix(256);
     EXPECT_EQ(out[2 * 64], 0.0f);
     EXPECT_FLOAT_EQ(out[2 * 255], 0.5f);
 
     engine.binauralFlag().store(false);
-    EXPECT_FLOAT_EQ(a.fake->pull("", 1)[0], 0.5f);
+    EXPECT_FLOAT_EQ(a.mix(1)[0], 0.5f);
     sound.reset();
 
     // A placed sound on EffectsDry stays plain with the switch on.
@@ -227,7 +227,7 @@ TEST(BinauralEngine, BusesGetStereoPannersAndPlacedSoundsRenderButEffectsDry) {
     placed->attach(dry->node());
     dry->setPan(1.0f);
     placed->play();
-    out = a.fake->pull("", 2);
+    out = a.mix(2);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_FLOAT_EQ(out[1], 0.5f);
   }
@@ -263,6 +263,7 @@ TEST(BinauralEngine, SwitchesRoomsAndSoundsChangeWhileTheAudioThreadMixes) {
       sound->play();
       sounds.push_back(std::move(sound));
       if (sounds.size() > 8) sounds.erase(sounds.begin());
+      engine.update();
       std::this_thread::sleep_for(3ms);
     }
   }

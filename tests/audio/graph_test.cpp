@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "audio/engine.h"
@@ -19,6 +21,7 @@ using test::ConstantSource;
 
 std::vector<float> readFrames(Engine& engine, std::size_t frames) {
   std::vector<float> out(frames * 2);
+  engine.commit();
   engine.read(out.data(), frames);
   return out;
 }
@@ -161,12 +164,13 @@ TEST(Graph, MonoOutputGoesToBothSidesAndStereoIntoMonoIsAveraged) {
   EXPECT_FLOAT_EQ(out[7], 0.4f);
 }
 
-// Sounds are made, attached, played and destroyed on this thread while
-// another thread reads the engine the whole time.
+// Sounds are made, attached, played and destroyed on this thread, a commit
+// a round, while another thread reads the engine the whole time.
 TEST(Graph, NodesComeAndGoWhileAnotherThreadReads) {
   Engine engine(48000);
   auto group = makeNode<Group>(engine);
   group->attach(&engine.endpoint());
+  engine.commit();
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
   std::thread reader([&] {
@@ -182,6 +186,7 @@ TEST(Graph, NodesComeAndGoWhileAnotherThreadReads) {
     sound->attach(group.get());
     sound->play();
     if (i % 3 == 0) group->setGain(static_cast<float>(i % 7) / 7.0f);
+    engine.commit();
     if (i % 50 == 0) {
       int seen = reads.load();
       while (reads.load() < seen + 2) std::this_thread::yield();
@@ -190,6 +195,58 @@ TEST(Graph, NodesComeAndGoWhileAnotherThreadReads) {
   done.store(true);
   reader.join();
   EXPECT_GT(reads.load(), 0);
+}
+
+// Holds the reading thread inside its read until released, and tells when it
+// is freed.
+class Gate final : public Node {
+ public:
+  Gate(Engine& engine, std::atomic<bool>& inside, std::atomic<bool>& open, std::atomic<bool>& freed)
+      : Node(engine, 0, 2), inside_(inside), open_(open), freed_(freed) {}
+  ~Gate() override { freed_.store(true); }
+  bool process(float const*, std::uint32_t, float*, std::uint32_t) override {
+    inside_.store(true);
+    while (!open_.load()) std::this_thread::yield();
+    return false;
+  }
+
+ private:
+  std::atomic<bool>& inside_;
+  std::atomic<bool>& open_;
+  std::atomic<bool>& freed_;
+};
+
+// Graph changes wait for no mix: a node freed while a read is using it is
+// kept until that read is over, and freed by a later commit.
+TEST(Graph, FreedNodesOutliveTheReadInProgressWithoutWaitingForIt) {
+  Engine engine(48000);
+  std::atomic<bool> inside{false}, open{false}, freed{false};
+  auto gate = makeNode<Gate>(engine, inside, open, freed);
+  gate->attach(&engine.endpoint());
+  engine.commit();
+  std::thread reader([&] {
+    std::vector<float> out(2 * 64);
+    engine.read(out.data(), 64);
+  });
+  while (!inside.load()) std::this_thread::yield();
+
+  auto changes = std::async(std::launch::async, [&] {
+    gate.reset();
+    ConstantSource source(0.5f, 1, 48000);
+    auto sound = makeNode<SoundNode>(engine, source, 2);
+    sound->attach(&engine.endpoint());
+    engine.commit();
+    sound.reset();
+    engine.commit();
+  });
+  bool returned = changes.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "a commit waited for the mix";
+  EXPECT_FALSE(freed.load()) << "freed under the read";
+  open.store(true);
+  reader.join();
+  changes.wait();
+  engine.commit();
+  EXPECT_TRUE(freed.load());
 }
 
 }  // namespace

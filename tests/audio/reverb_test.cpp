@@ -59,6 +59,7 @@ struct Room {
   }
   std::vector<float> read(std::size_t frames) {
     std::vector<float> out(frames * 2);
+    engine.commit();
     engine.read(out.data(), frames);
     return out;
   }
@@ -179,7 +180,7 @@ TEST(AudioEngine, EffectsGoThroughTheRoomButEffectsDryDoNot) {
     test::ConstantSource burst(0.5f, 2, a.engine->sampleRate(), 480);
     auto sound = a.engine->fromDataSource(&burst, bus);
     sound->play();
-    auto out = a.fake->pull("", 4800);
+    auto out = a.mix(4800);
     EXPECT_EQ(silent(std::vector<float>(out.begin() + 2 * 480, out.end())), bus == Bus::EffectsDry)
         << static_cast<int>(bus);
   }

@@ -50,8 +50,10 @@ TEST(SdlBackend, FiveOutputsOpenOnOneCardAndAnUnknownNameFallsBack) {
   auto sound = engine.load(dir / "short.wav", Bus::Music, false);
   sound->play();
   auto until = std::chrono::steady_clock::now() + 3s;
-  while (!sound->atEnd() && std::chrono::steady_clock::now() < until)
+  while (!sound->atEnd() && std::chrono::steady_clock::now() < until) {
+    engine.update();
     std::this_thread::sleep_for(2ms);
+  }
   EXPECT_TRUE(sound->atEnd());
 }
 
@@ -68,8 +70,10 @@ TEST(SdlBackend, TheDiskDriverRecordsTheMix) {
     auto sound = engine.fromDataSource(&half, Bus::Effects);
     sound->play();
     auto until = std::chrono::steady_clock::now() + 3s;
-    while (!sound->atEnd() && std::chrono::steady_clock::now() < until)
+    while (!sound->atEnd() && std::chrono::steady_clock::now() < until) {
+      engine.update();
       std::this_thread::sleep_for(1ms);
+    }
     EXPECT_TRUE(sound->atEnd());
   }
   std::ifstream in(recording, std::ios::binary);

@@ -29,12 +29,14 @@ struct Voice {
   // Left channel of the next `frames` frames.
   std::vector<float> left(std::size_t frames) {
     std::vector<float> out(frames * 2), l(frames);
+    engine.commit();
     engine.read(out.data(), frames);
     for (std::size_t i = 0; i < frames; ++i) l[i] = out[2 * i];
     return l;
   }
   std::vector<float> stereo(std::size_t frames) {
     std::vector<float> out(frames * 2);
+    engine.commit();
     engine.read(out.data(), frames);
     return out;
   }
@@ -172,6 +174,7 @@ TEST(SoundNode, StereoToMonoAveragesAndSixteenBitIsScaled) {
   node->attach(&engine.endpoint());
   node->play();
   std::vector<float> samples(4);
+  engine.commit();
   engine.read(samples.data(), 2);
   EXPECT_FLOAT_EQ(samples[0], 0.5f);
   EXPECT_FLOAT_EQ(samples[3], -1.0f);
@@ -183,6 +186,7 @@ TEST(SoundNode, PlaysRacingTheEndAreNeverLost) {
   Voice v(std::vector<float>(50, 0.5f));
   std::atomic<bool> done{false};
   std::atomic<int> heard{0};
+  v.engine.commit();
   std::thread reader([&] {
     std::vector<float> out(2 * 64);
     while (!done.load()) {

@@ -33,8 +33,8 @@ struct Sounds : ::testing::Test {
     test::writeSound(path, samples, channels, rate, format);
     return path;
   }
-  // The next `frames` stereo frames of the default device.
-  std::vector<float> pull(unsigned frames) { return a.fake->pull("", frames); }
+  // A frame, then the next `frames` stereo frames of the default device.
+  std::vector<float> pull(unsigned frames) { return a.mix(frames); }
 };
 
 TEST_F(Sounds, AMissingOrUndecodableFileGivesNothing) {

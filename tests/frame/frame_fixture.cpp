@@ -66,6 +66,7 @@ FrameTest::~FrameTest() = default;
 void FrameTest::loud(std::string const& soundName) { writeWav(soundFile(app, soundName), 0.5f); }
 
 float FrameTest::peak(unsigned frames) {
+  audio.update();  // the frame publishes the sounds made since the last one
   auto const mix = backend->pull("", frames);
   float top = 0;
   for (float s : mix) top = std::max(top, std::fabs(s));

@@ -57,6 +57,7 @@ class SpeechSoundTest : public ::testing::Test {
   // Mixes `frames` frames of the default device; returns the loudest sample
   // of the left and the right channel.
   std::pair<float, float> mix(unsigned frames) {
+    engine.update();  // the frame publishes the sounds made since the last one
     std::vector<float> out = fake->pull("", frames);
     float left = 0, right = 0;
     for (std::size_t i = 0; i + 1 < out.size(); i += 2) {

@@ -403,6 +403,7 @@ TEST_F(StreamPlayerTest, UpdateMakesTheSoundOnTheStreamOutput) {
   ASSERT_EQ(next().kind, Event::Playing);
   ASSERT_TRUE(buffers(2 * kRate));
   player->update();
+  engine.update();
   std::vector<float> const out = backend->pull("", 4800);
   ASSERT_EQ(out.size(), 9600u);
   EXPECT_GT(std::abs(out[900]), 0.1f);
