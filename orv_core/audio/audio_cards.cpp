@@ -125,7 +125,8 @@ void AudioEngine::handOver(std::uint32_t bits) {
       l.card->device->unlock();
     } else {
       // The pacing thread always comes round again.
-      while (l.card->mixes.load() < l.mixes + 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (l.card->mixes.load() < l.mixes + 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 }

@@ -13,7 +13,8 @@ bool Endpoint::process(float const* in, std::uint32_t inFrames, float* out, std:
   return true;
 }
 
-Engine::Engine(unsigned rate) : rate_(rate), silence_(std::size_t{kMaxChannels} * kBlock, 0.0f) {
+Engine::Engine(unsigned rate)
+    : rate_(rate), silence_(kLevel, 0.0f), output_(kLevel, 0.0f), scratch_(kLevel, 0.0f) {
   endpoint_ = makeNode<Endpoint>(*this);
   commit();
 }
@@ -56,23 +57,51 @@ void Engine::settle() {
   freeRetired(true);
 }
 
-// Orders the nodes so that each comes after everything that feeds it (deepest
-// first) and swaps the plan in. The old plan and what left with it are
-// retired under the read count seen after the swap: a read that starts later
-// finds the new plan.
+// Walks the graph from each node attached to nothing (the endpoint first),
+// placing every node after all that feed it, in the order they were made,
+// and swaps the plan in. The old plan and what left with it are retired
+// under the read count seen after the swap: a read that starts later finds
+// the new plan.
 void Engine::publish() {
+  std::size_t const count = nodes_.size();
+  for (std::size_t i = 0; i < count; ++i) nodes_[i]->order_ = static_cast<std::uint32_t>(i);
+  // Who feeds each node, as ranges of one array.
+  std::vector<std::uint32_t> first(count + 1, 0), feeders(count);
+  for (Node* n : nodes_)
+    if (n->target_) ++first[n->target_->order_ + 1];
+  for (std::size_t i = 0; i < count; ++i) first[i + 1] += first[i];
+  std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+  for (Node* n : nodes_)
+    if (n->target_) feeders[filled[n->target_->order_]++] = n->order_;
+
   auto plan = std::make_unique<Plan>();
-  plan->steps.reserve(nodes_.size());
-  std::vector<std::pair<unsigned, Node*>> order;
-  order.reserve(nodes_.size());
-  for (Node* n : nodes_) {
-    unsigned depth = 0;
-    for (Node* t = n->target_; t; t = t->target_) ++depth;
-    order.emplace_back(depth, n);
+  plan->steps.reserve(count);
+  std::uint32_t deepest = 0;
+  struct Visit {
+    std::uint32_t node;
+    std::uint32_t next;  // the next of its feeders to walk
+  };
+  std::vector<Visit> path;
+  for (Node* root : nodes_) {
+    if (root->target_) continue;
+    path.push_back({root->order_, first[root->order_]});
+    while (!path.empty()) {
+      Visit& v = path.back();
+      if (v.next < first[v.node + 1]) {
+        std::uint32_t feeder = feeders[v.next++];
+        path.push_back({feeder, first[feeder]});
+        continue;
+      }
+      auto depth = static_cast<std::uint32_t>(path.size() - 1);
+      deepest = std::max(deepest, depth);
+      Node* n = nodes_[v.node];
+      plan->steps.push_back({n, n->target_, depth});
+      path.pop_back();
+    }
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](auto const& a, auto const& b) { return a.first > b.first; });
-  for (auto const& entry : order) plan->steps.push_back({entry.second, entry.second->target_});
+  plan->levels.assign((deepest + 1) * kLevel, 0.0f);
+  plan->written.assign(deepest + 1, 0);
+
   std::unique_ptr<Plan> old(plan_.exchange(plan.release()));
   std::uint64_t reads = reads_.load();
   if (old) retired_.push_back({reads, std::move(old)});
@@ -97,7 +126,7 @@ void Engine::freeRetired(bool wait) {
 
 void Engine::read(float* out, std::uint64_t frames) {
   reads_.fetch_add(1);
-  Plan const* plan = plan_.load();
+  Plan* plan = plan_.load();
   while (frames > 0) {
     auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, kBlock));
     readBlock(*plan, out, n);
@@ -112,9 +141,9 @@ namespace {
 
 // Adds (or, for the first producer of the block, copies) a node's output into
 // its target's input, converting 1 to 2 channels by copying and 2 to 1 by
-// averaging.
-void mixInto(float* dst, unsigned dc, bool first, float const* src, unsigned sc,
-             std::uint32_t frames) {
+// averaging; other counts keep the channels they share and repeat the last.
+void mixInto(float* __restrict dst, unsigned dc, bool first, float const* __restrict src,
+             unsigned sc, std::uint32_t frames) {
   if (dc == sc) {
     std::size_t n = std::size_t{frames} * dc;
     if (first) {
@@ -122,20 +151,25 @@ void mixInto(float* dst, unsigned dc, bool first, float const* src, unsigned sc,
     } else {
       for (std::size_t i = 0; i < n; ++i) dst[i] += src[i];
     }
-    return;
-  }
-  for (std::uint32_t f = 0; f < frames; ++f) {
-    float const* s = src + std::size_t{f} * sc;
-    float* d = dst + std::size_t{f} * dc;
-    if (dc == 1) {
+  } else if (dc == 2 && sc == 1) {
+    for (std::uint32_t f = 0; f < frames; ++f) {
+      float v = src[f];
+      dst[2 * f] = first ? v : dst[2 * f] + v;
+      dst[2 * f + 1] = first ? v : dst[2 * f + 1] + v;
+    }
+  } else if (dc == 1) {
+    float const scale = 1.0f / static_cast<float>(sc);
+    for (std::uint32_t f = 0; f < frames; ++f) {
       float sum = 0.0f;
-      for (unsigned c = 0; c < sc; ++c) sum += s[c];
-      float v = sum / static_cast<float>(sc);
-      d[0] = first ? v : d[0] + v;
-    } else {
+      for (unsigned c = 0; c < sc; ++c) sum += src[std::size_t{f} * sc + c];
+      dst[f] = first ? sum * scale : dst[f] + sum * scale;
+    }
+  } else {
+    for (std::uint32_t f = 0; f < frames; ++f) {
       for (unsigned c = 0; c < dc; ++c) {
-        float v = s[std::min(c, sc - 1)];
-        d[c] = first ? v : d[c] + v;
+        float v = src[std::size_t{f} * sc + std::min(c, sc - 1)];
+        float& d = dst[std::size_t{f} * dc + c];
+        d = first ? v : d + v;
       }
     }
   }
@@ -143,28 +177,36 @@ void mixInto(float* dst, unsigned dc, bool first, float const* src, unsigned sc,
 
 }  // namespace
 
-void Engine::readBlock(Plan const& plan, float* out, std::uint32_t frames) {
+// The first producer into a sum of the same channel count writes straight
+// into it; the others write to output_, which is then added.
+void Engine::readBlock(Plan& plan, float* out, std::uint32_t frames) {
   bool heard = false;
   for (Step const& step : plan.steps) {
     Node* n = step.node;
-    bool fed = n->inputWritten_;
-    n->inputWritten_ = false;
-    bool wrote = n->process(fed ? n->input_.data() : silence_.data(), fed ? frames : 0,
-                            n->output_.data(), frames);
-    if (n == endpoint_.get()) {
-      heard = wrote;
-    } else if (wrote && step.target) {
-      Node* t = step.target;
-      mixInto(t->input_.data(), t->inputChannels_, !t->inputWritten_, n->output_.data(),
-              n->outputChannels_, frames);
-      t->inputWritten_ = true;
+    std::uint32_t const d = step.depth;
+    bool const fed = plan.written[d] != 0;
+    plan.written[d] = 0;
+    float const* in = fed ? plan.level(d) : silence_.data();
+    std::uint32_t const inFrames = fed ? frames : 0;
+    Node* t = step.target;
+    if (!t) {
+      if (n == endpoint_.get()) {
+        heard = n->process(in, inFrames, out, frames);
+      } else {
+        n->process(in, inFrames, output_.data(), frames);  // heard by nobody
+      }
+      continue;
+    }
+    float* sum = plan.level(d - 1);
+    bool const first = plan.written[d - 1] == 0;
+    if (first && n->outputChannels_ == t->inputChannels_) {
+      if (n->process(in, inFrames, sum, frames)) plan.written[d - 1] = 1;
+    } else if (n->process(in, inFrames, output_.data(), frames)) {
+      mixInto(sum, t->inputChannels_, first, output_.data(), n->outputChannels_, frames);
+      plan.written[d - 1] = 1;
     }
   }
-  if (heard) {
-    std::memcpy(out, endpoint_->output_.data(), sizeof(float) * 2 * frames);
-  } else {
-    std::memset(out, 0, sizeof(float) * 2 * frames);
-  }
+  if (!heard) std::memset(out, 0, sizeof(float) * 2 * frames);
 }
 
 }  // namespace orv::audio

@@ -3,8 +3,12 @@
 // endpoint, read by hand as stereo frames at a fixed rate. One thread reads
 // it at a time; the main thread builds and changes the graph meanwhile.
 //
-// The graph's shape reaches the reading thread as an immutable plan behind
-// one atomic pointer. Changes (nodes made, attached or freed) are gathered
+// The graph's shape reaches the reading thread as a plan behind one atomic
+// pointer: the nodes in the order of a walk from the endpoint (each node
+// right after everything that feeds it), with a workspace of one input sum
+// per depth of the graph, so that a block's data stays in a few buffers
+// that the reader keeps warm whatever the number of nodes. The shape never
+// changes once published; only the reader writes the workspace. Changes (nodes made, attached or freed) are gathered
 // on the main thread and published together by commit(), once a frame. A
 // node that leaves the graph, and whatever it reads, is retired: it stays
 // alive until a plan without it is published and no read that may still use
@@ -56,6 +60,10 @@ class Engine {
   // last commit) alive until no read can use it.
   void retire(std::shared_ptr<void const> thing);
 
+  // Reading thread, inside a node's process call: kMaxChannels * kBlock
+  // floats of the node's own for that call.
+  float* scratch() { return scratch_.data(); }
+
   // Frames read so far; any thread.
   std::uint64_t time() const { return time_.load(std::memory_order_acquire); }
   unsigned rate() const { return rate_; }
@@ -68,12 +76,21 @@ class Engine {
   friend struct NodeDeleter;
   friend void addToGraph(Node* node);
 
+  static constexpr std::size_t kLevel = std::size_t{kMaxChannels} * kBlock;
+
   struct Step {
     Node* node;
     Node* target;
+    std::uint32_t depth;  // the endpoint and nodes attached to nothing are 0
   };
   struct Plan {
     std::vector<Step> steps;
+    // A node at depth d reads level d, the sum of what feeds it, and adds
+    // its output into level d - 1; `written` tells whether a level holds
+    // anything yet in the current block.
+    std::vector<float> levels;
+    std::vector<std::uint8_t> written;
+    float* level(std::uint32_t depth) { return levels.data() + depth * kLevel; }
   };
   // Things that a published plan may still reach, and the read count at the
   // moment they became unreachable by later reads.
@@ -89,7 +106,7 @@ class Engine {
   void publish();
   void freeRetired(bool wait);
 
-  void readBlock(Plan const& plan, float* out, std::uint32_t frames);
+  void readBlock(Plan& plan, float* out, std::uint32_t frames);
 
   unsigned rate_;
   std::vector<Node*> nodes_;  // main thread's view of the graph
@@ -100,6 +117,8 @@ class Engine {
   std::atomic<std::uint64_t> reads_{0};  // odd while a read runs
   std::atomic<std::uint64_t> time_{0};
   std::vector<float> silence_;
+  std::vector<float> output_;   // reader: the output of a node that cannot write in place
+  std::vector<float> scratch_;  // reader: a node's own within one call
   NodePtr<Endpoint> endpoint_;
 };
 

@@ -23,8 +23,10 @@ bool Group::process(float const* in, std::uint32_t inFrames, float* out, std::ui
     return false;
   }
   if (ramp_.steady()) {
-    float g = ramp_.value();
-    for (std::size_t i = 0, n = std::size_t{outFrames} * 2; i < n; ++i) out[i] = in[i] * g;
+    float const g = ramp_.value();
+    float const* __restrict src = in;
+    float* __restrict dst = out;
+    for (std::size_t i = 0, n = std::size_t{outFrames} * 2; i < n; ++i) dst[i] = src[i] * g;
   } else {
     for (std::uint32_t f = 0; f < outFrames; ++f) {
       float g = ramp_.next();

@@ -7,11 +7,7 @@
 namespace orv::audio {
 
 Node::Node(Engine& engine, unsigned inputChannels, unsigned outputChannels)
-    : engine_(engine),
-      inputChannels_(inputChannels),
-      outputChannels_(outputChannels),
-      input_(std::size_t{inputChannels} * Engine::kBlock),
-      output_(std::size_t{outputChannels} * Engine::kBlock) {
+    : engine_(engine), inputChannels_(inputChannels), outputChannels_(outputChannels) {
   assert(inputChannels <= Engine::kMaxChannels && outputChannels >= 1 &&
          outputChannels <= Engine::kMaxChannels);
 }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace orv::audio {
 
@@ -40,7 +39,8 @@ class Node {
   // inFrames frames of the summed input (inFrames is 0 when nothing attached
   // produced sound; `in` then points at silence); input beyond inFrames counts
   // as silence. Writes outFrames frames to `out` and returns true, or returns
-  // false for silence and leaves `out` untouched.
+  // false for silence. `out` never overlaps `in`, and may be another node's
+  // input: it holds nothing of value before the call.
   virtual bool process(float const* in, std::uint32_t inFrames, float* out,
                        std::uint32_t outFrames) = 0;
 
@@ -50,10 +50,7 @@ class Node {
   unsigned inputChannels_;
   unsigned outputChannels_;
   Node* target_ = nullptr;
-  // Audio-thread scratch: the summed input and the output of one block.
-  std::vector<float> input_;
-  std::vector<float> output_;
-  bool inputWritten_ = false;
+  std::uint32_t order_ = 0;  // main thread: its place in the engine's list while publishing
 };
 
 struct NodeDeleter {

@@ -147,7 +147,9 @@ class ReverbNode final : public Node {
   float z180_ = 0.0f;
 
   // Taps room. The lines hold one processing block beyond the longest tap,
-  // so that a whole block is written before its taps are read.
+  // so that a whole block is written before its taps are read; behind their
+  // end they repeat their first block, so that a tap's stretch of a block
+  // never wraps.
   std::array<std::vector<Tap>, 2> taps_;
   std::vector<float> bright_;
   std::vector<float> dark_;
@@ -161,8 +163,6 @@ class ReverbNode final : public Node {
   bool idle_ = true;
   std::uint64_t silent_ = 0;
   std::uint64_t idleAfter_;
-
-  std::array<std::array<float, Engine::kBlock>, 2> sums_{};  // the taps of one block per side
 };
 
 ReverbNode::ReverbNode(Engine& engine) : Node(engine, 2, 2) {
@@ -186,8 +186,8 @@ ReverbNode::ReverbNode(Engine& engine) : Node(engine, 2, 2) {
   taps_[0] = makeTaps(kLeftSeed, r);
   taps_[1] = makeTaps(kRightSeed, r);
   lineLength_ = static_cast<std::size_t>(r * kLastTap) + 2 + Engine::kBlock;
-  bright_.assign(lineLength_, 0.0f);
-  dark_.assign(lineLength_, 0.0f);
+  bright_.assign(lineLength_ + Engine::kBlock, 0.0f);
+  dark_.assign(lineLength_ + Engine::kBlock, 0.0f);
 
   wetStep_ = static_cast<float>(1.0 / (r * kFade));
   c350_ = onePole(kTapsLowCut, r);
@@ -242,13 +242,42 @@ bool ReverbNode::process(float const* in, std::uint32_t inFrames, float* out,
   return true;
 }
 
+namespace {
+
+// sum[i] += the gain of each tap times its line from its start, for i < frames;
+// four taps a pass over the sum.
+void addTaps(float* __restrict sum, std::uint32_t frames, float const* const* starts,
+             float const* gains, std::size_t count) {
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    float const* __restrict a = starts[k];
+    float const* __restrict b = starts[k + 1];
+    float const* __restrict c = starts[k + 2];
+    float const* __restrict d = starts[k + 3];
+    float const ga = gains[k], gb = gains[k + 1], gc = gains[k + 2], gd = gains[k + 3];
+    for (std::uint32_t i = 0; i < frames; ++i) sum[i] += ga * a[i] + gb * b[i] + gc * c[i] + gd * d[i];
+  }
+  for (; k < count; ++k) {
+    float const* __restrict a = starts[k];
+    float const g = gains[k];
+    for (std::uint32_t i = 0; i < frames; ++i) sum[i] += g * a[i];
+  }
+}
+
+}  // namespace
+
 // Low cut at 350 Hz (two stages), then a bright line (4500 Hz) and a dark one
 // (1800 Hz, two stages); each output side adds its 360 taps, the early ones
-// from the bright line and the later ones from the dark.
+// from the bright line and the later ones from the dark. The sums of the
+// taps are made in the engine's scratch, then added to the dry input in one
+// pass.
 void ReverbNode::processTaps(float const* in, std::uint32_t inFrames, float* out,
                              std::uint32_t frames, float target) {
   float const c350 = c350_, c4500 = c4500_, c1800 = c1800_;
   float s1 = s1_, s2 = s2_, s3 = s3_, s4 = s4_, s5 = s5_;
+  std::size_t const length = lineLength_;
+  float* const bright = bright_.data();
+  float* const dark = dark_.data();
   std::size_t w = write_;
   for (std::uint32_t f = 0; f < frames; ++f) {
     auto [left, right] = dry(in, inFrames, f);
@@ -259,26 +288,38 @@ void ReverbNode::processTaps(float const* in, std::uint32_t inFrames, float* out
     s3 += c4500 * (h - s3);
     s4 += c1800 * (h - s4);
     s5 += c1800 * (s4 - s5);
-    bright_[w] = s3;
-    dark_[w] = s5;
-    w = w + 1 == lineLength_ ? 0 : w + 1;
-    out[2 * f] = left;
-    out[2 * f + 1] = right;
-  }
-  // Each tap adds its delayed stretch of a line to the block's sum: the
-  // stretch wraps round the end of the line at most once.
-  for (unsigned side = 0; side < 2; ++side) {
-    float* sum = sums_[side].data();
-    std::fill(sum, sum + frames, 0.0f);
-    for (Tap const& tap : taps_[side]) {
-      float const* line = tap.dark ? dark_.data() : bright_.data();
-      std::size_t from = (write_ + lineLength_ - tap.delay) % lineLength_;
-      std::size_t first = std::min<std::size_t>(frames, lineLength_ - from);
-      float const g = tap.gain;
-      for (std::size_t i = 0; i < first; ++i) sum[i] += g * line[from + i];
-      for (std::size_t i = first; i < frames; ++i) sum[i] += g * line[i - first];
+    bright[w] = s3;
+    dark[w] = s5;
+    if (w < Engine::kBlock) {
+      bright[w + length] = s3;
+      dark[w + length] = s5;
     }
-    for (std::uint32_t f = 0; f < frames; ++f) out[2 * f + side] += sum[f];
+    w = w + 1 == length ? 0 : w + 1;
+  }
+  float* const sums = engine().scratch();  // left, then right
+  std::array<float const*, kTapCount> starts;
+  std::array<float, kTapCount> gains;
+  for (unsigned side = 0; side < 2; ++side) {
+    std::vector<Tap> const& taps = taps_[side];
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      std::size_t from = (write_ + length - taps[k].delay) % length;
+      starts[k] = (taps[k].dark ? dark : bright) + from;
+      gains[k] = taps[k].gain;
+    }
+    float* sum = sums + side * Engine::kBlock;
+    std::fill(sum, sum + frames, 0.0f);
+    addTaps(sum, frames, starts.data(), gains.data(), taps.size());
+  }
+  float const* __restrict left = sums;
+  float const* __restrict right = sums + Engine::kBlock;
+  std::uint32_t const fed = std::min(inFrames, frames);
+  for (std::uint32_t f = 0; f < fed; ++f) {
+    out[2 * f] = in[2 * f] + left[f];
+    out[2 * f + 1] = in[2 * f + 1] + right[f];
+  }
+  for (std::uint32_t f = fed; f < frames; ++f) {
+    out[2 * f] = left[f];
+    out[2 * f + 1] = right[f];
   }
   write_ = w;
   flush(s1);

@@ -12,7 +12,6 @@ SoundNode::SoundNode(Engine& engine, DataSource& source, unsigned outputChannels
     : Node(engine, 0, outputChannels),
       source_(source),
       sourceChannels_(std::clamp(source.channels(), 1u, Engine::kMaxChannels)),
-      scratch_(std::size_t{Engine::kBlock} * sourceChannels_),
       lookahead_(std::size_t{kScratchFrames} * sourceChannels_) {}
 
 void SoundNode::change(std::uint32_t set, std::uint32_t clear) {
@@ -148,7 +147,7 @@ namespace {
 // per frame and the balance pan; `gain` is called once a frame.
 template <class Gain>
 void toOutput(float const* in, unsigned sc, float* out, unsigned oc, std::uint32_t frames, float left,
-           float right, Gain gain) {
+              float right, Gain gain) {
   if (oc == 2) {
     unsigned second = sc == 1 ? 0 : 1;
     for (std::uint32_t f = 0; f < frames; ++f) {
@@ -169,19 +168,44 @@ void toOutput(float const* in, unsigned sc, float* out, unsigned oc, std::uint32
   }
 }
 
+// The same at a steady gain, in loops without a branch that the compiler
+// vectorises: `left` and `right` include the gain, `gain` alone is for a
+// mono output.
+void toOutputSteady(float const* __restrict in, unsigned sc, float* __restrict out, unsigned oc,
+                    std::uint32_t frames, float left, float right, float gain) {
+  if (oc == 2 && sc == 1) {
+    for (std::uint32_t f = 0; f < frames; ++f) {
+      out[2 * f] = in[f] * left;
+      out[2 * f + 1] = in[f] * right;
+    }
+  } else if (oc == 2) {
+    for (std::uint32_t f = 0; f < frames; ++f) {
+      out[2 * f] = in[std::size_t{f} * sc] * left;
+      out[2 * f + 1] = in[std::size_t{f} * sc + 1] * right;
+    }
+  } else if (sc == 1) {
+    for (std::uint32_t f = 0; f < frames; ++f) out[f] = in[f] * gain;
+  } else {
+    toOutput(in, sc, out, oc, frames, 1.0f, 1.0f, [gain] { return gain; });
+  }
+}
+
 }  // namespace
 
+// The source's frames go through the engine's scratch, which is this node's
+// for the call.
 std::uint32_t SoundNode::render(float* out, std::uint32_t frames) {
-  std::uint32_t got = pull(scratch_.data(), frames);
+  float* source = engine().scratch();
+  std::uint32_t got = pull(source, frames);
   float pan = pan_.load(std::memory_order_relaxed);
   float left = pan > 0.0f ? 1.0f - pan : 1.0f;
   float right = pan < 0.0f ? 1.0f + pan : 1.0f;
   if (volumeRamp_.steady() && fadeRamp_.steady()) {
     float g = volumeRamp_.value() * fadeRamp_.value();
-    toOutput(scratch_.data(), sourceChannels_, out, outputChannels(), got, left, right, [g] { return g; });
+    toOutputSteady(source, sourceChannels_, out, outputChannels(), got, g * left, g * right, g);
   } else {
-    toOutput(scratch_.data(), sourceChannels_, out, outputChannels(), got, left, right,
-          [this] { return volumeRamp_.next() * fadeRamp_.next(); });
+    toOutput(source, sourceChannels_, out, outputChannels(), got, left, right,
+             [this] { return volumeRamp_.next() * fadeRamp_.next(); });
   }
   return got;
 }

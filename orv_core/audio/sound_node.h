@@ -83,7 +83,6 @@ class SoundNode final : public Node {
   GainRamp volumeRamp_;
   GainRamp fadeRamp_;
   std::uint32_t fadeSeen_ = 0;
-  std::vector<float> scratch_;    // source frames of one block
   std::vector<float> lookahead_;  // resampling: source frames read ahead
   std::uint32_t aheadPos_ = 0;
   std::uint32_t aheadLen_ = 0;

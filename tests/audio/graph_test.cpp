@@ -164,6 +164,39 @@ TEST(Graph, MonoOutputGoesToBothSidesAndStereoIntoMonoIsAveraged) {
   EXPECT_FLOAT_EQ(out[7], 0.4f);
 }
 
+// Every depth sums its feeders whatever their order, channels and silence:
+// the first producer into a sum writes it, the others add to it.
+TEST(Graph, SumsOfManyFeedersAtEveryDepth) {
+  Engine engine(48000);
+  auto top = makeNode<Group>(engine);
+  auto inner = makeNode<Group>(engine);
+  top->attach(&engine.endpoint());
+  inner->attach(top.get());
+  inner->setGain(2.0f);
+  ConstantSource a(0.01f, 1, 48000), b(0.02f, 2, 48000), c(0.04f, 1, 48000), d(0.08f, 2, 48000);
+  auto silent = makeNode<SoundNode>(engine, a, 2);  // never played: feeds nothing
+  auto mono = makeNode<SoundNode>(engine, a, 1);    // 1 channel into 2
+  auto stereo = makeNode<SoundNode>(engine, b, 2);
+  auto deep = makeNode<SoundNode>(engine, c, 2);
+  auto deeper = makeNode<SoundNode>(engine, d, 2);
+  silent->attach(top.get());
+  mono->attach(top.get());
+  stereo->attach(top.get());
+  deep->attach(inner.get());
+  deeper->attach(inner.get());
+  for (auto* n : {mono.get(), stereo.get(), deep.get(), deeper.get()}) n->play();
+  readFrames(engine, 480);             // the inner gain's glide
+  auto out = readFrames(engine, 700);  // two blocks
+  float const expected = 0.01f + 0.02f + 2.0f * (0.04f + 0.08f);
+  EXPECT_NEAR(out[0], expected, 1e-6);
+  EXPECT_NEAR(out[2 * 699 + 1], expected, 1e-6);
+
+  stereo->stop();  // the first feeder falls silent: the next one writes the sum
+  mono->stop();
+  out = readFrames(engine, 4);
+  EXPECT_NEAR(out[7], 2.0f * 0.12f, 1e-6);
+}
+
 // Sounds are made, attached, played and destroyed on this thread, a commit
 // a round, while another thread reads the engine the whole time.
 TEST(Graph, NodesComeAndGoWhileAnotherThreadReads) {

@@ -167,6 +167,28 @@ TEST(Reverb, TapsDependOnlyOnTheRate) {
   EXPECT_EQ(heard, b.read(96000));
 }
 
+// Both rooms sound the same whatever the lengths of the reads, also once
+// their delay lines have come round (after 1.6 s).
+TEST(Reverb, TheRoomIsTheSameWhateverTheReadLengths) {
+  for (Place place : {Place::Taps, Place::Combs}) {
+    Room whole, pieces;
+    auto input = noise(96000);
+    for (Room* room : {&whole, &pieces}) {
+      room->reverb.setPlace(place);
+      room->play(input);
+    }
+    auto expected = whole.read(120000);
+    std::vector<float> heard;
+    std::size_t const lengths[] = {97, 512, 1, 700, 64, 333};
+    for (std::size_t i = 0; heard.size() < expected.size(); ++i) {
+      std::size_t n = std::min(lengths[i % 6], (expected.size() - heard.size()) / 2);
+      auto part = pieces.read(n);
+      heard.insert(heard.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(heard, expected) << static_cast<int>(place);
+  }
+}
+
 TEST(Reverb, WithoutAnEngineThereIsNoReverb) {
   Reverb reverb(nullptr);
   EXPECT_FALSE(reverb.ok());
