@@ -8,7 +8,9 @@
 // BM_MixMain mixes period after period, so the caches stay warm. The paced
 // variant mixes one period every 10 ms and sleeps in between, as a sound
 // card's thread does, so each mix starts with caches that other work has
-// cooled; its p50, p99 and max are shares of a core per period.
+// cooled; its p50, p99 and max are shares of a core per period on the wall
+// clock, cpu_ the same in the thread's processor time (which leaves out
+// waits for a core on a busy machine).
 
 #include <benchmark/benchmark.h>
 
@@ -54,18 +56,21 @@ void BM_MixMainPaced(benchmark::State& state) {
   Scene scene(noise.path(), static_cast<int>(state.range(0)),
               static_cast<orv::Place>(state.range(1)), state.range(2) != 0);
   unsigned const frames = scene.engine->sampleRate() / 100;
-  std::vector<double> shares;
+  std::vector<double> shares, cpuShares;
   auto next = std::chrono::steady_clock::now();
   for (auto _ : state) {
     next += kPeriod;
     std::this_thread::sleep_until(next);
+    double cpuStart = orv::bench::threadMicros();
     auto start = std::chrono::steady_clock::now();
     scene.mix(frames);
     double took = orv::bench::microsSince(start);
+    cpuShares.push_back((orv::bench::threadMicros() - cpuStart) / 10000.0);
     state.SetIterationTime(took / 1e6);
     shares.push_back(took / 10000.0);
   }
   orv::bench::reportPercentiles(state, shares);
+  orv::bench::reportPercentiles(state, cpuShares, "cpu_");
 }
 BENCHMARK(BM_MixMainPaced)
     ->ArgNames({"sounds", "place", "binaural"})

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +143,15 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double> sampl
 
 inline double microsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The calling thread's processor time in microseconds: unlike the clock on
+// the wall, it leaves out the time the thread waited for a core on a busy
+// machine.
+inline double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 }  // namespace orv::bench

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
 
@@ -240,6 +242,27 @@ TEST_F(Sounds, ACallersSourcePlaysOnItsBus) {
   engine.setBusVolume(Bus::Stream, 0);
   pull(480);
   EXPECT_EQ(pull(10)[0], 0.0f);
+}
+
+// A caller frees its source right after the sound while a card mixes: the
+// sound's end waits for the mix (the sanitizers watch this run).
+TEST_F(Sounds, ACallersSourceMayGoOnceItsSoundIsGone) {
+  std::atomic<bool> done{false};
+  std::thread card([&] {
+    std::vector<float> out(2 * 240);
+    while (!done.load()) a.fake->pull("", out.data(), 240);
+  });
+  for (int i = 0; i < 50; ++i) {
+    auto source = std::make_unique<test::ConstantSource>(0.3f, 2, 48000);
+    auto sound = engine.fromDataSource(source.get(), Bus::Stream);
+    sound->play();
+    engine.update();
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * (i % 5)));
+    sound.reset();
+    source.reset();
+  }
+  done.store(true);
+  card.join();
 }
 
 TEST_F(Sounds, DecodeLoopResamplesSoThatTheEndJoinsTheStart) {
