@@ -248,16 +248,16 @@ TEST_F(Sounds, ACallersSourcePlaysOnItsBus) {
 // sound's end waits for the mix (the sanitizers watch this run).
 TEST_F(Sounds, ACallersSourceMayGoOnceItsSoundIsGone) {
   std::atomic<bool> done{false};
-  std::thread card([&] {
-    std::vector<float> out(2 * 240);
-    while (!done.load()) a.fake->pull("", out.data(), 240);
+  std::thread card([&] {  // long reads, so that a sound's end often falls inside one
+    std::vector<float> out(2 * 4096);
+    while (!done.load()) a.fake->pull("", out.data(), 4096);
   });
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 100; ++i) {
     auto source = std::make_unique<test::ConstantSource>(0.3f, 2, 48000);
     auto sound = engine.fromDataSource(source.get(), Bus::Stream);
     sound->play();
     engine.update();
-    std::this_thread::sleep_for(std::chrono::microseconds(200 * (i % 5)));
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 5)));
     sound.reset();
     source.reset();
   }
