@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -66,7 +67,8 @@ struct Connection : std::enable_shared_from_this<Connection> {
   virtual void drop() = 0;
 
   int const number;
-  bool open = false;
+  bool open = false;   // the WebSocket handshake is done and the socket not ended
+  bool ended = false;  // the socket failed or closed
   std::string account;  // the signed-in name, "" for none
   int table = 0;
 };
@@ -123,7 +125,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     idle.cancel();
     std::lock_guard lock(mutex);
     for (auto& [n, c] : connections)
-      if (c->open) c->drop();
+      if (!c->ended) c->drop();
   }
 
   void touch() {
@@ -285,7 +287,7 @@ class ConnectionOf final : public Connection {
     if constexpr (!std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>) {
       beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
       ws_.next_layer().async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
-        if (ec) return self->ended();
+        if (ec) return self->over();
         self->upgrade();
       });
     } else {
@@ -293,14 +295,20 @@ class ConnectionOf final : public Connection {
     }
   }
 
+  // Frames and a close asked for while the handshake is still under way
+  // wait for its end.
   void write(bool binary, std::string data) override {
-    if (!open) return;
+    if (ended) return;
     queue_.emplace_back(binary, std::move(data));
-    if (queue_.size() == 1) writeNext();
+    if (open && queue_.size() == 1) writeNext();
   }
 
   void closeWith(int code, std::string reason) override {
-    if (!open) return;
+    if (ended) return;
+    if (!open) {
+      pendingClose_ = std::make_pair(code, std::move(reason));
+      return;
+    }
     auto self = shared_from_this();
     websocket::close_reason r;
     r.code = static_cast<std::uint16_t>(code);
@@ -321,11 +329,11 @@ class ConnectionOf final : public Connection {
     ws_.read_message_max(16 * 1024 * 1024);
     auto self = std::static_pointer_cast<ConnectionOf>(shared_from_this());
     ws_.async_accept([self](beast::error_code ec) {
-      if (ec) return self->ended();
-      {
-        std::lock_guard lock(self->server_.mutex);
-        self->open = true;
-      }
+      if (ec) return self->over();
+      std::lock_guard lock(self->server_.mutex);
+      self->open = true;
+      if (!self->queue_.empty()) self->writeNext();
+      if (self->pendingClose_) self->closeWith(self->pendingClose_->first, self->pendingClose_->second);
       self->read();
     });
   }
@@ -333,7 +341,7 @@ class ConnectionOf final : public Connection {
   void read() {
     auto self = std::static_pointer_cast<ConnectionOf>(shared_from_this());
     ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
-      if (ec) return self->ended();
+      if (ec) return self->over();
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       self->server_.touch();
@@ -356,9 +364,10 @@ class ConnectionOf final : public Connection {
     });
   }
 
-  void ended() {
+  void over() {
     std::lock_guard lock(server_.mutex);
-    if (!open && account.empty()) return;
+    if (ended) return;
+    ended = true;
     open = false;
     server_.signOut(*this);
   }
@@ -367,6 +376,7 @@ class ConnectionOf final : public Connection {
   Ws ws_;
   beast::flat_buffer buffer_;
   std::deque<std::pair<bool, std::string>> queue_;
+  std::optional<std::pair<int, std::string>> pendingClose_;
 };
 
 using PlainWs = websocket::stream<beast::tcp_stream>;
@@ -714,7 +724,7 @@ void onConnection(std::shared_ptr<GameServer::State> const& s, int connection, F
     std::lock_guard lock(s->mutex);
     int const n = connection != 0 ? connection : s->nextConnection - 1;
     auto it = s->connections.find(n);
-    if (it != s->connections.end() && it->second->open) fn(*s, *it->second);
+    if (it != s->connections.end() && !it->second->ended) fn(*s, *it->second);
   });
 }
 
