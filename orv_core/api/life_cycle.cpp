@@ -1,6 +1,10 @@
 // The four life-cycle functions of the host interface.
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -20,12 +24,36 @@ using orv::api::guarded;
 
 bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
 
+// The debug log's first line: what a report of a fault needs to know first.
+std::string logHeader(ApiInstance& h) {
+  std::time_t const now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char date[32] = "";
+  std::tm local{};
+  if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string("api: Orvane ") + ORV_VERSION + ", " + date + ", data " + orv::paths::dataDir().string() +
+         ", resources " + orv::paths::appDir().string() + ", language " + h.lang.code + ", sound: " +
+         h.audio.outputsText();
+}
+
+// Without these folders every phrase is spoken as its key and no sound
+// plays; one line says which folder the host pointed at wrongly.
+void logMissingFolder() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(orv::paths::appDir(), ec)) {
+    orv::log::write("api: the resource folder is missing: " + orv::paths::appDir().string());
+  } else if (!std::filesystem::is_directory(orv::paths::langDir(), ec)) {
+    orv::log::write("api: the language folder is missing: " + orv::paths::langDir().string());
+  }
+}
+
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
   orv::useGameList(&orv::makeGameList);
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
+  orv::log::holdForHeader();  // until the language and the sound are known
+  logMissingFolder();
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;
@@ -65,6 +93,8 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
 
     orv::api::applySettings(*h);
   });
+  orv::log::header(orv::api::guarded("orv_create", std::string("api: Orvane ") + ORV_VERSION,
+                                     [&] { return logHeader(*h); }));
 
   orv::api::addLive(h);
   return h;

@@ -33,9 +33,9 @@ TEST(LifeCycle, ColdStartShowsTheFirstMenu) {
   auto d = host.display();
   EXPECT_EQ(d.revision, 1u);
   EXPECT_EQ(d.title, phrase(host, "platform.main_menu"));
-  ASSERT_EQ(d.lines.size(), 4u);
-  EXPECT_EQ(d.lines[0], phrase(host, "platform.settings"));
-  EXPECT_EQ(d.lines[3], phrase(host, "platform.quit"));
+  ASSERT_EQ(d.lines.size(), 5u);
+  EXPECT_EQ(d.lines[0], phrase(host, "platform.games"));
+  EXPECT_EQ(d.lines[4], phrase(host, "platform.quit"));
   EXPECT_EQ(d.selected, 0);
   // The title is spoken first and becomes the first subtitle.
   ASSERT_FALSE(host.textsOf("speak").empty());
@@ -75,6 +75,19 @@ TEST(LifeCycle, ANewSubtitleAloneMovesTheRevision) {
   EXPECT_EQ(after.revision, before.revision + 1);
   EXPECT_EQ(after.lines, before.lines);
   EXPECT_EQ(after.subtitles.back(), "something new");
+}
+
+// The first line of the debug log says what a fault report needs first,
+// though the language and the sound are known only once the core is built.
+TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
+  TestHost host;
+  std::string const log = host.log();
+  std::string const first = log.substr(0, log.find('\n'));
+  EXPECT_NE(first.find("api: Orvane "), std::string::npos) << log;
+  for (std::string const& part : {", data " + host.dataDir().string(), std::string(", resources "),
+                                  std::string(", language en"), std::string(", sound: ")})
+    EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+  EXPECT_EQ(log.find("api: Orvane ", first.size()), std::string::npos) << "one header";
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {
@@ -165,8 +178,8 @@ TEST(LifeCycle, ANullCallbackTableGivesAWorkingQuietHandle) {
   ctx.openSettings();  // does nothing, safely
   EXPECT_EQ(host.display().title, orv_phrase(host.handle(), "platform.main_menu"));
   // Without a quit function the menu offers no quit line: only the
-  // settings and the latency test.
-  EXPECT_EQ(host.display().lines.size(), 2u);
+  // games alone, the settings and the latency test.
+  EXPECT_EQ(host.display().lines.size(), 3u);
   EXPECT_TRUE(host.calls().empty());
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
 }
@@ -183,8 +196,26 @@ TEST(LifeCycle, NullFoldersAndLanguage) {
   orv_start(h);
   orv_input(h, orv::actions::Activate, 1, 0);  // a key cuts the welcome short
   orv_update(h, 0.01);
-  EXPECT_EQ(orv_display_line_count(h), 2);
+  EXPECT_EQ(orv_display_line_count(h), 3);  // games alone, settings, latency test
   std::filesystem::current_path(previous);
+}
+
+TEST(LifeCycle, AMissingResourceOrLanguageFolderIsLogged) {
+  orv::test::TempDir t;
+  orv::test::writeFile(t / "full/Lang/en.txt", "platform.quit = Quit\n");
+  std::filesystem::create_directories(t / "bare");
+  struct Case {
+    std::filesystem::path resources;
+    std::string line;  // "" for none
+  };
+  for (Case const& c : {Case{t / "nowhere", "api: the resource folder is missing: " + (t / "nowhere").string()},
+                        Case{t / "bare", "api: the language folder is missing: " + (t / "bare/Lang").string()},
+                        Case{t / "full", ""}}) {
+    orv_create(c.resources.c_str(), (t / "data").c_str(), "en", nullptr);
+    auto const lines = orv::test::logLines(t / "data/debug.txt", "api: the ");
+    EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line})
+        << c.resources;
+  }
 }
 
 TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
