@@ -15,6 +15,10 @@
 #include "api/orv.h"
 #include "form_prompt.h"
 
+namespace orv::host {
+class NetHost;
+}
+
 namespace orv::shell {
 
 class SpeechOut;
@@ -33,6 +37,7 @@ std::string noteText(Note const& note, std::string const& phrase);
 struct HostState {
   std::atomic<orv_handle*> handle{nullptr};
   SpeechOut* speech = nullptr;  // null: printing only
+  std::atomic<host::NetHost*> net{nullptr};  // the game-server connection (any thread)
   std::filesystem::path dataDir;
   bool quitRequested = false;
   std::vector<Note> notes;

@@ -14,6 +14,8 @@
 #include "game_loop.h"
 #include "host_callbacks.h"
 #include "launch_settings.h"
+#include "net_callbacks.h"
+#include "net_host.h"
 #include "printed_line.h"
 #include "quit_signals.h"
 #include "radio_host.h"
@@ -27,12 +29,14 @@ namespace {
 std::atomic<orv_handle*> speechCore{nullptr};
 
 constexpr char const* kUsage =
-    "Usage: orvane [--no-speech-dispatcher]\n"
+    "Usage: orvane [--no-speech-dispatcher] [--server URL]\n"
     "Plays Orvane in this terminal: the keys go to the game, and every text it\n"
     "says is printed as a line and spoken through speech-dispatcher.\n"
     "\n"
     "  --no-speech-dispatcher  only print the texts, for a terminal screen\n"
     "                          reader that reads them out itself\n"
+    "  --server URL            play online on this game server (ws:// or\n"
+    "                          wss://) instead of the usual one\n"
     "\n"
     "Keys: those the game lists (Alt+Shift+H), pressing Alt where they say Ctrl;\n"
     "Ctrl+Space silences speech; Ctrl+C or Ctrl+D leaves at once.\n";
@@ -43,10 +47,13 @@ int main(int argc, char** argv) {
   using namespace orv::shell;
 
   bool speak = true;
+  std::string server;
   for (int i = 1; i < argc; ++i) {
     std::string_view const arg = argv[i];
     if (arg == "--no-speech-dispatcher") {
       speak = false;
+    } else if (arg == "--server" && i + 1 < argc) {
+      server = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -67,11 +74,17 @@ int main(int argc, char** argv) {
     state.speech = speech.get();
   }
 
-  orv_host const host = hostTable(state);
+  // The network thread reports to the core only once it exists.
+  auto net = std::make_unique<orv::host::NetHost>(server);
+  state.net = net.get();
+
+  orv_host host = hostTable(state);
+  addNetCallbacks(host);
   orv_handle* const core = orv_create(resourceFolder(programFolder()).c_str(), state.dataDir.c_str(),
                                       languageOf(messagesLocale()).c_str(), &host);
   state.handle.store(core);
   speechCore.store(core);
+  net->attach(core);
   startRadioHost(core);
   // Everything else tells itself by sound; this must be said in words, once.
   if (orv_sound_unheard(core)) {
@@ -89,6 +102,9 @@ int main(int argc, char** argv) {
   }
   orv_log(core, "shell: quit");
   stopRadioHost();
+  // Close the game server's socket and end the network thread.
+  state.net = nullptr;
+  net.reset();
   // Stop speaking before the process ends; the core itself lives on to the
   // end of the process, as its handle is never destroyed.
   speech.reset();

@@ -487,11 +487,12 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
     Orvane orvane(home.path(), {"--help"});
     EXPECT_EQ(orvane.waitExit(), 0);
     EXPECT_NE(orvane.output().find("--no-speech-dispatcher"), std::string::npos);
+    EXPECT_NE(orvane.output().find("--server URL"), std::string::npos);
   }
-  {
-    Orvane orvane(home.path(), {"--loud"});
+  for (char const* option : {"--loud", "--server"}) {  // --server wants its address
+    Orvane orvane(home.path(), {option});
     EXPECT_EQ(orvane.waitExit(), 2);
-    EXPECT_NE(orvane.output().find("--loud"), std::string::npos);
+    EXPECT_NE(orvane.output().find(option), std::string::npos);
   }
 }
 

@@ -131,9 +131,16 @@ orv_host TestHost::table() {
   h.quit = [](void* c) { self(c).record({"quit"}); };
   h.net_connect = [](void* c, int connection, char const* url) {
     self(c).record({"net_connect", {text(url)}, {connection}});
+    if (self(c).onNetConnect) self(c).onNetConnect(connection, text(url));
   };
-  h.net_send_text = [](void* c, char const* t) { self(c).record({"net_send_text", {text(t)}}); };
-  h.net_close = [](void* c) { self(c).record({"net_close"}); };
+  h.net_send_text = [](void* c, char const* t) {
+    self(c).record({"net_send_text", {text(t)}});
+    if (self(c).onNetSendText) self(c).onNetSendText(text(t));
+  };
+  h.net_close = [](void* c) {
+    self(c).record({"net_close"});
+    if (self(c).onNetClose) self(c).onNetClose();
+  };
   h.show_form = [](void* c, char const* title, int count, char const* const* labels, int const* kinds,
                    char const* const* values, int const* numbers, void* token) {
     TestHost& host = self(c);
@@ -155,6 +162,7 @@ orv_host TestHost::table() {
   h.net_send_binary = [](void* c, void const* data, int length) {
     std::string bytes(static_cast<char const*>(data), static_cast<std::size_t>(std::max(length, 0)));
     self(c).record({"net_send_binary", {bytes}, {length}});
+    if (self(c).onNetSendBinary) self(c).onNetSendBinary(bytes);
   };
   h.store_read = [](void* c, char const* name, char* buffer, int capacity) -> int {
     TestHost& host = self(c);

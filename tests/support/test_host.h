@@ -111,6 +111,12 @@ class TestHost {
   int saveHistoryResult = 1;
   // Runs inside show_form after the call is recorded.
   std::function<void(void*, HostCall const&)> onForm;
+  // The socket callbacks, after they are recorded (a real connection for
+  // the end-to-end tests; see support/server/server_link.h).
+  std::function<void(int connection, std::string const& url)> onNetConnect;
+  std::function<void(std::string const& text)> onNetSendText;
+  std::function<void(std::string const& bytes)> onNetSendBinary;
+  std::function<void()> onNetClose;
 
  private:
   static TestHost& self(void* context) { return *static_cast<TestHost*>(context); }

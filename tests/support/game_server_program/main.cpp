@@ -1,0 +1,31 @@
+// The scripted game server as a program of its own, for tests that run the
+// real orvane: prints its address ("ws://127.0.0.1:<port>/") on one line,
+// then serves until its standard input ends (after an idle minute it closes
+// every connection and accepts no more).
+// Usage: orv_game_server [--tls] [--account NAME PASSWORD]...
+
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+#include "support/server/game_server.h"
+
+int main(int argc, char** argv) {
+  orv::test::GameServerOptions options;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--tls") options.tls = true;
+  orv::test::GameServer server(options);
+  for (int i = 1; i + 2 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--account") {
+      server.addAccount(argv[i + 1], argv[i + 2]);
+      i += 2;
+    }
+  }
+  std::printf("%s\n", server.url().c_str());
+  if (options.tls) std::printf("%s\n", server.certificateFile().c_str());
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A scripted game server for the tests of everything online: a WebSocket
+// server (ws:// or wss:// with a throw-away certificate) on 127.0.0.1 and an
+// ephemeral port, on a thread of its own. It speaks the game server's
+// protocol well enough for the client's roads (hello and welcome, pings,
+// accounts with random tokens, the casino, chat, private lines, tables,
+// friends, lists, leaderboards, saved games, moderation, kicks and the voice
+// relay), and lets a test take over: wait for a message, send anything,
+// replace the answer to a type, switch on a fault, close or drop a
+// connection, and read the whole transcript. Every wait is bounded; the
+// server shuts itself down after an idle time-out.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orv::test {
+
+// One frame, in the order the server saw or sent it.
+struct TranscriptEntry {
+  int connection = 0;  // connections are numbered from 1 in accept order
+  bool fromClient = false;
+  bool binary = false;
+  std::string data;
+};
+
+enum class ServerFault {
+  None,
+  NoWelcome,       // "hello" gets no answer
+  UpdateRequired,  // "hello" gets "update_required"
+  Silence,         // welcome, then nothing more is answered, pings included
+  NotJson,         // welcome, then a text that is not JSON
+  WrongTypes,      // welcome, then a message with members of the wrong type
+  HugeFrame,       // welcome, then a 1 MiB text frame
+  AbruptClose,     // "hello" makes the server drop the TCP connection
+};
+
+struct GameServerOptions {
+  bool tls = false;
+  // Without any traffic for this long the server closes everything.
+  std::chrono::milliseconds idleTimeout{60000};
+};
+
+class GameServer {
+ public:
+  // The answers to one request: messages sent back to the requester.
+  using Responder = std::function<std::vector<nlohmann::json>(int connection, nlohmann::json const& request)>;
+
+  explicit GameServer(GameServerOptions options = {});
+  ~GameServer();
+  GameServer(GameServer const&) = delete;
+  GameServer& operator=(GameServer const&) = delete;
+
+  // "ws://127.0.0.1:<port>/" or "wss://..." with the port the system chose.
+  std::string url() const;
+  // The certificate a client must trust (empty without TLS).
+  std::string certificateFile() const;
+
+  // ---- Behaviour --------------------------------------------------------
+  void setFault(ServerFault fault);
+  // Replaces the built-in answer to every later request of `type`.
+  void respond(std::string const& type, Responder responder);
+  // A connection whose voice frames come back to itself as well.
+  void setEcho(int connection, bool on);
+  // An account made beforehand.
+  void addAccount(std::string const& name, std::string const& password, bool admin = false);
+
+  // ---- Scripting (connection 0 means the newest) ---------------------------
+  // The next message of `type` from the client that `match` accepts, after
+  // the one the previous expect returned; `pump` runs while waiting (for
+  // instance the test host's tick). Nothing when the time ran out.
+  std::optional<nlohmann::json> expect(std::string const& type,
+                                       std::function<bool(nlohmann::json const&)> match = {},
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                                       std::function<void()> const& pump = {});
+  void send(nlohmann::json const& message, int connection = 0);
+  void sendText(std::string const& text, int connection = 0);
+  void sendBinary(std::string const& bytes, int connection = 0);
+  // A WebSocket close with this code and reason.
+  void close(int code, std::string const& reason, int connection = 0);
+  // The TCP connection dropped without a WebSocket close.
+  void drop(int connection = 0);
+
+  // ---- Reading ------------------------------------------------------------
+  int connectionCount() const;
+  // Connections whose socket is still open.
+  int openConnections() const;
+  std::vector<TranscriptEntry> transcript() const;
+  // The client's messages of one type so far, parsed.
+  std::vector<nlohmann::json> received(std::string const& type) const;
+  // Waits (bounded, pumping) until `done` holds; true when it did.
+  bool waitFor(std::function<bool()> const& done, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+               std::function<void()> const& pump = {}) const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,34 @@
+#include "support/server/server_link.h"
+
+#include <gtest/gtest.h>
+
+#include "net/online_client.h"
+#include "net_host.h"
+
+namespace orv::test {
+
+ServerLink::ServerLink(TestHost& host, GameServer& server)
+    : host_(host),
+      net_(std::make_unique<host::NetHost>(server.url(), host::WebSocketOptions{.caFile = server.certificateFile()})) {
+  net_->attach(host.handle());
+  host.onNetConnect = [this](int connection, std::string const& url) {
+    asked_.push_back(url);
+    EXPECT_EQ(url, std::string("wss://") + net::gameServerHost() + ":443/");
+    net_->connect(connection, url.c_str());
+  };
+  host.onNetSendText = [this](std::string const& text) { net_->sendText(text.c_str()); };
+  host.onNetSendBinary = [this](std::string const& bytes) {
+    net_->sendBinary(bytes.data(), static_cast<int>(bytes.size()));
+  };
+  host.onNetClose = [this] { net_->close(); };
+}
+
+ServerLink::~ServerLink() {
+  host_.onNetConnect = nullptr;
+  host_.onNetSendText = nullptr;
+  host_.onNetSendBinary = nullptr;
+  host_.onNetClose = nullptr;
+  net_.reset();
+}
+
+}  // namespace orv::test

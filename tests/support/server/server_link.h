@@ -1,0 +1,32 @@
+#pragma once
+// Connects a test host's core to a scripted game server over a real
+// WebSocket: the core's fixed game-server address is checked, then replaced
+// by the server's, through the same network host the terminal uses.
+
+#include <memory>
+#include <string>
+
+#include "support/server/game_server.h"
+#include "support/test_host.h"
+
+namespace orv::host {
+class NetHost;
+}
+
+namespace orv::test {
+
+class ServerLink {
+ public:
+  ServerLink(TestHost& host, GameServer& server);
+  ~ServerLink();
+
+  // The addresses the core asked for, in order.
+  std::vector<std::string> const& asked() const { return asked_; }
+
+ private:
+  TestHost& host_;
+  std::vector<std::string> asked_;
+  std::unique_ptr<host::NetHost> net_;
+};
+
+}  // namespace orv::test
