@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "games/cards/card.h"
+#include "games/poker/hand_lookup.h"
 
 namespace orv::poker {
 
@@ -41,21 +42,18 @@ int high(int rank);
 // The 52 cards: suit 0 ace to king, then suits 1, 2 and 3 in the same order.
 std::vector<Card> deck();
 
-namespace detail {
-inline constexpr std::uint32_t kNoValue = 0xffffffff;
-// The value() of the best hand among up to seven distinct cards, looked up
-// in tables made from evaluatePlain; kNoValue for anything else.
-std::uint32_t fastValue(Card const* cards, std::size_t count);
-}  // namespace detail
-
 // The best five-card hand among `cards` (at least one card, order free).
 // Cards whose rank is not 1..13 or whose suit is not 0..3 are ignored.
 // evaluatePlain counts card by card with no tables: the definition that the
 // faster evaluate is checked against, giving the same result.
 Strength evaluatePlain(std::span<Card const> cards);
 inline Strength evaluate(std::span<Card const> cards) {
-  std::uint32_t const v = detail::fastValue(cards.data(), cards.size());
-  return v != detail::kNoValue ? Strength::fromValue(v) : evaluatePlain(cards);
+  std::uint32_t v = detail::fastValue(cards.data(), cards.size());
+  if (v == detail::kNoValue) [[unlikely]]
+    v = evaluatePlain(cards).value();
+  // Always through the value, so that evaluate(...).value() costs nothing
+  // more than the lookup.
+  return Strength::fromValue(v);
 }
 
 

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
+#include "games/poker/bots.h"
 #include "games/poker/evaluator.h"
+#include "poker_fixture.h"
 
 namespace orv::poker {
 namespace {
@@ -75,6 +78,56 @@ TEST(PokerEvaluatorOracle, ORACLE(EverySevenCardHand)) {
   for (bool s : seen) distinct += s ? 1 : 0;
   // Seven cards never end in the weakest five-card classes.
   EXPECT_EQ(distinct, 4824u);
+}
+
+// Heads-up pre-flop equity of the first hand, in percent, by every board.
+double exactEquity(std::string const& first, std::string const& second) {
+  auto const a = test::cards(first), b = test::cards(second);
+  std::vector<Card> rest;
+  for (Card c : deck())
+    if (std::find(a.begin(), a.end(), c) == a.end() && std::find(b.begin(), b.end(), c) == b.end()) rest.push_back(c);
+  std::array<Card, 7> mine{a[0], a[1]}, theirs{b[0], b[1]};
+  double wins = 0, boards = 0;
+  int const n = static_cast<int>(rest.size());
+  for (int p = 0; p < n; ++p)
+    for (int q = p + 1; q < n; ++q)
+      for (int r = q + 1; r < n; ++r)
+        for (int s = r + 1; s < n; ++s)
+          for (int t = s + 1; t < n; ++t) {
+            for (auto* hand : {&mine, &theirs}) {
+              (*hand)[2] = rest[p];
+              (*hand)[3] = rest[q];
+              (*hand)[4] = rest[r];
+              (*hand)[5] = rest[s];
+              (*hand)[6] = rest[t];
+            }
+            std::uint32_t const x = evaluate(mine).value(), y = evaluate(theirs).value();
+            wins += x > y ? 1 : x == y ? 0.5 : 0;
+            boards += 1;
+          }
+  EXPECT_EQ(boards, 1712304);
+  return 100 * wins / boards;
+}
+
+// The match-ups as the odds tables quote them, to a tenth of a percent.
+TEST(PokerEvaluatorOracle, ORACLE(HeadsUpEquities)) {
+  struct Case {
+    char const* first;
+    char const* second;
+    double percent;
+  };
+  Case const cases[] = {
+      {"As Ah", "Ks Kh", 82.6}, {"As Ah", "Kd Kc", 81.3}, {"Ah Kh", "Qs Qd", 46.2},
+      {"As Kd", "2h 2c", 47.0}, {"As Ah", "7d 2c", 87.4}, {"As Kh", "Ad Kc", 50.0},
+  };
+  for (auto const& c : cases) EXPECT_NEAR(exactEquity(c.first, c.second), c.percent, 0.1) << c.first << " " << c.second;
+}
+
+// Against one random hand, pocket aces win 85.2 percent.
+TEST(PokerEvaluatorOracle, ORACLE(SimulatedEquityMeetsTheTables)) {
+  std::mt19937 rng(5);
+  EXPECT_NEAR(equity(test::cards("As Ah"), {}, 1, 400000, rng), 0.852, 0.004);
+  EXPECT_NEAR(equity(test::cards("7d 2c"), {}, 1, 400000, rng), 0.346, 0.004);
 }
 
 }  // namespace
