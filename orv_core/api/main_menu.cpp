@@ -8,6 +8,7 @@
 #include "frame/confirm.h"
 #include "frame/context.h"
 #include "frame/latency_test.h"
+#include "frame/offline_menu.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -49,9 +50,9 @@ std::unique_ptr<MenuScreen> makeMainMenu(Context& ctx) {
   Lang const* lang = ctx.lang;
   auto line = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
 
-  // The lines of the games played alone (first) and the online area
-  // (second) join this list as their screens are built.
+  // The online area joins this list, second, once its screens are built.
   std::vector<MenuItem> items;
+  items.push_back({line("platform.games"), [](Context& c) { c.push(makeOfflineMenu(c)); }});
   items.push_back({line("platform.settings"), [](Context& c) {
                      if (c.openSettings) c.openSettings();
                    }});

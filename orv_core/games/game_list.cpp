@@ -1,15 +1,28 @@
 #include "games/game_list.h"
 
+#include <random>
+
+#include "games/blackjack/local_game.h"
+#include "games/hangman/local_game.h"
+#include "games/hen_sprint/hensprint_game.h"
+#include "games/president/local_game.h"
+
 namespace orv {
 
 GameList makeGameList() {
   GameList all;
   // archery, archery_intermediate, archery_advanced
   // blackjack
+  all.push_back(blackjackGameInfo());
   // hen_sprint
+  all.push_back({.id = "hen_sprint",
+                 .make = [] { return std::make_unique<HensprintGame>(std::random_device{}()); },
+                 .category = "skill"});
   // poker
   // president
+  all.push_back(presidentGameInfo());
   // hangman
+  all.push_back(hangmanGameInfo());
   return all;
 }
 

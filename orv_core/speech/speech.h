@@ -73,6 +73,8 @@ class Speech {
   bool endsWithSound(Bus bus) const;
   // Nothing is being said or waits to be: the queue is empty.
   bool idle() const;
+  // The items waiting behind the current one, oldest first.
+  std::deque<Item> const& queued() const { return queue; }
 
   // Drops everything; queued callbacks never run.
   void stop();

@@ -32,9 +32,9 @@ TEST(LifeCycle, ColdStartShowsTheFirstMenu) {
   auto d = host.display();
   EXPECT_EQ(d.revision, 1u);
   EXPECT_EQ(d.title, phrase(host, "platform.main_menu"));
-  ASSERT_EQ(d.lines.size(), 4u);
-  EXPECT_EQ(d.lines[0], phrase(host, "platform.settings"));
-  EXPECT_EQ(d.lines[3], phrase(host, "platform.quit"));
+  ASSERT_EQ(d.lines.size(), 5u);
+  EXPECT_EQ(d.lines[0], phrase(host, "platform.games"));
+  EXPECT_EQ(d.lines[4], phrase(host, "platform.quit"));
   EXPECT_EQ(d.selected, 0);
   // The title is spoken first and becomes the first subtitle.
   ASSERT_FALSE(host.textsOf("speak").empty());
@@ -164,8 +164,8 @@ TEST(LifeCycle, ANullCallbackTableGivesAWorkingQuietHandle) {
   ctx.openSettings();  // does nothing, safely
   EXPECT_EQ(host.display().title, orv_phrase(host.handle(), "platform.main_menu"));
   // Without a quit function the menu offers no quit line: only the
-  // settings and the latency test.
-  EXPECT_EQ(host.display().lines.size(), 2u);
+  // games alone, the settings and the latency test.
+  EXPECT_EQ(host.display().lines.size(), 3u);
   EXPECT_TRUE(host.calls().empty());
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
 }
@@ -182,7 +182,7 @@ TEST(LifeCycle, NullFoldersAndLanguage) {
   orv_start(h);
   orv_input(h, orv::actions::Activate, 1, 0);  // a key cuts the welcome short
   orv_update(h, 0.01);
-  EXPECT_EQ(orv_display_line_count(h), 2);
+  EXPECT_EQ(orv_display_line_count(h), 3);  // games alone, settings, latency test
   std::filesystem::current_path(previous);
 }
 

@@ -19,6 +19,7 @@ using orv::test::TestHost;
 constexpr char const* kLang =
     "[platform]\n"
     "main_menu = Main menu\n"
+    "games = Play alone\n"
     "settings = Settings\n"
     "quit = Quit\n"
     "page = Page {n} of {max}\n"
@@ -76,7 +77,7 @@ TEST(Phrases, RefreshEntersTheTopScreenAgain) {
   orv_refresh(host.handle());
   host.tick(0.05, 100);
   // Coming back repeats the current line, not the title.
-  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"Settings"});
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"Play alone"});
 
   auto screen = std::make_unique<ScriptedScreen>();
   auto* raw = screen.get();

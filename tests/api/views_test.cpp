@@ -23,6 +23,7 @@ constexpr char const* kLang =
     "view_offline = {name} needs you to be {online}\n"
     "online = online\n"
     "main_menu = Main menu\n"
+    "games = Play alone\n"
     "settings = Settings\n"
     "quit = Quit\n";
 
@@ -66,7 +67,7 @@ TEST(Views, SwitchingSaysTheViewsName) {
   host.clearCalls();
   orv_view_entered(host.handle(), 1);  // the game view: the top screen says where the player is
   host.tick(0.05, 100);
-  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Game", "Settings"}));
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Game", "Play alone"}));
 
   host.clearCalls();
   orv_view_entered(host.handle(), 9);

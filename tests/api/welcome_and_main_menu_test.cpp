@@ -74,12 +74,13 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   EXPECT_EQ(host.textsOf("speak"), phrases(host, {"platform.welcome", "platform.headphones", "platform.menu_help",
                                                   "platform.main_menu"}));
   // Native menus: the current line is shown, not spoken.
-  EXPECT_EQ(host.textsOf("show_line").back(), phrase(host, "platform.settings"));
-  EXPECT_EQ(count(host.textsOf("speak"), phrase(host, "platform.settings")), 0);
+  EXPECT_EQ(host.textsOf("show_line").back(), phrase(host, "platform.games"));
+  EXPECT_EQ(count(host.textsOf("speak"), phrase(host, "platform.games")), 0);
 
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
   EXPECT_EQ(host.display().lines,
-            phrases(host, {"platform.settings", "latency.title", "platform.history_save", "platform.quit"}));
+            phrases(host, {"platform.games", "platform.settings", "latency.title", "platform.history_save",
+                           "platform.quit"}));
   EXPECT_NE(orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true"), std::string::npos)
       << "the first-run help is given once per settings file";
 
@@ -94,7 +95,7 @@ TEST(Welcome, WithoutNativeMenusTheFirstLineIsSpoken) {
   host.tick(0.5, 20);
   Strings const spoken = host.textsOf("speak");
   ASSERT_GE(spoken.size(), 2u);
-  EXPECT_EQ((Strings{spoken.end() - 2, spoken.end()}), phrases(host, {"platform.main_menu", "platform.settings"}));
+  EXPECT_EQ((Strings{spoken.end() - 2, spoken.end()}), phrases(host, {"platform.main_menu", "platform.games"}));
 }
 
 TEST(Welcome, LaterStartsSkipTheHelpAndWriteNoSettings) {
@@ -122,7 +123,7 @@ TEST(Welcome, AKeyCutsItShortAndTheMenuComesOnlyOnce) {
   host.tick();
   EXPECT_TRUE(atMainMenu(host));
   host.tick(0.5, 60);  // long past the end of the greeting
-  EXPECT_EQ(host.textsOf("speak"), phrases(host, {"platform.main_menu", "platform.settings"}));
+  EXPECT_EQ(host.textsOf("speak"), phrases(host, {"platform.main_menu", "platform.games"}));
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 }
 
@@ -164,23 +165,23 @@ TEST_P(MainMenuLines, FollowTheHostsCallbacks) {
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MainMenuLines,
     testing::Values(
-        LinesCase{"Both", true, true, {"platform.settings", "latency.title", "platform.history_save", "platform.quit"}},
-        LinesCase{"NoQuit", false, true, {"platform.settings", "latency.title", "platform.history_save"}},
-        LinesCase{"NoHistory", true, false, {"platform.settings", "latency.title", "platform.quit"}},
-        LinesCase{"Neither", false, false, {"platform.settings", "latency.title"}}),
+        LinesCase{"Both", true, true, {"platform.games", "platform.settings", "latency.title", "platform.history_save", "platform.quit"}},
+        LinesCase{"NoQuit", false, true, {"platform.games", "platform.settings", "latency.title", "platform.history_save"}},
+        LinesCase{"NoHistory", true, false, {"platform.games", "platform.settings", "latency.title", "platform.quit"}},
+        LinesCase{"Neither", false, false, {"platform.games", "platform.settings", "latency.title"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, SettingsLineOpensTheHostsWindow) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 0);
+  orv_display_choose(host.handle(), 1);
   EXPECT_EQ(host.callsOf("open_settings").size(), 1u);
 }
 
 TEST(MainMenu, SettingsLineWithoutAWindowDoesNothing) {
   TestHost host({.edit = [](orv_host& h) { h.open_settings = nullptr; }});
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 0);
+  orv_display_choose(host.handle(), 1);
   host.tick();
   EXPECT_TRUE(atMainMenu(host));
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
@@ -194,14 +195,14 @@ TEST(MainMenu, BackWithoutQuitAnnouncesTheMenuAgain) {
   host.press(orv::actions::Back);
   host.tick(0.5, 20);
   // As on a return to the menu: the current line, not the title.
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.settings")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.games")});
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 }
 
 TEST(MainMenu, LatencyLineOpensTheLatencyTest) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   host.tick();
   EXPECT_EQ(host.display().title, phrase(host, "latency.title"));
   EXPECT_EQ(host.display().lines[0], phrase(host, "latency.start"));
@@ -214,7 +215,7 @@ TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
   TestHost host;
   orv_set_confirm_quit(host.handle(), 0);
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 
@@ -225,7 +226,7 @@ TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
 TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   host.tick();
   EXPECT_EQ(host.display().title, phrase(host, "platform.quit_confirm"));
   EXPECT_EQ(host.display().lines, phrases(host, {"platform.yes", "platform.no"}));
@@ -245,7 +246,7 @@ TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   EXPECT_TRUE(atMainMenu(host));
   EXPECT_TRUE(host.callsOf("quit").empty());
 
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   orv_display_choose(host.handle(), 0);  // yes
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u) << "the question was closed before quitting";
@@ -257,7 +258,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
   TestHost host;
   startToMainMenu(host);
   host.clearCalls();
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   auto const saves = host.callsOf("save_history");
   ASSERT_EQ(saves.size(), 1u);
   ASSERT_EQ(saves[0].texts.size(), 2u);
@@ -269,7 +270,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
 
   host.saveHistoryResult = 0;
   host.clearCalls();
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   host.tick(0.5, 10);
   EXPECT_EQ(host.callsOf("save_history").size(), 1u);
   EXPECT_TRUE(host.textsOf("speak").empty()) << "a failed save is the host's to report";
@@ -280,7 +281,7 @@ TEST(MainMenu, AnEmptyHistoryIsNotSaved) {
   skipToMainMenu(host);
   host.handle()->speech->history.entries.clear();
   host.clearCalls();
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   host.tick();
   EXPECT_TRUE(host.callsOf("save_history").empty());
   EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.history_empty")});

@@ -1,0 +1,223 @@
+// The local table as the game screen drives it: keys, frames, the player's
+// decision clock, pause and resume, help and leaving.
+
+#include <numeric>
+#include <string>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "games/blackjack/table.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr Action kAddBot = 18;
+constexpr Action kRemoveBot = 19;
+constexpr Action kWhoseTurn = 20;
+constexpr Action kBalances = 21;
+constexpr Action kSave = 22;
+constexpr Action kHandNumber = 33;
+constexpr Action kBetUp = 36;
+constexpr Action kBetDown = 37;
+constexpr Action kDouble = 38;
+constexpr Action kSplit = 39;
+constexpr Action kSurrender = 40;
+constexpr Action kMyHands = 41;
+constexpr Action kDealerCards = 42;
+constexpr Action kBalanceStake = 43;
+constexpr Action kWholeTable = 44;
+constexpr Action kFirstCardKey = 46;
+constexpr Action kLastCardKey = 65;
+
+}  // namespace
+
+void BlackjackGame::input(Context& ctx, Input const& in) {
+  if (!in.down) return;
+  Action const action = in.action;
+  if (in.repeat && action != kBetUp && action != kBetDown) return;
+  keyRepeat = in.repeat;
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+
+  switch (action) {
+    case kAddBot:
+    case kRemoveBot:
+      if (phase != Phase::Betting) {
+        speech.sayNow(lang.get("blackjack.bot_between_hands"));
+      } else if (saveSlot != 0) {
+        speech.sayNow(lang.get("platform.local_saved_players"));
+      } else if (action == kAddBot) {
+        addBot(ctx, false);
+      } else {
+        removeBot(ctx);
+      }
+      return;
+    case kWhoseTurn:
+      if (phase == Phase::Playing && playerTurn) {
+        speech.sayNow(lang.get("blackjack.t_your_turn"));
+      } else if (!turnName.empty()) {
+        speech.sayNow(lang.format("blackjack.online_turn", {Arg("name", turnName)}));
+      } else if (phase == Phase::Betting && betsOpen) {
+        speech.sayNow(lang.get("blackjack.online_betting"));
+      } else {
+        speech.sayNow(lang.get("blackjack.online_no_turn"));
+      }
+      return;
+    case kBalances:
+      sayBalances(ctx);
+      return;
+    case kSave:
+      if (phase == Phase::Betting) {
+        saveTable(ctx);
+      } else {
+        speech.sayNow(lang.get("blackjack.save_between_hands"));
+      }
+      return;
+    case kHandNumber: {
+      int const n = std::max(1, handsPlayed + (phase == Phase::Betting ? 1 : 0));
+      speech.sayNow(lang.format("blackjack.hand_number", {Arg("n", n)}));
+      return;
+    }
+    case kMyHands:
+      speech.sayNow(hands.empty() ? lang.get("blackjack.no_hand") : handsText(ctx));
+      return;
+    case kDealerCards:
+      speech.sayNow(dealerText(ctx));
+      return;
+    case kBalanceStake:
+      if (phase == Phase::Playing) {
+        long long const staked = std::accumulate(hands.begin(), hands.end(), insurance,
+                                                 [](long long sum, Hand const& h) { return sum + h.stake; });
+        speech.sayNow(lang.format("blackjack.balance_stake", {Arg("balance", balance), Arg("bet", staked)}));
+      } else {
+        speech.sayNow(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
+      }
+      return;
+    case kWholeTable: {
+      std::string text;
+      for (std::string const& part : {handsText(ctx), botsText(ctx), dealerText(ctx)}) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += part;
+      }
+      speech.sayNow(text);
+      return;
+    }
+    default:
+      break;
+  }
+  if (action >= kFirstCardKey && action <= kLastCardKey) {
+    sayCard(ctx, action);
+    return;
+  }
+
+  bool const play = action == actions::Activate || action == actions::Select ||
+                    (action >= kBetUp && action <= kSurrender);
+  if (!play) return;
+  if (phase == Phase::Betting) {
+    if (action == actions::Activate || action == actions::Select) {
+      rebet = action == actions::Select;
+      deal(ctx);
+    } else if (action == kBetUp || action == kBetDown) {
+      changeBet(ctx, action == kBetUp ? 10 : -10);
+    } else {
+      speech.sayNow(lang.get("blackjack.bet_first"));
+    }
+    return;
+  }
+  if (phase != Phase::Playing || hands.empty() || hand().done) return;
+  switch (action) {
+    case actions::Activate: stand(ctx); return;
+    case actions::Select: hit(ctx); return;
+    case kBetUp:
+    case kBetDown:
+      if (!in.repeat) speech.sayNow(lang.get("blackjack.bet_later"));
+      return;
+    case kDouble: doubleDown(ctx); return;
+    case kSplit: split(ctx); return;
+    case kSurrender: surrender(ctx); return;
+    default: return;
+  }
+}
+
+void BlackjackGame::update(Context& ctx, double seconds) {
+  if (ctx.speech->idle()) {
+    heardBalance = balance;
+    for (auto& bot : bots) bot.heardBalance = bot.balance;
+  }
+  if (!thinking || phase != Phase::Playing || hands.empty() || hand().done) return;
+  thinkLeft -= seconds;
+  if (thinkLeft > 0) return;
+  ctx.deadline.stop();
+  thinking = false;
+  ctx.speech->interrupt();
+  Hand& h = hand();
+  ctx.speech->say(handLabel(ctx, current) +
+                  ctx.lang->format("blackjack.online_you_timeout", {Arg("total", total(ctx, h.cards, false, h.split))}));
+  h.done = true;
+  nextHand(ctx);
+}
+
+void BlackjackGame::clockStart(Context& ctx, bool resumed) {
+  if (phase != Phase::Playing || hands.empty() || hand().done) return;
+  if (!resumed && thinkLeft <= 0) return;
+  thinking = true;
+  // Each second of the countdown is voiced by a dealer of its own.
+  ctx.deadline.start(thinkLeft, [](Context& c, int seconds) {
+    blackjack::Dealer voice = blackjack::Dealer::seeded();
+    return voice.count(c, seconds);
+  });
+}
+
+void BlackjackGame::pause(Context& ctx) {
+  if (question != Question::None && questionShown) return;
+  stopClock(ctx);
+  ctx.speech->stop();
+  if (ambience) ambience->stop();
+}
+
+void BlackjackGame::resume(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  if (ambience && !ambience->isPlaying()) ambience->play();
+  if (question != Question::None) {
+    showQuestion(ctx);
+    return;
+  }
+  if (phase == Phase::Closing) {
+    over = true;
+    return;
+  }
+  turnName.clear();
+  betsOpen = phase == Phase::Betting;
+  if (phase == Phase::Betting) {
+    speech.say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
+    return;
+  }
+  if (phase != Phase::Playing || hands.empty()) return;
+  sayHands(ctx);
+  sayBots(ctx);
+  speech.say(dealerText(ctx));
+  speech.say(handLabel(ctx, current) + lang.get("blackjack.your_turn"));
+  if (thinkSeconds >= 1 && thinkLeft > 0) later(ctx, [this, &ctx] { clockStart(ctx, true); });
+}
+
+void BlackjackGame::help(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  ctx.speech->interrupt();
+  ctx.speech->say(lang.get(phase == Phase::Playing ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
+  ctx.speech->say(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
+}
+
+void BlackjackGame::saveProgress(Context& ctx) {
+  store(ctx);
+  if (saveSlot != 0 && !over) writeSave(ctx);
+}
+
+bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }
+
+bool BlackjackGame::finished() { return over; }
+
+}  // namespace orv

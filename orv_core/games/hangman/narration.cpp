@@ -1,0 +1,197 @@
+// The narration of the table: every event of the local engine or of the game
+// server, spoken with its sounds from the "Hangman" folder and a part of the
+// spoken history at each new word.
+
+#include <optional>
+
+#include "audio/audio_engine.h"
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "games/hangman/letter_name.h"
+#include "games/hangman/letters.h"
+#include "games/hangman/table.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+std::filesystem::path hangmanSound(std::string const& name) { return paths::sound("Hangman/" + name); }
+
+// Plays in its turn in the speech queue.
+void queueSound(Context& ctx, std::string const& name) {
+  ctx.speech->sound(hangmanSound(name), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+}
+
+// Plays now, over whatever the queue plays.
+void playNow(Context& ctx, std::string const& name) {
+  if (ctx.audio) ctx.audio->playOnce(hangmanSound(name), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
+}
+
+int randomIn(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+long long number(nlohmann::json const& e, char const* key, long long fallback) {
+  return jsonNumber<long long>(e, key, fallback);
+}
+
+// The spoken name of the first character of a text; empty for none (a
+// code point 0 is never spoken).
+std::string firstLetterName(Context& ctx, std::string const& text) {
+  std::u32string const chars = hangman::decode(text);
+  if (chars.empty() || chars[0] == 0) return {};
+  return hangmanLetterName(ctx, chars[0]);
+}
+
+}  // namespace
+
+void HangmanTable::flush(Context& ctx) {
+  while (!game.events.empty()) {
+    nlohmann::json const event = std::move(game.events.front());
+    game.events.pop_front();
+    say(ctx, event);
+  }
+}
+
+void HangmanTable::errorSounds(Context& ctx, bool withBad) {
+  if (withBad) queueSound(ctx, "bad_" + std::to_string(randomIn(rng, 1, 4)));
+  queueSound(ctx, "part_" + std::to_string(randomIn(rng, 1, 4)));
+  // The first groan of a table is random; the next ones cycle through all three.
+  groan = groan == 0 ? randomIn(rng, 1, 3) : groan % 3 + 1;
+  Context* const c = &ctx;
+  ctx.speech->then([c, name = "groan_" + std::to_string(groan)] { playNow(*c, name); });
+  queueSound(ctx, "rope_" + std::to_string(randomIn(rng, 1, 6)));
+}
+
+void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  std::string const t = jsonText(e, "t");
+  std::string const errorsLine = lang.format("hangman.errors_left", {Arg("n", number(e, "errors_left", 0))});
+  std::string const player = jsonText(e, "player");
+  bool const me = player == myName;
+  bool const other = online && !player.empty() && !me;
+  auto attributed = [&](std::string line) {
+    return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
+  };
+  auto letterName = [&] { return firstLetterName(ctx, jsonText(e, "letter")); };
+  auto loseSound = [&] { queueSound(ctx, "lose_" + std::to_string(randomIn(rng, 1, 3))); };
+
+  if (t == "game_start") {
+    speech.say(lang.format("hangman.start", {Arg("words", number(e, "words", 1)), Arg("level", number(e, "level", 1)),
+                                             Arg("errors", number(e, "errors", 6))}));
+  } else if (t == "word_start") {
+    long long const n = number(e, "n", 1);
+    speech.history.part(lang.format("hangman.history_word", {Arg("n", n)}));
+    queueSound(ctx, "start");
+    cursor = 0;
+    std::string line = lang.format("hangman.word_start", {Arg("n", n), Arg("of", number(e, "of", 1)),
+                                                          Arg("length", number(e, "length", 0)),
+                                                          Arg("errors", number(e, "errors", 6))});
+    std::string const by = jsonText(e, "chooser");
+    if (!by.empty())
+      line += " " + (by == myName ? lang.get("hangman.you_chose") : lang.format("hangman.chosen_by", {Arg("name", by)}));
+    if (jsonMember(e, "seconds"))
+      line += " " + lang.format("hangman.seconds_for_word", {Arg("n", number(e, "seconds", 0))});
+    speech.say(line);
+  } else if (t == "good") {
+    queueSound(ctx, "good");
+    std::string const written = jsonText(e, "written");
+    std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
+    speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
+               errorsLine);
+  } else if (t == "bad") {
+    errorSounds(ctx, true);
+    speech.say(attributed(lang.format("hangman.bad", {Arg("letter", letterName())})) + " " + errorsLine);
+  } else if (t == "repeat") {
+    clock = clock % 2 + 1;
+    playNow(ctx, "clock_" + std::to_string(clock));
+  } else if (t == "hint") {
+    queueSound(ctx, "good");
+    errorSounds(ctx, false);
+    speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
+               " " + errorsLine);
+  } else if (t == "hint_refused") {
+    bool const nothing = game.board.hidden() == 0 || jsonFlag(e, "found", false);
+    speech.sayNow(lang.get(nothing ? "hangman.hint_nothing" : "hangman.hint_refused"));
+  } else if (t == "guess") {
+    if (jsonFlag(e, "right", false)) return;  // the "won" that follows speaks
+    errorSounds(ctx, true);
+    speech.say(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))})) + " " + errorsLine);
+  } else if (t == "won") {
+    queueSound(ctx, "win");
+    std::string const word = jsonText(e, "word");
+    Arg const points("points", number(e, "points", 0));
+    speech.say(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
+                     : lang.format("hangman.won", {Arg("word", word), points}));
+  } else if (t == "hanged") {
+    Context* const c = &ctx;
+    speech.then([c] { playNow(*c, "yell"); });
+    queueSound(ctx, "rope_" + std::to_string(randomIn(rng, 1, 6)));
+    loseSound();
+    queueSound(ctx, "crash");
+    speech.say(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
+  } else if (t == "game_end" && jsonMember(e, "standings")) {
+    queueSound(ctx, "win");
+    speech.say(lang.format("hangman.game_end_online", {Arg("words", number(e, "words", 0))}));
+    auto const* standings = jsonMember(e, "standings");
+    if (standings->is_array()) {
+      for (auto const& s : *standings)
+        speech.say(lang.format("hangman.standing_line", {Arg("name", jsonText(s, "name")),
+                                                         Arg("points", number(s, "points", 0)),
+                                                         Arg("won", number(s, "won", 0))}));
+    }
+  } else if (t == "game_end") {
+    long long const average = number(e, "average", 0);
+    speech.say(lang.format("hangman.game_end", {Arg("won", number(e, "won", 0)), Arg("words", number(e, "words", 0)),
+                                                Arg("points", number(e, "points", 0)), Arg("average", average)}));
+    // The scores on this computer are those of games played on it.
+    if (!online && ctx.storage) {
+      if (ctx.storage->submitScore("hangman", average)) speech.say(lang.get("common.new_high_score"));
+      ctx.storage->save();
+    }
+  } else if (t == "turn") {
+    speech.say(me ? lang.get("hangman.t_your_turn") : lang.format("hangman.t_turn", {Arg("name", player)}));
+  } else if (t == "turn_passed") {
+    if (jsonText(e, "why") == "absent")
+      speech.say(lang.format("hangman.turn_passed_absent", {Arg("name", player)}));
+    else
+      speech.say(me ? lang.get("hangman.turn_passed_time_you")
+                    : lang.format("hangman.turn_passed_time", {Arg("name", player)}));
+  } else if (t == "choose") {
+    queueSound(ctx, "start");
+    speech.say(lang.format("hangman.choose_your_word", {Arg("n", number(e, "seconds", 60))}));
+  } else if (t == "choosing") {
+    speech.say(lang.format("hangman.choosing", {Arg("name", player)}));
+  } else if (t == "chosen") {
+    if (!me) speech.say(lang.format("hangman.chosen", {Arg("name", player)}));
+  } else if (t == "chosen_random") {
+    speech.say(me ? lang.get("hangman.chosen_random_you") : lang.format("hangman.chosen_random", {Arg("name", player)}));
+  } else if (t == "your_word") {
+    speech.say(lang.format("hangman.your_word", {Arg("word", jsonText(e, "word"))}));
+  } else if (t == "not_a_letter") {
+    speech.sayNow(lang.get("hangman.letters_only"));
+  } else if (t == "progress") {
+    speech.say(lang.format(jsonText(e, "result") == "won" ? "hangman.progress_won" : "hangman.progress_hanged",
+                           {Arg("name", player)}));
+  } else if (t == "race_lost") {
+    loseSound();
+    speech.say(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
+  } else if (t == "time_up") {
+    loseSound();
+    speech.say(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
+  } else if (t == "word_end") {
+    std::string list;
+    if (auto const* results = jsonMember(e, "results"); results && results->is_array()) {
+      for (auto const& r : *results) {
+        if (!list.empty()) list += "; ";
+        list += lang.format("hangman.points_line", {Arg("name", jsonText(r, "name")), Arg("n", number(r, "points", 0))});
+      }
+    }
+    speech.say(lang.format("hangman.word_points", {Arg("list", list)}));
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,182 @@
+// The table's flow in local play: starting a new game or resuming a saved
+// one, moving from word to word while speech is idle, saving after every
+// word, stopping, and the small answers the game screen asks for.
+
+#include <algorithm>
+#include <chrono>
+
+#include "audio/audio_engine.h"
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/saved_games.h"
+#include "games/hangman/table.h"
+#include "speech/history.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char const* kId = "hangman";
+constexpr unsigned long kPreloadBytes = 3145728;
+constexpr double kFirstWordWait = 0.5;
+constexpr double kResumeWait = 0.3;
+constexpr double kNextWordWait = 1.5;
+constexpr long long kMaxSaved = 50;
+
+long long nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Stored options count only when they hold something.
+bool meaningful(nlohmann::json const& j) { return !j.is_null() && !((j.is_object() || j.is_array()) && j.empty()); }
+
+}  // namespace
+
+void HangmanTable::start(Context& ctx, Mode) {
+  Lang const& lang = *ctx.lang;
+  if (ctx.audio) ctx.audio->preloadFolder(paths::soundsDir() / "Hangman", kPreloadBytes);
+  ctx.speech->history.game(History::gameTitle(lang, lang.get("hangman.name")));
+  // An online table learns everything from the server's views.
+  if (online) return;
+
+  nlohmann::json& stored = ctx.storage->game(kId);
+  if (auto const* open = jsonMember(stored, "open")) {
+    // A snapshot that cannot be read is refused before anything is touched:
+    // its record stays as it was and is never saved over.
+    hangman::Game loaded;
+    nlohmann::json const* table = jsonMember(*open, "table");
+    nlohmann::json const* snapshot = table ? jsonMember(*table, "game") : nullptr;
+    bool const readable = open->is_object() && (!table || table->is_object()) &&
+                          loaded.load(snapshot ? *snapshot : nlohmann::json::object());
+    if (!readable) {
+      log::write("hangman: saved game unreadable");
+      ctx.speech->say(lang.get("hangman.saved_unreadable"));
+      over = true;
+      return;
+    }
+    saveSlot = jsonInteger<long long>(*open, "slot", 0);
+    stored.erase("open");
+    game = std::move(loaded);
+    std::string const language = hangmanWordsLanguage(lang, game.settings);
+    if (!words.load(paths::wordsDir(), language)) log::write("hangman: no word list for " + language);
+    ctx.speech->say(lang.format("hangman.resumed", {Arg("n", std::max(game.word_number, 1)),
+                                                    Arg("of", game.settings.words)}));
+    sayWhere(ctx);
+    wait = kResumeWait;
+    return;
+  }
+
+  hangman::Settings settings;
+  if (auto const* options = jsonMember(stored, "options"); options && meaningful(*options)) {
+    hangman::Settings read = settings;
+    if (read.load(*options))
+      settings = read;
+    else
+      log::write("hangman: stored options unreadable");
+  }
+  std::string const language = hangmanWordsLanguage(lang, settings);
+  if (!words.load(paths::wordsDir(), language)) log::write("hangman: no word list for " + language);
+  game.start(settings);
+  flush(ctx);
+  wait = kFirstWordWait;
+}
+
+void HangmanTable::update(Context& ctx, double seconds) {
+  // The online half follows the server instead.
+  if (online) return;
+  if (done || asking || !ctx.speech->idle()) return;
+  if (over) {
+    done = true;
+    return;
+  }
+  if (wait > 0) {
+    wait -= seconds;
+    return;
+  }
+  if (game.word_number >= 1) {
+    if (!game.board.closed()) return;  // the player is guessing
+    saveTable(ctx, false);
+  }
+  bool const more = game.nextWord(words, rng);
+  flush(ctx);
+  if (more) {
+    wait = kNextWordWait;
+    return;
+  }
+  over = true;
+  if (!game.finished) {
+    // No word to draw (no list, or an empty level): the game cannot go on,
+    // but it is not over either, so its saved record stays.
+    log::write("hangman: no word available at level " + std::to_string(game.settings.level) + " in " +
+               (words.language.empty() ? std::string("?") : words.language));
+    ctx.speech->say(ctx.lang->get("hangman.no_word_available"));
+    return;
+  }
+  if (saveSlot != 0) localForget(ctx, kId, saveSlot);
+  saveSlot = 0;
+  ctx.storage->game(kId).erase("lastSlot");
+  ctx.storage->save();
+}
+
+void HangmanTable::saveTable(Context& ctx, bool announce) {
+  nlohmann::json* record = localSaveSlot(ctx, kId, saveSlot);
+  if (!record) {
+    if (announce) ctx.speech->sayNow(ctx.lang->format("hangman.local_too_many", {Arg("n", kMaxSaved)}));
+    return;
+  }
+  (*record)["when"] = nowSeconds();
+  (*record)["table"] = {{"game", game.save()}};
+  ctx.storage->game(kId)["lastSlot"] = saveSlot;
+  ctx.storage->save();
+  if (announce) {
+    over = true;
+    ctx.speech->stop();
+    ctx.speech->say(ctx.lang->get("hangman.local_saved"));
+  }
+}
+
+void HangmanTable::stopGame(Context& ctx) {
+  if (saveSlot != 0) localForget(ctx, kId, saveSlot);
+  saveSlot = 0;
+  ctx.storage->game(kId).erase("lastSlot");
+  ctx.storage->save();
+  over = true;
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("hangman.stopped"));
+}
+
+void HangmanTable::answer(Context& ctx, bool yes) {
+  asking = false;
+  if (!yes) return;
+  // At an online table the server decides; its half sends the request.
+  if (!online) stopGame(ctx);
+}
+
+void HangmanTable::saveProgress(Context& ctx) {
+  if (!online && !over && !done && game.word_number >= 1) saveTable(ctx, false);
+}
+
+void HangmanTable::pause(Context& ctx) {
+  if (!online && !asking) ctx.speech->stop();
+}
+
+void HangmanTable::resume(Context& ctx) {
+  if (!asking) sayWhere(ctx);
+}
+
+void HangmanTable::help(Context& ctx) {
+  ctx.speech->interrupt();
+  ctx.speech->say(ctx.lang->get("hangman.instructions"));
+}
+
+void HangmanTable::sayWhere(Context& ctx) {
+  if (playing()) ctx.speech->say(wordText(ctx) + ". " + errorsLeftText(ctx));
+}
+
+}  // namespace orv

@@ -1,0 +1,281 @@
+// A local President game paced for the player: starting anew or from a saved
+// table, the bots' turns and the next round taken only while speech is idle,
+// the player's thinking time and the moves the table makes for the player,
+// saving, stopping, pausing.
+
+#include <algorithm>
+#include <chrono>
+
+#include "audio/audio_engine.h"
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/saved_games.h"
+#include "games/president/table.h"
+#include "speech/history.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char const* kId = "president";
+constexpr unsigned long kPreloadBytes = 3145728;
+constexpr int kMostSaved = 50;
+constexpr double kFirstRoundWait = 1.0;
+constexpr double kMoveWait = 0.7;
+constexpr double kDealtWait = 0.5;
+
+}  // namespace
+
+void PresidentTable::start(Context& ctx, Mode) {
+  if (ctx.audio) {
+    ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
+    if (ambience) ambience->stop();
+    ambience = ctx.audio->load(any("ambience", 3), Bus::Ambience, true);
+    if (ambience) {
+      ambience->setLooping(true);
+      ambience->play();
+    }
+  }
+  ctx.speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("president.name")));
+  if (online) return;
+  nlohmann::json& stored = ctx.storage->game(kId);
+  if (auto const* open = jsonMember(stored, "open")) {
+    nlohmann::json const copy = *open;
+    stored.erase("open");
+    resumeSaved(ctx, copy);
+  } else {
+    newGame(ctx);
+  }
+}
+
+void PresidentTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
+  Lang const& lang = *ctx.lang;
+  slot = jsonInteger<long long>(open, "slot", 0);
+  nlohmann::json const empty = nlohmann::json::object();
+  auto const* table = jsonMember(open, "table");
+  auto const* saved = table ? jsonMember(*table, "game") : nullptr;
+  game.load(saved ? *saved : empty);
+  characters.clear();
+  if (auto const* list = table ? jsonMember(*table, "characters") : nullptr; list && list->is_array())
+    for (auto const& c : *list) characters.push_back(president::Character::load(c));
+  characters.resize(game.seats.size());
+  if (!game.seats.empty()) game.seats[0].name = localPlayerName(ctx);
+  ctx.speech->say(lang.format("president.resumed", {Arg("n", std::max(1, game.round))}));
+  if (game.going) ctx.speech->say(lang.format("president.your_hand", {Arg("cards", handText(ctx))}));
+  wait = kMoveWait;
+}
+
+void PresidentTable::newGame(Context& ctx) {
+  nlohmann::json const& stored = ctx.storage->game(kId);
+  president::Settings settings;
+  if (auto const* options = jsonMember(stored, "options");
+      options && !options->is_null() && !((options->is_object() || options->is_array()) && options->empty()))
+    settings.load(*options);
+  int const bots = jsonInteger<int>(stored, "bots", 3, 3, 6);
+  std::vector<std::pair<std::string, long long>> players{{localPlayerName(ctx), 1}};
+  characters.assign(1, president::Character{});
+  for (int i = 1; i <= bots; ++i) {
+    players.emplace_back(president::botName(i), -i);
+    characters.push_back(president::Character::random(rng));
+  }
+  game.start(settings, players);
+  flush(ctx);
+  wait = kFirstRoundWait;
+}
+
+void PresidentTable::update(Context& ctx, double dt) {
+  // The online half follows the server's messages; nothing is paced here.
+  if (online || over || paused) return;
+  if (clockRunning && clock > 0 && !stopping && myTurn()) {
+    clock -= dt;
+    if (clock <= 0) {
+      forcedMove(ctx);
+      return;
+    }
+  }
+  if (asking || !ctx.speech->idle()) return;
+  if (wait > 0) {
+    wait -= dt;
+    return;
+  }
+  if (stopping) {
+    over = true;
+    return;
+  }
+  if (game.seats.empty()) {
+    log::write("president: no seat at the table, the game ends");
+    over = true;
+    return;
+  }
+  if (!game.going) {
+    if (game.round >= 1) saveTable(ctx, false);
+    game.startRound(rng);
+    cursor = 0;
+    chosen = 0;
+    flush(ctx);
+    wait = kDealtWait;
+    return;
+  }
+  int const seat = game.to_act;
+  if (!game.validSeat(seat)) {
+    endStuckRound(ctx, "no seat is to act");
+    return;
+  }
+  if (seat == you) {
+    if (prompted) return;
+    if (!game.top.empty() && !game.canBeat(you)) {
+      why = "cannot_beat";
+      if (!game.pass(you)) {
+        why.clear();
+        endStuckRound(ctx, "the player can neither beat the table nor pass");
+        return;
+      }
+      flush(ctx);
+      wait = kMoveWait;
+      return;
+    }
+    sayMyTurn(ctx);
+    return;
+  }
+  if (thinking == seat) {
+    thinking = -1;
+    botMove(ctx, seat);
+    return;
+  }
+  thinking = seat;
+  turnName = game.seats[static_cast<std::size_t>(seat)].name;
+  ctx.speech->say(ctx.lang->format("president.t_turn", {Arg("name", turnName)}));
+  wait = kMoveWait;
+}
+
+void PresidentTable::botMove(Context& ctx, int seat) {
+  president::Character const who =
+      static_cast<std::size_t>(seat) < characters.size() ? characters[static_cast<std::size_t>(seat)]
+                                                         : president::Character{};
+  auto const cards = president::decide(game, seat, who, rng);
+  bool moved = cards.empty() ? game.pass(seat) : game.play(seat, cards);
+  if (!moved) moved = game.pass(seat);
+  auto const& hand = game.seats[static_cast<std::size_t>(seat)].hand;
+  if (!moved && !hand.empty()) moved = game.play(seat, {hand.front()});
+  if (!moved) {
+    endStuckRound(ctx, "every move of " + game.seats[static_cast<std::size_t>(seat)].name + " was refused");
+    return;
+  }
+  flush(ctx);
+  wait = kMoveWait;
+}
+
+void PresidentTable::forcedMove(Context& ctx) {
+  clockRunning = false;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  why = "time_up";
+  bool moved = game.pass(you);
+  if (!moved) {
+    auto const gs = groups();
+    if (!gs.empty()) moved = game.play(you, {gs.front().cards.front()});
+  }
+  if (!moved) {
+    why.clear();
+    endStuckRound(ctx, "the player's time ran out and no move was possible");
+    return;
+  }
+  flush(ctx);
+  wait = kMoveWait;
+}
+
+void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
+  log::write("president: " + reason + "; the round ends");
+  thinking = -1;
+  game.endRound();
+  flush(ctx);
+  wait = kMoveWait;
+}
+
+void PresidentTable::saveTable(Context& ctx, bool announce) {
+  nlohmann::json* record = localSaveSlot(ctx, kId, slot);
+  if (!record) {
+    if (announce) ctx.speech->sayNow(ctx.lang->format("president.local_too_many", {Arg("n", kMostSaved)}));
+    return;
+  }
+  auto temperaments = nlohmann::json::array();
+  for (auto const& c : characters) temperaments.push_back(c.save());
+  (*record)["when"] =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  (*record)["table"] = {{"game", game.save()}, {"characters", temperaments}};
+  ctx.storage->game(kId)["lastSlot"] = slot;
+  ctx.storage->save();
+  if (!announce) return;
+  stopping = true;
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("president.local_saved"));
+  ctx.speech->then([this] { over = true; });
+}
+
+void PresidentTable::stopGame(Context& ctx) {
+  // Removed before the record is forgotten, so the write that forgets it
+  // does not keep a slot that no longer exists.
+  ctx.storage->game(kId).erase("lastSlot");
+  if (slot != 0) localForget(ctx, kId, slot);
+  slot = 0;
+  stopping = true;
+  clockRunning = false;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("president.stopped"));
+  ctx.speech->then([this] { over = true; });
+}
+
+void PresidentTable::answer(Context& ctx, bool yes) {
+  asking = false;
+  if (!yes) return;
+  // An online table asks the server to stop; that half comes with the
+  // online tables.
+  if (!online) stopGame(ctx);
+}
+
+void PresidentTable::saveProgress(Context& ctx) {
+  if (!online && !stopping && !over) saveTable(ctx, false);
+}
+
+void PresidentTable::pause(Context& ctx) {
+  if (asking) return;
+  if (!online) {
+    paused = true;
+    ctx.speech->stop();
+    if (clockRunning) {
+      clockRunning = false;
+      ctx.deadline.stop();
+    }
+  }
+  if (ambience) ambience->stop();
+}
+
+void PresidentTable::resume(Context&) {
+  if (asking) return;
+  if (ambience && !ambience->isPlaying()) ambience->play();
+  if (online) {
+    prompted = false;
+    return;
+  }
+  paused = false;
+  if (stopping && !over) {
+    over = true;
+    return;
+  }
+  prompted = false;
+  thinking = -1;
+  wait = kMoveWait;
+}
+
+void PresidentTable::help(Context& ctx) {
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("president.instructions"));
+}
+
+}  // namespace orv

@@ -1,0 +1,157 @@
+// The player's turn: its announcement with the thinking time, walking the
+// hand group by group, choosing how many cards to lay, laying and passing.
+// The player never picks single cards: a move is the first cards of a group.
+
+#include <algorithm>
+
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "frame/context.h"
+#include "games/president/table.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+void playOnce(Context& ctx, char const* sound) {
+  if (ctx.audio) ctx.audio->playOnce(paths::sound(sound), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
+}
+
+}  // namespace
+
+bool PresidentTable::myTurn() const { return game.going && game.to_act == you && game.validSeat(you) && prompted; }
+
+std::size_t PresidentTable::layCount(Group const& g) const {
+  if (g.rank == 0) return 1;
+  if (!game.top.empty()) return game.top.size();
+  return chosen == 0 ? g.cards.size() : chosen;
+}
+
+void PresidentTable::sayMyTurn(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  prompted = true;
+  turnName = game.validSeat(you) ? game.seats[static_cast<std::size_t>(you)].name : std::string();
+  cursor = 0;
+  chosen = 0;
+  auto const gs = groups();
+  if (!game.top.empty()) {
+    for (std::size_t i = 0; i < gs.size(); ++i) {
+      std::size_t const k = gs[i].rank == 0 ? 1 : game.top.size();
+      if (gs[i].cards.size() < k) continue;
+      if (game.canPlay(you, std::vector<blackjack::Card>(gs[i].cards.begin(), gs[i].cards.begin() + static_cast<std::ptrdiff_t>(k)))) {
+        cursor = i;
+        break;
+      }
+    }
+  }
+  std::string const group = gs.empty() ? std::string() : groupText(ctx, gs[cursor].rank, gs[cursor].cards.size());
+  if (!game.top.empty()) {
+    ctx.speech->say(lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}));
+  } else {
+    ctx.speech->say(lang.format("president.your_turn_open", {Arg("group", group)}));
+  }
+  int const seconds = game.settings.think_seconds;
+  if (seconds < 1) return;
+  Context* const c = &ctx;
+  if (!online) {
+    clock = seconds;
+    ctx.speech->then([this, c] {
+      if (stopping || !game.going || game.to_act != you || !prompted || clock <= 0) return;
+      clockRunning = true;
+      c->deadline.start(clock, {});
+    });
+  } else {
+    ctx.speech->then([this, c, seconds] {
+      if (stopping || !game.going || game.to_act != you || !prompted) return;
+      c->deadline.start(seconds, {});
+    });
+  }
+}
+
+void PresidentTable::moveCursor(Context& ctx, int index, bool towardStart) {
+  auto const gs = groups();
+  if (gs.empty()) {
+    ctx.speech->sayNow(ctx.lang->get("president.no_cards"));
+    return;
+  }
+  ctx.speech->stop();
+  int const count = static_cast<int>(gs.size());
+  if (index >= 0 && index < count) {
+    playOnce(ctx, static_cast<std::size_t>(index) > cursor ? "Menus/move_down" : "Menus/move_up");
+    cursor = static_cast<std::size_t>(index);
+    chosen = 0;
+    ctx.speech->sayNow(groupText(ctx, gs[cursor].rank, gs[cursor].cards.size()));
+    return;
+  }
+  if (ctx.settings && ctx.settings->borderSound) playOnce(ctx, "Menus/edge");
+  cursor = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
+  chosen = 0;
+  ctx.speech->sayNow(ctx.lang->get(towardStart ? "platform.first" : "platform.last") + ", " +
+                     groupText(ctx, gs[cursor].rank, gs[cursor].cards.size()));
+}
+
+void PresidentTable::changeCount(Context& ctx, int delta) {
+  auto const gs = groups();
+  if (cursor >= gs.size()) return;
+  Group const& g = gs[cursor];
+  if (!game.top.empty() || g.rank == 0) {
+    long long const n = g.rank == 0 ? 1 : static_cast<long long>(game.top.size());
+    ctx.speech->sayNow(ctx.lang->format("president.count_fixed", {Arg("n", n)}));
+    return;
+  }
+  long long const size = static_cast<long long>(g.cards.size());
+  long long const current = chosen == 0 ? size : static_cast<long long>(chosen);
+  chosen = static_cast<std::size_t>(std::min(size, std::max(1LL, current + delta)));
+  ctx.speech->sayNow(groupText(ctx, g.rank, chosen));
+}
+
+void PresidentTable::lay(Context& ctx) {
+  auto const gs = groups();
+  if (cursor >= gs.size()) return;
+  Group const& g = gs[cursor];
+  std::size_t const k = layCount(g);
+  if (g.cards.size() < k) {
+    ctx.speech->sayNow(ctx.lang->format("president.need_cards", {Arg("n", static_cast<long long>(k))}));
+    return;
+  }
+  std::vector<blackjack::Card> const cards(g.cards.begin(), g.cards.begin() + static_cast<std::ptrdiff_t>(k));
+  if (!game.canPlay(you, cards)) {
+    if (std::any_of(game.top.begin(), game.top.end(), president::isJoker)) {
+      ctx.speech->sayNow(ctx.lang->get("president.joker_unbeaten"));
+    } else {
+      ctx.speech->sayNow(ctx.lang->format("president.too_weak", {Arg("cards", cardsText(ctx, game.top))}));
+    }
+    return;
+  }
+  // Moves at an online table go to the server with the online tables.
+  if (online) return;
+  clockRunning = false;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  game.play(you, cards);
+  turnName.clear();
+  cursor = 0;
+  chosen = 0;
+  flush(ctx);
+  wait = 0.7;
+}
+
+void PresidentTable::doPass(Context& ctx) {
+  if (game.top.empty()) {
+    ctx.speech->sayNow(ctx.lang->get("president.must_open"));
+    return;
+  }
+  if (online) return;
+  clockRunning = false;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  game.pass(you);
+  turnName.clear();
+  flush(ctx);
+  wait = 0.7;
+}
+
+}  // namespace orv

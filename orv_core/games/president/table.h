@@ -1,0 +1,160 @@
+#pragma once
+// The card game President as the player meets it: a game hosted by the game
+// screen against bots, or the follower of an online table whose game the
+// server runs. It owns the rules state, the player's view of it (which seat
+// is the player's, which group of cards is selected), the pacing of a local
+// game, one random generator and the table's ambience. Every change of the
+// game reaches the player through `say`, the one narration of the engine's
+// events. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/sound.h"
+#include "frame/game.h"
+#include "games/president/bot.h"
+#include "games/president/engine.h"
+
+namespace orv {
+
+struct Lang;
+
+class PresidentTable : public IGame {
+ public:
+  // The player's cards of one power: rank 0 for jokers.
+  struct Group {
+    int rank = 0;
+    std::vector<blackjack::Card> cards;  // hand order
+  };
+
+  explicit PresidentTable(bool online);
+  ~PresidentTable() override;
+
+  void start(Context& ctx, Mode mode) override;
+  void input(Context& ctx, Input const& in) override;
+  void update(Context& ctx, double dt) override;
+  void pause(Context& ctx) override;
+  void resume(Context& ctx) override;
+  void help(Context& ctx) override;
+  void saveProgress(Context& ctx) override;
+  std::string quitQuestion() override;
+  bool finished() override;
+
+  // Seats, sounds and texts.
+  // The first seat with exactly this name; -1 for none.
+  int seatOf(std::string const& name) const;
+  // "president.you" for the player's seat, empty for a negative seat, else
+  // the seat's name.
+  std::string who(Context& ctx, int seat) const;
+  // The seat's place in the stereo field seen from the player's seat: the
+  // next seat left at -0.9, the one before right at 0.9.
+  float pan(int seat) const;
+  // A random numbered variant of a table sound, name_1 .. name_count.
+  std::filesystem::path any(std::string const& name, int count);
+  std::string cardName(Context& ctx, blackjack::Card const& card) const;
+  // `count` cards of one rank (0 jokers); counts above 4 read as four.
+  std::string groupText(Context& ctx, int rank, std::size_t count) const;
+  // A played set, named by its first card's rank and its size.
+  std::string cardsText(Context& ctx, std::vector<blackjack::Card> const& cards) const;
+  // The player's hand by power, weakest first, jokers last.
+  std::vector<Group> groups() const;
+  std::string handText(Context& ctx) const;
+
+  // Narration.
+  // Narrates and removes every queued event of the engine, oldest first.
+  void flush(Context& ctx);
+  void say(Context& ctx, nlohmann::json const& event);
+
+  // Local pacing and saving.
+  // Writes the table into its saved slot; `announce` (the save command)
+  // also ends the game.
+  void saveTable(Context& ctx, bool announce);
+  // Ends the local game at the player's request and forgets its record.
+  void stopGame(Context& ctx);
+  // The player's answer to the stop question.
+  void answer(Context& ctx, bool yes);
+
+  // The player's turn and keys.
+  void sayMyTurn(Context& ctx);
+  void moveCursor(Context& ctx, int index, bool towardStart);
+  void changeCount(Context& ctx, int delta);
+  void lay(Context& ctx);
+  void doPass(Context& ctx);
+
+  bool online;
+  bool viewed = false;
+  bool sent = false;
+  double sentFor = 0;
+  bool serverPaused = false;
+  president::Game game;
+  // One temperament per seat at a local table (seat 0's is never used).
+  std::vector<president::Character> characters;
+  int you;
+  // The saved-table record this game came from or was saved to; 0 none.
+  long long slot = 0;
+  // The selected group and how many of its cards to lay (0: all).
+  std::size_t cursor = 0;
+  std::size_t chosen = 0;
+  // Seconds until the next automatic step of a local game.
+  double wait = 0;
+  // Seconds left of the player's thinking time.
+  double clock = 0;
+  bool clockRunning = false;
+  bool paused = false;
+  bool stopping = false;
+  bool over = false;
+  // The player's turn was announced and a move is awaited.
+  bool prompted = false;
+  // The bot whose turn was announced and who moves next; -1 none.
+  int thinking = -1;
+  // The stop question is open.
+  bool asking = false;
+  // Whose turn the narration last reached.
+  std::string turnName;
+  // Why the player's next move is made for them ("time_up", "cannot_beat").
+  std::string why;
+  std::mt19937 rng;
+  std::unique_ptr<Sound> ambience;
+
+ private:
+  // Cards a move lays from group g: 1 for jokers, the table's count when
+  // following, else the chosen count or the whole group.
+  std::size_t layCount(Group const& g) const;
+  bool myTurn() const;
+  // A local round in which no move is possible ends, so the table never
+  // waits for ever.
+  void endStuckRound(Context& ctx, std::string const& reason);
+  void forcedMove(Context& ctx);
+  void botMove(Context& ctx, int seat);
+  void resumeSaved(Context& ctx, nlohmann::json const& open);
+  void newGame(Context& ctx);
+  // Information keys.
+  void sayWhoseTurn(Context& ctx);
+  void sayPoints(Context& ctx);
+  void sayCardsLeft(Context& ctx);
+  void sayTable(Context& ctx);
+  void sayRules(Context& ctx);
+  void saySeated(Context& ctx);
+  void showScores(Context& ctx);
+  void askStop(Context& ctx);
+};
+
+namespace president {
+
+// The file of a table sound; President takes its sounds from the poker folder.
+std::filesystem::path soundPath(std::string const& name);
+// Items joined with ", ", the last of two or more after " and ".
+std::string andList(Lang const& lang, std::vector<std::string> const& items);
+// The phrase of a seat's title; empty for no title.
+std::string titlePhrase(Lang const& lang, int title);
+
+}  // namespace president
+
+}  // namespace orv

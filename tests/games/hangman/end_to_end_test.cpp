@@ -1,0 +1,131 @@
+// Hangman played through the host interface only: from the main menu to the
+// local table, a letter typed in the host's form, the save command, resuming
+// the saved game in French, stopping it and a new French game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "base/json.h"
+#include "frame/offline_menu.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+using orv::test::TestHostOptions;
+using Strings = std::vector<std::string>;
+
+constexpr int kActivate = 7;
+constexpr int kSave = 22;
+constexpr int kStop = 77;
+
+std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
+
+// Activates the displayed line that reads `text`.
+bool choose(TestHost& host, std::string const& text) {
+  auto const lines = host.display().lines;
+  auto const at = std::find(lines.begin(), lines.end(), text);
+  if (at == lines.end()) return false;
+  orv_display_choose(host.handle(), static_cast<int>(at - lines.begin()));
+  host.tick();
+  return true;
+}
+
+// Whether something spoken since `from` calls begins with `start`.
+bool saidSince(TestHost& host, std::size_t from, std::string const& start) {
+  auto const texts = host.textsOf("speak");
+  return std::any_of(texts.begin() + static_cast<long>(std::min(from, texts.size())), texts.end(),
+                     [&](std::string const& t) { return t.starts_with(start); });
+}
+
+std::string firstLine(TestHost& host) {
+  auto const lines = host.display().lines;
+  return lines.empty() ? std::string() : lines.front();
+}
+
+std::size_t spokenSoFar(TestHost& host) { return host.textsOf("speak").size(); }
+
+void answerForm(TestHost& host, char const* text) {
+  auto const forms = host.callsOf("show_form");
+  ASSERT_FALSE(forms.empty());
+  char const* texts[] = {text};
+  int numbers[] = {0};
+  orv_form_done(host.handle(), forms.back().token, 1, texts, numbers);
+  host.tick();
+}
+
+// From the menu of games played alone to the hangman table. (The main
+// menu's line to that menu arrives with the main menu's own change.)
+void toTheTable(TestHost& host) {
+  orv::Context& ctx = *host.handle()->context;
+  ctx.push(orv::makeOfflineMenu(ctx));
+  host.tick();
+  ASSERT_EQ(host.display().title, phrase(host, "platform.games"));
+  ASSERT_TRUE(choose(host, phrase(host, "platform.table_create")));
+  // The chooser asks for a kind of game only when there is more than one.
+  choose(host, phrase(host, "platform.category_puzzle"));
+  ASSERT_TRUE(choose(host, phrase(host, "hangman.name")));
+  ASSERT_EQ(firstLine(host), phrase(host, "platform.table_start"));
+}
+
+TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
+  TestHostOptions options;
+  options.resourceFiles["Words/en.txt"] = "\xC3\xA9l\xC3\xA8ve\t1\n";  // élève
+  options.resourceFiles["Words/fr.txt"] = "\xC3\xA9t\xC3\xA9\t1\n";     // été
+  TestHost host(options);
+  host.start();
+  host.press(kActivate);
+  host.tick();
+  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+  toTheTable(host);
+
+  // A new game; the first word comes once the start has been spoken.
+  ASSERT_TRUE(choose(host, phrase(host, "platform.table_start")));
+  EXPECT_EQ(host.display().title, "Hangman");
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, 0, "Word 1 of 5: 5 letters"); }));
+  host.press(kActivate);
+  ASSERT_EQ(host.callsOf("show_form").size(), 1u);
+  EXPECT_EQ(host.callsOf("show_form").back().texts.front(), "Type a letter");
+  std::size_t from = spokenSoFar(host);
+  answerForm(host, "\xC3\x89");  // É
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "E: yes, 3 times."); }));
+
+  // Saved and left: back at the table, which now continues the saved game.
+  from = spokenSoFar(host);
+  host.press(kSave);
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Game saved."); }));
+  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == phrase(host, "platform.table_resume"); }));
+  auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
+  ASSERT_EQ(games["hangman"]["saved"].size(), 1u);
+  EXPECT_EQ(games["hangman"]["saved"][0]["table"]["game"]["board"]["tried"], "e");
+
+  // Resumed in French, then stopped: the record is forgotten.
+  orv_set_language(host.handle(), "fr");
+  host.tick();
+  from = spokenSoFar(host);
+  ASSERT_TRUE(choose(host, "Reprendre la partie sauvegardée"));
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Partie reprise au mot 1 sur 5."); }));
+  host.press(kStop);
+  host.tick();
+  EXPECT_EQ(host.display().title, "Arrêter cette partie ? Elle ne sera pas gardée.");
+  ASSERT_TRUE(choose(host, phrase(host, "platform.yes")));
+  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == phrase(host, "platform.table_start"); }));
+  EXPECT_TRUE(orv::parseJsonFile(host.dataDir() / "games.json")["hangman"]["saved"].empty());
+
+  // A new French game draws from the French list.
+  from = spokenSoFar(host);
+  ASSERT_TRUE(choose(host, phrase(host, "platform.table_start")));
+  EXPECT_EQ(host.display().title, "Pendu");
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Mot 1 sur 5 : 3 lettres"); }));
+  host.press(kActivate);
+  from = spokenSoFar(host);
+  answerForm(host, "e");
+  ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "E accent aigu : oui, 2 fois."); }));
+}
+
+}  // namespace

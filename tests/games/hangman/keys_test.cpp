@@ -1,0 +1,202 @@
+// The player's keys: reviewing the word, the letter and word forms, the
+// hint, and the spoken questions.
+
+#include "table_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using nlohmann::json;
+using Strings = std::vector<std::string>;
+
+namespace key {
+constexpr Action Left = 3, Right = 4, Home = 5, End = 6, Letter = 7, Turn = 20, Points = 21, Info = 33, Word = 38,
+                 ErrorsLeft = 43, Rules = 72, AllPoints = 73, Seated = 74, Hint = 75, Tried = 76, Guess = 78,
+                 AddBot = 18;
+}
+
+TEST_F(HangmanTableTest, ReviewingTheWord) {
+  onWord("chat");
+  table.game.letter("c");
+  table.game.letter("t");
+  table.flush(ctx);
+  said();
+  struct Case {
+    Action key;
+    Strings words;
+    std::size_t quiet;  // lines shown without speech so far
+    int cursor;
+  };
+  Case const cases[] = {
+      {key::Left, {"Top, C"}, 0, 0},          // the edge, with its sound
+      {key::Right, {}, 1, 1},                 // a hidden position only ticks
+      {key::End, {"Bottom, T"}, 1, 3},
+      {key::Right, {"Bottom, T"}, 1, 3},
+      {key::Home, {"Top, C"}, 1, 0},
+      {key::Right, {}, 2, 1},
+  };
+  for (auto const& c : cases) {
+    press(c.key);
+    EXPECT_EQ(said(), c.words) << c.key;
+    EXPECT_EQ(shownQuietly().size(), c.quiet) << c.key;
+    EXPECT_EQ(table.cursor, c.cursor) << c.key;
+  }
+  EXPECT_EQ(shownQuietly().back(), "hangman.blank");
+  onWord("ab");
+  table.cursor = 1;
+  press(key::End);
+  EXPECT_EQ(said(), Strings{"Bottom, hangman.blank"}) << "a hidden position at an edge is spoken";
+
+  onWord("a");
+  table.game.letter("a");
+  press(key::Right);
+  EXPECT_EQ(said(), Strings{"Top, A"}) << "a word of one position";
+}
+
+TEST_F(HangmanTableTest, HeldKeysAndReleasesDoNothing) {
+  onWord("chat");
+  press(key::Word, true);
+  table.input(ctx, Input{key::Word, false, false});
+  EXPECT_EQ(said(), Strings{});
+}
+
+TEST_F(HangmanTableTest, QuestionsBeforeTheFirstWord) {
+  struct Case {
+    Action key;
+    std::string answer;
+  };
+  Case const cases[] = {
+      {key::Left, "hangman.no_word"},  {key::Home, "hangman.no_word"},       {key::End, "hangman.no_word"},
+      {key::Word, "hangman.no_word"},  {key::ErrorsLeft, "left 6"},          {key::Tried, "hangman.tried_none"},
+      {key::Info, "info 1/5"},         {key::Points, "points 0 won 0"},      {key::AllPoints, "points 0 won 0"},
+      {key::Seated, "Me"},             {key::Turn, "hangman.between_words"}, {key::AddBot, "platform.local_no_bots_here"},
+      {key::Letter, "hangman.between_words"},
+  };
+  for (auto const& c : cases) {
+    press(c.key);
+    EXPECT_EQ(said(), Strings{c.answer}) << c.key;
+  }
+  EXPECT_TRUE(forms.empty());
+}
+
+TEST_F(HangmanTableTest, QuestionsDuringAWord) {
+  table.start(ctx, IGame::Mode::New);
+  untilWordOpen();
+  table.game.letter("z");
+  table.flush(ctx);
+  said();
+  struct Case {
+    Action key;
+    std::string answer;
+  };
+  Case const cases[] = {
+      {key::Info, "info 1/5"},
+      {key::Rules, "rules 6 1 5 English"},
+      {key::Turn, "hangman.t_your_turn"},
+      {key::Tried, "tried hangman.none / Z"},
+  };
+  for (auto const& c : cases) {
+    press(c.key);
+    EXPECT_EQ(said(), Strings{c.answer}) << c.key;
+  }
+}
+
+TEST_F(HangmanTableTest, TheLetterFormAsksAgainUntilItGetsOneLetter) {
+  onWord("élève");
+  press(key::Letter);
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].title, "hangman.letter_title");
+  ASSERT_EQ(forms[0].fields.size(), 1u);
+  EXPECT_EQ(forms[0].fields[0].label, "hangman.letter_field");
+  EXPECT_EQ(forms[0].fields[0].kind, FormField::Text);
+  EXPECT_EQ(forms[0].fields[0].value, "");
+
+  answer("ab");
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(forms[1].title, "hangman.one_letter hangman.letter_title");
+  answer("  ");
+  ASSERT_EQ(forms.size(), 3u);
+  EXPECT_EQ(forms[2].title, "hangman.type_a_letter hangman.letter_title");
+  answer("-");
+  EXPECT_EQ(forms[3].title, "hangman.one_letter hangman.letter_title");
+  answer("\u00C9");
+  EXPECT_EQ(forms.size(), 4u) << "accepted";
+  EXPECT_EQ(said(), Strings{"good E 3 left 6"});
+
+  forms.back().done(false, {});
+  EXPECT_EQ(forms.size(), 4u) << "a cancelled form does nothing";
+  table.game.word("eleve");
+  answer("l");
+  EXPECT_EQ(table.game.board.tried, U"e") << "dropped once the word has ended";
+}
+
+TEST_F(HangmanTableTest, TheWordFormTakesLettersOnly) {
+  onWord("élève");
+  press(key::Guess);
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].title, "hangman.word_title");
+  EXPECT_EQ(forms[0].fields[0].label, "hangman.word_field");
+  for (char const* bad : {"él ève", "é-lève", "", "   "}) {
+    answer(bad);
+    EXPECT_EQ(forms.back().title, "hangman.letters_only hangman.word_title") << bad;
+  }
+  EXPECT_EQ(table.game.board.errors, 0) << "a refused text costs nothing";
+  answer("  ELEVE ");
+  EXPECT_TRUE(table.game.board.won);
+  EXPECT_EQ(said(), Strings{"won élève 55"});
+}
+
+TEST_F(HangmanTableTest, WithoutHostFormsReturnDoesNothing) {
+  ctx.showForm = nullptr;
+  onWord("mot");
+  press(key::Letter);
+  press(key::Guess);
+  EXPECT_EQ(said(), Strings{});
+}
+
+TEST_F(HangmanTableTest, TheHintKey) {
+  onWord("aa", 4);
+  table.game.board.errors = 3;
+  press(key::Hint);
+  EXPECT_EQ(said(), Strings{"hangman.hint_refused"});
+  table.game.board.errors = 0;
+  press(key::Hint);
+  EXPECT_EQ(said(), (Strings{"hint A 2 left 3", "won aa 33"}));
+  press(key::Hint);
+  EXPECT_EQ(said(), Strings{"hangman.between_words"});
+}
+
+TEST_F(HangmanTableTest, OnlineQuestions) {
+  HangmanTable online(true);
+  online.players = json::parse(R"([{"name": "Ann", "points": 12}, {"name": "Bob"}])");
+  online.myName = "Ann";
+  online.you = 0;
+  auto ask = [&](Action a) {
+    online.input(ctx, Input{a, true, false});
+    return said();
+  };
+  EXPECT_EQ(ask(key::AllPoints), Strings{"Ann 12; Bob 0"});
+  EXPECT_EQ(ask(key::Seated), Strings{"2: Ann, Bob"});
+
+  online.phase = "choosing";
+  online.chooser = "Bob";
+  EXPECT_EQ(ask(key::Turn), Strings{"Bob chooses"});
+  online.chooser = "Ann";
+  EXPECT_TRUE(online.choosing());
+  EXPECT_EQ(ask(key::Turn), Strings{"choose in 60"});
+
+  online.phase = "playing";
+  online.chooser = "Cid";
+  online.toAct = "Bob";
+  online.game.board.word = U"mot";
+  online.game.board.shown.assign(3, false);
+  EXPECT_EQ(ask(key::Turn), Strings{"turn of Bob"});
+  ASSERT_TRUE(online.game.settings.load(json{{"mode", "each_race"}}));
+  EXPECT_EQ(ask(key::Turn), Strings{"hangman.t_your_turn"});
+
+  online.players = json::array();
+  EXPECT_EQ(ask(key::AllPoints), Strings{"points 0 won 0"});
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,288 @@
+// A local game paced for the player: a new table from the stored bots and
+// options, bots announced then moving, the thinking time and the moves the
+// table makes for the player, saving, stopping, resuming and pausing.
+
+#include <algorithm>
+
+#include "base/json.h"
+#include "frame/menu_screen.h"
+#include "frame/saved_games.h"
+#include "table_fixture.h"
+
+namespace orv::president::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Pacing = TableTest;
+
+bool contains(Lines const& lines, std::string const& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(Pacing, ANewTableSeatsThePlayerAndTheStoredBots) {
+  struct Case {
+    nlohmann::json stored;
+    std::size_t seats;
+    int trick;
+  };
+  for (Case const& c : std::vector<Case>{{{{"bots", 2}}, 4, 0},
+                                         {{{"bots", 9}, {"options", {{"trick", 2}}}}, 7, 2},
+                                         {{{"bots", 4}, {"options", nullptr}}, 5, 0},
+                                         {{{"options", {{"trick", 1}, {"revolution", true}}}}, 4, 1}}) {
+    storage.games["president"] = c.stored;
+    PresidentTable fresh(false);
+    fresh.start(ctx, IGame::Mode::New);
+    ASSERT_EQ(fresh.game.seats.size(), c.seats) << c.stored;
+    EXPECT_EQ(fresh.game.settings.trick, c.trick) << c.stored;
+    EXPECT_EQ(fresh.game.seats[0].name, lang.get("platform.offline_me"));
+    EXPECT_EQ(fresh.game.seats[0].account, 1);
+    ASSERT_EQ(fresh.characters.size(), c.seats);
+    EXPECT_EQ(fresh.characters[0].boldness, 1.0);
+    for (std::size_t i = 1; i < c.seats; ++i) {
+      EXPECT_EQ(fresh.game.seats[i].name, botName(static_cast<int>(i)));
+      EXPECT_EQ(fresh.game.seats[i].account, -static_cast<long long>(i));
+      EXPECT_GE(fresh.characters[i].boldness, 0.7);
+      EXPECT_LT(fresh.characters[i].boldness, 1.3);
+    }
+    EXPECT_TRUE(fresh.game.events.empty());
+    speech.stop();
+  }
+}
+
+TEST_F(Pacing, TheFirstRoundIsDealtASecondAfterTheStart) {
+  table.start(ctx, IGame::Mode::New);
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.start", {Arg("n", 4)})});
+  table.update(ctx, 0.6);
+  table.update(ctx, 0.3);
+  table.update(ctx, 0.01);
+  EXPECT_EQ(table.game.round, 0);
+  table.update(ctx, 0.2);
+  table.update(ctx, 0.01);
+  EXPECT_EQ(table.game.round, 1);
+  EXPECT_TRUE(table.game.going);
+  EXPECT_EQ(table.wait, 0.5);
+}
+
+TEST_F(Pacing, ABotIsAnnouncedThenMoves) {
+  seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
+  table.update(ctx, 0.01);
+  EXPECT_EQ(table.thinking, 1);
+  EXPECT_EQ(table.turnName, "B");
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.t_turn", {Arg("name", "B")})});
+  table.update(ctx, 0.69);
+  table.update(ctx, 0.02);
+  EXPECT_EQ(table.game.to_act, 1) << "not before 0.7 s";
+  table.update(ctx, 0.01);
+  EXPECT_EQ(table.game.to_act, 2);
+  EXPECT_EQ(table.thinking, -1);
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.plays", {Arg("name", "B"), Arg("cards", lang.get("president.one_5"))})});
+}
+
+TEST_F(Pacing, APlayerWhoCannotBeatIsPassedForWithoutBeingAsked) {
+  Stack s{{{{4, 0}, {5, 0}}, {{13, 0}}, {{7, 0}}, {{8, 0}}}, {{13, 1}}, 1, 0};
+  seat(s);
+  table.game.settings.think_seconds = 10;
+  ASSERT_TRUE(playUntil([&] { return table.game.to_act != 0; }, 5));
+  drain();
+  EXPECT_EQ(spoken().front(), phrase("president.cannot_beat_pass"));
+  EXPECT_FALSE(table.prompted);
+  EXPECT_FALSE(table.clockRunning);
+  EXPECT_FALSE(ctx.deadline.running);
+}
+
+TEST_F(Pacing, TheThinkingTimeRunsOut) {
+  struct Case {
+    std::vector<Card> top;
+    char const* line;
+  };
+  for (Case const& c : std::vector<Case>{{{{3, 1}}, "president.time_up_pass"}, {{}, "president.time_up_play"}}) {
+    seat(Stack{{{{6, 0}, {4, 0}, {4, 1}}, {{13, 0}, {12, 0}}, {{7, 0}}, {{8, 0}}}, c.top, c.top.empty() ? -1 : 1, 0});
+    table.game.settings.think_seconds = 10;
+    table.prompted = false;
+    table.wait = 0;
+    table.update(ctx, 0.01);
+    ASSERT_TRUE(table.prompted);
+    EXPECT_FALSE(table.clockRunning) << "the time starts once the turn has been announced";
+    drain();
+    EXPECT_TRUE(table.clockRunning);
+    EXPECT_TRUE(ctx.deadline.running);
+    EXPECT_EQ(table.clock, 10);
+    spoken();
+    table.update(ctx, 9.9);
+    EXPECT_EQ(table.game.to_act, 0);
+    table.update(ctx, 0.2);
+    EXPECT_NE(table.game.to_act, 0);
+    EXPECT_FALSE(ctx.deadline.running);
+    drain();
+    Lines const said = spoken();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), phrase(c.line, {Arg("cards", lang.get("president.one_4"))})) << c.line;
+    if (c.top.empty()) {
+      EXPECT_EQ(table.game.top, (std::vector<Card>{{4, 0}})) << "the weakest single card";
+    }
+  }
+}
+
+TEST_F(Pacing, TheSaveCommandKeepsTheTableAndEndsTheGame) {
+  seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
+  table.characters[2].boldness = 0.8;
+  press(22);
+  EXPECT_TRUE(table.stopping);
+  drain();
+  EXPECT_TRUE(table.over);
+  EXPECT_EQ(spoken(), Lines{phrase("president.local_saved")});
+  EXPECT_EQ(table.slot, 1);
+  EXPECT_EQ(jsonInteger<long long>(stored(), "lastSlot", 0), 1);
+  nlohmann::json const* record = findSaved(ctx, "president", 1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ((*record)["table"]["game"], table.game.save());
+  EXPECT_EQ((*record)["table"]["characters"][2]["boldness"], 0.8);
+  EXPECT_GT(jsonInteger<long long>(*record, "when", 0), 1700000000);
+  storage.games = nlohmann::json::object();
+  storage.load();
+  EXPECT_EQ(storage.game("president")["saved"].size(), 1u) << "written to games.json";
+}
+
+TEST_F(Pacing, AFullStoreRefusesTheSaveAndTheGameGoesOn) {
+  seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
+  auto& list = localSavedList(ctx, "president");
+  for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}});
+  press(22);
+  EXPECT_FALSE(table.stopping);
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.local_too_many", {Arg("n", 50)})});
+  EXPECT_EQ(table.slot, 0);
+  table.saveProgress(ctx);  // the quiet save fails silently
+  EXPECT_TRUE(speech.idle());
+}
+
+TEST_F(Pacing, BetweenRoundsTheTableSavesQuietlyAndDealsAgain) {
+  Stack s{{{}, {}, {}, {}}};
+  s.going = false;
+  seat(s);
+  table.slot = 0;
+  table.update(ctx, 0.01);
+  EXPECT_EQ(table.game.round, 2);
+  EXPECT_TRUE(table.game.going);
+  ASSERT_NE(findSaved(ctx, "president", table.slot), nullptr);
+  EXPECT_EQ((*findSaved(ctx, "president", table.slot))["table"]["game"]["round"], 1);
+  EXPECT_EQ(jsonInteger<long long>(stored(), "lastSlot", 0), table.slot);
+}
+
+TEST_F(Pacing, StoppingForgetsTheSavedTable) {
+  seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
+  table.saveTable(ctx, false);
+  ASSERT_EQ(table.slot, 1);
+  ctx.screens.push_back(std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0));  // the game below
+  press(77);
+  ASSERT_EQ(ctx.screens.size(), 2u);
+  auto* question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(question->dialog);
+  EXPECT_EQ(question->selected, 1u);
+  EXPECT_TRUE(table.asking);
+  table.pause(ctx);
+  EXPECT_FALSE(table.paused) << "the question does not pause the game";
+
+  question->input(ctx, Input{9, true, false});  // back: no
+  EXPECT_FALSE(table.asking);
+  EXPECT_FALSE(table.stopping);
+
+  press(77);
+  question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  question->selected = 0;
+  question->input(ctx, Input{7, true, false});  // yes
+  EXPECT_TRUE(table.stopping);
+  drain();
+  EXPECT_TRUE(table.over);
+  EXPECT_TRUE(contains(spoken(), phrase("president.stopped")));
+  EXPECT_EQ(findSaved(ctx, "president", 1), nullptr);
+  EXPECT_EQ(jsonMember(stored(), "lastSlot"), nullptr);
+  EXPECT_EQ(table.slot, 0);
+}
+
+TEST_F(Pacing, ASavedTableResumesUnderThePlayersName) {
+  Stack s{{{{9, 0}, {9, 1}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}, {{10, 0}}}, {}, -1, 1};
+  s.round = 3;
+  nlohmann::json saved = stackedState(s);
+  saved["seats"][0]["name"] = "Ann";
+  stored()["open"] = {{"slot", 7}, {"table", {{"game", saved}, {"characters", {{{"boldness", 0.9}}, 5, {{"boldness", 1.2}}}}}}};
+  table.start(ctx, IGame::Mode::New);
+  EXPECT_EQ(jsonMember(stored(), "open"), nullptr);
+  EXPECT_EQ(table.slot, 7);
+  EXPECT_EQ(table.game.seats[0].name, lang.get("platform.offline_me"));
+  ASSERT_EQ(table.characters.size(), 5u);
+  EXPECT_EQ(table.characters[1].boldness, 1.0) << "an odd entry reads as the default";
+  EXPECT_EQ(table.characters[2].boldness, 1.2);
+  EXPECT_EQ(table.characters[4].boldness, 1.0);
+  drain();
+  EXPECT_EQ(spoken(), (Lines{phrase("president.resumed", {Arg("n", 3)}),
+                             phrase("president.your_hand", {Arg("cards", table.handText(ctx))})}));
+  EXPECT_EQ(table.wait, 0.7);
+
+  // A record saved before the first deal speaks no hand, round 1.
+  PresidentTable early(false);
+  stored()["open"] = nlohmann::json::parse(R"({"slot": 2, "table": {"game": {"seats": [{"name": "A"}, {"name": "B"}]}}})");
+  early.start(ctx, IGame::Mode::New);
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.resumed", {Arg("n", 1)})});
+  EXPECT_EQ(early.characters.size(), 2u);
+}
+
+TEST_F(Pacing, CoveringTheTableStopsTheThinkingTimeAndUncoveringAnnouncesAgain) {
+  seat(Stack{{{{6, 0}, {4, 0}}, {{13, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 0});
+  table.game.settings.think_seconds = 10;
+  table.update(ctx, 0.01);
+  drain();
+  table.update(ctx, 4);
+  ASSERT_TRUE(table.clockRunning);
+  table.pause(ctx);
+  EXPECT_TRUE(table.paused);
+  EXPECT_FALSE(table.clockRunning);
+  EXPECT_FALSE(ctx.deadline.running);
+  table.update(ctx, 30);
+  EXPECT_EQ(table.game.to_act, 0);
+  table.resume(ctx);
+  EXPECT_FALSE(table.prompted);
+  EXPECT_EQ(table.wait, 0.7);
+  spoken();
+  ASSERT_TRUE(playUntil([&] { return table.prompted; }, 10));
+  drain();
+  EXPECT_EQ(table.clock, 10) << "the full time again";
+  EXPECT_EQ(spoken().size(), 1u);
+}
+
+TEST_F(Pacing, ARoundWithNoPossibleMoveEndsWithALogLine) {
+  // Seat B is to act but holds nothing: no move is accepted.
+  Stack s{{{{6, 0}}, {}, {{7, 0}}, {{8, 0}}}, {}, -1, 1};
+  seat(s);
+  table.game.seats[1].out = false;
+  table.thinking = 1;
+  table.update(ctx, 0.01);
+  EXPECT_FALSE(table.game.going);
+  EXPECT_EQ(logLines("president: ").size(), 1u);
+  drain();
+  EXPECT_TRUE(contains(spoken(), phrase("president.round_end", {Arg("n", 1)})));
+
+  // A going round in which no seat is to act ends the same way.
+  Stack none{{{{6, 0}}, {{7, 0}}, {{8, 0}}, {{9, 0}}}, {}, -1, -1};
+  seat(none);
+  table.wait = 0;
+  table.update(ctx, 0.01);
+  EXPECT_FALSE(table.game.going);
+  EXPECT_EQ(logLines("president: ").size(), 2u);
+}
+
+TEST_F(Pacing, ATableWithoutSeatsEnds) {
+  stored()["open"] = {{"slot", 3}, {"table", nlohmann::json::object()}};
+  table.start(ctx, IGame::Mode::New);
+  EXPECT_TRUE(playUntil([&] { return table.finished(); }, 20));
+  EXPECT_EQ(table.game.round, 0);
+  EXPECT_EQ(logLines("president: ").size(), 1u);
+}
+
+}  // namespace
+}  // namespace orv::president::test
