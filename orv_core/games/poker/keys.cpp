@@ -172,13 +172,31 @@ void PokerTable::ask(Context& ctx, Question q) {
                                                if (!table.expired()) update(ctx, seconds);
                                              });
   menu->onBack = reply(false);
+  questionScreen = menu.get();
   ctx.speech->stop();
   ctx.push(std::move(menu));
+}
+
+void PokerTable::closeQuestion(Context& ctx) {
+  question = None;
+  Screen const* const dialog = questionScreen;
+  questionScreen = nullptr;
+  auto const at = std::find_if(ctx.screens.begin(), ctx.screens.end(),
+                               [dialog](std::unique_ptr<Screen> const& s) { return s.get() == dialog; });
+  if (at == ctx.screens.end()) return;
+  if (at + 1 == ctx.screens.end()) {
+    ctx.pop();
+  } else {
+    // Beneath another screen: taken out without disturbing the one on top.
+    ctx.retired.push_back(std::move(*at));
+    ctx.screens.erase(at);
+  }
 }
 
 void PokerTable::answer(Context& ctx, bool yes) {
   Question const q = question;
   question = None;
+  questionScreen = nullptr;
   if (q == None) return;
   if (q == Stop) {
     // An online table asks the server to stop; that half comes with the

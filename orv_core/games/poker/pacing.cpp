@@ -170,10 +170,7 @@ void PokerTable::timeUp(Context& ctx) {
   clock = 0;
   clockRunning = clockHeld = false;
   ctx.deadline.stop();
-  if (question != None) {
-    question = None;
-    ctx.pop();
-  }
+  if (question != None) closeQuestion(ctx);
   bool const check = game.options(you).canCheck;
   if (!game.act(you, poker::Move{check ? 1 : 0, 0})) return;
   ctx.speech->stop();

@@ -158,6 +158,11 @@ class PokerTable : public IGame {
   void sayWhoseTurn(Context& ctx);
   void sayToCall(Context& ctx);
 
+  // Takes the open question's dialog off the stack, wherever it is.
+  void closeQuestion(Context& ctx);
+
+  // The dialog of the open question, known by identity.
+  Screen const* questionScreen = nullptr;
   // The last attempt to save on leaving found the saved list full.
   bool unsaved = false;
   std::shared_ptr<int> alive = std::make_shared<int>(0);

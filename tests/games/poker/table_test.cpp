@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/json.h"
+#include "frame/menu_screen.h"
 #include "frame/saved_games.h"
 #include "table_fixture.h"
 
@@ -151,6 +152,21 @@ TEST_F(TableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
     ctx.screens.clear();
     ctx.retired.clear();
   }
+}
+
+TEST_F(TableTest, TheQuestionIsClosedByIdentityNotWhateverIsOnTop) {
+  auto t = reopen(handOf(0));
+  ASSERT_TRUE(playUntil(*t, [&] { return t->prompted; }));
+  key(*t, 66);
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  auto other = std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0);
+  Screen const* const above = other.get();
+  ctx.push(std::move(other));
+  t->timeUp(ctx);
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  EXPECT_EQ(ctx.screens.back().get(), above);
+  EXPECT_EQ(t->question, PokerTable::None);
+  EXPECT_TRUE(t->game.seats[0].folded);
 }
 
 TEST_F(TableTest, SaveAndLeaveWritesTheRecordOrSaysTheListIsFull) {
