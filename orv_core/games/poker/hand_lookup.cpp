@@ -101,11 +101,17 @@ bool fillRanks(Tables& t) {
   };
   t.rowStart.assign(rows, 0);
   std::size_t firstFree = 0;
+  // A row of several entries rarely fits before the last row of its size,
+  // so the search starts there: far fewer places tried, a slightly larger
+  // table.
+  std::uint32_t lastSize = 0;
+  std::size_t lastOffset = 0;
   for (std::uint32_t row : order) {
     std::uint32_t const begin = rowBegin[row], end = rowBegin[row + 1];
     if (begin == end) break;
     std::uint32_t const lowest = entries[begin].key & kRowMask;
     std::size_t offset = firstFree > lowest ? firstFree - lowest : 0;
+    if (end - begin > 1 && end - begin == lastSize) offset = std::max(offset, lastOffset);
     for (;; offset += 64) {
       std::size_t const words = (offset + kRowMask + 1 + 128) / 64 + 1;
       if (used.size() < words) used.resize(words, 0);
@@ -117,6 +123,8 @@ bool fillRanks(Tables& t) {
       }
     }
     t.rowStart[row] = static_cast<std::uint32_t>(offset);
+    lastSize = end - begin;
+    lastOffset = offset;
     for (std::uint32_t i = begin; i < end; ++i) {
       std::size_t const at = offset + (entries[i].key & kRowMask);
       used[at >> 6] |= std::uint64_t{1} << (at & 63);

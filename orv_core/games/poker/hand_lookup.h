@@ -22,7 +22,7 @@ using blackjack::Card;
 inline constexpr std::uint32_t kNoValue = 0xffffffff;
 // Sums are spread thinly over their range: each row of 2^kRowBits sums has
 // its own offset into the packed table (row displacement).
-inline constexpr int kRowBits = 11;
+inline constexpr int kRowBits = 10;
 inline constexpr std::uint32_t kRowMask = (1u << kRowBits) - 1;
 // Key bits from here count cards whose rank is none (0, 14 or 15).
 inline constexpr int kBadShift = 56;

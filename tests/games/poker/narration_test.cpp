@@ -81,8 +81,9 @@ TEST_F(NarrationTest, StreetTurnsCardsAndRingsThePotOnlyWhenItGrew) {
   auto const text = phrase("poker.street_flop", {Arg("cards", t.cards(ctx, cards("2s 3h 4d")))});
   auto const at = std::find(flop.begin(), flop.end(), text);
   ASSERT_NE(at, flop.end());
-  EXPECT_EQ(std::count(flop.begin(), at, "flip"), 3);
-  EXPECT_EQ(std::count(flop.begin(), at, "pause"), 3);
+  int flips = 0;
+  for (auto it = flop.begin(); it + 1 < at; ++it) flips += *it == "flip" && *(it + 1) == "pause" ? 1 : 0;
+  EXPECT_EQ(flips, 3);
   EXPECT_TRUE(std::any_of(flop.begin(), flop.end(), [](auto const& s) { return s.starts_with("pot_"); }));
   auto const turn = hear({{"t", "street"}, {"street", "turn"}, {"cards", {{5, 0}}}, {"board", {{5, 0}}}});
   EXPECT_FALSE(std::any_of(turn.begin(), turn.end(), [](auto const& s) { return s.starts_with("pot_"); }));

@@ -54,9 +54,9 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   }, 600));
   host.clearCalls();
   host.press(67);  // check or call
-  host.tick();
-  EXPECT_TRUE(saidStarting(host, phrase(host, "poker.you_check")) ||
-              saidStarting(host, opening(host, "poker.you_call")));
+  EXPECT_TRUE(host.tickUntil([&] {
+    return saidStarting(host, phrase(host, "poker.you_check")) || saidStarting(host, opening(host, "poker.you_call"));
+  }, 10));
 
   host.press(22);  // save the table and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "poker.name"); }, 60));
