@@ -55,7 +55,8 @@ void BM_EvaluatePlain7(benchmark::State& state) {
   std::uint32_t sum = 0;
   for (auto _ : state) {
     for (int i = 0; i < kHands; ++i)
-      sum += orv::poker::evaluatePlain(std::span<Card const>(hands.data() + static_cast<std::size_t>(i) * 7, 7)).value();
+      sum +=
+          orv::poker::evaluatePlain(std::span<Card const>(hands.data() + static_cast<std::size_t>(i) * 7, 7)).value();
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kHands);

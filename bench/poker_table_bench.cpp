@@ -75,8 +75,8 @@ void BM_PokerTableFrames(benchmark::State& state) {
     state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1000;
     state.counters["max_ms"] = frames.back() * 1000;
     // Frames that did real work (a bot's decision, a hand's start).
-    state.counters["busy_frames"] = static_cast<double>(
-        frames.end() - std::upper_bound(frames.begin(), frames.end(), 50e-6));
+    state.counters["busy_frames"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 50e-6));
   }
 }
 BENCHMARK(BM_PokerTableFrames)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);

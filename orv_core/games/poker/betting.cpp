@@ -13,13 +13,15 @@ namespace {
 // Sums of bets, saturating: a damaged snapshot may hold any figures.
 std::int64_t plus(std::int64_t a, std::int64_t b) {
   std::int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 
 std::int64_t times(std::int64_t a, std::int64_t b) {
   std::int64_t r;
-  if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  if (__builtin_mul_overflow(a, b, &r))
+    return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
   return r;
 }
 
@@ -39,15 +41,33 @@ Choices Game::options(int seat) const {
     std::int64_t const potsum = pot();
     std::int64_t cap = 0;
     switch (settings.limit) {
-      case 1: cap = plus(h, street >= 2 ? times(2, big) : big); break;
-      case 2: cap = plus(plus(h, owe), potsum); break;
-      case 3: cap = plus(h, plus(potsum, owe) / 2); break;
-      case 4: cap = plus(h, times(3, big) / 2); break;
-      case 5: cap = plus(h, times(2, big)); break;
-      case 6: cap = plus(h, times(5, big) / 2); break;
-      case 7: cap = plus(h, times(3, big)); break;
-      case 8: cap = plus(h, times(5, big)); break;
-      default: cap = plus(h, times(10, big)); break;
+      case 1:
+        cap = plus(h, street >= 2 ? times(2, big) : big);
+        break;
+      case 2:
+        cap = plus(plus(h, owe), potsum);
+        break;
+      case 3:
+        cap = plus(h, plus(potsum, owe) / 2);
+        break;
+      case 4:
+        cap = plus(h, times(3, big) / 2);
+        break;
+      case 5:
+        cap = plus(h, times(2, big));
+        break;
+      case 6:
+        cap = plus(h, times(5, big) / 2);
+        break;
+      case 7:
+        cap = plus(h, times(3, big));
+        break;
+      case 8:
+        cap = plus(h, times(5, big));
+        break;
+      default:
+        cap = plus(h, times(10, big));
+        break;
     }
     cap = std::max(cap, plus(h, 1));
     c.maxRaiseTo = std::min(cap, everything);
@@ -113,7 +133,9 @@ bool Game::act(int seat, Move move) {
       s.folded = true;
       event["act"] = "fold";
       break;
-    case 1: call(); break;
+    case 1:
+      call();
+      break;
     case 2:
       if (!c.canRaise || move.amount < c.minRaiseTo || move.amount > c.maxRaiseTo) return false;
       raiseTo(move.amount);
@@ -125,7 +147,8 @@ bool Game::act(int seat, Move move) {
         call();
       }
       break;
-    default: return false;
+    default:
+      return false;
   }
   s.acted = true;
   s.acted_at = highest;

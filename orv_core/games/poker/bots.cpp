@@ -73,13 +73,12 @@ double chen(std::span<Card const> cards) {
   return std::ceil(score);
 }
 
-double equity(std::span<Card const> hole, std::span<Card const> board, int opponents, int trials,
-              std::mt19937& rng) {
+double equity(std::span<Card const> hole, std::span<Card const> board, int opponents, int trials, std::mt19937& rng) {
   std::vector<Card> rest;
   rest.reserve(52);
   for (Card c : deck()) {
-    bool const known = std::find(hole.begin(), hole.end(), c) != hole.end() ||
-                       std::find(board.begin(), board.end(), c) != board.end();
+    bool const known =
+        std::find(hole.begin(), hole.end(), c) != hole.end() || std::find(board.begin(), board.end(), c) != board.end();
     if (!known) rest.push_back(c);
   }
   if (opponents < 1) return 1.0;

@@ -5,10 +5,9 @@
 // its share of the pot afterwards. Every move decide() returns is one the
 // engine accepts.
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <span>
-
-#include <nlohmann/json.hpp>
 
 #include "games/poker/evaluator.h"
 #include "games/poker/game.h"
@@ -40,8 +39,7 @@ double chen(std::span<Card const> cards);
 // The expected share of the pot the hole cards win at showdown against
 // `opponents` random hands, the board (0 to 5 cards) completed at random,
 // over `trials` (at least 1) deals.
-double equity(std::span<Card const> hole, std::span<Card const> board, int opponents, int trials,
-              std::mt19937& rng);
+double equity(std::span<Card const> hole, std::span<Card const> board, int opponents, int trials, std::mt19937& rng);
 
 // The move of `seat`, the seat to act while a betting round runs.
 Move decide(Game const& game, int seat, Character const& character, std::mt19937& rng);

@@ -4,7 +4,7 @@ namespace orv::poker {
 
 namespace {
 
-constexpr std::uint32_t kRoyal = 0x7c00;  // ranks 10 to 14
+constexpr std::uint32_t kRoyal = 0x7c00;             // ranks 10 to 14
 constexpr std::uint32_t kWheel = (1u << 14) | 0x3c;  // ace, 2, 3, 4, 5
 
 // The top card of the best run of five in `mask`, 5 for the wheel, else 0.

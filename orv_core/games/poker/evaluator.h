@@ -56,5 +56,4 @@ inline Strength evaluate(std::span<Card const> cards) {
   return Strength::fromValue(v);
 }
 
-
 }  // namespace orv::poker

@@ -11,12 +11,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "games/cards/card.h"
 #include "games/poker/settings.h"
@@ -40,10 +39,10 @@ struct Seat {
   bool out = false;      // eliminated; the player keeps the seat
   bool in_hand = false;  // dealt into the current hand
   bool folded = false;
-  bool allin = false;  // no chips left behind in this hand
-  std::int64_t bet = 0;  // put in on this street
-  std::int64_t put = 0;  // put in during the whole hand, blinds included
-  bool acted = false;    // has acted on this street
+  bool allin = false;         // no chips left behind in this hand
+  std::int64_t bet = 0;       // put in on this street
+  std::int64_t put = 0;       // put in during the whole hand, blinds included
+  bool acted = false;         // has acted on this street
   std::int64_t acted_at = 0;  // `highest` just after the seat's last move
   std::int32_t place = 0;     // finishing place, 1 the winner; 0 while playing
 

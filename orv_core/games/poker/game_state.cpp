@@ -10,7 +10,6 @@ namespace orv::poker {
 
 namespace {
 
-
 // The poker cards of a JSON list: elements that are not [rank, suit] with a
 // rank 1..13 and a suit 0..3 are dropped.
 std::vector<Card> readCards(nlohmann::json const& j, std::string_view key) {
@@ -50,10 +49,18 @@ std::string botName(int n) { return "Bot " + std::to_string(n); }
 nlohmann::json Game::save() const {
   auto list = nlohmann::json::array();
   for (Seat const& s : seats) {
-    list.push_back(nlohmann::json{{"name", s.name},         {"account", s.account}, {"stack", s.stack},
-                                  {"hole", blackjack::cardsJson(s.hole)}, {"out", s.out},      {"in_hand", s.in_hand},
-                                  {"folded", s.folded},     {"allin", s.allin},     {"bet", s.bet},
-                                  {"put", s.put},           {"acted", s.acted},     {"acted_at", s.acted_at},
+    list.push_back(nlohmann::json{{"name", s.name},
+                                  {"account", s.account},
+                                  {"stack", s.stack},
+                                  {"hole", blackjack::cardsJson(s.hole)},
+                                  {"out", s.out},
+                                  {"in_hand", s.in_hand},
+                                  {"folded", s.folded},
+                                  {"allin", s.allin},
+                                  {"bet", s.bet},
+                                  {"put", s.put},
+                                  {"acted", s.acted},
+                                  {"acted_at", s.acted_at},
                                   {"place", s.place}});
   }
   return nlohmann::json{{"settings", settings.save()},

@@ -11,16 +11,16 @@ namespace orv::poker {
 
 namespace {
 
+using detail::kBadShift;
 using detail::kNoValue;
 using detail::kRowBits;
 using detail::kRowMask;
-using detail::kBadShift;
 
 // Per-rank weights (ranks 2 to 14) under which every collection of up to
 // seven cards has its own sum, even with more than four cards of one rank
 // (only a card given twice makes those); the largest sum is below 2^25.
-constexpr std::uint32_t kRankWeight[13] = {1,      8,      57,     256,     1153,    4181,   14180,
-                                           47381,  115267, 307214, 737909, 1682367, 3850940};
+constexpr std::uint32_t kRankWeight[13] = {1,     8,      57,     256,    1153,    4181,   14180,
+                                           47381, 115267, 307214, 737909, 1682367, 3850940};
 // The tables and what the lookup reads of them.
 struct Tables {
   std::vector<std::uint32_t> flush, rowStart, values;

@@ -88,14 +88,22 @@ inline std::uint32_t fastValue(Card const* cards, std::size_t count) {
     if (t == nullptr) return kNoValue;
   }
   switch (count) {
-    case 7: return lookup<7>(*t, cards);
-    case 6: return lookup<6>(*t, cards);
-    case 5: return lookup<5>(*t, cards);
-    case 4: return lookup<4>(*t, cards);
-    case 3: return lookup<3>(*t, cards);
-    case 2: return lookup<2>(*t, cards);
-    case 1: return lookup<1>(*t, cards);
-    default: return kNoValue;
+    case 7:
+      return lookup<7>(*t, cards);
+    case 6:
+      return lookup<6>(*t, cards);
+    case 5:
+      return lookup<5>(*t, cards);
+    case 4:
+      return lookup<4>(*t, cards);
+    case 3:
+      return lookup<3>(*t, cards);
+    case 2:
+      return lookup<2>(*t, cards);
+    case 1:
+      return lookup<1>(*t, cards);
+    default:
+      return kNoValue;
   }
 }
 

@@ -15,21 +15,28 @@ std::string rankPhrase(Lang const& lang, char const* form, std::uint32_t rank) {
 std::string handText(Lang const& lang, Strength const& s) {
   auto phrase = [&](char const* form, int place) { return rankPhrase(lang, form, s.ranks[place]); };
   switch (s.category) {
-    case 0: return lang.format("poker.hand_high_card", {Arg("card", phrase("single", 0))});
-    case 1: return lang.format("poker.hand_pair", {Arg("of", phrase("of", 0))});
+    case 0:
+      return lang.format("poker.hand_high_card", {Arg("card", phrase("single", 0))});
+    case 1:
+      return lang.format("poker.hand_pair", {Arg("of", phrase("of", 0))});
     case 2:
       return lang.format("poker.hand_two_pair", {Arg("high", phrase("plural", 0)), Arg("low", phrase("plural", 1))});
     case 3:
       return lang.format("poker.hand_trips", {Arg("of", phrase("of", 0)), Arg("plural", phrase("plural", 0))});
-    case 4: return lang.format("poker.hand_straight", {Arg("to", phrase("to", 0))});
-    case 5: return lang.format("poker.hand_flush", {Arg("to", phrase("to", 0))});
+    case 4:
+      return lang.format("poker.hand_straight", {Arg("to", phrase("to", 0))});
+    case 5:
+      return lang.format("poker.hand_flush", {Arg("to", phrase("to", 0))});
     case 6:
       return lang.format("poker.hand_full_house", {Arg("full", phrase("full", 0)), Arg("by", phrase("plural", 1))});
     case 7:
       return lang.format("poker.hand_quads", {Arg("of", phrase("of", 0)), Arg("plural", phrase("plural", 0))});
-    case 8: return lang.format("poker.hand_straight_flush", {Arg("to", phrase("to", 0))});
-    case 9: return lang.get("poker.hand_royal_flush");
-    default: return {};
+    case 8:
+      return lang.format("poker.hand_straight_flush", {Arg("to", phrase("to", 0))});
+    case 9:
+      return lang.get("poker.hand_royal_flush");
+    default:
+      return {};
   }
 }
 

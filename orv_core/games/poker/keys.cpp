@@ -63,9 +63,15 @@ void PokerTable::input(Context& ctx, Input const& in) {
   }
   switch (in.action) {
     case 18:
-    case 19: speech.sayNow(lang.get("poker.bots_at_start")); break;
-    case 20: sayWhoseTurn(ctx); break;
-    case 21: speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))})); break;
+    case 19:
+      speech.sayNow(lang.get("poker.bots_at_start"));
+      break;
+    case 20:
+      sayWhoseTurn(ctx);
+      break;
+    case 21:
+      speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
+      break;
     case 22:
       // The online table asks the server to save; that half comes with the
       // online tables.
@@ -80,18 +86,33 @@ void PokerTable::input(Context& ctx, Input const& in) {
       break;
     case 38:
       if (me.hole.size() >= 2 && game.street != 5) {
-        speech.sayNow(lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))}));
+        speech.sayNow(
+            lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))}));
       } else {
         speech.sayNow(lang.get("poker.no_cards"));
       }
       break;
-    case 39: speech.sayNow(lang.format("poker.pot_info", {Arg("n", static_cast<long long>(game.pot()))})); break;
-    case 40: allInKey(ctx); break;
-    case 43: sayToCall(ctx); break;
-    case 44: sayTable(ctx); break;
-    case 64: sayBest(ctx); break;
-    case 66: ask(ctx, Fold); break;
-    case 67: play(ctx, poker::Move{1, 0}); break;
+    case 39:
+      speech.sayNow(lang.format("poker.pot_info", {Arg("n", static_cast<long long>(game.pot()))}));
+      break;
+    case 40:
+      allInKey(ctx);
+      break;
+    case 43:
+      sayToCall(ctx);
+      break;
+    case 44:
+      sayTable(ctx);
+      break;
+    case 64:
+      sayBest(ctx);
+      break;
+    case 66:
+      ask(ctx, Fold);
+      break;
+    case 67:
+      play(ctx, poker::Move{1, 0});
+      break;
     case 70:
       if (game.options(you).canRaise) {
         askAmount(ctx, "", "");
@@ -106,14 +127,24 @@ void PokerTable::input(Context& ctx, Input const& in) {
         speech.sayNow(lang.get("poker.board_empty"));
       }
       break;
-    case 72: sayRules(ctx); break;
-    case 73: showChips(ctx); break;
-    case 74: saySeated(ctx); break;
+    case 72:
+      sayRules(ctx);
+      break;
+    case 73:
+      showChips(ctx);
+      break;
+    case 74:
+      saySeated(ctx);
+      break;
     case 75:
       speech.sayNow(lang.format("poker.invested", {Arg("n", static_cast<long long>(game.street == 5 ? 0 : me.put))}));
       break;
-    case 76: sayBlindTimer(ctx); break;
-    case 77: ask(ctx, Stop); break;
+    case 76:
+      sayBlindTimer(ctx);
+      break;
+    case 77:
+      ask(ctx, Stop);
+      break;
     default:
       if (in.action >= 46 && in.action <= 54) sayCard(ctx, in.action);
       break;

@@ -67,7 +67,7 @@ std::string PokerTable::cards(Context& ctx, std::vector<Card> const& list) const
 
 void PokerTable::chips(Context& ctx, std::int64_t amount, bool allIn, int seat) {
   std::int64_t const b = std::max<std::int64_t>(game.big, 1);
-  std::filesystem::path const file = allIn           ? soundFile("all_in")
+  std::filesystem::path const file = allIn             ? soundFile("all_in")
                                      : amount <= b     ? variant("chip", 3)
                                      : amount <= 4 * b ? soundFile("chips_few")
                                                        : soundFile("chips_many");
@@ -86,20 +86,41 @@ void PokerTable::handWord(Context& ctx, poker::Strength const& s) {
                                       "poker_pair_of_aces"};
   std::uint32_t const top = s.ranks[0];
   switch (s.category) {
-    case 0: dealer.say(ctx, {top == 14 ? "poker_ace_high" : "poker_high_card"}); break;
-    case 1: dealer.say(ctx, {top >= 2 && top <= 14 ? pairs[top - 2] : "poker_pair"}); break;
-    case 2: dealer.say(ctx, {"poker_two_pair"}); break;
-    case 3: dealer.say(ctx, {"poker_three_of_a_kind"}); break;
-    case 4:
-      dealer.say(ctx, {top == 14 ? "poker_ace_high_straight" : top == 5 ? "poker_five_high_straight" : "poker_straight"});
+    case 0:
+      dealer.say(ctx, {top == 14 ? "poker_ace_high" : "poker_high_card"});
       break;
-    case 5: dealer.say(ctx, {"poker_flush"}); break;
-    case 6: dealer.say(ctx, {top == 14 ? "poker_aces_full" : "poker_full_house"}); break;
-    case 7: dealer.say(ctx, {"poker_four_of_a_kind"}); break;
+    case 1:
+      dealer.say(ctx, {top >= 2 && top <= 14 ? pairs[top - 2] : "poker_pair"});
+      break;
+    case 2:
+      dealer.say(ctx, {"poker_two_pair"});
+      break;
+    case 3:
+      dealer.say(ctx, {"poker_three_of_a_kind"});
+      break;
+    case 4:
+      dealer.say(ctx, {top == 14  ? "poker_ace_high_straight"
+                       : top == 5 ? "poker_five_high_straight"
+                                  : "poker_straight"});
+      break;
+    case 5:
+      dealer.say(ctx, {"poker_flush"});
+      break;
+    case 6:
+      dealer.say(ctx, {top == 14 ? "poker_aces_full" : "poker_full_house"});
+      break;
+    case 7:
+      dealer.say(ctx, {"poker_four_of_a_kind"});
+      break;
     // The voice's catalogue spells the line so.
-    case 8: dealer.say(ctx, {"poker_staight_flush"}); break;
-    case 9: dealer.say(ctx, {"poker_royal_flush"}); break;
-    default: break;
+    case 8:
+      dealer.say(ctx, {"poker_staight_flush"});
+      break;
+    case 9:
+      dealer.say(ctx, {"poker_royal_flush"});
+      break;
+    default:
+      break;
   }
 }
 
@@ -129,7 +150,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
     dealer.sometimes(ctx, 2, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions"});
     auto const* players = jsonMember(event, "players");
     long long const count = players && players->is_array() ? static_cast<long long>(players->size()) : 0;
-    speech.say(lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
+    speech.say(
+        lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
     Arg const small("small", static_cast<long long>(number(event, "small")));
     Arg const big("big", static_cast<long long>(number(event, "big")));
     if (number(event, "blind_minutes") == 0) {
@@ -160,8 +182,9 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
     chips(ctx, amount, false, seat);
     bool const small = jsonText(event, "kind") == "small";
     dealer.say(ctx, {small ? "poker_small_blind" : "poker_big_blind"});
-    std::string text = own ? lang.format(small ? "poker.you_blind_small" : "poker.you_blind_big", {n("amount")})
-                           : lang.format(small ? "poker.blind_small" : "poker.blind_big", {Arg("name", name), n("amount")});
+    std::string text =
+        own ? lang.format(small ? "poker.you_blind_small" : "poker.you_blind_big", {n("amount")})
+            : lang.format(small ? "poker.blind_small" : "poker.blind_big", {Arg("name", name), n("amount")});
     if (jsonFlag(event, "allin", false))
       text += " " + (own ? lang.get("poker.you_now_allin") : lang.format("poker.now_allin", {Arg("name", name)}));
     speech.say(text);
@@ -244,8 +267,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
     if (auto const* hands = jsonMember(event, "hands"); hands && hands->is_array()) {
       for (auto const& entry : *hands) {
         int const who_ = seatOf(jsonText(entry, "player"));
-        speech.say(lang.format("poker.reveal_hand", {Arg("name", who(ctx, who_)),
-                                                     Arg("cards", cards(ctx, readCards(entry, "cards")))}));
+        speech.say(lang.format("poker.reveal_hand",
+                               {Arg("name", who(ctx, who_)), Arg("cards", cards(ctx, readCards(entry, "cards")))}));
       }
     }
   } else if (t == "show") {
@@ -266,7 +289,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
     if (own) {
       speech.say(lang.format("poker.you_show", {Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
     } else {
-      speech.say(lang.format("poker.show", {Arg("name", name), Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
+      speech.say(
+          lang.format("poker.show", {Arg("name", name), Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
     }
   } else if (t == "muck") {
     speech.say(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
@@ -290,8 +314,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
       return;
     }
     std::int64_t const index = number(event, "index");
-    std::string const potName =
-        index == 0 ? lang.get("poker.pot_main") : lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))});
+    std::string const potName = index == 0 ? lang.get("poker.pot_main")
+                                           : lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))});
     if (index != 0) {
       dealer.say(ctx, {"poker_side_pot"});
     } else if (!game.events.empty() && jsonText(game.events.front(), "t") == "pot") {
@@ -308,7 +332,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
           poker::evaluate(joined(game.seats[static_cast<std::size_t>(first)].hole, game.board)).category;
       if (!mine) {
         poker::Seat const& me = self();
-        if (me.in_hand && !me.folded && me.hole.size() == 2 && poker::evaluate(joined(me.hole, game.board)).category >= 2) {
+        if (me.in_hand && !me.folded && me.hole.size() == 2 &&
+            poker::evaluate(joined(me.hole, game.board)).category >= 2) {
           dealer.say(ctx, {"poker_bad_beat"});
         } else if (category == 0) {
           dealer.sometimes(ctx, 2, {"poker_bluff"});

@@ -204,10 +204,14 @@ class OptionsMenu : public OptionsMenuBase {
 
   int choiceCount(std::size_t index) const override {
     switch (index) {
-      case 2: return static_cast<int>(kRiseMinutes.size());
-      case 3: return 10;
-      case 4: return 6;
-      default: return static_cast<int>(kThinkSeconds.size());
+      case 2:
+        return static_cast<int>(kRiseMinutes.size());
+      case 3:
+        return 10;
+      case 4:
+        return 6;
+      default:
+        return static_cast<int>(kThinkSeconds.size());
     }
   }
 
@@ -216,19 +220,31 @@ class OptionsMenu : public OptionsMenuBase {
       // Blinds that never rise stand before the list; any other minutes
       // outside it show as its first entry and stay as they are until
       // another is chosen.
-      case 2: return settings.blind_minutes == 0 ? -1 : place(kRiseMinutes, settings.blind_minutes, 0);
-      case 3: return settings.limit;
-      case 4: return settings.max_raises;
-      default: return place(kThinkSeconds, settings.think_seconds, 0);
+      case 2:
+        return settings.blind_minutes == 0 ? -1 : place(kRiseMinutes, settings.blind_minutes, 0);
+      case 3:
+        return settings.limit;
+      case 4:
+        return settings.max_raises;
+      default:
+        return place(kThinkSeconds, settings.think_seconds, 0);
     }
   }
 
   void store(std::size_t index, int choice) override {
     switch (index) {
-      case 2: settings.blind_minutes = kRiseMinutes[static_cast<std::size_t>(choice)]; break;
-      case 3: settings.limit = choice; break;
-      case 4: settings.max_raises = choice; break;
-      default: settings.think_seconds = kThinkSeconds[static_cast<std::size_t>(choice)]; break;
+      case 2:
+        settings.blind_minutes = kRiseMinutes[static_cast<std::size_t>(choice)];
+        break;
+      case 3:
+        settings.limit = choice;
+        break;
+      case 4:
+        settings.max_raises = choice;
+        break;
+      default:
+        settings.think_seconds = kThinkSeconds[static_cast<std::size_t>(choice)];
+        break;
     }
   }
 
@@ -238,8 +254,10 @@ class OptionsMenu : public OptionsMenuBase {
       case 2:
         if (choice < 0) return lang.get("poker.rise_never");
         return lang.format("poker.every_minutes", {Arg("n", kRiseMinutes[static_cast<std::size_t>(choice)])});
-      case 3: return lang.get("poker.limit_" + std::to_string(choice));
-      case 4: return choice == 0 ? lang.get("poker.no_limit") : lang.format("poker.raises_n", {Arg("n", choice)});
+      case 3:
+        return lang.get("poker.limit_" + std::to_string(choice));
+      case 4:
+        return choice == 0 ? lang.get("poker.no_limit") : lang.format("poker.raises_n", {Arg("n", choice)});
       default: {
         int const seconds = kThinkSeconds[static_cast<std::size_t>(choice)];
         return seconds == 0 ? lang.get("poker.no_limit") : lang.format("poker.seconds_n", {Arg("n", seconds)});

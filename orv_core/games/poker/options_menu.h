@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "frame/screen.h"

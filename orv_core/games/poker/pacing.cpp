@@ -156,8 +156,9 @@ void PokerTable::botStep(Context& ctx, int seat) {
     return;
   }
   thinking = -1;
-  poker::Character const character =
-      static_cast<std::size_t>(seat) < characters.size() ? characters[static_cast<std::size_t>(seat)] : poker::Character{};
+  poker::Character const character = static_cast<std::size_t>(seat) < characters.size()
+                                         ? characters[static_cast<std::size_t>(seat)]
+                                         : poker::Character{};
   poker::Move const move = poker::decide(game, seat, character, rng);
   if (!game.act(seat, move)) game.act(seat, poker::Move{0, 0});
   flush(ctx);

@@ -8,8 +8,8 @@
 namespace orv::poker {
 
 nlohmann::json Settings::save() const {
-  return nlohmann::json{{"stack", stack},         {"small_blind", small_blind}, {"blind_minutes", blind_minutes},
-                        {"limit", limit},         {"max_raises", max_raises},   {"think_seconds", think_seconds}};
+  return nlohmann::json{{"stack", stack}, {"small_blind", small_blind}, {"blind_minutes", blind_minutes},
+                        {"limit", limit}, {"max_raises", max_raises},   {"think_seconds", think_seconds}};
 }
 
 void Settings::load(nlohmann::json const& given) {

@@ -3,7 +3,6 @@
 // every value into its range; nothing is ever refused.
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace orv::poker {

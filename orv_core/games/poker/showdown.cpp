@@ -90,7 +90,8 @@ void Game::showdown() {
 
   std::vector<std::int64_t> levels;
   for (int i = 0; i < n; ++i)
-    if (contends(i) && seats[static_cast<std::size_t>(i)].put > 0) levels.push_back(seats[static_cast<std::size_t>(i)].put);
+    if (contends(i) && seats[static_cast<std::size_t>(i)].put > 0)
+      levels.push_back(seats[static_cast<std::size_t>(i)].put);
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
 

@@ -35,7 +35,8 @@ void PokerTable::sayWhoseTurn(Context& ctx) {
   } else {
     std::string name = turnName;
     if (name.empty() || isFirstSeat(name))
-      name = game.to_act < static_cast<int>(game.seats.size()) ? game.seats[static_cast<std::size_t>(game.to_act)].name : "";
+      name = game.to_act < static_cast<int>(game.seats.size()) ? game.seats[static_cast<std::size_t>(game.to_act)].name
+                                                               : "";
     text = lang.format("poker.t_turn", {Arg("name", name)});
   }
   ctx.speech->sayNow(text);
@@ -126,8 +127,8 @@ void PokerTable::sayTable(Context& ctx) {
 
 void PokerTable::sayRound(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  std::string text = lang.format("poker.round", {Arg("n", game.hand < 2 ? 1 : game.hand), number("small", game.small),
-                                                 number("big", game.big)});
+  std::string text = lang.format(
+      "poker.round", {Arg("n", game.hand < 2 ? 1 : game.hand), number("small", game.small), number("big", game.big)});
   int const minutes = game.settings.blind_minutes;
   text += " ";
   if (minutes == 0) {
@@ -138,7 +139,8 @@ void PokerTable::sayRound(Context& ctx) {
       text += lang.get("poker.next_hand_up");
     } else {
       auto const m = std::max<long long>(1, static_cast<long long>(std::ceil(left / 60)));
-      text += m < 2 ? lang.format("poker.next_minute", {Arg("n", m)}) : lang.format("poker.next_minutes", {Arg("n", m)});
+      text +=
+          m < 2 ? lang.format("poker.next_minute", {Arg("n", m)}) : lang.format("poker.next_minutes", {Arg("n", m)});
     }
   }
   ctx.speech->sayNow(text);
@@ -182,7 +184,8 @@ void PokerTable::saySeated(Context& ctx) {
     if (i > 0) joined += i + 1 == names.size() ? " " + lang.get("poker.and") + " " : ", ";
     joined += names[i];
   }
-  ctx.speech->sayNow(lang.format("poker.seated", {Arg("n", static_cast<long long>(names.size())), Arg("names", joined)}));
+  ctx.speech->sayNow(
+      lang.format("poker.seated", {Arg("n", static_cast<long long>(names.size())), Arg("names", joined)}));
 }
 
 void PokerTable::showChips(Context& ctx) {

@@ -20,7 +20,7 @@ TEST(PokerBetting, PreflopRaiseRangeUnderEachLimit) {
     int limit;
     std::int64_t min, max;
   };
-  Case const cases[] = {{0, 200, 10000}, {1, 200, 200}, {2, 200, 350},  {3, 200, 225}, {4, 200, 250},
+  Case const cases[] = {{0, 200, 10000}, {1, 200, 200}, {2, 200, 350}, {3, 200, 225}, {4, 200, 250},
                         {5, 200, 300},   {6, 200, 350}, {7, 200, 400}, {8, 200, 600}, {9, 200, 1100}};
   for (auto const& c : cases) {
     Game g = table({10000, 10000, 10000}, blinds50(c.limit));
@@ -161,10 +161,26 @@ TEST(PokerBetting, AllInCallRunsTheBoardOut) {
   ASSERT_TRUE(g.act(0, Move{3, 0}));
   take(g);
   ASSERT_TRUE(g.act(1, Move{1, 0}));
-  EXPECT_EQ(take(g), (std::vector<std::string>{"action", "reveal", "street", "street", "street", "show", "muck",
-                                               "pot", "hand_end"}));
+  EXPECT_EQ(take(g), (std::vector<std::string>{"action", "reveal", "street", "street", "street", "show", "muck", "pot",
+                                               "hand_end"}));
   EXPECT_EQ(g.board, test::cards("2c 7d 9h Js 3s"));
   EXPECT_EQ(g.seats[0].stack, 1000);
+}
+
+// A damaged snapshot may hold a deck too short for the board: the hand still
+// ends, with what the deck had, and no card is read beyond it.
+TEST(PokerBetting, AShortDeckEndsTheHandWithTheCardsItHas) {
+  Game g = table({1000, 1000});
+  deal(g, 0);
+  g.deck.resize(static_cast<std::size_t>(g.dealt) + 2);
+  Game loaded;
+  ASSERT_TRUE(loaded.load(g.save()));
+  ASSERT_TRUE(loaded.act(0, Move{3, 0}));
+  ASSERT_TRUE(loaded.act(1, Move{1, 0}));
+  EXPECT_EQ(loaded.street, 5);
+  EXPECT_EQ(loaded.board.size(), 1u);
+  EXPECT_EQ(loaded.dealt, loaded.deck.size());
+  EXPECT_EQ(chips(loaded), 2000);
 }
 
 }  // namespace

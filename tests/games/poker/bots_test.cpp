@@ -1,6 +1,7 @@
+#include "games/poker/bots.h"
+
 #include <gtest/gtest.h>
 
-#include "games/poker/bots.h"
 #include "poker_fixture.h"
 
 namespace orv::poker {

@@ -1,10 +1,11 @@
+#include "games/poker/evaluator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/lang.h"
-#include "games/poker/evaluator.h"
 #include "games/poker/hand_names.h"
 
 namespace orv::poker {

@@ -18,8 +18,7 @@ TEST(PokerSettings, LoadClampsAndFallsBack) {
       {R"({"stack": 1000, "limit": 2})", {1000, 25, 10, 2, 0, 0}},
       {R"({"stack": 1000})", {1000, 5, 0, 0, 0, 0}},
       {R"({"limit": 12, "max_raises": -3})", {5000, 25, 10, 9, 0, 0}},
-      {R"({"limit": 1, "max_raises": 8, "small_blind": 5000000, "think_seconds": -4})",
-       {5000, 1'000'000, 10, 1, 5, 0}},
+      {R"({"limit": 1, "max_raises": 8, "small_blind": 5000000, "think_seconds": -4})", {5000, 1'000'000, 10, 1, 5, 0}},
       {R"({"limit": 0, "blind_minutes": -2, "think_seconds": 15})", {5000, 25, 0, 0, 0, 15}},
       // Wrong kinds read as missing; what is not an object reads as {}.
       {R"({"stack": "lots", "limit": 3})", {5000, 25, 10, 3, 0, 0}},

@@ -12,7 +12,8 @@ class KeysTest : public TableTest {
  protected:
   void at(Game g) {
     t = reopen(g);
-    ASSERT_TRUE(playUntil(*t, [&] { return t->prompted; }, 50));
+    ASSERT_TRUE(playUntil(
+        *t, [&] { return t->prompted; }, 50));
     drain();
     clearSpoken();
   }
@@ -127,9 +128,9 @@ TEST_F(KeysTest, AllInKeyAsksWithTheCapOrRefuses) {
 TEST_F(KeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
   struct Case {
     std::vector<std::string> typed;
-    std::int64_t bet;            // the player's bet afterwards
-    std::size_t forms;           // forms shown
-    char const* firstRefusal;    // the phrase before the second form's title
+    std::int64_t bet;          // the player's bet afterwards
+    std::size_t forms;         // forms shown
+    char const* firstRefusal;  // the phrase before the second form's title
   };
   Case const cases[] = {
       {{" 1 200 "}, 1200, 1, nullptr},
@@ -149,9 +150,8 @@ TEST_F(KeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
     EXPECT_EQ(t->game.seats[0].bet, c.bet) << c.typed[0];
     EXPECT_EQ(formTitles.size(), c.forms) << c.typed[0];
     if (c.firstRefusal && formTitles.size() >= 2) {
-      std::string const start = phrase(c.firstRefusal, {Arg("n", c.firstRefusal == std::string("poker.bet_too_big")
-                                                                     ? 5000
-                                                                     : 100)});
+      std::string const start =
+          phrase(c.firstRefusal, {Arg("n", c.firstRefusal == std::string("poker.bet_too_big") ? 5000 : 100)});
       EXPECT_TRUE(formTitles[1].starts_with(start)) << formTitles[1];
       EXPECT_EQ(formValues[1], c.typed[0]);
     }
@@ -176,8 +176,8 @@ TEST_F(KeysTest, InformationBetweenHandsAndForOneCard) {
   key(*t, 54);
   EXPECT_EQ(answer(), "");
   key(*t, 38);
-  EXPECT_EQ(answer(), phrase("poker.your_hand", {Arg("a", t->cardName(ctx, card("As"))),
-                                                 Arg("b", t->cardName(ctx, card("Kd")))}));
+  EXPECT_EQ(answer(), phrase("poker.your_hand",
+                             {Arg("a", t->cardName(ctx, card("As"))), Arg("b", t->cardName(ctx, card("Kd")))}));
   t->game.street = 5;
   for (Action a : {38, 64}) {
     key(*t, a);

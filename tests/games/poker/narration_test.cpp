@@ -30,8 +30,8 @@ class NarrationTest : public TableTest {
 
 TEST_F(NarrationTest, HandBlindAndHoleCards) {
   EXPECT_TRUE(has(hear({{"t", "hand"}, {"hand", 3}, {"button", "A"}}), phrase("poker.hand_you", {Arg("n", 3)})));
-  EXPECT_TRUE(has(hear({{"t", "hand"}, {"hand", 3}, {"button", "C"}}),
-                  phrase("poker.hand", {Arg("n", 3), Arg("name", "C")})));
+  EXPECT_TRUE(
+      has(hear({{"t", "hand"}, {"hand", 3}, {"button", "C"}}), phrase("poker.hand", {Arg("n", 3), Arg("name", "C")})));
   auto const blind = hear({{"t", "blind"}, {"player", "B"}, {"kind", "big"}, {"amount", 15}, {"allin", true}});
   EXPECT_TRUE(has(blind, phrase("poker.blind_big", {Arg("name", "B"), Arg("n", 15)}) + " " +
                              phrase("poker.now_allin", {Arg("name", "B")})));
@@ -71,13 +71,14 @@ TEST_F(NarrationTest, RaisesAreCountedFromTheFirstRaiseOrOpeningBet) {
   auto const raise = hear({{"t", "action"}, {"player", "A"}, {"act", "raise"}, {"amount", 300}, {"allin", false}});
   EXPECT_TRUE(has(raise, "poker_re_raise"));
   EXPECT_TRUE(has(raise, phrase("poker.you_raise", {Arg("n", 300)})));
-  EXPECT_TRUE(has(hear({{"t", "action"}, {"player", "C"}, {"act", "fold"}}), phrase("poker.act_fold", {Arg("name", "C")})));
+  EXPECT_TRUE(
+      has(hear({{"t", "action"}, {"player", "C"}, {"act", "fold"}}), phrase("poker.act_fold", {Arg("name", "C")})));
 }
 
 TEST_F(NarrationTest, StreetTurnsCardsAndRingsThePotOnlyWhenItGrew) {
   t.game.seats[1].put = 40;
-  auto const flop =
-      hear({{"t", "street"}, {"street", "flop"}, {"cards", {{2, 0}, {3, 1}, {4, 2}}}, {"board", {{2, 0}, {3, 1}, {4, 2}}}});
+  auto const flop = hear(
+      {{"t", "street"}, {"street", "flop"}, {"cards", {{2, 0}, {3, 1}, {4, 2}}}, {"board", {{2, 0}, {3, 1}, {4, 2}}}});
   auto const text = phrase("poker.street_flop", {Arg("cards", t.cards(ctx, cards("2s 3h 4d")))});
   auto const at = std::find(flop.begin(), flop.end(), text);
   ASSERT_NE(at, flop.end());
@@ -97,14 +98,14 @@ TEST_F(NarrationTest, PotsNameTheirWinners) {
   EXPECT_TRUE(has(hear(pot({"B", "A"})),
                   phrase("poker.pot_split", {Arg("names", "B " + phrase("poker.and") + " " + phrase("poker.you")),
                                              Arg("pot", main), Arg("n", 90)})));
-  EXPECT_TRUE(has(hear(pot({"B", "C", "D"})),
-                  phrase("poker.pot_split", {Arg("names", "B, C " + phrase("poker.and") + " D"), Arg("pot", main),
-                                             Arg("n", 90)})));
+  EXPECT_TRUE(has(
+      hear(pot({"B", "C", "D"})),
+      phrase("poker.pot_split", {Arg("names", "B, C " + phrase("poker.and") + " D"), Arg("pot", main), Arg("n", 90)})));
   auto const returned = hear(pot({"A"}, true));
   EXPECT_EQ(returned, (std::vector<std::string>{phrase("poker.you_returned", {Arg("n", 90)})}));
   // A winner with no seat is named as the event names him; no cards are read.
-  EXPECT_TRUE(has(hear(pot({"Stranger"})), phrase("poker.pot_win", {Arg("name", "Stranger"), Arg("pot", main),
-                                                                     Arg("n", 90)})));
+  EXPECT_TRUE(
+      has(hear(pot({"Stranger"})), phrase("poker.pot_win", {Arg("name", "Stranger"), Arg("pot", main), Arg("n", 90)})));
   EXPECT_TRUE(hear(pot(nlohmann::json::array())).empty());
   auto const big = hear(pot({"C"}));
   EXPECT_TRUE(has(big, "rake_small"));
@@ -140,8 +141,8 @@ TEST_F(NarrationTest, ChipSoundsFollowTheBigBlind) {
 
 TEST_F(NarrationTest, ShowWithoutFiveCardsHasNoDescriptionAndStreaksAreCalledOnce) {
   auto const shown = hear({{"t", "show"}, {"player", "B"}, {"cards", {{1, 0}, {1, 1}}}});
-  EXPECT_TRUE(has(shown, phrase("poker.show", {Arg("name", "B"), Arg("cards", t.cards(ctx, cards("As Ah"))),
-                                               Arg("hand", "")})));
+  EXPECT_TRUE(has(
+      shown, phrase("poker.show", {Arg("name", "B"), Arg("cards", t.cards(ctx, cards("As Ah"))), Arg("hand", "")})));
   EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](auto const& s) { return s.starts_with("poker_pair"); }));
   t.game.board = cards("Ad 7c 2h");
   EXPECT_TRUE(has(hear({{"t", "show"}, {"player", "B"}, {"cards", {{1, 0}, {1, 1}}}}), "poker_three_of_a_kind"));

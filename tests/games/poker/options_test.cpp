@@ -1,7 +1,7 @@
 #include "base/json.h"
-#include "games/game_list.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
+#include "games/game_list.h"
 #include "games/poker/local_game.h"
 #include "games/poker/options_menu.h"
 #include "table_fixture.h"
@@ -102,7 +102,7 @@ TEST_F(OptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
     std::int64_t stack;
     std::size_t forms;
   };
-  Case const cases[] = {{{"1 000"}, 1000, 1},     {{"0"}, 5000, 2},         {{"12x"}, 5000, 2},
+  Case const cases[] = {{{"1 000"}, 1000, 1},      {{"0"}, 5000, 2},        {{"12x"}, 5000, 2},
                         {{"1234567890"}, 5000, 2}, {{"10000001"}, 5000, 2}, {{"0", "800"}, 800, 2}};
   for (auto const& c : cases) {
     open(nlohmann::json::object());

@@ -48,15 +48,20 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   choose(host, phrase(host, "platform.table_start"));
   EXPECT_EQ(host.display().title, phrase(host, "poker.name"));
 
-  ASSERT_TRUE(host.tickUntil([&] {
-    return saidStarting(host, opening(host, "poker.your_turn_check")) ||
-           saidStarting(host, opening(host, "poker.your_turn_call"));
-  }, 600));
+  ASSERT_TRUE(host.tickUntil(
+      [&] {
+        return saidStarting(host, opening(host, "poker.your_turn_check")) ||
+               saidStarting(host, opening(host, "poker.your_turn_call"));
+      },
+      600));
   host.clearCalls();
   host.press(67);  // check or call
-  EXPECT_TRUE(host.tickUntil([&] {
-    return saidStarting(host, phrase(host, "poker.you_check")) || saidStarting(host, opening(host, "poker.you_call"));
-  }, 10));
+  EXPECT_TRUE(host.tickUntil(
+      [&] {
+        return saidStarting(host, phrase(host, "poker.you_check")) ||
+               saidStarting(host, opening(host, "poker.you_call"));
+      },
+      10));
 
   host.press(22);  // save the table and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "poker.name"); }, 60));

@@ -99,7 +99,8 @@ void playTournament(TableKind const& run, std::uint32_t seed) {
 }
 
 TEST(PokerRandomPlay, ShortTournaments) {
-  for (int seats : {2, 3, 6}) playTournament(TableKind{seats, seats % 10, seats % 3}, 100 + static_cast<std::uint32_t>(seats));
+  for (int seats : {2, 3, 6})
+    playTournament(TableKind{seats, seats % 10, seats % 3}, 100 + static_cast<std::uint32_t>(seats));
 }
 
 #if ORV_SANITIZED

@@ -50,7 +50,8 @@ std::vector<Pot> pots(Game const& g) {
 std::vector<std::string> shows(Game const& g) {
   std::vector<std::string> out;
   for (auto const& e : g.events)
-    if (e["t"] == "show" || e["t"] == "muck") out.push_back(e["t"].get<std::string>() + " " + e["player"].get<std::string>());
+    if (e["t"] == "show" || e["t"] == "muck")
+      out.push_back(e["t"].get<std::string>() + " " + e["player"].get<std::string>());
   return out;
 }
 

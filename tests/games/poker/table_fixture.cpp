@@ -64,13 +64,18 @@ std::vector<std::string> TableTest::queued() const {
   std::vector<std::string> out;
   for (auto const& item : speech.queued()) {
     switch (item.kind) {
-      case Speech::Item::Kind::Pause: out.push_back("pause"); break;
-      case Speech::Item::Kind::Text: out.push_back(item.text); break;
+      case Speech::Item::Kind::Pause:
+        out.push_back("pause");
+        break;
+      case Speech::Item::Kind::Text:
+        out.push_back(item.text);
+        break;
       case Speech::Item::Kind::Sound:
         out.push_back(item.bus == Bus::Dealer ? std::regex_replace(item.path.stem().string(), variant, "")
                                               : item.path.stem().string());
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return out;

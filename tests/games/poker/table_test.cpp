@@ -70,7 +70,8 @@ TEST_F(TableTest, ReopenedTournamentGreetsRepeatsTheHandAndWaitsForSpeech) {
             waiting.end());
   for (int i = 0; i < 10; ++i) u->update(ctx, 0.25);
   EXPECT_EQ(u->game.hand, 0);
-  ASSERT_TRUE(playUntil(*u, [&] { return u->game.hand == 1; }, 20));
+  ASSERT_TRUE(playUntil(
+      *u, [&] { return u->game.hand == 1; }, 20));
 }
 
 TEST_F(TableTest, BotsMoveInTwoAudibleStepsFasterOnceThePlayerFolded) {
@@ -113,7 +114,8 @@ TEST_F(TableTest, ThinkingTimeStartsAfterTheAnnouncementAndSurvivesAPause) {
   EXPECT_TRUE(t->clockHeld);
   EXPECT_FALSE(ctx.deadline.running);
   t->resume(ctx);
-  ASSERT_TRUE(playUntil(*t, [&] { return t->prompted && ctx.deadline.running; }, 20));
+  ASSERT_TRUE(playUntil(
+      *t, [&] { return t->prompted && ctx.deadline.running; }, 20));
   EXPECT_DOUBLE_EQ(ctx.deadline.remaining, 6);
 
   // Without a thinking time no timer runs.
@@ -214,7 +216,8 @@ TEST_F(TableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
   g.seats[1].out = g.seats[2].out = true;
   localSavedList(ctx, "poker").push_back({{"id", 7}, {"table", nlohmann::json::object()}});
   auto t = reopen(g, 7);
-  ASSERT_TRUE(playUntil(*t, [&] { return t->over; }, 20));
+  ASSERT_TRUE(playUntil(
+      *t, [&] { return t->over; }, 20));
   EXPECT_EQ(findSaved(ctx, "poker", 7), nullptr);
   EXPECT_EQ(t->slot, 0);
 }
@@ -233,9 +236,9 @@ TEST_F(TableTest, SeatsArePlacedAroundThePlayer) {
     int seats, you, seat;
     float pan;
   };
-  Case const cases[] = {{10, 0, 1, -0.9f}, {10, 0, 5, 0.0f}, {10, 0, 9, 0.9f},  {10, 0, 0, 0.0f},
+  Case const cases[] = {{10, 0, 1, -0.9f},  {10, 0, 5, 0.0f},  {10, 0, 9, 0.9f}, {10, 0, 0, 0.0f},
                         {10, -1, 0, -0.9f}, {10, -1, 9, 0.9f}, {2, 0, 1, 0.0f},  {2, -1, 0, -0.9f},
-                        {2, -1, 1, 0.9f},  {3, 1, 2, -0.9f},  {3, 1, 0, 0.9f},   {4, 0, -1, 0.0f}};
+                        {2, -1, 1, 0.9f},   {3, 1, 2, -0.9f},  {3, 1, 0, 0.9f},  {4, 0, -1, 0.0f}};
   for (auto const& c : cases) {
     PokerTable t(false);
     t.game = table(std::vector<std::int64_t>(static_cast<std::size_t>(c.seats), 100));
