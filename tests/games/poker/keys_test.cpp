@@ -8,7 +8,7 @@ namespace orv::poker::test {
 namespace {
 
 // A table at the player's announced turn in the hand `g`.
-class KeysTest : public TableTest {
+class PokerKeysTest : public PokerTableTest {
  protected:
   void at(Game g) {
     t = reopen(g);
@@ -36,7 +36,7 @@ Game firstToAct(Settings s = {}, std::vector<std::int64_t> stacks = {5000, 5000,
   return g;
 }
 
-TEST_F(KeysTest, ReleasesRepeatsAndAStoppingTableDoNothing) {
+TEST_F(PokerKeysTest, ReleasesRepeatsAndAStoppingTableDoNothing) {
   at(firstToAct());
   t->input(ctx, Input{21, false, false});
   t->input(ctx, Input{21, true, true});
@@ -49,7 +49,7 @@ TEST_F(KeysTest, ReleasesRepeatsAndAStoppingTableDoNothing) {
   EXPECT_TRUE(spoken().empty());
 }
 
-TEST_F(KeysTest, FoldQuestionOpensOnNoAndNoKeepsTheTurn) {
+TEST_F(PokerKeysTest, FoldQuestionOpensOnNoAndNoKeepsTheTurn) {
   at(firstToAct());
   key(*t, 66);
   ASSERT_EQ(ctx.screens.size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(KeysTest, FoldQuestionOpensOnNoAndNoKeepsTheTurn) {
   EXPECT_TRUE(t->game.seats[0].folded);
 }
 
-TEST_F(KeysTest, ActingKeysOutOfTurnAreRefusedRoundKeySpeaksTheRound) {
+TEST_F(PokerKeysTest, ActingKeysOutOfTurnAreRefusedRoundKeySpeaksTheRound) {
   at(firstToAct());
   t->prompted = false;
   for (Action a : {40, 66, 67, 70}) {
@@ -80,7 +80,7 @@ TEST_F(KeysTest, ActingKeysOutOfTurnAreRefusedRoundKeySpeaksTheRound) {
   EXPECT_TRUE(answer().starts_with(phrase("poker.round", {Arg("n", 1), Arg("small", 25), Arg("big", 50)})));
 }
 
-TEST_F(KeysTest, RaiseKeyRaisesAtOnceOnAFixedLimitStreetUnlessItTakesEverything) {
+TEST_F(PokerKeysTest, RaiseKeyRaisesAtOnceOnAFixedLimitStreetUnlessItTakesEverything) {
   Settings fixed;
   fixed.limit = 1;
   at(firstToAct(fixed));
@@ -94,7 +94,7 @@ TEST_F(KeysTest, RaiseKeyRaisesAtOnceOnAFixedLimitStreetUnlessItTakesEverything)
   EXPECT_EQ(t->game.seats[0].bet, 0);
 }
 
-TEST_F(KeysTest, AllInKeyAsksWithTheCapOrRefuses) {
+TEST_F(PokerKeysTest, AllInKeyAsksWithTheCapOrRefuses) {
   Settings pot;
   pot.limit = 2;
   at(firstToAct(pot));
@@ -125,7 +125,7 @@ TEST_F(KeysTest, AllInKeyAsksWithTheCapOrRefuses) {
   EXPECT_EQ(answer(), phrase("poker.cannot_raise"));
 }
 
-TEST_F(KeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
+TEST_F(PokerKeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
   struct Case {
     std::vector<std::string> typed;
     std::int64_t bet;          // the player's bet afterwards
@@ -163,7 +163,7 @@ TEST_F(KeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
   EXPECT_EQ(t->question, PokerTable::AllIn);
 }
 
-TEST_F(KeysTest, InformationBetweenHandsAndForOneCard) {
+TEST_F(PokerKeysTest, InformationBetweenHandsAndForOneCard) {
   Game g = firstToAct();
   g.board = cards("2c 7d 9h");
   g.street = 1;
@@ -193,7 +193,7 @@ TEST_F(KeysTest, InformationBetweenHandsAndForOneCard) {
   EXPECT_EQ(answer(), phrase("poker.t_between"));
 }
 
-TEST_F(KeysTest, BestHandBeforeTheFlopAndTheTurnQuestion) {
+TEST_F(PokerKeysTest, BestHandBeforeTheFlopAndTheTurnQuestion) {
   at(firstToAct());
   key(*t, 64);
   EXPECT_EQ(answer(), phrase("poker.hand_high_card", {Arg("card", phrase("poker.single_14"))}));
@@ -210,7 +210,7 @@ TEST_F(KeysTest, BestHandBeforeTheFlopAndTheTurnQuestion) {
   EXPECT_EQ(answer(), phrase("poker.t_turn", {Arg("name", "C")}));
 }
 
-TEST_F(KeysTest, RoundAndBlindTimer) {
+TEST_F(PokerKeysTest, RoundAndBlindTimer) {
   at(firstToAct());
   t->game.played = 545.5;
   key(*t, 76);
@@ -228,7 +228,7 @@ TEST_F(KeysTest, RoundAndBlindTimer) {
   EXPECT_EQ(answer(), phrase("poker.fixed"));
 }
 
-TEST_F(KeysTest, SeatedAndChipsList) {
+TEST_F(PokerKeysTest, SeatedAndChipsList) {
   at(firstToAct());
   key(*t, 74);
   std::string const me = t->game.seats[0].name;
@@ -250,7 +250,7 @@ TEST_F(KeysTest, SeatedAndChipsList) {
   EXPECT_EQ(list->items[2].label(), phrase("poker.seat_out", {Arg("name", "C"), Arg("place", 3)}));
 }
 
-TEST_F(KeysTest, StoppingForgetsTheSavedTable) {
+TEST_F(PokerKeysTest, StoppingForgetsTheSavedTable) {
   localSavedList(ctx, "poker").push_back({{"id", 4}, {"table", nlohmann::json::object()}});
   stored()["lastSlot"] = 4;
   t = reopen(firstToAct(), 4);

@@ -5,9 +5,9 @@
 namespace orv::poker::test {
 namespace {
 
-class NarrationTest : public TableTest {
+class PokerNarrationTest : public PokerTableTest {
  protected:
-  NarrationTest() {
+  PokerNarrationTest() {
     t.game = table({5000, 5000, 5000, 5000});
     t.game.big = 20;
     t.game.small = 10;
@@ -28,7 +28,7 @@ class NarrationTest : public TableTest {
   PokerTable t{false};
 };
 
-TEST_F(NarrationTest, HandBlindAndHoleCards) {
+TEST_F(PokerNarrationTest, HandBlindAndHoleCards) {
   EXPECT_TRUE(has(hear({{"t", "hand"}, {"hand", 3}, {"button", "A"}}), phrase("poker.hand_you", {Arg("n", 3)})));
   EXPECT_TRUE(
       has(hear({{"t", "hand"}, {"hand", 3}, {"button", "C"}}), phrase("poker.hand", {Arg("n", 3), Arg("name", "C")})));
@@ -49,7 +49,7 @@ TEST_F(NarrationTest, HandBlindAndHoleCards) {
   EXPECT_TRUE(hear({{"t", "hole"}, {"player", "B"}, {"cards", {{1, 0}, {1, 1}}}}).empty());
 }
 
-TEST_F(NarrationTest, RaisesAreCountedFromTheFirstRaiseOrOpeningBet) {
+TEST_F(PokerNarrationTest, RaisesAreCountedFromTheFirstRaiseOrOpeningBet) {
   struct Step {
     char const* act;
     bool allin;
@@ -75,7 +75,7 @@ TEST_F(NarrationTest, RaisesAreCountedFromTheFirstRaiseOrOpeningBet) {
       has(hear({{"t", "action"}, {"player", "C"}, {"act", "fold"}}), phrase("poker.act_fold", {Arg("name", "C")})));
 }
 
-TEST_F(NarrationTest, StreetTurnsCardsAndRingsThePotOnlyWhenItGrew) {
+TEST_F(PokerNarrationTest, StreetTurnsCardsAndRingsThePotOnlyWhenItGrew) {
   t.game.seats[1].put = 40;
   auto const flop = hear(
       {{"t", "street"}, {"street", "flop"}, {"cards", {{2, 0}, {3, 1}, {4, 2}}}, {"board", {{2, 0}, {3, 1}, {4, 2}}}});
@@ -90,7 +90,7 @@ TEST_F(NarrationTest, StreetTurnsCardsAndRingsThePotOnlyWhenItGrew) {
   EXPECT_FALSE(std::any_of(turn.begin(), turn.end(), [](auto const& s) { return s.starts_with("pot_"); }));
 }
 
-TEST_F(NarrationTest, PotsNameTheirWinners) {
+TEST_F(PokerNarrationTest, PotsNameTheirWinners) {
   auto pot = [](nlohmann::json winners, bool returned = false) {
     return nlohmann::json{{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", winners}, {"returned", returned}};
   };
@@ -113,7 +113,7 @@ TEST_F(NarrationTest, PotsNameTheirWinners) {
   EXPECT_TRUE(has(hear(pot({"C"})), "rake_large"));
 }
 
-TEST_F(NarrationTest, MainPotLineOnlyWhenSidePotsFollowInTheQueue) {
+TEST_F(PokerNarrationTest, MainPotLineOnlyWhenSidePotsFollowInTheQueue) {
   t.game.events.push_back({{"t", "pot"}, {"index", 1}, {"amount", 10}, {"winners", {"B"}}, {"returned", false}});
   auto const items = hear({{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", {"C"}}, {"returned", false}});
   EXPECT_TRUE(has(items, "poker_main_pot"));
@@ -121,7 +121,7 @@ TEST_F(NarrationTest, MainPotLineOnlyWhenSidePotsFollowInTheQueue) {
   EXPECT_FALSE(has(hear({{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", {"C"}}}), "poker_main_pot"));
 }
 
-TEST_F(NarrationTest, ChipSoundsFollowTheBigBlind) {
+TEST_F(PokerNarrationTest, ChipSoundsFollowTheBigBlind) {
   struct Case {
     std::int64_t big, amount;
     bool allin;
@@ -139,7 +139,7 @@ TEST_F(NarrationTest, ChipSoundsFollowTheBigBlind) {
   }
 }
 
-TEST_F(NarrationTest, ShowWithoutFiveCardsHasNoDescriptionAndStreaksAreCalledOnce) {
+TEST_F(PokerNarrationTest, ShowWithoutFiveCardsHasNoDescriptionAndStreaksAreCalledOnce) {
   auto const shown = hear({{"t", "show"}, {"player", "B"}, {"cards", {{1, 0}, {1, 1}}}});
   EXPECT_TRUE(has(
       shown, phrase("poker.show", {Arg("name", "B"), Arg("cards", t.cards(ctx, cards("As Ah"))), Arg("hand", "")})));
@@ -160,7 +160,7 @@ TEST_F(NarrationTest, ShowWithoutFiveCardsHasNoDescriptionAndStreaksAreCalledOnc
   EXPECT_TRUE(hear({{"t", "unknown"}, {"player", "A"}}).empty());
 }
 
-TEST_F(NarrationTest, TheEndOfThePlayerOrOfTheTournamentEndsTheTable) {
+TEST_F(PokerNarrationTest, TheEndOfThePlayerOrOfTheTournamentEndsTheTable) {
   hear({{"t", "out"}, {"player", "C"}, {"place", 4}});
   EXPECT_FALSE(t.stopping);
   EXPECT_TRUE(has(hear({{"t", "out"}, {"player", "A"}, {"place", 3}}), phrase("poker.you_out", {Arg("place", 3)})));

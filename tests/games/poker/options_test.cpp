@@ -9,7 +9,7 @@
 namespace orv::poker::test {
 namespace {
 
-class OptionsTest : public TableTest {
+class PokerOptionsTest : public PokerTableTest {
  protected:
   // The menu pushed over `current`; edits land in `result`.
   MenuScreen& open(nlohmann::json const& current) {
@@ -39,7 +39,7 @@ class OptionsTest : public TableTest {
   nlohmann::json result;
 };
 
-TEST_F(OptionsTest, LinesShowTheirValuesFromEmptyOrLoadedOptions) {
+TEST_F(PokerOptionsTest, LinesShowTheirValuesFromEmptyOrLoadedOptions) {
   open(nlohmann::json::object());
   ASSERT_EQ(menu().items.size(), 8u);
   EXPECT_EQ(line(0), phrase("poker.opt_stack", {Arg("value", "5000")}));
@@ -59,7 +59,7 @@ TEST_F(OptionsTest, LinesShowTheirValuesFromEmptyOrLoadedOptions) {
   EXPECT_EQ(result["stack"], 1000);
 }
 
-TEST_F(OptionsTest, StepKeysWalkTheListsWithoutWrapping) {
+TEST_F(PokerOptionsTest, StepKeysWalkTheListsWithoutWrapping) {
   open(nlohmann::json::object());
   select(2);  // 10 minutes
   ctx.input(Input{36, true, false});
@@ -83,7 +83,7 @@ TEST_F(OptionsTest, StepKeysWalkTheListsWithoutWrapping) {
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 2)}));
 }
 
-TEST_F(OptionsTest, ListsStoreTheChoiceAndReturn) {
+TEST_F(PokerOptionsTest, ListsStoreTheChoiceAndReturn) {
   open(nlohmann::json::object());
   select(3);
   keyOnTop(7);
@@ -96,7 +96,7 @@ TEST_F(OptionsTest, ListsStoreTheChoiceAndReturn) {
   EXPECT_EQ(line(3), phrase("poker.opt_limit", {Arg("value", phrase("poker.limit_2"))}));
 }
 
-TEST_F(OptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
+TEST_F(PokerOptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
   struct Case {
     std::vector<std::string> typed;
     std::int64_t stack;
@@ -132,7 +132,7 @@ TEST_F(OptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
   EXPECT_EQ(heard(), phrase("poker.opt_blind_too_big"));
 }
 
-TEST_F(OptionsTest, DefaultsThenBackLeaveTheCallersOptions) {
+TEST_F(PokerOptionsTest, DefaultsThenBackLeaveTheCallersOptions) {
   open(nlohmann::json{{"stack", 900}, {"limit", 4}});
   select(7);
   keyOnTop(7);
@@ -142,7 +142,7 @@ TEST_F(OptionsTest, DefaultsThenBackLeaveTheCallersOptions) {
   EXPECT_FALSE(done);
 }
 
-TEST_F(OptionsTest, LocalTableRecord) {
+TEST_F(PokerOptionsTest, LocalTableRecord) {
   LocalGame const record = pokerLocalGame();
   EXPECT_EQ(record.id, "poker");
   EXPECT_EQ(record.seats, 10);
@@ -161,7 +161,7 @@ TEST_F(OptionsTest, LocalTableRecord) {
   EXPECT_EQ(stored()["options"], Settings{}.save());
 }
 
-TEST_F(OptionsTest, OpeningANewOrASavedTable) {
+TEST_F(PokerOptionsTest, OpeningANewOrASavedTable) {
   useGameList(&makeGameList);
   LocalGame const record = pokerLocalGame();
   auto parent = std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0);

@@ -9,7 +9,7 @@
 
 namespace orv::poker::test {
 
-TableTest::TableTest() : audio(std::make_unique<audio::FakeBackend>()) {
+PokerTableTest::PokerTableTest() : audio(std::make_unique<audio::FakeBackend>()) {
   paths::configure(ORV_RESOURCES_DIR, data.path(), "en");
   log::open();
   lang.load("en");
@@ -33,33 +33,33 @@ TableTest::TableTest() : audio(std::make_unique<audio::FakeBackend>()) {
   };
 }
 
-TableTest::~TableTest() {
+PokerTableTest::~PokerTableTest() {
   // Screens pushed by a table may hold callbacks into it.
   ctx.screens.clear();
   ctx.retired.clear();
 }
 
-void TableTest::drain() {
+void PokerTableTest::drain() {
   for (int i = 0; i < 10000 && !speech.idle(); ++i) speech.update(10.0);
 }
 
-bool TableTest::said(std::string const& text) const {
+bool PokerTableTest::said(std::string const& text) const {
   auto const all = output.spoken();
   return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-bool TableTest::saidStart(std::string const& key) const {
+bool PokerTableTest::saidStart(std::string const& key) const {
   std::string const text = lang.get(key);
   std::string const start = text.substr(0, text.find('{'));
   auto const all = output.spoken();
   return std::any_of(all.begin(), all.end(), [&](std::string const& s) { return s.starts_with(start); });
 }
 
-std::string TableTest::phrase(std::string const& key, std::initializer_list<Arg> args) const {
+std::string PokerTableTest::phrase(std::string const& key, std::initializer_list<Arg> args) const {
   return lang.format(key, args);
 }
 
-std::vector<std::string> TableTest::queued() const {
+std::vector<std::string> PokerTableTest::queued() const {
   static std::regex const variant("_v[0-9]+$");
   std::vector<std::string> out;
   for (auto const& item : speech.queued()) {
@@ -81,13 +81,13 @@ std::vector<std::string> TableTest::queued() const {
   return out;
 }
 
-std::unique_ptr<PokerTable> TableTest::start() {
+std::unique_ptr<PokerTable> PokerTableTest::start() {
   auto t = std::make_unique<PokerTable>(false);
   t->start(ctx, IGame::Mode::New);
   return t;
 }
 
-std::unique_ptr<PokerTable> TableTest::reopen(Game const& g, long long slot) {
+std::unique_ptr<PokerTable> PokerTableTest::reopen(Game const& g, long long slot) {
   auto characters = nlohmann::json::array();
   for (std::size_t i = 0; i < g.seats.size(); ++i) characters.push_back(Character{}.save());
   stored()["open"] = {{"slot", slot}, {"table", {{"game", g.save()}, {"characters", characters}}}};
@@ -96,7 +96,7 @@ std::unique_ptr<PokerTable> TableTest::reopen(Game const& g, long long slot) {
   return t;
 }
 
-bool TableTest::playUntil(PokerTable& t, std::function<bool()> const& done, int frames, double dt) {
+bool PokerTableTest::playUntil(PokerTable& t, std::function<bool()> const& done, int frames, double dt) {
   for (int i = 0; i < frames; ++i) {
     if (done()) return true;
     drain();
@@ -106,12 +106,12 @@ bool TableTest::playUntil(PokerTable& t, std::function<bool()> const& done, int 
   return done();
 }
 
-void TableTest::key(PokerTable& t, Action action, bool repeat) {
+void PokerTableTest::key(PokerTable& t, Action action, bool repeat) {
   t.input(ctx, Input{action, true, repeat});
   t.input(ctx, Input{action, false, false});
 }
 
-void TableTest::keyOnTop(Action action) {
+void PokerTableTest::keyOnTop(Action action) {
   ASSERT_FALSE(ctx.screens.empty());
   ctx.input(Input{action, true, false});
   ctx.input(Input{action, false, false});

@@ -26,10 +26,10 @@
 
 namespace orv::poker::test {
 
-class TableTest : public testing::Test {
+class PokerTableTest : public testing::Test {
  protected:
-  TableTest();
-  ~TableTest() override;
+  PokerTableTest();
+  ~PokerTableTest() override;
 
   // Runs the speech queue until everything queued has been handed out
   // (callbacks included).

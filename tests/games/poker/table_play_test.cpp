@@ -11,7 +11,7 @@
 namespace orv::poker::test {
 namespace {
 
-class TablePlayTest : public TableTest {
+class PokerTablePlayTest : public PokerTableTest {
  protected:
   // A tournament of `seats` bots under `limit`, its first flop stacked.
   void play(int seats, int limit) {
@@ -82,12 +82,12 @@ class TablePlayTest : public TableTest {
   }
 };
 
-TEST_F(TablePlayTest, ShortTournament) { play(3, 0); }
+TEST_F(PokerTablePlayTest, ShortTournament) { play(3, 0); }
 
 #if ORV_SANITIZED
-TEST_F(TablePlayTest, DISABLED_EveryTableSize) {
+TEST_F(PokerTablePlayTest, DISABLED_EveryTableSize) {
 #else
-TEST_F(TablePlayTest, EveryTableSize) {
+TEST_F(PokerTablePlayTest, EveryTableSize) {
 #endif
   for (int seats = 2; seats <= 10; ++seats) {
     play(seats, (seats * 3) % 10);

@@ -17,7 +17,7 @@ Game handOf(int button, std::string const& hole = "As Kd", Settings s = {}) {
   return g;
 }
 
-TEST_F(TableTest, NewTournamentSeatsThePlayerAndTheStoredNumberOfBots) {
+TEST_F(PokerTableTest, NewTournamentSeatsThePlayerAndTheStoredNumberOfBots) {
   struct Case {
     nlohmann::json bots;
     std::size_t seats;
@@ -47,7 +47,7 @@ TEST_F(TableTest, NewTournamentSeatsThePlayerAndTheStoredNumberOfBots) {
   }
 }
 
-TEST_F(TableTest, ReopenedTournamentGreetsRepeatsTheHandAndWaitsForSpeech) {
+TEST_F(PokerTableTest, ReopenedTournamentGreetsRepeatsTheHandAndWaitsForSpeech) {
   Game g = handOf(1);
   g.seats[0].name = "Somebody";
   ASSERT_TRUE(g.act(g.to_act, Move{1, 0}));
@@ -74,7 +74,7 @@ TEST_F(TableTest, ReopenedTournamentGreetsRepeatsTheHandAndWaitsForSpeech) {
       *u, [&] { return u->game.hand == 1; }, 20));
 }
 
-TEST_F(TableTest, BotsMoveInTwoAudibleStepsFasterOnceThePlayerFolded) {
+TEST_F(PokerTableTest, BotsMoveInTwoAudibleStepsFasterOnceThePlayerFolded) {
   Game g = handOf(0);  // seat 0 first to act
   auto t = reopen(g);
   ASSERT_TRUE(playUntil(*t, [&] { return t->prompted; }));
@@ -96,7 +96,7 @@ TEST_F(TableTest, BotsMoveInTwoAudibleStepsFasterOnceThePlayerFolded) {
   EXPECT_TRUE(t->wait == 0.35 || (t->game.street == 5 && t->wait == 1.5));
 }
 
-TEST_F(TableTest, ThinkingTimeStartsAfterTheAnnouncementAndSurvivesAPause) {
+TEST_F(PokerTableTest, ThinkingTimeStartsAfterTheAnnouncementAndSurvivesAPause) {
   Settings s;
   s.think_seconds = 15;
   auto t = reopen(handOf(0, "As Kd", s));
@@ -125,7 +125,7 @@ TEST_F(TableTest, ThinkingTimeStartsAfterTheAnnouncementAndSurvivesAPause) {
   EXPECT_FALSE(u->clockRunning);
 }
 
-TEST_F(TableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
+TEST_F(PokerTableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
   Settings s;
   s.think_seconds = 5;
   for (bool canCheck : {false, true}) {
@@ -156,7 +156,7 @@ TEST_F(TableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
   }
 }
 
-TEST_F(TableTest, TheQuestionIsClosedByIdentityNotWhateverIsOnTop) {
+TEST_F(PokerTableTest, TheQuestionIsClosedByIdentityNotWhateverIsOnTop) {
   auto t = reopen(handOf(0));
   ASSERT_TRUE(playUntil(*t, [&] { return t->prompted; }));
   key(*t, 66);
@@ -171,7 +171,7 @@ TEST_F(TableTest, TheQuestionIsClosedByIdentityNotWhateverIsOnTop) {
   EXPECT_TRUE(t->game.seats[0].folded);
 }
 
-TEST_F(TableTest, SaveAndLeaveWritesTheRecordOrSaysTheListIsFull) {
+TEST_F(PokerTableTest, SaveAndLeaveWritesTheRecordOrSaysTheListIsFull) {
   auto& list = localSavedList(ctx, "poker");
   for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}, {"when", 0}, {"table", nlohmann::json::object()}});
   auto t = reopen(handOf(0));
@@ -198,7 +198,7 @@ TEST_F(TableTest, SaveAndLeaveWritesTheRecordOrSaysTheListIsFull) {
   EXPECT_EQ(stored()["lastSlot"], t->slot);
 }
 
-TEST_F(TableTest, LeavingWithTheSavedListFullSaysSoBeforeTheGoodbye) {
+TEST_F(PokerTableTest, LeavingWithTheSavedListFullSaysSoBeforeTheGoodbye) {
   auto& list = localSavedList(ctx, "poker");
   for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}, {"table", nlohmann::json::object()}});
   auto t = reopen(handOf(0));
@@ -210,7 +210,7 @@ TEST_F(TableTest, LeavingWithTheSavedListFullSaysSoBeforeTheGoodbye) {
   EXPECT_EQ(items.front(), phrase("poker.local_too_many", {Arg("n", 50)}));
 }
 
-TEST_F(TableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
+TEST_F(PokerTableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
   Game g = handOf(0);
   g.street = 5;
   g.seats[1].out = g.seats[2].out = true;
@@ -222,7 +222,7 @@ TEST_F(TableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
   EXPECT_EQ(t->slot, 0);
 }
 
-TEST_F(TableTest, CallbacksQueuedByAGoneTableDoNothing) {
+TEST_F(PokerTableTest, CallbacksQueuedByAGoneTableDoNothing) {
   auto t = reopen(handOf(0));
   key(*t, 22);  // queues the callback that closes the table
   ASSERT_FALSE(speech.idle());
@@ -231,7 +231,7 @@ TEST_F(TableTest, CallbacksQueuedByAGoneTableDoNothing) {
   EXPECT_TRUE(speech.idle());
 }
 
-TEST_F(TableTest, SeatsArePlacedAroundThePlayer) {
+TEST_F(PokerTableTest, SeatsArePlacedAroundThePlayer) {
   struct Case {
     int seats, you, seat;
     float pan;
