@@ -63,6 +63,7 @@ class GameLoop {
         next += kTick;
         if (next <= now) next = now + kTick;  // late: no burst of ticks to catch up
         afterCoreCall();
+        checkSpeech();
       }
       reapChildren(state_);
     }
@@ -102,11 +103,28 @@ class GameLoop {
     }
   }
 
+  // Speech that could not start or stopped answering is told once; the
+  // texts go on being printed.
+  void checkSpeech() {
+    if (!state_.speech) return;
+    switch (state_.speech->check()) {
+      case SpeechOut::Trouble::None: return;
+      case SpeechOut::Trouble::Unavailable:
+        orv_log(core_, "shell: speech-dispatcher is not available, the texts are only printed");
+        printLine(orv_phrase(core_, "platform.speech_unavailable"));
+        return;
+      case SpeechOut::Trouble::NotAnswering:
+        orv_log(core_, "shell: speech-dispatcher stopped answering, the texts are only printed");
+        printLine(orv_phrase(core_, "platform.speech_stopped"));
+        return;
+    }
+  }
+
   // What the core's callbacks asked for and the terminal does once the
   // core's call has returned.
   void afterCoreCall() {
     for (Note const& note : std::exchange(state_.notes, {}))
-      orv_say(core_, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : note.text.c_str());
+      orv_say(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str());
     while (!state_.forms.empty() && !done()) {
       FormRequest form = std::move(state_.forms.front());
       state_.forms.pop_front();
@@ -144,10 +162,22 @@ class GameLoop {
     texts.title = orv_phrase(core_, "platform.stream_window");
     texts.remembered = orv_phrase(core_, "platform.stream_remembered");
     texts.address = orv_phrase(core_, "platform.stream_address");
+    texts.addressOrNumber = orv_phrase(core_, "platform.stream_address_number");
 
-    std::string const url = chooseStream(remembered, texts, io);
-    if (!url.empty() && orv_stream_play(core_, url.c_str(), 0) == 0)
-      orv_say(core_, orv_phrase(core_, refusalKey(url)));
+    StreamChoice const choice = chooseStream(remembered, texts, io);
+    switch (choice.kind) {
+      case StreamChoice::Kind::Cancelled:
+        orv_say(core_, orv_phrase(core_, "platform.stream_cancelled"));
+        break;
+      case StreamChoice::Kind::NoSuchNumber:
+        orv_say(core_, orv_phrase_n(core_, "platform.stream_number_unknown", static_cast<int64_t>(choice.number), 0));
+        break;
+      case StreamChoice::Kind::Address:
+        // Playing says itself that it is connecting.
+        if (orv_stream_play(core_, choice.url.c_str(), 0) == 0)
+          orv_say(core_, orv_phrase(core_, refusalKey(choice.url)));
+        break;
+    }
     last_ = Clock::now();
   }
 

@@ -36,8 +36,7 @@ void showCaption(void*, char const* text) { printLine(textOf(text)); }
 
 void openSettings(void* context) {
   HostState& s = stateOf(context);
-  s.notes.push_back({"The settings are in the file " + (s.dataDir / "settings.json").string() +
-                     ". Change it while Orvane is not running."});
+  s.notes.push_back({"platform.settings_file", true, (s.dataDir / "settings.json").string()});
 }
 
 void quit(void* context) { stateOf(context).quitRequested = true; }
@@ -114,8 +113,8 @@ int openFile(void* context, char const* path) {
   std::string const absolute = std::filesystem::absolute(path, error).string();
   if (error) return 0;
   if (graphicalSession() && startOpener(s, absolute)) return 1;
-  // No desktop to show it: tell where the page is.
-  s.notes.push_back({absolute});
+  // No desktop to show it: tell where the page is and how to read it.
+  s.notes.push_back({"platform.manual_page", true, absolute});
   return 1;
 }
 
@@ -144,6 +143,14 @@ orv_host hostTable(HostState& state) {
   host.open_stream_window = openStreamWindow;
   addRadioCallbacks(host);
   return host;
+}
+
+std::string noteText(Note const& note, std::string const& phrase) {
+  if (!note.phraseKey) return note.text;
+  std::string text = phrase;
+  for (std::size_t at = 0; (at = text.find("{path}", at)) != std::string::npos; at += note.path.size())
+    text.replace(at, 6, note.path);
+  return text;
 }
 
 std::string safeFileName(std::string_view suggested) {

@@ -24,7 +24,11 @@ class SpeechOut;
 struct Note {
   std::string text;
   bool phraseKey = false;  // `text` is a phrase key to look up
+  std::string path;        // put in the place of the phrase's "{path}"
 };
+
+// The words of a note, given the phrase its key names.
+std::string noteText(Note const& note, std::string const& phrase);
 
 struct HostState {
   std::atomic<orv_handle*> handle{nullptr};

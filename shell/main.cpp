@@ -3,10 +3,11 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "api/orv.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-// Long enough for a server that is started on demand, short enough that a
-// hung one only delays the first start.
-constexpr auto kSpeechWait = std::chrono::seconds(5);
+// The core that speech reports to. Static, so that a report that comes while
+// the program ends still finds it.
+std::atomic<orv_handle*> speechCore{nullptr};
 
 constexpr char const* kUsage =
     "Usage: orvane [--no-speech-dispatcher]\n"
@@ -31,7 +32,10 @@ constexpr char const* kUsage =
     "says is printed as a line and spoken through speech-dispatcher.\n"
     "\n"
     "  --no-speech-dispatcher  only print the texts, for a terminal screen\n"
-    "                          reader that reads them out itself\n";
+    "                          reader that reads them out itself\n"
+    "\n"
+    "Keys: those the game lists (Alt+Shift+H), pressing Alt where they say Ctrl;\n"
+    "Ctrl+Space silences speech; Ctrl+C or Ctrl+D leaves at once.\n";
 
 }  // namespace
 
@@ -52,14 +56,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  QuitSignals signals;
+  QuitSignals signals(&Terminal::restoreFromSignal);
   HostState state;
   state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 
   std::unique_ptr<SpeechOut> speech;
   if (speak && SpeechOut::built()) {
-    speech = std::make_unique<SpeechOut>([&state](void* token) { orv_speech_done(state.handle.load(), token); });
-    speech->connect();  // meanwhile the core starts
+    speech = std::make_unique<SpeechOut>([](void* token) { orv_speech_done(speechCore.load(), token); });
+    speech->connect();  // meanwhile the core starts; the first texts wait for it
     state.speech = speech.get();
   }
 
@@ -67,10 +71,13 @@ int main(int argc, char** argv) {
   orv_handle* const core = orv_create(resourceFolder(programFolder()).c_str(), state.dataDir.c_str(),
                                       languageOf(messagesLocale()).c_str(), &host);
   state.handle.store(core);
+  speechCore.store(core);
   startRadioHost(core);
-  if (speech && !speech->waitConnected(kSpeechWait)) {
-    orv_log(core, "shell: speech-dispatcher is not available, the texts are only printed");
-    printLine("speech-dispatcher is not available: the texts are only printed.");
+  // Everything else tells itself by sound; this must be said in words, once.
+  if (orv_sound_unheard(core)) {
+    std::string const notice = orv_phrase(core, "platform.no_sound");
+    printLine(notice);
+    if (speech) speech->say(notice);
   }
   // No native menus: the core speaks every menu line itself.
   orv_set_native_menus(core, 0);

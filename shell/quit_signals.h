@@ -1,13 +1,17 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end the program cleanly: they only make a pipe
+// SIGINT, SIGTERM and SIGHUP end the program cleanly: they make a pipe
 // readable, which the main loop watches, so the terminal is put back and
-// speech stopped on the way out as after any other quit.
+// speech stopped on the way out as after any other quit. Should that way
+// out hang all the same (a thread stuck in a library that the exit waits
+// for), the first signal also sets an alarm: two seconds later, or at once on
+// a second quit signal, `lastResort` runs inside the signal handler (it must
+// be async-signal-safe) and the process ends there.
 
 namespace orv::shell {
 
 class QuitSignals {
  public:
-  QuitSignals();
+  explicit QuitSignals(void (*lastResort)() = nullptr);
   ~QuitSignals();
   QuitSignals(QuitSignals const&) = delete;
   QuitSignals& operator=(QuitSignals const&) = delete;

@@ -70,6 +70,7 @@ struct StreamDownloads::Task {
   int metaint = 0;
   bool location = false;
   bool responded = false;
+  bool paused = false;  // the receiver refused a piece: the worker's own
 };
 
 StreamDownloads::StreamDownloads(Events events)
@@ -96,6 +97,7 @@ void StreamDownloads::close() {
   tasks_.clear();
   toAdd_.clear();
   toRemove_.clear();
+  toResume_.clear();
 }
 
 void StreamDownloads::start(int id, std::string const& url) {
@@ -158,6 +160,16 @@ void StreamDownloads::cancel(int id) {
   curl_multi_wakeup(multi_);
 }
 
+void StreamDownloads::resume(int id) {
+  {
+    std::lock_guard lock(mutex_);
+    auto const found = tasks_.find(id);
+    if (found == tasks_.end()) return;
+    toResume_.push_back(found->second);
+  }
+  curl_multi_wakeup(multi_);
+}
+
 bool StreamDownloads::registered(Task const& task) {
   std::lock_guard lock(mutex_);
   auto const found = tasks_.find(task.id);
@@ -212,8 +224,12 @@ std::size_t StreamDownloads::onBody(char* bytes, std::size_t size, std::size_t c
   std::size_t const length = size * count;
   StreamDownloads& self = task.owner;
   self.respond(task);  // a body always follows a head
-  if (length > 0 && self.events_.data && self.registered(task))
-    self.events_.data(task.id, bytes, static_cast<int>(length));
+  if (length > 0 && self.events_.data && self.registered(task) &&
+      !self.events_.data(task.id, bytes, static_cast<int>(length))) {
+    // libcurl keeps the piece and offers it again once unpaused.
+    task.paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   return length;
 }
 
@@ -221,11 +237,13 @@ void StreamDownloads::run() {
   for (;;) {
     std::vector<TaskPtr> add;
     std::vector<TaskPtr> remove;
+    std::vector<TaskPtr> resume;
     bool stop = false;
     {
       std::lock_guard lock(mutex_);
       add.swap(toAdd_);
       remove.swap(toRemove_);
+      resume.swap(toResume_);
       stop = stopping_;
     }
     // Added first, so that a download cancelled before its first turn is
@@ -239,6 +257,13 @@ void StreamDownloads::run() {
       if (running_.erase(task->easy) > 0) curl_multi_remove_handle(multi_, task->easy);
     }
     if (stop) break;
+    for (TaskPtr const& task : resume) {
+      if (!task->paused || !running_.contains(task->easy)) continue;
+      task->paused = false;
+      // Offers the kept piece again at once, from inside this call; a
+      // refusal pauses the transfer anew.
+      curl_easy_pause(task->easy, CURLPAUSE_CONT);
+    }
 
     int active = 0;
     curl_multi_perform(multi_, &active);

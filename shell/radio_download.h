@@ -6,7 +6,10 @@
 // "icy-metaint"), then the body in pieces as they arrive, then the end,
 // which a failed request reports alone. One worker thread drives every
 // transfer and makes every report; a cancel takes effect at its next turn,
-// and nothing more is reported for a cancelled id.
+// and nothing more is reported for a cancelled id. A piece of the body that
+// the receiver refuses pauses the transfer (libcurl keeps the piece) until
+// resume, which takes effect at the worker's next turn and offers the piece
+// again.
 //
 // Threads: start and cancel from any thread. `mutex_` guards the registered
 // downloads and the worker's requests; it is never held while reporting.
@@ -29,7 +32,8 @@ class StreamDownloads {
     std::function<void(int id, int status, std::string const& contentType, std::string const& icyName,
                        int metaint)>
         response;
-    std::function<void(int id, void const* data, int length)> data;
+    // False when the piece was not taken: the transfer pauses until resume.
+    std::function<bool(int id, void const* data, int length)> data;
     std::function<void(int id)> end;
   };
 
@@ -44,6 +48,9 @@ class StreamDownloads {
   // Stops download `id` and reports nothing more of it; an unknown id does
   // nothing.
   void cancel(int id);
+  // Lets download `id` go on after a refused piece; an unknown id, or one
+  // that is not paused, does nothing.
+  void resume(int id);
   // Stops every transfer without reporting it, and the worker; from then on
   // every start ends at once. The destructor closes too.
   void close();
@@ -68,6 +75,7 @@ class StreamDownloads {
   std::map<int, TaskPtr> tasks_;  // registered downloads by id
   std::vector<TaskPtr> toAdd_;    // for the worker to start
   std::vector<TaskPtr> toRemove_;  // for the worker to stop
+  std::vector<TaskPtr> toResume_;  // for the worker to go on with
   bool stopping_ = false;
 
   std::map<CURL*, TaskPtr> running_;  // the worker's own

@@ -22,6 +22,10 @@ void streamCancel(void*, int id) {
   if (StreamDownloads* d = downloads.load()) d->cancel(id);
 }
 
+void streamResume(void*, int id) {
+  if (StreamDownloads* d = downloads.load()) d->resume(id);
+}
+
 int aacCreate(void*, int id) {
   AacDecoders* d = decoders.load();
   return d && d->create(id) ? 1 : 0;
@@ -41,6 +45,7 @@ void aacDestroy(void*, int id) {
 void addRadioCallbacks(orv_host& host) {
   host.stream_start = streamStart;
   host.stream_cancel = streamCancel;
+  host.stream_resume = streamResume;
   host.aac_create = aacCreate;
   host.aac_feed = aacFeed;
   host.aac_destroy = aacDestroy;
@@ -52,7 +57,7 @@ void startRadioHost(orv_handle* core) {
       [core](int id, int status, std::string const& type, std::string const& name, int metaint) {
         orv_stream_response(core, id, status, type.c_str(), name.c_str(), metaint);
       },
-      [core](int id, void const* data, int length) { orv_stream_data(core, id, data, length); },
+      [core](int id, void const* data, int length) { return orv_stream_data(core, id, data, length) != 0; },
       [core](int id) { orv_stream_end(core, id); },
   }));
   decoders.store(new AacDecoders([core](int id, float const* pcm, int frames, int rate, int channels) {

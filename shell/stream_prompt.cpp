@@ -22,8 +22,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::string chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
-                         FormIo const& io) {
+StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
+                          FormIo const& io) {
   io.tell(texts.title);
   std::string prompt = texts.address;
   if (!remembered.empty()) {
@@ -32,18 +32,17 @@ std::string chooseStream(std::vector<RememberedStation> const& remembered, Strea
       RememberedStation const& s = remembered[i];
       io.tell(std::to_string(i + 1) + ". " + (s.name.empty() ? s.url : s.name));
     }
-    prompt += " (1-" + std::to_string(remembered.size()) + ")";
+    prompt = texts.addressOrNumber + " (1-" + std::to_string(remembered.size()) + ")";
   }
   std::optional<std::string> const line = io.ask(prompt + ": ", false);
-  if (!line) return {};
-  std::string const answer = trimmed(*line);
-  bool const number = !answer.empty() && answer.size() <= 6 &&
+  std::string const answer = line ? trimmed(*line) : std::string();
+  if (answer.empty()) return {};
+  bool const number = answer.size() <= 6 &&
                       std::all_of(answer.begin(), answer.end(), [](unsigned char c) { return std::isdigit(c); });
-  if (number) {
-    std::size_t const n = std::stoul(answer);
-    if (n >= 1 && n <= remembered.size()) return remembered[n - 1].url;
-  }
-  return answer;
+  if (!number) return {StreamChoice::Kind::Address, answer};
+  std::size_t const n = std::stoul(answer);
+  if (n >= 1 && n <= remembered.size()) return {StreamChoice::Kind::Address, remembered[n - 1].url};
+  return {StreamChoice::Kind::NoSuchNumber, {}, n};
 }
 
 char const* refusalKey(std::string const& url) {

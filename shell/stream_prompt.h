@@ -16,14 +16,22 @@ struct RememberedStation {
 
 struct StreamPromptTexts {
   std::string title;
-  std::string remembered;  // the heading of the list
-  std::string address;     // the prompt
+  std::string remembered;       // the heading of the list
+  std::string address;          // the prompt without stations to choose from
+  std::string addressOrNumber;  // the prompt with them
 };
 
-// The address the player chose: a typed one (trimmed), or that of the
-// station whose number was typed; "" when the player chose nothing.
-std::string chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
-                         FormIo const& io);
+struct StreamChoice {
+  enum class Kind { Cancelled, Address, NoSuchNumber };
+  Kind kind = Kind::Cancelled;
+  std::string url;         // Address: a typed one (trimmed), or the chosen station's
+  unsigned long number = 0;  // NoSuchNumber: what was typed
+};
+
+// Puts the window to the player. An empty answer, or the end of input,
+// cancels it; a number is a station of the list.
+StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
+                          FormIo const& io);
 
 // The phrase key that explains a refused address: a web address that may not
 // be played here, or one that is no web address at all.

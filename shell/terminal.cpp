@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace orv::shell {
@@ -15,15 +16,43 @@ namespace {
 constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h";
 constexpr std::string_view kKeysOff = "\x1b[?1004l\x1b[<u";
 
+// What restoreFromSignal needs, written before `armed` is set.
+struct Rescue {
+  std::atomic<bool> armed{false};
+  int in = -1;
+  int out = -1;
+  bool control = false;
+  termios saved{};
+};
+Rescue rescue;
+
 }  // namespace
 
 Terminal::Terminal(int in, int out) : in_(in), out_(out) {
   tty_ = ::isatty(in_) && ::tcgetattr(in_, &saved_) == 0;
   control_ = tty_ && ::isatty(out_);
+  if (tty_ && !rescue.armed.load()) {
+    rescue.in = in_;
+    rescue.out = out_;
+    rescue.control = control_;
+    rescue.saved = saved_;
+    rescue.armed.store(true);
+  }
   enterKeys();
 }
 
-Terminal::~Terminal() { leaveKeys(); }
+Terminal::~Terminal() {
+  leaveKeys();
+  if (tty_ && rescue.in == in_) rescue.armed.store(false);
+}
+
+void Terminal::restoreFromSignal() {
+  if (!rescue.armed.load()) return;
+  if (rescue.control) {
+    [[maybe_unused]] ssize_t const n = ::write(rescue.out, kKeysOff.data(), kKeysOff.size());
+  }
+  ::tcsetattr(rescue.in, TCSANOW, &rescue.saved);
+}
 
 void Terminal::write(std::string_view bytes) {
   while (!bytes.empty()) {

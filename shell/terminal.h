@@ -26,6 +26,10 @@ class Terminal {
   // the end of input, or as soon as `interrupt` becomes readable.
   std::optional<std::string> readLine(std::string_view prompt, bool secret, int interrupt);
 
+  // Puts the terminal of the live Terminal object back as it was found,
+  // from a signal handler: async-signal-safe, for a way out that hangs.
+  static void restoreFromSignal();
+
  private:
   void enterKeys();
   void leaveKeys();

@@ -7,9 +7,9 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libsdl2-dev libsndfile1-dev libsoxr-dev libmpg123-dev libopus-dev
   python3 sox libsox-fmt-all vorbis-tools espeak-ng wamerican wamerican-large wamerican-small hunspell-fr-classical
   pokerth-data minetest-data
-  libspeechd-dev libcurl4-openssl-dev libfaad-dev)
+  libspeechd-dev libcurl4-openssl-dev libfaad-dev libboost-dev libssl-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
-  libvo-aacenc-dev)
+  libvo-aacenc-dev openssl)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi

@@ -18,9 +18,11 @@ build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
-build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_BENCH=OFF
-build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_BENCH=OFF
+# Every setting is given, so that nothing an earlier configure left in a
+# build folder's cache (such as tests switched off) carries over.
+build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
+build build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
+build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
 
 echo "== tests (release)"
 ctest --test-dir build/release --output-on-failure -j "$jobs" "$@"

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "api/api_instance.h"
+
 namespace orv::api {
 namespace {
 
@@ -38,7 +40,10 @@ bool ApiAacDecoder::decode(void const* data, std::size_t length, std::vector<flo
 void orv_aac_output(orv_handle* h, int, float const* pcm, int frames, int rate, int channels) {
   using namespace orv::api;
   if (!h || !pcm || frames < 1 || channels < 1 || !aacSink) return;
-  aacSink->insert(aacSink->end(), pcm, pcm + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-  aacRate = rate;
-  aacChannels = channels;
+  guarded("orv_aac_output", [&] {
+    aacSink->insert(aacSink->end(), pcm,
+                    pcm + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    aacRate = rate;
+    aacChannels = channels;
+  });
 }

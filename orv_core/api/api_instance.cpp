@@ -49,7 +49,9 @@ std::mutex& liveMutex() { return registry().mutex; }
 bool isLive(ApiInstance* h) { return registry().live.count(h) != 0; }
 }  // namespace detail
 
-bool signedIn(ApiInstance const&) { return false; }
+bool signedIn(ApiInstance const& h) {
+  return h.online && h.online->status == net::Status::Connected && h.online->loggedIn;
+}
 
 void applySettings(ApiInstance& h) {
   std::string const wanted = h.settings.language.empty() ? paths::systemLanguage() : h.settings.language;

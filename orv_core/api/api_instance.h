@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/host_transport.h"
 #include "api/orv.h"
 #include "api/pending_form.h"
 #include "audio/audio_engine.h"
@@ -20,6 +21,7 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/display.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -42,6 +44,10 @@ struct ApiInstance {
   orv::Lang lang;
   orv::Settings settings;
   orv::Storage storage;
+  // The socket transport and the game server's client over it; both null
+  // when the host gave no socket callbacks. The client goes first.
+  std::unique_ptr<orv::api::HostTransport> transport;
+  std::unique_ptr<orv::net::OnlineClient> online;
   // The radio player, null when the host gave no download callbacks; the
   // remembered stations are loaded only when it exists.
   std::unique_ptr<orv::StreamPlayer> streams;
@@ -92,7 +98,7 @@ bool withLive(ApiInstance* h, Fn&& fn) {
 }
 
 // Signed in to the game server: an online client exists, is logged in and
-// connected. There is no online client in this build yet.
+// connected.
 bool signedIn(ApiInstance const& h);
 
 // Carries the settings into the phrase tables and the audio engine.

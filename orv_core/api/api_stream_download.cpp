@@ -1,9 +1,11 @@
 #include "api/api_stream_download.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <map>
+
+#include "api/api_instance.h"
+#include "base/text.h"
 
 namespace orv::api {
 namespace {
@@ -84,6 +86,12 @@ std::size_t ApiStreamDownload::read(void* buffer, std::size_t max) {
   std::size_t const n = std::min(bytes_.size(), max);
   std::copy_n(bytes_.begin(), n, static_cast<char*>(buffer));
   bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
+  // Half the queue is free again before the host goes on, so that it is not
+  // paused and resumed for every piece.
+  bool const resume = paused_ && bytes_.size() <= kMostQueuedBytes / 2;
+  if (resume) paused_ = false;
+  lock.unlock();
+  if (resume) host.stream_resume(host.context, static_cast<int>(id));
   return n;
 }
 
@@ -121,13 +129,21 @@ void ApiStreamDownload::respond(Response response) {
   condition_.notify_all();
 }
 
-void ApiStreamDownload::append(void const* data, std::size_t length) {
+bool ApiStreamDownload::append(void const* data, std::size_t length) {
   {
     std::lock_guard lock(mutex_);
+    // A cancelled download reads nothing more: late pieces are dropped.
+    if (cancelled_) return true;
+    // Refused only when the host can be told to go on.
+    if (bytes_.size() >= kMostQueuedBytes && host.stream_resume) {
+      paused_ = true;
+      return false;
+    }
     auto const* bytes = static_cast<char const*>(data);
     bytes_.insert(bytes_.end(), bytes, bytes + length);
   }
   condition_.notify_all();
+  return true;
 }
 
 void ApiStreamDownload::end() {
@@ -145,23 +161,27 @@ using orv::api::ApiStreamDownload;
 void orv_stream_response(orv_handle* h, int id, int status, char const* contentType, char const* icyName,
                          int metaint) {
   if (!h) return;
-  // Built before any lock is taken.
-  ApiStreamDownload::Response response;
-  response.status = status;
-  response.contentType = contentType ? contentType : "";
-  std::transform(response.contentType.begin(), response.contentType.end(), response.contentType.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  response.name = icyName ? icyName : "";
-  response.metaint = std::max(metaint, 0);
-  orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.respond(std::move(response)); });
+  orv::api::guarded("orv_stream_response", [&] {
+    // Built before any lock is taken.
+    ApiStreamDownload::Response response;
+    response.status = status;
+    response.contentType = orv::lowerAscii(contentType ? contentType : "");
+    response.name = icyName ? icyName : "";
+    response.metaint = std::max(metaint, 0);
+    orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.respond(std::move(response)); });
+  });
 }
 
-void orv_stream_data(orv_handle* h, int id, void const* data, int length) {
-  if (!h || !data || length < 1) return;
-  orv::api::withDownload(id, [&](ApiStreamDownload& d) { d.append(data, static_cast<std::size_t>(length)); });
+int orv_stream_data(orv_handle* h, int id, void const* data, int length) {
+  if (!h || !data || length < 1) return 1;
+  return orv::api::guarded("orv_stream_data", 1, [&] {
+    bool taken = true;
+    orv::api::withDownload(id, [&](ApiStreamDownload& d) { taken = d.append(data, static_cast<std::size_t>(length)); });
+    return taken ? 1 : 0;
+  });
 }
 
 void orv_stream_end(orv_handle* h, int id) {
   if (!h) return;
-  orv::api::withDownload(id, [](ApiStreamDownload& d) { d.end(); });
+  orv::api::guarded("orv_stream_end", [&] { orv::api::withDownload(id, [](ApiStreamDownload& d) { d.end(); }); });
 }

@@ -6,6 +6,11 @@
 // started gets exactly one stream_cancel: from cancel, or from the
 // destructor after a normal end.
 //
+// The body waits in a queue of at most kMostQueuedBytes: once it is full,
+// the host's next piece is refused and the host pauses its transfer until
+// stream_resume tells it that the player has read half of the queue. A host
+// without stream_resume cannot pause, so its pieces are always taken.
+//
 // Locks: the registry before a download's own lock. No lock is held while
 // the host is called.
 
@@ -22,6 +27,9 @@ namespace orv::api {
 
 class ApiStreamDownload final : public StreamDownload {
  public:
+  // Several seconds of any station, yet no whole long file in memory.
+  static constexpr std::size_t kMostQueuedBytes = std::size_t{4} << 20;
+
   // Keeps its own copy of the table, so that it needs no handle.
   ApiStreamDownload(orv_host const& host, std::uint32_t id) : host(host), id(id) {}
   // Cancels like cancel(), then leaves the registry.
@@ -31,13 +39,15 @@ class ApiStreamDownload final : public StreamDownload {
 
   // Waits up to 15 seconds for the response.
   bool open(std::string const& url, Response& response) override;
-  // Waits up to 20 seconds for body bytes.
+  // Waits up to 20 seconds for body bytes. Tells a paused host to go on
+  // once the queue is down to half.
   std::size_t read(void* buffer, std::size_t max) override;
   void cancel() override;
 
   // The host events for this download; they wake every waiter.
   void respond(Response response);
-  void append(void const* data, std::size_t length);
+  // False, taking nothing, while the queue is full and the host can pause.
+  bool append(void const* data, std::size_t length);
   void end();
 
   orv_host const host;
@@ -52,6 +62,7 @@ class ApiStreamDownload final : public StreamDownload {
   std::condition_variable condition_;
   Response response_;
   std::deque<char> bytes_;  // body bytes received and not yet read
+  bool paused_ = false;  // a piece was refused and the host not yet told to go on
   bool responded_ = false;
   bool ended_ = false;
   bool cancelled_ = false;

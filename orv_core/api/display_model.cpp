@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/api_instance.h"
+#include "base/valid_index.h"
 
 namespace orv::api {
 namespace {
@@ -38,8 +39,7 @@ void refreshDisplay(ApiInstance& h) {
 namespace {
 
 using orv::api::guarded;
-
-bool validIndex(int i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; }
+using orv::validIndex;
 
 }  // namespace
 

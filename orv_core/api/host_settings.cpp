@@ -13,12 +13,14 @@
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/log.h"
+#include "base/valid_index.h"
 #include "frame/game_registry.h"
 
 namespace {
 
 using orv::api::guarded;
 using orv::api::singleText;
+using orv::validIndex;
 
 // The setting behind each volume id; `limit` keeps the ids that may go above
 // 100 percent within 0..200, the others are stored as given.
@@ -46,8 +48,6 @@ VolumeId const* volumeId(int id) {
 
 constexpr std::string_view kDevicePrefix = "name:";
 constexpr int kPrivacyItems = 5;
-
-bool validIndex(int i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; }
 
 bool isKnownGame(std::string const& id) {
   auto const& list = orv::games();
@@ -194,6 +194,11 @@ char const* orv_get_output(orv_handle* h) {
   });
 }
 
+int orv_sound_unheard(orv_handle* h) {
+  if (!h) return 0;
+  return guarded("orv_sound_unheard", 0, [&] { return h->audio.unheard() ? 1 : 0; });
+}
+
 // ---- Defaults, export and import ---------------------------------------
 
 void orv_restore_defaults(orv_handle* h) {
@@ -213,6 +218,8 @@ void orv_restore_defaults(orv_handle* h) {
 int orv_settings_export(orv_handle* h, char const* path) {
   if (!h || !path) return 0;
   return guarded("orv_settings_export", 0, [&] {
+    // The file in the data folder and the export agree once this returns.
+    orv::Settings::flush();
     std::map<std::string, nlohmann::json> options;
     for (orv::GameInfo const& game : orv::games()) {
       // Read without creating: an export leaves the game storage as it is.

@@ -1,6 +1,10 @@
 // The four life-cycle functions of the host interface.
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -8,6 +12,7 @@
 #include "api/display_model.h"
 #include "api/host_output.h"
 #include "api/radio_bridge.h"
+#include "api/session_store.h"
 #include "api/welcome_screen.h"
 #include "games/game_list.h"
 #include "base/log.h"
@@ -19,12 +24,36 @@ using orv::api::guarded;
 
 bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
 
+// The debug log's first line: what a report of a fault needs to know first.
+std::string logHeader(ApiInstance& h) {
+  std::time_t const now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char date[32] = "";
+  std::tm local{};
+  if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string("api: Orvane ") + ORV_VERSION + ", " + date + ", data " + orv::paths::dataDir().string() +
+         ", resources " + orv::paths::appDir().string() + ", language " + h.lang.code + ", sound: " +
+         h.audio.outputsText();
+}
+
+// Without these folders every phrase is spoken as its key and no sound
+// plays; one line says which folder the host pointed at wrongly.
+void logMissingFolder() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(orv::paths::appDir(), ec)) {
+    orv::log::write("api: the resource folder is missing: " + orv::paths::appDir().string());
+  } else if (!std::filesystem::is_directory(orv::paths::langDir(), ec)) {
+    orv::log::write("api: the language folder is missing: " + orv::paths::langDir().string());
+  }
+}
+
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
   orv::useGameList(&orv::makeGameList);
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
+  orv::log::holdForHeader();  // until the language and the sound are known
+  logMissingFolder();
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;
@@ -52,11 +81,20 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     orv::api::installHostFunctions(*h);
 
     orv::api::installRadio(*h);
-    if (given(cb.net_connect, cb.net_send_text, cb.net_close))
-      orv::log::write("api: socket callbacks given, but this build has no online client");
+    if (given(cb.net_connect, cb.net_send_text, cb.net_close)) {
+      h->transport = std::make_unique<orv::api::HostTransport>(cb);
+      h->online = std::make_unique<orv::net::OnlineClient>(*h->transport);
+      ctx.online = h->online.get();
+      if (given(cb.store_read, cb.store_write)) {
+        h->online->loadSession = [h] { return orv::api::loadSession(*h); };
+        h->online->storeSession = [h](std::string const& text) { return orv::api::storeSession(*h, text); };
+      }
+    }
 
     orv::api::applySettings(*h);
   });
+  orv::log::header(orv::api::guarded("orv_create", std::string("api: Orvane ") + ORV_VERSION,
+                                     [&] { return logHeader(*h); }));
 
   orv::api::addLive(h);
   return h;

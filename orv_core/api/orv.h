@@ -56,7 +56,9 @@
  *
  *  - The host makes every call from one thread, its main thread, except
  *    orv_speech_done(), which may come from any thread at any time after the
- *    speak callback was entered (also from inside it).
+ *    speak callback was entered (also from inside it), and the socket events
+ *    orv_net_opened(), orv_net_received(), orv_net_received_binary() and
+ *    orv_net_closed(), which may come from any thread.
  *  - The callbacks are called on the host's main thread, inside the core's
  *    functions, unless documented otherwise below.
  *  - The display readers must not run during an orv_update().
@@ -148,6 +150,11 @@ typedef struct orv_host {
     void (*vibrate)(void* context, int haptic);
     /* Let the player save the spoken-history page; not 0 when saved. */
     int (*save_history)(void* context, const char* file_name, const char* html);
+
+    /* A radio download that orv_stream_data found full may go on: offer the
+       piece it refused again. Called on the radio player's thread. NULL: the
+       host cannot pause, and the core takes every piece. */
+    void (*stream_resume)(void* context, int id);
 } orv_host;
 
 /* The archery target of the display model. */
@@ -305,6 +312,9 @@ const char* orv_output_name(orv_handle* h, int i);
 void orv_set_output(orv_handle* h, const char* name);
 /* The chosen device's name; "" for the system default. */
 const char* orv_get_output(orv_handle* h);
+/* 1 when no sound device would open, so that sounds are mixed in silence and
+   not heard (0 when the player chose silence). */
+int orv_sound_unheard(orv_handle* h);
 
 /* Every setting back to its default, except the first-start flag and the
    volumes and mutes of the people in voice chat. */
@@ -324,8 +334,26 @@ int orv_privacy_known(orv_handle* h);
 /* The level of an item; -1 while not known or for a bad item. */
 int orv_get_privacy(orv_handle* h, int which);
 /* Asks the server to change one item (level kept within 0..3); the value
-   read back changes when the server answers. */
+   read back changes when the server answers. It takes effect only while
+   signed in to a game server, once the values are known: before that it
+   does nothing. */
 void orv_set_privacy(orv_handle* h, int which, int value);
+
+/* ---- Game server connection --------------------------------------------- */
+
+/* The host's socket events for the connection numbered `connection` (the
+   number given with net_connect). Any thread. Events of a connection that is
+   no longer the current one are ignored, so a late event of a closed socket
+   does nothing. */
+/* The socket is open. */
+void orv_net_opened(orv_handle* h, int connection);
+/* One text frame arrived (UTF-8). */
+void orv_net_received(orv_handle* h, int connection, const char* text);
+/* One binary frame arrived (voice chat); handled on the calling thread. */
+void orv_net_received_binary(orv_handle* h, int connection, const void* data, int length);
+/* The socket closed or failed; `reason` says why (NULL counts as ""). After
+   it the host sends nothing more on that connection. */
+void orv_net_closed(orv_handle* h, int connection, const char* reason);
 
 /* ---- Internet radio ------------------------------------------------------ */
 
@@ -345,6 +373,13 @@ void orv_set_privacy(orv_handle* h, int which, int value);
    the core does not know. The core waits 15 seconds for a response and 20
    seconds for each piece of the body.
 
+   Back-pressure: the core keeps at most a few MiB of a body that the player
+   has not read yet. When that much is waiting, orv_stream_data returns 0 and
+   takes nothing: the host pauses the transfer, keeps that piece, and offers
+   it again once the core calls stream_resume(context, id) from the player's
+   thread, after the player read half of what was waiting. A host without
+   stream_resume cannot be paused: then every piece is taken.
+
    AAC: aac_create(context, id) makes decoder `id` for an ADTS stream (not 0
    on success); aac_feed(context, id, data, length) decodes the next bytes on
    the calling thread and, before it returns, hands every decoded piece to
@@ -358,8 +393,9 @@ void orv_set_privacy(orv_handle* h, int which, int value);
 void orv_stream_response(orv_handle* h, int id, int status, const char* content_type, const char* icy_name,
                          int metaint);
 /* The next body bytes of download `id`; NULL data or a length below 1 is
-   ignored. */
-void orv_stream_data(orv_handle* h, int id, const void* data, int length);
+   ignored. Not 0 when the bytes were taken (or ignored); 0 when the
+   download is full and nothing was taken: pause until stream_resume. */
+int orv_stream_data(orv_handle* h, int id, const void* data, int length);
 /* The body of download `id` is complete, or the request failed. */
 void orv_stream_end(orv_handle* h, int id);
 /* Decoded audio: `frames` frames of `channels` interleaved floats at `rate`.

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "api/api_instance.h"
+#include "base/lang.h"
+#include "speech/speech.h"
+#include "base/valid_index.h"
 #include "streams/stream_helpers.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -16,9 +19,9 @@ namespace {
 
 // The remembered station at `index`; null for a bad index or without radio.
 std::pair<std::string, std::string> const* remembered(orv_handle* h, int index) {
-  if (!h || !h->streams || index < 0) return nullptr;
+  if (!h || !h->streams) return nullptr;
   auto const& entries = h->streamHistory.entries;
-  return static_cast<std::size_t>(index) < entries.size() ? &entries[static_cast<std::size_t>(index)] : nullptr;
+  return orv::validIndex(index, entries.size()) ? &entries[static_cast<std::size_t>(index)] : nullptr;
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ char const* orv_stream_history_name(orv_handle* h, int index) {
 
 void orv_stream_history_remove(orv_handle* h, int index) {
   if (!h || !h->streams || index < 0) return;
-  h->streamHistory.remove(static_cast<std::size_t>(index));
+  orv::api::guarded("orv_stream_history_remove", [&] { h->streamHistory.remove(static_cast<std::size_t>(index)); });
 }
 
 int orv_stream_play(orv_handle* h, char const* url, int forTable) {
@@ -51,6 +54,8 @@ int orv_stream_play(orv_handle* h, char const* url, int forTable) {
     h->streamHistory.add(address, "");
     h->streams->play(address);
     h->context->tableStreamPlaying = false;
+    // A station may take many seconds to answer: the player hears it is on its way.
+    h->speech->say(h->lang.format("platform.stream_connecting", {orv::Arg("name", h->streams->station())}));
     return 1;
   });
 }

@@ -2,6 +2,7 @@
 
 #include "api/api_instance.h"
 #include "base/lang.h"
+#include "base/valid_index.h"
 
 namespace orv::views {
 
@@ -32,7 +33,7 @@ using orv::api::singleText;
 
 orv::views::ViewEntry const* entryAt(int i) {
   auto const& list = orv::views::all();
-  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return nullptr;
+  if (!orv::validIndex(i, list.size())) return nullptr;
   return &list[static_cast<std::size_t>(i)];
 }
 

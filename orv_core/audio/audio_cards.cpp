@@ -9,6 +9,7 @@
 
 #include "audio/audio_engine.h"
 #include "base/log.h"
+#include "base/steady_clock.h"
 
 namespace orv {
 
@@ -17,11 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kCardBuffer = 8192;  // one engine read: 4096 stereo frames
-
-std::int64_t nowNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-      .count();
-}
 
 void storeIfLonger(std::atomic<std::int64_t>& longest, std::int64_t value) {
   if (value > longest.load(std::memory_order_relaxed))
@@ -126,7 +122,7 @@ void AudioEngine::deviceCallback(void* user, float* out, unsigned frames) {
 }
 
 void AudioEngine::mix(Card& card, float* out, unsigned frames) {
-  std::int64_t t0 = nowNanos();
+  std::int64_t t0 = steadyNanos();
   std::int64_t period = rate ? static_cast<std::int64_t>(frames) * 1000000 / rate : 0;
   if (card.lastCall != 0) {
     std::int64_t gap = t0 - card.lastCall;
@@ -155,7 +151,7 @@ void AudioEngine::mix(Card& card, float* out, unsigned frames) {
   }
   card.mixes.fetch_add(1);
 
-  std::int64_t d = (nowNanos() - t0) / 1000;
+  std::int64_t d = (steadyNanos() - t0) / 1000;
   storeIfLonger(card.longestMix, d);
   card.period.store(period, std::memory_order_relaxed);
   if (period >= 1 && d > period / 2) card.slowMixes.fetch_add(1, std::memory_order_relaxed);

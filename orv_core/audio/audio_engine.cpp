@@ -1,5 +1,6 @@
 #include "audio/audio_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "audio/sdl_backend.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/steady_clock.h"
 
 namespace orv {
 
@@ -16,12 +18,6 @@ std::optional<unsigned> busIndex(Bus bus) {
   auto i = static_cast<std::uint32_t>(bus);
   if (i >= kBusCount) return std::nullopt;
   return i;
-}
-
-std::int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -64,9 +60,20 @@ void AudioEngine::start(std::vector<std::string> const& outputs) {
   }
   ready = true;
   buildEngines();
+  std::vector<std::string> silent;
   for (unsigned i = 0; i < kOutputCount; ++i) {
     current[i] = std::string(1, '\x01');  // equal to no setting, so the switch happens
-    setOutput(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string());
+    if (!switchOutput(static_cast<Output>(i), i < outputs.size() ? outputs[i] : std::string()))
+      silent.push_back(outputName(static_cast<Output>(i)));
+  }
+  // Said once for all the outputs, which usually share the one failed card.
+  if (silent.size() == 1) {
+    log::write("audio: no card would open, the output " + silent[0] + " is mixed without sound");
+  } else if (!silent.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < silent.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == silent.size() ? " and " : ", ") + silent[i];
+    log::write("audio: no card would open, the outputs " + names + " are mixed without sound");
   }
 
   // With the binaural renderer, the buses of plain sounds pass a stereo
@@ -102,8 +109,13 @@ void AudioEngine::buildEngines() {
 }
 
 void AudioEngine::setOutput(Output output, std::string const& setting) {
+  if (!switchOutput(output, setting))
+    log::write("audio: no card would open, the output " + outputName(output) + " is mixed without sound");
+}
+
+bool AudioEngine::switchOutput(Output output, std::string const& setting) {
   auto i = static_cast<std::uint32_t>(output);
-  if (!ready || !resources || i >= kOutputCount) return;
+  if (!ready || !resources || i >= kOutputCount) return true;
   std::string id = resolve(setting);
   Card* c = card(id);
   if (!c && !id.empty()) {
@@ -111,17 +123,58 @@ void AudioEngine::setOutput(Output output, std::string const& setting) {
     id.clear();
     c = card(id);
   }
+  cardless[i] = !c;
   if (!c) {
     // Without a device the output is still mixed, so that its sounds end.
-    log::write("audio: no card would open, the output is mixed without sound");
     id = "off";
     c = card(id);
   }
-  if (!c || id == current[i]) return;
-  handOver(output);
-  c->mask.fetch_or(1u << i);
-  current[i] = id;
-  closeUnused();
+  if (c && id != current[i]) {
+    handOver(output);
+    c->mask.fetch_or(1u << i);
+    current[i] = id;
+    closeUnused();
+  }
+  return !cardless[i];
+}
+
+bool AudioEngine::unheard() const {
+  return std::find(cardless.begin(), cardless.end(), true) != cardless.end();
+}
+
+std::string AudioEngine::outputsText() {
+  auto devices = outputDevices();
+  std::array<std::string, kOutputCount> chosen;
+  for (unsigned i = 0; i < kOutputCount; ++i) {
+    std::string const& id = current[i];
+    if (cardless[i]) {
+      chosen[i] = "no card";
+    } else if (id.empty()) {
+      chosen[i] = "default device";
+    } else if (id == "off") {
+      chosen[i] = "off";
+    } else {
+      chosen[i] = id;
+      for (auto const& [name, text] : devices)
+        if (text == id) chosen[i] = name;
+    }
+  }
+  if (std::all_of(chosen.begin(), chosen.end(), [&](std::string const& c) { return c == chosen[0]; })) return chosen[0];
+  std::string out;
+  for (unsigned i = 0; i < kOutputCount; ++i)
+    out += (i == 0 ? "" : ", ") + outputName(static_cast<Output>(i)) + ": " + chosen[i];
+  return out;
+}
+
+std::string outputName(Output output) {
+  switch (output) {
+    case Output::Main: return "main";
+    case Output::Notifications: return "notifications";
+    case Output::Music: return "music";
+    case Output::VoiceChat: return "voice chat";
+    case Output::Stream: return "stream";
+  }
+  return "?";
 }
 
 std::vector<std::pair<std::string, std::string>> AudioEngine::outputDevices() {

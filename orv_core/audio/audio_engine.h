@@ -62,6 +62,8 @@ constexpr unsigned kOutputCount = 5;
 constexpr unsigned kBusCount = 9;
 
 Output outputOf(Bus bus);
+// The output's name in the debug log: "main", "voice chat".
+std::string outputName(Output output);
 
 class AudioEngine {
  public:
@@ -119,6 +121,12 @@ class AudioEngine {
   unsigned sampleRate() const { return rate; }
   // The device id text of the card that mixes an output.
   std::string const& currentCard(Output output) const;
+  // True when some output is mixed in silence because no card would open
+  // for it (not because the player chose "off"): its sounds are not heard.
+  bool unheard() const;
+  // What each output plays on, for the log: "default device" for all five,
+  // or "main: Headset, music: off, ..." when they differ.
+  std::string outputsText();
   std::vector<std::unique_ptr<Card>> const& openCards() const { return cards; }
 
   // Sounds. Every factory returns nothing while the engine is not ready and
@@ -146,6 +154,8 @@ class AudioEngine {
   static void pace(Card* card, unsigned rate);
   void mix(Card& card, float* out, unsigned frames);
   void handOver(Output output);
+  // setOutput without its log line: false when no card would open.
+  bool switchOutput(Output output, std::string const& setting);
   void buildEngines();
   std::unique_ptr<Card> newCard(std::string const& id);
   std::unique_ptr<Card> openDevice(std::string const& id);
@@ -162,6 +172,7 @@ class AudioEngine {
   std::vector<std::unique_ptr<Card>> cards;
   std::int64_t lastReport = 0;
   std::array<std::string, kOutputCount> current;
+  std::array<bool, kOutputCount> cardless{};  // mixed in silence for want of a card
   unsigned rate = 48000;
   std::map<std::string, std::shared_ptr<std::vector<float> const>> monoCache;
   std::map<std::string, std::shared_ptr<std::vector<float> const>> sidesCache;

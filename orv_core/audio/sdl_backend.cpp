@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "audio/audio_diagnostics.h"
+#include "base/log.h"
+
 namespace orv::audio {
 
 namespace {
@@ -64,7 +67,10 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::open() {
-  if (!opened_) opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (opened_) return true;
+  routeAudioDiagnostics();
+  opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!opened_) log::write(std::string("audio: the audio system would not start: ") + SDL_GetError());
   return opened_;
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <string>
+
+#include "base/log.h"
 
 namespace orv::audio {
 
@@ -79,12 +83,22 @@ std::uint64_t StreamSource::read(float* out, std::uint64_t frames) {
 }
 
 void StreamSource::run() {
-  std::unique_lock lock(wakeLock_);
-  while (!quit_.load()) {
-    lock.unlock();
-    bool worked = decodeStep();
-    lock.lock();
-    if (!worked) wake_.wait_for(lock, kIdle, [this] { return quit_.load(); });
+  try {
+    std::unique_lock lock(wakeLock_);
+    while (!quit_.load()) {
+      lock.unlock();
+      bool worked = decodeStep();
+      lock.lock();
+      if (!worked) wake_.wait_for(lock, kIdle, [this] { return quit_.load(); });
+    }
+  } catch (std::exception const& e) {
+    // Out of memory, or a lock that failed: the file ends where the ring
+    // stands instead of ending the program.
+    endAt_.store(ring_.writePosition(), std::memory_order_release);
+    log::write(std::string("audio: a streamed file stopped decoding: ") + e.what());
+  } catch (...) {
+    endAt_.store(ring_.writePosition(), std::memory_order_release);
+    log::write("audio: a streamed file stopped decoding");
   }
 }
 

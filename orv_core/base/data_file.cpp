@@ -15,9 +15,10 @@ struct Damaged {
   std::mutex mutex;
   std::set<std::filesystem::path> paths;
 };
+// Never destroyed: the writer threads may still save while the process exits.
 Damaged& damaged() {
-  static Damaged d;
-  return d;
+  static auto* d = new Damaged;
+  return *d;
 }
 
 }  // namespace

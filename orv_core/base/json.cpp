@@ -6,7 +6,18 @@
 namespace orv {
 
 nlohmann::json parseJson(std::string_view text) {
-  return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  // The parser itself keeps its own stack, so it survives any depth; the
+  // callback only notes that the limit was passed and drops what lies below.
+  bool tooDeep = false;
+  auto const limit = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    bool const opens =
+        event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), limit, false);
+  if (tooDeep) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return j;
 }
 
 nlohmann::json parseJsonFile(std::filesystem::path const& path) {

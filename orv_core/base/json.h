@@ -18,8 +18,14 @@
 
 namespace orv {
 
+// Containers nested deeper than this make a text unreadable: copying or
+// writing such a value recurses once per level and would overflow the stack.
+// Every file and message the core writes stays far below it.
+inline constexpr int kMaxJsonDepth = 64;
+
 // The parsed value, or a discarded value (is_discarded()) when the text is
-// not JSON. Comments are not allowed.
+// not JSON or nests arrays and objects more than kMaxJsonDepth deep.
+// Comments are not allowed.
 nlohmann::json parseJson(std::string_view text);
 // The whole file parsed; a discarded value when it cannot be read or is not JSON.
 nlohmann::json parseJsonFile(std::filesystem::path const& path);

@@ -7,18 +7,12 @@
 
 #include "base/language_code.h"
 #include "base/paths.h"
+#include "base/text.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string_view trim(std::string_view s) {
-  constexpr std::string_view blanks = " \t\r\n";
-  auto const first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
 
 std::string const* find(Lang::Table const& table, std::string const& key) {
   auto it = table.find(key);
@@ -58,20 +52,20 @@ bool Lang::parse(fs::path const& path, Table& table) {
   std::string section;
   while (!rest.empty()) {
     auto const end = rest.find('\n');
-    std::string_view const line = trim(rest.substr(0, end));
+    std::string_view const line = trimmed(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
 
     if (line.empty() || line.front() == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      section = trim(line.substr(1, line.size() - 2));
+      section = trimmed(line.substr(1, line.size() - 2));
       continue;
     }
     auto const eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string_view const key = trim(line.substr(0, eq));
+    std::string_view const key = trimmed(line.substr(0, eq));
     if (key.empty()) continue;
     std::string stored = section.empty() ? std::string(key) : section + "." + std::string(key);
-    table[std::move(stored)] = trim(line.substr(eq + 1));
+    table[std::move(stored)] = trimmed(line.substr(eq + 1));
   }
   return true;
 }
@@ -163,9 +157,11 @@ std::vector<std::pair<std::string, std::string>> Lang::available() {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     fs::path const& file = it->path();
     if (file.extension() != ".txt") continue;
+    std::string code = file.stem().string();
+    // A file whose name load and the settings would refuse is no choice.
+    if (!isValidLanguageCode(code)) continue;
     Table table;
     if (!parse(file, table)) continue;
-    std::string code = file.stem().string();
     std::string name = ownName(table, code);
     list.emplace_back(std::move(code), std::move(name));
   }

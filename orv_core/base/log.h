@@ -12,6 +12,13 @@ void open();
 // Appends one line and flushes; does nothing while the log is closed.
 void write(std::string const& text);
 
+// Lines written from now on wait in memory until `header` comes, which
+// writes its text as the file's first line, then the waiting lines, and
+// ends the wait. For a header that can only be made once the program is
+// built, while building already logs.
+void holdForHeader();
+void header(std::string const& text);
+
 // The prefix of a line, exposed for tests: "%9.3f [%04zx] ".
 std::string prefix(double seconds, std::size_t threadTag);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/data_file.h"
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/paths.h"
@@ -126,7 +127,9 @@ nlohmann::json Settings::write() const {
   };
 }
 
-void Settings::save() const { saveDataFile(settingsFile(), write()); }
+void Settings::save() const { saveDataFileLater(settingsFile(), write()); }
+
+void Settings::flush() { flushDataFile(settingsFile()); }
 
 void Settings::restoreDefaults() {
   Settings fresh;

@@ -1,7 +1,8 @@
 #pragma once
 // The player's configuration as one plain record, kept in "settings.json" in
 // the data folder, and the export file that carries it, with each game's
-// options, to another computer. Main thread only.
+// options, to another computer. Main thread only; the file itself is
+// written on a thread of its own.
 
 #include <array>
 #include <cstdint>
@@ -45,8 +46,13 @@ struct Settings {
   // their fields unchanged, numbers are clamped to their ranges.
   void read(nlohmann::json const& j);
   nlohmann::json write() const;
-  // Writes "settings.json"; a failure is ignored (the next change writes again).
+  // Hands the record to the writer thread of "settings.json" and returns
+  // without waiting on the disk; a failure is ignored (the next change
+  // writes again).
   void save() const;
+  // Waits until every save handed over so far is on disk (at exit this
+  // happens by itself).
+  static void flush();
   // Every field to its default except firstRunDone, voiceVolumes and voiceMuted.
   void restoreDefaults();
   // The export file: the settings without this computer's devices and

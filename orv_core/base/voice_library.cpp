@@ -12,6 +12,10 @@
 namespace orv::voices {
 namespace {
 
+// No recorded line has anywhere near this many takes; a larger count is a
+// damaged catalogue and must not build millions of paths under the lock.
+constexpr int kMaxTakes = 100;
+
 Library::Takes const kNoTakes;
 Library::Series const kNoSeries;
 
@@ -61,7 +65,7 @@ Library::Voice& Library::load(std::string const& name) {
       if (!takes || !takes->is_object()) continue;
       for (auto const& item : takes->items()) {
         std::string const& language = item.key();
-        int const total = jsonInteger<int>(*takes, language, 0);
+        int const total = jsonInteger<int>(*takes, language, 0, 0, kMaxTakes);
         if (total < 1) continue;
         Takes& files = voice.languages[language].lines[line];
         std::filesystem::path const dir = folder / language;

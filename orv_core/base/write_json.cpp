@@ -16,10 +16,14 @@ namespace {
 // Notes the first replaced text of each file only: a bad device name would
 // otherwise fill the log on every save.
 void noteReplaced(std::filesystem::path const& path) {
-  static std::mutex mutex;
-  static std::set<std::filesystem::path> noted;
-  std::lock_guard lock(mutex);
-  if (noted.insert(path).second) {
+  // Never destroyed: the writer threads may still save while the process exits.
+  struct Noted {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+  };
+  static auto* noted = new Noted;
+  std::lock_guard lock(noted->mutex);
+  if (noted->paths.insert(path).second) {
     log::write("json: text that is not valid UTF-8 written with replacement characters in " +
                path.filename().string());
   }
@@ -45,6 +49,18 @@ bool writeAll(int fd, std::string const& text) {
   return true;
 }
 
+// The rename lives in the folder's own entries: until they reach the disk, a
+// power loss can bring back the old file, or none. A failure here changes
+// nothing the caller could act on: the file itself is complete.
+void syncFolder(std::filesystem::path const& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
@@ -58,7 +74,9 @@ bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
   if (!written) return false;
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  if (ec) return false;
+  syncFolder(path);
+  return true;
 }
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 #pragma once
 // The one routine that replaces a JSON file: the text goes to "<name>.tmp"
-// first, is forced to disk, and only then renamed over the target, so a
-// failed or interrupted write never leaves the target empty or truncated.
+// first, is forced to disk, and only then renamed over the target, whose
+// folder is then forced to disk too, so a failed or interrupted write, or a
+// power loss, never leaves the target empty or truncated.
 
 #include <filesystem>
 

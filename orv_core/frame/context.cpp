@@ -1,5 +1,7 @@
 #include "frame/context.h"
 
+#include "net/online_client.h"
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -152,7 +154,8 @@ void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
   speech->update(seconds);
   deadline.update(*this, seconds);
-  // The online client runs here, before the radio, once the core has it.
+  // Every server message of the frame is handled before any screen looks.
+  if (online) online->update(seconds);
   if (streams) updateRadio(*this);
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {

@@ -81,7 +81,9 @@ void streamTitle(Context& ctx) {
   }
   std::string const station = ctx.streams->station();
   std::string const title = ctx.streams->title();
-  if (title.empty()) {
+  if (ctx.streams->connecting()) {
+    ctx.speech->sayNow(ctx.lang->format("platform.stream_connecting", {Arg("name", station)}));
+  } else if (title.empty()) {
     ctx.speech->sayNow(ctx.lang->format("platform.stream_no_title", {Arg("name", station)}));
   } else {
     ctx.speech->sayNow(ctx.lang->format("platform.stream_title", {Arg("name", station), Arg("title", title)}));

@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/valid_index.h"
 #include "frame/context.h"
 #include "frame/display.h"
 #include "frame/input.h"
@@ -151,7 +152,7 @@ void MenuScreen::display(Context&, Display& d) {
 }
 
 void MenuScreen::choose(Context& ctx, int line) {
-  if (line < 0 || static_cast<std::size_t>(line) >= items.size()) return;
+  if (!validIndex(line, items.size())) return;
   selected = static_cast<std::size_t>(line);
   if (items[selected].action) {
     // Through the virtual input, so a subclass that overrides it sees the
@@ -164,7 +165,7 @@ void MenuScreen::choose(Context& ctx, int line) {
 }
 
 void MenuScreen::focus(Context& ctx, int line) {
-  if (line < 0 || static_cast<std::size_t>(line) >= items.size()) return;
+  if (!validIndex(line, items.size())) return;
   selected = static_cast<std::size_t>(line);
   ctx.speech->lineQuietly(labelAt(selected));
 }

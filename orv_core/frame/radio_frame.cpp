@@ -2,6 +2,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -10,9 +11,10 @@ namespace orv {
 
 void updateRadio(Context& ctx) {
   StreamPlayer& player = *ctx.streams;
-  // A stream shared by the table plays only at that table. Without an
-  // online client the player sits at no online table.
-  if (ctx.tableStreamPlaying && player.running() && !ctx.online) {
+  // A stream shared by the table plays only at that table, and only while
+  // the table still shares that address.
+  if (ctx.tableStreamPlaying && player.running() &&
+      (!ctx.online || !ctx.online->atTable || ctx.online->tableStream != player.url())) {
     player.stop();
     ctx.tableStreamPlaying = false;
   }

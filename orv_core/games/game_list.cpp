@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "games/archery/archery_table.h"
 #include "games/blackjack/local_game.h"
 #include "games/hangman/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
@@ -13,6 +14,9 @@ namespace orv {
 GameList makeGameList() {
   GameList all;
   // archery, archery_intermediate, archery_advanced
+  all.push_back(archeryGameInfo("archery", "platform.level_beginner"));
+  all.push_back(archeryGameInfo("archery_intermediate", "platform.level_intermediate"));
+  all.push_back(archeryGameInfo("archery_advanced", "platform.level_advanced"));
   // blackjack
   all.push_back(blackjackGameInfo());
   // hen_sprint

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace orv::stream {
 namespace {
 
@@ -13,23 +15,6 @@ constexpr char32_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-constexpr std::string_view kSpace = " \t\r\n";
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t const first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  std::size_t const last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -124,25 +109,29 @@ std::string icyTitle(std::string const& metadata) {
 }
 
 bool looksLikePlaylist(std::string const& url, std::string const& contentType) {
-  std::string const type = lower(contentType);
+  std::string const type = lowerAscii(contentType);
   if (type.find("mpegurl") != std::string::npos || type.find("scpls") != std::string::npos ||
       startsWith(type, "text/")) {
     return true;
   }
-  std::string const path = lower(std::string_view(url).substr(0, url.find_first_of("#?")));
+  std::string const path = lowerAscii(std::string_view(url).substr(0, url.find_first_of("#?")));
   return endsWith(path, ".m3u") || endsWith(path, ".m3u8") || endsWith(path, ".pls");
 }
 
 std::string firstEntry(std::string const& body, std::string const& base, bool* hls) {
   if (hls) *hls = body.find("#EXT-X-") != std::string::npos;
   std::string_view rest = body;
+  // Editors on some systems start UTF-8 text with a byte-order mark; left in,
+  // it hides the "#EXTM3U" or "[playlist]" header behind it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
   while (!rest.empty()) {
     std::size_t const end = rest.find('\n');
     std::string_view const line = trimmed(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.empty() || line.front() == '#' || line.front() == '[') continue;
     std::size_t const equals = line.find('=');
-    if (equals != std::string_view::npos && startsWith(lower(line), "file")) {
+    if (equals != std::string_view::npos && startsWith(lowerAscii(line), "file")) {
       // An empty "File1=" names nothing; a later entry may still do.
       std::string_view const entry = trimmed(line.substr(equals + 1));
       if (!entry.empty()) return resolve(std::string(entry), base);
@@ -154,7 +143,7 @@ std::string firstEntry(std::string const& body, std::string const& base, bool* h
 }
 
 bool allowedScheme(std::string const& url) {
-  std::string const address = lower(trimmed(url));
+  std::string const address = lowerAscii(trimmed(url));
   return startsWith(address, "http://") || startsWith(address, "https://");
 }
 

@@ -130,9 +130,45 @@ void StreamPlayer::run(std::string url, std::uint64_t generation) {
   // Declared in this order so that the decoder goes before the download.
   std::unique_ptr<StreamDownload> download;
   std::unique_ptr<StreamAudioDecoder> decoder;
-  StreamDownload::Response response;
   std::string address = url;
-  std::string reason = openStation(download, response, address);
+  std::string reason;
+  std::string detail;  // what went wrong, for the log
+  bool ended = false;
+  // An exception must not end the program from this thread: the station
+  // fails instead, and the player can start the next one.
+  try {
+    ended = playStation(download, decoder, address, generation, reason);
+  } catch (std::exception const& e) {
+    reason = "error";
+    detail = std::string(": ") + e.what();
+  } catch (...) {
+    reason = "error";
+  }
+
+  // Unpublished before the download is destroyed, so stop() never cancels a
+  // destroyed download.
+  setDownload(nullptr);
+  try {
+    if (!stopping_) {
+      if (!reason.empty()) {
+        log::write("stream: failed (" + reason + detail + ") " + stream::forLog(url));
+        post({Event::Failed, reason});
+      } else if (ended) {
+        log::write("stream: ended " + stream::forLog(address));
+        post({Event::Ended, ""});
+      }
+    }
+  } catch (...) {
+    // No memory left even to say so; the station still ends below.
+  }
+  running_ = false;
+}
+
+bool StreamPlayer::playStation(std::unique_ptr<StreamDownload>& download,
+                               std::unique_ptr<StreamAudioDecoder>& decoder, std::string& address,
+                               std::uint64_t generation, std::string& reason) {
+  StreamDownload::Response response;
+  reason = openStation(download, response, address);
 
   bool aac = false;
   if (reason.empty()) {
@@ -156,26 +192,12 @@ void StreamPlayer::run(std::string url, std::uint64_t generation) {
     if (!decoder) reason = "unsupported";
   }
 
-  bool ended = false;
-  if (reason.empty()) {
-    IcyReader reader(*download, response.metaint, [this](std::string const& title) {
-      std::lock_guard lock(mutex_);
-      title_ = title;
-    });
-    ended = decode(*decoder, reader, aac, response.name, address, generation, reason);
-  }
-
-  setDownload(nullptr);
-  if (!stopping_) {
-    if (!reason.empty()) {
-      log::write("stream: failed (" + reason + ") " + stream::forLog(url));
-      post({Event::Failed, reason});
-    } else if (ended) {
-      log::write("stream: ended " + stream::forLog(address));
-      post({Event::Ended, ""});
-    }
-  }
-  running_ = false;
+  if (!reason.empty()) return false;
+  IcyReader reader(*download, response.metaint, [this](std::string const& title) {
+    std::lock_guard lock(mutex_);
+    title_ = title;
+  });
+  return decode(*decoder, reader, aac, response.name, address, generation, reason);
 }
 
 std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download, StreamDownload::Response& response,
@@ -222,7 +244,12 @@ bool StreamPlayer::decode(StreamAudioDecoder& decoder, IcyReader& reader, bool a
   bool started = false;
   while (!stopping_ && generation_ == generation) {
     std::size_t const got = reader.read(input.data(), input.size());
-    if (got == 0) return true;
+    if (got == 0) {
+      // A body that ends before any audio came out of it (empty, or too
+      // short for the decoder to give up on) was no stream it could play.
+      if (!started) reason = "unsupported";
+      return started;
+    }
     samples.clear();
     int rate = 0;
     int channels = 0;

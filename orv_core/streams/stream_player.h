@@ -36,7 +36,8 @@ class StreamPlayer {
   struct Event {
     enum Kind : std::int32_t { Playing = 0, Failed = 1, Ended = 2 };
     std::int32_t kind = Playing;
-    // Playing: the station name; Failed: "open", "hls" or "unsupported".
+    // Playing: the station name; Failed: "open", "hls", "unsupported" or
+    // "error" (the station's thread failed unexpectedly).
     std::string text;
   };
 
@@ -79,11 +80,18 @@ class StreamPlayer {
   std::string title() const;
   // From play until the station's thread has finished.
   bool running() const { return running_.load(); }
+  // Running, and its audio is not coming yet (up to the download's time-out).
+  bool connecting() const { return running_.load() && !audioReady_.load(); }
   // The ring of the current station; null while idle.
   Pcm* pcm() const { return pcm_.get(); }
 
  private:
   void run(std::string url, std::uint64_t generation);
+  // Opens the station, then decodes it until it ends (true), is stopped or
+  // fails (false, `reason` set on failure). `download` and `decoder` are
+  // run's, so that it can unpublish the download before either goes.
+  bool playStation(std::unique_ptr<StreamDownload>& download, std::unique_ptr<StreamAudioDecoder>& decoder,
+                   std::string& address, std::uint64_t generation, std::string& reason);
   // Opens the address and follows playlists; "" when audio is coming, else
   // the reason of the failure. `address` ends as the address of the audio.
   std::string openStation(std::unique_ptr<StreamDownload>& download, StreamDownload::Response& response,

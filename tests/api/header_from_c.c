@@ -19,6 +19,7 @@ static int speak(void* context, const char* text, void* token) {
 size_t orv_c_host_size(void) { return sizeof(orv_host); }
 size_t orv_c_host_offset_of_speak(void) { return offsetof(orv_host, speak); }
 size_t orv_c_host_offset_of_save_history(void) { return offsetof(orv_host, save_history); }
+size_t orv_c_host_offset_of_stream_resume(void) { return offsetof(orv_host, stream_resume); }
 size_t orv_c_target_size(void) { return sizeof(orv_target); }
 size_t orv_c_target_offset_of_rings(void) { return offsetof(orv_target, rings); }
 size_t orv_c_target_offset_of_total(void) { return offsetof(orv_target, total); }
@@ -57,6 +58,7 @@ int orv_c_signatures_match(void) {
     { void (*f)(orv_handle*, int) = orv_view_entered; (void)f; }
     { const char* (*f)(orv_handle*) = orv_history_html; (void)f; }
     { int (*f)(orv_handle*) = orv_history_count; (void)f; }
+    { int (*f)(orv_handle*, int, const void*, int) = orv_stream_data; (void)f; }
     host.speak = speak;
     /* The NULL handle is safe from C as well. */
     return host.speak(host.context, "", NULL) == 0 && orv_display_selected(NULL) == -1 &&

@@ -23,6 +23,7 @@ using orv::test::writeFile;
 namespace fs = std::filesystem;
 
 nlohmann::json savedSettings(TestHost const& host) {
+  orv::Settings::flush();
   return nlohmann::json::parse(readFile(host.dataDir() / "settings.json"), nullptr, false);
 }
 
@@ -72,6 +73,7 @@ TEST(HostSettings, UnknownVolumeIdsStoreNothingButStillSave) {
   orv::Settings const before = h->settings;
   orv_set_volume(h, 9, 50);
   orv_set_volume(h, 0, 50);
+  orv::Settings::flush();
   EXPECT_TRUE(fs::exists(host.dataDir() / "settings.json"));
   EXPECT_EQ(h->settings.write(), before.write());
   EXPECT_EQ(orv_get_volume(h, 9), 0);
@@ -168,6 +170,7 @@ TEST(HostSettings, OneDeviceForEveryOutput) {
   int const devices = orv_output_count(h);
   EXPECT_EQ(devices, static_cast<int>(h->audio.outputs().size()));
   EXPECT_STREQ(orv_output_name(h, devices), "");
+  EXPECT_EQ(orv_sound_unheard(h), 0) << "the test's audio driver opens";
 
   orv_set_output(h, "Desk speakers");
   EXPECT_STREQ(orv_get_output(h), "Desk speakers");
@@ -261,6 +264,7 @@ TEST(HostSettings, AFailedImportChangesNothing) {
   orv_handle* h = host.handle();
   orv_set_volume(h, 3, 44);
   h->storage.game("poker")["options"] = {{"blinds", 1}};
+  orv::Settings::flush();
   std::string const settingsBefore = readFile(host.dataDir() / "settings.json");
   nlohmann::json const storageBefore = h->storage.games;
 
@@ -272,6 +276,7 @@ TEST(HostSettings, AFailedImportChangesNothing) {
   }
   EXPECT_EQ(orv_settings_import(h, nullptr), 0);
   EXPECT_EQ(orv_get_volume(h, 3), 44);
+  orv::Settings::flush();
   EXPECT_EQ(readFile(host.dataDir() / "settings.json"), settingsBefore);
   EXPECT_EQ(h->storage.games, storageBefore);
   EXPECT_FALSE(fs::exists(host.dataDir() / "games.json"));
@@ -309,6 +314,7 @@ TEST(HostSettings, ANullHandleChangesNothingAndAnswersNone) {
   orv_set_output(nullptr, "X");
   orv_restore_defaults(nullptr);
   orv_set_privacy(nullptr, 0, 1);
+  orv::Settings::flush();
   EXPECT_FALSE(fs::exists(host.dataDir() / "settings.json"));
 
   EXPECT_STREQ(orv_get_language(nullptr), "");
@@ -325,6 +331,7 @@ TEST(HostSettings, ANullHandleChangesNothingAndAnswersNone) {
   EXPECT_EQ(orv_output_count(nullptr), 0);
   EXPECT_STREQ(orv_output_name(nullptr, 0), "");
   EXPECT_STREQ(orv_get_output(nullptr), "");
+  EXPECT_EQ(orv_sound_unheard(nullptr), 0);
   EXPECT_EQ(orv_settings_export(nullptr, "x.json"), 0);
   EXPECT_EQ(orv_settings_import(nullptr, "x.json"), 0);
   EXPECT_EQ(orv_privacy_known(nullptr), 0);

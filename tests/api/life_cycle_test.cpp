@@ -1,6 +1,7 @@
 // Creating, starting, feeding and ticking the core through the host interface.
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -74,6 +75,19 @@ TEST(LifeCycle, ANewSubtitleAloneMovesTheRevision) {
   EXPECT_EQ(after.revision, before.revision + 1);
   EXPECT_EQ(after.lines, before.lines);
   EXPECT_EQ(after.subtitles.back(), "something new");
+}
+
+// The first line of the debug log says what a fault report needs first,
+// though the language and the sound are known only once the core is built.
+TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
+  TestHost host;
+  std::string const log = host.log();
+  std::string const first = log.substr(0, log.find('\n'));
+  EXPECT_NE(first.find("api: Orvane "), std::string::npos) << log;
+  for (std::string const& part : {", data " + host.dataDir().string(), std::string(", resources "),
+                                  std::string(", language en"), std::string(", sound: ")})
+    EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+  EXPECT_EQ(log.find("api: Orvane ", first.size()), std::string::npos) << "one header";
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {
@@ -186,6 +200,24 @@ TEST(LifeCycle, NullFoldersAndLanguage) {
   std::filesystem::current_path(previous);
 }
 
+TEST(LifeCycle, AMissingResourceOrLanguageFolderIsLogged) {
+  orv::test::TempDir t;
+  orv::test::writeFile(t / "full/Lang/en.txt", "platform.quit = Quit\n");
+  std::filesystem::create_directories(t / "bare");
+  struct Case {
+    std::filesystem::path resources;
+    std::string line;  // "" for none
+  };
+  for (Case const& c : {Case{t / "nowhere", "api: the resource folder is missing: " + (t / "nowhere").string()},
+                        Case{t / "bare", "api: the language folder is missing: " + (t / "bare/Lang").string()},
+                        Case{t / "full", ""}}) {
+    orv_create(c.resources.c_str(), (t / "data").c_str(), "en", nullptr);
+    auto const lines = orv::test::logLines(t / "data/debug.txt", "api: the ");
+    EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line})
+        << c.resources;
+  }
+}
+
 TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
   TestHost host({.speech = orv::test::SpeechMode::Later});
   int notAHandle = 0;
@@ -200,13 +232,29 @@ TEST(LifeCycle, HostEventsForUnknownHandlesAreIgnored) {
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
 }
 
-TEST(LifeCycle, UnusedSocketCallbacksAreLoggedOnce) {
-  TestHost host;
-  std::string const log = host.log();
-  std::string const line = "api: socket callbacks given, but this build has no online client";
-  auto const at = log.find(line);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+TEST(LifeCycle, SocketCallbacksBringTheOnlineClientWithTheSecureStore) {
+  struct {
+    char const* name;
+    std::function<void(orv_host&)> edit;
+    bool online;
+    bool store;
+  } const cases[] = {
+      {"every callback", [](orv_host&) {}, true, true},
+      {"no secure store", [](orv_host& h) { h.store_write = nullptr; }, true, false},
+      {"no close", [](orv_host& h) { h.net_close = nullptr; }, false, false},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host({.edit = c.edit});
+    ApiInstance& h = *host.handle();
+    EXPECT_EQ(h.online != nullptr, c.online);
+    EXPECT_EQ(h.transport != nullptr, c.online);
+    EXPECT_EQ(h.context->online, h.online.get());
+    if (h.online) {
+      EXPECT_EQ(static_cast<bool>(h.online->loadSession), c.store);
+      EXPECT_EQ(static_cast<bool>(h.online->storeSession), c.store);
+    }
+  }
 }
 
 TEST(LifeCycle, ApplySettingsReloadsPhrasesOnlyWhenTheLanguageChanges) {

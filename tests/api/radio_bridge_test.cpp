@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,8 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "api/api_stream_download.h"
 #include "api/orv.h"
 #include "api/radio_bridge.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "failing_allocation.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -53,6 +59,7 @@ struct RadioHost {
       self.record("start returned " + std::to_string(id));
     };
     h.stream_cancel = [](void* c, int id) { static_cast<RadioHost*>(c)->record("cancel " + std::to_string(id)); };
+    h.stream_resume = [](void* c, int id) { static_cast<RadioHost*>(c)->record("resume " + std::to_string(id)); };
     h.aac_create = [](void* c, int id) {
       auto& self = *static_cast<RadioHost*>(c);
       self.record("create " + std::to_string(id));
@@ -136,6 +143,43 @@ TEST_F(RadioBridge, DataBeforeTheResponseWaitsAndEndLetsTheQueuedBytesOut) {
   orv_stream_end(kHandle, host.lastStarted);
   reader.join();
   EXPECT_EQ(body.get_future().get(), "early-late");
+}
+
+TEST_F(RadioBridge, AFullDownloadRefusesPiecesUntilHalfIsReadThenResumesTheHostOnce) {
+  constexpr std::size_t kMost = orv::api::ApiStreamDownload::kMostQueuedBytes;
+  constexpr int kPiece = 65536;
+  for (bool canResume : {true, false}) {
+    SCOPED_TRACE(canResume ? "with stream_resume" : "without stream_resume");
+    orv_host table = host.table();
+    if (!canResume) table.stream_resume = nullptr;
+    auto d = orv::api::hostDownloads(table)();
+    host.onStart = [](int id) { orv_stream_response(kHandle, id, 200, "audio/mpeg", "", 0); };
+    orv::StreamDownload::Response r;
+    ASSERT_TRUE(d->open("http://a/", r));
+    int const id = host.lastStarted;
+    std::string const piece(kPiece, 'p');
+
+    std::size_t taken = 0;
+    while (taken < 2 * kMost && orv_stream_data(kHandle, id, piece.data(), kPiece) != 0) taken += kPiece;
+    EXPECT_EQ(taken, canResume ? kMost : 2 * kMost) << "a host that cannot pause is never refused";
+    if (!canResume) continue;
+    EXPECT_EQ(orv_stream_data(kHandle, id, piece.data(), kPiece), 0) << "still full";
+
+    auto resumes = [&] {
+      auto const calls = host.recorded();
+      return std::count(calls.begin(), calls.end(), "resume " + std::to_string(id));
+    };
+    std::vector<char> buffer(kPiece);
+    std::size_t read = 0;
+    while (taken - read > kMost / 2 + kPiece) read += d->read(buffer.data(), buffer.size());
+    EXPECT_EQ(resumes(), 0) << "more than half is still waiting";
+    read += d->read(buffer.data(), buffer.size());
+    EXPECT_EQ(taken - read, kMost / 2);
+    EXPECT_EQ(resumes(), 1);
+    EXPECT_EQ(orv_stream_data(kHandle, id, piece.data(), kPiece), 1) << "the refused piece, offered again";
+    read += d->read(buffer.data(), buffer.size());
+    EXPECT_EQ(resumes(), 1) << "once per pause";
+  }
 }
 
 TEST_F(RadioBridge, AnEndWithoutResponseFailsTheOpen) {
@@ -235,6 +279,44 @@ TEST_F(RadioBridge, EventsForUnknownOrDestroyedDownloadsAndANullHandleAreDropped
   EXPECT_FALSE(opened);
   d.reset();
   orv_stream_data(kHandle, host.lastStarted, "abc", 3);  // after destruction: dropped, no crash
+}
+
+TEST_F(RadioBridge, HostEventsWithoutMemoryAreLoggedNotThrown) {
+  orv::test::TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  auto d = download();
+  host.onStart = [](int id) { orv_stream_response(kHandle, id, 200, "audio/mpeg", "", 0); };
+  orv::StreamDownload::Response r;
+  ASSERT_TRUE(d->open("http://a/", r));
+  int const id = host.lastStarted;
+
+  std::string const piece(10000, 'x');  // more than the queue holds without growing
+  std::string const longType = "audio/mpeg; charset=a-long-name";
+  orv::test::failNextAllocation();
+  EXPECT_NO_THROW(orv_stream_response(kHandle, id, 200, longType.c_str(), "", 0));
+  EXPECT_FALSE(orv::test::allocationFailureArmed());
+  orv::test::failNextAllocation();
+  EXPECT_NO_THROW(orv_stream_data(kHandle, id, piece.data(), static_cast<int>(piece.size())));
+  EXPECT_FALSE(orv::test::allocationFailureArmed());
+
+  auto decoder = orv::api::hostAacDecoders(host.table())();
+  host.onFeed = [](int feedId, void const*, int) {
+    float const pcm[4] = {};
+    orv::test::failNextAllocation();
+    EXPECT_NO_THROW(orv_aac_output(kHandle, feedId, pcm, 2, 44100, 2));
+    EXPECT_FALSE(orv::test::allocationFailureArmed());
+    return 1;
+  };
+  std::vector<float> pcm;
+  int rate = 0;
+  int channels = 0;
+  EXPECT_TRUE(decoder->decode("a", 1, pcm, rate, channels));
+
+  for (char const* function : {"orv_stream_response", "orv_stream_data", "orv_aac_output"}) {
+    EXPECT_EQ(orv::test::logLines(t / "data/debug.txt", std::string("api: ") + function),
+              std::vector<std::string>{std::string("api: ") + function + " failed: std::bad_alloc"});
+  }
 }
 
 // ---- AAC decoders ----------------------------------------------------------

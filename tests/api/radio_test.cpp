@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "failing_allocation.h"
 #include "frame/input.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 
 struct Station {
   bool responds = true;  // false: only an end, as for a failed request
+  bool answers = true;   // false: nothing at all until cancelled, as a slow server
   std::string contentType = "audio/mpeg";
   std::string name;
   int metaint = 0;
@@ -88,6 +90,10 @@ class FakeRadio {
   }
 
   void send(int id, Station const& s) {
+    if (!s.answers) {
+      while (!cancelled(id)) std::this_thread::sleep_for(5ms);
+      return;
+    }
     if (!s.responds) {
       orv_stream_end(handle, id);
       return;
@@ -204,6 +210,21 @@ TEST_F(Radio, PlaysAStationNamesItAndRemembersItsName) {
   EXPECT_EQ(radio.cancels(), std::vector<int>{1});
 }
 
+// A station may take many seconds to answer: the player hears that it is
+// connecting, then and when asking what plays.
+TEST_F(Radio, AStationThatHasNotAnsweredYetIsSaidToBeConnecting) {
+  makeHost();
+  radio.add("http://radio.test/slow", {.answers = false});
+  ASSERT_EQ(orv_stream_play(h(), "http://radio.test/slow", 0), 1);
+  std::string const connecting = phrase("platform.stream_connecting", "radio.test");
+  ASSERT_TRUE(waitToSay(connecting));
+  host().press(orv::actions::StreamTitle);
+  host().tick(0.01, 5);
+  auto const spoken = host().textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), connecting), 2);
+  EXPECT_FALSE(said(phrase("platform.stream_no_title", "radio.test")));
+}
+
 TEST_F(Radio, AacIsDecodedByTheHost) {
   makeHost();
   radio.add("http://radio.test/aac", {.contentType = "audio/aacp", .body = std::string(200000, '\x90'), .endless = true});
@@ -280,6 +301,16 @@ TEST_F(Radio, TheRememberedStationsForTheStreamWindow) {
   orv::StreamHistory reread;
   reread.load();
   EXPECT_EQ(reread.entries, history.entries);
+}
+
+TEST_F(Radio, RemovingAStationWithoutMemoryIsLoggedNotThrown) {
+  TestHostOptions options;
+  options.dataFiles["streams.json"] = R"([{"name":"A","url":"http://a.test/"}])";
+  makeHost({}, options);
+  orv::test::failNextAllocation();
+  EXPECT_NO_THROW(orv_stream_history_remove(h(), 0));
+  EXPECT_FALSE(orv::test::allocationFailureArmed());
+  EXPECT_NE(host().log().find("api: orv_stream_history_remove failed: std::bad_alloc"), std::string::npos);
 }
 
 TEST_F(Radio, TheStopKeyOffersTheHostsStreamWindowWhenNothingPlays) {

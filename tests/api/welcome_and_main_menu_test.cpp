@@ -81,6 +81,7 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   EXPECT_EQ(host.display().lines,
             phrases(host, {"platform.games", "platform.settings", "latency.title", "platform.history_save",
                            "platform.quit"}));
+  orv::Settings::flush();
   EXPECT_NE(orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true"), std::string::npos)
       << "the first-run help is given once per settings file";
 

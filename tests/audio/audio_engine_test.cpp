@@ -140,6 +140,7 @@ TEST(AudioEngine, AnOffOutputKeepsAdvancing) {
   std::uint64_t before = music->time();
   EXPECT_TRUE(eventually([&] { return music->time() >= before + 2400; }));  // 50 ms of mixing
   EXPECT_EQ(a.engine->engine(Output::Main)->time(), 0u);                     // nobody pulled
+  EXPECT_FALSE(a.engine->unheard()) << "the player chose silence";
 }
 
 TEST(AudioEngine, ASoundOnAnOffOutputEnds) {
@@ -226,7 +227,12 @@ TEST(AudioEngine, WithoutAWorkingDeviceOutputsAreMixedSilently) {
     a.start(kAllDefault);
     std::string text = log.text();
     EXPECT_EQ(text.find("card open"), std::string::npos);
-    EXPECT_EQ(count(text, "audio: no card would open, the output is mixed without sound\n"), 5);
+    // Said once, naming the outputs.
+    EXPECT_EQ(count(text, "audio: no card would open"), 1);
+    EXPECT_EQ(count(text, "audio: no card would open, the outputs main, notifications, music, voice chat and "
+                          "stream are mixed without sound\n"),
+              1);
+    EXPECT_TRUE(a.engine->unheard());
     EXPECT_FALSE(a.fake->isOpen(""));
     ASSERT_EQ(a.engine->openCards().size(), 1u);
     EXPECT_EQ(a.engine->openCards()[0]->id, "off");

@@ -20,6 +20,30 @@ TEST(Json, ParseNeverThrows) {
   EXPECT_EQ(orv::parseJsonFile(t / "a.json"), json::parse("[true]"));
 }
 
+namespace {
+// `depth` arrays nested in one another, around `inner`.
+std::string nested(int depth, std::string const& inner = "") {
+  return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+}
+}  // namespace
+
+TEST(Json, DeepNestingIsUnreadable) {
+  struct Case {
+    std::string text;
+    bool readable;
+  };
+  for (Case const& c : std::initializer_list<Case>{
+           {nested(orv::kMaxJsonDepth), true},
+           {nested(orv::kMaxJsonDepth - 1, R"({"a": 1})"), true},
+           {nested(orv::kMaxJsonDepth + 1), false},
+           {nested(orv::kMaxJsonDepth, "{}"), false},
+           {R"({"a": )" + nested(orv::kMaxJsonDepth) + "}", false},
+           {nested(100000), false},  // copying or writing this overflows the stack
+       }) {
+    EXPECT_EQ(!orv::parseJson(c.text).is_discarded(), c.readable) << c.text.substr(0, 80);
+  }
+}
+
 TEST(Json, TextAndFlagTakeTheFallbackForWrongKinds) {
   auto j = json::parse(R"({"s": "x", "b": false, "n": null, "i": 1})");
   EXPECT_EQ(orv::jsonText(j, "s", "d"), "x");

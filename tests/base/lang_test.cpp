@@ -229,6 +229,9 @@ TEST(LangAvailable, ListsTextFilesSortedByCode) {
   d.file("de.TXT", "language.name=Deutsch\n");
   d.file("notes.md", "language.name=Notes\n");
   fs::create_directories(orv::paths::langDir() / "old.txt");
+  // Names that are no language code: load and the settings refuse them.
+  for (char const* name : {"en copy.txt", "fr.old.txt", "pt_BR-with-a-long-name.txt", "é.txt"})
+    d.file(name, "language.name=Copy\n");
   using List = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(Lang::available(), (List{{"en", "English"}, {"fr", "Français"}, {"nl", "nl"}}));
 }

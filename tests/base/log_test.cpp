@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,26 @@ TEST(Log, OpenTruncatesAndDropsEarlierLines) {
   EXPECT_EQ(text.substr(17), "audio: hello\n");
 }
 
+// The header is made last but read first: the lines written while it was
+// being gathered wait behind it, in their order.
+TEST(Log, TheHeaderComesFirstAndTheLinesWrittenMeanwhileFollow) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  orv::log::holdForHeader();
+  orv::log::write("audio: one");
+  orv::log::write("audio: two");
+  EXPECT_EQ(readFile(t / "data/debug.txt"), "");
+  orv::log::header("api: header");
+  orv::log::write("audio: three");
+  orv::log::header("api: a second header is ignored");
+  std::vector<std::string> texts;
+  std::string const text = readFile(t / "data/debug.txt");
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    texts.push_back(text.substr(at + 17, end - at - 17));
+  EXPECT_EQ(texts, (std::vector<std::string>{"api: header", "audio: one", "audio: two", "audio: three"}));
+}
+
 TEST(Log, WholeLinesFromManyThreads) {
   TempDir t;
   orv::paths::configure(t.path(), t / "data", "en");
@@ -51,9 +74,22 @@ TEST(Log, WholeLinesFromManyThreads) {
 
 TEST(Log, UnwritableDataFolderLeavesLogClosed) {
   TempDir t;
-  orv::test::writeFile(t / "file", "x");
-  orv::paths::configure(t.path(), t / "file/data", "en");
+  orv::paths::configure(t.path(), t / "data", "en");
   orv::log::open();
-  orv::log::write("test: nothing");  // must not crash
-  SUCCEED();
+  orv::log::write("test: before");
+  std::string const before = readFile(t / "data/debug.txt");
+
+  orv::test::writeFile(t / "file", "x");
+  for (char const* unwritable : {"file", "file/data"}) {
+    orv::paths::configure(t.path(), t / unwritable, "en");
+    orv::log::open();
+    orv::log::write("test: nothing");
+  }
+  EXPECT_EQ(readFile(t / "data/debug.txt"), before) << "the earlier log is closed, not written on";
+  EXPECT_EQ(readFile(t / "file"), "x");
+  std::vector<std::string> entries;
+  for (auto const& entry : std::filesystem::recursive_directory_iterator(t.path()))
+    entries.push_back(std::filesystem::relative(entry.path(), t.path()).string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"data", "data/debug.txt", "file"})) << "no log file appears";
 }

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
 #include "base/log.h"
 #include "base/paths.h"
+#include "disk_sync.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +137,7 @@ TEST(Settings, SaveAndLoadRoundTrip) {
   orv::paths::configure(t.path(), t / "data", "en");
   Settings const original = changed();
   original.save();
+  Settings::flush();
   std::string text = readFile(t / "data/settings.json");
   json file = json::parse(text);
   EXPECT_EQ(file["musicDefault35"], true);
@@ -170,10 +177,12 @@ TEST(Settings, CorruptFileIsKeptAsBadBeforeTheFirstSave) {
   EXPECT_EQ(readFile(t / "data/settings.json"), "{\"latencyMs\": 5,") << "loading alone changes nothing";
   s.latencyMs = 7;
   s.save();
+  Settings::flush();
   EXPECT_EQ(readFile(t / "data/settings.json.bad"), "{\"latencyMs\": 5,");
   EXPECT_EQ(json::parse(readFile(t / "data/settings.json"))["latencyMs"], 7);
   s.latencyMs = 8;
   s.save();
+  Settings::flush();
   EXPECT_EQ(readFile(t / "data/settings.json.bad"), "{\"latencyMs\": 5,") << "set aside only once";
   std::string log = readFile(t / "data/debug.txt");
   EXPECT_NE(log.find("settings.json could not be read; kept as settings.json.bad"), std::string::npos) << log;
@@ -184,16 +193,58 @@ TEST(Settings, FailedSaveLeavesTheFileAndTheRecord) {
   orv::paths::configure(t.path(), t / "data", "en");
   Settings s;
   s.save();
+  Settings::flush();
   std::string const before = readFile(t / "data/settings.json");
   fs::create_directory(t / "data/settings.json.tmp");
   s.latencyMs = 50;
   s.save();
+  Settings::flush();
   EXPECT_EQ(readFile(t / "data/settings.json"), before);
   EXPECT_EQ(s.latencyMs, 50);
 
   writeFile(t / "file", "x");
   orv::paths::configure(t.path(), t / "file/data", "en");
   s.save();  // no folder can be made: nothing happens
+  Settings::flush();
+}
+
+TEST(Settings, SavingNeverWaitsOnTheDiskAndABurstWritesTheLatestOnce) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  fs::path const file = fs::canonical(orv::paths::dataDir()) / "settings.json";
+  Settings s;
+  orv::test::takeSynced();
+  orv::test::holdDisk(true);  // a disk that stalls
+  auto burst = std::async(std::launch::async, [&s] {
+    for (int ms = 1; ms <= 50; ++ms) {
+      s.latencyMs = ms;
+      s.save();
+    }
+  });
+  bool const returned = burst.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  orv::test::holdDisk(false);
+  burst.wait();
+  EXPECT_TRUE(returned) << "save waited on the disk";
+  Settings::flush();
+  EXPECT_EQ(json::parse(readFile(file))["latencyMs"], 50);
+  auto const synced = orv::test::takeSynced();
+  EXPECT_LE(std::count(synced.begin(), synced.end(), file.string() + ".tmp"), 2)
+      << "the one being written, then the latest";
+  EXPECT_NE(std::find(synced.begin(), synced.end(), file.parent_path().string()), synced.end());
+}
+
+TEST(Settings, WhatWasSavedIsOnDiskWhenTheProgramExits) {
+  TempDir t;
+  EXPECT_EXIT(
+      {
+        orv::paths::configure(t.path(), t / "data", "en");
+        Settings s;
+        s.latencyMs = 9;
+        s.save();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(json::parse(readFile(t / "data/settings.json"))["latencyMs"], 9);
 }
 
 TEST(Settings, RestoreDefaultsKeepsVoicesAndFirstRun) {
@@ -256,10 +307,12 @@ TEST(Settings, ImportResetsWhatTheFileLacks) {
 TEST(Settings, ImportOfAnotherFileChangesNothing) {
   TempDir t;
   std::map<std::string, json> const games = {{"poker", {{"a", 1}}}};
-  for (char const* text : {R"({"kind": "orvane settings", "latencyMs": 30})",
+  for (std::string const& text : std::vector<std::string>{R"({"kind": "orvane settings", "latencyMs": 30})",
                            R"({"kind": "Orvane settings ", "latencyMs": 30})",
                            R"({"kind": ["Orvane settings"], "latencyMs": 30})", R"({"latencyMs": 30})",
-                           R"(["Orvane settings"])", "not json"}) {
+                           R"(["Orvane settings"])", "not json",
+                           R"({"kind": "Orvane settings", "latencyMs": 30, "games": {"poker": {"a": )" +
+                               std::string(5000, '[') + std::string(5000, ']') + "}}}"}) {
     writeFile(t / "in.json", text);
     Settings s = changed();
     auto kept = games;

@@ -128,6 +128,16 @@ TEST_F(StorageTest, CorruptFileIsKeptAsBad) {
   EXPECT_EQ(file()["poker"]["highScore"], 3);
 }
 
+TEST_F(StorageTest, DeeplyNestedFileIsKeptAsBad) {
+  std::string const deep = R"({"poker": )" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  writeFile(t / "data/games.json", deep);
+  s.load();
+  EXPECT_EQ(s.games, json::object());
+  s.submitScore("poker", 3);
+  EXPECT_EQ(readFile(t / "data/games.json.bad"), deep);
+  EXPECT_EQ(file()["poker"]["highScore"], 3);
+}
+
 TEST_F(StorageTest, FailedSaveKeepsTheFileAndMemory) {
   s.submitScore("poker", 3);
   std::string const before = readFile(t / "data/games.json");

@@ -63,6 +63,17 @@ TEST(VoiceLibrary, TakesPerLanguageWithEnglishFallback) {
   EXPECT_EQ(&lib.takes("dealer", "en", "hello"), &lib.takes("dealer", "de", "hello"));
 }
 
+TEST(VoiceLibrary, AHugeTakeCountIsCapped) {
+  Voices v;
+  v.catalog("many", R"({"lines": {"a": {"takes": {"en": 100}}, "b": {"takes": {"en": 101}},
+                                  "c": {"takes": {"en": 1000000}}}})");
+  auto& lib = Library::shared();
+  EXPECT_EQ(lib.takes("many", "en", "a").size(), 100u);
+  EXPECT_EQ(lib.takes("many", "en", "a").back(), v.take("many", "en", "a_v100.ogg"));
+  EXPECT_EQ(lib.takes("many", "en", "b").size(), 100u);
+  EXPECT_EQ(lib.takes("many", "en", "c").size(), 100u);
+}
+
 TEST(VoiceLibrary, FormatAndDamagedCatalogues) {
   Voices v;
   v.catalog("wav", R"({"format": "wav", "lines": {"hi": {"takes": {"fr": 2}}}})");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/log.h"
 #include "base/paths.h"
+#include "disk_sync.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -11,6 +15,14 @@ using nlohmann::json;
 using orv::test::readFile;
 using orv::test::TempDir;
 using orv::test::writeFile;
+
+TEST(WriteJson, TheFileAndThenItsFolderAreForcedToDisk) {
+  TempDir t;
+  fs::path const folder = fs::canonical(t.path());
+  orv::test::takeSynced();
+  ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
+  EXPECT_EQ(orv::test::takeSynced(), (std::vector<std::string>{(folder / "a.json.tmp").string(), folder.string()}));
+}
 
 TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
   TempDir t;

@@ -153,6 +153,7 @@ TEST_F(GlobalActionsTest, AVolumeChangeIsSavedAndApplied) {
   ctx.push(probe("menu"));
   ctx.mixerChannel = 2;  // dealer
   press(actions::VolumeUp);
+  orv::Settings::flush();
   EXPECT_NE(readFile(data / "settings.json").find("\"dealerPercent\": 65"), std::string::npos);
   EXPECT_FLOAT_EQ(audio.group(Bus::Dealer)->gain(), 0.65f) << "without settingsChanged the buses are set here";
 

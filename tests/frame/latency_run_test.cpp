@@ -109,6 +109,7 @@ TEST_F(LatencyRunTest, MenuStartsARunOrResetsTheDelay) {
   press(actions::Activate);
   drain();
   EXPECT_EQ(settings.latencyMs, 0);
+  Settings::flush();
   Settings stored;
   stored.load();
   EXPECT_EQ(stored.latencyMs, 0);
@@ -158,6 +159,7 @@ TEST_F(LatencyRunTest, MedianDelayOfMeasuredBeatsBecomesTheSetting) {
     answer(kMeasured, c.offset);
     EXPECT_EQ(evaluation(), c.said) << c.offset;
     EXPECT_EQ(settings.latencyMs, c.stored) << c.offset;
+    Settings::flush();
     Settings stored;
     stored.load();
     EXPECT_EQ(stored.latencyMs, c.stored) << c.offset;

@@ -108,24 +108,27 @@ TEST(PhraseKeys, RecognisesKeysOnly) {
   EXPECT_EQ(literals.back(), "a\"b");
 }
 
-TEST(PhraseKeys, EveryKeyNamedInTheCoreHasAnEnglishText) {
+TEST(PhraseKeys, EveryKeyNamedInTheCoreAndTheHostHasAnEnglishText) {
   fs::path const root(ORV_SOURCE_DIR);
   orv::Lang::Table english;
   ASSERT_TRUE(orv::Lang::parse(root / "resources" / "Lang" / "en.txt", english));
 
-  std::set<std::string> found;
-  std::size_t files = 0;
-  for (auto const& entry : fs::recursive_directory_iterator(root / "orv_core")) {
-    auto const ext = entry.path().extension();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    ++files;
-    for (auto const& literal : stringLiterals(readText(entry.path()))) {
-      if (!isPhraseKey(literal)) continue;
-      found.insert(literal);
-      EXPECT_TRUE(english.contains(literal))
-          << literal << " (" << fs::relative(entry.path(), root).string() << ") is not in en.txt";
+  // The terminal host hands the core phrase keys to say as well.
+  for (char const* folder : {"orv_core", "shell"}) {
+    std::set<std::string> found;
+    for (auto const& entry : fs::recursive_directory_iterator(root / folder)) {
+      auto const ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      for (auto const& literal : stringLiterals(readText(entry.path()))) {
+        if (!isPhraseKey(literal)) continue;
+        found.insert(literal);
+        EXPECT_TRUE(english.contains(literal))
+            << literal << " (" << fs::relative(entry.path(), root).string() << ") is not in en.txt";
+      }
+    }
+    EXPECT_FALSE(found.empty()) << folder << ": the scan finds the keys its code names";
+    if (folder == std::string_view("orv_core")) {
+      EXPECT_TRUE(found.contains("language.plural"));
     }
   }
-  EXPECT_GT(files, 0u);
-  EXPECT_TRUE(found.contains("language.plural")) << "the scan finds the keys the phrases use";
 }

@@ -49,6 +49,7 @@ TEST_F(TerminalHost, OffersWhatATerminalCanAndLeavesTheRestOff) {
                             (void const*)table.save_text_file, (void const*)table.open_file,
                             (void const*)table.vibrate, (void const*)table.save_history,
                             (void const*)table.stream_start, (void const*)table.stream_cancel,
+                            (void const*)table.stream_resume,
                             (void const*)table.open_stream_window, (void const*)table.aac_create,
                             (void const*)table.aac_feed, (void const*)table.aac_destroy})
     EXPECT_NE(given, nullptr);
@@ -84,13 +85,14 @@ TEST_F(TerminalHost, AFailedHistorySaveIsSaidAndAnsweredAsFailed) {
   EXPECT_EQ(state.notes.size(), 1u);
 }
 
+// Without a desktop the page is told as a manual page, with how to read it.
 TEST_F(TerminalHost, WithoutADesktopAFileToOpenIsToldByItsPath) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   EXPECT_EQ(table.open_file(table.context, "/res/Manual/en/orvane.html"), 1);
   ASSERT_EQ(state.notes.size(), 1u);
-  EXPECT_EQ(state.notes[0].text, "/res/Manual/en/orvane.html");
-  EXPECT_FALSE(state.notes[0].phraseKey);
+  EXPECT_EQ(noteText(state.notes[0], "Manual page: {path}. Open it with w3m {path}."),
+            "Manual page: /res/Manual/en/orvane.html. Open it with w3m /res/Manual/en/orvane.html.");
   EXPECT_EQ(table.open_file(table.context, ""), 0);
 }
 
@@ -109,7 +111,7 @@ TEST_F(TerminalHost, QuitFormsAndSettingsWaitForTheLoop) {
 
   table.open_settings(table.context);
   ASSERT_EQ(state.notes.size(), 1u);
-  EXPECT_NE(state.notes[0].text.find((dir / "data" / "settings.json").string()), std::string::npos);
+  EXPECT_EQ(noteText(state.notes[0], "In {path}."), "In " + (dir / "data" / "settings.json").string() + ".");
 }
 
 }  // namespace

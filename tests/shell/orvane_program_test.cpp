@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "api/orv.h"
+#include "fake_speech_server.h"
 #include "radio_server.h"
 #include "support/radio_audio.h"
 #include "support/temp_dir.h"
@@ -53,11 +55,15 @@ class Orvane {
                             name == "TERM" || name == "SDL_AUDIODRIVER" || name == "SPEECHD_ADDRESS";
       if (!replaced) env.emplace_back(entry);
     }
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    env.push_back("LANG=en_US.UTF-8");
-    env.push_back("TERM=xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<std::string> const own = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                                          "LANG=en_US.UTF-8", "TERM=xterm-256color", "SDL_AUDIODRIVER=dummy"};
+    // The test's own values win over these.
+    for (std::string const& entry : own) {
+      std::string const name = entry.substr(0, entry.find('=') + 1);
+      bool const overridden =
+          std::any_of(extraEnv.begin(), extraEnv.end(), [&](std::string const& e) { return e.starts_with(name); });
+      if (!overridden) env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
     args.insert(args.begin(), ORVANE_PROGRAM);
@@ -118,6 +124,8 @@ class Orvane {
     }
     return -1;
   }
+
+  void signal(int number) { ::kill(pid_, number); }
 
   void hangUp() {
     ::close(master_);
@@ -207,6 +215,37 @@ TEST(OrvaneProgram, PlaysFromStartToQuitWithTheKeyboard) {
 
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
   expectTerminalRestored(orvane);
+  EXPECT_EQ(orvane.output().find(phrase("platform.no_sound")), std::string::npos) << "the test's driver opens";
+}
+
+// Without a sound card the audio library's complaints go to the debug log,
+// never to the terminal (where a screen reader would read them out), and the
+// player is told once that sounds will not be heard.
+TEST(OrvaneProgram, WithoutASoundCardItSaysSoOnceAndKeepsTheTerminalClean) {
+  orv::test::TempDir home;
+  // ALSA without its configuration opens no card on any machine, and complains.
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"},
+                {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + (home / "missing.conf").string()});
+  reachMainMenu(orvane);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+
+  std::string const& out = orvane.output();
+  std::string const notice = said("platform.no_sound");
+  auto const first = out.find(notice);
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(notice, first + 1), std::string::npos) << out;
+  EXPECT_LT(first, out.find(said("platform.welcome"))) << "said before anything else";
+  EXPECT_EQ(out.find("ALSA"), std::string::npos) << out;
+
+  std::string const log = orv::test::readFile(home / "data" / "orvane" / "debug.txt");
+  EXPECT_NE(log.find("audio: ALSA: "), std::string::npos) << log;
+  std::string const header = log.substr(0, log.find('\n'));
+  EXPECT_NE(header.find("api: Orvane "), std::string::npos) << log;
+  EXPECT_NE(header.find("sound: no card"), std::string::npos) << log;
+  auto const once = log.find("audio: no card would open");
+  EXPECT_NE(once, std::string::npos) << log;
+  EXPECT_EQ(log.find("audio: no card would open", once + 1), std::string::npos) << log;
 }
 
 TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
@@ -252,10 +291,27 @@ TEST(OrvaneProgram, TheSettingsLineTellsWhereTheSettingsAre) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
-// The radio key opens the terminal's radio window: a bad address is
-// explained, a good one plays from a radio server of the test's own, the
-// title key names the song, and quitting while it plays ends the program
-// and the download cleanly.
+// Without a desktop, F1 tells the manual page's path with what it is and
+// how to read it.
+TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1bOP");  // F1
+  std::string const words = phrase("platform.manual_page");
+  auto const at = words.find("{path}");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_TRUE(orvane.waitFor(words.substr(0, at) + ORV_RESOURCES_DIR "/Manual/en/orvane.html" +
+                             words.substr(at + 6, words.find("{path}", at + 6) - at - 6)))
+      << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// The radio key opens the terminal's radio window: a cancel, a number of no
+// station and a bad address are each told, a good address says it connects
+// and plays from a radio server of the test's own, the title key names the
+// song, and quitting while it plays ends the program and the download cleanly.
 TEST(OrvaneProgram, PlaysARadioStationChosenInTheRadioWindow) {
   orv::test::TempDir home;
   orv::test::RadioServer server;
@@ -273,15 +329,27 @@ TEST(OrvaneProgram, PlaysARadioStationChosenInTheRadioWindow) {
 
   Orvane orvane(home.path());
   reachMainMenu(orvane);
-  orvane.type("\x1bp");  // Alt+P, with nothing playing
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_window"))) << orvane.output();
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
-  orvane.type("ftp://127.0.0.1/live\r");
-  ASSERT_TRUE(orvane.waitFor(said("platform.stream_bad_address"))) << orvane.output();
+  // Alt+P, with nothing playing: an empty answer cancels, a number names no
+  // station yet, a bad address is explained.
+  struct Answer {
+    char const* typed;
+    std::string reply;
+  };
+  std::string noSuchStation = phrase("platform.stream_number_unknown");
+  noSuchStation.replace(noSuchStation.find("{n}"), 3, "5");
+  for (Answer const& a : {Answer{"\r", said("platform.stream_cancelled")}, Answer{"5\r", noSuchStation + "\r\n"},
+                          Answer{"ftp://127.0.0.1/live\r", said("platform.stream_bad_address")}}) {
+    orvane.type("\x1bp");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_window"))) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+    orvane.type(a.typed);
+    ASSERT_TRUE(orvane.waitFor(a.reply)) << orvane.output();
+  }
 
   orvane.type("\x1bp");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
   orvane.type(server.url("/live") + "\r");
+  ASSERT_TRUE(orvane.waitFor(named("platform.stream_connecting", "127.0.0.1"))) << orvane.output();
   ASSERT_TRUE(orvane.waitFor(named("platform.stream_playing", "Test FM"))) << orvane.output();
   for (int tries = 0; !orvane.waitFor(named("platform.stream_title", "Test FM", "First song"), 1s); ++tries) {
     ASSERT_LT(tries, 10) << "no title: " << orvane.output();
@@ -339,8 +407,9 @@ class SpeechServer {
 };
 
 // With speech-dispatcher the core learns when each text has been spoken and
-// waits for it instead of guessing its length. CI has no server: there the
-// test is skipped.
+// waits for it instead of guessing its length. The test starts a private
+// server of its own; it is skipped only where speech-dispatcher or its
+// espeak-ng module is not installed.
 TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
   if (::access(SpeechServer::kProgram, X_OK) != 0 || ::access(SpeechServer::kModule, X_OK) != 0)
     GTEST_SKIP() << "speech-dispatcher with its espeak-ng module is not installed";
@@ -363,6 +432,54 @@ TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
   EXPECT_EQ(log.find("(estimated)"), std::string::npos) << log;
   EXPECT_EQ(log.find("TIMEOUT"), std::string::npos) << log;
 }
+
+// A speech-dispatcher that hangs (from the start, or after the setting up)
+// never freezes the program: keys are answered, the player is told once that
+// speech stopped, and Ctrl+C or SIGTERM end it at once, hung thread or not.
+struct HungSpeech {
+  int answered;      // commands the server answers before it goes silent
+  bool waitNotice;   // quit after being told, or while the call still hangs
+  bool terminate;    // SIGTERM rather than Ctrl+C
+};
+
+class OrvaneWithHungSpeech : public ::testing::TestWithParam<HungSpeech> {};
+
+TEST_P(OrvaneWithHungSpeech, KeepsAnsweringAndQuitsAtOnce) {
+  HungSpeech const p = GetParam();
+  orv::test::TempDir home;
+  orv::test::FakeSpeechServer server(home / "speechd.sock", p.answered);
+  ASSERT_TRUE(server.listening());
+  Orvane orvane(home.path(), {}, {"SPEECHD_ADDRESS=" + server.address()});
+  reachMainMenu(orvane);
+  if (p.waitNotice) {
+    ASSERT_TRUE(orvane.waitFor(said("platform.speech_stopped"))) << orvane.output();
+    orvane.type(kEnd);
+    ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  }
+
+  auto const asked = Clock::now();
+  if (p.terminate)
+    orvane.signal(SIGTERM);
+  else
+    orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  // Sanitizers check the whole heap on the way out.
+  EXPECT_LT(Clock::now() - asked, ORV_SANITIZED ? 3s : 1s);
+  expectTerminalRestored(orvane);
+  std::string const notice = phrase("platform.speech_stopped");
+  auto const first = orvane.output().find(notice);
+  EXPECT_TRUE(first == std::string::npos || orvane.output().find(notice, first + 1) == std::string::npos)
+      << "told more than once: " << orvane.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OrvaneWithHungSpeech,
+                         ::testing::Values(HungSpeech{0, true, false}, HungSpeech{0, false, true},
+                                           HungSpeech{3, true, true}, HungSpeech{3, false, false}),
+                         [](::testing::TestParamInfo<HungSpeech> const& info) {
+                           HungSpeech const& p = info.param;
+                           return std::string(p.answered == 0 ? "Silent" : "SilentAfterSetUp") +
+                                  (p.waitNotice ? "Told" : "StillHanging") + (p.terminate ? "Sigterm" : "CtrlC");
+                         });
 
 TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
   orv::test::TempDir home;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -35,6 +36,8 @@ struct Download {
   std::string body;
   int ends = 0;
   std::thread::id endThread;
+  std::size_t room = SIZE_MAX;  // pieces are refused once the body holds this much
+  int refused = 0;
 };
 
 // What the downloads reported, by id.
@@ -53,7 +56,17 @@ class Reports {
           });
         },
         [this](int id, void const* data, int length) {
-          change([&] { downloads_[id].body.append(static_cast<char const*>(data), static_cast<std::size_t>(length)); });
+          bool taken = true;
+          change([&] {
+            Download& d = downloads_[id];
+            if (d.body.size() >= d.room) {
+              ++d.refused;
+              taken = false;
+            } else {
+              d.body.append(static_cast<char const*>(data), static_cast<std::size_t>(length));
+            }
+          });
+          return taken;
         },
         [this](int id) {
           change([&] {
@@ -67,6 +80,9 @@ class Reports {
   Download of(int id) {
     std::lock_guard lock(mutex_);
     return downloads_[id];
+  }
+  void setRoom(int id, std::size_t room) {
+    change([&] { downloads_[id].room = room; });
   }
 
   // Waits up to ten seconds for the download to satisfy `done`.
@@ -145,6 +161,27 @@ TEST_F(RadioDownloads, AStationGivesItsMetadataIntervalAndStreamsUntilCancelled)
   EXPECT_EQ(reports.of(4).ends, 0);
   downloads.cancel(4);   // twice: nothing
   downloads.cancel(99);  // unknown: nothing
+}
+
+TEST_F(RadioDownloads, ARefusedPiecePausesTheTransferUntilResumed) {
+  std::string body;
+  for (int i = 0; i < 300000; ++i) body += static_cast<char>(i * 13);
+  server.route("/long.mp3", {.headers = {"Content-Type: audio/mpeg"}, .body = body});
+  reports.setRoom(5, 1);  // the first piece is taken, the next refused
+  downloads.start(5, server.url("/long.mp3"));
+  ASSERT_TRUE(reports.waitFor(5, [](Download const& d) { return d.refused > 0; }));
+  std::this_thread::sleep_for(300ms);
+  Download const paused = reports.of(5);
+  EXPECT_EQ(paused.refused, 1) << "paused: the piece is not offered again before resume";
+  EXPECT_EQ(paused.ends, 0);
+  EXPECT_LT(paused.body.size(), body.size());
+
+  downloads.resume(99);  // unknown: nothing
+  reports.setRoom(5, SIZE_MAX);
+  downloads.resume(5);
+  ASSERT_TRUE(reports.waitForEnd(5));
+  EXPECT_EQ(reports.of(5).body, body) << "nothing lost, nothing twice";
+  downloads.resume(5);  // ended: nothing
 }
 
 TEST_F(RadioDownloads, TheMetadataIntervalIsADecimalNumberOrNothing) {

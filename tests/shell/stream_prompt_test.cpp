@@ -24,29 +24,43 @@ struct Player {
   }
 };
 
-StreamPromptTexts const kTexts{"Internet radio", "Played before", "Address"};
+StreamPromptTexts const kTexts{"Internet radio", "Played before", "Address", "Address or number"};
 std::vector<RememberedStation> const kTwo{{"http://a.test/live", "Alpha FM"}, {"https://b.test/", ""}};
+
+using Kind = StreamChoice::Kind;
 
 TEST(StreamPrompt, ListsTheStationsPlayedBeforeAndTakesANumberOrAnAddress) {
   struct Case {
     std::optional<std::string> answer;
-    std::string chosen;
+    Kind kind;
+    std::string url;
+    unsigned long number = 0;
   };
-  for (Case const& c : {Case{"2", "https://b.test/"}, Case{" 1 ", "http://a.test/live"},
-                        Case{"  http://c.test/x  ", "http://c.test/x"}, Case{"3", "3"}, Case{"0", "0"},
-                        Case{"", ""}, Case{"   ", ""}, Case{std::nullopt, ""}}) {
+  for (Case const& c : {Case{"2", Kind::Address, "https://b.test/"}, Case{" 1 ", Kind::Address, "http://a.test/live"},
+                        Case{"  http://c.test/x  ", Kind::Address, "http://c.test/x"},
+                        Case{"3", Kind::NoSuchNumber, "", 3}, Case{"0", Kind::NoSuchNumber, "", 0},
+                        Case{"1234567", Kind::Address, "1234567"}, Case{"", Kind::Cancelled, ""},
+                        Case{"   ", Kind::Cancelled, ""}, Case{std::nullopt, Kind::Cancelled, ""}}) {
+    SCOPED_TRACE(c.answer.value_or("(end of input)"));
     Player p;
     p.answer = c.answer;
-    EXPECT_EQ(chooseStream(kTwo, kTexts, p.io()), c.chosen) << c.answer.value_or("(cancelled)");
+    StreamChoice const choice = chooseStream(kTwo, kTexts, p.io());
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.url, c.url);
+    EXPECT_EQ(choice.number, c.number);
     EXPECT_EQ(p.shown, (std::vector<std::string>{"Internet radio", "Played before", "1. Alpha FM",
-                                                 "2. https://b.test/", "? Address (1-2): "}));
+                                                 "2. https://b.test/", "? Address or number (1-2): "}));
   }
 }
 
+// With nothing played before, no number is offered, and one typed all the
+// same names no station.
 TEST(StreamPrompt, WithoutStationsOnlyAnAddressIsAskedFor) {
   Player p;
   p.answer = "1";
-  EXPECT_EQ(chooseStream({}, kTexts, p.io()), "1");
+  StreamChoice const choice = chooseStream({}, kTexts, p.io());
+  EXPECT_EQ(choice.kind, Kind::NoSuchNumber);
+  EXPECT_EQ(choice.number, 1u);
   EXPECT_EQ(p.shown, (std::vector<std::string>{"Internet radio", "? Address: "}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace orv::test {
 
@@ -29,6 +30,8 @@ class FakeDownload final : public StreamDownload {
     std::unique_lock lock(server_.mutex_);
     if (!cancelled_ && at_ == reply_.body.size() && reply_.endless) block(lock);
     if (cancelled_) return 0;
+    if (reply_.throws && at_ == reply_.body.size())
+      throw std::system_error(std::make_error_code(std::errc::io_error), "read");
     std::size_t n = std::min({max, reply_.chunk, reply_.body.size() - at_});
     if (reply_.ragged && n > 0) {
       step_ = step_ * 1103515245u + 12345u;

@@ -29,6 +29,7 @@ struct Reply {
   std::string body;
   std::size_t chunk = 4096;  // most bytes one read hands out
   bool ragged = false;       // reads hand out 1 to `chunk` bytes, varying
+  bool throws = false;       // read throws once the body has been handed out
 };
 
 // The replies by address, and what the downloads did. Thread-safe.

@@ -103,6 +103,10 @@ TEST(StreamText, FirstEntryOfPlaylists) {
       {"s.mp3\n", "http://h/d/a.m3u#frag/x", "http://h/d/s.mp3", false},
       {"s.mp3\n", "no-scheme/list.m3u", "s.mp3", false},
       {"../up/s.mp3\n", "http://h/d/a.m3u", "http://h/d/../up/s.mp3", false},
+      // A byte-order mark before the header is no entry.
+      {"\xEF\xBB\xBF#EXTM3U\nstream.mp3\n", "http://h/d/a.m3u", "http://h/d/stream.mp3", false},
+      {"\xEF\xBB\xBF[playlist]\nFile1=http://x/y\n", "http://h/a.pls", "http://x/y", false},
+      {"\xEF\xBB\xBFhttp://x/y\n", "http://h/a.m3u", "http://x/y", false},
   };
   for (auto const& c : cases) {
     bool hls = !c.hls;

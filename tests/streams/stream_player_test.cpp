@@ -148,6 +148,8 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
   };
   Reply silent;
   silent.answers = false;
+  Reply throwing = reply("audio/aacp", aacBytes(100));
+  throwing.throws = true;
   Case const cases[] = {
       {"404", status(404), Aac::Fake, Event::Failed, "open"},
       {"status 0", status(0), Aac::Fake, Event::Playing, "h"},
@@ -169,6 +171,12 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
       {"unknown type is mp3", reply("application/octet-stream", mp3), Aac::Fake, Event::Playing, "h"},
       {"short type is mp3", reply("og", mp3), Aac::Fake, Event::Playing, "h"},
       {"not mpeg", reply("audio/mpeg", std::string(70000, 'x')), Aac::Fake, Event::Failed, "unsupported"},
+      {"short, not mpeg", reply("audio/mpeg", std::string(1000, 'x')), Aac::Fake, Event::Failed, "unsupported"},
+      {"empty mpeg", reply("audio/mpeg", ""), Aac::Fake, Event::Failed, "unsupported"},
+      {"empty aac", reply("audio/aac", ""), Aac::Fake, Event::Failed, "unsupported"},
+      // Playing already when the download throws: the thread ends the station
+      // instead of the program.
+      {"read throws", throwing, Aac::Fake, Event::Playing, "h"},
   };
   for (Case const& c : cases) {
     server.set("http://h/s", c.reply);
@@ -178,7 +186,9 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
     EXPECT_EQ(e.text, c.text) << c.name;
     finish();
     if (c.kind == Event::Playing) {
-      EXPECT_EQ(next().kind, Event::Ended) << c.name;
+      Event const last = next();
+      EXPECT_EQ(last.kind, c.reply.throws ? Event::Failed : Event::Ended) << c.name;
+      EXPECT_EQ(last.text, c.reply.throws ? "error" : "") << c.name;
     }
     Event none;
     EXPECT_FALSE(player->nextEvent(none)) << c.name;
@@ -186,6 +196,7 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
     EXPECT_EQ(server.alive(), 0) << c.name;
   }
   EXPECT_NE(log().find("stream: failed (unsupported) http://h/s\n"), std::string::npos);
+  EXPECT_NE(log().find("stream: failed (error: read: Input/output error) http://h/s\n"), std::string::npos);
 }
 
 TEST_F(StreamPlayerTest, WithoutADownloadTheStationFails) {

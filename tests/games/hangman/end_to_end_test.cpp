@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/api_instance.h"
 #include "base/json.h"
-#include "frame/offline_menu.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 
@@ -59,11 +57,9 @@ void answerForm(TestHost& host, char const* text) {
   host.tick();
 }
 
-// From the menu of games played alone to the hangman table. (The main
-// menu's line to that menu arrives with the main menu's own change.)
+// From the main menu to the hangman table.
 void toTheTable(TestHost& host) {
-  orv::Context& ctx = *host.handle()->context;
-  ctx.push(orv::makeOfflineMenu(ctx));
+  ASSERT_TRUE(choose(host, phrase(host, "platform.games")));
   host.tick();
   ASSERT_EQ(host.display().title, phrase(host, "platform.games"));
   ASSERT_TRUE(choose(host, phrase(host, "platform.table_create")));

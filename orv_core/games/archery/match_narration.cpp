@@ -1,0 +1,255 @@
+// What the player hears of a match: each referee event becomes spoken
+// texts, the other archers' bows at their seats, hits and misses, the
+// crowd's answer, the trumpet of a completed round and the winner's
+// ovation, with headings in the spoken history. The screen's picture of the
+// match (line-up, round, standings, the player's own turn) is kept here too.
+// Everything goes through the speech queue in the order the events came;
+// the queued callbacks capture the context only, never the screen, so they
+// stay valid after it has closed.
+
+#include <string>
+
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/log.h"
+#include "frame/context.h"
+#include "games/archery/crowd.h"
+#include "games/archery/match_screen.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+std::string archeryNameList(Context& ctx, std::vector<std::string> const& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " " + ctx.lang->get("archery.online_and") + " " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+void ArcheryOnline::updateStandings(net::GameEvent const& event) {
+  if (event.type == "archery_start") {
+    standings.clear();
+    for (auto const& name : event.names) standings[name] = Standing{};
+    for (auto const& s : event.standings) standings[s.name] = Standing{s.total, s.roundScore, !s.alive};
+  } else if (event.type == "archery_round" && !event.resumed) {
+    for (auto& [name, s] : standings) s.roundScore = 0;
+  } else if (event.type == "archery_shot") {
+    Standing& s = standings[event.player];
+    s.total = event.total;
+    s.roundScore = event.roundScore;
+  } else if (event.type == "archery_out") {
+    standings[event.player].out = true;
+  }
+}
+
+void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live) {
+  updateStandings(event);
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  auto say = [&](std::string const& text) {
+    if (live) speech.say(text);
+  };
+  std::string const& type = event.type;
+
+  if (type == "archery_start") {
+    if (live) speech.history.game(levelName(ctx));
+    players = event.names;
+    if (!event.resumed) say(lang.get("archery.welcome"));
+    if (players.size() < 2) return;
+    say(lang.format(event.resumed ? "archery.online_resumed" : "archery.online_start",
+                    {Arg("names", archeryNameList(ctx, players))}));
+  } else if (type == "archery_round") {
+    if (live) speech.history.part(lang.format("archery.history_round", {Arg("n", event.round)}));
+    round = std::max(event.round, 1) - 1;
+    requirement = event.requirement;
+    if (event.resumed) {
+      // The points already scored in the round.
+      if (Standing const* mine = myStanding()) myRoundScore = mine->roundScore;
+    } else {
+      myRoundScore = 0;
+    }
+    say(round == archery::kRounds - 1 ? lang.get("archery.final_round")
+                                      : lang.format("archery.round", {Arg("n", event.round)}));
+    say(lang.format("archery.online_requirement", {Arg("n", event.requirement)}));
+    if (event.names.size() < 2) return;
+    say(lang.format("archery.online_order", {Arg("names", archeryNameList(ctx, event.names))}));
+  } else if (type == "archery_turn") {
+    bool const mine = isMe(event.player);
+    if (mine && host->isOnline()) {
+      ctx.deadline.start(kTurnSeconds, {});
+    } else {
+      ctx.deadline.stop();
+    }
+    if (!mine) {
+      if (phase != Phase::Idle && target) target->stop();
+      phase = Phase::Idle;
+      say(lang.format("archery.online_turn_arrow", {Arg("name", event.player), Arg("n", event.arrow)}));
+      return;
+    }
+    phase = Phase::Ready;
+    start = event.start;
+    direction = event.direction;
+    arrow = event.arrow;
+    idleTime = 0;
+    say(lang.format("archery.online_your_arrow", {Arg("n", arrow)}));
+    if (arrow == 3) say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
+    if (arrow >= 2) {
+      char const* key = randomInt(0, 1) == 1 ? "archery.you_need_2" : "archery.you_need_1";
+      say(lang.format(key, {Arg("n", requirement)}));
+    }
+  } else if (type == "archery_drawing") {
+    if (!live || isMe(event.player)) return;
+    std::string const name = archeryNumbered(event.flag ? "bow_cancel_" : "bow_draw_", randomInt(1, 4));
+    audio->playOnce(archerySound(name), Bus::Effects, host->seatPan(event.player), 1.0f, 1.0f,
+                    host->seatDistance(event.player), 0.0);
+    if (event.flag) {
+      archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
+    } else {
+      archeryFadeStands(crowd.get(), crowdSecond.get(), 0.15f, 0.5);
+    }
+  } else if (type == "archery_shot") {
+    shot(ctx, event, live);
+  } else if (type == "archery_out") {
+    if (isMe(event.player)) {
+      phase = Phase::Idle;
+      if (players.size() < 2) return;
+      say(lang.get(event.flag ? "archery.online_gave_up_me" : "archery.online_out_me"));
+    } else {
+      say(lang.format(event.flag ? "archery.online_left" : "archery.online_out", {Arg("name", event.player)}));
+    }
+  } else if (type == "archery_saved") {
+    ctx.deadline.stop();
+    if (target) target->stop();
+    phase = Phase::Idle;
+    speech.stop();
+    speech.say(host->isOnline() ? lang.format("archery.online_saved", {Arg("name", event.player)})
+                                : lang.get("archery.local_saved"));
+    speech.pause(0.5);
+    closeAfterSpeech = true;
+  } else if (type == "archery_end") {
+    ctx.deadline.stop();
+    end(ctx, event);
+  } else if (type == "archery_place") {
+    say(lang.format("platform.leaderboard_place", {Arg("score", event.total), Arg("best", event.best),
+                                                   Arg("week", event.week), Arg("all", event.all)}));
+  }
+}
+
+void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event, bool live) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  bool const mine = isMe(event.player);
+  if (mine) {
+    ctx.deadline.stop();
+    myRoundScore = event.roundScore;
+    if (phase != Phase::Idle && target) target->stop();
+    phase = Phase::Idle;
+  }
+  if (!live) return;
+  if (event.timeout) {
+    speech.say(mine ? lang.get("archery.online_timeout_me")
+                    : lang.format("archery.online_timeout", {Arg("name", event.player)}));
+    return;
+  }
+
+  float const pan = mine ? 0.0f : host->seatPan(event.player);
+  float const distance = mine ? 1.0f : host->seatDistance(event.player);
+  auto placed = [&](std::string const& name) {
+    speech.sound(archerySound(name), pan, 1.0f, distance, Bus::Effects);
+  };
+  if (!mine) {
+    placed(archeryNumbered("bow_release_", randomInt(1, 4)));
+    archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
+  }
+  if (event.points == 0) {
+    speech.pause(0.8);
+    placed(event.flag ? archeryNumbered("miss_egg_", randomInt(1, 13)) : archeryNumbered("miss_", randomInt(1, 4)));
+  } else {
+    if (mine) {
+      Context* const c = &ctx;
+      Haptic const kind = event.points == 10 ? 2 : 1;
+      speech.then([c, kind] { c->vibrate(kind); });
+    }
+    placed(archeryNumbered("hit_", randomInt(1, 5)));
+  }
+  speech.pause(0.3);
+  {
+    Context* const c = &ctx;
+    archery::CrowdReaction const reaction = archeryCrowdReaction(
+        event.arrow, event.points, event.roundScore, requirement, round == archery::kRounds - 1 && players.size() == 1);
+    speech.then([c, reaction] { archeryReaction(*c, reaction); });
+  }
+
+  if (!mine) {
+    speech.say(event.points == 0 ? lang.format("archery.online_miss", {Arg("name", event.player)})
+                                 : lang.format("archery.online_points", {Arg("name", event.player),
+                                                                         Arg("n", event.points)}));
+    if (event.arrow == 3)
+      speech.say(lang.format("archery.online_round_score", {Arg("name", event.player), Arg("n", event.roundScore)}));
+  } else {
+    if (event.points == 0) {
+      speech.say(lang.get("archery.miss_" + std::to_string(randomInt(1, 3))));
+    } else if (event.points == 10) {
+      speech.say(lang.get("archery.ten_" + std::to_string(randomInt(1, 4))));
+    } else {
+      speech.say(lang.format("archery.shot_points", {Arg("n", event.points)}));
+    }
+    if (event.arrow == 3) speech.say(lang.format("archery.you_got", {Arg("n", event.roundScore)}));
+  }
+
+  if (event.arrow == 3 && event.roundScore >= requirement) {
+    speech.sound(archerySound("trumpet"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    if (mine && round <= archery::kRounds - 2) {
+      std::string key;
+      if (round == 3) {
+        key = "archery.round_3";
+      } else if (round == 7) {
+        key = "archery.round_6";
+      } else if (round == 14) {
+        key = "archery.round_9";
+      } else {
+        key = "archery.round_won_" + std::to_string(randomInt(1, 6));
+      }
+      speech.say(lang.get(key));
+    }
+  }
+}
+
+void ArcheryOnline::end(Context& ctx, net::GameEvent const& event) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  if (target) target->stop();
+  phase = Phase::Idle;
+  bool won = false;
+  for (auto const& name : event.names) won = won || isMe(name);
+
+  speech.pause(0.5);
+  if (!event.names.empty()) {
+    Context* const c = &ctx;
+    speech.then([c] { archeryOvation(*c); });
+  }
+  if (players.size() == 1) {
+    speech.say(lang.get(won ? "archery.final_win" : "archery.game_over"));
+  } else if (won) {
+    speech.say(lang.get(event.names.size() == 1 ? "archery.online_you_win" : "archery.online_you_tie"));
+  } else if (event.names.size() == 1) {
+    speech.say(lang.format("archery.online_winner", {Arg("name", event.names.front())}));
+  } else if (event.names.size() > 1) {
+    speech.say(lang.format("archery.online_tie", {Arg("names", archeryNameList(ctx, event.names))}));
+  }
+  if (players.size() >= 2) {
+    std::string ranks;
+    for (auto const& r : event.ranking) {
+      if (!ranks.empty()) ranks += "; ";
+      ranks += lang.format("archery.online_rank", {Arg("name", r.name), Arg("n", r.total)});
+    }
+    speech.say(lang.get("archery.online_ranking") + " " + ranks + ".");
+  }
+  speech.pause(1.0);
+  log::write("archery online: over");
+  closeAfterSpeech = true;
+}
+
+}  // namespace orv

@@ -1,0 +1,366 @@
+#include "games/archery/match_screen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "frame/context.h"
+#include "frame/display.h"
+#include "frame/input.h"
+#include "frame/menu_screen.h"
+#include "games/archery/crowd.h"
+#include "net/fold_name.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
+constexpr float kAimingCrowd = 0.15f;
+
+}  // namespace
+
+ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host)
+    : parent(parent), host(std::move(host)), audio(ctx.audio), rng(std::random_device{}()) {
+  manualPage = "archery";
+  myName = this->host->myName();
+  players = this->host->players();
+  std::string const level = this->host->gameId();
+  if (archeryLevel(level) >= 0) gameId = level;
+
+  audio->preloadFolder(paths::soundsDir() / "Archery", kPreloadLimit);
+  for (int i = 0; i < 4; ++i) {
+    drawSounds[i] = audio->load(archerySound(archeryNumbered("bow_draw_", i + 1)), Bus::Effects, false);
+    cancelSounds[i] = audio->load(archerySound(archeryNumbered("bow_cancel_", i + 1)), Bus::Effects, false);
+  }
+  target = audio->loadPlaced(archerySound("target"), Bus::EffectsDry);
+  if (target) target->loopMiddleThird();
+  archeryLoadStands(ctx, crowd, crowdSecond);
+}
+
+ArcheryOnline::~ArcheryOnline() { audio->setPlace(Place::None); }
+
+void ArcheryOnline::enter(Context& ctx, bool back) {
+  if (!host->seated()) return;
+  audio->setPlace(Place::Combs);
+  archeryStartStands(crowd.get(), crowdSecond.get());
+  if (!back) return;  // the first frame narrates what waits
+  for (;;) {
+    net::GameEvent event;
+    if (!host->nextGameEvent(event)) break;
+    onEvent(ctx, event, false);
+  }
+  if (phase == Phase::Ready)
+    ctx.speech->say(ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)}));
+}
+
+void ArcheryOnline::hide(Context&) {
+  if (phase == Phase::Drawing || phase == Phase::Aiming) {
+    host->draw(true);
+    abandonDraw();
+  }
+  if (target) target->stop();
+  audio->setPlace(Place::None);
+  if (crowd) crowd->stop();
+  if (crowdSecond) crowdSecond->stop();
+}
+
+void ArcheryOnline::abandonDraw() {
+  if (drawSounds[drawIndex]) drawSounds[drawIndex]->stop();
+  if (target) target->stop();
+  // The stands quietened for the aim come back.
+  if (phase == Phase::Aiming) archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
+  phase = Phase::Ready;
+}
+
+void ArcheryOnline::input(Context& ctx, Input const& in) {
+  if (in.repeat) return;
+  bool const shootKey = in.action == actions::Activate || in.action == actions::Select;
+  if (!in.down) {
+    if (!shootKey) return;
+    if (phase == Phase::Aiming) {
+      release(ctx);
+    } else if (phase == Phase::Drawing) {
+      cancelDraw(ctx);
+    }
+    return;
+  }
+  Lang const& lang = *ctx.lang;
+  switch (in.action) {
+    case actions::Back:
+      pushPause(ctx);
+      break;
+    case kWhoseTurn: {
+      std::string const& who = host->currentPlayer();
+      int const n = host->currentArrow();
+      if (who.empty()) {
+        ctx.speech->sayNow(lang.get("archery.online_no_turn"));
+      } else if (isMe(who)) {
+        ctx.speech->sayNow(lang.format("archery.t_your_arrow", {Arg("n", n)}));
+      } else {
+        ctx.speech->sayNow(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
+      }
+      break;
+    }
+    case kStandings:
+      ctx.speech->sayNow(standingsText(ctx));
+      break;
+    case kRoundInfo:
+      ctx.speech->sayNow(lang.format("archery.round_info", {Arg("n", round + 1), Arg("total", archery::kRounds)}));
+      break;
+    case kSave:
+      host->save();
+      break;
+    case actions::Activate:
+    case actions::Select:
+      if (phase == Phase::Ready) beginDraw(ctx);
+      break;
+    default:
+      break;
+  }
+}
+
+void ArcheryOnline::update(Context& ctx, double dt) {
+  if (!host->connected()) {
+    ctx.deadline.stop();
+    ctx.popTo(parent);
+    return;
+  }
+  if (closeAfterSpeech && ctx.speech->idle()) closing = true;
+  if (!host->seated() || closing) {
+    ctx.deadline.stop();
+    ctx.pop();
+    return;
+  }
+  host->update(ctx, dt);
+  for (;;) {
+    net::GameEvent event;
+    if (!host->nextGameEvent(event)) break;
+    onEvent(ctx, event, true);
+  }
+
+  switch (phase) {
+    case Phase::Ready:
+      if (!ctx.speech->idle()) {
+        idleTime = 0;
+      } else if ((idleTime += dt) > kIdlePrompt) {
+        idleTime = 0;
+        ctx.speech->say(ctx.lang->get("archery.idle_" + std::to_string(randomInt(1, 3))));
+      }
+      break;
+    case Phase::Drawing:
+      drawElapsed += dt;
+      if (drawElapsed >= drawLength) completeDraw();
+      break;
+    case Phase::Aiming:
+      aimTime += dt;
+      archerySweep(sweep, aimTime);
+      if (target) {
+        archery::AimCue const cue = archeryAimCue(sweep);
+        target->setPan(cue.pan);
+        target->setVolume(cue.volume);
+        target->setPitch(cue.pitch);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ArcheryOnline::beginDraw(Context& ctx) {
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  drawIndex = randomInt(0, 3);
+  drawElapsed = 0;
+  drawLength = 1.0;
+  if (Sound* draw = drawSounds[drawIndex].get()) {
+    drawLength = std::max(draw->length(), 0.2);
+    draw->stop();
+    draw->play();
+  }
+  host->draw(false);
+  phase = Phase::Drawing;
+}
+
+void ArcheryOnline::completeDraw() {
+  phase = Phase::Aiming;
+  sweep = archery::newSweep(round, start, direction);
+  aimTime = 0;
+  host->aim();
+  archeryFadeStands(crowd.get(), crowdSecond.get(), kAimingCrowd, 0.5);
+  if (target) {
+    archery::AimCue const cue = archeryAimCue(sweep);
+    target->setPan(cue.pan);
+    target->setVolume(cue.volume);
+    target->setPitch(1.0f);
+    target->play();
+  }
+}
+
+void ArcheryOnline::cancelDraw(Context&) {
+  if (drawSounds[drawIndex]) drawSounds[drawIndex]->stop();
+  if (Sound* letDown = cancelSounds[drawIndex].get()) {
+    // A bow drawn halfway relaxes with the second half of the sound.
+    double const drawn = std::min(drawElapsed / drawLength, 1.0);
+    letDown->stop();
+    letDown->seek(letDown->length() * (1 - drawn));
+    letDown->play();
+  }
+  host->draw(true);
+  phase = Phase::Ready;
+}
+
+void ArcheryOnline::release(Context& ctx) {
+  double const elapsed = archeryReleaseTime(aimTime, ctx.sinceUpdate(), ctx.settings->latencyMs);
+  host->shoot(elapsed);
+  if (target) target->stop();
+  ctx.speech->stop();
+  audio->playOnce(archerySound(archeryNumbered("bow_release_", randomInt(1, 4))), Bus::Effects, 0.0f, 1.0f, 1.0f,
+                  1.0f, 0.0);
+  archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
+  phase = Phase::Released;
+}
+
+void ArcheryOnline::help(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  ctx.speech->stop();
+  ctx.speech->say(lang.get("archery.instructions"));
+  ctx.speech->say(lang.get("archery.online_help"));
+  if (phase == Phase::Ready) {
+    ctx.speech->say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
+    ctx.speech->say(lang.format("archery.you_need_1", {Arg("n", requirement)}));
+  }
+}
+
+void ArcheryOnline::where(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  ctx.speech->say(levelName(ctx));
+  std::string const& who = host->currentPlayer();
+  if (who.empty()) return;
+  int const n = host->currentArrow();
+  if (isMe(who)) {
+    ctx.speech->say(lang.format("archery.online_your_arrow", {Arg("n", n)}));
+  } else {
+    ctx.speech->say(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
+  }
+}
+
+std::string ArcheryOnline::title(Context& ctx) { return levelName(ctx); }
+
+std::string ArcheryOnline::levelName(Context& ctx) const { return ctx.lang->get(gameId + ".name"); }
+
+void ArcheryOnline::display(Context& ctx, Display& d) {
+  d.title = title(ctx);
+  Display::Target& t = d.target;
+  t.shown = true;
+  t.aiming = phase == Phase::Aiming;
+  t.x = sweep.x;
+  t.y = sweep.y;
+  t.maxX = archery::kHalfWidth;
+  t.maxY = archery::kTrembleCap;
+  t.ring = archeryRingWidth(std::clamp(archeryLevel(gameId), 0, 2));
+  t.rings = archery::kScoringRings;
+  t.round = round + 1;
+  t.rounds = archery::kRounds;
+  t.arrowsLeft = std::max(4 - arrow, 0);
+  t.roundScore = myRoundScore;
+  t.required = requirement;
+  Standing const* mine = myStanding();
+  t.total = mine ? mine->total : 0;
+}
+
+bool ArcheryOnline::quitLocal(Context& ctx) {
+  if (host->isOnline()) return false;
+  // The question does not hide the screen: the draw is let down first so
+  // that nothing keeps sounding under it.
+  if (phase == Phase::Drawing || phase == Phase::Aiming) {
+    host->draw(true);
+    abandonDraw();
+  }
+  Context* const c = &ctx;
+  std::vector<MenuItem> items{
+      {[c] { return c->lang->get("platform.yes"); },
+       [this](Context& ctx) {
+         host->leave();
+         ctx.pop();
+       }},
+      {[c] { return c->lang->get("platform.no"); }, [](Context& ctx) { ctx.pop(); }},
+  };
+  auto dialog =
+      std::make_unique<MenuScreen>([c] { return c->lang->get("platform.quit_game_confirm"); }, std::move(items), 1);
+  dialog->dialog = true;
+  ctx.push(std::move(dialog));
+  return true;
+}
+
+void ArcheryOnline::pushPause(Context& ctx) {
+  Context* const c = &ctx;
+  bool const online = host->isOnline();
+  std::vector<MenuItem> items{
+      {[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
+      {[c] { return c->lang->get("archery.online_give_up"); },
+       [this](Context& ctx) {
+         host->quit();
+         ctx.pop();
+       }},
+      {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
+       [this](Context& ctx) {
+         host->leave();
+         ctx.pop();
+       }},
+  };
+  ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0));
+}
+
+bool ArcheryOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
+
+ArcheryOnline::Standing const* ArcheryOnline::myStanding() const {
+  auto mine = standings.find(myName);
+  if (mine == standings.end())
+    mine = std::find_if(standings.begin(), standings.end(), [this](auto const& entry) { return isMe(entry.first); });
+  return mine != standings.end() ? &mine->second : nullptr;
+}
+
+std::string ArcheryOnline::standingsText(Context& ctx) const {
+  Lang const& lang = *ctx.lang;
+  if (standings.empty()) return lang.get("archery.online_no_turn");
+  struct Line {
+    std::string name;
+    Standing standing;
+    std::size_t seat;
+  };
+  std::vector<Line> lines;
+  for (auto const& [name, s] : standings) {
+    auto const at = std::find(players.begin(), players.end(), name);
+    lines.push_back({name, s, static_cast<std::size_t>(at - players.begin())});
+  }
+  // Highest total first, then seat order; names without a seat keep the
+  // map's byte order after the seated ones.
+  std::stable_sort(lines.begin(), lines.end(), [](Line const& l, Line const& r) {
+    if (l.standing.total != r.standing.total) return l.standing.total > r.standing.total;
+    return l.seat < r.seat;
+  });
+  std::string text;
+  for (Line const& line : lines) {
+    if (!text.empty()) text += "; ";
+    text += lang.format("archery.online_score", {Arg("name", line.name), Arg("n", line.standing.total)});
+    if (line.standing.out) {
+      text += ", " + lang.get("archery.online_score_out");
+    } else if (line.standing.roundScore > 0 && line.standing.roundScore != line.standing.total) {
+      text += ", " + lang.format("archery.online_score_round", {Arg("n", line.standing.roundScore)});
+    }
+  }
+  return text + ".";
+}
+
+int ArcheryOnline::randomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+std::unique_ptr<Screen> makeArcheryTable(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host) {
+  return std::make_unique<ArcheryOnline>(ctx, parent, std::move(host));
+}
+
+}  // namespace orv

@@ -1,0 +1,124 @@
+#pragma once
+// The screen on which every archery match is played, online or at a local
+// table, over the referee it owns. Holding the shoot key draws the bow; once
+// drawn, the aim sweeps and is heard as a looping target sound; letting the
+// key go releases the arrow and the referee answers with its result. Every
+// frame the screen takes the referee's events and narrates them
+// (match_narration.cpp), answers the player's questions, offers a pause
+// menu, and fills the archery target of the display. The crowd of the
+// stands is its ambience, in a reverberant place.
+//
+// The screen closes when the referee becomes unreachable (back to its
+// parent), when the player no longer sits at the table, and once the last
+// words of a saved or finished match have been said. Main thread only.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "frame/screen.h"
+#include "games/archery/aim_model.h"
+#include "games/archery/archery_host.h"
+#include "net/records.h"
+
+namespace orv {
+
+class AudioEngine;
+
+class ArcheryOnline : public Screen {
+ public:
+  enum class Phase { Idle = 0, Ready = 1, Drawing = 2, Aiming = 3, Released = 4 };
+
+  struct Standing {
+    int total = 0;
+    int roundScore = 0;
+    bool out = false;
+  };
+
+  // Action numbers the screen answers itself.
+  static constexpr int kWhoseTurn = 20;
+  static constexpr int kStandings = 21;
+  static constexpr int kSave = 22;
+  static constexpr int kRoundInfo = 33;
+  static constexpr double kTurnSeconds = 90;
+  static constexpr double kIdlePrompt = 20;
+
+  ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host);
+  ~ArcheryOnline() override;
+
+  void enter(Context& ctx, bool back) override;
+  void hide(Context& ctx) override;
+  void input(Context& ctx, Input const& in) override;
+  void update(Context& ctx, double dt) override;
+  void help(Context& ctx) override;
+  void where(Context& ctx) override;
+  std::string title(Context& ctx) override;
+  void display(Context& ctx, Display& d) override;
+  bool quitLocal(Context& ctx) override;
+
+  // The narration of one referee event; live false while catching up after
+  // a pause, when only a save and the end are spoken.
+  void onEvent(Context& ctx, net::GameEvent const& event, bool live);
+  bool isMe(std::string const& name) const;
+  // The player's line in the standings: under the player's own name, else
+  // the first whose name folds to it; null when there is none.
+  Standing const* myStanding() const;
+  // The standings as one spoken line.
+  std::string standingsText(Context& ctx) const;
+
+  // The state is open for the screen's tests.
+  Screen* parent;
+  std::unique_ptr<ArcheryHost> host;
+  AudioEngine* audio;
+  std::string myName;
+  std::string gameId = "archery";
+  std::mt19937 rng;
+  Phase phase = Phase::Idle;
+  bool closing = false;
+  bool closeAfterSpeech = false;
+  std::vector<std::string> players;
+  std::map<std::string, Standing> standings;
+  int round = 0;
+  int requirement = 15;
+  int myRoundScore = 0;
+  int arrow = 1;
+  double start = 0;
+  int direction = 1;
+  int drawIndex = 0;
+  double drawElapsed = 0;
+  double drawLength = 1.0;
+  archery::Sweep sweep;
+  double aimTime = 0;
+  double idleTime = 0;
+  std::array<std::unique_ptr<Sound>, 4> drawSounds;
+  std::array<std::unique_ptr<Sound>, 4> cancelSounds;
+  std::unique_ptr<Sound> target;
+  std::unique_ptr<Sound> crowd;
+  std::unique_ptr<Sound> crowdSecond;
+
+ private:
+  void beginDraw(Context& ctx);
+  void cancelDraw(Context& ctx);
+  void release(Context& ctx);
+  void completeDraw();
+  // Abandons a draw or aim without a sound of its own: the screen is hidden
+  // or a question covers it.
+  void abandonDraw();
+  void pushPause(Context& ctx);
+  void shot(Context& ctx, net::GameEvent const& event, bool live);
+  void end(Context& ctx, net::GameEvent const& event);
+  void updateStandings(net::GameEvent const& event);
+  int randomInt(int lo, int hi);
+  std::string levelName(Context& ctx) const;
+};
+
+// The match screen over `host`, returning to `parent`.
+std::unique_ptr<Screen> makeArcheryTable(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host);
+// The spoken list "a, b and c" ("archery.online_and" before the last name).
+std::string archeryNameList(Context& ctx, std::vector<std::string> const& names);
+
+}  // namespace orv

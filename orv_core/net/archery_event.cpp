@@ -1,0 +1,55 @@
+#include "net/archery_event.h"
+
+#include "net/message_reader.h"
+
+namespace orv::net {
+
+using nlohmann::json;
+
+GameEvent archeryEvent(std::string const& type, json const& m) {
+  GameEvent e;
+  e.type = type;
+  e.player = readText(m, "player");
+  char const* namesKey = type == "archery_start" ? "players" : (type == "archery_round" ? "order" : "winners");
+  e.names = readNames(m, namesKey);
+  walkList(m, "ranking", [&](json const& element) {
+    json const& entry = asObject(element);
+    e.ranking.push_back(RankingEntry{readText(entry, "name"), readI32(entry, "total", 0)});
+  });
+  e.round = readI32(m, "round", 0);
+  e.requirement = readI32(m, "requirement", 0);
+  e.arrow = readI32(m, "arrow", 0);
+  e.points = readI32(m, "points", 0);
+  e.roundScore = readI32(m, "round_score", 0);
+  e.total = readI32(m, "total", 0);
+  e.start = readDouble(m, "start", 0.0);
+  e.direction = readI32(m, "direction", 1);
+  // The first true of these decides; the ones after it are not examined.
+  for (char const* key : {"cancel", "comic", "left", "gave_up"}) {
+    if (readFlag(m, key, false)) {
+      e.flag = true;
+      break;
+    }
+  }
+  e.timeout = readFlag(m, "timeout", false);
+  if (type == "archery_place") {
+    e.total = readI32(m, "score", 0);
+    e.best = readI32(m, "best", 0);
+    e.week = readI32(m, "week", 0);
+    e.all = readI32(m, "all", 0);
+  }
+  e.resumed = readFlag(m, "resumed", false);
+  walkList(m, "standings", [&](json const& element) {
+    json const& entry = asObject(element);
+    Standing s;
+    s.name = readText(entry, "name");
+    s.total = readI32(entry, "total", 0);
+    s.roundScore = readI32(entry, "round_score", 0);
+    s.alive = readFlag(entry, "alive", true);
+    e.standings.push_back(std::move(s));
+  });
+  if (type == "archery_saved") e.player = readText(m, "by");
+  return e;
+}
+
+}  // namespace orv::net

@@ -1,0 +1,287 @@
+// The messages that keep the picture of the casino: the snapshot, players
+// coming and going, the casino chat, the open tables, the table the player
+// sits at with its chat and stream, table notices, renames, privacy and
+// moderation notices.
+
+#include <algorithm>
+#include <optional>
+
+#include "net/fold_name.h"
+#include "net/message_reader.h"
+#include "net/online_client.h"
+
+namespace orv::net {
+
+using nlohmann::json;
+
+namespace {
+
+CasinoEvent event(std::uint32_t kind, std::string who, std::string other = {}, std::string text = {},
+                  std::int64_t number = 0, bool flag = false) {
+  CasinoEvent e;
+  e.kind = kind;
+  e.who = std::move(who);
+  e.other = std::move(other);
+  e.text = std::move(text);
+  e.number = number;
+  e.flag = flag;
+  return e;
+}
+
+// A table object; the full form (the "table" message) also reads the
+// spectators, the code and the options.
+TableInfo readTable(json const& m, bool full) {
+  TableInfo t;
+  t.id = readI32(m, "id", 0);
+  t.game = readText(m, "game");
+  t.host = readText(m, "host");
+  t.players = readNames(m, "players");
+  if (full) t.spectators = readNames(m, "spectators");
+  t.max = readI32(m, "max", 8);
+  t.isPrivate = readFlag(m, "private", false);
+  t.playing = readFlag(m, "playing", false);
+  if (full) t.code = readText(m, "code");
+  t.saved = readFlag(m, "saved", false);
+  t.round = readI32(m, "round", 0);
+  t.waiting = readNames(m, "waiting");
+  if (full) {
+    if (auto const* o = member(m, "options"); o && o->is_object()) t.options = compactJson(*o);
+  }
+  return t;
+}
+
+void renameIn(std::string& name, std::string const& oldKey, std::string const& newName) {
+  if (foldName(name) == oldKey) name = newName;
+}
+
+}  // namespace
+
+bool OnlineClient::handleCasino(std::string const& type, json const& m) {
+  if (type == "casino") {
+    players.clear();
+    walkList(m, "players", [&](json const& e) {
+      json const& p = asObject(e);
+      players.push_back(PlayerInfo{readText(p, "name"), readFlag(p, "admin", false)});
+    });
+    accounts = readI64(m, "accounts", accounts);
+    casinoChat.clear();
+    walkList(m, "history", [&](json const& e) {
+      json const& line = asObject(e);
+      casinoChat.push_back(ChatLine{readText(line, "from"), readText(line, "text"), readFlag(line, "admin", false)});
+    });
+    revision += 1;
+    if (replyHeld) {
+      replyHeld = false;
+      pushReply(std::move(heldReply));
+      heldReply = Reply{};
+    }
+    return true;
+  }
+  if (type == "joined" || type == "left") {
+    std::string const name = readText(m, "name");
+    bool const isAdmin = type == "joined" ? readFlag(m, "admin", false) : false;
+    bool const quiet = readFlag(m, "quiet", false);
+    std::string const key = foldName(name);
+    std::erase_if(players, [&](PlayerInfo const& p) { return foldName(p.name) == key; });
+    if (type == "joined") {
+      auto at = std::find_if(players.begin(), players.end(),
+                             [&](PlayerInfo const& p) { return foldName(p.name) > key; });
+      players.insert(at, PlayerInfo{name, isAdmin});
+    }
+    revision += 1;
+    if (friendInfo(name)) friendsRefreshWanted = true;
+    if (!quiet) pushEvent(event(type == "joined" ? 0 : 1, name));
+    return true;
+  }
+  if (type == "said") {
+    ChatLine line{readText(m, "from"), readText(m, "text"), readFlag(m, "admin", false)};
+    casinoChat.push_back(line);
+    while (casinoChat.size() > kMaxCasinoChat) casinoChat.pop_front();
+    revision += 1;
+    CasinoEvent e = event(2, line.from, {}, line.text, 0, line.admin);
+    e.mine = mineName(e.who);
+    pushEvent(std::move(e));
+    return true;
+  }
+  return false;
+}
+
+void OnlineClient::handleTableMessage(json const& m) {
+  // Built aside and assigned only once the whole message was read, so a bad
+  // member leaves the table as it was.
+  TableInfo next = readTable(m, true);
+  bool const entering = !atTable || table.id != next.id;
+  std::optional<CasinoEvent> streamEvent;
+  std::vector<ChatLine> chat;
+  if (entering) {
+    if (auto const* s = member(m, "stream"); s && s->is_object()) {
+      streamEvent = event(29, readText(*s, "by"), {}, readText(*s, "url"));
+    }
+    walkList(m, "chat", [&](json const& e) {
+      json const& line = asObject(e);
+      chat.push_back(ChatLine{readText(line, "from"), readText(line, "text"), false});
+    });
+  }
+  table = std::move(next);
+  atTable = true;
+  revision += 1;
+  if (!entering) return;
+  if (streamEvent) {
+    tableStream = streamEvent->text;
+    pushEvent(std::move(*streamEvent));
+  }
+  tableChat = std::move(chat);
+  gameEvents.clear();
+  gameEventsCapped_ = false;
+  replyAwaited = false;
+  Reply reply;
+  reply.kind = "table";
+  pushReply(std::move(reply));
+}
+
+bool OnlineClient::handleTable(std::string const& type, json const& m) {
+  if (type == "tables") {
+    friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
+    tables.clear();
+    walkList(m, "items", [&](json const& e) { tables.push_back(readTable(asObject(e), false)); });
+    revision += 1;
+    return true;
+  }
+  if (type == "table") {
+    handleTableMessage(m);
+    return true;
+  }
+  if (type == "table_left") {
+    atTable = false;
+    turnPlayer.clear();
+    archeryLine.clear();
+    tableChat.clear();
+    gameEvents.clear();
+    gameEventsCapped_ = false;
+    tableStream.clear();
+    replyAwaited = false;
+    revision += 1;
+    Reply reply;
+    reply.kind = "table_left";
+    pushReply(std::move(reply));
+    return true;
+  }
+  if (type == "privacy") {
+    auto level = [&](char const* key, std::int32_t current) {
+      return std::clamp<std::int32_t>(readI32(m, key, current), 0, 3);
+    };
+    Privacy p;
+    p.messages = level("messages", privacy.messages);
+    p.invites = level("invites", privacy.invites);
+    p.joins = level("joins", privacy.joins);
+    p.presence = level("presence", privacy.presence);
+    p.tables = level("tables", privacy.tables);
+    privacy = p;
+    privacyLoaded = true;
+    revision += 1;
+    return true;
+  }
+  if (type == "table_stream" || type == "table_stream_stop") {
+    bool const stop = type == "table_stream_stop";
+    std::string const by = readText(m, "by");
+    std::string const url = stop ? tableStream : readText(m, "url");
+    CasinoEvent e = event(29, by, {}, url, stop ? 1 : 0);
+    e.mine = mineName(by);
+    tableStream = stop ? std::string() : url;
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "table_host") {
+    CasinoEvent e = event(28, readText(m, "name"));
+    e.mine = mineName(e.who);
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "table_spectator" || type == "table_banned") {
+    bool const banned = type == "table_banned";
+    std::string const who = readText(m, banned ? "by" : "name");
+    CasinoEvent e = event(banned ? 27 : 26, who, {}, {}, readFlag(m, "spectator", false) ? 1 : 0,
+                          readFlag(m, "next", false));
+    e.mine = mineName(who);
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "table_privacy") {
+    pushEvent(event(25, readText(m, "name"), {}, {}, readFlag(m, "private", false) ? 1 : 0));
+    return true;
+  }
+  if (type == "table_created") {
+    pushEvent(event(24, readText(m, "name"), {}, readText(m, "game")));
+    return true;
+  }
+  if (type == "table_away" || type == "table_back") {
+    pushEvent(event(type == "table_away" ? 22 : 23, readText(m, "name"), {}, {}, readI64(m, "seconds", 0)));
+    return true;
+  }
+  if (type == "table_joined" || type == "table_parted" || type == "table_said") {
+    bool const said = type == "table_said";
+    std::string const who = readText(m, said ? "from" : "name");
+    std::string const text = readText(m, "text");
+    std::int64_t const spectator = readFlag(m, "spectator", false) ? 1 : 0;
+    bool const flag = type == "table_joined" ? readFlag(m, "admin", false) : false;
+    CasinoEvent e = event(type == "table_joined" ? 7 : (said ? 9 : 8), who, {}, text, spectator, flag);
+    e.mine = mineName(who);
+    if (said) {
+      tableChat.push_back(ChatLine{who, text, false});
+      if (tableChat.size() > kMaxTableChat) tableChat.erase(tableChat.begin());
+      revision += 1;
+    }
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "renamed_self") {
+    ownName = readText(m, "name", ownName);
+    if (!token.empty() && remember) saveSession();
+    pushEvent(event(21, ownName));
+    revision += 1;
+    return true;
+  }
+  if (type == "renamed") {
+    handleRenamed(m);
+    return true;
+  }
+  return false;
+}
+
+void OnlineClient::handleRenamed(json const& m) {
+  std::string const oldName = readText(m, "old");
+  std::string const newName = readText(m, "name");
+  std::string const oldKey = foldName(oldName);
+  std::string const newKey = foldName(newName);
+  for (auto& p : players) renameIn(p.name, oldKey, newName);
+  for (auto& f : friends) renameIn(f.name, oldKey, newName);
+  for (auto& n : incoming) renameIn(n, oldKey, newName);
+  for (auto& n : outgoing) renameIn(n, oldKey, newName);
+  for (auto& a : allPlayers) renameIn(a.name, oldKey, newName);
+  for (auto& c : conversationList) renameIn(c.name, oldKey, newName);
+  // A rename in letter case only keeps its conversation where it is.
+  if (oldKey != newKey) {
+    if (auto it = conversations.find(oldKey); it != conversations.end()) {
+      conversations[newKey] = std::move(it->second);
+      conversations.erase(oldKey);
+    }
+  }
+  pushEvent(event(20, newName, oldName));
+  transport.send(json::object({{"t", "conversations"}}).dump());
+  revision += 1;
+}
+
+bool OnlineClient::handleNotice(std::string const& type, json const& m) {
+  if (type == "warned" || type == "muted") {
+    pushEvent(event(type == "warned" ? 4 : 5, readText(m, "by"), readText(m, "name"), readText(m, "text"),
+                    readI64(m, "minutes", 0)));
+    return true;
+  }
+  if (type == "report_received") {
+    pushEvent(event(6, readText(m, "from"), readText(m, "name"), readText(m, "reason"), readI64(m, "minutes", 0)));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orv::net

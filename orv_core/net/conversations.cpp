@@ -1,0 +1,117 @@
+// Private conversations: the "told", "conversations" and "conversation"
+// messages, and the contacts and lines the messages view shows. The empty
+// name is the casino chat and "#table" the chat of the current table.
+
+#include <limits>
+#include <set>
+
+#include "net/fold_name.h"
+#include "net/message_reader.h"
+#include "net/online_client.h"
+
+namespace orv::net {
+
+using nlohmann::json;
+
+namespace {
+constexpr char const* kTableContact = "#table";
+}
+
+void OnlineClient::handleTold(json const& m) {
+  std::string const from = readText(m, "from");
+  std::string const to = readText(m, "to");
+  std::string const text = readText(m, "text");
+  bool const mine = mineName(from);
+  std::string const partner = mine ? to : from;
+  std::string const key = foldName(partner);
+
+  if (auto it = conversations.find(key); it != conversations.end()) {
+    it->second.push_back(ChatLine{from, text, false});
+    if (it->second.size() > kMaxConversation) it->second.erase(it->second.begin());
+  }
+  std::int64_t unread = 0;
+  for (auto it = conversationList.begin(); it != conversationList.end(); ++it) {
+    if (foldName(it->name) == key) {
+      unread = it->unread;
+      conversationList.erase(it);
+      break;
+    }
+  }
+  bool const open = key == openPartner;
+  // A count the server sent may already be the largest there is.
+  if (!mine && !open && unread < std::numeric_limits<std::int64_t>::max()) unread += 1;
+  conversationList.insert(conversationList.begin(), ConversationInfo{partner, unread});
+  if (!mine && open) transport.send(json::object({{"t", "conversation"}, {"name", partner}}).dump());
+  revision += 1;
+  CasinoEvent e;
+  e.kind = 3;
+  e.who = from;
+  e.other = to;
+  e.text = text;
+  e.mine = mine;
+  pushEvent(std::move(e));
+}
+
+bool OnlineClient::handleConversation(std::string const& type, json const& m) {
+  if (type == "conversations") {
+    conversationList.clear();
+    walkList(m, "items", [&](json const& e) {
+      json const& item = asObject(e);
+      conversationList.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0)});
+    });
+    revision += 1;
+    return true;
+  }
+  if (type == "conversation") {
+    std::string const key = foldName(readText(m, "name"));
+    auto& lines = conversations[key];
+    lines.clear();
+    walkList(m, "messages", [&](json const& e) {
+      json const& line = asObject(e);
+      lines.push_back(ChatLine{readText(line, "from"), readText(line, "text"), false});
+    });
+    for (auto& c : conversationList)
+      if (foldName(c.name) == key) c.unread = 0;
+    revision += 1;
+    return true;
+  }
+  return false;
+}
+
+std::vector<Contact> OnlineClient::contacts() const {
+  std::vector<Contact> out;
+  out.push_back(Contact{"", 0, false});
+  if (atTable) out.push_back(Contact{kTableContact, 0, true});
+  std::set<std::string> listed{foldName(ownName)};
+  auto present = [&](std::string const& key) {
+    for (auto const& p : players)
+      if (foldName(p.name) == key) return true;
+    return false;
+  };
+  for (auto const& c : conversationList) {
+    std::string key = foldName(c.name);
+    if (!listed.insert(key).second) continue;
+    out.push_back(Contact{c.name, c.unread, present(key)});
+  }
+  for (auto const& p : players) {
+    if (!listed.insert(foldName(p.name)).second) continue;
+    out.push_back(Contact{p.name, 0, true});
+  }
+  return out;
+}
+
+std::vector<ChatLine> OnlineClient::messagesWith(std::string const& name) const {
+  if (name.empty()) return {casinoChat.begin(), casinoChat.end()};
+  if (name == kTableContact) return tableChat;
+  auto it = conversations.find(foldName(name));
+  return it == conversations.end() ? std::vector<ChatLine>{} : it->second;
+}
+
+bool OnlineClient::conversationLoaded(std::string const& name) const {
+  if (name.empty() || name == kTableContact) return true;
+  return conversations.count(foldName(name)) != 0;
+}
+
+bool OnlineClient::ignores(std::string const& name) const { return ignored.count(foldName(name)) != 0; }
+
+}  // namespace orv::net

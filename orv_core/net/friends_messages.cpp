@@ -1,0 +1,175 @@
+// Friends, the list of all accounts, invitations, leaderboards, the options
+// of the table's game, and the game messages queued for the games' screens.
+
+#include "net/archery_event.h"
+#include "net/message_reader.h"
+#include "net/online_client.h"
+
+namespace orv::net {
+
+using nlohmann::json;
+
+namespace {
+
+bool startsWith(std::string const& text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+LeaderboardRow readRow(json const& row) {
+  return LeaderboardRow{readI64(row, "rank", 0), readText(row, "name"), readI64(row, "score", 0)};
+}
+
+}  // namespace
+
+bool OnlineClient::handleFriends(std::string const& type, json const& m) {
+  if (type == "friends") {
+    // The new lists are built first: a bad element replaces nothing.
+    std::vector<FriendInfo> newFriends;
+    walkList(m, "items", [&](json const& e) {
+      json const& item = asObject(e);
+      FriendInfo f;
+      f.name = readText(item, "name");
+      f.where = readText(item, "where", "offline");
+      f.daysAgo = readI64(item, "days_ago", -1);
+      f.table = readI32(item, "table", 0);
+      f.game = readText(item, "game");
+      f.players = readI32(item, "players", 0);
+      f.max = readI32(item, "max", 0);
+      f.isPrivate = readFlag(item, "private", false);
+      newFriends.push_back(std::move(f));
+    });
+    auto newIncoming = readNames(m, "incoming");
+    auto newOutgoing = readNames(m, "outgoing");
+    friends = std::move(newFriends);
+    incoming = std::move(newIncoming);
+    outgoing = std::move(newOutgoing);
+    friendsLoaded = true;
+    if (!requestsAnnounced) {
+      requestsAnnounced = true;
+      if (!incoming.empty()) {
+        CasinoEvent e;
+        e.kind = 19;
+        e.number = static_cast<std::int64_t>(incoming.size());
+        pushEvent(std::move(e));
+      }
+    }
+    revision += 1;
+    return true;
+  }
+  if (type == "all_players") {
+    allPlayers.clear();
+    walkList(m, "items", [&](json const& e) {
+      json const& item = asObject(e);
+      allPlayers.push_back(AccountInfo{readText(item, "name"), readFlag(item, "online", false)});
+    });
+    allPlayersLoaded = true;
+    accounts = readI64(m, "accounts", static_cast<std::int64_t>(allPlayers.size()));
+    revision += 1;
+    return true;
+  }
+  static constexpr std::string_view notices[] = {"friend_requested", "friend_accepted",  "friend_request_sent",
+                                                 "friend_added",     "friend_refused",   "friend_cancelled",
+                                                 "friend_removed"};
+  for (std::uint32_t i = 0; i < std::size(notices); ++i) {
+    if (type != notices[i]) continue;
+    CasinoEvent e;
+    e.kind = 12 + i;
+    e.who = readText(m, i == 0 ? "from" : "name");
+    pushEvent(std::move(e));
+    return true;
+  }
+  return false;
+}
+
+bool OnlineClient::handleGame(std::string const& type, json const& m) {
+  if (type == "invited") {
+    Invitation next{readText(m, "from"), readText(m, "game"), readI32(m, "table", 0), true};
+    CasinoEvent e;
+    e.kind = 10;
+    e.who = next.from;
+    e.text = next.game;
+    invitation = std::move(next);
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "invite_sent") {
+    CasinoEvent e;
+    e.kind = 11;
+    e.who = readText(m, "name");
+    e.text = readText(m, "game");
+    pushEvent(std::move(e));
+    return true;
+  }
+  if (type == "leaderboard") {
+    Leaderboard board;
+    board.game = readText(m, "game");
+    board.period = readText(m, "period");
+    walkList(m, "items", [&](json const& e) { board.rows.push_back(readRow(asObject(e))); });
+    if (auto const* mine = member(m, "mine"); mine && mine->is_object()) {
+      board.hasMine = true;
+      board.mine = readRow(*mine);
+    }
+    board.loaded = true;
+    if (board.game == leaderboard.game && board.period == leaderboard.period) {
+      leaderboard = std::move(board);
+      revision += 1;
+    }
+    return true;
+  }
+  if (type == "poker_options" || type == "president_options" || type == "hangman_options" ||
+      type == "bj_options") {
+    if (auto const* o = member(m, "options"); o && o->is_object()) table.options = compactJson(*o);
+    revision += 1;
+    return true;
+  }
+
+  if (startsWith(type, "poker_") || startsWith(type, "president_") || startsWith(type, "hangman_")) {
+    GameEvent e;
+    e.type = type;
+    e.raw = compactJson(m);
+    if (type == "poker_view" || type == "president_view" || type == "hangman_view") table.playing = true;
+    if (type == "poker_end" || type == "president_end" || type == "hangman_end") {
+      table.playing = false;
+      turnPlayer.clear();
+    }
+    pushGameEvent(std::move(e));
+    revision += 1;
+    return true;
+  }
+  if (startsWith(type, "bj_")) {
+    GameEvent e;
+    e.type = type;
+    e.player = readText(m, "player");
+    e.raw = compactJson(m);
+    if (type == "bj_round" || type == "bj_deal" || type == "bj_state") table.playing = true;
+    if (type == "bj_end") {
+      table.playing = false;
+      turnPlayer.clear();
+    }
+    if (type == "bj_turn") turnPlayer = e.player;
+    pushGameEvent(std::move(e));
+    revision += 1;
+    return true;
+  }
+  if (startsWith(type, "archery_")) {
+    GameEvent e = archeryEvent(type, m);
+    if (type == "archery_start") {
+      table.playing = true;
+      archeryLine = e.names;
+    }
+    if (type == "archery_end" || type == "archery_saved") {
+      table.playing = false;
+      turnPlayer.clear();
+      archeryLine.clear();
+    }
+    if (type == "archery_turn") {
+      turnPlayer = e.player;
+      turnArrow = e.arrow;
+    }
+    pushGameEvent(std::move(e));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orv::net

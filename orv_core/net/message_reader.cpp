@@ -1,0 +1,139 @@
+#include "net/message_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace orv::net {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void wrongType(char const* wanted, json const& value) {
+  throw MessageError(std::string("type must be ") + wanted + ", but is " + value.type_name());
+}
+
+// A JSON number as an integer of [lo, hi]: fractions cut toward zero, out of
+// range values (infinities included) clamped.
+std::int64_t clampNumber(json const& v, std::int64_t lo, std::int64_t hi) {
+  if (v.is_number_unsigned()) {
+    auto const u = v.get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(hi) ? hi : static_cast<std::int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    auto const i = v.get<std::int64_t>();
+    return i < lo ? lo : (i > hi ? hi : i);
+  }
+  double const d = std::trunc(v.get<double>());
+  if (std::isnan(d)) return 0;
+  // 2^63 is exact as a double; anything at or past it clamps before a cast.
+  if (d >= static_cast<double>(hi)) return hi;
+  if (d <= static_cast<double>(lo)) return lo;
+  return static_cast<std::int64_t>(d);
+}
+
+}  // namespace
+
+json parseMessage(std::string_view text) {
+  bool tooDeep = false;
+  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxMessageDepth) {
+      tooDeep = true;
+      return false;  // keep nothing of what lies below
+    }
+    return true;
+  };
+  json value = json::parse(text.begin(), text.end(), limit, false);
+  if (tooDeep) return json(json::value_t::discarded);
+  return value;
+}
+
+json const* member(json const& message, std::string_view key) {
+  if (!message.is_object()) return nullptr;
+  auto it = message.find(key);
+  return it == message.end() ? nullptr : &*it;
+}
+
+bool hasMember(json const& message, std::string_view key) { return member(message, key) != nullptr; }
+
+std::string readText(json const& message, std::string_view key, std::string fallback) {
+  auto const* v = member(message, key);
+  if (!v) return fallback;
+  if (!v->is_string()) wrongType("string", *v);
+  return v->get<std::string>();
+}
+
+std::int32_t readI32(json const& message, std::string_view key, std::int32_t fallback) {
+  auto const* v = member(message, key);
+  if (!v) return fallback;
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  if (!v->is_number()) wrongType("number", *v);
+  return static_cast<std::int32_t>(clampNumber(*v, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t readI64(json const& message, std::string_view key, std::int64_t fallback) {
+  auto const* v = member(message, key);
+  if (!v) return fallback;
+  if (!v->is_number()) wrongType("number", *v);
+  return clampNumber(*v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+}
+
+double readDouble(json const& message, std::string_view key, double fallback) {
+  auto const* v = member(message, key);
+  if (!v) return fallback;
+  if (!v->is_number()) wrongType("number", *v);
+  double const d = v->get<double>();
+  if (std::isnan(d)) return fallback;
+  if (std::isinf(d)) return d > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+  return d;
+}
+
+bool readFlag(json const& message, std::string_view key, bool fallback) {
+  auto const* v = member(message, key);
+  if (!v) return fallback;
+  if (!v->is_boolean()) wrongType("boolean", *v);
+  return v->get<bool>();
+}
+
+std::vector<std::string> readNames(json const& message, std::string_view key) {
+  std::vector<std::string> names;
+  walkList(message, key, [&](json const& e) {
+    if (e.is_string()) names.push_back(e.get<std::string>());
+  });
+  return names;
+}
+
+json const& asObject(json const& element) {
+  if (!element.is_object()) throw MessageError(std::string("cannot use value() with ") + element.type_name());
+  return element;
+}
+
+std::string compactJson(json const& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string logSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto const u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace orv::net

@@ -1,0 +1,242 @@
+// The client's connection, clock and timers, the receive guard, the reset
+// after a connection ends, and the three queues.
+
+#include "net/online_client.h"
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "base/log.h"
+#include "net/fold_name.h"
+#include "net/message_reader.h"
+
+#ifndef ORV_GAME_SERVER
+#define ORV_GAME_SERVER "localhost"
+#endif
+
+namespace orv::net {
+namespace {
+
+constexpr double kWelcomeTimeout = 15.0;
+constexpr double kSilenceTimeout = 60.0;
+constexpr double kPingInterval = 20.0;
+constexpr double kFriendsPacing = 2.0;
+constexpr std::size_t kLoggedMessageBytes = 200;
+
+// Messages that carry secrets or private lines are logged by type and size.
+bool holdsSecretKey(nlohmann::json const& value) {
+  if (value.is_object()) {
+    for (auto const& [key, child] : value.items()) {
+      if (key == "token" || key == "recovery" || key == "password") return true;
+      if (holdsSecretKey(child)) return true;
+    }
+  } else if (value.is_array()) {
+    for (auto const& child : value)
+      if (holdsSecretKey(child)) return true;
+  }
+  return false;
+}
+
+// What the log may show of a message that failed: its first bytes, cut on a
+// character boundary, or only its type and size when it is private.
+std::string loggableMessage(std::string const& text) {
+  auto const parsed = parseMessage(text);
+  std::string type;
+  if (auto const* t = member(parsed, "t"); t && t->is_string()) type = t->get<std::string>();
+  bool const secret = type == "registered" || type == "logged_in" || type == "password_changed" ||
+                      type == "told" || holdsSecretKey(parsed);
+  if (secret) {
+    return "[a \"" + logSafe(type) + "\" message of " + std::to_string(text.size()) + " bytes]";
+  }
+  std::size_t cut = std::min(text.size(), kLoggedMessageBytes);
+  if (cut < text.size()) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return logSafe(std::string_view(text).substr(0, cut));
+}
+
+template <typename T>
+void capped(std::deque<T>& queue, T item, std::size_t cap, bool& capped, char const* what) {
+  if (queue.size() >= cap) {
+    queue.pop_front();
+    if (!capped) {
+      capped = true;
+      log::write(std::string("online: too many ") + what + " waiting; the oldest are dropped");
+    }
+  }
+  queue.push_back(std::move(item));
+}
+
+template <typename T>
+bool take(std::deque<T>& queue, T& out, bool& capped) {
+  if (queue.empty()) return false;
+  out = std::move(queue.front());
+  queue.pop_front();
+  if (queue.empty()) capped = false;
+  return true;
+}
+
+}  // namespace
+
+char const* gameServerHost() { return ORV_GAME_SERVER; }
+
+OnlineClient::OnlineClient(Transport& t) : transport(t) {}
+
+OnlineClient::~OnlineClient() {
+  try {
+    disconnect();
+  } catch (...) {
+    // A destructor must not throw; the transport is closed all the same.
+  }
+}
+
+void OnlineClient::connect(std::string const& lang) {
+  disconnect();
+  if (!sessionLoaded) {
+    sessionLoaded = true;
+    loadRemembered();
+  }
+  language = lang;
+  status = Status::Connecting;
+  connectStartedAt = lastMessageAt = clock;
+  log::write(std::string("online: connecting to ") + gameServerHost());
+  transport.connect(gameServerHost(), 443, "/");
+}
+
+void OnlineClient::disconnect() {
+  if (status == Status::Connecting || status == Status::Connected) {
+    log::write("online: disconnected by the player");
+    if (status == Status::Connected) sendMessage(nlohmann::json::object({{"t", "bye"}}));
+  }
+  transport.close();
+  status = Status::Offline;
+  leaveCasino();
+}
+
+void OnlineClient::end(Status s, std::string const& reason) {
+  log::write(std::string("online: ") + statusName(s) + " (" + logSafe(reason) + ")");
+  transport.close();
+  status = s;
+  leaveCasino();
+}
+
+void OnlineClient::sendHello() {
+  sendMessage(nlohmann::json::object(
+      {{"t", "hello"}, {"protocol", 1}, {"client", "1.90"}, {"platform", "mac"}, {"language", language}}));
+}
+
+void OnlineClient::update(double dt) {
+  clock += dt;
+  auto const live = [this] { return status == Status::Connecting || status == Status::Connected; };
+  if (!live()) return;
+
+  Transport::Event event;
+  while (live() && transport.poll(event)) {
+    switch (event.kind) {
+      case 0:
+        sendHello();
+        break;
+      case 1:
+        lastMessageAt = clock;
+        receive(event.text);
+        break;
+      case 2:
+        end(status == Status::Connected ? Status::Lost : Status::Failed, event.text);
+        break;
+      default:
+        break;
+    }
+  }
+  if (!live()) return;
+
+  if (status == Status::Connecting) {
+    if (clock - connectStartedAt > kWelcomeTimeout) end(Status::Failed, "no welcome in time");
+    return;
+  }
+  if (clock - lastMessageAt > kSilenceTimeout) {
+    end(Status::Lost, "server silent");
+  } else if (friendsRefreshWanted && loggedIn && clock - friendsRequestedAt >= kFriendsPacing) {
+    requestFriends();
+  } else if (clock >= nextPingAt) {
+    nextPingAt = clock + kPingInterval;
+    pingCounter += 1;
+    sendMessage(nlohmann::json::object({{"t", "ping"}, {"id", pingCounter}}));
+  }
+}
+
+void OnlineClient::receive(std::string const& text) {
+  try {
+    receiveUnguarded(text);
+  } catch (std::exception const& e) {
+    log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
+  }
+}
+
+void OnlineClient::leaveCasino() {
+  replies.clear();
+  events.clear();
+  replyHeld = false;
+  heldReply = Reply{};
+  replyAwaited = false;
+  loggedIn = false;
+  players.clear();
+  casinoChat.clear();
+  conversationList.clear();
+  conversations.clear();
+  openPartner.clear();
+  tables.clear();
+  atTable = false;
+  tableStream.clear();
+  turnPlayer.clear();
+  archeryLine.clear();
+  tableChat.clear();
+  gameEvents.clear();
+  friends.clear();
+  incoming.clear();
+  outgoing.clear();
+  friendsLoaded = false;
+  requestsAnnounced = false;
+  friendsRefreshWanted = false;
+  privacyLoaded = false;
+  allPlayers.clear();
+  allPlayersLoaded = false;
+  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = false;
+  revision += 1;
+}
+
+bool OnlineClient::nextEvent(CasinoEvent& out) { return take(events, out, eventsCapped_); }
+bool OnlineClient::nextReply(Reply& out) { return take(replies, out, repliesCapped_); }
+bool OnlineClient::nextGameEvent(GameEvent& out) { return take(gameEvents, out, gameEventsCapped_); }
+
+void OnlineClient::pushEvent(CasinoEvent event) {
+  capped(events, std::move(event), kMaxEvents, eventsCapped_, "casino events");
+}
+void OnlineClient::pushReply(Reply reply) {
+  capped(replies, std::move(reply), kMaxReplies, repliesCapped_, "replies");
+}
+void OnlineClient::pushGameEvent(GameEvent event) {
+  capped(gameEvents, std::move(event), kMaxGameEvents, gameEventsCapped_, "game messages");
+}
+
+bool OnlineClient::mineName(std::string const& who) const { return foldName(who) == foldName(ownName); }
+
+FriendInfo const* OnlineClient::friendInfo(std::string const& name) const {
+  for (auto const& f : friends)
+    if (foldName(f.name) == foldName(name)) return &f;
+  return nullptr;
+}
+
+bool OnlineClient::hasIncomingRequest(std::string const& name) const {
+  for (auto const& n : incoming)
+    if (foldName(n) == foldName(name)) return true;
+  return false;
+}
+
+bool OnlineClient::hasOutgoingRequest(std::string const& name) const {
+  for (auto const& n : outgoing)
+    if (foldName(n) == foldName(name)) return true;
+  return false;
+}
+
+}  // namespace orv::net

@@ -1,0 +1,258 @@
+#pragma once
+// The one client of the game server. It runs on the core thread only: the
+// frame calls update() once per frame before any screen, which takes the
+// transport's queued events, handles the server's messages into the casino
+// state and the three queues, and runs the timers (15 s for "welcome", 60 s
+// of silence, a ping every 20 s, friends asked again at most every 2 s), all
+// on the client's own clock of summed frame steps. Screens read the public
+// state directly and call the request methods; nothing here takes a lock
+// except the transport's own queue.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/records.h"
+#include "net/status.h"
+#include "net/transport.h"
+
+namespace orv::net {
+
+class OnlineClient {
+ public:
+  // Caps of the queues: past them the oldest item is dropped (logged once
+  // each time a cap is reached).
+  static constexpr std::size_t kMaxEvents = 1000;
+  static constexpr std::size_t kMaxReplies = 1000;
+  static constexpr std::size_t kMaxGameEvents = 5000;
+  static constexpr std::size_t kMaxCasinoChat = 50;
+  static constexpr std::size_t kMaxTableChat = 50;
+  static constexpr std::size_t kMaxConversation = 200;
+
+  // Builds the client offline; reads and sends nothing.
+  explicit OnlineClient(Transport& transport);
+  // Disconnects first.
+  ~OnlineClient();
+  OnlineClient(OnlineClient const&) = delete;
+  OnlineClient& operator=(OnlineClient const&) = delete;
+
+  // ---- Connection -------------------------------------------------------
+  // (Re)connects to the game server; `language` goes into "hello". The
+  // remembered session is read on the first call of the client's life.
+  void connect(std::string const& language);
+  // Leaves on the player's wish ("bye" when connected), then drops the
+  // casino state.
+  void disconnect();
+  // One frame step of `dt` seconds.
+  void update(double dt);
+  // Ends the connection with a resting status and a logged reason.
+  void end(Status status, std::string const& reason);
+  // Handles one text frame; a message that fails part way is logged and
+  // dropped, what it had changed stays.
+  void receive(std::string const& text);
+  // Drops the casino state after a connection ends.
+  void leaveCasino();
+
+  // ---- Requests (sent only under their rule: connected, signed in, or
+  // reply, which also sets replyAwaited) ----------------------------------
+  void registerAccount(std::string const& name, std::string const& password, bool remember);
+  void login(std::string const& name, std::string const& password, bool remember);
+  void recover(std::string const& name, std::string const& recovery, std::string const& password,
+               bool remember);
+  void resume();
+  void logout();
+  void changePassword(std::string const& oldPassword, std::string const& newPassword);
+  void deleteAccount(std::string const& password);
+  void rename(std::string const& name);
+
+  void say(std::string const& text);
+  void tableSay(std::string const& text);
+  void ignore(std::string const& name, bool on);
+  void report(std::string const& name, std::string const& reason);
+  void invite(std::string const& name);
+  void requestAllPlayers();
+  void requestFriends();
+  void friendAction(std::string const& type, std::string const& name);
+  void setPrivacy(Privacy const& privacy);
+
+  void warn(std::string const& name, std::string const& text);
+  void mute(std::string const& name, long long minutes);
+  void kick(std::string const& name);
+  void ban(std::string const& name, long long days);
+  void unban(std::string const& name);
+  void requestReports();
+
+  void createTable(std::string const& game, int max, bool isPrivate);
+  void joinTable(int id, std::string const& code);
+  // Joins the pending invitation's table; false when none is pending or the
+  // client is not connected.
+  bool joinInvitation();
+  void leaveTable();
+  void startTable();
+  void addBot();
+  void removeBot();
+  void callTester();
+  void toggleSpectator();
+  void setTablePrivate(bool isPrivate);
+  void banFromTable(std::string const& name);
+  void shareStream(std::string const& url);
+  void stopTableStream();
+
+  void saveGame();
+  void requestSavedGames();
+  void deleteSavedGame(long long id);
+  void openSavedGame(long long id);
+  void requestLeaderboard(std::string const& game, std::string const& period);
+
+  // A game's own message object, sent as built.
+  void sendGame(nlohmann::json const& message);
+  // "bj_bet" carries "amount", "bj_insure" carries "yes", others nothing.
+  void blackjack(std::string const& type, long long amount, bool yes);
+  void archeryDraw(bool cancel);
+  void archeryAim();
+  void archeryShoot(double elapsed);
+  void archeryQuit();
+
+  // ---- Conversations ----------------------------------------------------
+  void tell(std::string const& name, std::string const& text);
+  // "" opens the casino chat and "#table" the table's, without a request.
+  void openConversation(std::string const& name);
+  std::vector<Contact> contacts() const;
+  std::vector<ChatLine> messagesWith(std::string const& name) const;
+  bool conversationLoaded(std::string const& name) const;
+  bool ignores(std::string const& name) const;
+
+  // ---- Friends ----------------------------------------------------------
+  FriendInfo const* friendInfo(std::string const& name) const;
+  bool hasIncomingRequest(std::string const& name) const;
+  bool hasOutgoingRequest(std::string const& name) const;
+
+  // ---- Queues -----------------------------------------------------------
+  bool nextEvent(CasinoEvent& out);
+  bool nextReply(Reply& out);
+  bool nextGameEvent(GameEvent& out);
+
+  // ---- Seats ------------------------------------------------------------
+  // Where a person at the table is heard from the player's seat, and how far.
+  float seatPan(std::string const& name) const;
+  float seatDistance(std::string const& name) const;
+
+  // ---- Remembered session -----------------------------------------------
+  std::string readStored();
+  void saveSession();
+  void eraseStored();
+  void forgetSession();
+  // dataDir()/"account.json".
+  static std::filesystem::path accountPath();
+
+  // ---- State ------------------------------------------------------------
+  Transport& transport;
+  Status status = Status::Offline;
+  std::string language;
+  std::string kickReason;
+  std::int64_t kickDays = 0;
+  double clock = 0;
+  double connectStartedAt = 0;
+  double lastMessageAt = 0;
+  double nextPingAt = 0;
+  std::int64_t pingCounter = 0;
+  bool replyAwaited = false;
+  bool loggedIn = false;
+  bool admin = false;
+  std::uint64_t revision = 0;
+  bool friendsRefreshWanted = false;
+  double friendsRequestedAt = -10.0;
+
+  // The remembered session.
+  std::string ownName;
+  std::string token;
+  bool remember = false;
+  bool sessionLoaded = false;
+  // The host's secure store, when it has one: read ("" for none) and write
+  // ("" erases; true when kept).
+  std::function<std::string()> loadSession;
+  std::function<bool(std::string const&)> storeSession;
+
+  // The casino state.
+  std::string loginName;
+  std::vector<PlayerInfo> players;
+  std::int64_t accounts = 0;
+  std::deque<ChatLine> casinoChat;
+  std::set<std::string> ignored;  // folded names
+  std::vector<ReportInfo> reports;
+  std::vector<ConversationInfo> conversationList;     // most recent first
+  std::map<std::string, std::vector<ChatLine>> conversations;  // by folded partner
+  std::string openPartner;                             // folded
+  std::vector<TableInfo> tables;
+  TableInfo table;
+  bool atTable = false;
+  std::vector<ChatLine> tableChat;
+  std::string tableStream;
+  std::deque<GameEvent> gameEvents;
+  std::string turnPlayer;
+  std::int32_t turnArrow = 0;
+  std::vector<std::string> archeryLine;
+  std::vector<SavedGameInfo> savedGames;
+  Leaderboard leaderboard;
+  Invitation invitation;
+  std::vector<FriendInfo> friends;
+  std::vector<std::string> incoming;
+  std::vector<std::string> outgoing;
+  bool friendsLoaded = false;
+  bool requestsAnnounced = false;
+  std::vector<AccountInfo> allPlayers;
+  bool allPlayersLoaded = false;
+  Privacy privacy;
+  bool privacyLoaded = false;
+  std::deque<Reply> replies;
+  Reply heldReply;
+  bool replyHeld = false;
+  std::deque<CasinoEvent> events;
+
+ private:
+  // The dispatcher: parses one frame and handles it by its type. Throws
+  // MessageError for a member of the wrong type.
+  void receiveUnguarded(std::string const& text);
+  bool handleSession(std::string const& type, nlohmann::json const& m);
+  bool handleCasino(std::string const& type, nlohmann::json const& m);
+  bool handleTable(std::string const& type, nlohmann::json const& m);
+  bool handleFriends(std::string const& type, nlohmann::json const& m);
+  bool handleGame(std::string const& type, nlohmann::json const& m);
+  bool handleConversation(std::string const& type, nlohmann::json const& m);
+  bool handleNotice(std::string const& type, nlohmann::json const& m);
+  bool handleReply(std::string const& type, nlohmann::json const& m);
+  void handleTold(nlohmann::json const& m);
+  void handleRenamed(nlohmann::json const& m);
+  void handleTableMessage(nlohmann::json const& m);
+
+  void loadRemembered();
+  // Send rules.
+  bool connected() const { return status == Status::Connected; }
+  bool signedIn() const { return connected() && loggedIn; }
+  void sendMessage(nlohmann::json const& message);
+  void sendReplyRequest(nlohmann::json const& message);
+  void sendHello();
+
+  // Queueing with the caps.
+  void pushEvent(CasinoEvent event);
+  void pushReply(Reply reply);
+  void pushGameEvent(GameEvent event);
+  bool mineName(std::string const& who) const;
+
+  bool eventsCapped_ = false;
+  bool repliesCapped_ = false;
+  bool gameEventsCapped_ = false;
+};
+
+// The game server's host name, fixed in the build.
+char const* gameServerHost();
+
+}  // namespace orv::net

@@ -1,0 +1,88 @@
+// Seat placement: the others around a circle starting after the player's
+// own seat; during an archery match the archers in a row and the onlookers
+// behind.
+
+#include "net/seat_placement.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "net/fold_name.h"
+#include "net/online_client.h"
+
+namespace orv::net {
+namespace {
+
+int placeOf(std::vector<std::string> const& line, std::string const& name) {
+  std::string const key = foldName(name);
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (foldName(line[i]) == key) return static_cast<int>(i);
+  return -1;
+}
+
+// An angle in degrees brought into (-180, 180], as a pan.
+float panOf(double angle) {
+  while (angle <= -180.0) angle += 360.0;
+  while (angle > 180.0) angle -= 360.0;
+  return static_cast<float>(angle / 90.0);
+}
+
+}  // namespace
+
+float linePan(std::vector<std::string> const& line, std::string const& name) {
+  int const i = placeOf(line, name);
+  if (i < 0) return 0.0f;
+  auto const n = line.size();
+  if (n < 2) return 0.0f;
+  return static_cast<float>(i * 1.6 / static_cast<double>(n - 1) - 0.8);
+}
+
+float lineDistance(std::vector<std::string> const& line, std::string const& a, std::string const& b) {
+  int const i = placeOf(line, a);
+  int const j = placeOf(line, b);
+  if (i < 0 || j < 0) return 5.0f;
+  return std::max(2.0f * static_cast<float>(std::abs(i - j)), 1.5f);
+}
+
+float OnlineClient::seatPan(std::string const& name) const {
+  std::vector<std::string> people;
+  if (atTable) {
+    people = table.players;
+    people.insert(people.end(), table.spectators.begin(), table.spectators.end());
+  }
+  std::string const own = foldName(ownName);
+  std::vector<std::string> others;
+
+  if (archeryLine.empty()) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      if (foldName(people[i]) == own) {
+        start = i + 1;
+        break;
+      }
+    }
+    for (std::size_t u = 0; u < people.size(); ++u) {
+      auto const& person = people[(start + u) % people.size()];
+      if (foldName(person) != own) others.push_back(person);
+    }
+    int const k = placeOf(others, name);
+    if (k < 0) return 0.0f;
+    return panOf((k + 0.5) * 360.0 / static_cast<double>(others.size()) - 180.0);
+  }
+
+  if (placeOf(archeryLine, name) >= 0) return linePan(archeryLine, name);
+  for (auto const& person : people) {
+    std::string const folded = foldName(person);
+    if (folded != own && placeOf(archeryLine, person) < 0) others.push_back(person);
+  }
+  int const k = placeOf(others, name);
+  if (k < 0 || others.empty()) return 2.0f;
+  return panOf((k + 0.5) * -100.0 / static_cast<double>(others.size()) - 130.0);
+}
+
+float OnlineClient::seatDistance(std::string const& name) const {
+  if (archeryLine.empty()) return 1.5f;
+  return lineDistance(archeryLine, name, ownName);
+}
+
+}  // namespace orv::net

@@ -1,0 +1,165 @@
+// The dispatcher, and the messages that drive the connection and answer
+// requests: welcome, update_required, ping, error, kicked, and the replies.
+
+#include <array>
+#include <string_view>
+
+#include "base/log.h"
+#include "net/fold_name.h"
+#include "net/message_reader.h"
+#include "net/online_client.h"
+
+namespace orv::net {
+
+using nlohmann::json;
+
+void OnlineClient::receiveUnguarded(std::string const& text) {
+  json const message = parseMessage(text);
+  auto const* t = member(message, "t");
+  if (!t || !t->is_string()) {
+    log::write("online: unreadable message from the server");
+    return;
+  }
+  std::string const type = t->get<std::string>();
+  // The order of recognition: the first family that knows the type handles it.
+  if (handleSession(type, message)) return;
+  if (handleCasino(type, message)) return;
+  if (type == "told") return handleTold(message);
+  if (handleTable(type, message)) return;
+  if (handleFriends(type, message)) return;
+  if (handleGame(type, message)) return;
+  if (handleConversation(type, message)) return;
+  if (handleNotice(type, message)) return;
+  handleReply(type, message);
+}
+
+bool OnlineClient::handleSession(std::string const& type, json const& m) {
+  if (type == "welcome") {
+    if (status != Status::Connecting) return true;  // a second welcome changes nothing
+    log::write("online: connected, server " + logSafe(readText(m, "server", "?")));
+    status = Status::Connected;
+    nextPingAt = clock + 20.0;
+    return true;
+  }
+  if (type == "update_required") {
+    end(Status::UpdateRequired, "server wants " + readText(m, "minimum", "a newer protocol"));
+    return true;
+  }
+  if (type == "ping") {
+    transport.send(json::object({{"t", "pong"}, {"id", readI64(m, "id", 0)}}).dump());
+    return true;
+  }
+  if (type == "error") {
+    log::write("online: server error " + logSafe(readText(m, "code", "?")));
+    // The request it answers will get no reply: let the screens ask again.
+    replyAwaited = false;
+    return true;
+  }
+  if (type == "kicked") {
+    kickReason = readText(m, "reason");
+    kickDays = readI64(m, "days", 0);
+    if (kickReason == "banned") forgetSession();
+    end(Status::Kicked, kickReason);
+    return true;
+  }
+  return false;
+}
+
+bool OnlineClient::handleReply(std::string const& type, json const& m) {
+  static constexpr std::array<std::string_view, 13> kinds = {
+      "registered", "logged_in",     "logged_out", "password_changed", "account_deleted",
+      "account_error", "ignored",    "unignored",  "reported",         "moderated",
+      "reports",    "saved_games",   "saved_deleted"};
+  bool known = false;
+  for (auto k : kinds) known = known || type == k;
+  if (!known) return false;
+
+  Reply reply;
+  reply.kind = type;
+  reply.code = readText(m, "code");
+  reply.recovery = readText(m, "recovery");
+  reply.name = readText(m, "name");
+  reply.what = readText(m, "what");
+  reply.number = readI64(m, "days", readI64(m, "minutes", readI64(m, "n", 0)));
+  replyAwaited = false;
+  if (auto const* names = member(m, "names"); names && names->is_array()) {
+    for (auto const& e : *names) {
+      if (!e.is_string()) continue;
+      if (!reply.name.empty()) reply.name += ", ";
+      reply.name += e.get<std::string>();
+    }
+  }
+
+  bool const signIn = type == "registered" || type == "logged_in";
+  if (type == "ignored") {
+    ignored.insert(foldName(reply.name));
+  } else if (type == "unignored") {
+    ignored.erase(foldName(reply.name));
+  } else if (type == "reports") {
+    reports.clear();
+    walkList(m, "items", [&](json const& e) {
+      json const& item = asObject(e);
+      ReportInfo r;
+      r.from = readText(item, "from");
+      r.name = readText(item, "name");
+      r.reason = readText(item, "reason");
+      r.daysAgo = readI64(item, "days_ago", 0);
+      reports.push_back(std::move(r));
+    });
+  } else if (type == "saved_games") {
+    savedGames.clear();
+    walkList(m, "items", [&](json const& e) {
+      json const& item = asObject(e);
+      SavedGameInfo s;
+      s.id = readI64(item, "id", 0);
+      s.game = readText(item, "game");
+      s.round = readI32(item, "round", 1);
+      s.players = readNames(item, "players");
+      s.daysAgo = readI64(item, "days_ago", 0);
+      savedGames.push_back(std::move(s));
+    });
+  } else if (signIn) {
+    // Read every member before changing anything, so a bad one leaves the
+    // client as it was.
+    std::string const name = readText(m, "name");
+    std::string const login = readText(m, "login", name);
+    std::string const newToken = readText(m, "token");
+    bool const isAdmin = readFlag(m, "admin", false);
+    std::vector<std::string> const ignoredNames = readNames(m, "ignored");
+    loggedIn = true;
+    ownName = name;
+    loginName = login;
+    token = newToken;
+    admin = isAdmin;
+    ignored.clear();
+    for (auto const& n : ignoredNames) ignored.insert(foldName(n));
+    log::write("online: " + type + " as " + logSafe(ownName));
+    if (remember) {
+      saveSession();
+    } else {
+      eraseStored();
+    }
+  } else if (type == "password_changed") {
+    token = readText(m, "token");
+    if (remember) saveSession();
+  } else if (type == "logged_out" || type == "account_deleted") {
+    loggedIn = false;
+    admin = false;
+    forgetSession();
+  }
+  if (!signIn && type != "password_changed" && type != "logged_out" && type != "account_deleted" &&
+      reply.code == "session_expired") {
+    forgetSession();
+  }
+  if (type == "account_error") log::write("online: account error " + logSafe(reply.code));
+
+  if (signIn) {
+    heldReply = std::move(reply);
+    replyHeld = true;
+  } else {
+    pushReply(std::move(reply));
+  }
+  return true;
+}
+
+}  // namespace orv::net

@@ -1,0 +1,35 @@
+#include "net_host.h"
+
+#include <utility>
+
+namespace orv::host {
+
+NetHost::NetHost(std::string server, WebSocketOptions options)
+    : server_(std::move(server)),
+      socket_(
+          WebSocketHandlers{
+              [this](int n) { orv_net_opened(core_.load(), n); },
+              [this](int n, std::string const& text) { orv_net_received(core_.load(), n, text.c_str()); },
+              [this](int n, std::string const& bytes) {
+                orv_net_received_binary(core_.load(), n, bytes.data(), static_cast<int>(bytes.size()));
+              },
+              [this](int n, std::string const& reason) { orv_net_closed(core_.load(), n, reason.c_str()); },
+          },
+          std::move(options)) {}
+
+void NetHost::connect(int connection, char const* url) {
+  socket_.connect(connection, server_.empty() ? std::string(url ? url : "") : server_);
+}
+
+void NetHost::sendText(char const* text) {
+  if (text) socket_.sendText(text);
+}
+
+void NetHost::sendBinary(void const* data, int length) {
+  if (!data || length < 1) return;
+  socket_.sendBinary(std::string(static_cast<char const*>(data), static_cast<std::size_t>(length)));
+}
+
+void NetHost::close() { socket_.close(); }
+
+}  // namespace orv::host

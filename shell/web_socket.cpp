@@ -1,0 +1,329 @@
+#include "web_socket.h"
+
+#include <openssl/ssl.h>
+
+#include <deque>
+#include <thread>
+#include <utility>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+namespace orv::host {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+WebSocketAddress parseWebSocketAddress(std::string const& url) {
+  WebSocketAddress a;
+  std::string rest;
+  if (url.rfind("wss://", 0) == 0) {
+    a.secure = true;
+    rest = url.substr(6);
+  } else if (url.rfind("ws://", 0) == 0) {
+    rest = url.substr(5);
+  } else {
+    return a;
+  }
+  auto const slash = rest.find_first_of("/?");
+  std::string authority = rest.substr(0, slash);
+  a.target = slash == std::string::npos ? "/" : rest.substr(slash);
+  if (a.target[0] == '?') a.target = "/" + a.target;
+  if (authority.empty() || authority.find('@') != std::string::npos) return a;
+  if (authority[0] == '[') {
+    auto const close = authority.find(']');
+    if (close == std::string::npos) return a;
+    a.host = authority.substr(1, close - 1);
+    std::string const after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':') return a;
+      a.port = after.substr(1);
+    }
+  } else {
+    auto const colon = authority.rfind(':');
+    a.host = authority.substr(0, colon);
+    if (colon != std::string::npos) a.port = authority.substr(colon + 1);
+  }
+  if (a.port.empty()) a.port = a.secure ? "443" : "80";
+  if (a.host.empty() || a.port.size() > 5) return a;
+  for (char c : a.port)
+    if (c < '0' || c > '9') return a;
+  if (std::stoi(a.port) < 1 || std::stoi(a.port) > 65535) return a;
+  for (char c : a.host)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '#') return a;
+  a.valid = true;
+  return a;
+}
+
+namespace {
+
+bool isAddressLiteral(std::string const& host) {
+  boost::system::error_code ec;
+  asio::ip::make_address(host, ec);
+  return !ec;
+}
+
+}  // namespace
+
+// One socket. Lives on the network thread; its handlers keep it alive.
+class SessionBase : public std::enable_shared_from_this<SessionBase> {
+ public:
+  SessionBase(int number, WebSocketAddress address) : number(number), address(std::move(address)) {}
+  virtual ~SessionBase() = default;
+  virtual void start() = 0;
+  virtual void write(bool binary, std::string data) = 0;
+  virtual void shut() = 0;  // by our side: close code 1000, no more reports
+
+  int const number;
+  WebSocketAddress const address;
+  bool silenced = false;  // replaced or closed by our side
+};
+
+struct WebSocketCore {
+  WebSocketCore(WebSocketHandlers h, WebSocketOptions o)
+      : handlers(std::move(h)), options(std::move(o)), tls(ssl::context::tls_client), work(io.get_executor()) {
+    tls.set_default_verify_paths();
+    if (!options.caFile.empty()) {
+      boost::system::error_code ec;
+      tls.load_verify_file(options.caFile, ec);  // a missing file only trusts less
+    }
+    tls.set_verify_mode(ssl::verify_peer);
+    thread = std::thread([this] { io.run(); });
+  }
+
+  ~WebSocketCore() {
+    asio::post(io, [this] { replace(nullptr); });
+    work.reset();
+    // Give the closing handshake a moment, never more.
+    for (int i = 0; i < 200 && !io.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    io.stop();
+    thread.join();
+  }
+
+  // Network thread only.
+  void replace(std::shared_ptr<SessionBase> next) {
+    if (current) {
+      current->silenced = true;
+      current->shut();
+    }
+    current = std::move(next);
+    if (current) current->start();
+  }
+
+  // Reports of a session, dropped unless it is the current, unsilenced one.
+  bool live(SessionBase const& s) const { return current.get() == &s && !s.silenced; }
+  void finished(SessionBase& s, std::string const& reason) {
+    if (!live(s)) return;
+    s.silenced = true;
+    current.reset();
+    if (handlers.closed) handlers.closed(s.number, reason);
+  }
+
+  WebSocketHandlers handlers;
+  WebSocketOptions options;
+  asio::io_context io;
+  ssl::context tls;
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+  std::thread thread;
+  std::shared_ptr<SessionBase> current;
+};
+
+namespace {
+
+template <typename Stream>
+class Session final : public SessionBase {
+ public:
+  template <typename... Args>
+  Session(WebSocketCore& owner, int number, WebSocketAddress address, Args&&... args)
+      : SessionBase(number, std::move(address)),
+        owner_(owner),
+        resolver_(owner.io),
+        ws_(std::forward<Args>(args)...) {}
+
+  void start() override {
+    auto self = std::static_pointer_cast<Session>(shared_from_this());
+    beast::get_lowest_layer(ws_).expires_after(owner_.options.connectTimeout);
+    resolver_.async_resolve(address.host, address.port,
+                            [self](beast::error_code ec, tcp::resolver::results_type results) {
+                              if (ec) return self->fail(ec);
+                              beast::get_lowest_layer(self->ws_).async_connect(
+                                  results, [self](beast::error_code ec2, tcp::endpoint const&) {
+                                    if (ec2) return self->fail(ec2);
+                                    self->secure();
+                                  });
+                            });
+  }
+
+  void write(bool binary, std::string data) override {
+    if (!opened_ || closing_) return;
+    queue_.emplace_back(binary, std::move(data));
+    if (queue_.size() == 1) writeNext();
+  }
+
+  void shut() override {
+    if (closing_) return;
+    closing_ = true;
+    auto self = shared_from_this();
+    if (opened_) {
+      ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
+    } else {
+      resolver_.cancel();
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+  }
+
+ private:
+  static constexpr bool kSecure = !std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>;
+
+  void secure() {
+    if constexpr (kSecure) {
+      auto& stream = ws_.next_layer();
+      if (!isAddressLiteral(address.host) && !SSL_set_tlsext_host_name(stream.native_handle(), address.host.c_str())) {
+        return fail(beast::error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
+      }
+      stream.set_verify_callback(ssl::host_name_verification(address.host));
+      auto self = std::static_pointer_cast<Session>(shared_from_this());
+      stream.async_handshake(ssl::stream_base::client, [self](beast::error_code ec) {
+        if (ec) return self->fail(ec);
+        self->upgrade();
+      });
+    } else {
+      upgrade();
+    }
+  }
+
+  void upgrade() {
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout t{};
+    t.handshake_timeout = owner_.options.connectTimeout;
+    t.idle_timeout = websocket::stream_base::none();
+    t.keep_alive_pings = false;
+    ws_.set_option(t);
+    ws_.read_message_max(owner_.options.maxMessage);
+    std::string hostHeader = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
+    hostHeader += ":" + address.port;
+    auto self = std::static_pointer_cast<Session>(shared_from_this());
+    ws_.async_handshake(hostHeader, address.target, [self](beast::error_code ec) {
+      if (ec) return self->fail(ec);
+      self->opened_ = true;
+      if (self->closing_) {
+        self->closing_ = false;
+        return self->shut();
+      }
+      if (self->owner_.live(*self) && self->owner_.handlers.opened) self->owner_.handlers.opened(self->number);
+      self->readNext();
+    });
+  }
+
+  void readNext() {
+    auto self = std::static_pointer_cast<Session>(shared_from_this());
+    ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
+      if (ec) return self->fail(ec);
+      std::string data = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      if (self->owner_.live(*self)) {
+        auto const& h = self->owner_.handlers;
+        if (self->ws_.got_text()) {
+          if (h.text) h.text(self->number, data);
+        } else if (h.binary) {
+          h.binary(self->number, data);
+        }
+      }
+      self->readNext();
+    });
+  }
+
+  void writeNext() {
+    auto self = std::static_pointer_cast<Session>(shared_from_this());
+    ws_.text(!queue_.front().first);
+    ws_.async_write(asio::buffer(queue_.front().second), [self](beast::error_code ec, std::size_t) {
+      // A broken socket is reported by the read side.
+      if (ec) return self->queue_.clear();
+      self->queue_.pop_front();
+      if (!self->queue_.empty()) self->writeNext();
+    });
+  }
+
+  void fail(beast::error_code ec) {
+    std::string reason;
+    if (ec == websocket::error::closed) {
+      auto const& r = ws_.reason();
+      reason = "closed by the server (" + std::to_string(static_cast<unsigned>(r.code)) + ")";
+      if (!r.reason.empty()) reason += ": " + std::string(r.reason.data(), r.reason.size());
+    } else if (ec == beast::error::timeout) {
+      reason = "no answer in time";
+    } else {
+      reason = ec.message();
+    }
+    owner_.finished(*this, reason);
+  }
+
+  WebSocketCore& owner_;
+  tcp::resolver resolver_;
+  Stream ws_;
+  beast::flat_buffer buffer_;
+  std::deque<std::pair<bool, std::string>> queue_;
+  bool opened_ = false;
+  bool closing_ = false;
+};
+
+using PlainStream = websocket::stream<beast::tcp_stream>;
+using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+}  // namespace
+
+WebSocketClient::WebSocketClient(WebSocketHandlers handlers, WebSocketOptions options)
+    : impl_(std::make_unique<WebSocketCore>(std::move(handlers), std::move(options))) {}
+
+WebSocketClient::~WebSocketClient() = default;
+
+void WebSocketClient::connect(int connection, std::string const& url) {
+  WebSocketAddress address = parseWebSocketAddress(url);
+  WebSocketCore& impl = *impl_;
+  if (!address.valid) {
+    asio::post(impl.io, [&impl] { impl.replace(nullptr); });
+    if (impl.handlers.closed) impl.handlers.closed(connection, "bad address");
+    return;
+  }
+  asio::post(impl.io, [&impl, connection, address = std::move(address)]() mutable {
+    std::shared_ptr<SessionBase> session;
+    if (address.secure) {
+      session = std::make_shared<Session<SecureStream>>(impl, connection, std::move(address), impl.io, impl.tls);
+    } else {
+      session = std::make_shared<Session<PlainStream>>(impl, connection, std::move(address), impl.io);
+    }
+    impl.replace(std::move(session));
+  });
+}
+
+void WebSocketClient::sendText(std::string text) {
+  WebSocketCore& impl = *impl_;
+  asio::post(impl.io, [&impl, text = std::move(text)]() mutable {
+    if (impl.current && !impl.current->silenced) impl.current->write(false, std::move(text));
+  });
+}
+
+void WebSocketClient::sendBinary(std::string bytes) {
+  WebSocketCore& impl = *impl_;
+  asio::post(impl.io, [&impl, bytes = std::move(bytes)]() mutable {
+    if (impl.current && !impl.current->silenced) impl.current->write(true, std::move(bytes));
+  });
+}
+
+void WebSocketClient::close() {
+  WebSocketCore& impl = *impl_;
+  asio::post(impl.io, [&impl] { impl.replace(nullptr); });
+}
+
+}  // namespace orv::host

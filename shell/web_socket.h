@@ -1,0 +1,70 @@
+#pragma once
+// A WebSocket client (ws:// and wss://) on one network thread of its own,
+// shared by the terminal host and the desktop shell. At most one socket is
+// current; each is tagged with a number the caller chose, and a socket that
+// was replaced or closed reports nothing more. Every operation may be called
+// from any thread and never blocks on the network; the handlers run on the
+// network thread, one at a time.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orv::host {
+
+struct WebSocketOptions {
+  // A PEM file of further trusted certificates (a test server's), besides
+  // the system's store.
+  std::string caFile;
+  // Time allowed for name lookup, TCP, TLS and the WebSocket handshake.
+  std::chrono::milliseconds connectTimeout{10000};
+  // Larger incoming messages end the connection (close code 1009).
+  std::size_t maxMessage = 16 * 1024 * 1024;
+};
+
+struct WebSocketHandlers {
+  std::function<void(int connection)> opened;
+  std::function<void(int connection, std::string const& text)> text;
+  std::function<void(int connection, std::string const& bytes)> binary;
+  // Exactly once per socket that opened or failed, unless close() or a new
+  // connect() came first.
+  std::function<void(int connection, std::string const& reason)> closed;
+};
+
+// The parts of a ws:// or wss:// address; `valid` false for anything else.
+struct WebSocketAddress {
+  bool valid = false;
+  bool secure = false;
+  std::string host;  // without brackets
+  std::string port;
+  std::string target;  // path and query, "/" at least
+};
+WebSocketAddress parseWebSocketAddress(std::string const& url);
+
+struct WebSocketCore;
+
+class WebSocketClient {
+ public:
+  explicit WebSocketClient(WebSocketHandlers handlers, WebSocketOptions options = {});
+  // Closes the current socket and joins the network thread.
+  ~WebSocketClient();
+  WebSocketClient(WebSocketClient const&) = delete;
+  WebSocketClient& operator=(WebSocketClient const&) = delete;
+
+  // Replaces the current socket with a new one to `url`. An address that is
+  // not ws:// or wss:// is reported closed ("bad address") at once, on the
+  // calling thread.
+  void connect(int connection, std::string const& url);
+  // Queued in order; dropped when no socket is open.
+  void sendText(std::string text);
+  void sendBinary(std::string bytes);
+  // Closes the current socket with code 1000; it reports nothing more.
+  void close();
+
+ private:
+  std::unique_ptr<WebSocketCore> impl_;
+};
+
+}  // namespace orv::host

@@ -1,0 +1,48 @@
+#include "disk_sync.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex mutex;
+std::condition_variable released;
+bool held = false;
+std::vector<std::string> synced;
+
+}  // namespace
+
+namespace orv::test {
+
+std::vector<std::string> takeSynced() {
+  std::lock_guard lock(mutex);
+  return std::exchange(synced, {});
+}
+
+void holdDisk(bool hold) {
+  {
+    std::lock_guard lock(mutex);
+    held = hold;
+  }
+  released.notify_all();
+}
+
+}  // namespace orv::test
+
+extern "C" int fsync(int fd) {
+  std::error_code ec;
+  std::filesystem::path const target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  {
+    std::unique_lock lock(mutex);
+    synced.push_back(target.string());
+    released.wait(lock, [] { return !held; });
+  }
+  using Fsync = int (*)(int);
+  static auto const real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
+}

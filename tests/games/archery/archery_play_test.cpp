@@ -1,0 +1,111 @@
+// Archery as a player reaches it through the host interface: from the main
+// menu to a level's local table, bots added, an arrow drawn, aimed and
+// released, the match saved; then a solo match at another level, quit from
+// the table key.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/json.h"
+#include "frame/input.h"
+#include "support/test_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orv::test::TestHost;
+
+std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
+
+void choose(TestHost& host, std::string const& text) {
+  auto d = host.display();
+  auto it = std::find(d.lines.begin(), d.lines.end(), text);
+  ASSERT_NE(it, d.lines.end()) << text << " in " << d.title;
+  int index = static_cast<int>(it - d.lines.begin());
+  host.press(orv::actions::First);
+  for (int i = 0; i < index; ++i) host.press(orv::actions::Down);
+  host.press(orv::actions::Activate);
+  host.tick();
+}
+
+nlohmann::json stored(TestHost& host, char const* level) {
+  auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
+  auto const* game = orv::jsonMember(games, level);
+  return game ? *game : nlohmann::json::object();
+}
+
+// Holds the shoot key through the draw and a short aim, then lets go.
+void shoot(TestHost& host) {
+  host.down(orv::actions::Activate);
+  host.tick(0.01, 130);
+  host.up(orv::actions::Activate);
+  host.tick();
+}
+
+bool spoken(TestHost& host, std::string const& text) {
+  auto const all = host.textsOf("speak");
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
+  TestHost host;
+  host.start();
+  host.press(orv::actions::Activate);
+  host.tick();
+  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+
+  choose(host, phrase(host, "platform.games"));
+  choose(host, phrase(host, "platform.table_create"));
+  choose(host, phrase(host, "platform.category_skill"));
+  choose(host, phrase(host, "archery.game"));
+  choose(host, phrase(host, "platform.level_beginner"));
+  host.press(18);  // a bot joins
+  host.press(18);
+  choose(host, phrase(host, "platform.table_start"));
+  EXPECT_EQ(host.display().title, phrase(host, "archery.name"));
+  EXPECT_NE(host.log().find("archery offline: 3 archers"), std::string::npos);
+  orv_target target{};
+  orv_display_get_target(host.handle(), &target);
+  EXPECT_TRUE(target.shown);
+  EXPECT_EQ(target.arrowsLeft, 3);
+
+  // The player shoots first; the arrow is scored and kept at once.
+  host.tick(0.05, 10);
+  shoot(host);
+  ASSERT_TRUE(host.tickUntil([&] { return stored(host, "archery").contains("progress"); }, 5));
+  EXPECT_EQ(stored(host, "archery")["progress"]["match"]["players"][0]["total"],
+            stored(host, "archery")["progress"]["match"]["players"][0]["round_score"]);
+
+  host.press(22);  // save the match
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "archery.name"); }, 30));
+  EXPECT_TRUE(spoken(host, phrase(host, "archery.local_saved")));
+  EXPECT_EQ(stored(host, "archery")["saved"].size(), 1u);
+  EXPECT_FALSE(stored(host, "archery").contains("progress"));
+
+  // A solo match at the advanced level.
+  choose(host, phrase(host, "platform.table_leave"));
+  choose(host, phrase(host, "platform.table_create"));
+  choose(host, phrase(host, "platform.category_skill"));
+  choose(host, phrase(host, "archery.game"));
+  choose(host, phrase(host, "platform.level_advanced"));
+  choose(host, phrase(host, "platform.table_start"));
+  EXPECT_EQ(host.display().title, phrase(host, "archery_advanced.name"));
+  EXPECT_NE(host.log().find("archery offline: 1 archers"), std::string::npos);
+  host.tick(0.05, 10);
+  shoot(host);
+  ASSERT_TRUE(host.tickUntil([&] { return stored(host, "archery_advanced").contains("progress"); }, 5));
+
+  host.press(orv::actions::TableKey);
+  host.tick();
+  EXPECT_EQ(host.display().title, phrase(host, "platform.quit_game_confirm"));
+  host.press(orv::actions::Up);
+  host.press(orv::actions::Activate);
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "archery_advanced.name") &&
+                                          host.display().title != phrase(host, "platform.quit_game_confirm"); },
+                             5));
+  // Quitting keeps the running match among the saved ones.
+  EXPECT_EQ(stored(host, "archery_advanced")["saved"].size(), 1u);
+}
+
+}  // namespace

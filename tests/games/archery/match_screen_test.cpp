@@ -1,0 +1,509 @@
+// The match screen over a scripted referee: the draw, aim and release, the
+// questions, the pause and quit menus, closing, the display, and the
+// narration of every kind of event.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "archery_fixture.h"
+#include "base/settings.h"
+#include "frame/display.h"
+#include "frame/menu_screen.h"
+#include "games/archery/match_screen.h"
+#include "net/archery_event.h"
+
+namespace orv::test {
+namespace {
+
+using nlohmann::json;
+using Phase = ArcheryOnline::Phase;
+
+// A referee that records the screen's calls and hands out the events the
+// test queues.
+class ScriptedHost : public ArcheryHost {
+ public:
+  std::string myName() const override { return me; }
+  bool connected() const override { return isConnected; }
+  bool seated() const override { return isSeated; }
+  std::string gameId() const override { return level; }
+  std::vector<std::string> players() const override { return lineUp; }
+  float seatPan(std::string const&) const override { return 0.5f; }
+  float seatDistance(std::string const&) const override { return 3.0f; }
+  std::string const& currentPlayer() const override { return turnPlayer; }
+  int currentArrow() const override { return turnArrow; }
+  bool nextGameEvent(net::GameEvent& out) override {
+    if (queue.empty()) return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+  }
+  void update(Context&, double) override {}
+  void draw(bool cancel) override { calls.push_back(cancel ? "cancel" : "draw"); }
+  void aim() override { calls.push_back("aim"); }
+  void shoot(double elapsed) override {
+    calls.push_back("shoot");
+    shots.push_back(elapsed);
+  }
+  void quit() override { calls.push_back("quit"); }
+  void save() override { calls.push_back("save"); }
+  void leave() override {
+    calls.push_back("leave");
+    isSeated = false;
+  }
+  bool isOnline() const override { return online; }
+
+  std::string me = "You";
+  bool isConnected = true;
+  bool isSeated = true;
+  std::string level = "archery";
+  std::vector<std::string> lineUp{"You", "Bot 1"};
+  std::string turnPlayer;
+  int turnArrow = 0;
+  bool online = false;
+  std::deque<net::GameEvent> queue;
+  std::vector<std::string> calls;
+  std::vector<double> shots;
+};
+
+class ArcheryScreen : public ArcheryTest {
+ protected:
+  // Pushes a parent and the match screen over a scripted referee.
+  void open(std::function<void(ScriptedHost&)> const& setUp = {}) {
+    auto scripted = std::make_unique<ScriptedHost>();
+    if (setUp) setUp(*scripted);
+    host = scripted.get();
+    ctx.push(probe("parent"));
+    parent = ctx.screens.back().get();
+    ctx.push(makeArcheryTable(ctx, parent, std::move(scripted)));
+    screen = dynamic_cast<ArcheryOnline*>(ctx.screens.back().get());
+  }
+  // Queues an event as the referee would send it.
+  void event(json m) {
+    if (m.value("t", "") == "archery_turn") {
+      host->turnPlayer = m.value("player", "");
+      host->turnArrow = m.value("arrow", 0);
+    }
+    host->queue.push_back(net::archeryEvent(m["t"].get<std::string>(), m));
+  }
+  void frame(double dt = 0.01) { ctx.update(dt); }
+  // Runs frames until the draw has completed.
+  void drawn() {
+    press(actions::Activate);
+    for (int i = 0; i < 200 && screen->phase == Phase::Drawing; ++i) frame(0.01);
+  }
+  void myTurn(int arrow = 1) {
+    event({{"t", "archery_turn"}, {"player", "You"}, {"arrow", arrow}, {"start", 0.0}, {"direction", 1}});
+    frame();
+  }
+  void shotBy(std::string const& who, int arrow, int points, int roundScore, bool comic = false,
+              bool timeout = false) {
+    event({{"t", "archery_shot"},
+           {"player", who},
+           {"arrow", arrow},
+           {"points", points},
+           {"comic", comic},
+           {"round_score", roundScore},
+           {"total", roundScore},
+           {"timeout", timeout}});
+    frame();
+  }
+  void roundOf(int n) {
+    event({{"t", "archery_round"}, {"round", n}, {"requirement", n + 14}, {"order", host->lineUp}});
+    frame();
+  }
+  bool onTop() const { return !ctx.screens.empty() && ctx.screens.back().get() == screen; }
+  std::string topTitle() {
+    Screen* top = ctx.screens.back().get();
+    auto* menu = dynamic_cast<MenuScreen*>(top);
+    return menu ? menu->titleFn() : top->title(ctx);
+  }
+
+  ScriptedHost* host = nullptr;
+  Screen* parent = nullptr;
+  ArcheryOnline* screen = nullptr;
+};
+
+TEST_F(ArcheryScreen, HoldingDrawsAimsAndReleasesTheArrow) {
+  open();
+  settings.latencyMs = 150;
+  myTurn();
+  EXPECT_EQ(screen->phase, Phase::Ready);
+  drain();
+  EXPECT_TRUE(said("archery.online_your_arrow n=1"));
+
+  press(actions::Activate, true);
+  EXPECT_EQ(screen->phase, Phase::Ready) << "a repeated key changes nothing";
+  press(actions::Activate);
+  EXPECT_EQ(screen->phase, Phase::Drawing);
+  for (int i = 0; i < 99; ++i) frame(0.01);
+  EXPECT_EQ(screen->phase, Phase::Drawing) << "without its sound a draw takes a second";
+  frame(0.02);
+  EXPECT_EQ(screen->phase, Phase::Aiming);
+  for (int i = 0; i < 100; ++i) frame(0.01);
+  Display d;
+  screen->display(ctx, d);
+  EXPECT_TRUE(d.target.aiming);
+  EXPECT_NE(d.target.x, 0.0) << "the aim sweeps";
+  release(actions::Activate);
+  EXPECT_EQ(host->calls, (std::vector<std::string>{"draw", "aim", "shoot"}));
+  ASSERT_EQ(host->shots.size(), 1u);
+  // One second of aiming less 150 ms, plus the time since the last frame.
+  EXPECT_GE(host->shots[0], 0.85 - 1e-9);
+  EXPECT_LE(host->shots[0], 0.90 + 1e-9);
+  EXPECT_EQ(screen->phase, Phase::Released);
+  press(actions::Activate);
+  EXPECT_EQ(screen->phase, Phase::Released) << "no second arrow";
+}
+
+TEST_F(ArcheryScreen, LettingGoEarlyLetsTheBowDownAndAReleaseAtOnceShootsAtZero) {
+  open();
+  myTurn();
+  press(actions::Activate);
+  release(actions::Activate);
+  EXPECT_EQ(host->calls, (std::vector<std::string>{"draw", "cancel"}));
+  EXPECT_EQ(screen->phase, Phase::Ready);
+
+  settings.latencyMs = 500;
+  drawn();
+  release(actions::Activate);
+  ASSERT_EQ(host->shots.size(), 1u);
+  EXPECT_EQ(host->shots[0], 0.0) << "the latency never makes a time negative";
+}
+
+TEST_F(ArcheryScreen, PausingWhileAimingLetsTheBowDownAndResumingSaysTheArrow) {
+  open();
+  myTurn(2);
+  drawn();
+  ASSERT_EQ(screen->phase, Phase::Aiming);
+  press(actions::Back);
+  EXPECT_EQ(topTitle(), "platform.pause");
+  EXPECT_EQ(host->calls.back(), "cancel");
+  EXPECT_EQ(screen->phase, Phase::Ready);
+  output.calls.clear();
+  press(actions::Activate);  // resume
+  drain();
+  EXPECT_TRUE(onTop());
+  EXPECT_TRUE(said("archery.online_your_arrow n=2"));
+}
+
+TEST_F(ArcheryScreen, EventsWaitingBehindThePauseCatchUpSilentlyButTheEndIsSaid) {
+  open();
+  myTurn();
+  press(actions::Back);
+  press(actions::Down);
+  press(actions::Activate);  // give up
+  EXPECT_EQ(host->calls.back(), "quit");
+  ASSERT_TRUE(onTop());
+  // The referee's answers arrived while the menu covered the screen.
+  output.calls.clear();
+  event({{"t", "archery_out"}, {"player", "You"}, {"gave_up", true}});
+  event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 1}});
+  event({{"t", "archery_end"}, {"winners", {"Bot 1"}}, {"ranking", json::array()}});
+  ctx.push(probe("cover"));
+  ctx.pop();
+  drain();
+  EXPECT_EQ(saidStarting("archery.online_gave_up_me"), 0);
+  EXPECT_EQ(saidStarting("archery.online_turn_arrow"), 0);
+  EXPECT_TRUE(said("archery.online_winner name=Bot 1"));
+  EXPECT_TRUE(screen->standings["You"].out);
+  frame();
+  EXPECT_FALSE(onTop()) << "closed once the last words are said";
+}
+
+TEST_F(ArcheryScreen, TheTableKeyAsksBeforeQuittingALocalMatch) {
+  open();
+  myTurn();
+  drawn();
+  ctx.input(Input{actions::TableKey, true, false});
+  EXPECT_EQ(host->calls.back(), "cancel") << "the draw is let down first";
+  EXPECT_EQ(screen->phase, Phase::Ready);
+  auto* dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(topTitle(), "platform.quit_game_confirm");
+  EXPECT_EQ(dialog->selected, 1u) << "No comes first";
+  press(actions::Up);
+  press(actions::Activate);
+  EXPECT_EQ(host->calls.back(), "leave");
+  frame();
+  EXPECT_EQ(ctx.screens.back().get(), parent);
+
+  open([](ScriptedHost& h) { h.online = true; });
+  EXPECT_FALSE(screen->quitLocal(ctx)) << "an online table leaves through the context";
+}
+
+TEST_F(ArcheryScreen, ClosesWhenTheRefereeIsGoneOrThePlayerLeft) {
+  open();
+  ctx.push(probe("above"));
+  ctx.pop();
+  host->isConnected = false;
+  frame();
+  EXPECT_EQ(ctx.screens.back().get(), parent);
+
+  open();
+  myTurn();
+  drain();
+  output.calls.clear();
+  host->isSeated = false;
+  event({{"t", "archery_turn"}, {"player", "You"}, {"arrow", 2}});
+  frame();
+  EXPECT_EQ(ctx.screens.back().get(), parent);
+  drain();
+  EXPECT_TRUE(spoken().empty()) << "nothing else happens in that frame";
+}
+
+TEST_F(ArcheryScreen, AnswersWhoseTurnTheStandingsAndTheRound) {
+  open([](ScriptedHost& h) { h.lineUp = {"You", "Bot 1", "Bot 2"}; });
+  // Each answer is said at once, cutting off the one before.
+  auto ask = [&](Action key) {
+    output.calls.clear();
+    press(key);
+    drain();
+    return spoken();
+  };
+  EXPECT_EQ(ask(ArcheryOnline::kStandings), std::vector<std::string>{"archery.online_no_turn"});
+  EXPECT_EQ(ask(ArcheryOnline::kWhoseTurn), std::vector<std::string>{"archery.online_no_turn"});
+  EXPECT_EQ(ask(ArcheryOnline::kRoundInfo), std::vector<std::string>{"archery.round_info n=1 total=16"});
+
+  event({{"t", "archery_start"}, {"players", {"You", "Bot 1", "Bot 2"}}});
+  roundOf(1);
+  shotBy("Bot 2", 1, 9, 9);
+  event({{"t", "archery_shot"}, {"player", "You"}, {"arrow", 1}, {"points", 9}, {"round_score", 9}, {"total", 9}});
+  event({{"t", "archery_out"}, {"player", "Bot 1"}});
+  event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 2}});
+  frame();
+  EXPECT_EQ(ask(ArcheryOnline::kStandings),
+            std::vector<std::string>{"archery.online_score n=9 name=You; archery.online_score n=9 name=Bot 2; "
+                                     "archery.online_score n=0 name=Bot 1, archery.online_score_out."});
+  EXPECT_EQ(ask(ArcheryOnline::kWhoseTurn), std::vector<std::string>{"archery.online_turn_arrow n=2 name=Bot 1"});
+  // A round score is added when it differs from the total.
+  screen->standings["Bot 2"] = {25, 9, false};
+  EXPECT_TRUE(screen->standingsText(ctx).starts_with(
+      "archery.online_score n=25 name=Bot 2, archery.online_score_round n=9; "));
+}
+
+TEST_F(ArcheryScreen, TwentySecondsOfSilenceOnTheTurnBringAPrompt) {
+  open();
+  myTurn();
+  drain();
+  output.calls.clear();
+  for (int i = 0; i < 199; ++i) frame(0.1);
+  EXPECT_EQ(saidStarting("archery.idle_"), 0);
+  frame(0.2);
+  drain();
+  EXPECT_EQ(saidStarting("archery.idle_"), 1);
+}
+
+TEST_F(ArcheryScreen, DisplaysTheTarget) {
+  open([](ScriptedHost& h) {
+    h.level = "archery_intermediate";
+    h.me = "you";
+  });
+  Display d;
+  screen->display(ctx, d);
+  EXPECT_EQ(d.title, "archery_intermediate.name");
+  EXPECT_TRUE(d.target.shown);
+  EXPECT_EQ(d.target.ring, 12);
+  EXPECT_EQ(d.target.rings, 11);
+  EXPECT_EQ(d.target.arrowsLeft, 3);
+  EXPECT_EQ(d.target.rounds, 16);
+  event({{"t", "archery_start"}, {"players", {"You", "Bot 1"}}});
+  roundOf(3);
+  event({{"t", "archery_turn"}, {"player", "You"}, {"arrow", 2}});
+  frame();
+  shotBy("You", 2, 7, 7);
+  Display after;
+  screen->display(ctx, after);
+  EXPECT_EQ(after.target.round, 3);
+  EXPECT_EQ(after.target.required, 17);
+  EXPECT_EQ(after.target.arrowsLeft, 2);
+  EXPECT_EQ(after.target.roundScore, 7);
+  EXPECT_EQ(after.target.total, 7) << "the player's line is found by the folded name";
+
+  open([](ScriptedHost& h) { h.level = "darts"; });
+  Display other;
+  screen->display(ctx, other);
+  EXPECT_EQ(other.title, "archery.name");
+  EXPECT_EQ(other.target.ring, 16);
+}
+
+// ---- Narration ----
+
+TEST_F(ArcheryScreen, ASoloMatchIsNarratedWithoutLineUpsOrRanking) {
+  open([](ScriptedHost& h) { h.lineUp = {"You"}; });
+  event({{"t", "archery_start"}, {"players", {"You"}}});
+  event({{"t", "archery_round"}, {"round", 16}, {"requirement", 30}, {"order", {"You"}}});
+  event({{"t", "archery_out"}, {"player", "You"}});
+  event({{"t", "archery_end"}, {"winners", json::array()}, {"ranking", {{{"name", "You"}, {"total", 3}}}}});
+  event({{"t", "archery_place"}, {"score", 3}, {"best", 9}, {"week", 2}, {"all", 4}});
+  frame();
+  drain();
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"archery.welcome", "archery.final_round",
+                                                "archery.online_requirement n=30", "archery.game_over",
+                                                "platform.leaderboard_place all=4 best=9 score=3 week=2"}));
+  EXPECT_TRUE(screen->closeAfterSpeech);
+  EXPECT_EQ(logLines("archery online: over").size(), 1u);
+}
+
+TEST_F(ArcheryScreen, AMatchOfSeveralNamesItsArchersOrderAndRanking) {
+  open([](ScriptedHost& h) { h.lineUp = {"You", "Bot 1", "Bot 2"}; });
+  event({{"t", "archery_start"}, {"players", {"You", "Bot 1", "Bot 2"}}});
+  roundOf(2);
+  event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 1}});
+  shotBy("Bot 1", 1, 0, 0);
+  event({{"t", "archery_end"},
+         {"winners", {"Bot 1", "Bot 2"}},
+         {"ranking", {{{"name", "Bot 1"}, {"total", 40}}, {{"name", "Bot 2"}, {"total", 40}}}}});
+  frame();
+  drain();
+  EXPECT_EQ(spoken(), (std::vector<std::string>{
+                          "archery.welcome",
+                          "archery.online_start names=You, Bot 1 archery.online_and Bot 2",
+                          "archery.round n=2",
+                          "archery.online_requirement n=16",
+                          "archery.online_order names=You, Bot 1 archery.online_and Bot 2",
+                          "archery.online_turn_arrow n=1 name=Bot 1",
+                          "archery.online_miss name=Bot 1",
+                          "archery.online_tie names=Bot 1 archery.online_and Bot 2",
+                          "archery.online_ranking archery.online_rank n=40 name=Bot 1; "
+                          "archery.online_rank n=40 name=Bot 2.",
+                      }));
+
+  open();
+  event({{"t", "archery_end"}, {"winners", {"Bot 1", "YOU"}}, {"ranking", json::array()}});
+  frame();
+  drain();
+  EXPECT_TRUE(said("archery.online_you_tie"));
+}
+
+TEST_F(ArcheryScreen, CompletedRoundsBringTheirPhrasesAndTheTrumpet) {
+  struct Case {
+    int round;
+    int roundScore;
+    char const* phrase;  // prefix; empty: none
+  };
+  Case const cases[] = {{4, 18, "archery.round_3"},  {8, 22, "archery.round_6"},    {15, 29, "archery.round_9"},
+                        {2, 16, "archery.round_won_"}, {16, 30, ""},             {5, 18, ""}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.round);
+    open();
+    roundOf(c.round);
+    output.calls.clear();
+    shotBy("You", 3, 6, c.roundScore);
+    drain();
+    long const phrases = saidStarting("archery.round_");
+    EXPECT_EQ(phrases, *c.phrase ? 1 : 0);
+    if (*c.phrase) {
+      EXPECT_EQ(saidStarting(c.phrase), 1);
+    }
+  }
+}
+
+TEST_F(ArcheryScreen, TheTrumpetSoundsOnlyWhenTheRequirementIsMet) {
+  loud("Archery/trumpet");
+  open();
+  roundOf(1);
+  shotBy("Bot 1", 3, 5, 15);
+  EXPECT_TRUE(heard());
+  shotBy("Bot 1", 3, 5, 14);
+  EXPECT_FALSE(heard());
+}
+
+TEST_F(ArcheryScreen, ACrowdAnswersEveryArrowAfterItsSound) {
+  open();
+  roundOf(1);
+  shotBy("You", 1, 10, 10);
+  drain();
+  shotBy("You", 2, 4, 14);
+  drain();
+  shotBy("You", 3, 0, 14);
+  drain();
+  shotBy("Bot 1", 3, 1, 15);
+  drain();
+  EXPECT_EQ(logLines("archery: the crowd's reaction, "),
+            (std::vector<std::string>{"archery: the crowd's reaction, applause 10",
+                                      "archery: the crowd's reaction, applause 4",
+                                      "archery: the crowd's reaction, ooh",
+                                      "archery: the crowd's reaction, applause 6"}));
+  EXPECT_EQ(vibrations, (std::vector<int>{2, 1})) << "a ten, then fewer; a miss does not vibrate";
+  EXPECT_TRUE(said("archery.shot_points n=4"));
+  EXPECT_TRUE(said("archery.you_got n=14"));
+  EXPECT_TRUE(said("archery.online_points n=1 name=Bot 1"));
+  EXPECT_TRUE(said("archery.online_round_score n=15 name=Bot 1"));
+}
+
+TEST_F(ArcheryScreen, AComicMissIsHeardAtTheArchersSeat) {
+  for (int i = 1; i <= 13; ++i) loud("Archery/miss_egg_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  open();
+  shotBy("Bot 1", 1, 0, 0, true);
+  EXPECT_TRUE(heard());
+  drain();
+  EXPECT_TRUE(said("archery.online_miss name=Bot 1"));
+}
+
+TEST_F(ArcheryScreen, ATimedOutShotSaysOnlyThat) {
+  open([](ScriptedHost& h) { h.online = true; });
+  roundOf(1);
+  myTurn(3);
+  EXPECT_TRUE(ctx.deadline.running) << "an online turn runs on the clock";
+  EXPECT_EQ(ctx.deadline.remaining, 90);
+  drawn();
+  output.calls.clear();
+  shotBy("You", 3, 0, 15, false, true);
+  drain();
+  EXPECT_EQ(spoken(), std::vector<std::string>{"archery.online_timeout_me"});
+  EXPECT_TRUE(logLines("archery: the crowd's reaction").empty());
+  EXPECT_EQ(screen->phase, Phase::Idle);
+  EXPECT_FALSE(ctx.deadline.running);
+}
+
+TEST_F(ArcheryScreen, TurnsAndTheTurnTimer) {
+  open();
+  myTurn(2);
+  EXPECT_FALSE(ctx.deadline.running) << "no time limit at a local table";
+  drain();
+  EXPECT_TRUE(said("archery.online_your_arrow n=2"));
+  EXPECT_EQ(saidStarting("archery.you_need_"), 1);
+  EXPECT_EQ(saidStarting("archery.you_got"), 0);
+  drawn();
+  event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 2}});
+  frame();
+  EXPECT_EQ(screen->phase, Phase::Idle);
+  drain();
+  EXPECT_TRUE(said("archery.online_turn_arrow n=2 name=Bot 1"));
+}
+
+TEST_F(ArcheryScreen, AResumedRoundRestoresTheRoundScore) {
+  open([](ScriptedHost& h) { h.lineUp = {"you", "Bot 1"}; });
+  event({{"t", "archery_start"},
+         {"players", {"you", "Bot 1"}},
+         {"resumed", true},
+         {"standings",
+          {{{"name", "you"}, {"total", 40}, {"round_score", 12}, {"alive", true}},
+           {{"name", "Bot 1"}, {"total", 33}, {"round_score", 3}}}}});
+  event({{"t", "archery_round"}, {"round", 5}, {"requirement", 19}, {"order", {"you", "Bot 1"}}, {"resumed", true}});
+  myTurn(3);
+  drain();
+  EXPECT_EQ(screen->myRoundScore, 12);
+  EXPECT_TRUE(said("archery.you_got n=12"));
+  EXPECT_EQ(saidStarting("archery.welcome"), 0);
+  EXPECT_TRUE(said("archery.online_resumed names=you archery.online_and Bot 1"));
+  EXPECT_EQ(screen->standings["Bot 1"].roundScore, 3) << "a resumed round keeps the round scores";
+}
+
+TEST_F(ArcheryScreen, ASaveIsSaidAndClosesTheScreen) {
+  open();
+  press(ArcheryOnline::kSave);
+  EXPECT_EQ(host->calls.back(), "save");
+  event({{"t", "archery_saved"}, {"by", "You"}});
+  frame();
+  EXPECT_TRUE(onTop());
+  drain();
+  EXPECT_TRUE(said("archery.local_saved"));
+  frame();
+  EXPECT_FALSE(onTop());
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,405 @@
+// Incoming messages: replies, the casino picture, tables, friends, lists
+// and game messages.
+
+#include <gmock/gmock.h>
+
+#include "net_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using ::testing::ElementsAre;
+using nlohmann::json;
+using Incoming = NetTest;
+
+std::vector<std::string> names(std::vector<net::PlayerInfo> const& players) {
+  std::vector<std::string> out;
+  for (auto const& p : players) out.push_back(p.name);
+  return out;
+}
+
+TEST_F(Incoming, EveryNoticeBecomesItsEvent) {
+  signIn("Ann");
+  struct {
+    char const* message;
+    std::uint32_t kind;
+    char const* who;
+    char const* other;
+    char const* text;
+    std::int64_t number;
+    bool flag;
+    bool mine;
+  } const cases[] = {
+      {R"({"t":"joined","name":"Bob","admin":true})", 0, "Bob", "", "", 0, false, false},
+      {R"({"t":"left","name":"Bob"})", 1, "Bob", "", "", 0, false, false},
+      {R"({"t":"said","from":"ANN","text":"hi","admin":true})", 2, "ANN", "", "hi", 0, true, true},
+      {R"({"t":"told","from":"Bob","to":"Ann","text":"psst"})", 3, "Bob", "Ann", "psst", 0, false, false},
+      {R"({"t":"warned","by":"Mod","name":"Bob","text":"calm","minutes":5})", 4, "Mod", "Bob", "calm", 5, false, false},
+      {R"({"t":"muted","by":"Mod","name":"Bob","text":"x","minutes":9})", 5, "Mod", "Bob", "x", 9, false, false},
+      {R"({"t":"report_received","from":"Cy","name":"Bob","reason":"rude","minutes":2})", 6, "Cy", "Bob", "rude", 2, false, false},
+      {R"({"t":"table_joined","name":"ann","text":"t","spectator":true,"admin":true})", 7, "ann", "", "t", 1, true, true},
+      {R"({"t":"table_parted","name":"Bob","text":"t","spectator":false,"admin":true})", 8, "Bob", "", "t", 0, false, false},
+      {R"({"t":"table_said","from":"Bob","text":"gg","spectator":true})", 9, "Bob", "", "gg", 1, false, false},
+      {R"({"t":"invited","from":"Bob","game":"poker","table":3})", 10, "Bob", "", "poker", 0, false, false},
+      {R"({"t":"invite_sent","name":"Bob","game":"poker"})", 11, "Bob", "", "poker", 0, false, false},
+      {R"({"t":"friend_requested","from":"Bob","name":"x"})", 12, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_accepted","name":"Bob"})", 13, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_request_sent","name":"Bob"})", 14, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_added","name":"Bob"})", 15, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_refused","name":"Bob"})", 16, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_cancelled","name":"Bob"})", 17, "Bob", "", "", 0, false, false},
+      {R"({"t":"friend_removed","name":"Bob"})", 18, "Bob", "", "", 0, false, false},
+      {R"({"t":"friends","incoming":["Bob","Cy"]})", 19, "", "", "", 2, false, false},
+      {R"({"t":"renamed","old":"Bob","name":"Rob"})", 20, "Rob", "Bob", "", 0, false, false},
+      {R"({"t":"renamed_self","name":"Anne"})", 21, "Anne", "", "", 0, false, false},
+      {R"({"t":"table_away","name":"Bob","seconds":30})", 22, "Bob", "", "", 30, false, false},
+      {R"({"t":"table_back","name":"Bob","seconds":31})", 23, "Bob", "", "", 31, false, false},
+      {R"({"t":"table_created","name":"Bob","game":"hangman"})", 24, "Bob", "", "hangman", 0, false, false},
+      {R"({"t":"table_privacy","name":"Bob","private":true})", 25, "Bob", "", "", 1, false, false},
+      {R"({"t":"table_spectator","name":"anne","spectator":true,"next":true})", 26, "anne", "", "", 1, true, true},
+      {R"({"t":"table_banned","by":"Bob","spectator":false,"next":true})", 27, "Bob", "", "", 0, true, false},
+      {R"({"t":"table_host","name":"ANNE"})", 28, "ANNE", "", "", 0, false, true},
+      {R"({"t":"table_stream","by":"Anne","url":"http://r.example/a"})", 29, "Anne", "", "http://r.example/a", 0, false, true},
+      {R"({"t":"table_stream_stop","by":"Bob"})", 29, "Bob", "", "http://r.example/a", 1, false, false},
+      {R"({"t":"table_stream_stop","by":"Bob"})", 29, "Bob", "", "", 1, false, false},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.message);
+    receiveText(c.message);
+    auto const events = drainEvents();
+    ASSERT_EQ(events.size(), 1u);
+    auto const& e = events[0];
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.who, c.who);
+    EXPECT_EQ(e.other, c.other);
+    EXPECT_EQ(e.text, c.text);
+    EXPECT_EQ(e.number, c.number);
+    EXPECT_EQ(e.flag, c.flag);
+    EXPECT_EQ(e.mine, c.mine);
+  }
+}
+
+TEST_F(Incoming, ReplyNumbersNamesAndAwaitedFlag) {
+  connectNow();
+  struct {
+    char const* message;
+    std::int64_t number;
+    char const* name;
+  } const cases[] = {
+      {R"({"t":"moderated","days":2,"minutes":30,"n":4})", 2, ""},
+      {R"({"t":"moderated","minutes":30,"n":4})", 30, ""},
+      {R"({"t":"moderated","n":4})", 4, ""},
+      {R"({"t":"moderated"})", 0, ""},
+      {R"({"t":"reported","name":"Ann","names":["Bob",7,"Cy"]})", 0, "Ann, Bob, Cy"},
+      {R"({"t":"reported","names":["Bob","Cy"]})", 0, "Bob, Cy"},
+      {R"({"t":"reported","names":"Bob"})", 0, ""},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.message);
+    client.replyAwaited = true;
+    receiveText(c.message);
+    EXPECT_FALSE(client.replyAwaited);
+    auto const replies = drainReplies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].number, c.number);
+    EXPECT_EQ(replies[0].name, c.name);
+  }
+}
+
+TEST_F(Incoming, SignInAnswerIsHeldUntilTheCasinoSnapshot) {
+  connectNow();
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "t1"}});
+  receive({{"t", "registered"}, {"name", "Anne"}, {"token", "t2"}, {"login", "anne@x"}, {"admin", true},
+           {"ignored", {"Bob", 3, "CY"}}});
+  receive({{"t", "reported"}});
+  EXPECT_TRUE(client.loggedIn);
+  EXPECT_EQ(client.ownName, "Anne");
+  EXPECT_EQ(client.loginName, "anne@x");
+  EXPECT_TRUE(client.admin);
+  EXPECT_THAT(client.ignored, ElementsAre("bob", "cy"));
+  net::Reply r;
+  ASSERT_TRUE(client.nextReply(r));
+  EXPECT_EQ(r.kind, "reported");
+  EXPECT_FALSE(client.nextReply(r));
+
+  receive({{"t", "casino"}, {"players", {{{"name", "Anne"}}}}, {"accounts", 12}});
+  auto const replies = drainReplies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].kind, "registered");
+  EXPECT_EQ(client.accounts, 12);
+  EXPECT_THAT(logged(), ::testing::IsSupersetOf({"online: logged_in as Ann", "online: registered as Anne"}));
+
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "t3"}});
+  EXPECT_EQ(client.loginName, "Ann");  // no "login": the name
+  receive({{"t", "unignored"}, {"name", "BOB"}});
+  EXPECT_TRUE(client.ignored.empty());
+}
+
+TEST_F(Incoming, ErrorsAndAccountErrors) {
+  connectNow();
+  client.replyAwaited = true;
+  receive({{"t", "error"}, {"code", "bad_request"}});
+  EXPECT_FALSE(client.replyAwaited);  // a lost answer must not freeze the menus
+  EXPECT_TRUE(drainReplies().empty());
+  receive({{"t", "account_error"}, {"code", "wrong_password"}});
+  EXPECT_EQ(drainReplies().at(0).code, "wrong_password");
+  EXPECT_THAT(logged(), ::testing::IsSupersetOf({"online: server error bad_request",
+                                                 "online: account error wrong_password"}));
+}
+
+TEST_F(Incoming, AFailingListKeepsWhatWasReadBeforeIt) {
+  connectNow();
+  client.replyAwaited = true;
+  receiveText(R"({"t":"saved_games","items":[{"id":1,"game":"poker"},{"id":2,"players":["A",1,"B"],"round":2.5},"bad"]})");
+  ASSERT_EQ(client.savedGames.size(), 2u);
+  EXPECT_EQ(client.savedGames[0].round, 1);
+  EXPECT_THAT(client.savedGames[1].players, ElementsAre("A", "B"));
+  EXPECT_EQ(client.savedGames[1].round, 2);
+  EXPECT_FALSE(client.replyAwaited);
+  EXPECT_TRUE(drainReplies().empty());
+
+  receiveText(R"({"t":"reports","items":[{"from":"A","name":"B","reason":"r","days_ago":3}]})");
+  ASSERT_EQ(client.reports.size(), 1u);
+  EXPECT_EQ(client.reports[0].daysAgo, 3);
+}
+
+TEST_F(Incoming, PlayersKeepTheSnapshotOrderAndNewcomersGoBeforeTheFirstLaterName) {
+  signIn("Zed");
+  receiveText(R"({"t":"casino","players":[{"name":"Cy"},{"name":"ann"},{"name":"Bob","admin":true}]})");
+  auto const revision = client.revision;
+  receive({{"t", "joined"}, {"name", "Dan"}});
+  EXPECT_THAT(names(client.players), ElementsAre("Cy", "ann", "Bob", "Dan"));
+  receive({{"t", "joined"}, {"name", "bea"}});
+  EXPECT_THAT(names(client.players), ElementsAre("bea", "Cy", "ann", "Bob", "Dan"));
+  receive({{"t", "joined"}, {"name", "Ann"}, {"quiet", true}});
+  EXPECT_THAT(names(client.players), ElementsAre("Ann", "bea", "Cy", "Bob", "Dan"));
+  receive({{"t", "left"}, {"name", "BOB"}});
+  EXPECT_THAT(names(client.players), ElementsAre("Ann", "bea", "Cy", "Dan"));
+  EXPECT_EQ(client.revision, revision + 4);
+  EXPECT_EQ(drainEvents().size(), 3u);  // the quiet one raised none
+  EXPECT_FALSE(client.friendsRefreshWanted);
+  receive({{"t", "friends"}, {"items", {{{"name", "DAN"}}}}});
+  receive({{"t", "left"}, {"name", "dan"}});
+  EXPECT_TRUE(client.friendsRefreshWanted);
+}
+
+TEST_F(Incoming, ChatsAreCappedAfterEachNewLineButLoadedWhole) {
+  signIn();
+  json history = json::array();
+  for (int i = 0; i < 80; ++i) history.push_back({{"from", "A"}, {"text", std::to_string(i)}});
+  receive({{"t", "casino"}, {"history", history}});
+  EXPECT_EQ(client.casinoChat.size(), 80u);
+  receive({{"t", "said"}, {"from", "B"}, {"text", "new"}});
+  ASSERT_EQ(client.casinoChat.size(), 50u);
+  EXPECT_EQ(client.casinoChat.front().text, "31");
+  EXPECT_EQ(client.casinoChat.back().text, "new");
+
+  json chat = json::array();
+  for (int i = 0; i < 60; ++i) chat.push_back({{"from", "A"}, {"text", std::to_string(i)}});
+  receive({{"t", "table"}, {"id", 1}, {"chat", chat}});
+  receive({{"t", "table_said"}, {"from", "B"}, {"text", "new"}});
+  ASSERT_EQ(client.tableChat.size(), 60u);
+  EXPECT_EQ(client.tableChat.front().text, "1");
+}
+
+TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
+  signIn();
+  receiveText(R"({"t":"table","id":4,"game":"poker","host":"Ann","players":["Ann",2,"Bob"],"spectators":["Cy"],
+      "max":6,"private":true,"code":"XK","options":"no","stream":{"by":"Bob","url":"http://s"},
+      "chat":[{"from":"Bob","text":"hi"}]})");
+  EXPECT_TRUE(client.atTable);
+  EXPECT_THAT(client.table.players, ElementsAre("Ann", "Bob"));
+  EXPECT_EQ(client.table.code, "XK");
+  EXPECT_EQ(client.table.options, "");
+  EXPECT_EQ(client.tableStream, "http://s");
+  EXPECT_EQ(drainReplies().at(0).kind, "table");
+  EXPECT_EQ(drainEvents().at(0).kind, 29u);
+  receive({{"t", "poker_view"}});
+  EXPECT_TRUE(client.table.playing);
+
+  // The same table again: the record only.
+  receive({{"t", "table"}, {"id", 4}, {"options", {{"b", 1}, {"a", "\xC3\xA9"}}}, {"chat", json::array()}});
+  EXPECT_EQ(client.table.options, "{\"a\":\"\xC3\xA9\",\"b\":1}");
+  EXPECT_EQ(client.tableChat.size(), 1u);
+  EXPECT_EQ(client.gameEvents.size(), 1u);
+  EXPECT_TRUE(drainReplies().empty());
+
+  // A broken update leaves the table as it was.
+  client.replyAwaited = true;
+  receive({{"t", "table"}, {"id", 9}, {"code", 5}});
+  EXPECT_EQ(client.table.id, 4);
+  EXPECT_EQ(client.table.options, "{\"a\":\"\xC3\xA9\",\"b\":1}");
+  EXPECT_TRUE(client.replyAwaited);
+
+  // Another id: entering anew.
+  receive({{"t", "table"}, {"id", 9}});
+  EXPECT_TRUE(client.tableChat.empty());
+  EXPECT_TRUE(client.gameEvents.empty());
+  EXPECT_FALSE(client.replyAwaited);
+  EXPECT_EQ(client.tableStream, "http://s");  // no stream given: unchanged
+  EXPECT_EQ(drainReplies().size(), 1u);
+
+  client.turnPlayer = "Bob";
+  receive({{"t", "table_left"}});
+  EXPECT_FALSE(client.atTable);
+  EXPECT_EQ(client.table.id, 9);
+  EXPECT_TRUE(client.tableStream.empty());
+  EXPECT_TRUE(client.turnPlayer.empty());
+  EXPECT_EQ(drainReplies().at(0).kind, "table_left");
+}
+
+TEST_F(Incoming, PrivacyIsClampedAndAMissingLevelKept) {
+  signIn();
+  receive({{"t", "privacy"}, {"messages", -2}, {"tables", 9}, {"joins", 2.7}});
+  EXPECT_EQ(client.privacy.messages, 0);
+  EXPECT_EQ(client.privacy.invites, 1);
+  EXPECT_EQ(client.privacy.joins, 2);
+  EXPECT_EQ(client.privacy.presence, 2);
+  EXPECT_EQ(client.privacy.tables, 3);
+  EXPECT_TRUE(client.privacyLoaded);
+}
+
+TEST_F(Incoming, RenamedFollowsEveryListAndKeepsACaseOnlyRename) {
+  signIn();
+  receiveText(R"({"t":"friends","items":[{"name":"Ann"}],"incoming":["ANN"],"outgoing":["Bob"]})");
+  receiveText(R"({"t":"casino","players":[{"name":"ann"}]})");
+  receiveText(R"({"t":"conversations","items":[{"name":"aNN","unread":2}]})");
+  receiveText(R"({"t":"conversation","name":"ann","messages":[{"from":"ann","text":"1"}]})");
+  transport.sent.clear();
+  receive({{"t", "renamed"}, {"old", "ann"}, {"name", "Anna"}});
+  EXPECT_EQ(client.friends[0].name, "Anna");
+  EXPECT_THAT(client.incoming, ElementsAre("Anna"));
+  EXPECT_THAT(client.outgoing, ElementsAre("Bob"));
+  EXPECT_EQ(client.players[0].name, "Anna");
+  EXPECT_EQ(client.conversationList[0].name, "Anna");
+  EXPECT_EQ(client.conversations.count("ann"), 0u);
+  EXPECT_EQ(client.conversations.at("anna").size(), 1u);
+  EXPECT_THAT(transport.sent, ElementsAre(R"({"t":"conversations"})"));
+
+  receive({{"t", "renamed"}, {"old", "anna"}, {"name", "ANNA"}});
+  EXPECT_EQ(client.conversations.at("anna").size(), 1u);
+  EXPECT_EQ(client.players[0].name, "ANNA");
+}
+
+TEST_F(Incoming, FriendsAnnounceRequestsOnceAndFillDefaults) {
+  signIn();
+  receive({{"t", "tables"}});
+  EXPECT_FALSE(client.friendsRefreshWanted);
+  receiveText(R"({"t":"friends","items":[{"name":"Bob"}],"incoming":[]})");
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_TRUE(client.requestsAnnounced);
+  EXPECT_EQ(client.friends[0].where, "offline");
+  EXPECT_EQ(client.friends[0].daysAgo, -1);
+  receiveText(R"({"t":"friends","incoming":["A","B","C"]})");
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_TRUE(client.hasIncomingRequest("b"));
+  EXPECT_EQ(client.friendInfo("BOB"), nullptr);  // replaced by the newer list
+
+  // A bad element replaces nothing.
+  receiveText(R"({"t":"friends","items":[{"name":"Z"},5],"incoming":["Q"]})");
+  EXPECT_EQ(client.incoming.size(), 3u);
+
+  receive({{"t", "tables"}});
+  EXPECT_FALSE(client.friendsRefreshWanted);  // no friends now
+  receiveText(R"({"t":"all_players","items":[{"name":"A","online":true},{"name":"B"},{"name":"C"}]})");
+  EXPECT_EQ(client.accounts, 3);
+  EXPECT_TRUE(client.allPlayersLoaded);
+}
+
+TEST_F(Incoming, LeaderboardsOnlyForTheBoardAskedFor) {
+  connectNow();
+  client.requestLeaderboard("poker", "week");
+  auto const revision = client.revision;
+  receive({{"t", "leaderboard"}, {"game", "poker"}, {"period", "all"}, {"items", json::array()}});
+  EXPECT_FALSE(client.leaderboard.loaded);
+  EXPECT_EQ(client.revision, revision);
+  receiveText(R"({"t":"leaderboard","game":"poker","period":"week","items":[{"rank":1,"name":"A","score":9}]})");
+  EXPECT_TRUE(client.leaderboard.loaded);
+  EXPECT_FALSE(client.leaderboard.hasMine);
+  receiveText(R"({"t":"leaderboard","game":"poker","period":"week","mine":{"rank":40,"name":"me","score":1}})");
+  EXPECT_TRUE(client.leaderboard.hasMine);
+  EXPECT_EQ(client.leaderboard.mine.rank, 40);
+}
+
+TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
+  connectNow();
+  auto revision = client.revision;
+  receive({{"t", "bj_options"}, {"options", {{"think_seconds", 20}}}});
+  EXPECT_EQ(client.table.options, R"({"think_seconds":20})");
+  receive({{"t", "bj_options"}});
+  EXPECT_EQ(client.table.options, R"({"think_seconds":20})");
+  EXPECT_EQ(client.revision, revision + 2);
+  EXPECT_TRUE(client.gameEvents.empty());
+
+  client.turnPlayer = "x";
+  receive({{"t", "bj_turn"}});
+  EXPECT_EQ(client.turnPlayer, "");
+  receive({{"t", "bj_turn"}, {"player", "Bob"}});
+  EXPECT_EQ(client.turnPlayer, "Bob");
+  receive({{"t", "hangman_guess"}, {"letter", "\xC3\xA9"}});
+  receive({{"t", "poker_end"}});  // away from a table too
+  EXPECT_FALSE(client.table.playing);
+  EXPECT_EQ(client.turnPlayer, "");
+
+  revision = client.revision;
+  receive({{"t", "archery_start"}, {"players", {"Ann", "Bob"}}});
+  receive({{"t", "archery_turn"}, {"player", "Bob"}, {"arrow", 2}});
+  EXPECT_EQ(client.revision, revision);
+  EXPECT_EQ(client.turnArrow, 2);
+  EXPECT_THAT(client.archeryLine, ElementsAre("Ann", "Bob"));
+  receive({{"t", "archery_saved"}, {"by", "Ann"}});
+  EXPECT_TRUE(client.archeryLine.empty());
+
+  std::vector<net::GameEvent> all;
+  net::GameEvent e;
+  while (client.nextGameEvent(e)) all.push_back(e);
+  ASSERT_EQ(all.size(), 7u);
+  EXPECT_EQ(all[2].type, "hangman_guess");
+  EXPECT_EQ(all[2].raw, "{\"letter\":\"\xC3\xA9\",\"t\":\"hangman_guess\"}");
+  EXPECT_EQ(all[2].player, "");
+  EXPECT_EQ(all[1].player, "Bob");
+  EXPECT_EQ(all[5].raw, "");
+  EXPECT_EQ(all[6].player, "Ann");
+}
+
+TEST_F(Incoming, QueuesAreBoundedDroppingTheOldest) {
+  connectNow();
+  for (int i = 0; i < 1005; ++i) receive({{"t", "joined"}, {"name", "P" + std::to_string(i)}});
+  for (int i = 0; i < 1002; ++i) receive({{"t", "moderated"}, {"n", i}});
+  for (int i = 0; i < 5003; ++i) receive({{"t", "bj_x"}, {"n", i}});
+  EXPECT_EQ(client.events.size(), net::OnlineClient::kMaxEvents);
+  EXPECT_EQ(client.events.front().who, "P5");
+  EXPECT_EQ(client.replies.size(), net::OnlineClient::kMaxReplies);
+  EXPECT_EQ(client.replies.front().number, 2);
+  EXPECT_EQ(client.gameEvents.size(), net::OnlineClient::kMaxGameEvents);
+  EXPECT_THAT(logged(), ::testing::IsSupersetOf({
+                            "online: too many casino events waiting; the oldest are dropped",
+                            "online: too many replies waiting; the oldest are dropped",
+                            "online: too many game messages waiting; the oldest are dropped",
+                        }));
+  EXPECT_EQ(logged().size(), 2u + 3u);
+
+  // Once drained, a new flood is reported again.
+  drainEvents();
+  for (int i = 0; i < 1001; ++i) receive({{"t", "joined"}, {"name", "Q" + std::to_string(i)}});
+  EXPECT_EQ(logged().size(), 2u + 4u);
+}
+
+TEST_F(Incoming, EmptyQueuesLeaveTheArgumentAlone) {
+  net::CasinoEvent e;
+  e.who = "keep";
+  net::Reply r;
+  r.kind = "keep";
+  net::GameEvent g;
+  g.type = "keep";
+  EXPECT_FALSE(client.nextEvent(e));
+  EXPECT_FALSE(client.nextReply(r));
+  EXPECT_FALSE(client.nextGameEvent(g));
+  EXPECT_EQ(e.who, "keep");
+  EXPECT_EQ(r.kind, "keep");
+  EXPECT_EQ(g.type, "keep");
+  EXPECT_EQ(net::GameEvent{}.direction, 1);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,146 @@
+// Speech through speech-dispatcher against a stand-in server: texts are
+// reported once spoken, and a server that stops answering never holds up
+// the caller.
+
+#include "speech_out.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "fake_speech_server.h"
+#include "support/temp_dir.h"
+
+// libspeechd leaks a short text of glib's when it cannot connect; the
+// leak checker of the sanitized build is told so.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+
+namespace orv::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::FakeSpeechServer;
+
+void* token(std::size_t n) { return reinterpret_cast<void*>(n); }
+
+// The tokens reported, from whatever thread.
+class Reports {
+ public:
+  std::function<void(void*)> sink() {
+    return [this](void* t) {
+      std::lock_guard lock(mutex_);
+      tokens_.push_back(t);
+      changed_.notify_all();
+    };
+  }
+  bool waitFor(std::size_t count, Clock::duration limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return tokens_.size() >= count; });
+  }
+  std::vector<void*> tokens() {
+    std::lock_guard lock(mutex_);
+    return tokens_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<void*> tokens_;
+};
+
+// Runs a call and checks it returned at once: nothing may wait on the server.
+template <typename Call>
+auto quick(Call&& call) {
+  auto const start = Clock::now();
+  struct Timer {
+    Clock::time_point start;
+    ~Timer() { EXPECT_LT(Clock::now() - start, 200ms); }
+  } timer{start};
+  return call();
+}
+
+SpeechOptions const kImpatient{.connectPatience = 300ms, .callPatience = 300ms, .autospawn = false};
+
+TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
+  test::TempDir dir;
+  FakeSpeechServer server(dir / "speechd.sock", FakeSpeechServer::kAnswersAll);
+  ASSERT_TRUE(server.listening());
+  ::setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+  Reports reports;
+  SpeechOut out(reports.sink(), {.autospawn = false});
+  out.connect();
+  EXPECT_TRUE(out.speak("Hello.", token(1)));
+  out.say("A prompt of the host's own.");
+  EXPECT_TRUE(out.speak("World.", token(2)));
+  EXPECT_FALSE(out.speak(" \n", token(3)));  // nothing to say, nothing to report
+  ASSERT_TRUE(reports.waitFor(2, 10s));
+  EXPECT_EQ(reports.tokens(), (std::vector<void*>{token(1), token(2)}));
+  EXPECT_EQ(out.check(), SpeechOut::Trouble::None);
+}
+
+// A server that never answers hangs the connection itself; one that answers
+// the setting up and then goes silent hangs the first text.
+TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
+  for (int answered : {0, 3}) {
+    SCOPED_TRACE(answered);
+    test::TempDir dir;
+    FakeSpeechServer server(dir / "speechd.sock", answered);
+    ASSERT_TRUE(server.listening());
+    ::setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+    Reports reports;
+    std::optional<SpeechOut> out;
+    out.emplace(reports.sink(), kImpatient);
+    out->connect();
+    EXPECT_TRUE(quick([&] { return out->speak("Hello.", token(1)); }));
+    quick([&] { out->say("A prompt."); });
+    EXPECT_TRUE(quick([&] { return out->speak("World.", token(2)); }));
+
+    auto const deadline = Clock::now() + 10s;
+    SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
+    while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
+      trouble = quick([&] { return out->check(); });
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(trouble, SpeechOut::Trouble::NotAnswering);
+    EXPECT_EQ(out->check(), SpeechOut::Trouble::None);  // told once
+    // Both texts are given up, each reported once; later ones are refused.
+    EXPECT_EQ(reports.tokens(), (std::vector<void*>{token(1), token(2)}));
+    EXPECT_FALSE(quick([&] { return out->speak("Again.", token(3)); }));
+    quick([&] { out->stop(); });
+    if (answered > 0) {
+      EXPECT_GT(server.commands(), answered);
+    }
+    auto const closing = Clock::now();
+    out.reset();  // the stuck thread is left behind
+    EXPECT_LT(Clock::now() - closing, 1s);
+    EXPECT_EQ(reports.tokens().size(), 2u);
+  }
+}
+
+TEST(SpeechOut, WithoutAServerTheTextsAreReportedAndRefused) {
+  test::TempDir dir;
+  ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + (dir / "nobody.sock").string()).c_str(), 1);
+  Reports reports;
+  SpeechOut out(reports.sink(), kImpatient);
+  out.connect();
+  bool const accepted = out.speak("Hello.", token(1));
+  auto const deadline = Clock::now() + 10s;
+  SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
+  while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
+    trouble = out.check();
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(trouble, SpeechOut::Trouble::Unavailable);
+  EXPECT_EQ(reports.tokens().size(), accepted ? 1u : 0u);
+  EXPECT_FALSE(out.speak("Again.", token(2)));
+}
+
+}  // namespace
+}  // namespace orv::shell
