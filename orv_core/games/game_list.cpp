@@ -6,6 +6,7 @@
 #include "games/blackjack/local_game.h"
 #include "games/hangman/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
+#include "games/poker/local_game.h"
 #include "games/president/local_game.h"
 
 namespace orv {
@@ -23,6 +24,7 @@ GameList makeGameList() {
                  .make = [] { return std::make_unique<HensprintGame>(std::random_device{}()); },
                  .category = "skill"});
   // poker
+  all.push_back(pokerGameInfo());
   // president
   all.push_back(presidentGameInfo());
   // hangman

@@ -1,0 +1,353 @@
+// The player's keys at the poker table, the yes-or-no questions that guard
+// folding, going all in and stopping, the form in which a bet is typed, and
+// the rest of the game's life as the game screen drives it.
+
+#include <algorithm>
+
+#include "base/lang.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/form_field.h"
+#include "frame/menu_screen.h"
+#include "frame/saved_games.h"
+#include "games/poker/table.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char const* kId = "poker";
+constexpr int kMostSaved = 50;
+
+// A yes-or-no question that keeps the table's frames running beneath it, so
+// that the thinking time runs out also while the question is open.
+class QuestionMenu : public MenuScreen {
+ public:
+  QuestionMenu(std::function<std::string()> title, std::vector<MenuItem> items,
+               std::function<void(Context&, double)> beneath)
+      : MenuScreen(std::move(title), std::move(items), 1), beneath(std::move(beneath)) {
+    dialog = true;
+  }
+
+  void update(Context& ctx, double seconds) override {
+    MenuScreen::update(ctx, seconds);
+    if (beneath) beneath(ctx, seconds);
+  }
+
+ private:
+  std::function<void(Context&, double)> beneath;
+};
+
+// "1 200" reads as 1200; anything but one to nine digits is no number.
+std::optional<std::int64_t> typedAmount(std::string const& typed) {
+  std::string digits;
+  for (char ch : typed)
+    if (ch != ' ') digits += ch;
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return std::nullopt;
+  return std::stoll(digits);
+}
+
+}  // namespace
+
+void PokerTable::input(Context& ctx, Input const& in) {
+  if (!in.down || in.repeat || stopping) return;
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  poker::Seat const& me = self();
+  bool const acting = in.action == 40 || in.action == 66 || in.action == 67 || in.action == 70;
+  if (acting && !mayAct()) {
+    speech.sayNow(lang.get("poker.not_your_turn"));
+    return;
+  }
+  switch (in.action) {
+    case 18:
+    case 19:
+      speech.sayNow(lang.get("poker.bots_at_start"));
+      break;
+    case 20:
+      sayWhoseTurn(ctx);
+      break;
+    case 21:
+      speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
+      break;
+    case 22:
+      // The online table asks the server to save; that half comes with the
+      // online tables.
+      if (!online) saveTable(ctx, true);
+      break;
+    case 33:
+      if (mayAct()) {
+        raiseKey(ctx);
+      } else {
+        sayRound(ctx);
+      }
+      break;
+    case 38:
+      if (me.hole.size() >= 2 && game.street != 5) {
+        speech.sayNow(
+            lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))}));
+      } else {
+        speech.sayNow(lang.get("poker.no_cards"));
+      }
+      break;
+    case 39:
+      speech.sayNow(lang.format("poker.pot_info", {Arg("n", static_cast<long long>(game.pot()))}));
+      break;
+    case 40:
+      allInKey(ctx);
+      break;
+    case 43:
+      sayToCall(ctx);
+      break;
+    case 44:
+      sayTable(ctx);
+      break;
+    case 64:
+      sayBest(ctx);
+      break;
+    case 66:
+      ask(ctx, Fold);
+      break;
+    case 67:
+      play(ctx, poker::Move{1, 0});
+      break;
+    case 70:
+      if (game.options(you).canRaise) {
+        askAmount(ctx, "", "");
+      } else {
+        speech.sayNow(lang.get("poker.cannot_raise"));
+      }
+      break;
+    case 71:
+      if (!game.board.empty() && game.street != 5) {
+        speech.sayNow(lang.format("poker.board_is", {Arg("cards", cards(ctx, game.board))}));
+      } else {
+        speech.sayNow(lang.get("poker.board_empty"));
+      }
+      break;
+    case 72:
+      sayRules(ctx);
+      break;
+    case 73:
+      showChips(ctx);
+      break;
+    case 74:
+      saySeated(ctx);
+      break;
+    case 75:
+      speech.sayNow(lang.format("poker.invested", {Arg("n", static_cast<long long>(game.street == 5 ? 0 : me.put))}));
+      break;
+    case 76:
+      sayBlindTimer(ctx);
+      break;
+    case 77:
+      ask(ctx, Stop);
+      break;
+    default:
+      if (in.action >= 46 && in.action <= 54) sayCard(ctx, in.action);
+      break;
+  }
+}
+
+void PokerTable::raiseKey(Context& ctx) {
+  poker::Choices const c = game.options(you);
+  poker::Seat const& me = self();
+  if (!c.canRaise) {
+    ctx.speech->sayNow(ctx.lang->get("poker.cannot_raise"));
+  } else if (c.minRaiseTo == c.maxRaiseTo && c.minRaiseTo < me.stack + me.bet) {
+    // A fixed-limit street: one raise is possible.
+    play(ctx, poker::Move{2, c.minRaiseTo});
+  } else {
+    askAmount(ctx, "", "");
+  }
+}
+
+void PokerTable::allInKey(Context& ctx) {
+  poker::Choices const c = game.options(you);
+  // All in that only calls is asked about as well.
+  if (c.canRaise || c.maxRaiseTo <= game.highest) {
+    ask(ctx, AllIn);
+  } else {
+    ctx.speech->sayNow(ctx.lang->get("poker.cannot_raise"));
+  }
+}
+
+void PokerTable::ask(Context& ctx, Question q) {
+  Lang const& lang = *ctx.lang;
+  question = q;
+  poker::Choices const c = game.options(you);
+  poker::Seat const& me = self();
+  std::string title;
+  if (q == Fold) {
+    title = lang.get(c.canCheck ? "poker.ask_fold_check" : "poker.ask_fold");
+  } else if (q == Stop) {
+    title = lang.get("poker.ask_stop");
+  } else {
+    title = lang.format(c.maxRaiseTo < me.stack + me.bet ? "poker.ask_max" : "poker.ask_allin",
+                        {Arg("n", static_cast<long long>(c.maxRaiseTo))});
+  }
+  Context* const host = &ctx;
+  std::weak_ptr<int> const table = alive;
+  auto reply = [this, table](bool yes) {
+    return [this, table, yes](Context& ctx) {
+      ctx.pop();
+      if (!table.expired()) answer(ctx, yes);
+    };
+  };
+  std::vector<MenuItem> items{{[host] { return host->lang->get("platform.yes"); }, reply(true)},
+                              {[host] { return host->lang->get("platform.no"); }, reply(false)}};
+  auto menu = std::make_unique<QuestionMenu>([title] { return title; }, std::move(items),
+                                             [this, table](Context& ctx, double seconds) {
+                                               if (!table.expired()) update(ctx, seconds);
+                                             });
+  menu->onBack = reply(false);
+  questionScreen = menu.get();
+  ctx.speech->stop();
+  ctx.push(std::move(menu));
+}
+
+void PokerTable::closeQuestion(Context& ctx) {
+  question = None;
+  Screen const* const dialog = questionScreen;
+  questionScreen = nullptr;
+  auto const at = std::find_if(ctx.screens.begin(), ctx.screens.end(),
+                               [dialog](std::unique_ptr<Screen> const& s) { return s.get() == dialog; });
+  if (at == ctx.screens.end()) return;
+  if (at + 1 == ctx.screens.end()) {
+    ctx.pop();
+  } else {
+    // Beneath another screen: taken out without disturbing the one on top.
+    ctx.retired.push_back(std::move(*at));
+    ctx.screens.erase(at);
+  }
+}
+
+void PokerTable::answer(Context& ctx, bool yes) {
+  Question const q = question;
+  question = None;
+  questionScreen = nullptr;
+  if (q == None) return;
+  if (q == Stop) {
+    // An online table asks the server to stop; that half comes with the
+    // online tables.
+    if (yes && !online) stopGame(ctx);
+    return;
+  }
+  if (!mayAct()) return;
+  if (yes) {
+    play(ctx, poker::Move{q == Fold ? 0 : 3, 0});
+  } else {
+    ctx.speech->say(ctx.lang->get("poker.t_your_turn"));
+  }
+}
+
+void PokerTable::askAmount(Context& ctx, std::string const& text, std::string const& notice) {
+  if (!ctx.showForm) return;
+  Lang const& lang = *ctx.lang;
+  poker::Choices const c = game.options(you);
+  FormField field;
+  field.label = lang.get("poker.bet_field");
+  field.kind = FormField::Text;
+  field.value = text;
+  std::string const title =
+      (notice.empty() ? "" : notice + " ") +
+      lang.format(game.highest != 0 ? "poker.raise_title" : "poker.bet_title",
+                  {Arg("min", static_cast<long long>(c.minRaiseTo)), Arg("max", static_cast<long long>(c.maxRaiseTo))});
+  std::weak_ptr<int> const table = alive;
+  ctx.showForm(title, {field}, [this, table, host = &ctx](bool ok, std::vector<FormField> fields) {
+    if (table.expired() || !ok || fields.empty() || !mayAct()) return;
+    Context& ctx = *host;
+    Lang const& lang = *ctx.lang;
+    poker::Choices const c = game.options(you);
+    poker::Seat const& me = self();
+    std::string const typed = fields[0].value;
+    auto const amount = typedAmount(typed);
+    if (!amount) {
+      askAmount(ctx, typed, lang.get("poker.bet_not_number"));
+    } else if (*amount < c.minRaiseTo) {
+      askAmount(ctx, typed, lang.format("poker.bet_too_small", {Arg("n", static_cast<long long>(c.minRaiseTo))}));
+    } else if (*amount > c.maxRaiseTo) {
+      askAmount(ctx, typed, lang.format("poker.bet_too_big", {Arg("n", static_cast<long long>(c.maxRaiseTo))}));
+    } else if (*amount == c.maxRaiseTo && *amount >= me.stack + me.bet) {
+      ask(ctx, AllIn);
+    } else {
+      play(ctx, poker::Move{2, *amount});
+    }
+  });
+}
+
+void PokerTable::stopGame(Context& ctx) {
+  // Taken out before the record is forgotten, so that the write that
+  // forgets it keeps no slot that is gone.
+  ctx.storage->game(kId).erase("lastSlot");
+  if (slot != 0) localForget(ctx, kId, slot);
+  slot = 0;
+  stopping = true;
+  clock = 0;
+  clockRunning = false;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("poker.stopped"));
+  later(ctx, [this] { over = true; });
+}
+
+void PokerTable::pause(Context& ctx) {
+  if (question != None) return;
+  if (!online) {
+    paused = true;
+    ctx.speech->stop();
+    if (clock > 0) {
+      clockRunning = false;
+      clockHeld = true;
+      ctx.deadline.stop();
+    }
+  }
+  if (ambience) ambience->stop();
+}
+
+void PokerTable::resume(Context&) {
+  if (question != None) return;
+  if (ambience && !ambience->isPlaying()) ambience->play();
+  if (online) {
+    prompted = false;
+    return;
+  }
+  paused = false;
+  // A game that ended while covered finishes now.
+  if (stopping) {
+    if (!over) over = true;
+    return;
+  }
+  prompted = false;
+  thinking = -1;
+  wait = 0.7;
+}
+
+void PokerTable::help(Context& ctx) {
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get("poker.instructions"));
+}
+
+void PokerTable::saveProgress(Context& ctx) {
+  if (online || stopping || over) return;
+  // A full list of saved tables keeps the table unsaved: the goodbye must
+  // not let the player believe otherwise.
+  unsaved = !saveTable(ctx, false);
+}
+
+bool PokerTable::farewell(Context& ctx) {
+  bool said = false;
+  if (unsaved) {
+    ctx.speech->say(ctx.lang->format("poker.local_too_many", {Arg("n", kMostSaved)}));
+    said = true;
+  }
+  return dealer.goodbye(ctx) || said;
+}
+
+std::string PokerTable::quitQuestion() { return "poker.ask_leave"; }
+
+bool PokerTable::finished() { return over; }
+
+}  // namespace orv

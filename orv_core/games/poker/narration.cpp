@@ -1,0 +1,397 @@
+// Every event of the engine as the player hears it: phrases, the dealer's
+// remarks, card, chip and pot sounds placed by seat, and short pauses, all
+// queued in order on the speech queue. Local play drains the engine's queue
+// through `say`; the server's events will reach the same `say`.
+
+#include <algorithm>
+#include <optional>
+
+#include "audio/audio_engine.h"
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "base/voice_library.h"
+#include "frame/context.h"
+#include "games/blackjack/card_names.h"
+#include "games/poker/hand_names.h"
+#include "games/poker/table.h"
+#include "speech/history.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+using blackjack::Card;
+
+constexpr unsigned long kPreloadBytes = 3145728;
+
+std::int64_t number(nlohmann::json const& e, char const* key) { return jsonNumber<std::int64_t>(e, key, 0); }
+
+// The elements that are arrays of exactly two whole numbers.
+std::vector<Card> readCards(nlohmann::json const& e, char const* key) {
+  std::vector<Card> out;
+  auto const* list = jsonMember(e, key);
+  if (!list || !list->is_array()) return out;
+  for (auto const& item : *list) {
+    if (!item.is_array() || item.size() != 2) continue;
+    auto const rank = jsonInt64(item[0]), suit = jsonInt64(item[1]);
+    if (!rank || !suit || *rank < 0 || *suit < 0 || *rank > 0xffffffff || *suit > 0xffffffff) continue;
+    out.push_back(Card{static_cast<std::uint32_t>(*rank), static_cast<std::uint32_t>(*suit)});
+  }
+  return out;
+}
+
+std::vector<Card> joined(std::vector<Card> a, std::vector<Card> const& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::filesystem::path soundFile(std::string const& name) { return paths::sound("Poker/" + name); }
+
+}  // namespace
+
+void PokerTable::flush(Context& ctx) {
+  while (!game.events.empty()) {
+    nlohmann::json const event = std::move(game.events.front());
+    game.events.pop_front();
+    say(ctx, event);
+  }
+}
+
+std::string PokerTable::cardName(Context& ctx, Card const& card) const { return blackjack::cardName(*ctx.lang, card); }
+
+std::string PokerTable::cards(Context& ctx, std::vector<Card> const& list) const {
+  return blackjack::cardList(*ctx.lang, list);
+}
+
+void PokerTable::chips(Context& ctx, std::int64_t amount, bool allIn, int seat) {
+  std::int64_t const b = std::max<std::int64_t>(game.big, 1);
+  std::filesystem::path const file = allIn             ? soundFile("all_in")
+                                     : amount <= b     ? variant("chip", 3)
+                                     : amount <= 4 * b ? soundFile("chips_few")
+                                                       : soundFile("chips_many");
+  if (seat < 0) {
+    ctx.speech->sound(file, 0.0f, 1.0f, 1.2f, Bus::Effects);
+  } else {
+    ctx.speech->sound(file, pan(seat), 1.0f, 1.5f, Bus::Effects);
+  }
+}
+
+void PokerTable::handWord(Context& ctx, poker::Strength const& s) {
+  static char const* const pairs[] = {"poker_pair_of_twos",   "poker_pair_of_threes", "poker_pair_of_fours",
+                                      "poker_pair_of_fives",  "poker_pair_of_sixes",  "poker_pair_of_sevens",
+                                      "poker_pair_of_eights", "poker_pair_of_nines",  "poker_pair_of_tens",
+                                      "poker_pair_of_jacks",  "poker_pair_of_queens", "poker_pair_of_kings",
+                                      "poker_pair_of_aces"};
+  std::uint32_t const top = s.ranks[0];
+  switch (s.category) {
+    case 0:
+      dealer.say(ctx, {top == 14 ? "poker_ace_high" : "poker_high_card"});
+      break;
+    case 1:
+      dealer.say(ctx, {top >= 2 && top <= 14 ? pairs[top - 2] : "poker_pair"});
+      break;
+    case 2:
+      dealer.say(ctx, {"poker_two_pair"});
+      break;
+    case 3:
+      dealer.say(ctx, {"poker_three_of_a_kind"});
+      break;
+    case 4:
+      dealer.say(ctx, {top == 14  ? "poker_ace_high_straight"
+                       : top == 5 ? "poker_five_high_straight"
+                                  : "poker_straight"});
+      break;
+    case 5:
+      dealer.say(ctx, {"poker_flush"});
+      break;
+    case 6:
+      dealer.say(ctx, {top == 14 ? "poker_aces_full" : "poker_full_house"});
+      break;
+    case 7:
+      dealer.say(ctx, {"poker_four_of_a_kind"});
+      break;
+    // The voice's catalogue spells the line so.
+    case 8:
+      dealer.say(ctx, {"poker_staight_flush"});
+      break;
+    case 9:
+      dealer.say(ctx, {"poker_royal_flush"});
+      break;
+    default:
+      break;
+  }
+}
+
+void PokerTable::loadSounds(Context& ctx) {
+  ambience.reset();
+  if (!ctx.audio) return;
+  ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
+  ambience = ctx.audio->load(variant("ambience", 3), Bus::Ambience, true);
+  if (ambience) {
+    ambience->setLooping(true);
+    ambience->play();
+  }
+}
+
+void PokerTable::say(Context& ctx, nlohmann::json const& event) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  std::string const t = jsonText(event, "t");
+  std::string const name = jsonText(event, "player");
+  int const seat = seatOf(name);
+  bool const own = you >= 0 && seat == you;
+  auto n = [&](char const* key) { return Arg("n", static_cast<long long>(number(event, key))); };
+  auto at = [&](char const* sound, int where) { speech.sound(soundFile(sound), pan(where), 1.0f, 1.5f, Bus::Effects); };
+  auto plain = [&](std::filesystem::path const& file) { speech.sound(file, std::nullopt, 1.0f, 1.0f, Bus::Effects); };
+
+  if (t == "poker_start") {
+    dealer.sometimes(ctx, 2, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions"});
+    auto const* players = jsonMember(event, "players");
+    long long const count = players && players->is_array() ? static_cast<long long>(players->size()) : 0;
+    speech.say(
+        lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
+    Arg const small("small", static_cast<long long>(number(event, "small")));
+    Arg const big("big", static_cast<long long>(number(event, "big")));
+    if (number(event, "blind_minutes") == 0) {
+      speech.say(lang.format("poker.blinds_fixed", {small, big}));
+    } else {
+      speech.say(lang.format("poker.blinds_timed", {small, big, n("blind_minutes")}));
+    }
+  } else if (t == "blinds_up") {
+    plain(soundFile("chips_many"));
+    dealer.say(ctx, {"poker_blind_raise"});
+    speech.say(lang.format("poker.blinds_up", {Arg("small", static_cast<long long>(number(event, "small"))),
+                                               Arg("big", static_cast<long long>(number(event, "big")))}));
+  } else if (t == "hand") {
+    speech.history.part(lang.format("poker.history_hand", {n("hand")}));
+    raisesSaid = 0;
+    showdownSaid = wonPot = false;
+    plain(variant("shuffle", 3));
+    lastPot = 0;
+    std::string const button = jsonText(event, "button");
+    int const buttonSeat = seatOf(button);
+    if (you >= 0 && buttonSeat == you) {
+      speech.say(lang.format("poker.hand_you", {n("hand")}));
+    } else {
+      speech.say(lang.format("poker.hand", {n("hand"), Arg("name", button)}));
+    }
+  } else if (t == "blind") {
+    std::int64_t const amount = number(event, "amount");
+    chips(ctx, amount, false, seat);
+    bool const small = jsonText(event, "kind") == "small";
+    dealer.say(ctx, {small ? "poker_small_blind" : "poker_big_blind"});
+    std::string text =
+        own ? lang.format(small ? "poker.you_blind_small" : "poker.you_blind_big", {n("amount")})
+            : lang.format(small ? "poker.blind_small" : "poker.blind_big", {Arg("name", name), n("amount")});
+    if (jsonFlag(event, "allin", false))
+      text += " " + (own ? lang.get("poker.you_now_allin") : lang.format("poker.now_allin", {Arg("name", name)}));
+    speech.say(text);
+  } else if (t == "hole") {
+    if (!own) return;
+    auto const hole = readCards(event, "cards");
+    if (hole.size() == 2) {
+      int const a = poker::high(static_cast<int>(hole[0].rank)), b = poker::high(static_cast<int>(hole[1].rank));
+      if (a == 14 && b == 14) {
+        dealer.sometimes(ctx, 2, {"poker_pocket_rockets"});
+      } else if (a == 13 && b == 13) {
+        dealer.sometimes(ctx, 2, {"poker_cowboys"});
+      } else if (a == 12 && b == 12) {
+        dealer.sometimes(ctx, 2, {"poker_ladies"});
+      } else if (std::min(a, b) == 13 && std::max(a, b) == 14) {
+        dealer.sometimes(ctx, 2, {"poker_big_slick"});
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      plain(variant("deal", 19));
+      speech.pause(0.15);
+    }
+    speech.say(lang.format("poker.your_cards", {Arg("cards", cards(ctx, hole))}));
+  } else if (t == "turn") {
+    if (own) {
+      prompted = false;
+    } else if (online && seat != -1) {
+      speech.say(lang.format("poker.t_turn", {Arg("name", name)}));
+    }
+    later(ctx, [this, name] { turnName = name; });
+  } else if (t == "action") {
+    std::string const act = jsonText(event, "act");
+    std::int64_t const amount = number(event, "amount");
+    bool const allIn = jsonFlag(event, "allin", false);
+    if (act == "fold") {
+      at("fold", seat);
+    } else if (act == "check") {
+      at("check", seat);
+    } else {
+      chips(ctx, amount, allIn, seat);
+    }
+    std::string const word = allIn && act != "fold" && act != "check" ? "allin" : act;
+    if (word == "allin") {
+      dealer.say(ctx, {"poker_all_in"});
+    } else if (act == "raise") {
+      dealer.say(ctx, {raisesSaid > 0 ? "poker_re_raise" : "poker_raise"});
+    } else if (own && act == "call" && !voices::Library::shared().takes("Verlo", lang.code, "poker_you_call").empty()) {
+      dealer.say(ctx, {"poker_you_call"});
+    } else {
+      std::string const key = "poker_" + act;
+      dealer.say(ctx, {key});
+    }
+    if (act == "raise" || (act == "bet" && raisesSaid == 0) || (word == "allin" && act != "call")) ++raisesSaid;
+    if (own && act == "call" && game.street == 3) dealer.sometimes(ctx, 3, {"poker_keep_them_honest"});
+    if (own) {
+      speech.say(lang.format("poker.you_" + word, {n("amount")}));
+    } else {
+      speech.say(lang.format("poker.act_" + word, {Arg("name", name), n("amount")}));
+    }
+  } else if (t == "street") {
+    std::string const street = jsonText(event, "street");
+    auto const turned = readCards(event, "cards");
+    raisesSaid = 0;
+    std::string const key = "poker_" + street;
+    dealer.say(ctx, {key});
+    if (street == "flop") dealer.sometimes(ctx, 4, {"poker_community_cards"});
+    std::int64_t const total = game.pot();
+    if (total > lastPot) plain(variant("pot", 2));
+    lastPot = total;
+    for (std::size_t i = 0; i < turned.size(); ++i) {
+      speech.sound(soundFile("flip"), 0.0f, 1.0f, 1.2f, Bus::Effects);
+      speech.pause(0.15);
+    }
+    speech.say(lang.format("poker.street_" + street, {Arg("cards", cards(ctx, turned))}));
+  } else if (t == "reveal") {
+    plain(soundFile("flip"));
+    dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
+    showdownSaid = true;
+    speech.say(lang.get("poker.reveal"));
+    if (auto const* hands = jsonMember(event, "hands"); hands && hands->is_array()) {
+      for (auto const& entry : *hands) {
+        int const who_ = seatOf(jsonText(entry, "player"));
+        speech.say(lang.format("poker.reveal_hand",
+                               {Arg("name", who(ctx, who_)), Arg("cards", cards(ctx, readCards(entry, "cards")))}));
+      }
+    }
+  } else if (t == "show") {
+    auto const shown = readCards(event, "cards");
+    auto const all = joined(shown, game.board);
+    std::optional<poker::Strength> strength;
+    std::string description;
+    if (all.size() >= 5) {
+      strength = poker::evaluate(all);
+      description = poker::describe(lang, *strength, nullptr);
+    }
+    if (!showdownSaid) {
+      dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
+      showdownSaid = true;
+    }
+    at("flip", seat);
+    if (strength) handWord(ctx, *strength);
+    if (own) {
+      speech.say(lang.format("poker.you_show", {Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
+    } else {
+      speech.say(
+          lang.format("poker.show", {Arg("name", name), Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
+    }
+  } else if (t == "muck") {
+    speech.say(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
+  } else if (t == "pot") {
+    std::vector<std::string> names;
+    if (auto const* list = jsonMember(event, "winners"); list && list->is_array())
+      for (auto const& w : *list) names.push_back(w.is_string() ? w.get<std::string>() : std::string());
+    if (names.empty()) return;
+    std::vector<int> winners;
+    for (auto const& w : names) winners.push_back(seatOf(w));
+    std::int64_t const amount = number(event, "amount");
+    bool const mine = you >= 0 && std::find(winners.begin(), winners.end(), you) != winners.end();
+    // A winner without a seat is named as the event names him.
+    auto winnerName = [&](std::size_t i) { return winners[i] >= 0 ? who(ctx, winners[i]) : names[i]; };
+    if (jsonFlag(event, "returned", false)) {
+      if (you >= 0 && winners[0] == you) {
+        speech.say(lang.format("poker.you_returned", {n("amount")}));
+      } else {
+        speech.say(lang.format("poker.returned", {Arg("name", names[0]), n("amount")}));
+      }
+      return;
+    }
+    std::int64_t const index = number(event, "index");
+    std::string const potName = index == 0 ? lang.get("poker.pot_main")
+                                           : lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))});
+    if (index != 0) {
+      dealer.say(ctx, {"poker_side_pot"});
+    } else if (!game.events.empty() && jsonText(game.events.front(), "t") == "pot") {
+      dealer.say(ctx, {"poker_main_pot"});
+    }
+    if (winners.size() == 1 && mine) {
+      dealer.say(ctx, {"poker_you_win_the_pot"});
+    } else if (winners.size() >= 2) {
+      dealer.say(ctx, {"poker_split", "poker_tie"});
+    }
+    int const first = winners[0];
+    if (index == 0 && game.board.size() == 5 && first >= 0 && first < static_cast<int>(game.seats.size())) {
+      std::uint32_t const category =
+          poker::evaluate(joined(game.seats[static_cast<std::size_t>(first)].hole, game.board)).category;
+      if (!mine) {
+        poker::Seat const& me = self();
+        if (me.in_hand && !me.folded && me.hole.size() == 2 &&
+            poker::evaluate(joined(me.hole, game.board)).category >= 2) {
+          dealer.say(ctx, {"poker_bad_beat"});
+        } else if (category == 0) {
+          dealer.sometimes(ctx, 2, {"poker_bluff"});
+        }
+      } else if (category >= 7) {
+        dealer.say(ctx, {"poker_nuts", "poker_monster"});
+      } else if (category == 6) {
+        dealer.say(ctx, {"poker_monster", "poker_big_hand"});
+      } else if (category >= 4) {
+        dealer.sometimes(ctx, 2, {"poker_big_hand", "poker_nice_hand"});
+      } else {
+        dealer.sometimes(ctx, 3, {"poker_nice_hand", "poker_good_hand"});
+      }
+    }
+    if (mine) wonPot = true;
+    at(amount > 10 * game.big ? "rake_large" : "rake_small", first);
+    if (winners.size() == 1) {
+      if (mine) {
+        speech.say(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
+      } else {
+        speech.say(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
+      }
+    } else {
+      std::string list;
+      for (std::size_t i = 0; i < winners.size(); ++i) {
+        if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
+        list += winnerName(i);
+      }
+      speech.say(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")}));
+    }
+  } else if (t == "win") {
+    std::int64_t const amount = number(event, "amount");
+    if (own) {
+      dealer.sometimes(ctx, 2, {"poker_you_win_the_pot"});
+      wonPot = true;
+    }
+    at(amount > 10 * game.big ? "rake_large" : "rake_small", seat);
+    speech.say(own ? lang.format("poker.you_win", {n("amount")})
+                   : lang.format("poker.win", {Arg("name", name), n("amount")}));
+  } else if (t == "out") {
+    Arg const place("place", static_cast<long long>(number(event, "place")));
+    if (own) {
+      stopping = true;
+      speech.say(lang.format("poker.you_out", {place}));
+    } else {
+      speech.say(lang.format("poker.out", {Arg("name", name), place}));
+    }
+  } else if (t == "hand_end") {
+    if (wonPot) {
+      if (++winStreak == 3) dealer.say(ctx, {"poker_you're_solid"});
+    } else {
+      winStreak = 0;
+    }
+  } else if (t == "winner") {
+    stopping = true;
+    plain(soundFile("chips_many"));
+    speech.say(own ? lang.get("poker.you_winner") : lang.format("poker.winner", {Arg("name", name)}));
+  }
+}
+
+}  // namespace orv

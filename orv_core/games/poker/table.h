@@ -1,0 +1,170 @@
+#pragma once
+// Texas hold'em as the player meets it: a tournament against one to nine
+// bots hosted by the game screen. The table owns the rules engine, lets the
+// bots move at an audible pace, announces the player's turn and runs the
+// thinking time, applies the player's keys, narrates every event of the
+// engine (one narration for local and, later, online play), checkpoints the
+// tournament into the saved tables and finishes when it is decided. Main
+// thread only; callbacks it queues on the speech queue check that the table
+// still lives.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "frame/game.h"
+#include "frame/input.h"
+#include "games/blackjack/dealer.h"
+#include "games/poker/bots.h"
+#include "games/poker/evaluator.h"
+#include "games/poker/game.h"
+
+namespace orv {
+
+class PokerTable : public IGame {
+ public:
+  // The confirmation question the table has open.
+  enum Question : std::int32_t { None = 0, Fold = 1, AllIn = 2, Stop = 3 };
+
+  explicit PokerTable(bool online);
+  ~PokerTable() override;
+
+  void start(Context& ctx, Mode mode) override;
+  void input(Context& ctx, Input const& in) override;
+  void update(Context& ctx, double seconds) override;
+  void pause(Context& ctx) override;
+  void resume(Context& ctx) override;
+  void help(Context& ctx) override;
+  void saveProgress(Context& ctx) override;
+  bool farewell(Context& ctx) override;
+  std::string quitQuestion() override;
+  bool finished() override;
+
+  // Pacing, turns, moves and saving.
+  // The player's thinking time ran out: check when possible, else fold.
+  void timeUp(Context& ctx);
+  // Ends a decided local tournament and forgets its saved record.
+  void finish(Context& ctx);
+  // Writes the tournament into its saved record; `announce` is the save
+  // command, which also says goodbye and leaves. False when the list of
+  // saved tables is full and nothing was written.
+  bool saveTable(Context& ctx, bool announce);
+  void sayMyTurn(Context& ctx);
+  // The player's move; a move the engine refuses changes nothing.
+  void play(Context& ctx, poker::Move move);
+
+  // Seats.
+  // The first seat with exactly this name; -1 for none.
+  int seatOf(std::string const& name) const;
+  // -0.9 (left) to 0.9 (right), seen from the player's seat.
+  float pan(int seat) const;
+  // "poker.you" for the player's seat, empty for a negative seat, else the
+  // seat's name (empty beyond the seats).
+  std::string who(Context& ctx, int seat) const;
+  // The player's seat, or an empty seat when the player has none.
+  poker::Seat const& self() const;
+  bool isFirstSeat(std::string const& name) const;
+
+  // Narration.
+  // Narrates and removes the engine's events, oldest first.
+  void flush(Context& ctx);
+  void say(Context& ctx, nlohmann::json const& event);
+  std::string cardName(Context& ctx, blackjack::Card const& card) const;
+  std::string cards(Context& ctx, std::vector<blackjack::Card> const& list) const;
+  // The chip sound of a bet of `amount` at a seat.
+  void chips(Context& ctx, std::int64_t amount, bool allIn, int seat);
+  // The dealer names a made hand.
+  void handWord(Context& ctx, poker::Strength const& strength);
+  void loadSounds(Context& ctx);
+
+  // Questions and the amount form.
+  void ask(Context& ctx, Question q);
+  void answer(Context& ctx, bool yes);
+  void askAmount(Context& ctx, std::string const& text, std::string const& notice);
+  // Ends the local tournament at the player's request and forgets it.
+  void stopGame(Context& ctx);
+
+  // Information commands.
+  void sayCard(Context& ctx, Action action);
+  void sayBest(Context& ctx);
+  void sayTable(Context& ctx);
+  void sayRound(Context& ctx);
+  void sayRules(Context& ctx);
+  void sayBlindTimer(Context& ctx);
+  void saySeated(Context& ctx);
+  void showChips(Context& ctx);
+
+  poker::Game game;
+  bool online;
+  bool viewed = false;
+  bool serverPaused = false;
+  // The player's seat: 0 at a local table.
+  int you;
+  bool sent = false;
+  double sentFor = 0;
+  // One temperament per seat, the player's included (never consulted).
+  std::vector<poker::Character> characters;
+  Question question = None;
+  // The saved record of this tournament; 0 while it has none.
+  long long slot = 0;
+  // Seconds until the next step of the local flow.
+  double wait = 0;
+  bool paused = false;
+  // Ended, stopped or saved for leaving: the table finishes once speech has
+  // run out, and takes no more keys.
+  bool stopping = false;
+  bool over = false;
+  // The player's turn has been announced.
+  bool prompted = false;
+  // The bot whose turn was announced and whose move comes next; -1 none.
+  int thinking = -1;
+  // Seconds of thinking time left on the player's turn.
+  double clock = 0;
+  bool clockRunning = false;
+  // A pause interrupted the countdown; `clock` keeps what was left.
+  bool clockHeld = false;
+  // Whose turn the narration last reached; emptied by a move.
+  std::string turnName;
+  std::mt19937 rng;
+  std::unique_ptr<Sound> ambience;
+  blackjack::Dealer dealer;
+  // Narration only.
+  int raisesSaid = 0;
+  bool showdownSaid = false;
+  bool wonPot = false;
+  int winStreak = 0;
+  std::int64_t lastPot = 0;
+
+ private:
+  // The player may act now.
+  bool mayAct() const;
+  // Queues fn on the speech queue; it does not run once the table is gone.
+  void later(Context& ctx, std::function<void()> fn);
+  std::filesystem::path variant(std::string const& name, int count);
+  void resumeSaved(Context& ctx, nlohmann::json const& open);
+  void newTournament(Context& ctx);
+  void botStep(Context& ctx, int seat);
+  // After a move: the step delay, or the hand pause when the hand ended.
+  void afterMove();
+  void raiseKey(Context& ctx);
+  void allInKey(Context& ctx);
+  void sayWhoseTurn(Context& ctx);
+  void sayToCall(Context& ctx);
+
+  // Takes the open question's dialog off the stack, wherever it is.
+  void closeQuestion(Context& ctx);
+
+  // The dialog of the open question, known by identity.
+  Screen const* questionScreen = nullptr;
+  // The last attempt to save on leaving found the saved list full.
+  bool unsaved = false;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+}  // namespace orv
