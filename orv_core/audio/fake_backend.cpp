@@ -70,13 +70,13 @@ class FakeBackend::FakeCapture final : public CaptureDevice {
         period_(period),
         callback_(callback),
         user_(user) {
-    std::lock_guard lock(backend_.lock_);
+    std::lock_guard lock(backend_.captureLock_);
     backend_.capturing_[key_] = this;
   }
 
   // Like a real device: once this returns, no callback runs.
   ~FakeCapture() override {
-    std::lock_guard lock(backend_.lock_);
+    std::lock_guard lock(backend_.captureLock_);
     backend_.capturing_.erase(key_);
   }
 
@@ -181,19 +181,19 @@ std::unique_ptr<CaptureDevice> FakeBackend::openCapture(std::string const& name,
 }
 
 bool FakeBackend::feed(std::string const& name, float const* in, unsigned frames) {
-  std::lock_guard lock(lock_);
+  std::lock_guard lock(captureLock_);
   auto found = capturing_.find(name);
   return found != capturing_.end() && found->second->feed(in, frames);
 }
 
 unsigned FakeBackend::captureChannelsOf(std::string const& name) const {
-  std::lock_guard lock(lock_);
+  std::lock_guard lock(captureLock_);
   auto found = capturing_.find(name);
   return found == capturing_.end() ? 0 : found->second->channels();
 }
 
 bool FakeBackend::isCapturing(std::string const& name) const {
-  std::lock_guard lock(lock_);
+  std::lock_guard lock(captureLock_);
   auto found = capturing_.find(name);
   return found != capturing_.end() && found->second->started();
 }

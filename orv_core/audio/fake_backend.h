@@ -69,6 +69,9 @@ class FakeBackend final : public DeviceBackend {
 
   mutable std::mutex lock_;
   std::map<std::string, FakeDevice*> open_;
+  // Apart from the playback devices', so that capture and mixing run side
+  // by side as on a real system.
+  mutable std::mutex captureLock_;
   std::map<std::string, FakeCapture*> capturing_;
 };
 
