@@ -3,7 +3,8 @@
 // one orv_update of a sixtieth of a second, timed alone. A bot's decision
 // runs inside a frame and must not stall it: "p99_ms", the 99th percentile of
 // the frame times, must stay at or below 1 ms. "max_ms" is the slowest frame,
-// the one that writes the table's checkpoint between hands to disk.
+// the one that writes the table's checkpoint between hands to disk; the
+// "busy_" figures are those of the frames that did any work.
 
 #if ORV_BENCH_HOST
 
@@ -74,9 +75,17 @@ void BM_PokerTableFrames(benchmark::State& state) {
   if (!frames.empty()) {
     state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1000;
     state.counters["max_ms"] = frames.back() * 1000;
-    // Frames that did real work (a bot's decision, a hand's start).
-    state.counters["busy_frames"] =
-        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 50e-6));
+    // Frames that did real work (a bot's decision, a hand's start and its
+    // checkpoint) are about one in two hundred, so the percentile of all
+    // frames hardly sees them: their own median and 90th percentile tell
+    // what a decision costs.
+    auto const busy = std::upper_bound(frames.begin(), frames.end(), 50e-6);
+    auto const count = frames.end() - busy;
+    state.counters["busy_frames"] = static_cast<double>(count);
+    if (count > 0) {
+      state.counters["busy_p50_ms"] = busy[count / 2] * 1000;
+      state.counters["busy_p90_ms"] = busy[count * 9 / 10] * 1000;
+    }
   }
 }
 BENCHMARK(BM_PokerTableFrames)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
