@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "speech_out.h"
 #include "stream_prompt.h"
 #include "terminal.h"
+#include "voice_view.h"
 
 namespace orv::shell {
 
@@ -86,10 +88,17 @@ class GameLoop {
           orv_set_window_active(core_, 0);
           break;
         case TermEvent::Type::Key:
-          if (endsProgram(e.key))
+          if (endsProgram(e.key)) {
             stop_ = true;
-          else
+          } else if (inVoiceView_) {
+            if (!voiceView_.onKey(e.key)) leaveVoiceView(e.key);
+            afterCoreCall();
+          } else if (VoiceView::opens(e.key)) {
+            openVoiceView();
+          } else if (!(e.key.kind == KeyKind::Release && e.key.key == leftWith_)) {
             send(actions_.onKey(e.key));
+          }
+          if (e.key.kind == KeyKind::Release && e.key.key == leftWith_) leftWith_ = Key::Unknown;
           break;
       }
     }
@@ -101,6 +110,34 @@ class GameLoop {
       orv_input(core_, a.action, a.down, a.repeat);
       afterCoreCall();
     }
+  }
+
+  // The voice view, when the core lets it open (signed in); keys held in
+  // the game are let go first.
+  void openVoiceView() {
+    for (int i = 0, n = orv_view_count(); i < n; ++i) {
+      if (orv_view_number(i) != kVoiceView) continue;
+      std::string const refusal = orv_view_refusal(core_, i);
+      if (!refusal.empty()) {
+        printLine(refusal);
+        orv_say(core_, refusal.c_str());
+        afterCoreCall();
+        return;
+      }
+    }
+    send(actions_.releaseHeld());
+    orv_view_entered(core_, kVoiceView);
+    inVoiceView_ = true;
+    voiceView_.show();
+    afterCoreCall();
+  }
+
+  // Back to the game; the release of the Escape that left is not the
+  // game's (Alt+1 means nothing there).
+  void leaveVoiceView(KeyEvent const& key) {
+    inVoiceView_ = false;
+    leftWith_ = key.key == Key::Escape ? Key::Escape : Key::Unknown;
+    orv_view_entered(core_, kGameView);
   }
 
   // Speech that could not start or stopped answering is told once; the
@@ -198,8 +235,15 @@ class GameLoop {
   Terminal& terminal_;
   int input_;
   int quitSignal_;
+  static constexpr int kGameView = 1;
+  static constexpr int kVoiceView = 3;
+
   KeyReader reader_;
   KeyActions actions_;
+  std::unique_ptr<VoicePanel> voicePanel_ = corePanel(core_);
+  VoiceView voiceView_{*voicePanel_};
+  bool inVoiceView_ = false;
+  Key leftWith_ = Key::Unknown;
   Clock::time_point last_;
   bool stop_ = false;
 };

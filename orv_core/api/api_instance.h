@@ -25,6 +25,7 @@
 #include "speech/speech.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
+#include "voice/voice_chat.h"
 
 namespace orv::api {
 class HostOutput;
@@ -48,6 +49,8 @@ struct ApiInstance {
   // when the host gave no socket callbacks. The client goes first.
   std::unique_ptr<orv::api::HostTransport> transport;
   std::unique_ptr<orv::net::OnlineClient> online;
+  // Voice chat over the same transport, made with it; it goes first.
+  std::unique_ptr<orv::VoiceChat> voice;
   // The radio player, null when the host gave no download callbacks; the
   // remembered stations are loaded only when it exists.
   std::unique_ptr<orv::StreamPlayer> streams;
@@ -59,6 +62,18 @@ struct ApiInstance {
   std::uint64_t displayRevision = 0;
 
   std::vector<std::unique_ptr<orv::api::PendingForm>> pendingForms;  // in the order asked
+
+  // The voice panel as its last rebuild left it, the parameter cursor its
+  // lines share, and the room last handed to voice chat (the names, "|",
+  // the archery order).
+  struct VoicePerson {
+    std::string name;
+    bool isMe = false;
+  };
+  std::vector<VoicePerson> voicePeople;
+  std::vector<std::string> voiceLines;
+  int voiceCursor = 0;
+  std::vector<std::string> roomKey;
 
   // A session the secure store refused to keep (nullopt when the store
   // holds the current one); "" is a refused erase.

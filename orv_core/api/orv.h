@@ -42,6 +42,9 @@
  *  - Strings returned by the display readers (orv_display_title, _line,
  *    _subtitle) stay valid until an orv_update() replaces the display model
  *    (an update that finds no change keeps them).
+ *  - orv_voice_line() strings stay valid until the next
+ *    orv_voice_line_count(); every other voice-panel call rebuilds the panel
+ *    too, so count again after one.
  *  - Functions that return one single text (orv_phrase, orv_phrase_n,
  *    orv_title, orv_view_name, orv_view_refusal) share one buffer in the
  *    handle: each such call overwrites the text of the previous one, so copy
@@ -119,7 +122,8 @@ typedef struct orv_host {
     /* Let the player save a text file under a suggested name; not 0 when saved. */
     int (*save_text_file)(void* context, const char* suggested_name, const char* text);
     /* Send one binary frame (voice chat) on the current connection; called
-       from the voice-chat sender thread. */
+       from the voice-chat sender thread. NULL: the microphone never opens
+       (hearing oneself still works). */
     void (*net_send_binary)(void* context, const void* data, int length);
 
     /* Read the entry `name` of the secure store: copy at most `capacity`
@@ -254,6 +258,35 @@ const char* orv_view_name(orv_handle* h, int i);
 const char* orv_view_refusal(orv_handle* h, int i);
 /* The host switched to the view with this shortcut number. */
 void orv_view_entered(orv_handle* h, int number);
+
+/* ---- Voice panel ---------------------------------------------------------- */
+
+/* The voice view's list: one line per person at the player's table (its
+   players, then its spectators, bots left out), the player's own among them;
+   or one status line when not signed in or not at a table. Each person's
+   line is the person, ", ", the line's selected parameter and its value:
+   another person's volume, or on the player's own line the microphone
+   volume or hearing oneself. Every call below speaks its answer at once.
+   `line` is an index of the panel; one that names nobody says the first
+   line. */
+int orv_voice_line_count(orv_handle* h);
+const char* orv_voice_line(orv_handle* h, int i);
+/* The previous (direction < 0) or next parameter of the line. */
+void orv_voice_param(orv_handle* h, int line, int direction);
+/* The line's selected parameter up or down by `delta` percent (volumes stay
+   within 0..200); for hearing oneself, on for delta > 0 and off for < 0. */
+void orv_voice_step(orv_handle* h, int line, int delta);
+/* Mutes or unmutes that person; on the player's own line (or a line that
+   names nobody, after saying the first line) opens or closes the
+   microphone. A person's volume and mute are remembered across sessions. */
+void orv_voice_mute(orv_handle* h, int line);
+void orv_voice_unmute_all(orv_handle* h);
+/* Says the line; on the own line with hearing oneself selected, switches
+   hearing oneself first. */
+void orv_voice_enter(orv_handle* h, int line);
+/* The microphone key: opens or closes the microphone (only closes when
+   nobody is at the table). */
+void orv_voice_toggle_mic(orv_handle* h);
 
 /* ---- Spoken history ----------------------------------------------------- */
 

@@ -287,6 +287,13 @@ bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsi
   return false;
 }
 
+std::unique_ptr<audio::CaptureDevice> AudioEngine::openInput(std::string const& name, unsigned channels,
+                                                            audio::DeviceBackend::CaptureCallback callback,
+                                                            void* user) {
+  if (!ready || !systemStarted || !callback) return nullptr;
+  return backend->openCapture(name, 48000, channels, 480, callback, user);
+}
+
 audio::Engine* AudioEngine::engine(Output output) {
   auto i = static_cast<std::uint32_t>(output);
   return ready && i < kOutputCount ? engines[i].get() : nullptr;

@@ -265,7 +265,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, Responder> responders;
   std::map<int, std::shared_ptr<Connection>> connections;
   int nextConnection = 1;
-  std::set<int> echoes;
+  std::map<int, std::string> echoes;  // connection -> the name its echo comes back under ("": its own)
   std::map<std::string, Account> accounts;  // by folded name
   std::map<std::string, std::string> tokens;  // token -> folded name
   std::map<int, Table> tables;
@@ -646,14 +646,26 @@ void GameServer::State::onBinary(Connection& c, std::string const& data) {
   // A voice frame [1, hi, lo, opus...] goes to the others at the table as
   // [1, name length, name, hi, lo, opus...].
   if (data.size() < 4 || data[0] != 1 || !c.table || c.account.size() > 255) return;
-  std::string out(1, '\x01');
-  out += static_cast<char>(c.account.size());
-  out += c.account;
-  out += data.substr(1);
+  auto const frameFrom = [&](std::string const& name) {
+    std::string out(1, '\x01');
+    out += static_cast<char>(name.size());
+    out += name;
+    out += data.substr(1);
+    return out;
+  };
+  std::string const out = frameFrom(c.account);
   for (auto& [n, o] : connections) {
-    if (!o->open || o->table != c.table || (o.get() == &c && !echoes.count(n))) continue;
-    record(n, false, true, out);
-    o->write(true, out);
+    if (!o->open || o->table != c.table) continue;
+    if (o.get() != &c) {
+      record(n, false, true, out);
+      o->write(true, out);
+      continue;
+    }
+    auto const echo = echoes.find(n);
+    if (echo == echoes.end()) continue;
+    std::string const back = echo->second.empty() || echo->second.size() > 255 ? out : frameFrom(echo->second);
+    record(n, false, true, back);
+    o->write(true, back);
   }
 }
 
@@ -681,10 +693,10 @@ void GameServer::respond(std::string const& type, Responder responder) {
   state_->responders[type] = std::move(responder);
 }
 
-void GameServer::setEcho(int connection, bool on) {
+void GameServer::setEcho(int connection, bool on, std::string const& as) {
   std::lock_guard lock(state_->mutex);
   if (on) {
-    state_->echoes.insert(connection);
+    state_->echoes[connection] = as;
   } else {
     state_->echoes.erase(connection);
   }

@@ -65,8 +65,10 @@ class GameServer {
   void setFault(ServerFault fault);
   // Replaces the built-in answer to every later request of `type`.
   void respond(std::string const& type, Responder responder);
-  // A connection whose voice frames come back to itself as well.
-  void setEcho(int connection, bool on);
+  // A connection whose voice frames come back to itself as well: under its
+  // own name, or under `as` (a member at its table who repeats what it
+  // hears: the "echo member").
+  void setEcho(int connection, bool on, std::string const& as = {});
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
 
