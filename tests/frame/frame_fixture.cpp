@@ -72,13 +72,18 @@ FrameTest::~FrameTest() {
   ctx.retired.clear();
 }
 
-void FrameTest::loud(std::string const& soundName) { writeWav(soundFile(app, soundName), 0.5f); }
+void FrameTest::loud(std::string const& soundName, float amplitude) {
+  writeWav(soundFile(app, soundName), amplitude);
+}
+
+std::vector<float> FrameTest::mix(unsigned frames) {
+  audio.update();  // the frame publishes the sounds made since the last one
+  return backend->pull("", frames);
+}
 
 float FrameTest::peak(unsigned frames) {
-  audio.update();  // the frame publishes the sounds made since the last one
-  auto const mix = backend->pull("", frames);
   float top = 0;
-  for (float s : mix) top = std::max(top, std::fabs(s));
+  for (float s : mix(frames)) top = std::max(top, std::fabs(s));
   return top;
 }
 

@@ -73,8 +73,12 @@ class FrameTest : public testing::Test {
   // Screens pushed by a table may hold callbacks into it: they go first.
   ~FrameTest() override;
 
-  // Rewrites a sound as an audible tone; call before the sound is first used.
-  void loud(std::string const& soundName);
+  // Rewrites a sound as an audible tone of 50 ms; call before the sound is
+  // first used.
+  void loud(std::string const& soundName, float amplitude = 0.5f);
+  // The next `frames` frames of the mix (interleaved), after the frame's
+  // audio update.
+  std::vector<float> mix(unsigned frames);
   // The loudest sample of the next `frames` frames of the mix.
   float peak(unsigned frames = 2400);
   // Runs the speech queue until everything queued has been handed out: fifty
