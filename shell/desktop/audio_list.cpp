@@ -1,6 +1,8 @@
 #include "audio_list.h"
 
 #include <QItemSelectionModel>
+
+#include <algorithm>
 #include <QPointer>
 #include <QTimer>
 
@@ -54,16 +56,21 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
       }
     }
   }
-  int const wanted = selection ? *selection : -1;
-  if (wanted != currentRow()) {
-    if (wanted >= 0 && wanted < count())
-      setCurrentRow(wanted);
-    else
-      setCurrentRow(-1);
+  // The selection stays within the rows: none or past the end goes to the
+  // first or the last row, and the owner hears of that.
+  int const n = count();
+  int wanted = selection ? *selection : -1;
+  bool moved = false;
+  if (n == 0) {
+    wanted = -1;
+  } else if (wanted < 0 || wanted >= n) {
+    wanted = std::min(std::max(wanted, 0), n - 1);
+    moved = true;
   }
+  if (wanted != currentRow()) setCurrentRow(wanted);
   quiet_ = false;
-  if (changed || !selection) clamp();
   publish();
+  if (moved) emit selectionChanged(wanted);
 }
 
 void AudioList::clamp() {

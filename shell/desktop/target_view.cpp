@@ -64,6 +64,8 @@ TargetView::TargetView(QWidget* parent) : QWidget(parent), canvas_(new TargetCan
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white;"));
+    // The texts never hold the window wide: they go two by two instead.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   }
   arrange();
 }
