@@ -47,6 +47,10 @@ GameView::GameView(GameCore& core, QWidget* parent)
   QFont listFont = list_->font();
   listFont.setPixelSize(20);
   list_->setFont(listFont);
+  list_->setStyleSheet(QStringLiteral(
+      "QListWidget { background: rgb(26, 29, 36); color: white; border: none; }"
+      "QListWidget::item { padding: 4px; }"
+      "QListWidget::item:selected { background: rgb(47, 111, 176); color: white; }"));
   list_->hide();
   target_->hide();
   static_cast<QScrollArea*>(empty_)->setFrameShape(QFrame::NoFrame);
