@@ -96,3 +96,54 @@ TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Every game registered, reached in the window from the main menu through
+// the menus' lists and started at its local table.
+struct GameRoad {
+  char const* id;
+  char const* category;
+  char const* line;   // the game's line in its category
+  char const* level;  // a level to choose first, or null
+};
+
+class EveryGame : public ::testing::TestWithParam<GameRoad> {};
+
+TEST_P(EveryGame, StartsInTheWindow) {
+  GameRoad const road = GetParam();
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.games")));
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_create")));
+  ASSERT_TRUE(s.choose(s.phrase((std::string("platform.category_") + road.category).c_str())));
+  ASSERT_TRUE(s.choose(s.phrase(road.line)));
+  if (road.level) ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  std::string const start = s.phrase("platform.table_start");
+  auto const& lines = s.core().picture().lines;
+  if (std::find(lines.begin(), lines.end(), start) != lines.end()) {
+    for (int i = 0; i < 3; ++i) s.press(Qt::Key_B, keys::letter('b'));  // bots, for the games that need them
+    ASSERT_TRUE(s.choose(start));
+  }
+  std::string const name = s.phrase((std::string(road.id) + ".name").c_str());
+  EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().title == name; }, 5))
+      << "at " << s.core().picture().title;
+  s.pump(100);
+  EXPECT_TRUE(s.core().handle() != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
+                         ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_advanced", "skill", "archery.game",
+                                                    "platform.level_advanced"},
+                                           GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr},
+                                           GameRoad{"blackjack", "casino", "blackjack.name", nullptr},
+                                           GameRoad{"poker", "casino", "poker.name", nullptr},
+                                           GameRoad{"president", "cards", "president.name", nullptr},
+                                           GameRoad{"hangman", "puzzle", "hangman.name", nullptr}),
+                         [](auto const& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace orv::test
