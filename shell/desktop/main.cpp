@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     ticker.start(10);
   }
   window.show();
+  window.raise();
+  window.activateWindow();
   keyboard.install(window.windowHandle());
   window.applyMaximize();
 
