@@ -109,6 +109,8 @@ struct GameRoad {
   char const* level;  // a level to choose first, or null
 };
 
+void PrintTo(GameRoad const& road, std::ostream* out) { *out << road.id; }
+
 class EveryGame : public ::testing::TestWithParam<GameRoad> {};
 
 TEST_P(EveryGame, StartsInTheWindow) {
