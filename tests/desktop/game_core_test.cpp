@@ -277,6 +277,17 @@ TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Not saved."});
 }
 
+TEST_F(DesktopTest, AScreenReaderStartingLaterTurnsNativeMenusOnAfterTheCall) {
+  fakeCore().duringUpdate = [this] { core->setNativeMenus(true); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_TRUE(fakeCore().callsOf("orv_set_native_menus").empty());
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_set_native_menus"), std::vector<std::string>{"orv_set_native_menus 1"});
+  EXPECT_EQ(fakeCore().callsOf("orv_refresh").size(), 1u) << "the screen on top shows itself again";
+  EXPECT_TRUE(core->nativeMenus());
+}
+
 TEST(GameCoreStart, WithoutAHandleNothingReachesTheCore) {
   resetFakeCore();
   fakeCore().giveNoHandle = true;
