@@ -32,6 +32,7 @@
 namespace orv {
 
 struct Lang;
+class Speech;
 namespace net {
 class OnlineClient;
 struct GameEvent;
