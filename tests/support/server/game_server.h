@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/server/table_game.h"
+
 namespace orv::test {
 
 // One frame, in the order the server saw or sent it.
@@ -69,6 +71,8 @@ class GameServer {
   void setEcho(int connection, bool on);
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
+  // Tables of `game` started from now on play a game that `make` makes.
+  void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
