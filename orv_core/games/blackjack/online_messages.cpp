@@ -180,8 +180,8 @@ void BlackjackOnline::onRound(Context& ctx, nlohmann::json const& m) {
   insuranceLost = false;
   insuranceStake = 0;
   if (isSeated()) {
-    ctx.speech->say(lang.format("blackjack.online_round",
-                                {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
+    ctx.speech->say(
+        lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
   } else {
     ctx.speech->say(lang.format("blackjack.online_round_watch", {Arg("n", handNumber)}));
   }
@@ -303,9 +303,9 @@ void BlackjackOnline::onInsured(Context& ctx, std::string const& player, nlohman
     if (!yes) return;
     Seat const* mine = findSeat(myName);
     insuranceStake = mine && !evenMoney ? mine->bet / 2 : 0;
-    ctx.speech->say(evenMoney ? lang.get("blackjack.online_you_even_money")
-                              : lang.format("blackjack.insurance_taken",
-                                            {Arg("n", static_cast<long long>(insuranceStake))}));
+    ctx.speech->say(evenMoney
+                        ? lang.get("blackjack.online_you_even_money")
+                        : lang.format("blackjack.insurance_taken", {Arg("n", static_cast<long long>(insuranceStake))}));
   } else if (yes) {
     ctx.speech->say(
         lang.format(evenMoney ? "blackjack.online_even_money" : "blackjack.online_insured", {Arg("name", player)}));
@@ -402,9 +402,9 @@ void BlackjackOnline::onAct(Context& ctx, std::string const& player, nlohmann::j
   if (mine) ctx.deadline.stop();
   std::int32_t const hand = integer32(m, "hand", 0);
   Seat const* seat = findSeat(player);
-  Hand const* cards =
-      seat && hand >= 0 && static_cast<std::size_t>(hand) < seat->hands.size() ? &seat->hands[static_cast<std::size_t>(hand)]
-                                                                               : nullptr;
+  Hand const* cards = seat && hand >= 0 && static_cast<std::size_t>(hand) < seat->hands.size()
+                          ? &seat->hands[static_cast<std::size_t>(hand)]
+                          : nullptr;
   std::string const total = cards ? totalText(lang, *cards, seat->hands.size() > 1) : std::string();
   if (act == "double") {
     lastDoubler = player;
@@ -475,8 +475,9 @@ void BlackjackOnline::onDealer(Context& ctx, nlohmann::json const& m) {
   ctx.speech->sound(soundPath("flip"), kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
   Card const last = dealerCards.back();
   dealer.holeCard(ctx, last);
-  ctx.speech->say(ctx.lang->format("blackjack.dealer_reveals", {Arg("card", cardName(ctx, last)),
-                                                                Arg("total", totalText(*ctx.lang, dealerCards, false))}));
+  ctx.speech->say(
+      ctx.lang->format("blackjack.dealer_reveals",
+                       {Arg("card", cardName(ctx, last)), Arg("total", totalText(*ctx.lang, dealerCards, false))}));
 }
 
 void BlackjackOnline::onDealerCard(Context& ctx, nlohmann::json const& m) {
@@ -496,7 +497,8 @@ void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {
   std::vector<Seat> next;
   if (auto const* players = jsonMember(m, "players"))
     for (auto const& entry : *players) {
-      Seat seat{jsonText(entry, "player"), {}, integer(entry, "bet", 0), jsonInteger<std::int64_t>(entry, "balance", 0)};
+      Seat seat{
+          jsonText(entry, "player"), {}, integer(entry, "bet", 0), jsonInteger<std::int64_t>(entry, "balance", 0)};
       if (auto const* hands = jsonMember(entry, "hands"); hands && hands->is_array())
         for (auto const& hand : *hands) seat.hands.push_back(cardsAt(hand, "cards"));
       next.push_back(std::move(seat));
@@ -510,8 +512,7 @@ void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {
   betPlaced = mine && mine->bet > 0;
   if (!welcomed) {
     welcomed = true;
-    dealer.welcome(ctx, phase == "betting" || phase == "done" ? blackjack::Arrival::Join
-                                                              : blackjack::Arrival::MidHand);
+    dealer.welcome(ctx, phase == "betting" || phase == "done" ? blackjack::Arrival::Join : blackjack::Arrival::MidHand);
   }
   ctx.speech->say(ctx.lang->format("blackjack.online_state", {Arg("n", std::max(handNumber, 1))}));
 }

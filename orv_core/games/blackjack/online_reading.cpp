@@ -83,7 +83,8 @@ std::string check(nlohmann::json const& m, Shape const& shape, std::string const
       continue;
     }
     std::string problem;
-    if (!fits(*v, field, where, problem)) return problem.empty() ? where + field.key + " is " + kindName(field.kind) : problem;
+    if (!fits(*v, field, where, problem))
+      return problem.empty() ? where + field.key + " is " + kindName(field.kind) : problem;
   }
   return {};
 }

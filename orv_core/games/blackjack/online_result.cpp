@@ -120,7 +120,7 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
     }
     if (outcome == "surrender" || outcome == "insurance") continue;
     char const* key = n >= 1 ? "blackjack.online_wins" : n == 0 ? "blackjack.online_pushes" : "blackjack.online_loses";
-    char const* shortKey = n >= 1    ? "blackjack.online_wins_short"
+    char const* shortKey = n >= 1   ? "blackjack.online_wins_short"
                            : n == 0 ? "blackjack.online_pushes_short"
                                     : "blackjack.online_loses_short";
     Arg const size("n", static_cast<long long>(std::llabs(n)));

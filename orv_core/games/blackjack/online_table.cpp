@@ -155,15 +155,16 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
       return;
     case 43: {
       std::int64_t const stake = myStake();
-      say.sayNow(lang.format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
-                                                       Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))}));
+      say.sayNow(
+          lang.format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
+                                                Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))}));
       return;
     }
     case 44:
       wholeTable(ctx);
       return;
     default:
-      if ((a >= 46 && a <= 65)) {
+      if (a >= 46 && a <= 65) {
         sayCard(ctx, a);
         return;
       }

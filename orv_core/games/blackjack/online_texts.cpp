@@ -16,7 +16,9 @@ namespace orv {
 
 std::string BlackjackOnline::cardName(Context& ctx, Card c) { return blackjack::cardName(*ctx.lang, c); }
 
-std::string BlackjackOnline::cardsText(Context& ctx, Hand const& cards) { return blackjack::cardList(*ctx.lang, cards); }
+std::string BlackjackOnline::cardsText(Context& ctx, Hand const& cards) {
+  return blackjack::cardList(*ctx.lang, cards);
+}
 
 std::string BlackjackOnline::totalText(Lang const& lang, Hand const& cards, bool split) {
   if (blackjack::isNatural(cards, split)) return lang.get("blackjack.total_blackjack");
@@ -51,7 +53,8 @@ std::string BlackjackOnline::myHandsText(Context& ctx) const {
 std::string BlackjackOnline::dealerText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   if (dealerCards.empty()) return lang.get("blackjack.dealer_none");
-  if (dealerCards.size() == 1) return lang.format("blackjack.dealer_shows", {Arg("card", cardName(ctx, dealerCards[0]))});
+  if (dealerCards.size() == 1)
+    return lang.format("blackjack.dealer_shows", {Arg("card", cardName(ctx, dealerCards[0]))});
   return lang.format("blackjack.dealer_hand",
                      {Arg("cards", cardsText(ctx, dealerCards)), Arg("total", totalText(lang, dealerCards, false))});
 }

@@ -92,7 +92,8 @@ class PokerOnlineScreen : public Screen {
                          if (c.online) c.online->sendGame({{"t", "poker_pause"}});
                        }});
     }
-    items.push_back({[host] { return host->lang->get("platform.table_leave"); }, [](Context& c) {
+    items.push_back({[host] { return host->lang->get("platform.table_leave"); },
+                     [](Context& c) {
                        c.pop();
                        auto const leaveTable = [](Context& c) {
                          if (c.online) c.online->leaveTable();
@@ -100,8 +101,7 @@ class PokerOnlineScreen : public Screen {
                        if (!c.screens.empty() && c.screens.back()->farewell(c, leaveTable)) return;
                        leaveTable(c);
                      }});
-    auto menu =
-        std::make_unique<MenuScreen>([host] { return host->lang->get("platform.pause"); }, std::move(items), 0);
+    auto menu = std::make_unique<MenuScreen>([host] { return host->lang->get("platform.pause"); }, std::move(items), 0);
     menu->onBack = [](Context& c) { c.pop(); };
     return menu;
   }
@@ -115,6 +115,8 @@ class PokerOnlineScreen : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> makePokerOnline(Context&, Screen* parent) { return std::make_unique<PokerOnlineScreen>(parent); }
+std::unique_ptr<Screen> makePokerOnline(Context&, Screen* parent) {
+  return std::make_unique<PokerOnlineScreen>(parent);
+}
 
 }  // namespace orv

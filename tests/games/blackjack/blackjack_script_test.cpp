@@ -8,14 +8,18 @@
 namespace orv::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using nlohmann::json;
 
 TEST(BlackjackScript, StepsWaitForTheirMessageAndAnswerFromIt) {
   BlackjackScript script({BlackjackScript::send({{{"t", "bj_round"}}}),
-                          {"bj_bet", [](json const& bet) { return std::vector<json>{{{"t", "echo"}, {"n", bet["amount"]}}}; }},
-                          BlackjackScript::send({{{"t", "bj_deal"}}}), BlackjackScript::after("bj_hit", {{{"t", "bj_card"}}})});
+                          {"bj_bet",
+                           [](json const& bet) {
+                             return std::vector<json>{{{"t", "echo"}, {"n", bet["amount"]}}};
+                           }},
+                          BlackjackScript::send({{{"t", "bj_deal"}}}),
+                          BlackjackScript::after("bj_hit", {{{"t", "bj_card"}}})});
   RecordingTable table({"Ann"});
   script.start(table);
   EXPECT_THAT(table.typesOf("Ann"), ElementsAre("bj_round"));

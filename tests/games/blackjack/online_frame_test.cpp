@@ -10,10 +10,10 @@
 namespace orv::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using nlohmann::json;
 
 class OnlineFrame : public BlackjackOnlineTest {
  protected:
@@ -21,7 +21,9 @@ class OnlineFrame : public BlackjackOnlineTest {
 
   void myTurn() {
     feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann", "Bob"}}});
-    feed({{"t", "bj_deal"}, {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}}, {"dealer", {9, 2}}});
+    feed({{"t", "bj_deal"},
+          {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}},
+          {"dealer", {9, 2}}});
     feed({{"t", "bj_turn"}, {"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"seconds", 30}});
     clearSpoken();
   }
@@ -40,7 +42,7 @@ class OnlineFrame : public BlackjackOnlineTest {
 
 TEST_F(OnlineFrame, ALostConnectionReturnsToTheParentAtOnce) {
   ctx.screens.insert(ctx.screens.end() - 1, std::make_unique<MenuScreen>([] { return std::string("table menu"); },
-                                                                        std::vector<MenuItem>{}, 0));
+                                                                         std::vector<MenuItem>{}, 0));
   receive({{"t", "bj_gift"}, {"n", 5}});
   transport.closed("gone");
   ctx.deadline.start(20, {});
@@ -109,7 +111,9 @@ TEST_F(OnlineFrame, TheLeaveRequestSurvivesAStopOfTheSpeech) {
 TEST_F(OnlineFrame, TheInsuranceQuestionIsTakenOutFromUnderAnotherDialog) {
   feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann"}}});
   feed({{"t", "bj_balance"}, {"balance", 100}});
-  feed({{"t", "bj_deal"}, {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}}, {"dealer", {1, 2}}});
+  feed({{"t", "bj_deal"},
+        {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}},
+        {"dealer", {1, 2}}});
   feed({{"t", "bj_insurance"}});
   ASSERT_TRUE(table->insuranceAsking);
   Screen* question = ctx.screens.back().get();
@@ -128,7 +132,9 @@ TEST_F(OnlineFrame, TheInsuranceQuestionIsTakenOutFromUnderAnotherDialog) {
 TEST_F(OnlineFrame, NothingQueuedTouchesATableThatIsGone) {
   feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann"}}});
   feed({{"t", "bj_balance"}, {"balance", 100}});
-  feed({{"t", "bj_deal"}, {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}}, {"dealer", {1, 2}}});
+  feed({{"t", "bj_deal"},
+        {"players", {{{"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"bet", 20}}}},
+        {"dealer", {1, 2}}});
   receive({{"t", "bj_insurance"}});
   receive({{"t", "bj_bet"}, {"player", "Ann"}, {"amount", 10}});
   frame();

@@ -9,9 +9,9 @@
 namespace orv::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using nlohmann::json;
 
 class OnlineKeys : public BlackjackOnlineTest {
  protected:
@@ -44,10 +44,10 @@ TEST_F(OnlineKeys, BetStepsStayBetweenTenAndTheBalanceAndFiveHundred) {
     long long after;
     char const* key;  // said with n = after
   } const cases[] = {
-      {0, 10, 36, 10, "blackjack.bet_most"},        {5, 10, 36, 10, "blackjack.bet_most"},
-      {19, 10, 37, 10, "blackjack.bet_least"},      {1234, 490, 36, 500, "blackjack.bet_value"},
-      {1234, 500, 36, 500, "blackjack.bet_most"},   {50, 100, 36, 50, "blackjack.bet_value"},
-      {50, 100, 37, 50, "blackjack.bet_value"},     {200, 30, 37, 20, "blackjack.bet_value"},
+      {0, 10, 36, 10, "blackjack.bet_most"},      {5, 10, 36, 10, "blackjack.bet_most"},
+      {19, 10, 37, 10, "blackjack.bet_least"},    {1234, 490, 36, 500, "blackjack.bet_value"},
+      {1234, 500, 36, 500, "blackjack.bet_most"}, {50, 100, 36, 50, "blackjack.bet_value"},
+      {50, 100, 37, 50, "blackjack.bet_value"},   {200, 30, 37, 20, "blackjack.bet_value"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(std::to_string(c.balance) + "/" + std::to_string(c.bet));
@@ -159,12 +159,11 @@ TEST_F(OnlineKeys, TheWholeTableAndTheBalances) {
   press(21);
   press(44);
   std::string const you = phrase("blackjack.online_you");
-  EXPECT_THAT(spoken(),
-              ElementsAre(phrase("blackjack.online_balance_of", {Arg("name", you), Arg("n", 480)}) + ". " +
-                              phrase("blackjack.online_balance_of", {Arg("name", "Bob"), Arg("n", 90)}) + ".",
-                          you + ", " + name({10, 0}) + ", " + name({7, 1}) + ". " +
-                              phrase("blackjack.total", {Arg("n", 17)}) + ". " +
-                              phrase("blackjack.dealer_shows", {Arg("card", name({9, 2}))})));
+  EXPECT_THAT(spoken(), ElementsAre(phrase("blackjack.online_balance_of", {Arg("name", you), Arg("n", 480)}) + ". " +
+                                        phrase("blackjack.online_balance_of", {Arg("name", "Bob"), Arg("n", 90)}) + ".",
+                                    you + ", " + name({10, 0}) + ", " + name({7, 1}) + ". " +
+                                        phrase("blackjack.total", {Arg("n", 17)}) + ". " +
+                                        phrase("blackjack.dealer_shows", {Arg("card", name({9, 2}))})));
 }
 
 TEST_F(OnlineKeys, CardKeysOnASplitHandAndTheDealersHiddenCard) {
@@ -198,7 +197,8 @@ TEST_F(OnlineKeys, TotalsOfTheTexts) {
       {{{1, 0}, {6, 1}, {10, 2}}, false, "blackjack.total", 17},
       {{{13, 0}, {12, 1}, {5, 2}}, false, "blackjack.online_total_bust", 25},
   };
-  for (auto const& c : cases) EXPECT_EQ(BlackjackOnline::totalText(lang, c.cards, c.split), phrase(c.key, {Arg("n", c.n)}));
+  for (auto const& c : cases)
+    EXPECT_EQ(BlackjackOnline::totalText(lang, c.cards, c.split), phrase(c.key, {Arg("n", c.n)}));
 }
 
 TEST_F(OnlineKeys, PauseMenuResumesOrLeavesAndTheTableWaitsMeanwhile) {

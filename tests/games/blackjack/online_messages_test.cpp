@@ -13,12 +13,12 @@
 namespace orv::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using nlohmann::json;
 
 class OnlineMessages : public BlackjackOnlineTest {
  protected:
@@ -40,9 +40,8 @@ class OnlineMessages : public BlackjackOnlineTest {
     return takes;
   }
   static bool any(std::vector<std::string> const& takes, std::initializer_list<char const*> keys) {
-    return std::any_of(takes.begin(), takes.end(), [&](std::string const& t) {
-      return std::find(keys.begin(), keys.end(), t) != keys.end();
-    });
+    return std::any_of(takes.begin(), takes.end(),
+                       [&](std::string const& t) { return std::find(keys.begin(), keys.end(), t) != keys.end(); });
   }
   std::vector<std::string> soundsQueued() const {
     std::vector<std::string> out;
@@ -72,7 +71,10 @@ TEST_F(OnlineMessages, ARoundKeepsBalancesAcrossLetterCaseAndBringsTheBetWithinT
     feed({{"t", "bj_round"}, {"hand", 1}, {"players", {"Ann"}}});
     EXPECT_EQ(table->myBet, c.after) << c.balance << "/" << c.bet;
   }
-  feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann", "Bob"}}, {"balances", {{{"player", "Bob"}, {"balance", 77}}}}});
+  feed({{"t", "bj_round"},
+        {"hand", 2},
+        {"players", {"Ann", "Bob"}},
+        {"balances", {{{"player", "Bob"}, {"balance", 77}}}}});
   feed({{"t", "bj_round"}, {"hand", 3}, {"players", {"ann", "BOB", "Dee"}}});
   ASSERT_EQ(table->seats.size(), 3u);
   EXPECT_EQ(table->seats[0].balance, 5);
@@ -239,7 +241,8 @@ TEST_F(OnlineMessages, ASplitReplacesTheHandAndInsertsTheSecondAfterIt) {
 TEST_F(OnlineMessages, DealSoundsAlternateAcrossEveryMessageThatDeals) {
   feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann", "Bob"}}});
   receive({{"t", "bj_deal"},
-           {"players", {{{"player", "Ann"}, {"cards", {{2, 0}, {3, 1}}}}, {{"player", "Bob"}, {"cards", {{4, 0}, {5, 1}}}}}},
+           {"players",
+            {{{"player", "Ann"}, {"cards", {{2, 0}, {3, 1}}}}, {{"player", "Bob"}, {"cards", {{4, 0}, {5, 1}}}}}},
            {"dealer", {9, 2}}});
   receive({{"t", "bj_card"}, {"player", "Bob"}, {"card", {2, 0}}});
   receive({{"t", "bj_dealer_card"}, {"card", {3, 0}}});
@@ -247,16 +250,17 @@ TEST_F(OnlineMessages, DealSoundsAlternateAcrossEveryMessageThatDeals) {
   std::vector<std::string> deals;
   for (auto const& s : soundsQueued())
     if (s.starts_with("deal_")) deals.push_back(s);
-  EXPECT_THAT(deals, ElementsAre("deal_01", "deal_02", "deal_01", "deal_02", "deal_01", "deal_02", "deal_01",
-                                 "deal_02"));
+  EXPECT_THAT(deals,
+              ElementsAre("deal_01", "deal_02", "deal_01", "deal_02", "deal_01", "deal_02", "deal_01", "deal_02"));
 }
 
 TEST_F(OnlineMessages, AFirstStateMidHandGreetsAndTellsTheHand) {
-  auto const takes = takesOf({{"t", "bj_state"},
-                              {"players", {{{"player", "Ann"}, {"bet", 10}, {"hands", {{{"cards", {{4, 0}, {9, 1}}}}}}}}},
-                              {"dealer", {{9, 2}}},
-                              {"phase", "dealer"},
-                              {"hand", 0}});
+  auto const takes =
+      takesOf({{"t", "bj_state"},
+               {"players", {{{"player", "Ann"}, {"bet", 10}, {"hands", {{{"cards", {{4, 0}, {9, 1}}}}}}}}},
+               {"dealer", {{9, 2}}},
+               {"phase", "dealer"},
+               {"hand", 0}});
   EXPECT_TRUE(std::any_of(takes.begin(), takes.end(), [](auto const& t) { return t.starts_with("line_midhand"); }));
   EXPECT_TRUE(said(phrase("blackjack.online_state", {Arg("n", 1)})));
   EXPECT_TRUE(table->betPlaced);

@@ -71,7 +71,8 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   host.press(actions::Select);
   ASSERT_TRUE(expect("bj_hit"));
   ASSERT_TRUE(until([&] {
-    return spoke(lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
+    return spoke(
+        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
   }));
   host.press(actions::Activate);
   ASSERT_TRUE(expect("bj_stand"));

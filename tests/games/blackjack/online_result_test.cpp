@@ -8,10 +8,10 @@
 namespace orv::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using nlohmann::json;
 
 class OnlineResult : public BlackjackOnlineTest {
  protected:
@@ -34,7 +34,8 @@ class OnlineResult : public BlackjackOnlineTest {
     frame();
     sounds.clear();
     for (auto const& item : speech.queued())
-      if (item.kind == Speech::Item::Kind::Sound && item.bus == Bus::Effects) sounds.push_back(item.path.stem().string());
+      if (item.kind == Speech::Item::Kind::Sound && item.bus == Bus::Effects)
+        sounds.push_back(item.path.stem().string());
     drain();
     return spoken();
   }
@@ -61,8 +62,7 @@ TEST_F(OnlineResult, ASplitWonAndLostEvensTheStreakAndPlaysTheChips) {
 TEST_F(OnlineResult, ASurrenderAloneLeavesTheStreakAndRakes) {
   dealt(false);
   table->streak = -2;
-  auto const said = settle({item("Ann", "surrender", -5)}, {{10, 2}, {8, 0}},
-                           {{{"player", "Ann"}, {"balance", 995}}});
+  auto const said = settle({item("Ann", "surrender", -5)}, {{10, 2}, {8, 0}}, {{{"player", "Ann"}, {"balance", 995}}});
   EXPECT_EQ(table->streak, -2);
   EXPECT_THAT(sounds, ElementsAre("rake"));
   EXPECT_EQ(table->myBalance, 995);

@@ -32,8 +32,8 @@ PokerOnlineTest::~PokerOnlineTest() {
 }
 
 void PokerOnlineTest::seatAt(std::string const& host, std::vector<std::string> const& players) {
-  client.receive(nlohmann::json({{"t", "table"}, {"id", 1}, {"game", "poker"}, {"host", host}, {"players", players}})
-                     .dump());
+  client.receive(
+      nlohmann::json({{"t", "table"}, {"id", 1}, {"game", "poker"}, {"host", host}, {"players", players}}).dump());
   net::Reply reply;
   while (client.nextReply(reply)) {
   }

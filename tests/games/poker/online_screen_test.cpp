@@ -12,10 +12,10 @@
 namespace orv::poker::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using nlohmann::json;
 
 // The lobby's speakers as the tests hear them.
 void sayEvent(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("event " + e.who); }

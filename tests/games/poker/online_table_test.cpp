@@ -9,11 +9,11 @@
 namespace orv::poker::test {
 namespace {
 
+using nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using nlohmann::json;
 
 class PokerOnline : public PokerOnlineTest {};
 
@@ -47,8 +47,8 @@ TEST_F(PokerOnline, ASpectatorIsToldSoAndNobodyHearsCardsBetweenHands) {
   auto watcher = table();
   watcher->receive(ctx, view(game(4, 0), -1));
   drain();
-  EXPECT_THAT(output.spoken(), ElementsAre(phrase("poker.joined", {Arg("n", 4), Arg("players", 3)}),
-                                           phrase("poker.watching")));
+  EXPECT_THAT(output.spoken(),
+              ElementsAre(phrase("poker.joined", {Arg("n", 4), Arg("players", 3)}), phrase("poker.watching")));
   clearSpoken();
   Game between = game(4, -1);
   between.street = 5;
@@ -185,7 +185,8 @@ TEST_F(PokerOnline, MalformedMessagesAreLoggedAndDroppedOneByOne) {
       {badYou, "poker: poker_view dropped: you is of the wrong kind"},
       {view(eleven, 1), "poker: poker_view dropped: the view is no game"},
       {{{"t", "poker_event"}}, "poker: poker_event dropped: e is missing"},
-      {{{"t", "poker_event"}, {"e", {{"t", "turn"}, {"player", 4}}}}, "poker: poker_event dropped: player is of the wrong kind"},
+      {{{"t", "poker_event"}, {"e", {{"t", "turn"}, {"player", 4}}}},
+       "poker: poker_event dropped: player is of the wrong kind"},
       {{{"t", "poker_paused"}, {"paused", "yes"}}, "poker: poker_paused dropped: paused is of the wrong kind"},
       {{{"t", "poker_end"}, {"by", 1}}, "poker: poker_end dropped: by is of the wrong kind"},
   };

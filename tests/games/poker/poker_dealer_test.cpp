@@ -8,11 +8,11 @@
 namespace orv::poker::test {
 namespace {
 
+using nlohmann::json;
 using orv::test::PokerDealer;
 using orv::test::RecordingTable;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using nlohmann::json;
 
 // Messages of type `type` that `name` received.
 std::vector<json> ofType(RecordingTable const& table, std::string const& name, std::string const& type) {
@@ -31,7 +31,9 @@ TEST(PokerDealer, ThePeopleSeeTheirOwnCardsOnlyAndAViewBeforeAnyEvent) {
   EXPECT_EQ(ann.front()["t"], "poker_view");
   EXPECT_EQ(ann.front()["view"]["hand"], 0);
   for (auto const& m : ofType(table, "Ann", "poker_event"))
-    if (m["e"]["t"] == "hole") EXPECT_EQ(m["e"]["player"], "Ann");
+    if (m["e"]["t"] == "hole") {
+      EXPECT_EQ(m["e"]["player"], "Ann");
+    }
   auto const view = ofType(table, "Bob", "poker_view").back()["view"];
   EXPECT_EQ(view["you"], 1);
   EXPECT_EQ(view["deck"], json::array());
@@ -67,10 +69,11 @@ TEST(PokerDealer, PauseSaveAndStopAreAnswered) {
   dealer.message(table, "Ann", {{"t", "save_game"}});
   dealer.message(table, "Ann", {{"t", "poker_stop"}});
   dealer.message(table, "Ann", {{"t", "poker_act"}, {"move", "fold"}});
-  EXPECT_THAT(table.sent, ElementsAre(std::pair<std::string, json>{"", {{"t", "poker_paused"}, {"paused", true}, {"by", "Ann"}}},
-                                      std::pair<std::string, json>{"", {{"t", "poker_paused"}, {"paused", false}, {"by", "Ann"}}},
-                                      std::pair<std::string, json>{"", {{"t", "poker_saved"}, {"by", "Ann"}}},
-                                      std::pair<std::string, json>{"", {{"t", "poker_end"}, {"stopped", true}, {"by", "Ann"}}}));
+  EXPECT_THAT(table.sent,
+              ElementsAre(std::pair<std::string, json>{"", {{"t", "poker_paused"}, {"paused", true}, {"by", "Ann"}}},
+                          std::pair<std::string, json>{"", {{"t", "poker_paused"}, {"paused", false}, {"by", "Ann"}}},
+                          std::pair<std::string, json>{"", {{"t", "poker_saved"}, {"by", "Ann"}}},
+                          std::pair<std::string, json>{"", {{"t", "poker_end"}, {"stopped", true}, {"by", "Ann"}}}));
 }
 
 TEST(PokerDealer, APersonWhoAlwaysCallsPlaysTheHandsToTheEnd) {

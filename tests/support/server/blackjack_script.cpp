@@ -20,22 +20,26 @@ std::vector<BlackjackScript::Step> BlackjackScript::oneHand(std::string const& p
   std::vector<Step> steps;
   steps.push_back(send({
       {{"t", "bj_balance"}, {"balance", balance}},
-      {{"t", "bj_round"}, {"hand", 1}, {"players", {player}}, {"balances", {{{"player", player}, {"balance", balance}}}}},
+      {{"t", "bj_round"},
+       {"hand", 1},
+       {"players", {player}},
+       {"balances", {{{"player", player}, {"balance", balance}}}}},
       {{"t", "bj_countdown"}, {"seconds", 20}},
   }));
-  steps.push_back({"bj_bet", [=](json const& bet) {
-                     long long const amount = bet.value("amount", 10LL);
-                     *stake = amount;
-                     json const hand = json::array({ten, six});
-                     return std::vector<json>{
-                         {{"t", "bj_bet"}, {"player", player}, {"amount", amount}, {"balance", balance - amount}},
-                         {{"t", "bj_deal"},
-                          {"hand", 1},
-                          {"players", {{{"player", player}, {"cards", hand}, {"bet", amount}}}},
-                          {"dealer", nine}},
-                         {{"t", "bj_turn"}, {"player", player}, {"seconds", 30}, {"hand", 0}, {"cards", hand}, {"hands", 1}},
-                     };
-                   }});
+  steps.push_back(
+      {"bj_bet", [=](json const& bet) {
+         long long const amount = bet.value("amount", 10LL);
+         *stake = amount;
+         json const hand = json::array({ten, six});
+         return std::vector<json>{
+             {{"t", "bj_bet"}, {"player", player}, {"amount", amount}, {"balance", balance - amount}},
+             {{"t", "bj_deal"},
+              {"hand", 1},
+              {"players", {{{"player", player}, {"cards", hand}, {"bet", amount}}}},
+              {"dealer", nine}},
+             {{"t", "bj_turn"}, {"player", player}, {"seconds", 30}, {"hand", 0}, {"cards", hand}, {"hands", 1}},
+         };
+       }});
   steps.push_back(after("bj_hit", {
                                       {{"t", "bj_card"}, {"player", player}, {"hand", 0}, {"card", four}},
                                       {{"t", "bj_turn"}, {"player", player}, {"hand", 0}, {"again", true}},
