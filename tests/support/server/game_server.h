@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/server/table_game.h"
+
 namespace orv::test {
 
 // One frame, in the order the server saw or sent it.
@@ -78,6 +80,8 @@ class GameServer {
   // The rows ({"rank", "name", "score"} each) the server answers for a
   // leaderboard; none until set.
   void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);
+  // Tables of `game` started from now on play a game that `make` makes.
+  void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
