@@ -73,7 +73,7 @@ std::vector<nlohmann::json> BlackjackOnlineTest::sent() {
 }
 
 std::vector<std::string> BlackjackOnlineTest::logged(std::string const& start) const {
-  return logLines(paths::dataDir() / "debug.txt", start);
+  return logLines(start);
 }
 
 void BlackjackOnlineTest::press(Action action, bool repeat) {
