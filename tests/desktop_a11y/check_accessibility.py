@@ -124,8 +124,8 @@ def main():
             app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and n.name == main_menu))
         listing = wait_for("the menu's list", lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST))
         names = [r.name for r in rows(listing)]
-        expected = [text["platform.games"], text["platform.settings"]]
-        if names[:2] != expected:
+        expected = [text["platform.games"], text["platform.online"], text["platform.settings"]]
+        if names[:3] != expected:
             fail("rows %r, expected to start with %r" % (names, expected))
         for r in rows(listing):
             if r.getRole() != pyatspi.ROLE_LIST_ITEM:
