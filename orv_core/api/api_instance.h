@@ -21,6 +21,8 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/display.h"
+#include "lobby/friends_texts.h"
+#include "lobby/messages_texts.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
 #include "streams/stream_history.h"
@@ -84,6 +86,19 @@ struct ApiInstance {
   // Settings window lists, rebuilt by their count functions.
   std::vector<std::string> outputNames;
   std::vector<std::pair<std::string, std::string>> languages;  // (code, display name)
+
+  // Side-view lists, rebuilt by their count functions.
+  std::vector<std::string> leaderboardLines;
+  std::vector<orv::net::Contact> contacts;
+  std::vector<std::string> contactLabels;
+  std::vector<orv::messages::Line> messageLines;
+  struct FriendLine {
+    std::string name;  // the player the line is about; "" for a notice
+    std::string text;
+  };
+  std::vector<FriendLine> friendLines;
+  std::vector<orv::friends::Action> friendActions;
+  std::vector<std::string> friendActionLabels;
 };
 
 namespace orv::api {

@@ -244,8 +244,7 @@ void AudioEngine::update() {
     return !s->waitingToStart() && (s->atEnd() || !s->isPlaying());
   });
   // The frame's graph changes reach the mixes together.
-  for (auto& e : engines)
-    if (e) e->commit();
+  publish();
 
   std::int64_t now = steadyNanos();
   if (now - lastReport < 5'000'000'000) return;
@@ -264,6 +263,11 @@ void AudioEngine::update() {
                " calls over 15 ms after the one before (the longest gap " + ms(gap) +
                " ms), the longest mix " + ms(mix) + " ms of " + ms(period) + " ms");
   }
+}
+
+void AudioEngine::publish() {
+  for (auto& e : engines)
+    if (e) e->commit();
 }
 
 bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsigned int* channels) {

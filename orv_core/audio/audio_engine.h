@@ -113,6 +113,9 @@ class AudioEngine {
   // the mixing graphs (sounds made or freed reach the mix here) and writes
   // the timing report.
   void update();
+  // Publishes the graph changes made since the last publication, so that a
+  // sound a key started is heard without waiting for the next frame.
+  void publish();
   // Capture device of a device id text for voice chat: its name goes to
   // *deviceName and its channel count to *channels.
   bool findInput(std::string const& id, std::string* deviceName, unsigned int* channels);

@@ -90,7 +90,9 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     bool isPrivate = false;
     bool playing = false;
     std::string code;
+    std::shared_ptr<TableGame> play;  // the game being played, if any
   };
+  struct TableDoor;
 
   explicit State(GameServerOptions o) : options(o), tls(ssl::context::tls_server), acceptor(io), idle(io) {}
 
@@ -230,6 +232,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     if (answer) sendTo(c, {{"t", "table_left"}});
     if (it == tables.end()) return;
     Table& t = it->second;
+    if (t.play) tellLeft(t, c.account);
     std::string const key = net::foldName(c.account);
     auto const same = [&](std::string const& n) { return net::foldName(n) == key; };
     std::erase_if(t.players, same);
@@ -243,7 +246,55 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     broadcastTables();
   }
 
+  void tellLeft(Table& t, std::string const& name);
+
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
+
+  std::string displayName(std::string const& folded) {
+    auto it = accounts.find(folded);
+    return it != accounts.end() ? it->second.name : folded;
+  }
+
+  // Where a friend is, as the friends list tells it.
+  json friendJson(std::string const& folded) {
+    json f = {{"name", displayName(folded)}, {"where", "offline"}};
+    Connection* c = byName(displayName(folded));
+    if (!c) return f;
+    auto t = tables.find(c->table);
+    if (t == tables.end()) {
+      f["where"] = "casino";
+      return f;
+    }
+    f["where"] = t->second.playing ? "playing" : "table";
+    f["table"] = t->second.id;
+    f["game"] = t->second.game;
+    f["players"] = t->second.players.size();
+    f["max"] = t->second.max;
+    f["private"] = t->second.isPrivate;
+    return f;
+  }
+
+  json friendsJson(std::string const& me) {
+    json items = json::array(), incoming = json::array(), outgoing = json::array();
+    for (auto const& [a, b] : friendships)
+      if (a == me) items.push_back(friendJson(b));
+    for (auto const& [from, to] : requests) {
+      if (to == me) incoming.push_back(displayName(from));
+      if (from == me) outgoing.push_back(displayName(to));
+    }
+    return {{"t", "friends"}, {"items", items}, {"incoming", incoming}, {"outgoing", outgoing}};
+  }
+
+  // The account's friends list, to its session when it has one.
+  void sendFriends(std::string const& folded) {
+    if (Connection* c = byName(displayName(folded))) sendTo(*c, friendsJson(folded));
+  }
+
+  void notify(std::string const& folded, json const& message) {
+    if (Connection* c = byName(displayName(folded))) sendTo(*c, message);
+  }
+
+  void handleFriend(Connection& c, std::string const& type, std::string const& me, std::string const& other);
 
   void onText(Connection& c, std::string const& data);
   void handle(Connection& c, std::string const& type, json const& m);
@@ -270,8 +321,44 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, std::string> tokens;  // token -> folded name
   std::map<int, Table> tables;
   int nextTable = 1;
+  std::map<std::string, std::function<std::shared_ptr<TableGame>()>> games;
   json history = json::array();
+  std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
+  std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)
+  struct PrivateLine {
+    std::string from;  // folded
+    std::string to;    // folded
+    json line;         // {"from", "text"}
+  };
+  std::vector<PrivateLine> privateLines;
+  std::map<std::pair<std::string, std::string>, json> boards;  // (game, period) -> rows
 };
+
+// How a table's game reaches the table's people.
+struct GameServer::State::TableDoor final : TableGame::Table {
+  TableDoor(State& s, int id) : s(s), id(id) {}
+
+  std::vector<std::string> players() const override {
+    auto it = s.tables.find(id);
+    return it != s.tables.end() ? it->second.players : std::vector<std::string>{};
+  }
+  void toAll(json const& message) override {
+    for (auto& [n, c] : s.connections)
+      if (c->open && c->table == id) s.sendTo(*c, message);
+  }
+  void to(std::string const& name, json const& message) override {
+    if (Connection* c = s.byName(name); c && c->table == id) s.sendTo(*c, message);
+  }
+
+  State& s;
+  int const id;
+};
+
+void GameServer::State::tellLeft(Table& t, std::string const& name) {
+  auto play = t.play;
+  TableDoor door(*this, t.id);
+  play->left(door, name);
+}
 
 namespace {
 
@@ -453,7 +540,8 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
 
   // ---- Accounts -------------------------------------------------------
   if (type == "register") {
-    if (name.empty() || text(m, "password").empty()) return accountError(c, "fill_all");
+    if (name.empty()) return accountError(c, "name_invalid");
+    if (text(m, "password").empty()) return accountError(c, "password_invalid");
     if (accounts.count(key)) return accountError(c, "name_taken");
     Account a{name, text(m, "password"), randomHex(8), false};
     accounts[key] = a;
@@ -461,8 +549,8 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "login") {
     auto it = accounts.find(key);
-    if (it == accounts.end()) return accountError(c, "unknown_account");
-    if (it->second.password != text(m, "password")) return accountError(c, "wrong_password");
+    if (it == accounts.end() || it->second.password != text(m, "password"))
+      return accountError(c, "wrong_credentials");
     return signIn(c, it->second, "logged_in");
   }
   if (type == "resume") {
@@ -479,7 +567,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     forgetTokens(key);
     return signIn(c, it->second, "logged_in");
   }
-  if (c.account.empty()) return accountError(c, "not_signed_in");
+  if (c.account.empty()) return accountError(c, "not_logged_in");
   std::string const me = net::foldName(c.account);
   Account& mine = accounts[me];
 
@@ -489,7 +577,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTo(c, {{"t", "logged_out"}});
   }
   if (type == "change_password") {
-    if (mine.password != text(m, "old")) return accountError(c, "wrong_password");
+    if (mine.password != text(m, "old")) return accountError(c, "wrong_credentials");
     mine.password = text(m, "new");
     forgetTokens(me);
     std::string const token = randomHex(16);
@@ -497,7 +585,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTo(c, {{"t", "password_changed"}, {"token", token}});
   }
   if (type == "delete_account") {
-    if (mine.password != text(m, "password")) return accountError(c, "wrong_password");
+    if (mine.password != text(m, "password")) return accountError(c, "wrong_credentials");
     forgetTokens(me);
     signOut(c);
     accounts.erase(me);
@@ -528,30 +616,25 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "tell") {
     json const line = {{"t", "told"}, {"from", c.account}, {"to", name}, {"text", text(m, "text")}};
+    privateLines.push_back({me, key, {{"from", c.account}, {"text", text(m, "text")}}});
     sendTo(c, line);
     if (Connection* o = byName(name); o && o != &c) sendTo(*o, line);
     return;
   }
-  if (type == "conversation") return sendTo(c, {{"t", "conversation"}, {"name", name}, {"messages", json::array()}});
+  if (type == "conversation") {
+    json lines = json::array();
+    for (auto const& l : privateLines)
+      if ((l.from == me && l.to == key) || (l.from == key && l.to == me)) lines.push_back(l.line);
+    return sendTo(c, {{"t", "conversation"}, {"name", name}, {"messages", lines}});
+  }
   if (type == "conversations") return sendTo(c, {{"t", "conversations"}, {"items", json::array()}});
   if (type == "all_players") {
     json items = json::array();
     for (auto const& [k, a] : accounts) items.push_back({{"name", a.name}, {"online", byName(a.name) != nullptr}});
     return sendTo(c, {{"t", "all_players"}, {"items", items}, {"accounts", accounts.size()}});
   }
-  if (type == "friends") {
-    return sendTo(c, {{"t", "friends"}, {"items", json::array()}, {"incoming", json::array()},
-                      {"outgoing", json::array()}});
-  }
-  if (type.rfind("friend_", 0) == 0) {
-    static std::map<std::string, std::string> const confirm = {
-        {"friend_request", "friend_request_sent"}, {"friend_accept", "friend_added"},
-        {"friend_refuse", "friend_refused"},       {"friend_cancel", "friend_cancelled"},
-        {"friend_remove", "friend_removed"}};
-    auto it = confirm.find(type);
-    if (it != confirm.end()) sendTo(c, {{"t", it->second}, {"name", name}});
-    return;
-  }
+  if (type == "friends") return sendTo(c, friendsJson(me));
+  if (type.rfind("friend_", 0) == 0) return handleFriend(c, type, me, key);
   if (type == "set_privacy") {
     json p = {{"t", "privacy"}};
     for (char const* k : {"messages", "invites", "joins", "presence", "tables"}) p[k] = number(m, k, 1);
@@ -560,13 +643,14 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (type == "ignore" || type == "unignore") return sendTo(c, {{"t", type + "d"}, {"name", name}});
   if (type == "report") return sendTo(c, {{"t", "reported"}, {"name", name}});
   if (type == "leaderboard") {
+    auto board = boards.find({text(m, "game"), text(m, "period")});
     return sendTo(c, {{"t", "leaderboard"}, {"game", text(m, "game")}, {"period", text(m, "period")},
-                      {"items", json::array()}});
+                      {"items", board != boards.end() ? board->second : json::array()}});
   }
 
   // ---- Moderation ------------------------------------------------------------
   if (type == "warn" || type == "mute" || type == "kick" || type == "ban" || type == "unban") {
-    if (!mine.admin) return accountError(c, "not_allowed");
+    if (!mine.admin) return accountError(c, "not_admin");
     if (Connection* target = byName(name)) {
       if (type == "kick" || type == "ban") {
         json kicked = {{"t", "kicked"}, {"reason", type == "ban" ? "banned" : "kicked"}};
@@ -600,7 +684,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "join_table") {
     auto it = tables.find(static_cast<int>(number(m, "id")));
-    if (it == tables.end()) return accountError(c, "no_table");
+    if (it == tables.end()) return accountError(c, "table_not_found");
     Table& t = it->second;
     if (t.isPrivate && text(m, "code") != t.code) return accountError(c, "wrong_code");
     if (c.table && c.table != t.id) leaveTable(c, false);
@@ -614,7 +698,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return broadcastTables();
   }
   if (type == "leave_table") return leaveTable(c, true);
-  if (type == "open_saved") return accountError(c, "no_saved_game");
+  if (type == "open_saved") return accountError(c, "game_not_found");
   if (type == "saved_games") return sendTo(c, {{"t", "saved_games"}, {"items", json::array()}});
   if (type == "delete_saved") return sendTo(c, {{"t", "saved_deleted"}});
   if (!c.table) return;
@@ -627,7 +711,12 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "start_table") {
     t.playing = true;
-    return sendTable(t.id);
+    sendTable(t.id);
+    if (auto maker = games.find(t.game); maker != games.end() && (t.play = maker->second())) {
+      TableDoor door(*this, t.id);
+      t.play->start(door);
+    }
+    return;
   }
   if (type == "set_table_private") {
     t.isPrivate = m.value("private", false);
@@ -637,7 +726,53 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     if (Connection* o = byName(name)) sendTo(*o, {{"t", "invited"}, {"from", c.account}, {"game", t.game}, {"table", t.id}});
     return sendTo(c, {{"t", "invite_sent"}, {"name", name}, {"game", t.game}});
   }
-  // Anything else (the games' own messages) is left to the test's responders.
+  // Anything else (the games' own messages) goes to the table's game, if
+  // it plays one, or is left to the test's responders.
+  if (auto play = t.play) {
+    TableDoor door(*this, t.id);
+    play->message(door, c.account, m);
+  }
+}
+
+// Friendships between accounts: requests, answers and removals, each
+// confirmed to the player who acts, told to the other one, and followed by
+// both friends lists.
+void GameServer::State::handleFriend(Connection& c, std::string const& type, std::string const& me,
+                                     std::string const& other) {
+  std::string const name = displayName(other);
+  bool const exists = accounts.count(other) != 0;
+  bool const friends = friendships.count({me, other}) != 0;
+  if (type == "friend_request") {
+    if (!exists) return accountError(c, "no_such_player");
+    if (other == me) return accountError(c, "not_yourself");
+    if (friends) return accountError(c, "already_friends");
+    if (requests.count({me, other})) return accountError(c, "already_requested");
+    requests.insert({me, other});
+    sendTo(c, {{"t", "friend_request_sent"}, {"name", name}});
+    notify(other, {{"t", "friend_requested"}, {"from", c.account}});
+  } else if (type == "friend_accept") {
+    if (!requests.erase({other, me})) return accountError(c, "no_request");
+    requests.erase({me, other});
+    friendships.insert({me, other});
+    friendships.insert({other, me});
+    sendTo(c, {{"t", "friend_added"}, {"name", name}});
+    notify(other, {{"t", "friend_accepted"}, {"name", c.account}});
+  } else if (type == "friend_refuse") {
+    if (!requests.erase({other, me})) return accountError(c, "no_request");
+    sendTo(c, {{"t", "friend_refused"}, {"name", name}});
+  } else if (type == "friend_cancel") {
+    if (!requests.erase({me, other})) return accountError(c, "no_request");
+    sendTo(c, {{"t", "friend_cancelled"}, {"name", name}});
+  } else if (type == "friend_remove") {
+    if (!friends) return accountError(c, "no_such_player");
+    friendships.erase({me, other});
+    friendships.erase({other, me});
+    sendTo(c, {{"t", "friend_removed"}, {"name", name}});
+  } else {
+    return;
+  }
+  sendFriends(me);
+  sendFriends(other);
 }
 
 void GameServer::State::onBinary(Connection& c, std::string const& data) {
@@ -702,9 +837,30 @@ void GameServer::setEcho(int connection, bool on, std::string const& as) {
   }
 }
 
+void GameServer::befriend(std::string const& a, std::string const& b) {
+  std::lock_guard lock(state_->mutex);
+  state_->friendships.insert({net::foldName(a), net::foldName(b)});
+  state_->friendships.insert({net::foldName(b), net::foldName(a)});
+}
+
+void GameServer::askFriend(std::string const& from, std::string const& to) {
+  std::lock_guard lock(state_->mutex);
+  state_->requests.insert({net::foldName(from), net::foldName(to)});
+}
+
+void GameServer::setLeaderboard(std::string const& game, std::string const& period, json rows) {
+  std::lock_guard lock(state_->mutex);
+  state_->boards[{game, period}] = std::move(rows);
+}
+
 void GameServer::addAccount(std::string const& name, std::string const& password, bool admin) {
   std::lock_guard lock(state_->mutex);
   state_->accounts[net::foldName(name)] = State::Account{name, password, randomHex(8), admin};
+}
+
+void GameServer::playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make) {
+  std::lock_guard lock(state_->mutex);
+  state_->games[game] = std::move(make);
 }
 
 std::optional<json> GameServer::expect(std::string const& type, std::function<bool(json const&)> match,

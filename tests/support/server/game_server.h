@@ -3,9 +3,10 @@
 // server (ws:// or wss:// with a throw-away certificate) on 127.0.0.1 and an
 // ephemeral port, on a thread of its own. It speaks the game server's
 // protocol well enough for the client's roads (hello and welcome, pings,
-// accounts with random tokens, the casino, chat, private lines, tables,
-// friends, lists, leaderboards, saved games, moderation, kicks and the voice
-// relay), and lets a test take over: wait for a message, send anything,
+// accounts with random tokens, the casino, chat, private lines with their
+// conversations, tables, friendships between accounts, lists, leaderboards,
+// saved games, moderation, kicks and the voice relay), with the protocol's
+// error codes, and lets a test take over: wait for a message, send anything,
 // replace the answer to a type, switch on a fault, close or drop a
 // connection, and read the whole transcript. Every wait is bounded; the
 // server shuts itself down after an idle time-out.
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/server/table_game.h"
 
 namespace orv::test {
 
@@ -71,6 +74,14 @@ class GameServer {
   void setEcho(int connection, bool on, std::string const& as = {});
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
+  // Two accounts that are friends already, and a friend request waiting.
+  void befriend(std::string const& a, std::string const& b);
+  void askFriend(std::string const& from, std::string const& to);
+  // The rows ({"rank", "name", "score"} each) the server answers for a
+  // leaderboard; none until set.
+  void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);
+  // Tables of `game` started from now on play a game that `make` makes.
+  void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
