@@ -122,7 +122,9 @@ TEST_P(EveryGame, StartsInTheWindow) {
   ASSERT_TRUE(s.choose(s.phrase("platform.table_create")));
   ASSERT_TRUE(s.choose(s.phrase((std::string("platform.category_") + road.category).c_str())));
   ASSERT_TRUE(s.choose(s.phrase(road.line)));
-  if (road.level) ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  if (road.level) {
+    ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  }
   std::string const start = s.phrase("platform.table_start");
   auto const& lines = s.core().picture().lines;
   if (std::find(lines.begin(), lines.end(), start) != lines.end()) {
