@@ -130,7 +130,11 @@ TEST_F(OnlinePlay, SignOutThenSignInAgain) {
   registerZoe();
   orv_display_choose(host.handle(), 1);
   ASSERT_TRUE(inCasino());
-  orv_display_choose(host.handle(), 0);  // my account
+  host.tick();
+  auto const lobbyLines = host.display().lines;
+  auto const account = std::find(lobbyLines.begin(), lobbyLines.end(), phrase("platform.casino_account"));
+  ASSERT_NE(account, lobbyLines.end());
+  orv_display_choose(host.handle(), static_cast<int>(account - lobbyLines.begin()));
   ASSERT_TRUE(titled("platform.casino_account"));
   orv_display_choose(host.handle(), 3);  // sign out
   ASSERT_TRUE(titled("platform.account_menu"));
