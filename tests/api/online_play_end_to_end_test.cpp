@@ -34,6 +34,7 @@ class OnlinePlay : public ::testing::Test {
   std::string phrase(char const* key) { return orv_phrase(host.handle(), key); }
   net::OnlineClient& client() { return *host.handle()->online; }
   Context& ctx() { return *host.handle()->context; }
+  ApiInstance* h() { return host.handle(); }
 
   void pump() {
     host.tick(0.002);
@@ -144,6 +145,34 @@ TEST_F(OnlinePlay, SignOutThenSignInAgain) {
   signIn("Zoe", "password1", false);
   ASSERT_TRUE(inCasino());
   EXPECT_EQ(ctx().screens.size(), 3u);  // main menu, connection screen, casino
+}
+
+TEST_F(OnlinePlay, RenamesChangesThePasswordAndDeletesTheAccount) {
+  registerZoe();
+  orv_display_choose(host.handle(), 1);
+  ASSERT_TRUE(inCasino());
+  orv_display_choose(host.handle(), 0);  // my account
+  ASSERT_TRUE(titled("platform.casino_account"));
+
+  orv_display_choose(host.handle(), 1);
+  answer({"Zoey"}, {0});
+  ASSERT_TRUE(said(h()->lang.format("platform.renamed_self", {Arg("name", "Zoey")})));
+  EXPECT_EQ(host.display().lines[1], h()->lang.format("platform.change_name", {Arg("name", "Zoey")}));
+
+  orv_display_choose(host.handle(), 2);
+  answer({"wrong1234", "password2", "password2"}, {0, 0, 0});
+  ASSERT_TRUE(said(phrase("platform.account_wrong_password")));
+  orv_display_choose(host.handle(), 2);
+  answer({"password1", "password2", "password2"}, {0, 0, 0});
+  ASSERT_TRUE(said(phrase("platform.password_changed")));
+
+  orv_display_choose(host.handle(), 4);
+  answer({"password2"}, {0});
+  ASSERT_TRUE(titled("platform.account_menu"));
+  EXPECT_TRUE(said(phrase("platform.account_deleted")));
+  EXPECT_FALSE(topCasinoMenu(ctx()));
+  signIn("Zoey", "password2", false);
+  EXPECT_TRUE(said(phrase("platform.account_wrong_credentials")));
 }
 
 TEST_F(OnlinePlay, AWrongPasswordIsToldWithItsErrorText) {
