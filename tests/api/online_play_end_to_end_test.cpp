@@ -50,6 +50,14 @@ class OnlinePlay : public ::testing::Test {
       return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
     });
   }
+  // The lobby's "my account" line, wherever it stands.
+  void openMyAccount() {
+    host.tick();  // the display model is rebuilt by a frame
+    auto const lines = host.display().lines;
+    auto const account = std::find(lines.begin(), lines.end(), phrase("platform.casino_account"));
+    ASSERT_NE(account, lines.end());
+    orv_display_choose(host.handle(), static_cast<int>(account - lines.begin()));
+  }
   bool inCasino() {
     return until([&] { return topCasinoMenu(ctx()).menu == ctx().screens.back().get(); });
   }
@@ -131,11 +139,7 @@ TEST_F(OnlinePlay, SignOutThenSignInAgain) {
   registerZoe();
   orv_display_choose(host.handle(), 1);
   ASSERT_TRUE(inCasino());
-  host.tick();
-  auto const lobbyLines = host.display().lines;
-  auto const account = std::find(lobbyLines.begin(), lobbyLines.end(), phrase("platform.casino_account"));
-  ASSERT_NE(account, lobbyLines.end());
-  orv_display_choose(host.handle(), static_cast<int>(account - lobbyLines.begin()));
+  openMyAccount();
   ASSERT_TRUE(titled("platform.casino_account"));
   orv_display_choose(host.handle(), 3);  // sign out
   ASSERT_TRUE(titled("platform.account_menu"));
@@ -151,7 +155,7 @@ TEST_F(OnlinePlay, RenamesChangesThePasswordAndDeletesTheAccount) {
   registerZoe();
   orv_display_choose(host.handle(), 1);
   ASSERT_TRUE(inCasino());
-  orv_display_choose(host.handle(), 0);  // my account
+  openMyAccount();
   ASSERT_TRUE(titled("platform.casino_account"));
 
   orv_display_choose(host.handle(), 1);
