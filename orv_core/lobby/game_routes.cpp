@@ -19,18 +19,24 @@ std::unique_ptr<Screen> makeArcheryOnline(Context& ctx, Screen* parent);
 
 namespace {
 
-// The program's rows, one line each, added with the game's online screen:
+// The program's rows. Each game adds one line with its online screen, in
+// this order (first match wins):
 //   {"bj_", makeBlackjackOnline},
-// and for a game whose host sets options before the start (archery has
-// none), e.g.
-//   {"blackjack", "bj", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeBlackjackOptions(c, s, 30, std::move(d)); }},
-//   {"hangman", "hangman", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeHangmanOptions(c, s, true, std::move(d)); }},
-//   {"poker", "poker", makePokerOptions},
+//   {"poker_", makePokerOnline},
+//   {"president_", makePresidentOnline},
+//   {"hangman_", makeHangmanOnline},
+//   {"archery_", makeArcheryOnline},
 std::vector<OnlineScreenRoute> programScreens() {
   return {
   };
 }
 
+// A game whose host sets options before the start adds one line (archery
+// has none):
+//   {"blackjack", "bj", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeBlackjackOptions(c, s, 30, std::move(d)); }},
+//   {"poker", "poker", makePokerOptions},
+//   {"president", "president", makePresidentOptions},
+//   {"hangman", "hangman", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeHangmanOptions(c, s, true, std::move(d)); }},
 std::vector<TableOptionsRoute> programOptions() {
   return {
   };
