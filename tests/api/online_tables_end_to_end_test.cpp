@@ -206,6 +206,41 @@ TEST_F(OnlineTables, TheHostBansAPersonFromTheTable) {
   ASSERT_TRUE(until([&] { return client().table.players == Strings{"Ann"}; }));
 }
 
+TEST_F(OnlineTables, ASavedGameIsDeletedAndAnotherReopensAsATable) {
+  server.addSavedGame("Ann", {{"id", 4}, {"game", "poker"}, {"round", 3}, {"players", {"Ann", "Bob"}}, {"days_ago", 1}});
+  server.addSavedGame("Ann", {{"id", 5}, {"game", "hangman"}, {"round", 2}, {"players", {"Ann", "Bob"}}, {"days_ago", 0}});
+  enterCasino();
+  orv_display_choose(host.handle(), 2);  // saved games
+  ASSERT_TRUE(until([&] { return host.display().title == orv_phrase(host.handle(), "platform.saved_title"); }));
+  EXPECT_EQ(shown().lines.size(), 3u);
+  host.press(23);  // delete the first, after the question
+  orv_display_choose(host.handle(), 0);
+  ASSERT_TRUE(said(orv_phrase(host.handle(), "platform.saved_deleted")));
+  ASSERT_TRUE(until([&] { return host.display().lines.size() == 2; }));
+  EXPECT_EQ(server.received("delete_saved").at(0).value("id", 0), 4);
+
+  orv_display_choose(host.handle(), 0);
+  ASSERT_TRUE(atTableMenu());
+  EXPECT_TRUE(client().table.saved);
+  EXPECT_EQ(client().table.waiting, Strings{"Bob"});
+  EXPECT_EQ(shown().lines.at(0), orv_phrase(host.handle(), "platform.table_resume"));
+  host.press(actions::Back);
+  ASSERT_TRUE(inCasino());
+}
+
+TEST_F(OnlineTables, AnAdministratorReadsTheReportsPlayersFiled) {
+  server.addAccount("Ann", "secret1234", true);
+  bob().send({{"t", "report"}, {"name", "Cy"}, {"reason", "spam"}});
+  ASSERT_TRUE(bob().next("reported"));
+  enterCasino();
+  int const admin = lineStarting(orv_phrase(host.handle(), "platform.casino_admin"));
+  ASSERT_EQ(admin, 5);
+  orv_display_choose(host.handle(), admin);
+  orv_display_choose(host.handle(), 0);  // reports
+  ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
+  EXPECT_NE(shown().lines.at(0).find("spam"), std::string::npos) << shown().lines.at(0);
+}
+
 TEST_F(OnlineTables, PrivacyIsKnownAfterSigningInAndChangesWithTheServersAnswer) {
   EXPECT_EQ(orv_privacy_known(host.handle()), 0);
   enterCasino();
