@@ -255,11 +255,28 @@ class GameLoop {
       case StreamChoice::Kind::NoSuchNumber:
         orv_say(core_, orv_phrase_n(core_, "platform.stream_number_unknown", static_cast<int64_t>(choice.number), 0));
         break;
-      case StreamChoice::Kind::Address:
+      case StreamChoice::Kind::Address: {
+        // The host of an online table may play the station for everyone there.
+        int forWhom = 0;
+        if (orv_stream_can_share(core_) != 0) {
+          FormRequest listener;
+          listener.title = orv_phrase(core_, "platform.stream_window");
+          listener.fields.push_back({orv_phrase(core_, "platform.stream_for"), 3, "",
+                                     {orv_phrase(core_, "platform.stream_for_me"),
+                                      orv_phrase(core_, "platform.stream_for_table")},
+                                     0});
+          FormAnswer const answer = runForm(listener, io);
+          if (!answer.ok) {
+            orv_say(core_, orv_phrase(core_, "platform.stream_cancelled"));
+            break;
+          }
+          forWhom = answer.numbers.empty() ? 0 : answer.numbers[0];
+        }
         // Playing says itself that it is connecting.
-        if (orv_stream_play(core_, choice.url.c_str(), 0) == 0)
+        if (orv_stream_play(core_, choice.url.c_str(), forWhom) == 0)
           orv_say(core_, orv_phrase(core_, refusalKey(choice.url)));
         break;
+      }
     }
     last_ = Clock::now();
   }

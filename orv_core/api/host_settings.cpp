@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/valid_index.h"
 #include "frame/game_registry.h"
+#include "net/online_client.h"
 
 namespace {
 
@@ -67,9 +68,13 @@ void setFlag(orv_handle* h, char const* function, bool orv::Settings::*flag, int
 int getFlag(orv_handle* h, bool orv::Settings::*flag) { return h && h->settings.*flag ? 1 : 0; }
 
 // The server's privacy values, which the online client keeps once it has
-// signed in and received them. This build has no online client yet, so they
-// are never known and nothing is sent.
-std::optional<std::array<int, kPrivacyItems>> privacyValues(ApiInstance const&) { return std::nullopt; }
+// signed in and received them, in the order of the items.
+std::optional<std::array<int, kPrivacyItems>> privacyValues(ApiInstance const& h) {
+  orv::net::OnlineClient const* client = h.online.get();
+  if (!client || !client->loggedIn || !client->privacyLoaded) return std::nullopt;
+  orv::net::Privacy const& p = client->privacy;
+  return std::array<int, kPrivacyItems>{p.messages, p.invites, p.joins, p.presence, p.tables};
+}
 
 }  // namespace
 
@@ -266,6 +271,14 @@ int orv_get_privacy(orv_handle* h, int which) {
 
 // Once the values are known, the whole record with item `which` changed (its
 // level kept within 0..3) goes to the server through the online client, and
-// the values read back change with the server's answer. Without an online
-// client the values are never known and there is nothing to send.
-void orv_set_privacy(orv_handle*, int, int) {}
+// the values read back change with the server's answer.
+void orv_set_privacy(orv_handle* h, int which, int value) {
+  if (!h || which < 0 || which >= kPrivacyItems) return;
+  guarded("orv_set_privacy", [&] {
+    auto values = privacyValues(*h);
+    if (!values) return;
+    (*values)[static_cast<std::size_t>(which)] = std::clamp(value, 0, 3);
+    auto const& v = *values;
+    h->online->setPrivacy(orv::net::Privacy{v[0], v[1], v[2], v[3], v[4]});
+  });
+}

@@ -517,10 +517,16 @@ const char* orv_stream_history_url(orv_handle* h, int i);
 const char* orv_stream_history_name(orv_handle* h, int i);
 /* Forget station i. */
 void orv_stream_history_remove(orv_handle* h, int i);
+/* 1 when the player may share a station with the online table: seated at a
+   table while signed in, as its host or as an administrator; else 0. */
+int orv_stream_can_share(orv_handle* h);
 /* Play an address (http:// or https://) for the player alone (for_table 0);
-   it is remembered first in the list. Not 0 when accepted; 0 without radio,
-   for any other address, and for a share with the table, which needs an
-   online table. The core says what becomes of the station. */
+   it is remembered first in the list. Not 0 when accepted; 0 without radio
+   and for any other address. With for_table not 0 the address is shared
+   with the table instead (see orv_stream_can_share): everyone there, the
+   player too, hears it start once the game server passes it on; 0 when the
+   player may not share, or for an address on a private or local network. The
+   core says what becomes of the station. */
 int orv_stream_play(orv_handle* h, const char* url, int for_table);
 
 #ifdef __cplusplus

@@ -1,8 +1,6 @@
 // The radio functions of the host interface: the remembered stations for the
-// host's stream window, and playing an address. Main thread.
-//
-// Sharing a station with the online table comes with the online client;
-// until then nobody is at an online table and every share is refused.
+// host's stream window, playing an address, and sharing one with the online
+// table. Main thread.
 
 #include <string>
 #include <utility>
@@ -11,6 +9,9 @@
 #include "base/lang.h"
 #include "speech/speech.h"
 #include "base/valid_index.h"
+#include "net/fold_name.h"
+#include "net/online_client.h"
+#include "net/public_host.h"
 #include "streams/stream_helpers.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
@@ -45,12 +46,25 @@ void orv_stream_history_remove(orv_handle* h, int index) {
   orv::api::guarded("orv_stream_history_remove", [&] { h->streamHistory.remove(static_cast<std::size_t>(index)); });
 }
 
+int orv_stream_can_share(orv_handle* h) {
+  orv::net::OnlineClient const* client = h ? h->online.get() : nullptr;
+  if (!client || !client->loggedIn || !client->atTable) return 0;
+  // The host shares at the own table; an administrator at any.
+  return orv::net::foldName(client->table.host) == orv::net::foldName(client->ownName) || client->admin ? 1 : 0;
+}
+
 int orv_stream_play(orv_handle* h, char const* url, int forTable) {
   if (!h || !url || !h->streams || !h->context) return 0;
   return orv::api::guarded("orv_stream_play", 0, [&] {
     std::string const address = url;  // stored and played as given
     if (!orv::stream::allowedScheme(address)) return 0;
-    if (forTable != 0) return 0;  // nobody may share without an online table
+    if (forTable != 0) {
+      // Nobody at the table is sent to an address of the sharer's own network.
+      if (orv_stream_can_share(h) == 0 || !orv::online::isPublicHost(address)) return 0;
+      h->streamHistory.add(address, "");
+      h->online->shareStream(address);
+      return 1;
+    }
     h->streamHistory.add(address, "");
     h->streams->play(address);
     h->context->tableStreamPlaying = false;

@@ -5,6 +5,8 @@
 // need "the topmost casino menu": the lobby menu carries this mark, and this
 // one query finds it.
 
+#include <memory>
+
 namespace orv {
 
 struct Context;
@@ -15,6 +17,9 @@ class CasinoLobby {
   // The screen the whole casino falls back to: the one under which the
   // lobby was made.
   virtual Screen* lobbyParent() const = 0;
+  // The list of players the player may invite to the table, under the
+  // lobby's parent; the invitation key pushes it.
+  virtual std::unique_ptr<Screen> inviteMenu(Context& ctx) = 0;
 
  protected:
   ~CasinoLobby() = default;

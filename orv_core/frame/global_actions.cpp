@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "frame/casino_lobby.h"
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
+#include "net/fold_name.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 #include "streams/stream_player.h"
 
@@ -18,9 +21,7 @@ namespace orv {
 namespace {
 
 // The table and invitation keys act on the player's online table through
-// the online client. This build has no online client yet, so nobody is ever
-// signed in or at an online table: these keys give the answers for a player
-// who is not, and each key's online half comes with the client.
+// the online client.
 
 void sayKey(Context& ctx, char const* key) { ctx.speech->sayNow(ctx.lang->get(key)); }
 
@@ -43,15 +44,89 @@ void showShortcuts(Context& ctx) {
   ctx.push(std::make_unique<MenuScreen>([lang] { return lang->get("platform.shortcuts"); }, std::move(lines), 0));
 }
 
+net::OnlineClient* signedIn(Context const& ctx) {
+  net::OnlineClient* client = ctx.online;
+  return client && client->loggedIn && client->status == net::Status::Connected ? client : nullptr;
+}
+
+// Signed in, connected and seated (or watching) at an online table.
+net::OnlineClient* atOnlineTable(Context const& ctx) {
+  net::OnlineClient* client = signedIn(ctx);
+  return client && client->atTable ? client : nullptr;
+}
+
+bool hostsTable(net::OnlineClient const& client) {
+  return net::foldName(client.table.host) == net::foldName(client.ownName);
+}
+
+// Invite (25) and join the invitation (26). They belong to the casino: away
+// from it they are the top screen's keys. False hands the key on.
+bool invitationKey(Context& ctx, Action action) {
+  net::OnlineClient* client = signedIn(ctx);
+  if (!client) {
+    sayKey(ctx, "platform.invite_offline");
+    return true;
+  }
+  FoundLobby const lobby = topCasinoMenu(ctx);
+  auto* casino = dynamic_cast<CasinoLobby*>(lobby.menu);
+  if (!casino) return false;
+  if (action == actions::Invite) {
+    if (!client->atTable) {
+      sayKey(ctx, "platform.invite_not_seated");
+    } else if (client->table.playing) {
+      sayKey(ctx, "platform.invite_playing");
+    } else {
+      ctx.push(casino->inviteMenu(ctx));
+    }
+    return true;
+  }
+  if (!client->invitation.pending) {
+    sayKey(ctx, "platform.invite_none");
+  } else if (client->atTable && client->table.playing) {
+    sayKey(ctx, "platform.invite_busy");
+  } else {
+    // Back at the lobby first: its entry would cut the sentence short.
+    ctx.popTo(lobby.menu);
+    ctx.speech->sayNow(ctx.lang->format("platform.invite_joining", {Arg("name", client->invitation.from)}));
+    client->joinInvitation();
+  }
+  return true;
+}
+
+// Table privacy (27): the host's, or an administrator's.
+void tablePrivacy(Context& ctx) {
+  net::OnlineClient* client = atOnlineTable(ctx);
+  if (!client) {
+    sayKey(ctx, "platform.not_at_table");
+  } else if (!hostsTable(*client) && !client->admin) {
+    sayKey(ctx, "platform.account_not_host");
+  } else {
+    client->setTablePrivate(!client->table.isPrivate);
+  }
+}
+
+void spectator(Context& ctx) {
+  if (net::OnlineClient* client = atOnlineTable(ctx)) {
+    client->toggleSpectator();
+  } else {
+    sayKey(ctx, "platform.not_at_table");
+  }
+}
+
 // Who hosts (29). At an online table it names the table's host; away from
 // one, the local player when a screen of a local table is on the stack.
 void whoHosts(Context& ctx) {
+  net::OnlineClient const* table = atOnlineTable(ctx);
   bool const local =
       std::any_of(ctx.screens.begin(), ctx.screens.end(), [](auto const& s) { return s && s->hostsLocally(); });
-  if (local) {
+  if (local && !table) {
     ctx.speech->sayNow(ctx.lang->format("platform.host_is", {Arg("name", localPlayerName(ctx))}));
-  } else {
+  } else if (!table) {
     sayKey(ctx, "platform.not_at_table");
+  } else if (hostsTable(*table)) {
+    sayKey(ctx, "platform.host_is_me");
+  } else {
+    ctx.speech->sayNow(ctx.lang->format("platform.host_is", {Arg("name", table->table.host)}));
   }
 }
 
@@ -59,7 +134,8 @@ bool radioPlays(Context const& ctx) { return ctx.streams && ctx.streams->running
 
 // Stops the radio, or offers the host's stream window when nothing plays.
 // The host of an online table (or an administrator) stops the table's shared
-// stream through the game server instead.
+// stream through the game server instead; the player stops when the table's
+// stream ends.
 void streamStop(Context& ctx) {
   if (!radioPlays(ctx)) {
     if (ctx.openStreamDialog) {
@@ -67,6 +143,11 @@ void streamStop(Context& ctx) {
     } else {
       sayKey(ctx, "platform.online_unavailable");
     }
+    return;
+  }
+  net::OnlineClient* client = atOnlineTable(ctx);
+  if (client && (hostsTable(*client) || client->admin) && ctx.tableStreamPlaying && !client->tableStream.empty()) {
+    client->stopTableStream();
     return;
   }
   ctx.streams->stop();
@@ -90,10 +171,47 @@ void streamTitle(Context& ctx) {
   }
 }
 
+// Leaves the online table, after the top screen's goodbye when it has one.
+void leaveTable(Context& ctx) {
+  auto const then = [](Context& c) {
+    if (c.online) c.online->leaveTable();
+  };
+  if (Screen* top = topScreen(ctx); top && top->farewell(ctx, then)) return;
+  then(ctx);
+}
+
+std::unique_ptr<Screen> makeLeaveConfirm(Context& ctx) {
+  Lang const* lang = ctx.lang;
+  std::vector<MenuItem> lines;
+  lines.push_back({[lang] { return lang->get("platform.yes"); },
+                   [](Context& c) {
+                     c.pop();
+                     leaveTable(c);
+                   }});
+  lines.push_back({[lang] { return lang->get("platform.no"); }, [](Context& c) { c.pop(); }});
+  auto dialog = std::make_unique<MenuScreen>([lang] { return lang->get("platform.leave_table_confirm"); },
+                                             std::move(lines), 1);
+  dialog->dialog = true;
+  dialog->onBack = [](Context& c) { c.pop(); };
+  return dialog;
+}
+
 // The table key (32). At an online table it leaves the table, asking
 // first while the player plays at a running game; away from one it lets a
 // local game ask whether to quit.
 void tableKey(Context& ctx) {
+  if (net::OnlineClient const* client = atOnlineTable(ctx)) {
+    auto const& seats = client->table.players;
+    std::string const me = net::foldName(client->ownName);
+    bool const plays =
+        std::any_of(seats.begin(), seats.end(), [&](auto const& name) { return net::foldName(name) == me; });
+    if (client->table.playing && plays) {
+      ctx.push(makeLeaveConfirm(ctx));
+    } else {
+      leaveTable(ctx);
+    }
+    return;
+  }
   Screen* top = topScreen(ctx);
   if (top && top->quitLocal(ctx)) return;
   sayKey(ctx, "platform.not_at_table");
@@ -144,13 +262,12 @@ bool globalAction(Context& ctx, Input const& in) {
       return true;
     case actions::Invite:
     case actions::JoinInvitation:
-      // Signed in, these belong to the lobby menu on the stack.
-      sayKey(ctx, "platform.invite_offline");
-      return true;
+      return invitationKey(ctx, in.action);
     case actions::TablePrivacy:
+      tablePrivacy(ctx);
+      return true;
     case actions::Spectator:
-      // Requests to the game server about the player's online table.
-      sayKey(ctx, "platform.not_at_table");
+      spectator(ctx);
       return true;
     case actions::WhoHosts:
       whoHosts(ctx);

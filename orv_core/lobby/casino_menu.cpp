@@ -4,8 +4,14 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "lobby/admin_menu.h"
+#include "lobby/invite_menu.h"
 #include "lobby/my_account_menu.h"
+#include "lobby/new_table_menu.h"
+#include "lobby/player_lists.h"
+#include "lobby/saved_tables_menu.h"
 #include "lobby/table_menu.h"
+#include "lobby/tables_menu.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
 
@@ -25,9 +31,25 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
                                                       Arg("n", static_cast<long long>(client->players.size()))});
       }) {
   Lang const* lang = ctx.lang;
+  net::OnlineClient const* client = ctx.online;
   auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
+  auto counted = [lang](char const* key, auto count) {
+    return [lang, key, count] { return lang->format(key, {Arg("n", static_cast<long long>(count()))}); };
+  };
   // In the lobby's order: tables, new table, saved tables, players, all
   // players, administration (administrators only), my account, leave.
+  items.push_back({counted("platform.casino_tables", [client] { return client->tables.size(); }),
+                   [this](Context& c) { c.push(makeTablesMenu(c, this->parent)); }});
+  items.push_back({label("platform.table_create"), [this](Context& c) { c.push(makeNewTableMenu(c, this->parent)); }});
+  items.push_back({label("platform.saved_title"), [](Context& c) { c.online->requestSavedGames(); }});
+  items.push_back({counted("platform.casino_players", [client] { return client->players.size(); }),
+                   [this](Context& c) { c.push(makePlayersMenu(c, this->parent)); }});
+  // The list asks the server for the accounts itself.
+  items.push_back({counted("platform.casino_all_players", [client] { return client->accounts; }),
+                   [this](Context& c) { c.push(makeAllPlayersMenu(c, this->parent)); }});
+  if (client->admin) {
+    items.push_back({label("platform.casino_admin"), [this](Context& c) { c.push(makeAdminMenu(c, this->parent)); }});
+  }
   items.push_back({label("platform.casino_account"),
                    [this](Context& c) { c.push(makeMyAccountMenu(c, this->parent)); }});
   items.push_back({label("platform.casino_leave"), [this](Context& c) { leaveCasino(c, *this); }});
@@ -38,11 +60,21 @@ void CasinoMenu::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform
 
 void CasinoMenu::reply(Context& ctx, net::Reply const& answer) {
   if (answer.kind == "table") {
-    if (auto table = makeTableMenu(ctx, parent)) ctx.push(std::move(table));
+    ctx.push(makeTableMenu(ctx, parent));
+    return;
+  }
+  if (answer.kind == "saved_games") {
+    if (ctx.online->savedGames.empty()) {
+      ctx.speech->sayNow(ctx.lang->get("platform.saved_none"));
+    } else {
+      ctx.push(makeSavedTablesMenu(ctx, parent));
+    }
     return;
   }
   OnlineMenu::reply(ctx, answer);
 }
+
+std::unique_ptr<Screen> CasinoMenu::inviteMenu(Context& ctx) { return makeInviteMenu(ctx, parent); }
 
 std::unique_ptr<Screen> makeCasinoMenu(Context& ctx, Screen* parent, std::string const& notice) {
   auto menu = std::make_unique<CasinoMenu>(ctx, parent);

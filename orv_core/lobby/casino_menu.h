@@ -21,6 +21,7 @@ class CasinoMenu final : public OnlineMenu, public CasinoLobby {
   void help(Context& ctx) override;
   void reply(Context& ctx, net::Reply const& answer) override;
   Screen* lobbyParent() const override { return parent; }
+  std::unique_ptr<Screen> inviteMenu(Context& ctx) override;
 };
 
 // `notice`, when not empty, is said once on entry, before the title.

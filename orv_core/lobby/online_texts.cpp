@@ -59,4 +59,10 @@ std::string placeText(Context& ctx, net::GameEvent const& event) {
 
 std::string gameName(Lang const& lang, std::string const& id) { return lang.get(id + ".name"); }
 
+std::string joinNames(std::vector<std::string> const& names) {
+  std::string out;
+  for (auto const& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
 }  // namespace orv::online

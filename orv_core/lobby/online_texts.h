@@ -4,6 +4,7 @@
 // here; the caller speaks them.
 
 #include <string>
+#include <vector>
 
 namespace orv {
 struct Context;
@@ -24,5 +25,7 @@ std::string errorText(Context& ctx, net::Reply const& reply, bool signedIn);
 std::string placeText(Context& ctx, net::GameEvent const& event);
 // The phrase "<id>.name".
 std::string gameName(Lang const& lang, std::string const& id);
+// The names in their order, separated by ", ".
+std::string joinNames(std::vector<std::string> const& names);
 
 }  // namespace orv::online

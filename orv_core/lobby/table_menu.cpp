@@ -1,11 +1,138 @@
 #include "lobby/table_menu.h"
 
-#include "frame/screen.h"
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "lobby/game_routes.h"
+#include "lobby/online_texts.h"
+#include "lobby/spell_out.h"
+#include "lobby/table_options.h"
+#include "lobby/table_players.h"
+#include "net/fold_name.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
 
 namespace orv {
+namespace {
 
-// The table's own menu comes with the tables of the casino; until then the
-// lobby stays where it is when a table is confirmed.
-std::unique_ptr<Screen> makeTableMenu(Context&, Screen*) { return nullptr; }
+constexpr Action kAddBot = 18;
+constexpr Action kRemoveBot = 19;
+constexpr Action kCallTester = 24;
+// The games' own keys, which mean nothing before a game runs.
+constexpr Action kGameKeys[] = {20, 21, 22, 33};
+
+std::string tableTitle(Lang const& lang, net::OnlineClient const& client) {
+  if (!client.atTable) return {};
+  net::TableInfo const& t = client.table;
+  std::string title = lang.format("platform.table_title",
+                                  {Arg("name", t.host), Arg("game", online::gameName(lang, t.game)),
+                                   Arg("n", static_cast<long long>(t.players.size())),
+                                   Arg("max", static_cast<long long>(t.max))});
+  if (t.saved) title += " " + lang.format("platform.table_saved_title", {Arg("n", static_cast<long long>(t.round))});
+  if (!t.waiting.empty()) title += " " + lang.format("platform.table_waiting", {Arg("names", online::joinNames(t.waiting))});
+  if (!t.code.empty()) title += " " + lang.format("platform.table_code", {Arg("code", spellOut(t.code))});
+  return title;
+}
+
+bool isHost(net::OnlineClient const& client) {
+  return net::foldName(client.table.host) == net::foldName(client.ownName);
+}
+
+}  // namespace
+
+TableMenu::TableMenu(Context& ctx, Screen* parent)
+    : OnlineMenu(parent, [lang = ctx.lang, client = ctx.online] {
+        return client ? tableTitle(*lang, *client) : std::string();
+      }) {
+  onBack = [](Context& c) {
+    // One request at a time: a second "leave_table" would only be refused.
+    if (c.online && !c.online->replyAwaited) c.online->leaveTable();
+  };
+}
+
+void TableMenu::build(Context& ctx) {
+  net::OnlineClient* client = ctx.online;
+  if (!client || !client->atTable) return;
+  builtRevision_ = client->revision;
+  bool const host = isHost(*client);
+  bool const wasHost = !items.empty() && builtAsHost;
+  long long const old = static_cast<long long>(selected);
+  items.clear();
+  builtAsHost = host;
+
+  Lang const* lang = ctx.lang;
+  net::TableInfo const& t = client->table;
+  if (host) {
+    items.push_back({[lang, client] {
+                       return lang->get(client->atTable && client->table.saved ? "platform.table_resume"
+                                                                               : "platform.table_start");
+                     },
+                     [](Context& c) {
+                       applyHangmanLanguageDefault(c);
+                       if (c.online) c.online->startTable();
+                     }});
+    if (tableOptionsFor(t.game) && !t.saved && !t.playing) {
+      items.push_back({[lang] { return lang->get("platform.table_options"); },
+                       [](Context& c) { openTableOptions(c); }});
+    }
+  }
+  items.push_back({[lang, client] {
+                     long long const n = client->atTable ? static_cast<long long>(client->table.players.size()) : 0;
+                     return lang->format("platform.table_players", {Arg("n", n)});
+                   },
+                   [this](Context& c) { openTablePlayers(c, this->parent); }});
+  items.push_back({[lang] { return lang->get("platform.table_leave"); },
+                   [](Context& c) {
+                     if (c.online) c.online->leaveTable();
+                   }});
+
+  // Signed: a host who loses the role on the first line stays there.
+  long long const moved = old + (host ? 1 : 0) - (wasHost ? 1 : 0);
+  selected = static_cast<std::size_t>(std::clamp(moved, 0LL, static_cast<long long>(items.size()) - 1));
+}
+
+void TableMenu::enter(Context& ctx, bool back) {
+  build(ctx);
+  OnlineMenu::enter(ctx, back);
+}
+
+void TableMenu::input(Context& ctx, Input const& in) {
+  if (in.down && !in.repeat && ctx.online) {
+    net::OnlineClient& client = *ctx.online;
+    switch (in.action) {
+      case kAddBot:
+        return client.addBot();
+      case kRemoveBot:
+        return client.removeBot();
+      case kCallTester:
+        return client.callTester();
+      default:
+        break;
+    }
+    if (std::find(std::begin(kGameKeys), std::end(kGameKeys), in.action) != std::end(kGameKeys)) {
+      ctx.speech->sayNow(ctx.lang->get("platform.table_no_game"));
+      return;
+    }
+  }
+  OnlineMenu::input(ctx, in);
+}
+
+void TableMenu::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.table_help")); }
+
+void TableMenu::reply(Context& ctx, net::Reply const& answer) {
+  if (answer.kind == "table_left") {
+    ctx.pop();
+    return;
+  }
+  OnlineMenu::reply(ctx, answer);
+}
+
+std::unique_ptr<Screen> makeTableMenu(Context& ctx, Screen* parent) {
+  return std::make_unique<TableMenu>(ctx, parent);
+}
 
 }  // namespace orv

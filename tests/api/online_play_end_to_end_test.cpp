@@ -34,6 +34,7 @@ class OnlinePlay : public ::testing::Test {
   std::string phrase(char const* key) { return orv_phrase(host.handle(), key); }
   net::OnlineClient& client() { return *host.handle()->online; }
   Context& ctx() { return *host.handle()->context; }
+  ApiInstance* h() { return host.handle(); }
 
   void pump() {
     host.tick(0.002);
@@ -48,6 +49,14 @@ class OnlinePlay : public ::testing::Test {
       auto const spoken = host.textsOf("speak");
       return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
     });
+  }
+  // The lobby's "my account" line, wherever it stands.
+  void openMyAccount() {
+    host.tick();  // the display model is rebuilt by a frame
+    auto const lines = host.display().lines;
+    auto const account = std::find(lines.begin(), lines.end(), phrase("platform.casino_account"));
+    ASSERT_NE(account, lines.end());
+    orv_display_choose(host.handle(), static_cast<int>(account - lines.begin()));
   }
   bool inCasino() {
     return until([&] { return topCasinoMenu(ctx()).menu == ctx().screens.back().get(); });
@@ -130,7 +139,7 @@ TEST_F(OnlinePlay, SignOutThenSignInAgain) {
   registerZoe();
   orv_display_choose(host.handle(), 1);
   ASSERT_TRUE(inCasino());
-  orv_display_choose(host.handle(), 0);  // my account
+  openMyAccount();
   ASSERT_TRUE(titled("platform.casino_account"));
   orv_display_choose(host.handle(), 3);  // sign out
   ASSERT_TRUE(titled("platform.account_menu"));
@@ -140,6 +149,34 @@ TEST_F(OnlinePlay, SignOutThenSignInAgain) {
   signIn("Zoe", "password1", false);
   ASSERT_TRUE(inCasino());
   EXPECT_EQ(ctx().screens.size(), 3u);  // main menu, connection screen, casino
+}
+
+TEST_F(OnlinePlay, RenamesChangesThePasswordAndDeletesTheAccount) {
+  registerZoe();
+  orv_display_choose(host.handle(), 1);
+  ASSERT_TRUE(inCasino());
+  openMyAccount();
+  ASSERT_TRUE(titled("platform.casino_account"));
+
+  orv_display_choose(host.handle(), 1);
+  answer({"Zoey"}, {0});
+  ASSERT_TRUE(said(h()->lang.format("platform.renamed_self", {Arg("name", "Zoey")})));
+  EXPECT_EQ(host.display().lines[1], h()->lang.format("platform.change_name", {Arg("name", "Zoey")}));
+
+  orv_display_choose(host.handle(), 2);
+  answer({"wrong1234", "password2", "password2"}, {0, 0, 0});
+  ASSERT_TRUE(said(phrase("platform.account_wrong_password")));
+  orv_display_choose(host.handle(), 2);
+  answer({"password1", "password2", "password2"}, {0, 0, 0});
+  ASSERT_TRUE(said(phrase("platform.password_changed")));
+
+  orv_display_choose(host.handle(), 4);
+  answer({"password2"}, {0});
+  ASSERT_TRUE(titled("platform.account_menu"));
+  EXPECT_TRUE(said(phrase("platform.account_deleted")));
+  EXPECT_FALSE(topCasinoMenu(ctx()));
+  signIn("Zoey", "password2", false);
+  EXPECT_TRUE(said(phrase("platform.account_wrong_credentials")));
 }
 
 TEST_F(OnlinePlay, AWrongPasswordIsToldWithItsErrorText) {

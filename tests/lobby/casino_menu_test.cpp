@@ -33,7 +33,7 @@ class CasinoTest : public LobbyTest {
 
 TEST_F(CasinoTest, EntrySaysTheNoticeThenTheTitleWithItsCounts) {
   EXPECT_EQ(heard(), (Strings{"Welcome back", phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 2)}),
-                              phrase("platform.casino_account")}));
+                              phrase("platform.casino_tables", {Arg("n", 0)})}));
   receive({{"t", "joined"}, {"name", "Cy"}});
   EXPECT_EQ(shown().title, phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 3)}));
   press(actions::Help);

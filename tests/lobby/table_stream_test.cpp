@@ -85,5 +85,32 @@ TEST_F(TableStreamTest, APlaylistLeadingToAPrivateAddressIsNotFollowed) {
   EXPECT_EQ(server.opened(), Strings{url});
 }
 
+TEST_F(TableStreamTest, TheStopKeyOfTheTablesHostStopsTheSharedStationForEveryone) {
+  std::string const url = "http://radio.example.com/live";
+  server.set(url, Reply{.hangs = true});
+  signIn("Ann");
+  for (char const* host : {"ANN", "Bob"}) {
+    receive({{"t", "table"}, {"id", 4}, {"game", "poker"}, {"host", host}, {"players", {"Ann", "Bob"}}});
+    receive({{"t", "table_stream"}, {"by", host}, {"url", url}});
+    share(url);
+    heard();
+    transport.sent.clear();
+    press(actions::StreamStop);
+    if (std::string(host) == "ANN") {
+      // The station stops when the server says the table's stream ended.
+      EXPECT_EQ(sentTypes(), Strings{"table_stream_stop"});
+      EXPECT_TRUE(player.running());
+      EXPECT_EQ(heard(), Strings{});
+    } else {
+      EXPECT_TRUE(transport.sent.empty());
+      EXPECT_FALSE(player.running());
+      EXPECT_FALSE(ctx.tableStreamPlaying);
+      EXPECT_EQ(heard(), Strings{phrase("platform.stream_stopped")});
+    }
+    player.stop();
+    receive({{"t", "table_left"}});
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "support/server/game_server.h"
-#include "web_socket.h"
+#include "support/server/server_player.h"
 
 namespace orv::test {
 namespace {
@@ -14,57 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-// A client that keeps what it receives.
-class Player {
- public:
-  explicit Player(GameServer& server)
-      : socket_({[this](int) { opened_ = true; },
-                 [this](int, std::string const& t) { add(json::parse(t)); },
-                 [this](int, std::string const& b) {
-                   std::lock_guard lock(mutex_);
-                   frames_.push_back(b);
-                 },
-                 [](int, std::string const&) {}}) {
-    socket_.connect(1, server.url());
-    // Frames sent before the socket opened would be dropped.
-    auto const until = std::chrono::steady_clock::now() + 5s;
-    while (!opened_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-  }
-  void send(json const& m) { socket_.sendText(m.dump()); }
-  void sendBinary(std::string const& b) { socket_.sendBinary(b); }
-  // The next message of a type, within a few seconds.
-  std::optional<json> next(std::string const& type) {
-    auto const until = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < until) {
-      {
-        std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < messages_.size(); ++i) {
-          if (messages_[i].value("t", "") != type) continue;
-          json m = messages_[i];
-          messages_.erase(messages_.begin() + static_cast<std::ptrdiff_t>(i));
-          return m;
-        }
-      }
-      std::this_thread::sleep_for(2ms);
-    }
-    return std::nullopt;
-  }
-  std::vector<std::string> frames() {
-    std::lock_guard lock(mutex_);
-    return frames_;
-  }
-
- private:
-  void add(json m) {
-    std::lock_guard lock(mutex_);
-    messages_.push_back(std::move(m));
-  }
-  std::mutex mutex_;
-  std::vector<json> messages_;
-  std::vector<std::string> frames_;
-  std::atomic<bool> opened_{false};
-  host::WebSocketClient socket_;
-};
+using Player = ServerPlayer;
 
 TEST(GameServer, TokensAreRandomAndDieWithLogoutAndPasswordChange) {
   GameServer server;

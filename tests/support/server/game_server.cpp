@@ -1,5 +1,6 @@
 #include "support/server/game_server.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -79,6 +80,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     std::string password;
     std::string recovery;
     bool admin = false;
+    json privacy = {{"messages", 1}, {"invites", 1}, {"joins", 1}, {"presence", 2}, {"tables", 2}};
   };
   struct Table {
     int id = 0;
@@ -91,6 +93,11 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     bool playing = false;
     std::string code;
     std::shared_ptr<TableGame> play;  // the game being played, if any
+    bool saved = false;
+    int round = 0;
+    std::vector<std::string> waiting;
+    std::string stream;  // the shared station's address, and who shared it
+    std::string streamBy;
   };
   struct TableDoor;
 
@@ -165,10 +172,16 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   json tableJson(Table const& t, bool full) const {
     json j = {{"id", t.id}, {"game", t.game}, {"host", t.host}, {"players", t.players},
               {"max", t.max}, {"private", t.isPrivate}, {"playing", t.playing}};
+    if (t.saved) {
+      j["saved"] = true;
+      j["round"] = t.round;
+      j["waiting"] = t.waiting;
+    }
     if (full) {
       j["t"] = "table";
       j["spectators"] = t.spectators;
       j["code"] = t.code;
+      if (!t.stream.empty()) j["stream"] = {{"by", t.streamBy}, {"url", t.stream}};
     }
     return j;
   }
@@ -188,8 +201,13 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     auto it = tables.find(id);
     if (it == tables.end()) return;
     json const j = tableJson(it->second, true);
+    atTable(id, [&](Connection& c) { sendTo(c, j); });
+  }
+
+  template <typename Fn>
+  void atTable(int id, Fn&& fn) {
     for (auto& [n, c] : connections)
-      if (c->open && c->table == id) sendTo(*c, j);
+      if (c->open && c->table == id) fn(*c);
   }
 
   void signIn(Connection& c, Account const& a, char const* type, std::string const& recovery = {}) {
@@ -207,8 +225,14 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     if (!recovery.empty()) reply["recovery"] = recovery;
     sendTo(c, reply);
     json players = json::array();
-    eachSignedIn([&](Connection& o) { players.push_back({{"name", o.account}, {"admin", false}}); });
+    eachSignedIn([&](Connection& o) {
+      players.push_back({{"name", o.account}, {"admin", accounts[net::foldName(o.account)].admin}});
+    });
     sendTo(c, {{"t", "casino"}, {"players", players}, {"accounts", accounts.size()}, {"history", history}});
+    json privacy = a.privacy;
+    privacy["t"] = "privacy";
+    sendTo(c, privacy);
+    sendTo(c, tablesJson());
     eachSignedIn([&](Connection& o) {
       if (&o != &c) sendTo(o, {{"t", "joined"}, {"name", a.name}, {"admin", a.admin}});
     });
@@ -332,6 +356,9 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   };
   std::vector<PrivateLine> privateLines;
   std::map<std::pair<std::string, std::string>, json> boards;  // (game, period) -> rows
+  json reports = json::array();
+  std::set<std::pair<int, std::string>> invitations;  // (table, folded name)
+  std::map<std::string, json> savedGames;  // folded account -> its saved games
 };
 
 // How a table's game reaches the table's people.
@@ -637,11 +664,17 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (type.rfind("friend_", 0) == 0) return handleFriend(c, type, me, key);
   if (type == "set_privacy") {
     json p = {{"t", "privacy"}};
-    for (char const* k : {"messages", "invites", "joins", "presence", "tables"}) p[k] = number(m, k, 1);
+    for (char const* k : {"messages", "invites", "joins", "presence", "tables"}) {
+      p[k] = number(m, k, 1);
+      mine.privacy[k] = p[k];
+    }
     return sendTo(c, p);
   }
   if (type == "ignore" || type == "unignore") return sendTo(c, {{"t", type + "d"}, {"name", name}});
-  if (type == "report") return sendTo(c, {{"t", "reported"}, {"name", name}});
+  if (type == "report") {
+    reports.push_back({{"from", c.account}, {"name", name}, {"reason", text(m, "reason")}, {"days_ago", 0}});
+    return sendTo(c, {{"t", "reported"}, {"name", name}});
+  }
   if (type == "leaderboard") {
     auto board = boards.find({text(m, "game"), text(m, "period")});
     return sendTo(c, {{"t", "leaderboard"}, {"game", text(m, "game")}, {"period", text(m, "period")},
@@ -662,9 +695,18 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
                          {"minutes", number(m, "minutes")}});
       }
     }
-    return sendTo(c, {{"t", "moderated"}, {"name", name}, {"what", type}});
+    json answer = {{"t", "moderated"}, {"name", name}, {"what", type}};
+    if (type == "mute") {
+      answer["minutes"] = number(m, "minutes");
+      if (number(m, "minutes") == 0) answer["what"] = "unmute";
+    }
+    if (type == "ban") answer["days"] = number(m, "days");
+    return sendTo(c, answer);
   }
-  if (type == "reports") return sendTo(c, {{"t", "reports"}, {"items", json::array()}});
+  if (type == "reports") {
+    if (!mine.admin) return accountError(c, "not_admin");
+    return sendTo(c, {{"t", "reports"}, {"items", reports}});
+  }
 
   // ---- Tables ----------------------------------------------------------------
   if (type == "create_table") {
@@ -686,7 +728,9 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     auto it = tables.find(static_cast<int>(number(m, "id")));
     if (it == tables.end()) return accountError(c, "table_not_found");
     Table& t = it->second;
-    if (t.isPrivate && text(m, "code") != t.code) return accountError(c, "wrong_code");
+    // An invitation opens a private table without its code.
+    bool const invited = invitations.count({t.id, me}) != 0;
+    if (t.isPrivate && text(m, "code") != t.code && !invited) return accountError(c, "wrong_code");
     if (c.table && c.table != t.id) leaveTable(c, false);
     c.table = t.id;
     if (static_cast<int>(t.players.size()) < t.max) {
@@ -698,9 +742,30 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return broadcastTables();
   }
   if (type == "leave_table") return leaveTable(c, true);
-  if (type == "open_saved") return accountError(c, "game_not_found");
-  if (type == "saved_games") return sendTo(c, {{"t", "saved_games"}, {"items", json::array()}});
-  if (type == "delete_saved") return sendTo(c, {{"t", "saved_deleted"}});
+  if (type == "saved_games") return sendTo(c, {{"t", "saved_games"}, {"items", savedGames[me]}});
+  if (type == "delete_saved" || type == "open_saved") {
+    json& mySaved = savedGames[me];
+    auto const it = std::find_if(mySaved.begin(), mySaved.end(),
+                                 [&](json const& g) { return number(g, "id") == number(m, "id"); });
+    if (it == mySaved.end()) return accountError(c, "game_not_found");
+    json const game = *it;
+    mySaved.erase(it);
+    if (type == "delete_saved") return sendTo(c, {{"t", "saved_deleted"}});
+    if (c.table) leaveTable(c, false);
+    Table t;
+    t.id = nextTable++;
+    t.game = text(game, "game");
+    t.host = c.account;
+    t.players = {c.account};
+    t.saved = true;
+    t.round = static_cast<int>(number(game, "round", 1));
+    for (auto const& p : game.value("players", json::array()))
+      if (p.is_string() && net::foldName(p.get<std::string>()) != me) t.waiting.push_back(p.get<std::string>());
+    tables[t.id] = t;
+    c.table = t.id;
+    sendTable(t.id);
+    return broadcastTables();
+  }
   if (!c.table) return;
   Table& t = tables[c.table];
   if (type == "table_say") {
@@ -723,8 +788,58 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTable(t.id);
   }
   if (type == "invite") {
+    invitations.insert({t.id, key});
     if (Connection* o = byName(name)) sendTo(*o, {{"t", "invited"}, {"from", c.account}, {"game", t.game}, {"table", t.id}});
     return sendTo(c, {{"t", "invite_sent"}, {"name", name}, {"game", t.game}});
+  }
+  bool const hosts = net::foldName(t.host) == me;
+  auto const isBot = [](std::string const& p) { return p.rfind("Bot ", 0) == 0; };
+  if (type == "add_bot" || type == "remove_bot") {
+    if (!hosts) return accountError(c, "not_host");
+    if (type == "add_bot") {
+      if (static_cast<int>(t.players.size()) >= t.max) return accountError(c, "table_full");
+      int n = 1;
+      while (std::count(t.players.begin(), t.players.end(), "Bot " + std::to_string(n))) ++n;
+      t.players.push_back("Bot " + std::to_string(n));
+    } else {
+      auto const bot = std::find_if(t.players.rbegin(), t.players.rend(), isBot);
+      if (bot == t.players.rend()) return accountError(c, "no_bot");
+      t.players.erase(std::next(bot).base());
+    }
+    sendTable(t.id);
+    return broadcastTables();
+  }
+  if (type == "toggle_spectator") {
+    auto const same = [&](std::string const& p) { return net::foldName(p) == me; };
+    bool watching = false;
+    if (std::erase_if(t.players, same)) {
+      t.spectators.push_back(c.account);
+      watching = true;
+    } else if (static_cast<int>(t.players.size()) < t.max) {
+      std::erase_if(t.spectators, same);
+      t.players.push_back(c.account);
+    } else {
+      return accountError(c, "table_full");
+    }
+    json const notice = {{"t", "table_spectator"}, {"name", c.account}, {"spectator", watching}};
+    atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
+    sendTable(t.id);
+    return broadcastTables();
+  }
+  if (type == "ban_from_table") {
+    if (!hosts && !mine.admin) return accountError(c, "not_host");
+    Connection* target = byName(name);
+    if (!target || target->table != t.id || target == &c) return accountError(c, "not_seated");
+    sendTo(*target, {{"t", "table_banned"}, {"by", c.account}});
+    return leaveTable(*target, true);
+  }
+  if (type == "table_stream" || type == "table_stream_stop") {
+    if (!hosts && !mine.admin) return accountError(c, "stream_refused");
+    json notice = {{"t", type}, {"by", c.account}};
+    if (type == "table_stream") notice["url"] = text(m, "url");
+    t.stream = type == "table_stream" ? text(m, "url") : std::string();
+    t.streamBy = c.account;
+    return atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
   }
   // Anything else (the games' own messages) goes to the table's game, if
   // it plays one, or is left to the test's responders.
@@ -851,6 +966,13 @@ void GameServer::askFriend(std::string const& from, std::string const& to) {
 void GameServer::setLeaderboard(std::string const& game, std::string const& period, json rows) {
   std::lock_guard lock(state_->mutex);
   state_->boards[{game, period}] = std::move(rows);
+}
+
+void GameServer::addSavedGame(std::string const& account, json game) {
+  std::lock_guard lock(state_->mutex);
+  json& list = state_->savedGames[net::foldName(account)];
+  if (!list.is_array()) list = json::array();
+  list.push_back(std::move(game));
 }
 
 void GameServer::addAccount(std::string const& name, std::string const& password, bool admin) {

@@ -3,9 +3,10 @@
 // server (ws:// or wss:// with a throw-away certificate) on 127.0.0.1 and an
 // ephemeral port, on a thread of its own. It speaks the game server's
 // protocol well enough for the client's roads (hello and welcome, pings,
-// accounts with random tokens, the casino, chat, private lines with their
-// conversations, tables, friendships between accounts, lists, leaderboards,
-// saved games, moderation, kicks and the voice relay), with the protocol's
+// accounts with random tokens and privacy, the casino, chat, private lines
+// with their conversations, tables with bots, onlookers, bans and a shared
+// station, invitations, friendships between accounts, lists, leaderboards,
+// saved games, reports, moderation, kicks and the voice relay), with the protocol's
 // error codes, and lets a test take over: wait for a message, send anything,
 // replace the answer to a type, switch on a fault, close or drop a
 // connection, and read the whole transcript. Every wait is bounded; the
@@ -77,6 +78,9 @@ class GameServer {
   // Two accounts that are friends already, and a friend request waiting.
   void befriend(std::string const& a, std::string const& b);
   void askFriend(std::string const& from, std::string const& to);
+  // A game the server keeps saved for an account ({"id", "game", "round",
+  // "players", "days_ago"}); opening it makes a table that continues it.
+  void addSavedGame(std::string const& account, nlohmann::json game);
   // The rows ({"rank", "name", "score"} each) the server answers for a
   // leaderboard; none until set.
   void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);

@@ -1,0 +1,130 @@
+// The real orvane at the casino's tables against the scripted game server:
+// a table made by kind and game, a bot, an invitation to a second person, a
+// station shared with the table (a private address refused), a ban, the
+// start whose game message no game takes yet, and leaving.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "orvane_process.h"
+#include "support/server/game_server.h"
+#include "support/server/server_player.h"
+#include "support/temp_dir.h"
+
+namespace orv::test {
+namespace {
+
+using nlohmann::json;
+
+// The text of a phrase up to its first placeholder.
+std::string before(char const* key) {
+  std::string const text = phrase(key);
+  return text.substr(0, text.find('{'));
+}
+
+TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.addAccount("Bob", "secret1234");
+  server.respond("start_table", [](int, json const&) { return std::vector<json>{{{"t", "poker_view"}}}; });
+  ServerPlayer bob(server);
+  ASSERT_TRUE(bob.signIn("Bob", "secret1234"));
+
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  reachMainMenu(orvane);
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.online"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
+  orvane.type("Ann\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_password") + ": ")) << orvane.output();
+  orvane.type("secret1234\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
+
+  // New game, casino games, poker.
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+  orvane.type(kDown);
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.category_casino"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_game"))) << orvane.output();
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("poker.name"))) << orvane.output();
+  orvane.type(kEnter);
+  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
+  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("poker.name")))
+      << orvane.output();
+  auto const table = bob.next("tables");
+  ASSERT_TRUE(table);
+
+  orvane.type("b");
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("add_bot").empty(); })) << orvane.output();
+
+  // Alt I: the invite list, with Bob.
+  orvane.type("\x1bi");
+  ASSERT_TRUE(orvane.waitFor(said("platform.invite_title"))) << orvane.output();
+  orvane.type(kEnter);
+  auto const invited = bob.next("invited");
+  ASSERT_TRUE(invited) << orvane.output();
+  bob.send({{"t", "join_table"}, {"id", invited->value("table", 0)}, {"code", ""}});
+  ASSERT_TRUE(bob.next("table"));
+
+  // Alt P with nothing playing: the radio window, for the table.
+  orvane.type("\x1bp");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+  orvane.type("http://192.168.1.5/live\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + " (1-2) [1]: ")) << orvane.output();
+  orvane.type("2\r");
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_stream_refused"))) << orvane.output();
+  orvane.type("\x1bp");  // the refused address was not remembered
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+  orvane.type("http://radio.example.com/live\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + " (1-2) [1]: ")) << orvane.output();
+  orvane.type("2\r");
+  auto const shared = bob.next("table_stream");
+  ASSERT_TRUE(shared) << orvane.output();
+  EXPECT_EQ(shared->value("url", ""), "http://radio.example.com/live");
+
+  // The players line (the host starts on it): Ann, Bot 1, then Bob; yes.
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_players_title"))) << orvane.output();
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor("Bob\r\n")) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("platform.table_ban_confirm") + "Bob")) << orvane.output();
+  orvane.type(kUp);
+  ASSERT_TRUE(orvane.waitFor(said("platform.yes"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(bob.next("table_banned")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor("Bob\r\n")) << orvane.output();  // back on his line
+  orvane.type(kEscape);
+  ASSERT_TRUE(orvane.waitFor(before("platform.table_players"))) << orvane.output();
+
+  // Start: the game's message finds no game yet and the table stays.
+  orvane.type(kHome);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("start_table").empty(); })) << orvane.output();
+  ASSERT_TRUE(server.waitFor([&] {
+    return readFile(home / "data" / "orvane" / "debug.txt").find("online: a game message of no game: poker_view") !=
+           std::string::npos;
+  }));
+
+  orvane.type(kEscape);
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();  // the lobby, on its line
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
+}  // namespace
+}  // namespace orv::test
