@@ -47,5 +47,14 @@ TEST(BlackjackScript, OneHandPaysTheStakeThatWasBet) {
   EXPECT_EQ(all.back()["t"], "bj_round");
 }
 
+TEST(BlackjackScript, WithoutStepsItDealsOneHandToTheTablesFirstPlayer) {
+  BlackjackScript script;
+  RecordingTable table({"Zoe", "Ann"});
+  script.start(table);
+  ASSERT_GE(table.sent.size(), 2u);
+  EXPECT_EQ(table.sent[1].second["players"], json::array({"Zoe"}));
+  EXPECT_EQ(script.stepsLeft(), 3u);
+}
+
 }  // namespace
 }  // namespace orv::test

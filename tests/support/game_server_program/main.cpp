@@ -2,13 +2,17 @@
 // real orvane: prints its address ("ws://127.0.0.1:<port>/") on one line,
 // then serves until its standard input ends (after an idle minute it closes
 // every connection and accepts no more).
-// Usage: orv_game_server [--tls] [--account NAME PASSWORD]...
+// Usage: orv_game_server [--tls] [--games] [--account NAME PASSWORD]...
+// --games: blackjack tables play one scripted hand, poker tables a
+// tournament against one bot of our own engine.
 
 #include <cstdio>
 #include <iostream>
 #include <string_view>
 
+#include "support/server/blackjack_script.h"
 #include "support/server/game_server.h"
+#include "support/server/poker_dealer.h"
 
 int main(int argc, char** argv) {
   orv::test::GameServerOptions options;
@@ -20,6 +24,11 @@ int main(int argc, char** argv) {
       server.addAccount(argv[i + 1], argv[i + 2]);
       i += 2;
     }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != "--games") continue;
+    server.playGame("blackjack", [] { return std::make_shared<orv::test::BlackjackScript>(); });
+    server.playGame("poker", [] { return std::make_shared<orv::test::PokerDealer>(orv::poker::Settings{}, 1); });
   }
   std::printf("%s\n", server.url().c_str());
   if (options.tls) std::printf("%s\n", server.certificateFile().c_str());

@@ -28,7 +28,8 @@ std::vector<BlackjackScript::Step> BlackjackScript::oneHand(std::string const& p
   }));
   steps.push_back(
       {"bj_bet", [=](json const& bet) {
-         long long const amount = bet.value("amount", 10LL);
+         auto const given = bet.find("amount");
+         long long const amount = given != bet.end() && given->is_number_integer() ? given->get<long long>() : 10;
          *stake = amount;
          json const hand = json::array({ten, six});
          return std::vector<json>{
@@ -70,13 +71,21 @@ void BlackjackScript::add(std::vector<Step> steps) {
   for (auto& s : steps) steps_.push_back(std::move(s));
 }
 
-void BlackjackScript::start(Table& table) { run(table, nullptr); }
+void BlackjackScript::start(Table& table) {
+  {
+    std::lock_guard lock(mutex_);
+    auto const players = table.players();
+    if (steps_.empty() && !players.empty()) steps_ = oneHand(players.front());
+  }
+  run(table, nullptr);
+}
 
 void BlackjackScript::message(Table& table, std::string const& from, json const& m) {
   {
     std::lock_guard lock(mutex_);
     received_.emplace_back(from, m);
-    if (next_ >= steps_.size() || steps_[next_].await != m.value("t", std::string())) return;
+    auto const type = m.find("t");
+    if (next_ >= steps_.size() || type == m.end() || *type != steps_[next_].await) return;
   }
   run(table, m);
 }

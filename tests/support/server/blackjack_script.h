@@ -28,6 +28,8 @@ class BlackjackScript : public TableGame {
     Reply reply;
   };
 
+  // Without steps of its own, a script plays `oneHand` for the first
+  // player of its table.
   BlackjackScript() = default;
   explicit BlackjackScript(std::vector<Step> steps) : steps_(std::move(steps)) {}
 

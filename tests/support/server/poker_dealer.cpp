@@ -57,7 +57,8 @@ void PokerDealer::message(Table& table, std::string const& from, json const& m) 
   if (type != "poker_act") return;
   int const seat = seatOf(from);
   if (seat < 0 || seat != game_.to_act) return table.to(from, {{"t", "account_error"}, {"code", "not_your_turn"}});
-  std::string const name = m.value("move", std::string());
+  auto const given = m.find("move");
+  std::string const name = given != m.end() && given->is_string() ? given->get<std::string>() : std::string();
   poker::Move move{1, 0};
   if (name == "fold") {
     move = {0, 0};
