@@ -235,12 +235,29 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     std::erase_if(t.players, same);
     std::erase_if(t.spectators, same);
     if (t.players.empty() && t.spectators.empty()) {
+      scripts.erase(t.id);
       tables.erase(it);
     } else {
       if (same(t.host)) t.host = t.players.empty() ? t.spectators.front() : t.players.front();
       sendTable(t.id);
     }
     broadcastTables();
+  }
+
+  // A table script's messages; an end of the game ends the script.
+  void deliver(int table, std::vector<TableMessage> const& messages) {
+    bool ended = false;
+    for (auto const& [to, message] : messages) {
+      for (auto& [n, o] : connections)
+        if (o->open && o->table == table && (to.empty() || net::foldName(o->account) == net::foldName(to)))
+          sendTo(*o, message);
+      std::string const type = message.value("t", "");
+      ended = ended || type.ends_with("_end") || type.ends_with("_saved");
+    }
+    if (!ended) return;
+    scripts.erase(table);
+    if (auto it = tables.find(table); it != tables.end()) it->second.playing = false;
+    sendTable(table);
   }
 
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
@@ -270,6 +287,8 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, std::string> tokens;  // token -> folded name
   std::map<int, Table> tables;
   int nextTable = 1;
+  GameServer::TableScriptMaker scriptMaker;
+  std::map<int, std::unique_ptr<TableScript>> scripts;  // by table
   json history = json::array();
 };
 
@@ -627,7 +646,12 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "start_table") {
     t.playing = true;
-    return sendTable(t.id);
+    sendTable(t.id);
+    if (auto script = scriptMaker ? scriptMaker(t.game) : nullptr) {
+      TableScript& s = *(scripts[t.id] = std::move(script));
+      deliver(t.id, s.start(t.players));
+    }
+    return;
   }
   if (type == "set_table_private") {
     t.isPrivate = m.value("private", false);
@@ -637,7 +661,8 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     if (Connection* o = byName(name)) sendTo(*o, {{"t", "invited"}, {"from", c.account}, {"game", t.game}, {"table", t.id}});
     return sendTo(c, {{"t", "invite_sent"}, {"name", name}, {"game", t.game}});
   }
-  // Anything else (the games' own messages) is left to the test's responders.
+  // Anything else (the games' own messages) goes to the table's game.
+  if (auto it = scripts.find(t.id); it != scripts.end()) deliver(t.id, it->second->receive(c.account, m));
 }
 
 void GameServer::State::onBinary(Connection& c, std::string const& data) {
@@ -679,6 +704,11 @@ void GameServer::setFault(ServerFault fault) {
 void GameServer::respond(std::string const& type, Responder responder) {
   std::lock_guard lock(state_->mutex);
   state_->responders[type] = std::move(responder);
+}
+
+void GameServer::playGames(TableScriptMaker maker) {
+  std::lock_guard lock(state_->mutex);
+  state_->scriptMaker = std::move(maker);
 }
 
 void GameServer::setEcho(int connection, bool on) {

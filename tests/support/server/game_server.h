@@ -40,6 +40,25 @@ enum class ServerFault {
   AbruptClose,     // "hello" makes the server drop the TCP connection
 };
 
+// One message of a table's game: to the named person at the table, or to
+// everybody there when `to` is empty.
+struct TableMessage {
+  std::string to;
+  nlohmann::json message;
+};
+
+// A game played at a table of the server (see GameServer::playGames). It
+// runs on the server's thread under its lock.
+class TableScript {
+ public:
+  virtual ~TableScript() = default;
+  // "start_table": the game begins with the table's players in seat order.
+  virtual std::vector<TableMessage> start(std::vector<std::string> const& players) = 0;
+  // A later message of a person at the table that the server does not
+  // answer itself.
+  virtual std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message) = 0;
+};
+
 struct GameServerOptions {
   bool tls = false;
   // Without any traffic for this long the server closes everything.
@@ -69,6 +88,12 @@ class GameServer {
   void setEcho(int connection, bool on);
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
+  // Games played at the tables: "start_table" asks `maker` for a script of
+  // the table's game (null: nothing is played). A message of the script
+  // whose type ends in "_end" or "_saved" ends the game, and the table stops
+  // playing.
+  using TableScriptMaker = std::function<std::unique_ptr<TableScript>(std::string const& game)>;
+  void playGames(TableScriptMaker maker);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
