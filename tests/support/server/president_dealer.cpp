@@ -36,8 +36,10 @@ std::vector<TableMessage> PresidentDealer::start(std::vector<std::string> const&
   for (int bot = 1; static_cast<int>(seated.size()) < options.seats; ++bot)
     seated.emplace_back(president::botName(bot), -bot);
   game.start(options.settings, seated);
-  game.startRound(rng);
   std::vector<TableMessage> out;
+  events(out);
+  views(out);  // the table before its first deal
+  game.startRound(rng);
   events(out);
   advance(out);
   views(out);
