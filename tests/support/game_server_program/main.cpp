@@ -1,7 +1,8 @@
 // The scripted game server as a program of its own, for tests that run the
 // real orvane: prints its address ("ws://127.0.0.1:<port>/") on one line,
 // then serves until its standard input ends (after an idle minute it closes
-// every connection and accepts no more).
+// every connection and accepts no more). It plays the President, hangman
+// and archery tables it knows the server's side of.
 // Usage: orv_game_server [--tls] [--account NAME PASSWORD]...
 
 #include <cstdio>
@@ -9,12 +10,14 @@
 #include <string_view>
 
 #include "support/server/game_server.h"
+#include "support/server/table_scripts.h"
 
 int main(int argc, char** argv) {
   orv::test::GameServerOptions options;
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--tls") options.tls = true;
   orv::test::GameServer server(options);
+  server.playGames(orv::test::tableScriptFor);
   for (int i = 1; i + 2 < argc; ++i) {
     if (std::string_view(argv[i]) == "--account") {
       server.addAccount(argv[i + 1], argv[i + 2]);
