@@ -84,12 +84,14 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
   if (mayPause) {
     std::string const label = game + ".pause_table";
     std::string const type = game + "_pause";
-    items.push_back({[c, label] { return c->lang->get(label); }, [type](Context& ctx) {
+    items.push_back({[c, label] { return c->lang->get(label); },
+                     [type](Context& ctx) {
                        ctx.pop();
                        if (ctx.online) ctx.online->sendGame({{"t", type}});
                      }});
   }
-  items.push_back({[c] { return c->lang->get("platform.table_leave"); }, [this, live](Context& ctx) {
+  items.push_back({[c] { return c->lang->get("platform.table_leave"); },
+                   [this, live](Context& ctx) {
                      ctx.pop();
                      if (!live.expired()) leave(ctx);
                    }});

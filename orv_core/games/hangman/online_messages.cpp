@@ -99,11 +99,10 @@ void HangmanTable::receive(Context& ctx, nlohmann::json const& m) {
   } else if (t == "hangman_saved") {
     speech.say(lang.format("hangman.saved_by", {Arg("name", jsonText(m, "by"))}));
   } else if (t == "hangman_place") {
-    speech.say(lang.format("platform.leaderboard_place",
-                           {Arg("score", jsonInteger<long long>(m, "score", 0)),
-                            Arg("best", jsonInteger<long long>(m, "best", 0)),
-                            Arg("week", jsonInteger<long long>(m, "week", 0)),
-                            Arg("all", jsonInteger<long long>(m, "all", 0))}));
+    speech.say(lang.format(
+        "platform.leaderboard_place",
+        {Arg("score", jsonInteger<long long>(m, "score", 0)), Arg("best", jsonInteger<long long>(m, "best", 0)),
+         Arg("week", jsonInteger<long long>(m, "week", 0)), Arg("all", jsonInteger<long long>(m, "all", 0))}));
   } else if (t == "hangman_end") {
     if (jsonFlag(m, "stopped", false)) {
       speech.stop();

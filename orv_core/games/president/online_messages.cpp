@@ -28,8 +28,8 @@ struct Needed {
   char const* member;
 };
 constexpr Needed kNeeded[] = {
-    {"president_start", "players"}, {"draw_tie", "players"}, {"draw", "card"},
-    {"play", "cards"},              {"round_end", "results"},
+    {"president_start", "players"}, {"draw_tie", "players"}, {"draw", "card"}, {"play", "cards"},
+    {"round_end", "results"},
 };
 
 void dropped(std::string const& what, char const* member) {
@@ -121,8 +121,8 @@ void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
   } else if (t == "president_paused") {
     serverPaused = jsonFlag(m, "paused", false);
     if (serverPaused) ctx.deadline.stop();
-    speech.say(lang.format(serverPaused ? "president.paused_by" : "president.resumed_by",
-                           {Arg("name", jsonText(m, "by"))}));
+    speech.say(
+        lang.format(serverPaused ? "president.paused_by" : "president.resumed_by", {Arg("name", jsonText(m, "by"))}));
     prompted = false;
   } else if (t == "president_saved") {
     speech.say(lang.format("president.saved_by", {Arg("name", jsonText(m, "by"))}));

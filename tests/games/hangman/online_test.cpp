@@ -209,7 +209,8 @@ TEST_F(HangmanOnline, AGameEndFromTheServerNeverTouchesTheLocalScores) {
   said();
   receive({{"t", "hangman_event"},
            {"e", {{"t", "game_end"}, {"words", 5}, {"standings", {{{"name", "Ann"}, {"points", 80}, {"won", 3}}}}}}});
-  receive({{"t", "hangman_event"}, {"e", {{"t", "game_end"}, {"won", 3}, {"words", 5}, {"points", 80}, {"average", 16}}}});
+  receive({{"t", "hangman_event"},
+           {"e", {{"t", "game_end"}, {"won", 3}, {"words", 5}, {"points", 80}, {"average", 16}}}});
   frame();
   EXPECT_THAT(said(), ElementsAre("end online 5", "Ann 80 3", "end 3/5 80 average 16"));
   EXPECT_TRUE(storage.scores("hangman").empty());

@@ -31,7 +31,8 @@ TEST(PresidentOnlinePlay, ARoundAtTheServersTableFromTheDealToTheEnd) {
   std::size_t from = 0;
   int turns = 0;
   while (seat.screenShown()) {
-    ASSERT_TRUE(seat.until([&] { return !seat.screenShown() || seat.saidSince(from, open) || seat.saidSince(from, beat); }));
+    ASSERT_TRUE(
+        seat.until([&] { return !seat.screenShown() || seat.saidSince(from, open) || seat.saidSince(from, beat); }));
     if (!seat.screenShown()) break;
     from = seat.spokenSoFar();
     host.press(7);

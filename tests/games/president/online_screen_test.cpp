@@ -25,8 +25,7 @@ std::string errorWords(Context&, net::Reply const& r, bool signedIn) {
 }
 
 std::unique_ptr<MenuScreen> menu(std::string name) {
-  return std::make_unique<MenuScreen>([name] { return name; }, std::vector<MenuItem>{{[] { return "line"; }, {}}},
-                                      0);
+  return std::make_unique<MenuScreen>([name] { return name; }, std::vector<MenuItem>{{[] { return "line"; }, {}}}, 0);
 }
 
 constexpr Action kBack = 9, kLay = 7, kHand = 38;
@@ -96,7 +95,7 @@ TEST_F(OnlineScreen, AnErrorReplyIsSpokenAndTheTurnIsOfferedAgain) {
     std::string text;
   } const cases[] = {
       {"not_your_turn", phrase("president.not_your_turn")},  // the game has words of its own for it
-      {"chat_too_fast", "error chat_too_fast"},                // the lobby's words
+      {"chat_too_fast", "error chat_too_fast"},              // the lobby's words
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.code);

@@ -214,17 +214,16 @@ TEST_F(OnlineTable, MessagesItCannotUseAreLoggedAndDroppedOneByOne) {
                                     phrase("president.wins_trick", {Arg("name", "D")}),
                                     phrase("president.saved_by", {Arg("name", "")})));
   EXPECT_EQ(online.game.seats.size(), 4u) << "the state of the last good view stands";
-  EXPECT_THAT(logLines("president: "),
-              ElementsAre("president: \"president_view\" without \"view\" is dropped",
-                          "president: \"president_view\" without \"view\" is dropped",
-                          "president: \"president_event\" without \"e\" is dropped",
-                          "president: \"play\" without \"cards\" is dropped",
-                          "president: \"play\" without \"cards\" is dropped",
-                          "president: \"draw\" without \"card\" is dropped",
-                          "president: \"round_end\" without \"results\" is dropped",
-                          "president: \"president_start\" without \"players\" is dropped",
-                          "president: \"draw_tie\" without \"players\" is dropped",
-                          "president: a game message that is not an object is dropped"));
+  EXPECT_THAT(logLines("president: "), ElementsAre("president: \"president_view\" without \"view\" is dropped",
+                                                   "president: \"president_view\" without \"view\" is dropped",
+                                                   "president: \"president_event\" without \"e\" is dropped",
+                                                   "president: \"play\" without \"cards\" is dropped",
+                                                   "president: \"play\" without \"cards\" is dropped",
+                                                   "president: \"draw\" without \"card\" is dropped",
+                                                   "president: \"round_end\" without \"results\" is dropped",
+                                                   "president: \"president_start\" without \"players\" is dropped",
+                                                   "president: \"draw_tie\" without \"players\" is dropped",
+                                                   "president: a game message that is not an object is dropped"));
 }
 
 }  // namespace

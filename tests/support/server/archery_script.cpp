@@ -27,11 +27,13 @@ std::vector<TableMessage> ArcheryScript::start(std::vector<std::string> const& p
   for (auto const& a : archers) scores[a] = {};
   std::vector<TableMessage> out;
   out.push_back(toAll({{"t", "archery_start"}, {"players", archers}}));
-  out.push_back(toAll({{"t", "archery_round"}, {"round", 1}, {"requirement", options.requirement}, {"order", archers}}));
+  out.push_back(
+      toAll({{"t", "archery_round"}, {"round", 1}, {"requirement", options.requirement}, {"order", archers}}));
   if (archers.empty()) {
     finish(out);
   } else {
-    out.push_back(toAll({{"t", "archery_turn"}, {"player", archers[0]}, {"arrow", 1}, {"start", 0.0}, {"direction", 1}}));
+    out.push_back(
+        toAll({{"t", "archery_turn"}, {"player", archers[0]}, {"arrow", 1}, {"start", 0.0}, {"direction", 1}}));
   }
   return out;
 }
@@ -69,8 +71,14 @@ std::vector<TableMessage> ArcheryScript::receive(std::string const& from, nlohma
   Archer& a = scores[archer];
   a.total += points;
   int const roundScore = a.total;  // one round: the round is the match
-  out.push_back(toAll({{"t", "archery_shot"}, {"player", archer}, {"arrow", arrow}, {"points", points},
-                       {"comic", false}, {"round_score", roundScore}, {"total", a.total}, {"timeout", false}}));
+  out.push_back(toAll({{"t", "archery_shot"},
+                       {"player", archer},
+                       {"arrow", arrow},
+                       {"points", points},
+                       {"comic", false},
+                       {"round_score", roundScore},
+                       {"total", a.total},
+                       {"timeout", false}}));
   if (arrow == 3 && roundScore < options.requirement) {
     a.out = true;
     out.push_back(toAll({{"t", "archery_out"}, {"player", archer}}));
@@ -89,7 +97,10 @@ void ArcheryScript::next(std::vector<TableMessage>& out) {
     }
     if (arrow > 3) return finish(out);
     if (!scores[archers[shooter]].out) {
-      out.push_back(toAll({{"t", "archery_turn"}, {"player", archers[shooter]}, {"arrow", arrow}, {"start", -120.5},
+      out.push_back(toAll({{"t", "archery_turn"},
+                           {"player", archers[shooter]},
+                           {"arrow", arrow},
+                           {"start", -120.5},
                            {"direction", -1}}));
       return;
     }
@@ -109,7 +120,8 @@ void ArcheryScript::finish(std::vector<TableMessage>& out) {
     if (!scores[a].out && scores[a].total == scores[order.front()].total) winners.push_back(a);
   out.push_back(toAll({{"t", "archery_end"}, {"winners", winners}, {"ranking", ranking}}));
   for (auto const& a : archers)
-    out.push_back({a, {{"t", "archery_place"}, {"score", scores[a].total}, {"best", scores[a].total}, {"week", 1}, {"all", 1}}});
+    out.push_back(
+        {a, {{"t", "archery_place"}, {"score", scores[a].total}, {"best", scores[a].total}, {"week", 1}, {"all", 1}}});
 }
 
 }  // namespace orv::test

@@ -13,7 +13,9 @@ namespace {
 
 TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
 
-TableMessage event(std::string const& to, nlohmann::json e) { return {to, {{"t", "hangman_event"}, {"e", std::move(e)}}}; }
+TableMessage event(std::string const& to, nlohmann::json e) {
+  return {to, {{"t", "hangman_event"}, {"e", std::move(e)}}};
+}
 
 TableMessage refusal(std::string const& to, char const* code) { return {to, {{"t", "account_error"}, {"code", code}}}; }
 
@@ -21,7 +23,9 @@ TableMessage refusal(std::string const& to, char const* code) { return {to, {{"t
 
 HangmanHost::HangmanHost(Options options) : options(std::move(options)), rng(this->options.seed) {}
 
-bool HangmanHost::same(std::string const& a, std::string const& b) const { return net::foldName(a) == net::foldName(b); }
+bool HangmanHost::same(std::string const& a, std::string const& b) const {
+  return net::foldName(a) == net::foldName(b);
+}
 
 std::string HangmanHost::after(std::string const& name) const {
   std::size_t at = 0;
@@ -148,10 +152,14 @@ void HangmanHost::views(std::vector<TableMessage>& out) const {
     players.push_back({{"name", p}, {"points", s.points}, {"won", s.won}});
   }
   for (std::size_t i = 0; i < people.size(); ++i) {
-    nlohmann::json view = {{"settings", game.settings.save()}, {"word_number", game.word_number},
-                           {"phase", phase},                   {"to_act", toAct},
-                           {"chooser", chooser},               {"paused", paused},
-                           {"players", players},               {"you", static_cast<int>(i)}};
+    nlohmann::json view = {{"settings", game.settings.save()},
+                           {"word_number", game.word_number},
+                           {"phase", phase},
+                           {"to_act", toAct},
+                           {"chooser", chooser},
+                           {"paused", paused},
+                           {"players", players},
+                           {"you", static_cast<int>(i)}};
     if (!game.board.word.empty()) view["board"] = game.board.save();
     out.push_back({people[i], {{"t", "hangman_view"}, {"view", view}}});
   }
@@ -162,11 +170,13 @@ void HangmanHost::finish(std::vector<TableMessage>& out) {
   game.nextWord(hangman::Words{}, rng);  // records the engine's end, dropped below
   game.events.clear();
   nlohmann::json standings = nlohmann::json::array();
+  for (auto const& p : people) standings.push_back({{"name", p}, {"points", scores[p].points}, {"won", scores[p].won}});
+  out.push_back(toAll(
+      {{"t", "hangman_event"}, {"e", {{"t", "game_end"}, {"words", game.word_number}, {"standings", standings}}}}));
   for (auto const& p : people)
-    standings.push_back({{"name", p}, {"points", scores[p].points}, {"won", scores[p].won}});
-  out.push_back(toAll({{"t", "hangman_event"}, {"e", {{"t", "game_end"}, {"words", game.word_number}, {"standings", standings}}}}));
-  for (auto const& p : people)
-    out.push_back({p, {{"t", "hangman_place"}, {"score", scores[p].points}, {"best", scores[p].points}, {"week", 1}, {"all", 1}}});
+    out.push_back(
+        {p,
+         {{"t", "hangman_place"}, {"score", scores[p].points}, {"best", scores[p].points}, {"week", 1}, {"all", 1}}});
   out.push_back(toAll({{"t", "hangman_end"}, {"stopped", false}}));
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
 
-TableMessage error(std::string const& to, char const* code) {
-  return {to, {{"t", "account_error"}, {"code", code}}};
-}
+TableMessage error(std::string const& to, char const* code) { return {to, {{"t", "account_error"}, {"code", code}}}; }
 
 }  // namespace
 
@@ -54,9 +52,10 @@ std::vector<TableMessage> PresidentDealer::receive(std::string const& from, nloh
     int const seat = seatOf(from);
     if (paused || seat < 0 || seat != game.to_act) return {error(from, "not_your_turn")};
     std::string const move = jsonText(m, "move");
-    bool const done = move == "pass" ? game.pass(seat)
-                                     : move == "play" && game.play(seat, president::Game::cardsFrom(
-                                                                              m.value("cards", nlohmann::json())));
+    bool const done =
+        move == "pass"
+            ? game.pass(seat)
+            : move == "play" && game.play(seat, president::Game::cardsFrom(m.value("cards", nlohmann::json())));
     if (!done) return {error(from, "invalid_move")};
     events(out);
     advance(out);

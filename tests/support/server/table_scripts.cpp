@@ -10,7 +10,8 @@ namespace orv::test {
 
 std::unique_ptr<TableScript> tableScriptFor(std::string const& game) {
   unsigned const seed = std::random_device("/dev/urandom")();
-  if (game == "president") return std::make_unique<PresidentDealer>(PresidentDealer::Options{.rounds = 3, .seed = seed});
+  if (game == "president")
+    return std::make_unique<PresidentDealer>(PresidentDealer::Options{.rounds = 3, .seed = seed});
   if (game == "hangman") {
     HangmanHost::Options options;
     options.words = {"lune", "soleil", "jardin", "orange", "musique", "fenêtre", "chocolat"};
