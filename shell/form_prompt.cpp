@@ -21,7 +21,8 @@ std::vector<std::string> splitLines(std::string const& text) {
   return lines;
 }
 
-// The answer to a check box: 1, 0, or nullopt when it is neither word.
+}  // namespace
+
 std::optional<int> yesNo(std::string const& answer, FormIo const& io) {
   std::string const a = lower(answer), yes = lower(io.yes), no = lower(io.no);
   if (a == yes || a == "1") return 1;
@@ -33,6 +34,8 @@ std::optional<int> yesNo(std::string const& answer, FormIo const& io) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 std::optional<int> optionNumber(std::string const& answer, std::size_t count) {
   if (answer.empty() || answer.size() > 6 || !std::all_of(answer.begin(), answer.end(), ::isdigit))

@@ -48,4 +48,8 @@ struct FormIo {
 
 FormAnswer runForm(FormRequest const& form, FormIo const& io);
 
+// The answer to a yes/no question: 1, 0, or nullopt when it is neither
+// word (the first letter will do when the two words start differently).
+std::optional<int> yesNo(std::string const& answer, FormIo const& io);
+
 }  // namespace orv::shell

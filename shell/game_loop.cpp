@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +17,11 @@
 #include "key_actions.h"
 #include "key_reader.h"
 #include "printed_line.h"
+#include "side_views.h"
 #include "speech_out.h"
 #include "stream_prompt.h"
 #include "terminal.h"
+#include "voice_view.h"
 
 namespace orv::shell {
 
@@ -32,7 +36,13 @@ constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 class GameLoop {
  public:
   GameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal)
-      : core_(core), state_(state), terminal_(terminal), input_(input), quitSignal_(quitSignal) {}
+      : core_(core),
+        state_(state),
+        terminal_(terminal),
+        input_(input),
+        quitSignal_(quitSignal),
+        views_(core, SideViews::Io{[this](std::string const& prompt) { return askLine(prompt); },
+                                   [this](std::string const& question) { return confirm(question); }}) {}
 
   void run() {
     last_ = Clock::now();
@@ -62,6 +72,7 @@ class GameLoop {
         last_ = now;
         next += kTick;
         if (next <= now) next = now + kTick;  // late: no burst of ticks to catch up
+        views_.refresh();
         afterCoreCall();
         checkSpeech();
       }
@@ -86,10 +97,28 @@ class GameLoop {
           orv_set_window_active(core_, 0);
           break;
         case TermEvent::Type::Key:
-          if (endsProgram(e.key))
+          if (endsProgram(e.key)) {
             stop_ = true;
-          else
+          } else if (inVoiceView_) {
+            if (!voiceView_.onKey(e.key)) leaveVoiceView(e.key);
+            afterCoreCall();
+          } else if (VoiceView::opens(e.key)) {
+            // The voice view is shown from the game or from a side view.
+            if (views_.view() != 1) views_.select(1);
+            openVoiceView();
+          } else if (int const view = SideViews::shortcut(e.key); view >= 0) {
+            if (e.key.kind == KeyKind::Press) {
+              // Keys held in one view are let go when another is shown.
+              send(actions_.releaseHeld());
+              views_.select(view);
+              afterCoreCall();
+            }
+          } else if (views_.view() != 1) {
+            sideViewKey(e.key);
+          } else if (!(e.key.kind == KeyKind::Release && e.key.key == leftWith_)) {
             send(actions_.onKey(e.key));
+          }
+          if (e.key.kind == KeyKind::Release && e.key.key == leftWith_) leftWith_ = Key::Unknown;
           break;
       }
     }
@@ -101,6 +130,61 @@ class GameLoop {
       orv_input(core_, a.action, a.down, a.repeat);
       afterCoreCall();
     }
+  }
+
+  // The voice view, when the core lets it open (signed in); keys held in
+  // the game are let go first.
+  void openVoiceView() {
+    for (int i = 0, n = orv_view_count(); i < n; ++i) {
+      if (orv_view_number(i) != kVoiceView) continue;
+      std::string const refusal = orv_view_refusal(core_, i);
+      if (!refusal.empty()) {
+        printLine(refusal);
+        orv_say(core_, refusal.c_str());
+        afterCoreCall();
+        return;
+      }
+    }
+    send(actions_.releaseHeld());
+    orv_view_entered(core_, kVoiceView);
+    inVoiceView_ = true;
+    voiceView_.show();
+    afterCoreCall();
+  }
+
+  // Back to the game; the release of the Escape that left is not the
+  // game's (Alt+1 means nothing there).
+  void leaveVoiceView(KeyEvent const& key) {
+    inVoiceView_ = false;
+    leftWith_ = key.key == Key::Escape ? Key::Escape : Key::Unknown;
+    orv_view_entered(core_, kGameView);
+  }
+
+  // In a side view the menu keys move in its list; silence and the mixer
+  // still reach the core; every other key does nothing.
+  void sideViewKey(KeyEvent const& key) {
+    if (key.kind == KeyKind::Release) return;
+    int const action = actionFor(key);
+    if ((action >= 1 && action <= 7) || action == 9) {
+      views_.act(action);
+      afterCoreCall();
+    } else if (action == 12 || action == 15 || action == 16 || action == 17 || action == 45) {
+      send({{action, true, key.kind == KeyKind::Repeat}, {action, false, false}});
+    }
+  }
+
+  std::optional<std::string> askLine(std::string const& prompt) {
+    FormIo const io = lineIo();
+    auto line = io.ask(prompt + ": ", false);
+    last_ = Clock::now();
+    return line;
+  }
+
+  bool confirm(std::string const& question) {
+    FormIo const io = lineIo();
+    auto line = io.ask(question + " (" + io.yes + "/" + io.no + "): ", false);
+    last_ = Clock::now();
+    return line && yesNo(*line, io).value_or(0) == 1;
   }
 
   // Speech that could not start or stopped answering is told once; the
@@ -198,8 +282,16 @@ class GameLoop {
   Terminal& terminal_;
   int input_;
   int quitSignal_;
+  static constexpr int kGameView = 1;
+  static constexpr int kVoiceView = 3;
+
   KeyReader reader_;
   KeyActions actions_;
+  std::unique_ptr<VoicePanel> voicePanel_ = corePanel(core_);
+  VoiceView voiceView_{*voicePanel_};
+  bool inVoiceView_ = false;
+  Key leftWith_ = Key::Unknown;
+  SideViews views_;
   Clock::time_point last_;
   bool stop_ = false;
 };

@@ -60,6 +60,15 @@ void applySettings(ApiInstance& h) {
   Settings const& s = h.settings;
   applyBusVolumes(h.audio, s);
   h.audio.binauralFlag().store(s.binaural);
+
+  // Voice chat: the microphone's gain and device, and the remembered
+  // volumes and mutes (for the streams made from now on).
+  if (h.voice) {
+    h.voice->micGain.store(static_cast<float>(s.micPercent) / 100.0f, std::memory_order_release);
+    h.voice->inputId = s.micInput;
+    h.voice->inputChannel = s.micChannel;
+    h.voice->remember(s.voiceVolumes, s.voiceMuted);
+  }
 }
 
 void logFailure(char const* function, std::exception_ptr error) noexcept {

@@ -21,10 +21,13 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/display.h"
+#include "lobby/friends_texts.h"
+#include "lobby/messages_texts.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
 #include "streams/stream_history.h"
 #include "streams/stream_player.h"
+#include "voice/voice_chat.h"
 
 namespace orv::api {
 class HostOutput;
@@ -48,6 +51,8 @@ struct ApiInstance {
   // when the host gave no socket callbacks. The client goes first.
   std::unique_ptr<orv::api::HostTransport> transport;
   std::unique_ptr<orv::net::OnlineClient> online;
+  // Voice chat over the same transport, made with it; it goes first.
+  std::unique_ptr<orv::VoiceChat> voice;
   // The radio player, null when the host gave no download callbacks; the
   // remembered stations are loaded only when it exists.
   std::unique_ptr<orv::StreamPlayer> streams;
@@ -60,6 +65,18 @@ struct ApiInstance {
 
   std::vector<std::unique_ptr<orv::api::PendingForm>> pendingForms;  // in the order asked
 
+  // The voice panel as its last rebuild left it, the parameter cursor its
+  // lines share, and the room last handed to voice chat (the names, "|",
+  // the archery order).
+  struct VoicePerson {
+    std::string name;
+    bool isMe = false;
+  };
+  std::vector<VoicePerson> voicePeople;
+  std::vector<std::string> voiceLines;
+  int voiceCursor = 0;
+  std::vector<std::string> roomKey;
+
   // A session the secure store refused to keep (nullopt when the store
   // holds the current one); "" is a refused erase.
   std::optional<std::string> unstoredSession;
@@ -69,6 +86,19 @@ struct ApiInstance {
   // Settings window lists, rebuilt by their count functions.
   std::vector<std::string> outputNames;
   std::vector<std::pair<std::string, std::string>> languages;  // (code, display name)
+
+  // Side-view lists, rebuilt by their count functions.
+  std::vector<std::string> leaderboardLines;
+  std::vector<orv::net::Contact> contacts;
+  std::vector<std::string> contactLabels;
+  std::vector<orv::messages::Line> messageLines;
+  struct FriendLine {
+    std::string name;  // the player the line is about; "" for a notice
+    std::string text;
+  };
+  std::vector<FriendLine> friendLines;
+  std::vector<orv::friends::Action> friendActions;
+  std::vector<std::string> friendActionLabels;
 };
 
 namespace orv::api {

@@ -71,7 +71,7 @@ void orv_net_received_binary(orv_handle* h, int connection, const void* data, in
     orv::api::withLive(h, [&](ApiInstance& live) {
       if (connection == 0 || !live.transport || length < 1 || !data) return;
       if (static_cast<std::uint32_t>(connection) != live.transport->current()) return;
-      live.transport->deliverBinary(std::string(static_cast<char const*>(data), static_cast<std::size_t>(length)));
+      live.transport->deliverBinary(std::string_view(static_cast<char const*>(data), static_cast<std::size_t>(length)));
     });
   });
 }

@@ -30,6 +30,8 @@ class HostTransport final : public net::Transport {
   // From the voice sending thread; dropped without a current connection or
   // without the host's binary callback.
   void sendBinary(std::string const& bytes) override;
+  // True when the host gave net_send_binary.
+  bool sendsBinary() const override { return host_.net_send_binary != nullptr; }
   // Forgets the connection and every queued event; the host's close is
   // called only when a connection was current.
   void close() override;

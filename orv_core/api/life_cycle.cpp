@@ -13,6 +13,7 @@
 #include "api/host_output.h"
 #include "api/radio_bridge.h"
 #include "api/session_store.h"
+#include "api/voice_panel.h"
 #include "api/welcome_screen.h"
 #include "games/game_list.h"
 #include "base/log.h"
@@ -85,6 +86,9 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
       h->transport = std::make_unique<orv::api::HostTransport>(cb);
       h->online = std::make_unique<orv::net::OnlineClient>(*h->transport);
       ctx.online = h->online.get();
+      // After the audio engine started: streams made before never sound.
+      h->voice = std::make_unique<orv::VoiceChat>(h->audio, *h->transport);
+      orv::keepVoiceChoices(*h->voice, h->settings);
       if (given(cb.store_read, cb.store_write)) {
         h->online->loadSession = [h] { return orv::api::loadSession(*h); };
         h->online->storeSession = [h](std::string const& text) { return orv::api::storeSession(*h, text); };
@@ -117,8 +121,7 @@ void orv_update(orv_handle* h, double seconds) {
   if (!h || !h->context) return;
   guarded("orv_update", [&] {
     h->context->update(seconds);
-    // Here the voice room follows the people at the table, once voice chat
-    // is part of the build.
+    orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);
   });
 }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/online_screen.h"
 #include "base/lang.h"
 #include "base/settings.h"
 #include "frame/confirm.h"
@@ -50,9 +51,9 @@ std::unique_ptr<MenuScreen> makeMainMenu(Context& ctx) {
   Lang const* lang = ctx.lang;
   auto line = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
 
-  // The online area joins this list, second, once its screens are built.
   std::vector<MenuItem> items;
   items.push_back({line("platform.games"), [](Context& c) { c.push(makeOfflineMenu(c)); }});
+  items.push_back({line("platform.online"), [](Context& c) { c.push(makeOnlineScreen()); }});
   items.push_back({line("platform.settings"), [](Context& c) {
                      if (c.openSettings) c.openSettings();
                    }});

@@ -17,7 +17,9 @@
  *    are int; an int argument used as a boolean is true when it is not 0.
  *    Time steps are double seconds.
  *  - Every function takes the handle first, except orv_create() and the
- *    readers of fixed lists (orv_view_count, orv_view_number).
+ *    readers of fixed lists (orv_view_count, orv_view_number,
+ *    orv_leaderboard_game_count, orv_leaderboard_game_id,
+ *    orv_friends_section_count).
  *  - A NULL handle is accepted everywhere: nothing changes and the function
  *    returns its "none" value: "" (never NULL), 0, or -1 where documented.
  *  - An index below 0 or not below the current count returns the same "none"
@@ -42,8 +44,13 @@
  *  - Strings returned by the display readers (orv_display_title, _line,
  *    _subtitle) stay valid until an orv_update() replaces the display model
  *    (an update that finds no change keeps them).
+ *  - orv_voice_line() strings stay valid until the next
+ *    orv_voice_line_count(); every other voice-panel call rebuilds the panel
+ *    too, so count again after one.
  *  - Functions that return one single text (orv_phrase, orv_phrase_n,
- *    orv_title, orv_view_name, orv_view_refusal) share one buffer in the
+ *    orv_title, orv_view_name, orv_view_refusal, the leaderboard's game,
+ *    period and mode names, orv_friends_section_name,
+ *    orv_friend_remove_question) share one buffer in the
  *    handle: each such call overwrites the text of the previous one, so copy
  *    it before the next such call.
  *  - orv_history_html() returns a page that stays valid until the next
@@ -119,7 +126,8 @@ typedef struct orv_host {
     /* Let the player save a text file under a suggested name; not 0 when saved. */
     int (*save_text_file)(void* context, const char* suggested_name, const char* text);
     /* Send one binary frame (voice chat) on the current connection; called
-       from the voice-chat sender thread. */
+       from the voice-chat sender thread. NULL: the microphone never opens
+       (hearing oneself still works). */
     void (*net_send_binary)(void* context, const void* data, int length);
 
     /* Read the entry `name` of the secure store: copy at most `capacity`
@@ -254,6 +262,104 @@ const char* orv_view_name(orv_handle* h, int i);
 const char* orv_view_refusal(orv_handle* h, int i);
 /* The host switched to the view with this shortcut number. */
 void orv_view_entered(orv_handle* h, int number);
+
+/* ---- Voice panel ---------------------------------------------------------- */
+
+/* The voice view's list: one line per person at the player's table (its
+   players, then its spectators, bots left out), the player's own among them;
+   or one status line when not signed in or not at a table. Each person's
+   line is the person, ", ", the line's selected parameter and its value:
+   another person's volume, or on the player's own line the microphone
+   volume or hearing oneself. Every call below speaks its answer at once.
+   `line` is an index of the panel; one that names nobody says the first
+   line. */
+int orv_voice_line_count(orv_handle* h);
+const char* orv_voice_line(orv_handle* h, int i);
+/* The previous (direction < 0) or next parameter of the line. */
+void orv_voice_param(orv_handle* h, int line, int direction);
+/* The line's selected parameter up or down by `delta` percent (volumes stay
+   within 0..200); for hearing oneself, on for delta > 0 and off for < 0. */
+void orv_voice_step(orv_handle* h, int line, int delta);
+/* Mutes or unmutes that person; on the player's own line (or a line that
+   names nobody, after saying the first line) opens or closes the
+   microphone. A person's volume and mute are remembered across sessions. */
+void orv_voice_mute(orv_handle* h, int line);
+void orv_voice_unmute_all(orv_handle* h);
+/* Says the line; on the own line with hearing oneself selected, switches
+   hearing oneself first. */
+void orv_voice_enter(orv_handle* h, int line);
+/* The microphone key: opens or closes the microphone (only closes when
+   nobody is at the table). */
+void orv_voice_toggle_mic(orv_handle* h);
+/* ---- Leaderboard view ---------------------------------------------------- */
+
+/* Every line is a finished sentence in the player's language. A mode is
+   "offline" for the scores stored on this computer, anything else for the
+   game server's board; a period is "week" for the current week, anything
+   else for all time. NULL texts count as "". */
+
+/* The games with a leaderboard (5). These two take no handle; the ids are
+   static texts that stay valid. */
+int orv_leaderboard_game_count(void);
+const char* orv_leaderboard_game_id(int i);
+/* The spoken name of game i. */
+const char* orv_leaderboard_game_name(orv_handle* h, int i);
+const char* orv_leaderboard_period_name(orv_handle* h, const char* period);
+const char* orv_leaderboard_mode_name(orv_handle* h, const char* mode);
+/* Asks the game server for a board; its lines say "loading" until it comes
+   (watch orv_messages_revision). */
+void orv_leaderboard_request(orv_handle* h, const char* game, const char* period);
+int orv_leaderboard_line_count(orv_handle* h, const char* mode, const char* game, const char* period);
+const char* orv_leaderboard_line(orv_handle* h, int i);
+
+/* ---- Messages view -------------------------------------------------------- */
+
+/* Moves on whenever the data behind the messages, friends and leaderboard
+   views changed: rebuild the open view then. 0 without online play. */
+uint64_t orv_messages_revision(orv_handle* h);
+/* The contacts: the casino chat (name ""), the table's chat ("#table")
+   while at a table, the conversations, then the players present. */
+int orv_contact_count(orv_handle* h);
+const char* orv_contact_name(orv_handle* h, int i);
+const char* orv_contact_label(orv_handle* h, int i);
+/* Opens a conversation (its history is asked for). */
+void orv_open_conversation(orv_handle* h, const char* name);
+/* The lines of one contact's conversation; level 0 is a notice of the view
+   (offline, loading, no messages), 1 a line the player wrote, 2 a line
+   someone else wrote. A bad index has level 0. */
+int orv_message_count(orv_handle* h, const char* name);
+int orv_message_level(orv_handle* h, int i);
+const char* orv_message_text(orv_handle* h, int i);
+/* Sends text to the casino chat (to NULL or ""), the table's chat
+   ("#table") or a player, unchanged; an empty text sends nothing. */
+void orv_send_message(orv_handle* h, const char* to, const char* text);
+/* 1 while signed in to the game server. */
+int orv_online(orv_handle* h);
+
+/* ---- Friends view ----------------------------------------------------------- */
+
+/* Asks the server for the friends and all players (while signed in). */
+void orv_friends_open(orv_handle* h);
+/* Sections 0 friends, 1 friend requests, 2 players present, 3 all players;
+   the count takes no handle. */
+int orv_friends_section_count(void);
+const char* orv_friends_section_name(orv_handle* h, int s);
+/* The lines of section s; each names the player it is about ("" for a
+   notice such as loading or not connected). */
+int orv_friends_line_count(orv_handle* h, int s);
+const char* orv_friends_line(orv_handle* h, int i);
+const char* orv_friends_line_name(orv_handle* h, int i);
+/* The actions on a player now: 0 message, 1 request, 2 accept, 3 refuse,
+   4 cancel, 5 remove, 6 join, 7 invite. Kind -1 for a bad index. */
+int orv_friend_action_count(orv_handle* h, const char* name);
+int orv_friend_action_kind(orv_handle* h, int i);
+const char* orv_friend_action_label(orv_handle* h, int i);
+/* The question to ask before a removal, which orv_friend_act does not ask. */
+const char* orv_friend_remove_question(orv_handle* h, const char* name);
+/* Carries out action i of the last orv_friend_action_count (call it for the
+   same player right before). 1 when the host should show the game view (a
+   join), else 0. A message asks for its text through show_form. */
+int orv_friend_act(orv_handle* h, const char* name, int i);
 
 /* ---- Spoken history ----------------------------------------------------- */
 

@@ -244,8 +244,7 @@ void AudioEngine::update() {
     return !s->waitingToStart() && (s->atEnd() || !s->isPlaying());
   });
   // The frame's graph changes reach the mixes together.
-  for (auto& e : engines)
-    if (e) e->commit();
+  publish();
 
   std::int64_t now = steadyNanos();
   if (now - lastReport < 5'000'000'000) return;
@@ -266,6 +265,11 @@ void AudioEngine::update() {
   }
 }
 
+void AudioEngine::publish() {
+  for (auto& e : engines)
+    if (e) e->commit();
+}
+
 bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsigned int* channels) {
   auto report = [channels](std::optional<audio::DeviceFormat> const& format) {
     if (channels) *channels = format ? format->channels : 0;
@@ -281,6 +285,13 @@ bool AudioEngine::findInput(std::string const& id, std::string* deviceName, unsi
     return true;
   }
   return false;
+}
+
+std::unique_ptr<audio::CaptureDevice> AudioEngine::openInput(std::string const& name, unsigned channels,
+                                                            audio::DeviceBackend::CaptureCallback callback,
+                                                            void* user) {
+  if (!ready || !systemStarted || !callback) return nullptr;
+  return backend->openCapture(name, 48000, channels, 480, callback, user);
 }
 
 audio::Engine* AudioEngine::engine(Output output) {

@@ -34,6 +34,7 @@ namespace orv {
 
 namespace audio {
 class DataSource;
+class Pull;
 }
 
 // The mixing bus of a sound. Callers pass only 1 to 8.
@@ -112,9 +113,19 @@ class AudioEngine {
   // the mixing graphs (sounds made or freed reach the mix here) and writes
   // the timing report.
   void update();
+  // Publishes the graph changes made since the last publication, so that a
+  // sound a key started is heard without waiting for the next frame.
+  void publish();
   // Capture device of a device id text for voice chat: its name goes to
   // *deviceName and its channel count to *channels.
   bool findInput(std::string const& id, std::string* deviceName, unsigned int* channels);
+  // Voice chat's microphone: a capture device by name ("" for the system
+  // default) delivering `channels` float channels at 48 kHz in 10 ms
+  // periods to `callback` on its own thread, not yet started. Null before
+  // start, without an audio system, or when it would not open.
+  std::unique_ptr<audio::CaptureDevice> openInput(std::string const& name, unsigned channels,
+                                                  audio::DeviceBackend::CaptureCallback callback,
+                                                  void* user);
   audio::Engine* engine(Output output);
   audio::Group* group(Bus bus);
   // Whether the binaural renderer started (3-D audio can be switched on).
@@ -148,6 +159,11 @@ class AudioEngine {
   std::unique_ptr<Sound> fromPcm(std::shared_ptr<std::vector<short> const> pcm, int rate, Bus bus);
   // The source is the caller's and must outlive the sound.
   std::unique_ptr<Sound> fromDataSource(audio::DataSource* source, Bus bus);
+  // A live voice that the mixing thread pulls (audio/pull_source.h), placed
+  // through a mono panner of the bus when one can be made (binaural with the
+  // renderer), else played plainly on the bus. The sound shares the
+  // producer and lets it go on the main thread.
+  std::unique_ptr<Sound> fromPull(std::shared_ptr<audio::Pull> pull, Bus bus);
   void playOnce(std::filesystem::path const& path, Bus bus, float pan, float volume, float pitch,
                 float distance, double delay);
   double lengthOf(std::filesystem::path const& path);

@@ -1,8 +1,9 @@
 #pragma once
 // An audio system for tests: devices that a test lists and configures, and
-// playback devices that never call back by themselves. A test pulls mixes
-// from an open device by hand, from any thread, so that nothing depends on
-// a sound card or on real-time deadlines.
+// devices that never call back by themselves. A test pulls mixes from an
+// open playback device and feeds blocks to a started capture device by
+// hand, from any thread, so that nothing depends on a sound card or on
+// real-time deadlines.
 
 #include <map>
 #include <mutex>
@@ -25,7 +26,8 @@ class FakeBackend final : public DeviceBackend {
   std::vector<Device> playback;
   std::vector<Device> capture;
   Device defaultPlayback{"Default output", std::nullopt};
-  std::optional<DeviceFormat> defaultCaptureFormat;
+  Device defaultCapture{"Default microphone", std::nullopt};
+  std::optional<DeviceFormat> defaultCaptureFormat;  // what defaultFormat(true) reports
 
   // Pulls `frames` stereo frames from the started device opened under
   // `name` ("" for the default device); empty when there is none.
@@ -37,6 +39,14 @@ class FakeBackend final : public DeviceBackend {
   // The period the device was opened with; 0 when it is not open.
   unsigned periodOf(std::string const& name) const;
 
+  // Hands `frames` interleaved frames to the started capture device opened
+  // under `name` ("" for the default), as its callback; false when there is
+  // none. The frames have the channel count the device was opened with.
+  bool feed(std::string const& name, float const* in, unsigned frames);
+  // The channel count a capture device was opened with; 0 when not open.
+  unsigned captureChannelsOf(std::string const& name) const;
+  bool isCapturing(std::string const& name) const;
+
   bool open() override { return available; }
   std::optional<std::vector<std::string>> devices(bool capture) override;
   std::optional<DeviceFormat> defaultFormat(bool capture) override;
@@ -45,14 +55,24 @@ class FakeBackend final : public DeviceBackend {
                                                unsigned periodFrames, Callback callback,
                                                void* user) override;
 
+  std::unique_ptr<CaptureDevice> openCapture(std::string const& name, unsigned rate, unsigned channels,
+                                             unsigned periodFrames, CaptureCallback callback,
+                                             void* user) override;
+
   class FakeDevice;
+  class FakeCapture;
 
  private:
   friend class FakeDevice;
+  friend class FakeCapture;
   Device const* find(std::string const& name, bool capture) const;
 
   mutable std::mutex lock_;
   std::map<std::string, FakeDevice*> open_;
+  // Apart from the playback devices', so that capture and mixing run side
+  // by side as on a real system.
+  mutable std::mutex captureLock_;
+  std::map<std::string, FakeCapture*> capturing_;
 };
 
 }  // namespace orv::audio

@@ -1,6 +1,9 @@
 #pragma once
-// A streaming sample-rate converter (libsoxr, high quality) for interleaved
-// float frames fed in pieces. Not for the audio thread: it allocates.
+// A streaming sample-rate converter (libsoxr, high quality, one thread) for
+// interleaved float frames fed in pieces. process and drain allocate; convert
+// writes into the caller's memory and, once the converter's own buffers have
+// grown to the size of the pieces fed (the first few calls), allocates
+// nothing, so the mixing thread may use it.
 
 #include <cstddef>
 #include <vector>
@@ -19,6 +22,10 @@ class Resampler {
   bool ok() const { return soxr_ != nullptr; }
   // Converts `frames` input frames and appends what comes out to `out`.
   void process(float const* in, std::size_t frames, std::vector<float>& out);
+  // Converts `frames` input frames into at most `room` frames at `out`;
+  // returns the frames written. Room for the converted input is the caller's
+  // to give: input that would not fit is not taken.
+  std::size_t convert(float const* in, std::size_t frames, float* out, std::size_t room);
   // Appends what the converter still holds at the end of the stream; after
   // it, clear() before converting again.
   void drain(std::vector<float>& out);

@@ -60,6 +60,69 @@ class SdlDevice final : public PlaybackDevice {
   SDL_AudioDeviceID id_ = 0;
 };
 
+class SdlCapture final : public CaptureDevice {
+ public:
+  SdlCapture(std::string name, DeviceBackend::CaptureCallback callback, void* user)
+      : name_(std::move(name)), callback_(callback), user_(user) {}
+  // SDL_CloseAudioDevice returns once its thread has ended.
+  ~SdlCapture() override {
+    if (id_ != 0) SDL_CloseAudioDevice(id_);
+  }
+
+  bool open(char const* name, unsigned rate, unsigned channels, unsigned periodFrames) {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate);
+    want.format = AUDIO_F32SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = static_cast<Uint16>(periodFrames);
+    want.callback = &SdlCapture::take;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // Only the period may differ: SDL converts rate, format and channels.
+    id_ = SDL_OpenAudioDevice(name, 1, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id_ == 0) return false;
+    channels_ = channels;
+    rate_ = rate;
+    period_ = have.samples;
+    return true;
+  }
+
+  bool start() override {
+    SDL_PauseAudioDevice(id_, 0);
+    return SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_PLAYING;
+  }
+  std::string const& name() const override { return name_; }
+  unsigned channels() const override { return channels_; }
+  unsigned rate() const override { return rate_; }
+  unsigned period() const override { return period_; }
+
+ private:
+  static void SDLCALL take(void* user, Uint8* stream, int length) {
+    auto* device = static_cast<SdlCapture*>(user);
+    device->callback_(device->user_, reinterpret_cast<float const*>(stream),
+                      static_cast<unsigned>(length) / (device->channels_ * sizeof(float)));
+  }
+
+  std::string name_;
+  DeviceBackend::CaptureCallback callback_;
+  void* user_;
+  SDL_AudioDeviceID id_ = 0;
+  unsigned channels_ = 1;
+  unsigned rate_ = 0;
+  unsigned period_ = 0;
+};
+
+// The name of the system's default device, for the log; "default" when the
+// system does not tell.
+std::string defaultName(bool capture) {
+  std::string shown;
+  char* name = nullptr;
+  SDL_AudioSpec spec{};
+  if (SDL_GetDefaultAudioInfo(&name, &spec, capture ? 1 : 0) == 0 && name) shown = name;
+  SDL_free(name);
+  return shown.empty() ? "default" : shown;
+}
+
 }  // namespace
 
 SdlBackend::~SdlBackend() {
@@ -112,16 +175,17 @@ std::unique_ptr<PlaybackDevice> SdlBackend::openPlayback(std::string const& name
                                                          unsigned periodFrames, Callback callback,
                                                          void* user) {
   if (!opened_) return nullptr;
-  std::string shown = name;
-  if (shown.empty()) {
-    char* defaultName = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&defaultName, &spec, 0) == 0 && defaultName) shown = defaultName;
-    SDL_free(defaultName);
-    if (shown.empty()) shown = "default";
-  }
-  auto device = std::make_unique<SdlDevice>(shown, callback, user);
+  auto device = std::make_unique<SdlDevice>(name.empty() ? defaultName(false) : name, callback, user);
   if (!device->open(name.empty() ? nullptr : name.c_str(), rate, periodFrames)) return nullptr;
+  return device;
+}
+
+std::unique_ptr<CaptureDevice> SdlBackend::openCapture(std::string const& name, unsigned rate,
+                                                       unsigned channels, unsigned periodFrames,
+                                                       CaptureCallback callback, void* user) {
+  if (!opened_ || channels == 0 || channels > 255) return nullptr;
+  auto device = std::make_unique<SdlCapture>(name.empty() ? defaultName(true) : name, callback, user);
+  if (!device->open(name.empty() ? nullptr : name.c_str(), rate, channels, periodFrames)) return nullptr;
   return device;
 }
 

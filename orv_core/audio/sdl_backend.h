@@ -1,7 +1,9 @@
 #pragma once
 // The machine's audio system through SDL2. SDL has no device ids: a device
 // is known by its name. Devices play 2-channel float frames at the asked
-// rate; SDL converts when the hardware wants something else.
+// rate; SDL converts when the hardware wants something else. Capture
+// devices deliver float frames of the asked rate and channel count the same
+// way.
 
 #include "audio/device_backend.h"
 
@@ -19,6 +21,9 @@ class SdlBackend final : public DeviceBackend {
   std::unique_ptr<PlaybackDevice> openPlayback(std::string const& name, unsigned rate,
                                                unsigned periodFrames, Callback callback,
                                                void* user) override;
+  std::unique_ptr<CaptureDevice> openCapture(std::string const& name, unsigned rate, unsigned channels,
+                                             unsigned periodFrames, CaptureCallback callback,
+                                             void* user) override;
 
  private:
   bool opened_ = false;

@@ -9,6 +9,7 @@
 #include "audio/audio_file.h"
 #include "audio/buffer_source.h"
 #include "audio/loop_resample.h"
+#include "audio/pull_source.h"
 #include "audio/stream_source.h"
 
 namespace orv {
@@ -176,6 +177,22 @@ std::unique_ptr<Sound> AudioEngine::fromDataSource(audio::DataSource* source, Bu
   if (!source || !group(bus)) return nullptr;
   auto sound = makeSound(*engine(outputOf(bus)), nullptr, *source, 2);
   attachPlain(*sound, bus);
+  return sound;
+}
+
+std::unique_ptr<Sound> AudioEngine::fromPull(std::shared_ptr<audio::Pull> pull, Bus bus) {
+  if (!pull || !group(bus)) return nullptr;
+  audio::Engine& e = *engine(outputOf(bus));
+  auto source = std::make_unique<audio::PullSource>(std::move(pull), e.rate());
+  audio::DataSource& reads = *source;
+  auto panner = placer(bus);
+  auto sound = makeSound(e, std::move(source), reads, panner ? 1 : 2);
+  if (panner) {
+    sound->sound->attach(panner->node());
+    sound->panner = std::move(panner);
+  } else {
+    attachPlain(*sound, bus);
+  }
   return sound;
 }
 

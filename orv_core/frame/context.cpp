@@ -174,9 +174,11 @@ void Context::input(Input const& in) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }
   // A global action deletes nothing: what it removed waits for the frame.
-  if (globalAction(*this, in)) return;
-  if (Screen* top = topOf(screens)) top->input(*this, in);
-  deleteRetired();
+  if (!globalAction(*this, in)) {
+    if (Screen* top = topOf(screens)) top->input(*this, in);
+    deleteRetired();
+  }
+  if (audio) audio->publish();
 }
 
 }  // namespace orv

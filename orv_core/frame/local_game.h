@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace orv {
 
@@ -35,5 +34,17 @@ struct LocalGame {
   // The names at a saved table, the local player's first.
   std::function<std::vector<std::string>(Context&, nlohmann::json const& entry)> players;
 };
+
+// What the games' records share.
+// The `open` of the game `id`'s record: hands the saved table `slot` to the
+// game's start as the storage's "open" ({"slot", "table"}; slot 0, or an id
+// that is no longer listed, starts a new game) and pushes the game's screen
+// with `table` as its parent. The storage is not written here.
+std::function<void(Context&, MenuScreen* table, long long slot)> openLocalGame(std::string id);
+// The game's stored "options", an empty object when there are none.
+nlohmann::json localOptions(Context& ctx, std::string const& id);
+// What the game's options menu does with the edited options: stores them as
+// the game's "options" and saves the storage.
+std::function<void(Context&, nlohmann::json const&)> keepLocalOptions(std::string id);
 
 }  // namespace orv

@@ -46,6 +46,8 @@ void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
   sayCurrent(ctx, "");
 }
 
+void MenuScreen::sayNotice(Context& ctx, std::string const& text) { ctx.speech->say(text); }
+
 void sayEdge(Context& ctx, MenuScreen& menu, char const* key) {
   ctx.speech->stop();
   if (ctx.settings->borderSound) playMenuSound(ctx, "Menus/edge");
@@ -60,7 +62,7 @@ bool isDialogMenu(Screen const* s) {
 void MenuScreen::enter(Context& ctx, bool back) {
   Speech& speech = *ctx.speech;
   speech.stop();
-  if (!notice.empty()) speech.say(std::exchange(notice, {}));
+  if (!notice.empty()) sayNotice(ctx, std::exchange(notice, {}));
   if ((!back || sayTitleAgain) && titleFn) speech.sayTitle(titleFn());
   sayTitleAgain = false;
   if (!ctx.nativeMenus) {

@@ -39,6 +39,8 @@ class MenuScreen : public Screen {
   void sayCurrent(Context& ctx, std::string const& prefix);
   // Makes `index` current with the move sound of its direction and says it.
   void moveTo(Context& ctx, std::size_t index, bool down);
+  // Says the pending notice at entry; queued and recorded in the history.
+  virtual void sayNotice(Context& ctx, std::string const& text);
 
   // Run by the back action; empty pops this menu.
   std::function<void(Context&)> onBack;

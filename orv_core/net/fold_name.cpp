@@ -28,6 +28,12 @@ void append(std::string& out, std::uint32_t cp) {
 std::string foldName(std::string const& name) {
   std::string out;
   out.reserve(name.size());
+  foldNameInto(name, out);
+  return out;
+}
+
+void foldNameInto(std::string_view name, std::string& out) {
+  out.clear();
   std::size_t i = 0;
   std::size_t const n = name.size();
   while (i < n) {
@@ -51,20 +57,29 @@ std::string foldName(std::string const& name) {
       length = 4;
       minimum = 0x10000;
     } else {
-      return {};
+      out.clear();
+      return;
     }
-    if (length > n - i) return {};
+    if (length > n - i) {
+      out.clear();
+      return;
+    }
     for (std::size_t k = 1; k < length; ++k) {
       auto const next = static_cast<unsigned char>(name[i + k]);
-      if ((next & 0xC0) != 0x80) return {};
+      if ((next & 0xC0) != 0x80) {
+        out.clear();
+        return;
+      }
       cp = (cp << 6) | (next & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.clear();
+      return;
+    }
     if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 0x20;
     append(out, cp);
     i += length;
   }
-  return out;
 }
 
 }  // namespace orv::net

@@ -5,9 +5,13 @@
 // the empty text. Pure; any thread.
 
 #include <string>
+#include <string_view>
 
 namespace orv::net {
 
 std::string foldName(std::string const& name);
+// The same into `out`, reusing its memory: no allocation once `out` has
+// room for the name (voice chat folds on its network thread).
+void foldNameInto(std::string_view name, std::string& out);
 
 }  // namespace orv::net

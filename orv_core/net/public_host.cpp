@@ -1,66 +1,122 @@
 #include "net/public_host.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "base/text.h"
 
 namespace orv::online {
 namespace {
 
-// The host of an address in lower case, without user information and port;
-// bracketed IPv6 hosts keep their brackets.
-std::string hostPart(std::string_view url) {
-  std::size_t const scheme = url.find("://");
-  std::string_view authority = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (std::size_t const at = authority.rfind('@'); at != std::string_view::npos) {
-    authority.remove_prefix(at + 1);
-  }
-  if (!authority.starts_with('[')) authority = authority.substr(0, authority.find(':'));
-  std::string host(authority);
-  for (char& c : host) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return host;
+constexpr std::size_t kMaxUrl = 1000;
+
+bool refusedIpv4(std::int64_t a, std::int64_t b) {
+  return a == 0 || a == 10 || a == 127 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) ||
+         (a == 192 && b == 168) || (a == 100 && b >= 64 && b <= 127) || a >= 224;
 }
 
-// Four decimal numbers of 0 to 255 joined by dots.
-std::optional<std::array<unsigned, 4>> dottedIpv4(std::string_view host) {
-  std::array<unsigned, 4> parts{};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    std::size_t const dot = host.find('.');
-    if ((i < 3) == (dot == std::string_view::npos)) return std::nullopt;
-    std::string_view const part = host.substr(0, dot);
-    if (part.empty() || part.size() > 3) return std::nullopt;
-    unsigned value = 0;
-    for (char c : part) {
-      if (c < '0' || c > '9') return std::nullopt;
-      value = value * 10 + static_cast<unsigned>(c - '0');
+// One part of a numeric host as a resolver reads it: "0x" hexadecimal, a
+// leading 0 octal, else decimal.
+std::optional<std::uint64_t> numericPart(std::string_view part) {
+  unsigned base = 10;
+  if (part.size() > 2 && part[0] == '0' && part[1] == 'x') {
+    base = 16;
+    part.remove_prefix(2);
+  } else if (part.size() > 1 && part[0] == '0') {
+    base = 8;
+    part.remove_prefix(1);
+  }
+  if (part.empty() || part.size() > 12) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : part) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else {
+      return std::nullopt;
     }
-    if (value > 255) return std::nullopt;
-    parts[i] = value;
-    host = i < 3 ? host.substr(dot + 1) : std::string_view();
+    if (digit >= base) return std::nullopt;
+    value = value * base + digit;
   }
-  return parts;
+  return value;
 }
 
-bool isPublicIpv4(std::array<unsigned, 4> const& a) {
-  return !(a[0] == 0 || a[0] == 10 || a[0] == 127 || (a[0] == 169 && a[1] == 254) ||
-           (a[0] == 172 && a[1] >= 16 && a[1] <= 31) || (a[0] == 192 && a[1] == 168) ||
-           (a[0] == 100 && a[1] >= 64 && a[1] <= 127) || a[0] >= 224);
+// The host as an IPv4 address in the forms resolvers accept: one to four
+// parts, the last filling the bytes left ("127.1" is 127.0.0.1).
+std::optional<std::uint32_t> resolverIpv4(std::string_view host) {
+  std::vector<std::uint64_t> parts;
+  while (true) {
+    std::size_t const dot = host.find('.');
+    auto const part = numericPart(host.substr(0, dot));
+    if (!part || parts.size() == 4) return std::nullopt;
+    parts.push_back(*part);
+    if (dot == std::string_view::npos) break;
+    host.remove_prefix(dot + 1);
+  }
+  std::uint64_t address = 0;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] > 255) return std::nullopt;
+    address |= parts[i] << (8 * (3 - i));
+  }
+  std::uint64_t const last = parts.back();
+  if (last >= (std::uint64_t{1} << (8 * (5 - parts.size())))) return std::nullopt;
+  return static_cast<std::uint32_t>(address | last);
+}
+
+// Four decimal numbers at the start of the host, whatever follows them, as
+// a "%d.%d.%d.%d" scan reads them.
+std::optional<std::vector<std::int64_t>> leadingDotted(std::string_view host) {
+  std::vector<std::int64_t> numbers;
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (at >= host.size() || host[at] != '.') return std::nullopt;
+      ++at;
+    }
+    bool negative = false;
+    if (at < host.size() && (host[at] == '+' || host[at] == '-')) negative = host[at++] == '-';
+    std::size_t const start = at;
+    std::int64_t value = 0;
+    while (at < host.size() && host[at] >= '0' && host[at] <= '9') {
+      if (value < 1'000'000'000'000) value = value * 10 + (host[at] - '0');
+      ++at;
+    }
+    if (at == start) return std::nullopt;
+    numbers.push_back(negative ? -value : value);
+  }
+  return numbers;
 }
 
 }  // namespace
 
 bool isPublicHost(std::string const& url) {
-  std::string const host = hostPart(url);
-  if (host.empty() || host == "localhost" || host.starts_with('[')) return false;
-  if (host.find('.') == std::string::npos) return false;
+  if (url.size() > kMaxUrl) return false;
+  std::string const lower = lowerAscii(url);
+  std::string_view rest = lower;
+  if (rest.starts_with("http://")) {
+    rest.remove_prefix(7);
+  } else if (rest.starts_with("https://")) {
+    rest.remove_prefix(8);
+  } else {
+    return false;
+  }
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (std::size_t const at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) return false;
+  std::string_view host = authority.substr(0, authority.find(':'));
+  if (host.find('%') != std::string_view::npos) return false;
+  // "localhost." and "nas.local." are the same hosts to a resolver.
+  while (host.ends_with('.')) host.remove_suffix(1);
+  if (host.empty() || host == "localhost" || host.find('.') == std::string_view::npos) return false;
   for (std::string_view suffix : {".local", ".localhost", ".internal", ".lan", ".home"}) {
     if (host.ends_with(suffix)) return false;
   }
-  if (auto const address = dottedIpv4(host)) return isPublicIpv4(*address);
+  if (auto const address = resolverIpv4(host)) return !refusedIpv4(*address >> 24, (*address >> 16) & 0xFF);
+  if (auto const dotted = leadingDotted(host)) return !refusedIpv4((*dotted)[0], (*dotted)[1]);
   return true;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// Whether an address points at the public internet, so that it may be shared
-// with the other people at a table. Pure; any thread.
+// Whether an address points at the public internet, so that a station shared
+// at a table may be played for everyone there. Pure; any thread.
 
 #include <string>
 
 namespace orv::online {
 
-// False for an empty host, "localhost", a bracketed IPv6 host, a name without
-// a dot or under ".local", ".localhost", ".internal", ".lan" or ".home", and
-// a dotted IPv4 address of a private, loopback, link-local, shared or
-// multicast and later range; true for every other host.
+// Only http and https addresses of at most 1000 bytes. False for an empty
+// host, "localhost", a bracketed IPv6 host, a host holding "%", a name without
+// a dot or under ".local", ".localhost", ".internal", ".lan" or ".home" (a
+// trailing dot changes nothing), and an IPv4 address in a private, loopback,
+// link-local, shared or multicast and later range, written as four decimal
+// numbers or in any shorter, octal or hexadecimal form a resolver accepts;
+// true for every other host.
 bool isPublicHost(std::string const& url);
 
 }  // namespace orv::online

@@ -14,12 +14,12 @@ bool Transport::poll(Event& out) {
   return true;
 }
 
-void Transport::setBinaryHandler(std::function<void(std::string const&)> handler) {
+void Transport::setBinaryHandler(std::function<void(std::string_view)> handler) {
   std::lock_guard lock(handlerMutex_);
   binaryHandler_ = std::move(handler);
 }
 
-void Transport::deliverBinary(std::string const& bytes) {
+void Transport::deliverBinary(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kMaxBinaryFrame) return;
   std::lock_guard lock(handlerMutex_);
   if (binaryHandler_) binaryHandler_(bytes);

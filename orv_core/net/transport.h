@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace orv::net {
 
@@ -32,6 +33,8 @@ class Transport {
   virtual void send(std::string const& text) = 0;
   // Sends one binary frame; this base version drops it.
   virtual void sendBinary(std::string const& bytes);
+  // Whether sendBinary can send at all; false for this base version.
+  virtual bool sendsBinary() const { return false; }
   // Closes the socket.
   virtual void close() = 0;
 
@@ -39,11 +42,12 @@ class Transport {
   bool poll(Event& out);
 
   // The receiver of binary frames (voice chat sets and clears it); empty
-  // drops them.
-  void setBinaryHandler(std::function<void(std::string const&)> handler);
+  // drops them. The bytes are valid during the call only: the frame is not
+  // copied, so that a voice frame costs the network thread no allocation.
+  void setBinaryHandler(std::function<void(std::string_view)> handler);
   // Hands one binary frame to the handler on the calling thread, under the
   // handler lock; an empty or oversized frame, or no handler, drops it.
-  void deliverBinary(std::string const& bytes);
+  void deliverBinary(std::string_view bytes);
 
  protected:
   // Appends one event (any thread).
@@ -56,7 +60,7 @@ class Transport {
   std::mutex queueMutex_;
   std::deque<Event> events_;
   std::mutex handlerMutex_;
-  std::function<void(std::string const&)> binaryHandler_;
+  std::function<void(std::string_view)> binaryHandler_;
 };
 
 }  // namespace orv::net

@@ -43,9 +43,9 @@ void Speech::say(std::string const& text) {
   queueText(text, false, false);
 }
 
-void Speech::sayPrivate(std::string const& text) {
+void Speech::sayPrivate(std::string const& text, std::string const& recorded) {
   if (text.empty()) return;
-  history.message(text);
+  if (!recorded.empty()) history.message(recorded);
   queueText(text, false, true);
 }
 
@@ -142,6 +142,11 @@ void Speech::sayNow(std::string const& text) {
   item.kind = Kind::Text;
   item.text = text;
   queue.push_front(std::move(item));
+}
+
+void Speech::sayNowPrivate(std::string const& text) {
+  sayNow(text);
+  queue.front().secret = true;
 }
 
 void Speech::update(double dt) {

@@ -51,9 +51,11 @@ class Speech {
 
   // Queues a text and records it in the history.
   void say(std::string const& text);
-  // As say, for texts that must not reach the debug log (keys, private
-  // messages).
-  void sayPrivate(std::string const& text);
+  // Queues a text that must never reach the debug log (a recovery key); the
+  // history records `recorded` in its place (nothing when it is empty).
+  void sayPrivate(std::string const& text, std::string const& recorded);
+  // As sayNow, for such a text: interrupts, never logged, not recorded.
+  void sayNowPrivate(std::string const& text);
   // Queues a text without recording it (menu titles).
   void sayTitle(std::string const& text);
   // Queues a menu line: offered to the output's line display, not recorded,

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -45,8 +46,9 @@ StreamPlayer::StreamPlayer(AudioEngine& engine, DownloadFactory makeDownload, De
 
 StreamPlayer::~StreamPlayer() { stop(); }
 
-void StreamPlayer::play(std::string const& url) {
+void StreamPlayer::play(std::string const& url, EntryFilter allowEntry) {
   stop();
+  allowEntry_ = std::move(allowEntry);
   {
     std::lock_guard lock(mutex_);
     url_ = url;
@@ -223,7 +225,7 @@ std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download,
     bool hls = false;
     std::string const entry = stream::firstEntry(stream::toUtf8(body), address, &hls);
     if (hls) return "hls";
-    if (entry.empty() || !stream::allowedScheme(entry)) return "open";
+    if (entry.empty() || !stream::allowedScheme(entry) || (allowEntry_ && !allowEntry_(entry))) return "open";
     address = entry;
 
     // Published before the old one is destroyed, so stop() never cancels a

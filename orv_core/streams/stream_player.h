@@ -65,8 +65,12 @@ class StreamPlayer {
   StreamPlayer(StreamPlayer const&) = delete;
   StreamPlayer& operator=(StreamPlayer const&) = delete;
 
-  // Stops the current station and starts this one.
-  void play(std::string const& url);
+  // Which playlist entries may be followed; called on the station's thread.
+  using EntryFilter = std::function<bool(std::string const& address)>;
+
+  // Stops the current station and starts this one. A playlist entry that
+  // `allowEntry` refuses fails the station as not openable.
+  void play(std::string const& url, EntryFilter allowEntry = {});
   // Stops and waits for the station's thread; queues no event.
   void stop();
   // Once per frame: makes the sound once audio is coming, and reaps a
@@ -108,6 +112,8 @@ class StreamPlayer {
   AudioEngine& engine_;
   DownloadFactory makeDownload_;
   DecoderFactory makeDecoder_;
+  // Set by play before the station's thread starts, read only by it.
+  EntryFilter allowEntry_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> running_{false};

@@ -100,15 +100,15 @@ TEST(Display, ChooseAndFocusReachTheTopMenu) {
   host.press(orv::actions::Activate);  // a key cuts the welcome short
   host.tick(0.05, 100);
   host.clearCalls();
-  orv_display_focus(host.handle(), 4);
+  orv_display_focus(host.handle(), 5);
   host.tick();
-  EXPECT_EQ(orv_display_selected(host.handle()), 4);
+  EXPECT_EQ(orv_display_selected(host.handle()), 5);
   EXPECT_EQ(host.textsOf("show_line"), std::vector<std::string>{orv_phrase(host.handle(), "platform.quit")});
   EXPECT_TRUE(host.textsOf("speak").empty());  // focus shows, it does not speak
 
-  orv_display_choose(host.handle(), 4);  // the quit line
+  orv_display_choose(host.handle(), 5);  // the quit line
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
-  orv_display_choose(host.handle(), 1);  // the settings line
+  orv_display_choose(host.handle(), 2);  // the settings line
   EXPECT_EQ(host.callsOf("open_settings").size(), 1u);
 }
 

@@ -56,6 +56,14 @@ int orv_c_signatures_match(void) {
     { const char* (*f)(orv_handle*, int) = orv_view_name; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_view_refusal; (void)f; }
     { void (*f)(orv_handle*, int) = orv_view_entered; (void)f; }
+    { int (*f)(orv_handle*) = orv_voice_line_count; (void)f; }
+    { const char* (*f)(orv_handle*, int) = orv_voice_line; (void)f; }
+    { void (*f)(orv_handle*, int, int) = orv_voice_param; (void)f; }
+    { void (*f)(orv_handle*, int, int) = orv_voice_step; (void)f; }
+    { void (*f)(orv_handle*, int) = orv_voice_mute; (void)f; }
+    { void (*f)(orv_handle*) = orv_voice_unmute_all; (void)f; }
+    { void (*f)(orv_handle*, int) = orv_voice_enter; (void)f; }
+    { void (*f)(orv_handle*) = orv_voice_toggle_mic; (void)f; }
     { const char* (*f)(orv_handle*) = orv_history_html; (void)f; }
     { int (*f)(orv_handle*) = orv_history_count; (void)f; }
     { int (*f)(orv_handle*, int, const void*, int) = orv_stream_data; (void)f; }

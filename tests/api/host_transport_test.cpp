@@ -70,7 +70,7 @@ TEST(HostTransport, BinaryFramesGoToTheHandlerOfTheCurrentConnectionOnly) {
   orv_handle* h = host.handle();
   api::HostTransport& t = *h->transport;
   std::vector<std::string> frames;
-  t.setBinaryHandler([&](std::string const& bytes) { frames.push_back(bytes); });
+  t.setBinaryHandler([&](std::string_view bytes) { frames.push_back(std::string(bytes)); });
   t.connect("x", 443, "/");
   t.connect("x", 443, "/");
   orv_net_received_binary(h, 2, "\x01\x00\x02", 3);

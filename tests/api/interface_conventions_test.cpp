@@ -73,6 +73,14 @@ std::vector<Case> everyFunction() {
       {"orv_view_name", [](orv_handle* h) { return text(orv_view_name(h, 0)); }, ""},
       {"orv_view_refusal", [](orv_handle* h) { return text(orv_view_refusal(h, 1)); }, ""},
       {"orv_view_entered", [](orv_handle* h) { orv_view_entered(h, 1); return std::string(); }, ""},
+      {"orv_voice_line_count", [](orv_handle* h) { return to_string(orv_voice_line_count(h)); }, "0"},
+      {"orv_voice_line", [](orv_handle* h) { return text(orv_voice_line(h, 0)); }, ""},
+      {"orv_voice_param", [](orv_handle* h) { orv_voice_param(h, 0, 1); return std::string(); }, ""},
+      {"orv_voice_step", [](orv_handle* h) { orv_voice_step(h, 0, 1); return std::string(); }, ""},
+      {"orv_voice_mute", [](orv_handle* h) { orv_voice_mute(h, 0); return std::string(); }, ""},
+      {"orv_voice_unmute_all", [](orv_handle* h) { orv_voice_unmute_all(h); return std::string(); }, ""},
+      {"orv_voice_enter", [](orv_handle* h) { orv_voice_enter(h, 0); return std::string(); }, ""},
+      {"orv_voice_toggle_mic", [](orv_handle* h) { orv_voice_toggle_mic(h); return std::string(); }, ""},
       {"orv_history_html", [](orv_handle* h) { return text(orv_history_html(h)); }, ""},
       {"orv_history_count", [](orv_handle* h) { return to_string(orv_history_count(h)); }, "0"},
   };
@@ -106,6 +114,8 @@ TEST(Conventions, BadIndicesGiveTheNoneValueAndChangeNothing) {
     orv_display_focus(h, bad);
   }
   for (int bad : {-1, subtitles}) EXPECT_STREQ(orv_display_subtitle(h, bad), "") << bad;
+  int const voiceLines = orv_voice_line_count(h);
+  for (int bad : {-1, voiceLines}) EXPECT_STREQ(orv_voice_line(h, bad), "") << bad;
   for (int bad : {-1, orv_view_count()}) {
     EXPECT_STREQ(orv_view_name(h, bad), "") << bad;
     EXPECT_STREQ(orv_view_refusal(h, bad), "") << bad;

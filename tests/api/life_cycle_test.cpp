@@ -33,9 +33,9 @@ TEST(LifeCycle, ColdStartShowsTheFirstMenu) {
   auto d = host.display();
   EXPECT_EQ(d.revision, 1u);
   EXPECT_EQ(d.title, phrase(host, "platform.main_menu"));
-  ASSERT_EQ(d.lines.size(), 5u);
+  ASSERT_EQ(d.lines.size(), 6u);
   EXPECT_EQ(d.lines[0], phrase(host, "platform.games"));
-  EXPECT_EQ(d.lines[4], phrase(host, "platform.quit"));
+  EXPECT_EQ(d.lines[5], phrase(host, "platform.quit"));
   EXPECT_EQ(d.selected, 0);
   // The title is spoken first and becomes the first subtitle.
   ASSERT_FALSE(host.textsOf("speak").empty());
@@ -178,8 +178,8 @@ TEST(LifeCycle, ANullCallbackTableGivesAWorkingQuietHandle) {
   ctx.openSettings();  // does nothing, safely
   EXPECT_EQ(host.display().title, orv_phrase(host.handle(), "platform.main_menu"));
   // Without a quit function the menu offers no quit line: only the
-  // games alone, the settings and the latency test.
-  EXPECT_EQ(host.display().lines.size(), 3u);
+  // games alone, online play, the settings and the latency test.
+  EXPECT_EQ(host.display().lines.size(), 4u);
   EXPECT_TRUE(host.calls().empty());
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 0u);
 }
@@ -196,7 +196,7 @@ TEST(LifeCycle, NullFoldersAndLanguage) {
   orv_start(h);
   orv_input(h, orv::actions::Activate, 1, 0);  // a key cuts the welcome short
   orv_update(h, 0.01);
-  EXPECT_EQ(orv_display_line_count(h), 3);  // games alone, settings, latency test
+  EXPECT_EQ(orv_display_line_count(h), 4);  // games alone, online, settings, latency test
   std::filesystem::current_path(previous);
 }
 

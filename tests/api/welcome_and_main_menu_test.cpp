@@ -79,7 +79,7 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
 
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
   EXPECT_EQ(host.display().lines,
-            phrases(host, {"platform.games", "platform.settings", "latency.title", "platform.history_save",
+            phrases(host, {"platform.games", "platform.online", "platform.settings", "latency.title", "platform.history_save",
                            "platform.quit"}));
   orv::Settings::flush();
   EXPECT_NE(orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true"), std::string::npos)
@@ -166,23 +166,23 @@ TEST_P(MainMenuLines, FollowTheHostsCallbacks) {
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MainMenuLines,
     testing::Values(
-        LinesCase{"Both", true, true, {"platform.games", "platform.settings", "latency.title", "platform.history_save", "platform.quit"}},
-        LinesCase{"NoQuit", false, true, {"platform.games", "platform.settings", "latency.title", "platform.history_save"}},
-        LinesCase{"NoHistory", true, false, {"platform.games", "platform.settings", "latency.title", "platform.quit"}},
-        LinesCase{"Neither", false, false, {"platform.games", "platform.settings", "latency.title"}}),
+        LinesCase{"Both", true, true, {"platform.games", "platform.online", "platform.settings", "latency.title", "platform.history_save", "platform.quit"}},
+        LinesCase{"NoQuit", false, true, {"platform.games", "platform.online", "platform.settings", "latency.title", "platform.history_save"}},
+        LinesCase{"NoHistory", true, false, {"platform.games", "platform.online", "platform.settings", "latency.title", "platform.quit"}},
+        LinesCase{"Neither", false, false, {"platform.games", "platform.online", "platform.settings", "latency.title"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, SettingsLineOpensTheHostsWindow) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   EXPECT_EQ(host.callsOf("open_settings").size(), 1u);
 }
 
 TEST(MainMenu, SettingsLineWithoutAWindowDoesNothing) {
   TestHost host({.edit = [](orv_host& h) { h.open_settings = nullptr; }});
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 1);
+  orv_display_choose(host.handle(), 2);
   host.tick();
   EXPECT_TRUE(atMainMenu(host));
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
@@ -203,7 +203,7 @@ TEST(MainMenu, BackWithoutQuitAnnouncesTheMenuAgain) {
 TEST(MainMenu, LatencyLineOpensTheLatencyTest) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 2);
+  orv_display_choose(host.handle(), 3);
   host.tick();
   EXPECT_EQ(host.display().title, phrase(host, "latency.title"));
   EXPECT_EQ(host.display().lines[0], phrase(host, "latency.start"));
@@ -216,7 +216,7 @@ TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
   TestHost host;
   orv_set_confirm_quit(host.handle(), 0);
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 4);
+  orv_display_choose(host.handle(), 5);
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 
@@ -227,7 +227,7 @@ TEST(MainMenu, QuitWithoutTheQuestionEndsAtOnce) {
 TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   TestHost host;
   skipToMainMenu(host);
-  orv_display_choose(host.handle(), 4);
+  orv_display_choose(host.handle(), 5);
   host.tick();
   EXPECT_EQ(host.display().title, phrase(host, "platform.quit_confirm"));
   EXPECT_EQ(host.display().lines, phrases(host, {"platform.yes", "platform.no"}));
@@ -247,7 +247,7 @@ TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   EXPECT_TRUE(atMainMenu(host));
   EXPECT_TRUE(host.callsOf("quit").empty());
 
-  orv_display_choose(host.handle(), 4);
+  orv_display_choose(host.handle(), 5);
   orv_display_choose(host.handle(), 0);  // yes
   EXPECT_EQ(host.callsOf("quit").size(), 1u);
   EXPECT_EQ(host.handle()->context->screens.size(), 1u) << "the question was closed before quitting";
@@ -259,7 +259,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
   TestHost host;
   startToMainMenu(host);
   host.clearCalls();
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   auto const saves = host.callsOf("save_history");
   ASSERT_EQ(saves.size(), 1u);
   ASSERT_EQ(saves[0].texts.size(), 2u);
@@ -271,7 +271,7 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
 
   host.saveHistoryResult = 0;
   host.clearCalls();
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   host.tick(0.5, 10);
   EXPECT_EQ(host.callsOf("save_history").size(), 1u);
   EXPECT_TRUE(host.textsOf("speak").empty()) << "a failed save is the host's to report";
@@ -282,7 +282,7 @@ TEST(MainMenu, AnEmptyHistoryIsNotSaved) {
   skipToMainMenu(host);
   host.handle()->speech->history.entries.clear();
   host.clearCalls();
-  orv_display_choose(host.handle(), 3);
+  orv_display_choose(host.handle(), 4);
   host.tick();
   EXPECT_TRUE(host.callsOf("save_history").empty());
   EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.history_empty")});

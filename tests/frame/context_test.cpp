@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "base/paths.h"
 #include "frame/menu_screen.h"
 #include "frame_fixture.h"
 
@@ -320,6 +323,22 @@ TEST_F(ContextTest, DestructionDeletesRetiredThenStackNewestFirst) {
     events.clear();
   }
   EXPECT_EQ(events, (Strings{"c deleted", "d deleted", "b deleted", "a deleted"}));
+}
+
+// A key's sound reaches the mix at once, not at the next frame: the test
+// pulls the device without running a frame after the key.
+TEST_F(ContextTest, ASoundAKeyStartsIsHeardBeforeTheNextFrame) {
+  loud("Menus/beep_high");
+  auto p = probe("Game");
+  p->onInput = [](Context& c, Input const&) {
+    c.audio->playOnce(paths::sound("Menus/beep_high"), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
+  };
+  ctx.push(std::move(p));
+  ctx.update(0.01);
+  press(actions::Activate);
+  float top = 0;
+  for (float s : backend->pull("", 2400)) top = std::max(top, std::fabs(s));
+  EXPECT_GT(top, 0.1f);
 }
 
 }  // namespace

@@ -42,18 +42,24 @@ std::filesystem::path soundFile(TempDir const& app, std::string const& name) {
 
 }  // namespace
 
-FrameTest::FrameTest() : audio(fakeBackend(backend)) {
-  paths::configure(app.path(), data.path(), "en");
-  log::open();
-  writeFile(app / "Lang" / "en.txt",
-            "platform.first = Top\n"
-            "platform.last = Bottom\n"
-            "platform.menu_help = Menu help\n");
-  for (char const* name : {"Menus/move_up", "Menus/move_down", "Menus/edge", "Menus/select",
-                           "Menus/menu_music", "Music/one", "Music/two"})
-    writeWav(soundFile(app, name), 0.0f);
-  lang.load("en");
-  audio.start({"", "", "", "", ""});
+FrameTest::FrameTest(Resources resources) : resources(resources), audio(fakeBackend(backend)) {
+  if (resources == Resources::Build) {
+    paths::configure(ORV_RESOURCES_DIR, data.path(), "en");
+    log::open();
+    lang.load("en");
+  } else {
+    paths::configure(app.path(), data.path(), "en");
+    log::open();
+    writeFile(app / "Lang" / "en.txt",
+              "platform.first = Top\n"
+              "platform.last = Bottom\n"
+              "platform.menu_help = Menu help\n");
+    for (char const* name : {"Menus/move_up", "Menus/move_down", "Menus/edge", "Menus/select", "Menus/menu_music",
+                             "Music/one", "Music/two"})
+      writeWav(soundFile(app, name), 0.0f);
+    lang.load("en");
+    audio.start({"", "", "", "", ""});
+  }
 
   ctx.audio = &audio;
   ctx.speech = &speech;
@@ -61,24 +67,45 @@ FrameTest::FrameTest() : audio(fakeBackend(backend)) {
   ctx.settings = &settings;
 }
 
-FrameTest::~FrameTest() = default;
+FrameTest::~FrameTest() {
+  ctx.screens.clear();
+  ctx.retired.clear();
+}
 
-void FrameTest::loud(std::string const& soundName) { writeWav(soundFile(app, soundName), 0.5f); }
+void FrameTest::loud(std::string const& soundName, float amplitude) {
+  writeWav(soundFile(app, soundName), amplitude);
+}
+
+std::vector<float> FrameTest::mix(unsigned frames) {
+  audio.update();  // the frame publishes the sounds made since the last one
+  return backend->pull("", frames);
+}
 
 float FrameTest::peak(unsigned frames) {
-  audio.update();  // the frame publishes the sounds made since the last one
-  auto const mix = backend->pull("", frames);
   float top = 0;
-  for (float s : mix) top = std::max(top, std::fabs(s));
+  for (float s : mix(frames)) top = std::max(top, std::fabs(s));
   return top;
 }
 
 void FrameTest::drain() {
+  if (resources == Resources::Build) {
+    for (int i = 0; i < 10000 && !speech.idle(); ++i) speech.update(10.0);
+    return;
+  }
   // Each step ends at most one text; ten seconds a step covers any text here.
   for (int i = 0; i < 50; ++i) speech.update(10.0);
 }
 
 std::vector<std::string> FrameTest::spoken() { return output.spoken(); }
+
+bool FrameTest::said(std::string const& text) const {
+  auto const all = output.spoken();
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+std::string FrameTest::phrase(std::string const& key, std::initializer_list<Arg> args) const {
+  return lang.format(key, args);
+}
 
 std::vector<std::string> FrameTest::shownQuietly() const {
   std::vector<std::string> out;
@@ -94,6 +121,12 @@ std::vector<std::string> FrameTest::logLines(std::string const& start) const {
 void FrameTest::press(Action action, bool repeat) { ctx.input(Input{action, true, repeat}); }
 
 void FrameTest::release(Action action) { ctx.input(Input{action, false, false}); }
+
+void FrameTest::keyOnTop(Action action) {
+  ASSERT_FALSE(ctx.screens.empty());
+  press(action);
+  release(action);
+}
 
 std::unique_ptr<Probe> FrameTest::probe(std::string name, std::string music) {
   return std::make_unique<Probe>(events, std::move(name), std::move(music));

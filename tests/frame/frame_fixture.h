@@ -1,9 +1,11 @@
 #pragma once
-// A context wired to real services for tests of screens and the stack: a
-// speech queue over a recording output, an audio engine over a fake device
-// that the test pulls by hand, phrases and settings from temporary folders,
-// and the debug log. Sounds are silent files unless a test makes one loud
-// (before it is first played), so the mix tells which sound played.
+// A context wired to real services for tests of screens, the stack and the
+// games' tables: a speech queue over a recording output, an audio engine over
+// a fake device, phrases, settings, data in a temporary folder, and the debug
+// log. By default the resources are a few phrases and silent sounds in a
+// temporary folder, which a test may add to; sounds are silent files unless
+// a test makes one loud (before it is first played), so the mix tells which
+// sound played. The games' tables take the build's resource folder instead.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,8 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/screen.h"
-#include "support/recording_output.h"
 #include "speech/speech.h"
+#include "support/recording_output.h"
 #include "support/temp_dir.h"
 
 namespace orv::test {
@@ -56,26 +58,52 @@ class Probe : public Screen {
 
 class FrameTest : public testing::Test {
  protected:
-  FrameTest();
+  enum class Resources {
+    // Files in `app`: a few menu phrases and silent sounds to start with, to
+    // which a test adds its own (and loads the phrases again); the audio
+    // engine runs, pulled by hand through `backend`.
+    Own,
+    // The build's resource folder: the real phrases, sounds and recorded
+    // voices, with an audio engine that is never started, so sounds load as
+    // nothing and queued sounds end at once.
+    Build,
+  };
+
+  explicit FrameTest(Resources resources = Resources::Own);
+  // Screens pushed by a table may hold callbacks into it: they go first.
   ~FrameTest() override;
 
-  // Rewrites a sound as an audible tone; call before the sound is first used.
-  void loud(std::string const& soundName);
+  // Rewrites a sound as an audible tone of 50 ms; call before the sound is
+  // first used.
+  void loud(std::string const& soundName, float amplitude = 0.5f);
+  // The next `frames` frames of the mix (interleaved), after the frame's
+  // audio update.
+  std::vector<float> mix(unsigned frames);
   // The loudest sample of the next `frames` frames of the mix.
   float peak(unsigned frames = 2400);
-  // Runs the speech queue until everything queued has been handed out.
+  // Runs the speech queue until everything queued has been handed out: fifty
+  // steps of ten seconds over own resources, else until the queue is empty
+  // (callbacks included), however much a table queued.
   void drain();
   // The texts handed to the speech output so far (after drain()).
   std::vector<std::string> spoken();
+  // Forgets what was spoken.
+  void clearSpoken() { output.calls.clear(); }
+  // Whether `text` was handed to the speech output.
+  bool said(std::string const& text) const;
+  std::string phrase(std::string const& key, std::initializer_list<Arg> args = {}) const;
   // The texts shown as lines without speech so far.
   std::vector<std::string> shownQuietly() const;
   // Lines of the debug log that begin with `start`.
   std::vector<std::string> logLines(std::string const& start) const;
   void press(Action action, bool repeat = false);
   void release(Action action);
+  // A press and release of `action` on the top screen of the stack.
+  void keyOnTop(Action action);
 
   std::unique_ptr<Probe> probe(std::string name, std::string music = {});
 
+  Resources resources;
   TempDir app;
   TempDir data;
   std::vector<std::string> events;

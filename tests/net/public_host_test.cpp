@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(PublicHost, OnlyHostsOnThePublicInternet) {
   struct {
-    char const* url;
+    std::string url;
     bool isPublic;
   } const cases[] = {
       {"http://radio.example.com:8000/live", true},
@@ -17,8 +19,7 @@ TEST(PublicHost, OnlyHostsOnThePublicInternet) {
       {"http://169.253.1.1/", true},
       {"http://223.255.255.255/", true},
       {"http://192.169.0.1/", true},
-      {"http://1.2.3/", true},          // not a dotted IPv4 address: a name
-      {"http://256.1.1.1/", true},      // likewise
+      {"http://256.1.1.1/", false},     // four numbers, the first beyond 223
       {"http://10.example.com/", true},
       {"http://my.localhost.example/", true},
       {"http://", false},
@@ -49,6 +50,31 @@ TEST(PublicHost, OnlyHostsOnThePublicInternet) {
       {"http://user@radio.example.com/", true},
       {"http://192.168.1.1?x=radio.example.com", false},
       {"http://192.168.1.1#radio.example.com", false},
+      // Only the two schemes, and not too long.
+      {"HTTP://RADIO.EXAMPLE.COM:8000/live", true},
+      {"ftp://radio.example.com/", false},
+      {"radio.example.com/live", false},
+      {"http://radio.example.com/" + std::string(1000 - 25, 'a'), true},
+      {"http://radio.example.com/" + std::string(1001 - 25, 'a'), false},
+      // A trailing dot is the same host to a resolver.
+      {"http://localhost./", false},
+      {"http://nas.local./", false},
+      {"http://127.0.0.1./", false},
+      {"http://radio.example.com./", true},
+      // Numeric hosts as resolvers read them.
+      {"http://127.1/", false},
+      {"http://10.1/", false},
+      {"http://0x7f.0.0.1/", false},
+      {"http://0177.0.0.1/", false},
+      {"http://0xc0.0xa8.1.1/", false},
+      {"http://3232235777./", false},  // 192.168.1.1 as one number, with a dot
+      {"http://1.2.3/", true},         // 1.2.0.3
+      {"http://8.8.8.8/", true},
+      // Text after four decimal numbers does not make them a name.
+      {"http://127.0.0.1.nip.io/", false},
+      // A zone or an escape has no place in a public host.
+      {"http://radio%2eexample.com/", false},
+      {"http://radio.example.com%25eth0/", false},
   };
   for (auto const& c : cases) EXPECT_EQ(orv::online::isPublicHost(c.url), c.isPublic) << c.url;
 }

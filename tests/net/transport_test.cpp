@@ -22,7 +22,7 @@ TEST(Transport, EventsComeOutInOrderAndBinaryFramesGoStraightToTheHandler) {
 
   std::vector<std::size_t> frames;
   t.deliverBinary("dropped: no handler yet");
-  t.setBinaryHandler([&](std::string const& bytes) { frames.push_back(bytes.size()); });
+  t.setBinaryHandler([&](std::string_view bytes) { frames.push_back(bytes.size()); });
   t.deliverBinary("");
   t.deliverBinary(std::string(net::Transport::kMaxBinaryFrame, 'x'));
   t.deliverBinary(std::string(net::Transport::kMaxBinaryFrame + 1, 'x'));

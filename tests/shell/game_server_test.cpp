@@ -89,7 +89,7 @@ TEST(GameServer, TokensAreRandomAndDieWithLogoutAndPasswordChange) {
   again.send({{"t", "resume"}, {"token", first}});
   EXPECT_EQ(again.next("account_error")->value("code", ""), "session_expired");
   again.send({{"t", "login"}, {"name", "ANN"}, {"password", "pw"}});
-  EXPECT_EQ(again.next("account_error")->value("code", ""), "wrong_password");
+  EXPECT_EQ(again.next("account_error")->value("code", ""), "wrong_credentials");
   again.send({{"t", "resume"}, {"token", second}});
   ASSERT_TRUE(again.next("logged_in"));
   // Signing in elsewhere sends the first session away.
@@ -122,6 +122,40 @@ TEST(GameServer, VoiceFramesGoToTheOthersAtTheTableWithTheSendersName) {
   ASSERT_TRUE(server.waitFor([&] { return !bob.frames().empty() && !ann.frames().empty(); }));
   EXPECT_EQ(bob.frames().at(0), relayed);
   EXPECT_EQ(ann.frames().at(0), relayed);  // the echo member hears itself
+}
+
+TEST(GameServer, FriendshipsAndConversationsBetweenAccounts) {
+  GameServer server;
+  Player ann(server);
+  Player bob(server);
+  ann.send({{"t", "register"}, {"name", "Ann"}, {"password", "pw"}});
+  bob.send({{"t", "register"}, {"name", "Bob"}, {"password", "pw"}});
+  ASSERT_TRUE(ann.next("casino"));
+  ASSERT_TRUE(bob.next("casino"));
+
+  ann.send({{"t", "friend_request"}, {"name", "bob"}});
+  EXPECT_EQ(ann.next("friend_request_sent")->value("name", ""), "Bob");
+  EXPECT_EQ(bob.next("friend_requested")->value("from", ""), "Ann");
+  EXPECT_EQ(bob.next("friends")->at("incoming"), json::array({"Ann"}));
+  ann.send({{"t", "friend_request"}, {"name", "Bob"}});
+  EXPECT_EQ(ann.next("account_error")->value("code", ""), "already_requested");
+
+  bob.send({{"t", "friend_accept"}, {"name", "Ann"}});
+  EXPECT_EQ(bob.next("friend_added")->value("name", ""), "Ann");
+  EXPECT_EQ(ann.next("friend_accepted")->value("name", ""), "Bob");
+  auto const list = bob.next("friends");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->at("items"), json::array({{{"name", "Ann"}, {"where", "casino"}}}));
+  EXPECT_EQ(list->at("incoming"), json::array());
+
+  ann.send({{"t", "tell"}, {"name", "Bob"}, {"text", "hi"}});
+  ASSERT_TRUE(bob.next("told"));
+  bob.send({{"t", "conversation"}, {"name", "ann"}});
+  EXPECT_EQ(bob.next("conversation")->at("messages"), json::array({{{"from", "Ann"}, {"text", "hi"}}}));
+
+  server.setLeaderboard("archery", "week", {{{"rank", 1}, {"name", "Ann"}, {"score", 30}}});
+  bob.send({{"t", "leaderboard"}, {"game", "archery"}, {"period", "week"}});
+  EXPECT_EQ(bob.next("leaderboard")->at("items").size(), 1u);
 }
 
 }  // namespace

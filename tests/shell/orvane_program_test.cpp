@@ -21,158 +21,15 @@
 
 #include "api/orv.h"
 #include "fake_speech_server.h"
+#include "orvane_process.h"
 #include "radio_server.h"
 #include "support/radio_audio.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// Sanitizer builds start slowly; a healthy run answers far sooner.
-constexpr auto kPatience = 20s;
-
-// The phrase as the program will say it, from the same resources.
-std::string phrase(char const* key) {
-  static orv::test::TempDir data;
-  static orv_handle* core = orv_create(ORV_RESOURCES_DIR, data.path().c_str(), "en", nullptr);
-  return orv_phrase(core, key);
-}
-
-class Orvane {
- public:
-  explicit Orvane(std::filesystem::path const& home, std::vector<std::string> args = {"--no-speech-dispatcher"},
-                  std::vector<std::string> extraEnv = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string_view const entry = *e;
-      std::string_view const name = entry.substr(0, entry.find('='));
-      bool const replaced = name == "HOME" || name == "XDG_DATA_HOME" || name == "LANG" || name == "LC_ALL" ||
-                            name == "LC_MESSAGES" || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
-                            name == "TERM" || name == "SDL_AUDIODRIVER" || name == "SPEECHD_ADDRESS";
-      if (!replaced) env.emplace_back(entry);
-    }
-    std::vector<std::string> const own = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                                          "LANG=en_US.UTF-8", "TERM=xterm-256color", "SDL_AUDIODRIVER=dummy"};
-    // The test's own values win over these.
-    for (std::string const& entry : own) {
-      std::string const name = entry.substr(0, entry.find('=') + 1);
-      bool const overridden =
-          std::any_of(extraEnv.begin(), extraEnv.end(), [&](std::string const& e) { return e.starts_with(name); });
-      if (!overridden) env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-
-    args.insert(args.begin(), ORVANE_PROGRAM);
-    // Everything the child needs is built before the fork: it only execs.
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    // Open the terminal's own side too, to see its settings after the exit.
-    if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-  }
-
-  ~Orvane() {
-    if (pid_ > 0 && status_ < 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
-  }
-
-  bool started() const { return pid_ > 0 && master_ >= 0; }
-
-  // True once the printed output, after what earlier waits consumed, holds
-  // the text.
-  bool waitFor(std::string const& text, Clock::duration patience = kPatience) {
-    auto const deadline = Clock::now() + patience;
-    for (;;) {
-      if (auto at = output_.find(text, seen_); at != std::string::npos) {
-        seen_ = at + text.size();
-        return true;
-      }
-      if (Clock::now() >= deadline || !readSome(deadline)) return false;
-    }
-  }
-
-  void type(std::string_view keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
-
-  // The exit status once the program ended by itself, -1 when it did not.
-  int waitExit() {
-    auto const deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        while (readSome(Clock::now() + 100ms)) {
-        }
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-      }
-      if (!readSome(Clock::now() + 20ms)) std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-
-  void signal(int number) { ::kill(pid_, number); }
-
-  void hangUp() {
-    ::close(master_);
-    master_ = -1;
-  }
-
-  termios terminalSettings() const {
-    termios t{};
-    EXPECT_EQ(::tcgetattr(slave_, &t), 0);
-    return t;
-  }
-
-  std::string const& output() const { return output_; }
-
- private:
-  bool readSome(Clock::time_point deadline) {
-    if (master_ < 0) return false;
-    auto const wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::max<long long>(wait.count(), 0))) <= 0) return false;
-    char bytes[4096];
-    ssize_t const n = ::read(master_, bytes, sizeof bytes);
-    if (n <= 0) return false;  // the program has gone
-    output_.append(bytes, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int slave_ = -1;
-  int status_ = -1;
-  std::string output_;
-  std::size_t seen_ = 0;
-};
-
-constexpr std::string_view kUp = "\x1b[A";
-constexpr std::string_view kDown = "\x1b[B";
-constexpr std::string_view kHome = "\x1b[H";
-constexpr std::string_view kEnd = "\x1b[F";
-constexpr std::string_view kEnter = "\r";
-// What the program asks of the terminal at start (kitty keys, focus
-// reports) and takes back on the way out.
-constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h";
-constexpr std::string_view kKeysOff = "\x1b[?1004l\x1b[<u";
-
-// One spoken text, printed as a line of its own.
-std::string said(char const* key) { return phrase(key) + "\r\n"; }
+using namespace orv::test;
 
 void expectTerminalRestored(Orvane const& orvane) {
   std::string_view const out = orvane.output();
@@ -183,13 +40,6 @@ void expectTerminalRestored(Orvane const& orvane) {
   EXPECT_TRUE(t.c_lflag & ICANON);
   EXPECT_TRUE(t.c_lflag & ECHO);
   EXPECT_TRUE(t.c_lflag & ISIG);
-}
-
-// Past the welcome (a key cuts it short) into the main menu.
-void reachMainMenu(Orvane& orvane) {
-  ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
-  orvane.type(" ");
-  ASSERT_TRUE(orvane.waitFor(said("platform.main_menu"))) << orvane.output();
 }
 
 // Start, hear the welcome, reach the main menu, move in it, and quit

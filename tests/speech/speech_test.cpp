@@ -62,7 +62,7 @@ TEST_F(SpeechTest, EmptyTextsQueueAndRecordNothing) {
   speech.say("");
   speech.sayTitle("");
   speech.line("");
-  speech.sayPrivate("");
+  speech.sayPrivate("", "recorded");
   speech.update(1);
   EXPECT_EQ(out.calls, Calls{});
   EXPECT_TRUE(speech.history.entries.empty());
@@ -74,10 +74,12 @@ TEST_F(SpeechTest, OnlySayAndSayPrivateRecordInTheHistory) {
   speech.sayTitle("title");
   speech.line("menu line");
   speech.sayNow("now");
-  speech.sayPrivate("secret");
-  ASSERT_EQ(speech.history.entries.size(), 3u);  // outside heading, a, secret
+  speech.sayPrivate("key 1234", "a key was said");
+  speech.sayPrivate("key 5678", "");
+  speech.sayNowPrivate("key 1234");
+  ASSERT_EQ(speech.history.entries.size(), 3u);  // outside heading, a, the private text's stand-in
   EXPECT_EQ(speech.history.entries[1].text, "a");
-  EXPECT_EQ(speech.history.entries[2].text, "secret");
+  EXPECT_EQ(speech.history.entries[2].text, "a key was said");
 }
 
 TEST_F(SpeechTest, QueuedItemsBeginAtTheNextUpdate) {
@@ -162,12 +164,17 @@ TEST_F(SpeechTest, CompletionAfterStopIsHarmless) {
 
 TEST_F(SpeechTest, PrivateTextsStayOutOfTheLog) {
   out.reports = true;
-  speech.sayPrivate("key 1234");
+  speech.sayPrivate("key 1234", "a key");
   runFrames(speech, out, 1, 0);
   runFrames(speech, out, 1, 100);
   EXPECT_EQ(speech.recent.back(), "key 1234");
+  speech.say("queued behind");
+  speech.sayNowPrivate("key 12");
+  runFrames(speech, out, 1, 0);
+  EXPECT_EQ(speech.recent.back(), "key 12");
   EXPECT_EQ(speechLog(), (Calls{"speech: say (waits for the reader) [private, 8 bytes]",
-                                "speech: TIMEOUT, the screen reader never said it was done: [private, 8 bytes]"}));
+                                "speech: TIMEOUT, the screen reader never said it was done: [private, 8 bytes]",
+                                "speech: say (waits for the reader) [private, 6 bytes]"}));
 }
 
 TEST_F(SpeechTest, ThenAfterSayWithStopOrSilenceBetween) {

@@ -62,6 +62,39 @@ DisplaySnapshot TestHost::display() const {
   return d;
 }
 
+namespace {
+
+// The actions of the menus.
+constexpr int kDown = 2;
+constexpr int kFirst = 5;
+constexpr int kActivate = 7;
+
+// The index of the displayed line that reads `line`, or -1.
+int lineIndex(DisplaySnapshot const& d, std::string const& line) {
+  auto const at = std::find(d.lines.begin(), d.lines.end(), line);
+  return at == d.lines.end() ? -1 : static_cast<int>(at - d.lines.begin());
+}
+
+}  // namespace
+
+bool TestHost::choose(std::string const& line) {
+  int const index = lineIndex(display(), line);
+  if (index < 0) return false;
+  orv_display_choose(handle_, index);
+  tick();
+  return true;
+}
+
+bool TestHost::chooseByKeys(std::string const& line) {
+  int const index = lineIndex(display(), line);
+  if (index < 0) return false;
+  press(kFirst);
+  for (int i = 0; i < index; ++i) press(kDown);
+  press(kActivate);
+  tick();
+  return true;
+}
+
 std::vector<HostCall> TestHost::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
@@ -79,6 +112,11 @@ std::vector<std::string> TestHost::textsOf(std::string const& what) const {
   std::vector<std::string> out;
   for (auto const& c : callsOf(what)) out.push_back(c.texts.empty() ? std::string() : c.texts.front());
   return out;
+}
+
+bool TestHost::saidStarting(std::string const& start) const {
+  auto const said = textsOf("speak");
+  return std::any_of(said.begin(), said.end(), [&](std::string const& s) { return s.starts_with(start); });
 }
 
 void TestHost::clearCalls() {

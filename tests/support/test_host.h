@@ -45,9 +45,9 @@ struct DisplaySnapshot {
 
 // How the host answers speak.
 enum class SpeechMode {
-  Estimate,   // returns 0: the core paces by its own estimate (the desktop host)
-  Later,      // returns 1; the test reports with finishSpeech()
-  AtOnce,     // reports orv_speech_done from inside speak, then returns 1
+  Estimate,  // returns 0: the core paces by its own estimate (the desktop host)
+  Later,     // returns 1; the test reports with finishSpeech()
+  AtOnce,    // reports orv_speech_done from inside speak, then returns 1
 };
 
 struct TestHostOptions {
@@ -84,16 +84,30 @@ class TestHost {
   // Ticks until `done` holds or `limit` seconds of core time passed; true
   // when it held.
   bool tickUntil(std::function<bool()> const& done, double limit = 30, double step = 0.05);
-  void press(int action);                  // press and release
+  void press(int action);  // press and release
   void down(int action, bool repeat = false);
   void up(int action);
   DisplaySnapshot display() const;
+  // Chooses the displayed line that reads `line` as a desktop host does
+  // (orv_display_choose), then ticks once; false when no line reads so.
+  [[nodiscard]] bool choose(std::string const& line);
+  // The same with the keys: to the first line, down to that one, activate.
+  [[nodiscard]] bool chooseByKeys(std::string const& line);
+  // The phrase of `key` in the core's language.
+  std::string phrase(char const* key) const { return orv_phrase(handle_, key); }
+  // The fixed start of a phrase, before its first placeholder.
+  std::string opening(char const* key) const {
+    std::string const text = phrase(key);
+    return text.substr(0, text.find('{'));
+  }
 
   // Recorded calls.
   std::vector<HostCall> calls() const;
   std::vector<HostCall> callsOf(std::string const& what) const;
   // The first text argument of each call of one slot, in order.
   std::vector<std::string> textsOf(std::string const& what) const;
+  // Whether something spoken begins with `start`.
+  bool saidStarting(std::string const& start) const;
   void clearCalls();
 
   // Speech completions promised and not yet reported (SpeechMode::Later).
@@ -102,7 +116,7 @@ class TestHost {
   void finishSpeech();
 
   // Answers of the host. Each may be changed at any time.
-  std::map<std::string, std::string> store;   // the secure store
+  std::map<std::string, std::string> store;  // the secure store
   // Replaces store_read when set: (name, capacity) -> (result, bytes copied).
   std::function<std::pair<int, std::string>(std::string const&, int)> storeRead;
   int storeWriteResult = 1;

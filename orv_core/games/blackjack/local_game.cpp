@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "base/json.h"
-#include "base/storage.h"
 #include "frame/context.h"
 #include "frame/game_registry.h"
-#include "frame/game_screen.h"
 #include "frame/local_table.h"
 #include "frame/saved_games.h"
 #include "games/blackjack/options.h"
@@ -25,29 +23,6 @@ nlohmann::json const& tableOf(nlohmann::json const& entry) {
   static nlohmann::json const empty = nlohmann::json::object();
   auto const* table = jsonMember(entry, "table");
   return table ? *table : empty;
-}
-
-std::unique_ptr<Screen> options(Context& ctx) {
-  nlohmann::json const* stored = jsonMember(ctx.storage->game(kId), "options");
-  nlohmann::json const current = stored ? *stored : nlohmann::json::object();
-  return makeBlackjackOptions(ctx, current, 0, [](Context& ctx, nlohmann::json const& edited) {
-    ctx.storage->game(kId)["options"] = edited;
-    ctx.storage->save();
-  });
-}
-
-void open(Context& ctx, MenuScreen* parent, long long slot) {
-  nlohmann::json& stored = ctx.storage->game(kId);
-  stored.erase("open");
-  if (slot != 0) {
-    for (auto const& entry : localSavedList(ctx, kId)) {
-      if (jsonInteger<long long>(entry, "id", 0) == slot)
-        stored["open"] = {{"slot", slot}, {"table", tableOf(entry)}};
-    }
-  }
-  auto const& all = games();
-  auto const it = std::find_if(all.begin(), all.end(), [](GameInfo const& g) { return g.id == kId; });
-  if (it != all.end()) ctx.push(makeGameScreen(*it, IGame::Mode::New, parent));
 }
 
 long long progress(nlohmann::json const& entry) {
@@ -69,8 +44,10 @@ LocalGame blackjackLocalGame() {
   game.seats = 7;
   game.minBots = 0;
   game.botsAllowed = true;
-  game.options = options;
-  game.open = open;
+  game.options = [](Context& ctx) {
+    return makeBlackjackOptions(ctx, localOptions(ctx, kId), 0, keepLocalOptions(kId));
+  };
+  game.open = openLocalGame(kId);
   game.progress = progress;
   game.players = players;
   return game;

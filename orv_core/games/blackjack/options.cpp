@@ -11,14 +11,15 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
+#include "frame/options_menu.h"
 #include "speech/speech.h"
 
 namespace orv {
 
 namespace {
 
-// The think times in menu order, in seconds; 0 is no limit.
-constexpr std::array<int, 9> kValues = {0, 5, 7, 10, 15, 20, 30, 45, 60};
+// The think times in menu order, as at the other card tables.
+constexpr auto const& kValues = kThinkChoices;
 constexpr Action kLonger = 36;
 constexpr Action kShorter = 37;
 

@@ -4,9 +4,6 @@
 #include <memory>
 
 #include "base/json.h"
-#include "base/storage.h"
-#include "frame/context.h"
-#include "frame/game_screen.h"
 #include "frame/local_table.h"
 #include "frame/saved_games.h"
 #include "games/poker/options_menu.h"
@@ -24,22 +21,6 @@ nlohmann::json const* savedGame(nlohmann::json const& record) {
   return table ? jsonMember(*table, "game") : nullptr;
 }
 
-void openTable(Context& ctx, MenuScreen* from, long long id) {
-  nlohmann::json& stored = ctx.storage->game(kId);
-  stored.erase("open");
-  if (id != 0) {
-    for (auto const& record : localSavedList(ctx, kId)) {
-      if (jsonInteger<long long>(record, "id", 0) != id) continue;
-      auto const* table = jsonMember(record, "table");
-      stored["open"] = {{"slot", id}, {"table", table ? *table : nlohmann::json::object()}};
-      break;
-    }
-  }
-  auto const& list = games();
-  auto const entry = std::find_if(list.begin(), list.end(), [](GameInfo const& g) { return g.id == kId; });
-  if (entry != list.end()) ctx.push(makeGameScreen(*entry, IGame::Mode::New, from));
-}
-
 }  // namespace
 
 LocalGame pokerLocalGame() {
@@ -48,15 +29,8 @@ LocalGame pokerLocalGame() {
   game.seats = poker::kMaxSeats;
   game.minBots = 1;
   game.botsAllowed = true;
-  game.options = [](Context& ctx) {
-    auto const* stored = jsonMember(ctx.storage->game(kId), "options");
-    return makePokerOptions(ctx, stored ? *stored : nlohmann::json::object(),
-                            [](Context& ctx, nlohmann::json const& edited) {
-                              ctx.storage->game(kId)["options"] = edited;
-                              ctx.storage->save();
-                            });
-  };
-  game.open = openTable;
+  game.options = [](Context& ctx) { return makePokerOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
+  game.open = openLocalGame(kId);
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "hand", 1) : 1LL);

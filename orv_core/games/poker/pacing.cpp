@@ -122,7 +122,13 @@ void PokerTable::update(Context& ctx, double seconds) {
     return;
   }
   if (stopping) {
-    finish(ctx);
+    // Saved to leave, but the continuation that closes the table was dropped
+    // with the speech (help, a stop): the saved record must stay.
+    if (savedToLeave) {
+      over = true;
+    } else {
+      finish(ctx);
+    }
     return;
   }
   if (game.street == 5) {
@@ -134,7 +140,7 @@ void PokerTable::update(Context& ctx, double seconds) {
     }
     return;
   }
-  if (game.to_act == you) {
+  if (you >= 0 && game.to_act == you) {
     if (!prompted) sayMyTurn(ctx);
     return;
   }
@@ -203,6 +209,7 @@ bool PokerTable::saveTable(Context& ctx, bool announce) {
   ctx.storage->save();
   if (!announce) return true;
   stopping = true;
+  savedToLeave = true;
   over = false;
   ctx.speech->stop();
   dealer.goodbye(ctx);

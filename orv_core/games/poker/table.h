@@ -164,6 +164,8 @@ class PokerTable : public IGame {
   Screen const* questionScreen = nullptr;
   // The last attempt to save on leaving found the saved list full.
   bool unsaved = false;
+  // Stopping because the table was saved to leave: its record stays.
+  bool savedToLeave = false;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

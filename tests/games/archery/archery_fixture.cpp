@@ -55,11 +55,6 @@ bool ArcheryTest::heard(double seconds) {
   return false;
 }
 
-bool ArcheryTest::said(std::string const& text) {
-  auto const all = spoken();
-  return std::find(all.begin(), all.end(), text) != all.end();
-}
-
 long ArcheryTest::saidStarting(std::string const& start) {
   auto const all = spoken();
   return std::count_if(all.begin(), all.end(), [&](std::string const& s) { return s.starts_with(start); });

@@ -23,8 +23,6 @@ class ArcheryTest : public FrameTest {
   // something audible plays; false when nothing did within `seconds`. Only
   // sounds made loud() are audible.
   bool heard(double seconds = 60);
-  // Whether `text` was spoken (after drain()).
-  bool said(std::string const& text);
   // How many spoken texts begin with `start`.
   long saidStarting(std::string const& start);
 

@@ -9,25 +9,12 @@
 
 #include "base/json.h"
 #include "frame/input.h"
-#include "support/test_host.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace {
 
 using orv::test::TestHost;
-
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
-
-void choose(TestHost& host, std::string const& text) {
-  auto d = host.display();
-  auto it = std::find(d.lines.begin(), d.lines.end(), text);
-  ASSERT_NE(it, d.lines.end()) << text << " in " << d.title;
-  int index = static_cast<int>(it - d.lines.begin());
-  host.press(orv::actions::First);
-  for (int i = 0; i < index; ++i) host.press(orv::actions::Down);
-  host.press(orv::actions::Activate);
-  host.tick();
-}
 
 nlohmann::json stored(TestHost& host, char const* level) {
   auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
@@ -53,17 +40,17 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
   host.start();
   host.press(orv::actions::Activate);
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+  ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
 
-  choose(host, phrase(host, "platform.games"));
-  choose(host, phrase(host, "platform.table_create"));
-  choose(host, phrase(host, "platform.category_skill"));
-  choose(host, phrase(host, "archery.game"));
-  choose(host, phrase(host, "platform.level_beginner"));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("archery.game")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.level_beginner")));
   host.press(18);  // a bot joins
   host.press(18);
-  choose(host, phrase(host, "platform.table_start"));
-  EXPECT_EQ(host.display().title, phrase(host, "archery.name"));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_start")));
+  EXPECT_EQ(host.display().title, host.phrase("archery.name"));
   EXPECT_NE(host.log().find("archery offline: 3 archers"), std::string::npos);
   orv_target target{};
   orv_display_get_target(host.handle(), &target);
@@ -78,19 +65,19 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
             stored(host, "archery")["progress"]["match"]["players"][0]["round_score"]);
 
   host.press(22);  // save the match
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "archery.name"); }, 30));
-  EXPECT_TRUE(spoken(host, phrase(host, "archery.local_saved")));
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("archery.name"); }, 30));
+  EXPECT_TRUE(spoken(host, host.phrase("archery.local_saved")));
   EXPECT_EQ(stored(host, "archery")["saved"].size(), 1u);
   EXPECT_FALSE(stored(host, "archery").contains("progress"));
 
   // A solo match at the advanced level.
-  choose(host, phrase(host, "platform.table_leave"));
-  choose(host, phrase(host, "platform.table_create"));
-  choose(host, phrase(host, "platform.category_skill"));
-  choose(host, phrase(host, "archery.game"));
-  choose(host, phrase(host, "platform.level_advanced"));
-  choose(host, phrase(host, "platform.table_start"));
-  EXPECT_EQ(host.display().title, phrase(host, "archery_advanced.name"));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_leave")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("archery.game")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.level_advanced")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_start")));
+  EXPECT_EQ(host.display().title, host.phrase("archery_advanced.name"));
   EXPECT_NE(host.log().find("archery offline: 1 archers"), std::string::npos);
   host.tick(0.05, 10);
   shoot(host);
@@ -98,12 +85,15 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
 
   host.press(orv::actions::TableKey);
   host.tick();
-  EXPECT_EQ(host.display().title, phrase(host, "platform.quit_game_confirm"));
+  EXPECT_EQ(host.display().title, host.phrase("platform.quit_game_confirm"));
   host.press(orv::actions::Up);
   host.press(orv::actions::Activate);
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "archery_advanced.name") &&
-                                          host.display().title != phrase(host, "platform.quit_game_confirm"); },
-                             5));
+  ASSERT_TRUE(host.tickUntil(
+      [&] {
+        return host.display().title != host.phrase("archery_advanced.name") &&
+               host.display().title != host.phrase("platform.quit_game_confirm");
+      },
+      5));
   // Quitting keeps the running match among the saved ones.
   EXPECT_EQ(stored(host, "archery_advanced")["saved"].size(), 1u);
 }

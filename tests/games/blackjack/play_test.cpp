@@ -18,17 +18,6 @@ namespace {
 
 using test::TestHost;
 
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
-
-// Activates the displayed line whose text is `text`.
-void choose(TestHost& host, std::string const& text) {
-  auto const lines = host.display().lines;
-  auto const it = std::find(lines.begin(), lines.end(), text);
-  ASSERT_NE(it, lines.end()) << "no line " << text << " under " << host.display().title;
-  orv_display_choose(host.handle(), static_cast<int>(it - lines.begin()));
-  host.tick();
-}
-
 bool spoke(TestHost& host, std::string const& text) {
   auto const all = host.textsOf("speak");
   return std::find(all.begin(), all.end(), text) != all.end();
@@ -52,18 +41,18 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   host.start();
   host.press(actions::Activate);  // cuts the welcome short
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+  ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
 
-  choose(host, phrase(host, "platform.games"));
-  choose(host, phrase(host, "platform.saved_title"));
-  choose(host, phrase(host, "platform.category_casino"));
-  choose(host, phrase(host, "blackjack.name"));
-  ASSERT_EQ(host.display().title, phrase(host, "platform.saved_title"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.saved_title")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.category_casino")));
+  ASSERT_TRUE(host.choose(host.phrase("blackjack.name")));
+  ASSERT_EQ(host.display().title, host.phrase("platform.saved_title"));
   ASSERT_EQ(host.display().lines.size(), 2u);
   orv_display_choose(host.handle(), 0);
   host.tick();
-  choose(host, phrase(host, "platform.table_resume"));
-  ASSERT_EQ(host.display().title, phrase(host, "blackjack.name"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_resume")));
+  ASSERT_EQ(host.display().title, host.phrase("blackjack.name"));
 
   ASSERT_TRUE(host.tickUntil([&] { return host.handle()->speech->idle(); }));
   host.clearCalls();
@@ -77,8 +66,8 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   EXPECT_TRUE(spoke(host, lang.format("blackjack.balance", {Arg("balance", 1010)})));
 
   host.press(22);  // save and leave
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "blackjack.name"); }, 60));
-  EXPECT_TRUE(spoke(host, phrase(host, "blackjack.local_saved")));
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("blackjack.name"); }, 60));
+  EXPECT_TRUE(spoke(host, host.phrase("blackjack.local_saved")));
 
   nlohmann::json const stored = parseJsonFile(host.dataDir() / "games.json");
   ASSERT_TRUE(stored.is_object());
@@ -104,14 +93,14 @@ TEST(PlayThroughTheInterface, ANewTableWithABotDealsAndLeavesSafelyMidGoodbye) {
   host.start();
   host.press(actions::Activate);
   host.tick();
-  choose(host, phrase(host, "platform.games"));
-  choose(host, phrase(host, "platform.table_create"));
-  choose(host, phrase(host, "platform.category_casino"));
-  choose(host, phrase(host, "blackjack.name"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.category_casino")));
+  ASSERT_TRUE(host.choose(host.phrase("blackjack.name")));
   host.press(18);  // a bot sits down at the local table
   host.tick();
-  choose(host, phrase(host, "platform.table_start"));
-  ASSERT_EQ(host.display().title, phrase(host, "blackjack.name"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+  ASSERT_EQ(host.display().title, host.phrase("blackjack.name"));
   host.tick(0.5, 40);
   for (int deal = 0; deal < 5; ++deal) {
     host.press(actions::Activate);
@@ -125,11 +114,11 @@ TEST(PlayThroughTheInterface, ANewTableWithABotDealsAndLeavesSafelyMidGoodbye) {
   EXPECT_NE(host.log().find("blackjack: hand 1, balance "), std::string::npos);
   // Leave through the pause menu (back first answers a question that may be
   // open) and quit while the goodbye plays.
-  for (int i = 0; i < 3 && host.display().title != phrase(host, "platform.pause"); ++i) {
+  for (int i = 0; i < 3 && host.display().title != host.phrase("platform.pause"); ++i) {
     host.press(actions::Back);
     host.tick();
   }
-  choose(host, phrase(host, "platform.quit_game"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.quit_game")));
   host.tick(0.01, 3);
   EXPECT_EQ(host.log().find("failed"), std::string::npos) << host.log();
   auto const& bj = host.handle()->storage.game("blackjack");

@@ -1,32 +1,14 @@
 #include "table_fixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 
-#include <algorithm>
-
-#include "base/log.h"
-#include "base/paths.h"
 #include "games/blackjack/card_names.h"
 
 namespace orv::test {
 
-BlackjackTest::BlackjackTest() : audio(std::make_unique<audio::FakeBackend>()) {
-  paths::configure(ORV_RESOURCES_DIR, data.path(), "en");
-  log::open();
-  lang.load("en");
-  ctx.audio = &audio;
-  ctx.speech = &speech;
-  ctx.lang = &lang;
-  ctx.settings = &settings;
-  ctx.storage = &storage;
-}
-
-BlackjackTest::~BlackjackTest() = default;
-
-void BlackjackTest::drain() {
-  for (int i = 0; i < 200 && !speech.idle(); ++i) speech.update(10.0);
-}
+BlackjackTest::BlackjackTest() : FrameTest(Resources::Build) { ctx.storage = &storage; }
 
 std::string BlackjackTest::keyOf(std::filesystem::path const& take) {
   static std::regex const variant("_v[0-9]+$");
@@ -43,7 +25,7 @@ std::vector<std::string> BlackjackTest::queuedTakes() const {
 }
 
 std::unique_ptr<BlackjackGame> BlackjackTest::open(std::vector<blackjack::Card> const& first, nlohmann::json table,
-                                                  std::size_t filler) {
+                                                   std::size_t filler) {
   std::mt19937_64 gen(std::random_device{}());
   std::vector<blackjack::Card> shoe = first;
   auto const rest = blackjack::shuffledDecks(6, gen);
@@ -61,21 +43,6 @@ std::unique_ptr<BlackjackGame> BlackjackTest::open(std::vector<blackjack::Card> 
 void BlackjackTest::key(BlackjackGame& game, Action action, bool repeat) {
   game.input(ctx, Input{action, true, repeat});
   game.input(ctx, Input{action, false, false});
-}
-
-void BlackjackTest::keyOnTop(Action action) {
-  ASSERT_FALSE(ctx.screens.empty());
-  ctx.input(Input{action, true, false});
-  ctx.input(Input{action, false, false});
-}
-
-bool BlackjackTest::said(std::string const& text) const {
-  auto const all = output.spoken();
-  return std::find(all.begin(), all.end(), text) != all.end();
-}
-
-std::string BlackjackTest::phrase(std::string const& key, std::initializer_list<Arg> args) const {
-  return lang.format(key, args);
 }
 
 std::string BlackjackTest::name(blackjack::Card c) const { return blackjack::cardName(lang, c); }

@@ -643,7 +643,7 @@ TEST_F(Table, TheLocalLeaderboardRecordsBestBalances) {
   EXPECT_EQ(storage.highScore("blackjack"), 2000);
   EXPECT_TRUE(said(phrase("blackjack.place", {Arg("score", 2000LL), Arg("best", 2000LL), Arg("week", 1LL),
                                               Arg("all", 1LL)})));
-  auto const lines = test::logLines(data / "debug.txt", "blackjack: hand ");
+  auto const lines = logLines("blackjack: hand ");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "blackjack: hand 1, balance 2000");
 }

@@ -22,18 +22,6 @@ constexpr int kActivate = 7;
 constexpr int kSave = 22;
 constexpr int kStop = 77;
 
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
-
-// Activates the displayed line that reads `text`.
-bool choose(TestHost& host, std::string const& text) {
-  auto const lines = host.display().lines;
-  auto const at = std::find(lines.begin(), lines.end(), text);
-  if (at == lines.end()) return false;
-  orv_display_choose(host.handle(), static_cast<int>(at - lines.begin()));
-  host.tick();
-  return true;
-}
-
 // Whether something spoken since `from` calls begins with `start`.
 bool saidSince(TestHost& host, std::size_t from, std::string const& start) {
   auto const texts = host.textsOf("speak");
@@ -59,29 +47,29 @@ void answerForm(TestHost& host, char const* text) {
 
 // From the main menu to the hangman table.
 void toTheTable(TestHost& host) {
-  ASSERT_TRUE(choose(host, phrase(host, "platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.games"));
-  ASSERT_TRUE(choose(host, phrase(host, "platform.table_create")));
+  ASSERT_EQ(host.display().title, host.phrase("platform.games"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
   // The chooser asks for a kind of game only when there is more than one.
-  choose(host, phrase(host, "platform.category_puzzle"));
-  ASSERT_TRUE(choose(host, phrase(host, "hangman.name")));
-  ASSERT_EQ(firstLine(host), phrase(host, "platform.table_start"));
+  (void)host.choose(host.phrase("platform.category_puzzle"));
+  ASSERT_TRUE(host.choose(host.phrase("hangman.name")));
+  ASSERT_EQ(firstLine(host), host.phrase("platform.table_start"));
 }
 
 TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   TestHostOptions options;
   options.resourceFiles["Words/en.txt"] = "\xC3\xA9l\xC3\xA8ve\t1\n";  // élève
-  options.resourceFiles["Words/fr.txt"] = "\xC3\xA9t\xC3\xA9\t1\n";     // été
+  options.resourceFiles["Words/fr.txt"] = "\xC3\xA9t\xC3\xA9\t1\n";    // été
   TestHost host(options);
   host.start();
   host.press(kActivate);
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+  ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
   toTheTable(host);
 
   // A new game; the first word comes once the start has been spoken.
-  ASSERT_TRUE(choose(host, phrase(host, "platform.table_start")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, "Hangman");
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, 0, "Word 1 of 5: 5 letters"); }));
   host.press(kActivate);
@@ -95,7 +83,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   from = spokenSoFar(host);
   host.press(kSave);
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Game saved."); }));
-  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == phrase(host, "platform.table_resume"); }));
+  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == host.phrase("platform.table_resume"); }));
   auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
   ASSERT_EQ(games["hangman"]["saved"].size(), 1u);
   EXPECT_EQ(games["hangman"]["saved"][0]["table"]["game"]["board"]["tried"], "e");
@@ -104,18 +92,18 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   orv_set_language(host.handle(), "fr");
   host.tick();
   from = spokenSoFar(host);
-  ASSERT_TRUE(choose(host, "Reprendre la partie sauvegardée"));
+  ASSERT_TRUE(host.choose("Reprendre la partie sauvegardée"));
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Partie reprise au mot 1 sur 5."); }));
   host.press(kStop);
   host.tick();
   EXPECT_EQ(host.display().title, "Arrêter cette partie ? Elle ne sera pas gardée.");
-  ASSERT_TRUE(choose(host, phrase(host, "platform.yes")));
-  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == phrase(host, "platform.table_start"); }));
+  ASSERT_TRUE(host.choose(host.phrase("platform.yes")));
+  ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == host.phrase("platform.table_start"); }));
   EXPECT_TRUE(orv::parseJsonFile(host.dataDir() / "games.json")["hangman"]["saved"].empty());
 
   // A new French game draws from the French list.
   from = spokenSoFar(host);
-  ASSERT_TRUE(choose(host, phrase(host, "platform.table_start")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, "Pendu");
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Mot 1 sur 5 : 3 lettres"); }));
   host.press(kActivate);

@@ -153,7 +153,7 @@ TEST_F(HangmanTableTest, NoWordAvailableIsToldApartFromTheEnd) {
   ASSERT_EQ(savedList(storage).size(), 1u) << "the record stays";
   EXPECT_EQ(stored()["lastSlot"], 2);
   EXPECT_FALSE(table.game.finished);
-  EXPECT_EQ(logLines(data / "debug.txt", "hangman: "), Strings{"hangman: no word available at level 3 in en"});
+  EXPECT_EQ(logLines("hangman: "), Strings{"hangman: no word available at level 3 in en"});
 }
 
 TEST_F(HangmanTableTest, AMissingListIsLoggedAndEndsTheNewGame) {
@@ -162,7 +162,7 @@ TEST_F(HangmanTableTest, AMissingListIsLoggedAndEndsTheNewGame) {
   run(5);
   EXPECT_TRUE(table.done);
   EXPECT_EQ(said(), (Strings{"start 5 1 6", "hangman.no_word_available"}));
-  EXPECT_EQ(logLines(data / "debug.txt", "hangman: "),
+  EXPECT_EQ(logLines("hangman: "),
             (Strings{"hangman: no word list for en", "hangman: no word available at level 1 in en"}));
 }
 

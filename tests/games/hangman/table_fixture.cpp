@@ -1,17 +1,8 @@
 #include "table_fixture.h"
 
-#include "base/log.h"
-#include "base/paths.h"
-
 namespace orv::test {
 
 namespace {
-
-std::unique_ptr<audio::DeviceBackend> fakeBackend(audio::FakeBackend*& keep) {
-  auto backend = std::make_unique<audio::FakeBackend>();
-  keep = backend.get();
-  return backend;
-}
 
 // Texts that show which arguments they were given.
 constexpr char const* kPhrases =
@@ -70,9 +61,7 @@ constexpr char const* kPhrases =
 
 }  // namespace
 
-HangmanTableTest::HangmanTableTest() : audio(fakeBackend(backend)) {
-  paths::configure(app.path(), data.path(), "en");
-  log::open();
+HangmanTableTest::HangmanTableTest() {
   std::string phrases = kPhrases;
   for (char c = 'a'; c <= 'z'; ++c)
     phrases += std::string("hangman.letter_") + c + " = " + static_cast<char>(c - 'a' + 'A') + "\n";
@@ -80,12 +69,6 @@ HangmanTableTest::HangmanTableTest() : audio(fakeBackend(backend)) {
   writeFile(app / "Words" / "en.txt", "élève\t1\ngarçon\t2\n\t3\n");
   writeFile(app / "Words" / "fr.txt", "été\t1\n");
   lang.load("en");
-  audio.start({"", "", "", "", ""});
-
-  ctx.audio = &audio;
-  ctx.speech = &speech;
-  ctx.lang = &lang;
-  ctx.settings = &settings;
   ctx.storage = &storage;
   ctx.showForm = [this](std::string const& title, std::vector<FormField> fields,
                         std::function<void(bool, std::vector<FormField>)> done) {
@@ -107,23 +90,12 @@ void HangmanTableTest::untilWordOpen() {
   }
 }
 
-void HangmanTableTest::drain() {
-  for (int i = 0; i < 50; ++i) speech.update(10.0);
-}
-
 std::vector<std::string> HangmanTableTest::said() {
   drain();
   auto const all = output.spoken();
   std::vector<std::string> fresh(all.begin() + static_cast<long>(std::min(heard, all.size())), all.end());
   heard = all.size();
   return fresh;
-}
-
-std::vector<std::string> HangmanTableTest::shownQuietly() const {
-  std::vector<std::string> out;
-  for (auto const& c : output.calls)
-    if (c.starts_with("quiet:")) out.push_back(c.substr(6));
-  return out;
 }
 
 void HangmanTableTest::press(Action action, bool repeat) { table.input(ctx, Input{action, true, repeat}); }
@@ -137,9 +109,8 @@ void HangmanTableTest::answer(std::string const& text) {
 }
 
 void HangmanTableTest::onWord(std::string const& word, int allowed) {
-  ASSERT_TRUE(table.game.load({{"settings", {{"errors", allowed}}},
-                               {"board", {{"word", word}, {"allowed", allowed}}},
-                               {"word_number", 1}}));
+  ASSERT_TRUE(table.game.load(
+      {{"settings", {{"errors", allowed}}}, {"board", {{"word", word}, {"allowed", allowed}}}, {"word_number", 1}}));
 }
 
 }  // namespace orv::test

@@ -1,8 +1,7 @@
 #pragma once
-// A context wired to real services for the hangman table: a speech queue
-// over a recording output, an audio engine over a fake device, phrases whose
-// texts show their arguments, a word list of one word per level, settings
-// and game storage in temporary folders, and a host form that the test
+// The frame's context for the hangman table, over resources of its own:
+// phrases whose texts show their arguments and a word list of one word per
+// level; game storage in its data folder, and a host form that the test
 // answers.
 
 #include <gtest/gtest.h>
@@ -11,18 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/fake_backend.h"
-#include "base/lang.h"
-#include "base/settings.h"
 #include "base/storage.h"
-#include "frame/context.h"
 #include "frame/form_field.h"
 #include "frame/input.h"
+#include "frame_fixture.h"
 #include "games/hangman/table.h"
-#include "speech/speech.h"
-#include "support/recording_output.h"
-#include "support/temp_dir.h"
 
 namespace orv::test {
 
@@ -32,7 +24,7 @@ struct ShownForm {
   std::function<void(bool, std::vector<FormField>)> done;
 };
 
-class HangmanTableTest : public testing::Test {
+class HangmanTableTest : public FrameTest {
  protected:
   HangmanTableTest();
 
@@ -40,11 +32,8 @@ class HangmanTableTest : public testing::Test {
   void run(double seconds);
   // Runs until the table has a word open (or 60 s passed).
   void untilWordOpen();
-  // Runs the speech queue until everything queued has been handed out.
-  void drain();
   // The texts spoken since the last call.
   std::vector<std::string> said();
-  std::vector<std::string> shownQuietly() const;
   void press(Action action, bool repeat = false);
   // Answers the last form shown with OK and `text`.
   void answer(std::string const& text);
@@ -52,16 +41,7 @@ class HangmanTableTest : public testing::Test {
   void onWord(std::string const& word, int allowed = 6);
   nlohmann::json& stored() { return storage.game("hangman"); }
 
-  TempDir app;
-  TempDir data;
-  audio::FakeBackend* backend = nullptr;  // owned by audio
-  AudioEngine audio;
-  RecordingOutput output;
-  Speech speech{audio, output};
-  Lang lang;
-  Settings settings;
   Storage storage;
-  Context ctx;
   std::vector<ShownForm> forms;
   HangmanTable table{false};
 

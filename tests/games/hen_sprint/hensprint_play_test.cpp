@@ -12,32 +12,18 @@ namespace {
 
 using orv::test::TestHost;
 
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
-
-// Moves to the menu line that reads `text` and chooses it.
-void choose(TestHost& host, std::string const& text) {
-  auto d = host.display();
-  auto it = std::find(d.lines.begin(), d.lines.end(), text);
-  ASSERT_NE(it, d.lines.end()) << text << " in " << d.title;
-  int index = static_cast<int>(it - d.lines.begin());
-  host.press(orv::actions::First);
-  for (int i = 0; i < index; ++i) host.press(orv::actions::Down);
-  host.press(orv::actions::Activate);
-  host.tick();
-}
-
 TEST(HensprintPlay, StartedFromTheMenusItRunsAndHops) {
   TestHost host;
   host.start();
   host.press(orv::actions::Activate);
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+  ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
 
-  choose(host, phrase(host, "platform.games"));
-  choose(host, phrase(host, "platform.table_create"));
-  choose(host, phrase(host, "platform.category_skill"));
-  choose(host, phrase(host, "hen_sprint.name"));
-  EXPECT_EQ(host.display().title, phrase(host, "hen_sprint.name"));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("hen_sprint.name")));
+  EXPECT_EQ(host.display().title, host.phrase("hen_sprint.name"));
 
   host.press(orv::actions::Activate);  // skips the introduction
   host.tick();
@@ -48,7 +34,7 @@ TEST(HensprintPlay, StartedFromTheMenusItRunsAndHops) {
 
   host.press(orv::actions::Back);
   host.tick();
-  EXPECT_EQ(host.display().title, phrase(host, "platform.pause"));
+  EXPECT_EQ(host.display().title, host.phrase("platform.pause"));
 }
 
 }  // namespace

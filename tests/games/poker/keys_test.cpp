@@ -210,6 +210,48 @@ TEST_F(PokerKeysTest, BestHandBeforeTheFlopAndTheTurnQuestion) {
   EXPECT_EQ(answer(), phrase("poker.t_turn", {Arg("name", "C")}));
 }
 
+TEST_F(PokerKeysTest, TableSummaryRulesStackAndPot) {
+  Settings s;
+  s.limit = 2;
+  s.max_raises = 3;
+  at(firstToAct(s));
+  auto seat = [&](std::string const& name, long long n, std::string const& marks) {
+    return " " + phrase("poker.seat_chips", {Arg("name", name), Arg("n", n)}) + marks + ".";
+  };
+  std::string const button = ", " + phrase("poker.flag_button");
+  key(*t, 44);
+  EXPECT_EQ(answer(), phrase("poker.board_none") + " " + phrase("poker.pot_info", {Arg("n", 75)}) +
+                          seat(phrase("poker.you"), 5000, button) +
+                          seat("B", 4975, ", " + phrase("poker.flag_bet", {Arg("n", 25)})) +
+                          seat("C", 4950, ", " + phrase("poker.flag_bet", {Arg("n", 50)})));
+  // A folded seat and an all-in seat are marked; between hands only the
+  // button is, while the board still names its cards.
+  t->game.seats[1].folded = true;
+  t->game.seats[2].allin = true;
+  t->game.board = cards("2c 7d 9h");
+  key(*t, 44);
+  std::string const board = phrase("poker.board", {Arg("cards", t->cards(ctx, t->game.board))});
+  EXPECT_EQ(answer(), board + " " + phrase("poker.pot_info", {Arg("n", 75)}) + seat(phrase("poker.you"), 5000, button) +
+                          seat("B", 4975, ", " + phrase("poker.flag_folded")) +
+                          seat("C", 4950, ", " + phrase("poker.flag_allin")));
+  t->game.street = 5;
+  t->game.seats[2].out = true;
+  t->game.seats[2].place = 3;
+  key(*t, 44);
+  EXPECT_EQ(answer(), board + " " + phrase("poker.pot_info", {Arg("n", 75)}) + seat(phrase("poker.you"), 5000, button) +
+                          seat("B", 4975, "") + " " + phrase("poker.seat_out", {Arg("name", "C"), Arg("place", 3)}) +
+                          ".");
+
+  key(*t, 72);
+  EXPECT_EQ(answer(), phrase("poker.rules", {Arg("limit", phrase("poker.limit_2")), Arg("small", 25), Arg("big", 50)}) +
+                          " " + phrase("poker.rules_rise", {Arg("n", 10)}) + " " +
+                          phrase("poker.rules_raises", {Arg("n", 3)}));
+  key(*t, 21);
+  EXPECT_EQ(answer(), phrase("poker.your_stack", {Arg("n", 5000)}));
+  key(*t, 39);
+  EXPECT_EQ(answer(), phrase("poker.pot_info", {Arg("n", 75)}));
+}
+
 TEST_F(PokerKeysTest, RoundAndBlindTimer) {
   at(firstToAct());
   t->game.played = 545.5;

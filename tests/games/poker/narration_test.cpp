@@ -160,6 +160,56 @@ TEST_F(PokerNarrationTest, ShowWithoutFiveCardsHasNoDescriptionAndStreaksAreCall
   EXPECT_TRUE(hear({{"t", "unknown"}, {"player", "A"}}).empty());
 }
 
+TEST_F(PokerNarrationTest, StartBlindsRevealAndUncontestedWins) {
+  struct Case {
+    nlohmann::json event;
+    std::string text;
+  };
+  std::string const you = phrase("poker.you");
+  Case const cases[] = {
+      {{{"t", "poker_start"},
+        {"players", {"A", "B", "C"}},
+        {"stack", 800},
+        {"small", 5},
+        {"big", 10},
+        {"blind_minutes", 0}},
+       phrase("poker.blinds_fixed", {Arg("small", 5), Arg("big", 10)})},
+      {{{"t", "poker_start"},
+        {"players", {"A", "B", "C"}},
+        {"stack", 800},
+        {"small", 5},
+        {"big", 10},
+        {"blind_minutes", 7}},
+       phrase("poker.blinds_timed", {Arg("small", 5), Arg("big", 10), Arg("n", 7)})},
+      {{{"t", "blinds_up"}, {"small", 20}, {"big", 40}, {"level", 1}},
+       phrase("poker.blinds_up", {Arg("small", 20), Arg("big", 40)})},
+      {{{"t", "reveal"}, {"hands", {{{"player", "A"}, {"cards", {{1, 0}, {13, 0}}}}}}},
+       phrase("poker.reveal_hand", {Arg("name", you), Arg("cards", t.cards(ctx, cards("As Ks")))})},
+      {{{"t", "win"}, {"player", "A"}, {"amount", 70}}, phrase("poker.you_win", {Arg("n", 70)})},
+      {{{"t", "win"}, {"player", "C"}, {"amount", 70}}, phrase("poker.win", {Arg("name", "C"), Arg("n", 70)})},
+      {{{"t", "muck"}, {"player", "D"}}, phrase("poker.muck", {Arg("name", "D")})},
+  };
+  for (auto const& c : cases) EXPECT_TRUE(has(hear(c.event), c.text)) << c.event.dump();
+  EXPECT_TRUE(has(hear(cases[0].event), phrase("poker.start", {Arg("n", 3), Arg("stack", 800)})));
+}
+
+TEST_F(PokerNarrationTest, TurnNameFollowsWhatWasHeardAndTheOwnTurnIsAnnouncedAgain) {
+  t.prompted = true;
+  t.turnName = "B";
+  speech.say("earlier narration");
+  t.say(ctx, {{"t", "turn"}, {"player", "A"}});
+  EXPECT_FALSE(t.prompted);
+  EXPECT_EQ(t.turnName, "B");
+  drain();
+  EXPECT_EQ(t.turnName, "A");
+  // Other players' turns are not spoken at a local table.
+  clearSpoken();
+  t.say(ctx, {{"t", "turn"}, {"player", "C"}});
+  drain();
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_EQ(t.turnName, "C");
+}
+
 TEST_F(PokerNarrationTest, TheEndOfThePlayerOrOfTheTournamentEndsTheTable) {
   hear({{"t", "out"}, {"player", "C"}, {"place", 4}});
   EXPECT_FALSE(t.stopping);

@@ -121,6 +121,22 @@ TEST_F(PokerOptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
     EXPECT_EQ(result["stack"], c.stack) << c.typed[0];
     ctx.screens.clear();
   }
+  // The small blind is typed the same way, up to a million.
+  for (auto const& [text, blind] : {std::pair<std::string, std::int64_t>{"2 000", 2000}, {"1000001", 25}}) {
+    open(nlohmann::json::object());
+    formTitles.clear();
+    typed = {text};
+    select(1);
+    keyOnTop(7);
+    if (blind == 25) {
+      ASSERT_EQ(formTitles.size(), 2u);
+      EXPECT_TRUE(formTitles[1].starts_with(phrase("poker.opt_between", {Arg("max", 1'000'000)})));
+    }
+    validate();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(result["small_blind"], blind) << text;
+    ctx.screens.clear();
+  }
   // A stack of exactly two small blinds validates; less does not.
   open(nlohmann::json{{"stack", 50}, {"small_blind", 25}, {"limit", 0}});
   validate();

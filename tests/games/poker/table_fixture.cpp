@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <regex>
 
-#include "base/log.h"
-#include "base/paths.h"
 #include "frame/form_field.h"
 
 namespace orv::poker::test {
 
-PokerTableTest::PokerTableTest() : audio(std::make_unique<audio::FakeBackend>()) {
-  paths::configure(ORV_RESOURCES_DIR, data.path(), "en");
-  log::open();
-  lang.load("en");
-  ctx.audio = &audio;
-  ctx.speech = &speech;
-  ctx.lang = &lang;
-  ctx.settings = &settings;
+PokerTableTest::PokerTableTest() : FrameTest(Resources::Build) {
   ctx.storage = &storage;
   // The host answers each form with the next typed text, or cancels.
   ctx.showForm = [this](std::string const& title, std::vector<FormField> fields,
@@ -33,30 +24,11 @@ PokerTableTest::PokerTableTest() : audio(std::make_unique<audio::FakeBackend>())
   };
 }
 
-PokerTableTest::~PokerTableTest() {
-  // Screens pushed by a table may hold callbacks into it.
-  ctx.screens.clear();
-  ctx.retired.clear();
-}
-
-void PokerTableTest::drain() {
-  for (int i = 0; i < 10000 && !speech.idle(); ++i) speech.update(10.0);
-}
-
-bool PokerTableTest::said(std::string const& text) const {
-  auto const all = output.spoken();
-  return std::find(all.begin(), all.end(), text) != all.end();
-}
-
 bool PokerTableTest::saidStart(std::string const& key) const {
   std::string const text = lang.get(key);
   std::string const start = text.substr(0, text.find('{'));
   auto const all = output.spoken();
   return std::any_of(all.begin(), all.end(), [&](std::string const& s) { return s.starts_with(start); });
-}
-
-std::string PokerTableTest::phrase(std::string const& key, std::initializer_list<Arg> args) const {
-  return lang.format(key, args);
 }
 
 std::vector<std::string> PokerTableTest::queued() const {
@@ -109,12 +81,6 @@ bool PokerTableTest::playUntil(PokerTable& t, std::function<bool()> const& done,
 void PokerTableTest::key(PokerTable& t, Action action, bool repeat) {
   t.input(ctx, Input{action, true, repeat});
   t.input(ctx, Input{action, false, false});
-}
-
-void PokerTableTest::keyOnTop(Action action) {
-  ASSERT_FALSE(ctx.screens.empty());
-  ctx.input(Input{action, true, false});
-  ctx.input(Input{action, false, false});
 }
 
 }  // namespace orv::poker::test

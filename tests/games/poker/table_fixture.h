@@ -1,8 +1,7 @@
 #pragma once
-// A context for the poker table tests: the real phrases, sounds and dealer's
-// voice of the build's resource folder, a speech queue over a recording
-// output, game storage in a temporary data folder, and an audio engine that
-// is never started (sounds load as nothing, so queued sounds end at once).
+// A context for the poker table tests (the frame's, over the build's phrases,
+// sounds and dealer's voice) with game storage in its data folder and a host
+// form that the test answers.
 
 #include <gtest/gtest.h>
 
@@ -11,35 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_engine.h"
-#include "audio/fake_backend.h"
-#include "base/lang.h"
-#include "base/settings.h"
 #include "base/storage.h"
-#include "frame/context.h"
 #include "frame/input.h"
+#include "frame_fixture.h"
 #include "games/poker/table.h"
 #include "poker_fixture.h"
-#include "speech/speech.h"
-#include "support/recording_output.h"
-#include "support/temp_dir.h"
 
 namespace orv::poker::test {
 
-class PokerTableTest : public testing::Test {
+class PokerTableTest : public orv::test::FrameTest {
  protected:
   PokerTableTest();
-  ~PokerTableTest() override;
 
-  // Runs the speech queue until everything queued has been handed out
-  // (callbacks included).
-  void drain();
-  std::vector<std::string> spoken() const { return output.spoken(); }
-  void clearSpoken() { output.calls.clear(); }
-  bool said(std::string const& text) const;
   // Whether a spoken text begins with the fixed start of a phrase.
   bool saidStart(std::string const& key) const;
-  std::string phrase(std::string const& key, std::initializer_list<Arg> args = {}) const;
   // The queued items: dealer takes by line key, other sounds by file name,
   // pauses as "pause", texts as they stand.
   std::vector<std::string> queued() const;
@@ -52,17 +36,9 @@ class PokerTableTest : public testing::Test {
   // false when `frames` frames passed first.
   bool playUntil(PokerTable& t, std::function<bool()> const& done, int frames = 2000, double dt = 0.25);
   void key(PokerTable& t, Action action, bool repeat = false);
-  void keyOnTop(Action action);
   nlohmann::json& stored() { return storage.game("poker"); }
 
-  orv::test::TempDir data;
-  AudioEngine audio;
-  orv::test::RecordingOutput output;
-  Speech speech{audio, output};
-  Lang lang;
-  orv::Settings settings;
   Storage storage;
-  Context ctx;
   // Answers of the host's form, oldest first, and the forms shown.
   std::vector<std::string> typed;
   std::vector<std::string> formTitles;

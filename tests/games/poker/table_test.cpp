@@ -210,6 +210,90 @@ TEST_F(PokerTableTest, LeavingWithTheSavedListFullSaysSoBeforeTheGoodbye) {
   EXPECT_EQ(items.front(), phrase("poker.local_too_many", {Arg("n", 50)}));
 }
 
+TEST_F(PokerTableTest, EveryHandStartsAfterASilentCheckpoint) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "saved list full" : "room in the saved list");
+    auto& list = localSavedList(ctx, "poker");
+    list = nlohmann::json::array();
+    if (full)
+      for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}, {"table", nlohmann::json::object()}});
+    stored().erase("lastSlot");
+    Game g = handOf(0);
+    g.street = 5;
+    g.hand = 3;
+    auto t = reopen(g);
+    clearSpoken();
+    ASSERT_TRUE(playUntil(
+        *t, [&] { return t->game.hand == 4; }, 20));
+    EXPECT_FALSE(said(phrase("poker.local_too_many", {Arg("n", 50)})));
+    EXPECT_FALSE(said(phrase("poker.local_saved")));
+    if (full) {
+      EXPECT_EQ(t->slot, 0);
+      EXPECT_FALSE(stored().contains("lastSlot"));
+      continue;
+    }
+    ASSERT_NE(t->slot, 0);
+    auto const* record = findSaved(ctx, "poker", t->slot);
+    ASSERT_NE(record, nullptr);
+    // The state between the hands, before the next one was dealt.
+    EXPECT_EQ((*record)["table"]["game"]["hand"], 3);
+    EXPECT_EQ((*record)["table"]["game"]["street"], 5);
+    EXPECT_EQ(stored()["lastSlot"], t->slot);
+  }
+}
+
+TEST_F(PokerTableTest, TheBlindClockRunsWithTheFramesAndStopsWhilePaused) {
+  Settings s;
+  s.blind_minutes = 1;
+  Game g = handOf(0, "As Kd", s);
+  g.street = 5;
+  g.played = 59.5;
+  auto t = reopen(g);
+  t->pause(ctx);
+  for (int i = 0; i < 4; ++i) t->update(ctx, 0.25);
+  EXPECT_DOUBLE_EQ(t->game.played, 59.5);
+  t->resume(ctx);
+  clearSpoken();
+  ASSERT_TRUE(playUntil(
+      *t, [&] { return t->game.hand == 2; }, 20));
+  EXPECT_GE(t->game.played, 60.0);
+  EXPECT_EQ(t->game.level, 1);
+  EXPECT_EQ(t->game.small, 50);
+  drain();
+  EXPECT_TRUE(said(phrase("poker.blinds_up", {Arg("small", 50), Arg("big", 100)})));
+}
+
+TEST_F(PokerTableTest, SavedToLeaveKeepsItsRecordWhenTheGoodbyeIsCutShort) {
+  auto t = reopen(handOf(0));
+  key(*t, 22);
+  ASSERT_TRUE(t->stopping);
+  long long const slot = t->slot;
+  ASSERT_NE(findSaved(ctx, "poker", slot), nullptr);
+  // Help during the goodbye stops speech, and the closing continuation with
+  // it.
+  t->help(ctx);
+  ASSERT_TRUE(playUntil(
+      *t, [&] { return t->over; }, 20));
+  EXPECT_NE(findSaved(ctx, "poker", slot), nullptr);
+  EXPECT_EQ(stored()["lastSlot"], slot);
+}
+
+TEST_F(PokerTableTest, PauseAndResumeLeaveAnOpenQuestionAlone) {
+  Settings s;
+  s.think_seconds = 15;
+  auto t = reopen(handOf(0, "As Kd", s));
+  ASSERT_TRUE(playUntil(*t, [&] { return t->clockRunning; }));
+  key(*t, 66);
+  ASSERT_EQ(t->question, PokerTable::Fold);
+  t->pause(ctx);
+  EXPECT_FALSE(t->paused);
+  EXPECT_TRUE(t->clockRunning);
+  EXPECT_FALSE(t->clockHeld);
+  EXPECT_TRUE(ctx.deadline.running);
+  t->resume(ctx);
+  EXPECT_TRUE(t->prompted);
+}
+
 TEST_F(PokerTableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
   Game g = handOf(0);
   g.street = 5;

@@ -14,59 +14,37 @@ namespace {
 
 using orv::test::TestHost;
 
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
-
-// The fixed start of a phrase, before its first placeholder.
-std::string opening(TestHost& host, char const* key) {
-  std::string const text = phrase(host, key);
-  return text.substr(0, text.find('{'));
-}
-
-// Chooses the displayed line that reads `line`.
-void choose(TestHost& host, std::string const& line) {
-  auto const lines = host.display().lines;
-  auto const at = std::find(lines.begin(), lines.end(), line);
-  ASSERT_NE(at, lines.end()) << line;
-  orv_display_choose(host.handle(), static_cast<int>(at - lines.begin()));
-  host.tick();
-}
-
-bool saidStarting(TestHost& host, std::string const& start) {
-  auto const said = host.textsOf("speak");
-  return std::any_of(said.begin(), said.end(), [&](std::string const& s) { return s.starts_with(start); });
-}
-
 TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   TestHost host({.speech = orv::test::SpeechMode::AtOnce});
   host.start();
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title == phrase(host, "platform.main_menu"); }));
-  choose(host, phrase(host, "platform.games"));
-  choose(host, phrase(host, "platform.table_create"));
-  choose(host, phrase(host, "platform.category_cards"));
-  choose(host, phrase(host, "president.name"));
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); }));
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.category_cards")));
+  ASSERT_TRUE(host.choose(host.phrase("president.name")));
   for (int i = 0; i < 3; ++i) host.press(18);  // three bots
   host.tick();
-  choose(host, phrase(host, "platform.table_start"));
-  EXPECT_EQ(host.display().title, phrase(host, "president.name"));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+  EXPECT_EQ(host.display().title, host.phrase("president.name"));
 
   // Wait for the player's turn, then lay the selected group, or pass when it
   // does not beat the table.
-  std::string const open = opening(host, "president.your_turn_open");
-  std::string const beat = opening(host, "president.your_turn_beat");
-  ASSERT_TRUE(host.tickUntil([&] { return saidStarting(host, open) || saidStarting(host, beat); }, 600));
+  std::string const open = host.opening("president.your_turn_open");
+  std::string const beat = host.opening("president.your_turn_beat");
+  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(open) || host.saidStarting(beat); }, 600));
   host.clearCalls();
   host.press(7);
   host.tick();
-  if (!saidStarting(host, opening(host, "president.you_play"))) {
+  if (!host.saidStarting(host.opening("president.you_play"))) {
     host.press(39);
     host.tick();
   }
-  EXPECT_TRUE(saidStarting(host, opening(host, "president.you_play")) ||
-              saidStarting(host, phrase(host, "president.you_pass")));
+  EXPECT_TRUE(host.saidStarting(host.opening("president.you_play")) ||
+              host.saidStarting(host.phrase("president.you_pass")));
 
   host.press(22);  // save the table and leave
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != phrase(host, "president.name"); }, 30));
-  EXPECT_TRUE(saidStarting(host, phrase(host, "president.local_saved")));
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("president.name"); }, 30));
+  EXPECT_TRUE(host.saidStarting(host.phrase("president.local_saved")));
   auto const games = orv::parseJson(orv::test::readFile(host.dataDir() / "games.json"));
   auto const& saved = games["president"]["saved"];
   ASSERT_EQ(saved.size(), 1u);
@@ -74,9 +52,9 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   EXPECT_EQ(saved[0]["table"]["characters"].size(), 4u);
 
   host.clearCalls();
-  choose(host, phrase(host, "platform.table_resume"));
-  EXPECT_EQ(host.display().title, phrase(host, "president.name"));
-  ASSERT_TRUE(host.tickUntil([&] { return saidStarting(host, opening(host, "president.resumed")); }));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_resume")));
+  EXPECT_EQ(host.display().title, host.phrase("president.name"));
+  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(host.opening("president.resumed")); }));
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
 }
 

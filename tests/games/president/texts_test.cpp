@@ -46,7 +46,7 @@ TEST_F(Texts, StereoPlaces) {
 
 TEST_F(Texts, SoundVariantsStayInTheirRange) {
   std::set<std::string> seenNames;
-  for (int i = 0; i < 400; ++i) seenNames.insert(table.any("deal", 19).filename().string());
+  for (int i = 0; i < 400; ++i) seenNames.insert(table.any("deal", 19).stem().string());
   EXPECT_EQ(seenNames.size(), 19u);
   for (int k = 1; k <= 19; ++k) EXPECT_TRUE(seenNames.contains("deal_" + std::to_string(k))) << k;
   EXPECT_EQ(table.any("shuffle", 3).parent_path().filename(), "Poker");

@@ -262,6 +262,52 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
 
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
 
+  std::string displayName(std::string const& folded) {
+    auto it = accounts.find(folded);
+    return it != accounts.end() ? it->second.name : folded;
+  }
+
+  // Where a friend is, as the friends list tells it.
+  json friendJson(std::string const& folded) {
+    json f = {{"name", displayName(folded)}, {"where", "offline"}};
+    Connection* c = byName(displayName(folded));
+    if (!c) return f;
+    auto t = tables.find(c->table);
+    if (t == tables.end()) {
+      f["where"] = "casino";
+      return f;
+    }
+    f["where"] = t->second.playing ? "playing" : "table";
+    f["table"] = t->second.id;
+    f["game"] = t->second.game;
+    f["players"] = t->second.players.size();
+    f["max"] = t->second.max;
+    f["private"] = t->second.isPrivate;
+    return f;
+  }
+
+  json friendsJson(std::string const& me) {
+    json items = json::array(), incoming = json::array(), outgoing = json::array();
+    for (auto const& [a, b] : friendships)
+      if (a == me) items.push_back(friendJson(b));
+    for (auto const& [from, to] : requests) {
+      if (to == me) incoming.push_back(displayName(from));
+      if (from == me) outgoing.push_back(displayName(to));
+    }
+    return {{"t", "friends"}, {"items", items}, {"incoming", incoming}, {"outgoing", outgoing}};
+  }
+
+  // The account's friends list, to its session when it has one.
+  void sendFriends(std::string const& folded) {
+    if (Connection* c = byName(displayName(folded))) sendTo(*c, friendsJson(folded));
+  }
+
+  void notify(std::string const& folded, json const& message) {
+    if (Connection* c = byName(displayName(folded))) sendTo(*c, message);
+  }
+
+  void handleFriend(Connection& c, std::string const& type, std::string const& me, std::string const& other);
+
   void onText(Connection& c, std::string const& data);
   void handle(Connection& c, std::string const& type, json const& m);
   void onBinary(Connection& c, std::string const& data);
@@ -282,7 +328,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, Responder> responders;
   std::map<int, std::shared_ptr<Connection>> connections;
   int nextConnection = 1;
-  std::set<int> echoes;
+  std::map<int, std::string> echoes;  // connection -> the name its echo comes back under ("": its own)
   std::map<std::string, Account> accounts;  // by folded name
   std::map<std::string, std::string> tokens;  // token -> folded name
   std::map<int, Table> tables;
@@ -290,6 +336,15 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   GameServer::TableScriptMaker scriptMaker;
   std::map<int, std::unique_ptr<TableScript>> scripts;  // by table
   json history = json::array();
+  std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
+  std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)
+  struct PrivateLine {
+    std::string from;  // folded
+    std::string to;    // folded
+    json line;         // {"from", "text"}
+  };
+  std::vector<PrivateLine> privateLines;
+  std::map<std::pair<std::string, std::string>, json> boards;  // (game, period) -> rows
 };
 
 namespace {
@@ -472,7 +527,8 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
 
   // ---- Accounts -------------------------------------------------------
   if (type == "register") {
-    if (name.empty() || text(m, "password").empty()) return accountError(c, "fill_all");
+    if (name.empty()) return accountError(c, "name_invalid");
+    if (text(m, "password").empty()) return accountError(c, "password_invalid");
     if (accounts.count(key)) return accountError(c, "name_taken");
     Account a{name, text(m, "password"), randomHex(8), false};
     accounts[key] = a;
@@ -480,8 +536,8 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "login") {
     auto it = accounts.find(key);
-    if (it == accounts.end()) return accountError(c, "unknown_account");
-    if (it->second.password != text(m, "password")) return accountError(c, "wrong_password");
+    if (it == accounts.end() || it->second.password != text(m, "password"))
+      return accountError(c, "wrong_credentials");
     return signIn(c, it->second, "logged_in");
   }
   if (type == "resume") {
@@ -498,7 +554,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     forgetTokens(key);
     return signIn(c, it->second, "logged_in");
   }
-  if (c.account.empty()) return accountError(c, "not_signed_in");
+  if (c.account.empty()) return accountError(c, "not_logged_in");
   std::string const me = net::foldName(c.account);
   Account& mine = accounts[me];
 
@@ -508,7 +564,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTo(c, {{"t", "logged_out"}});
   }
   if (type == "change_password") {
-    if (mine.password != text(m, "old")) return accountError(c, "wrong_password");
+    if (mine.password != text(m, "old")) return accountError(c, "wrong_credentials");
     mine.password = text(m, "new");
     forgetTokens(me);
     std::string const token = randomHex(16);
@@ -516,7 +572,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTo(c, {{"t", "password_changed"}, {"token", token}});
   }
   if (type == "delete_account") {
-    if (mine.password != text(m, "password")) return accountError(c, "wrong_password");
+    if (mine.password != text(m, "password")) return accountError(c, "wrong_credentials");
     forgetTokens(me);
     signOut(c);
     accounts.erase(me);
@@ -547,30 +603,25 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "tell") {
     json const line = {{"t", "told"}, {"from", c.account}, {"to", name}, {"text", text(m, "text")}};
+    privateLines.push_back({me, key, {{"from", c.account}, {"text", text(m, "text")}}});
     sendTo(c, line);
     if (Connection* o = byName(name); o && o != &c) sendTo(*o, line);
     return;
   }
-  if (type == "conversation") return sendTo(c, {{"t", "conversation"}, {"name", name}, {"messages", json::array()}});
+  if (type == "conversation") {
+    json lines = json::array();
+    for (auto const& l : privateLines)
+      if ((l.from == me && l.to == key) || (l.from == key && l.to == me)) lines.push_back(l.line);
+    return sendTo(c, {{"t", "conversation"}, {"name", name}, {"messages", lines}});
+  }
   if (type == "conversations") return sendTo(c, {{"t", "conversations"}, {"items", json::array()}});
   if (type == "all_players") {
     json items = json::array();
     for (auto const& [k, a] : accounts) items.push_back({{"name", a.name}, {"online", byName(a.name) != nullptr}});
     return sendTo(c, {{"t", "all_players"}, {"items", items}, {"accounts", accounts.size()}});
   }
-  if (type == "friends") {
-    return sendTo(c, {{"t", "friends"}, {"items", json::array()}, {"incoming", json::array()},
-                      {"outgoing", json::array()}});
-  }
-  if (type.rfind("friend_", 0) == 0) {
-    static std::map<std::string, std::string> const confirm = {
-        {"friend_request", "friend_request_sent"}, {"friend_accept", "friend_added"},
-        {"friend_refuse", "friend_refused"},       {"friend_cancel", "friend_cancelled"},
-        {"friend_remove", "friend_removed"}};
-    auto it = confirm.find(type);
-    if (it != confirm.end()) sendTo(c, {{"t", it->second}, {"name", name}});
-    return;
-  }
+  if (type == "friends") return sendTo(c, friendsJson(me));
+  if (type.rfind("friend_", 0) == 0) return handleFriend(c, type, me, key);
   if (type == "set_privacy") {
     json p = {{"t", "privacy"}};
     for (char const* k : {"messages", "invites", "joins", "presence", "tables"}) p[k] = number(m, k, 1);
@@ -579,13 +630,14 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (type == "ignore" || type == "unignore") return sendTo(c, {{"t", type + "d"}, {"name", name}});
   if (type == "report") return sendTo(c, {{"t", "reported"}, {"name", name}});
   if (type == "leaderboard") {
+    auto board = boards.find({text(m, "game"), text(m, "period")});
     return sendTo(c, {{"t", "leaderboard"}, {"game", text(m, "game")}, {"period", text(m, "period")},
-                      {"items", json::array()}});
+                      {"items", board != boards.end() ? board->second : json::array()}});
   }
 
   // ---- Moderation ------------------------------------------------------------
   if (type == "warn" || type == "mute" || type == "kick" || type == "ban" || type == "unban") {
-    if (!mine.admin) return accountError(c, "not_allowed");
+    if (!mine.admin) return accountError(c, "not_admin");
     if (Connection* target = byName(name)) {
       if (type == "kick" || type == "ban") {
         json kicked = {{"t", "kicked"}, {"reason", type == "ban" ? "banned" : "kicked"}};
@@ -619,7 +671,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   }
   if (type == "join_table") {
     auto it = tables.find(static_cast<int>(number(m, "id")));
-    if (it == tables.end()) return accountError(c, "no_table");
+    if (it == tables.end()) return accountError(c, "table_not_found");
     Table& t = it->second;
     if (t.isPrivate && text(m, "code") != t.code) return accountError(c, "wrong_code");
     if (c.table && c.table != t.id) leaveTable(c, false);
@@ -633,7 +685,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return broadcastTables();
   }
   if (type == "leave_table") return leaveTable(c, true);
-  if (type == "open_saved") return accountError(c, "no_saved_game");
+  if (type == "open_saved") return accountError(c, "game_not_found");
   if (type == "saved_games") return sendTo(c, {{"t", "saved_games"}, {"items", json::array()}});
   if (type == "delete_saved") return sendTo(c, {{"t", "saved_deleted"}});
   if (!c.table) return;
@@ -665,20 +717,73 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (auto it = scripts.find(t.id); it != scripts.end()) deliver(t.id, it->second->receive(c.account, m));
 }
 
+// Friendships between accounts: requests, answers and removals, each
+// confirmed to the player who acts, told to the other one, and followed by
+// both friends lists.
+void GameServer::State::handleFriend(Connection& c, std::string const& type, std::string const& me,
+                                     std::string const& other) {
+  std::string const name = displayName(other);
+  bool const exists = accounts.count(other) != 0;
+  bool const friends = friendships.count({me, other}) != 0;
+  if (type == "friend_request") {
+    if (!exists) return accountError(c, "no_such_player");
+    if (other == me) return accountError(c, "not_yourself");
+    if (friends) return accountError(c, "already_friends");
+    if (requests.count({me, other})) return accountError(c, "already_requested");
+    requests.insert({me, other});
+    sendTo(c, {{"t", "friend_request_sent"}, {"name", name}});
+    notify(other, {{"t", "friend_requested"}, {"from", c.account}});
+  } else if (type == "friend_accept") {
+    if (!requests.erase({other, me})) return accountError(c, "no_request");
+    requests.erase({me, other});
+    friendships.insert({me, other});
+    friendships.insert({other, me});
+    sendTo(c, {{"t", "friend_added"}, {"name", name}});
+    notify(other, {{"t", "friend_accepted"}, {"name", c.account}});
+  } else if (type == "friend_refuse") {
+    if (!requests.erase({other, me})) return accountError(c, "no_request");
+    sendTo(c, {{"t", "friend_refused"}, {"name", name}});
+  } else if (type == "friend_cancel") {
+    if (!requests.erase({me, other})) return accountError(c, "no_request");
+    sendTo(c, {{"t", "friend_cancelled"}, {"name", name}});
+  } else if (type == "friend_remove") {
+    if (!friends) return accountError(c, "no_such_player");
+    friendships.erase({me, other});
+    friendships.erase({other, me});
+    sendTo(c, {{"t", "friend_removed"}, {"name", name}});
+  } else {
+    return;
+  }
+  sendFriends(me);
+  sendFriends(other);
+}
+
 void GameServer::State::onBinary(Connection& c, std::string const& data) {
   std::lock_guard lock(mutex);
   record(c.number, true, true, data);
   // A voice frame [1, hi, lo, opus...] goes to the others at the table as
   // [1, name length, name, hi, lo, opus...].
   if (data.size() < 4 || data[0] != 1 || !c.table || c.account.size() > 255) return;
-  std::string out(1, '\x01');
-  out += static_cast<char>(c.account.size());
-  out += c.account;
-  out += data.substr(1);
+  auto const frameFrom = [&](std::string const& name) {
+    std::string out(1, '\x01');
+    out += static_cast<char>(name.size());
+    out += name;
+    out += data.substr(1);
+    return out;
+  };
+  std::string const out = frameFrom(c.account);
   for (auto& [n, o] : connections) {
-    if (!o->open || o->table != c.table || (o.get() == &c && !echoes.count(n))) continue;
-    record(n, false, true, out);
-    o->write(true, out);
+    if (!o->open || o->table != c.table) continue;
+    if (o.get() != &c) {
+      record(n, false, true, out);
+      o->write(true, out);
+      continue;
+    }
+    auto const echo = echoes.find(n);
+    if (echo == echoes.end()) continue;
+    std::string const back = echo->second.empty() || echo->second.size() > 255 ? out : frameFrom(echo->second);
+    record(n, false, true, back);
+    o->write(true, back);
   }
 }
 
@@ -711,13 +816,29 @@ void GameServer::playGames(TableScriptMaker maker) {
   state_->scriptMaker = std::move(maker);
 }
 
-void GameServer::setEcho(int connection, bool on) {
+void GameServer::setEcho(int connection, bool on, std::string const& as) {
   std::lock_guard lock(state_->mutex);
   if (on) {
-    state_->echoes.insert(connection);
+    state_->echoes[connection] = as;
   } else {
     state_->echoes.erase(connection);
   }
+}
+
+void GameServer::befriend(std::string const& a, std::string const& b) {
+  std::lock_guard lock(state_->mutex);
+  state_->friendships.insert({net::foldName(a), net::foldName(b)});
+  state_->friendships.insert({net::foldName(b), net::foldName(a)});
+}
+
+void GameServer::askFriend(std::string const& from, std::string const& to) {
+  std::lock_guard lock(state_->mutex);
+  state_->requests.insert({net::foldName(from), net::foldName(to)});
+}
+
+void GameServer::setLeaderboard(std::string const& game, std::string const& period, json rows) {
+  std::lock_guard lock(state_->mutex);
+  state_->boards[{game, period}] = std::move(rows);
 }
 
 void GameServer::addAccount(std::string const& name, std::string const& password, bool admin) {

@@ -3,9 +3,10 @@
 // server (ws:// or wss:// with a throw-away certificate) on 127.0.0.1 and an
 // ephemeral port, on a thread of its own. It speaks the game server's
 // protocol well enough for the client's roads (hello and welcome, pings,
-// accounts with random tokens, the casino, chat, private lines, tables,
-// friends, lists, leaderboards, saved games, moderation, kicks and the voice
-// relay), and lets a test take over: wait for a message, send anything,
+// accounts with random tokens, the casino, chat, private lines with their
+// conversations, tables, friendships between accounts, lists, leaderboards,
+// saved games, moderation, kicks and the voice relay), with the protocol's
+// error codes, and lets a test take over: wait for a message, send anything,
 // replace the answer to a type, switch on a fault, close or drop a
 // connection, and read the whole transcript. Every wait is bounded; the
 // server shuts itself down after an idle time-out.
@@ -84,8 +85,10 @@ class GameServer {
   void setFault(ServerFault fault);
   // Replaces the built-in answer to every later request of `type`.
   void respond(std::string const& type, Responder responder);
-  // A connection whose voice frames come back to itself as well.
-  void setEcho(int connection, bool on);
+  // A connection whose voice frames come back to itself as well: under its
+  // own name, or under `as` (a member at its table who repeats what it
+  // hears: the "echo member").
+  void setEcho(int connection, bool on, std::string const& as = {});
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
   // Games played at the tables: "start_table" asks `maker` for a script of
@@ -94,6 +97,12 @@ class GameServer {
   // playing.
   using TableScriptMaker = std::function<std::unique_ptr<TableScript>(std::string const& game)>;
   void playGames(TableScriptMaker maker);
+  // Two accounts that are friends already, and a friend request waiting.
+  void befriend(std::string const& a, std::string const& b);
+  void askFriend(std::string const& from, std::string const& to);
+  // The rows ({"rank", "name", "score"} each) the server answers for a
+  // leaderboard; none until set.
+  void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after

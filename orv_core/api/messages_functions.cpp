@@ -1,0 +1,76 @@
+// The host's messages view: the contacts with their labels, the lines of
+// one conversation, and sending a chat line or a private message.
+
+#include "api/api_instance.h"
+#include "base/valid_index.h"
+#include "lobby/messages_texts.h"
+
+namespace {
+
+using orv::api::guarded;
+
+std::string textOf(char const* text) { return text ? text : ""; }
+
+}  // namespace
+
+uint64_t orv_messages_revision(orv_handle* h) { return h && h->online ? h->online->revision : 0; }
+
+int orv_contact_count(orv_handle* h) {
+  if (!h) return 0;
+  return guarded("orv_contact_count", 0, [&] {
+    // Without a client the casino chat is the only contact.
+    h->contacts = h->online ? h->online->contacts() : std::vector<orv::net::Contact>{orv::net::Contact{}};
+    h->contactLabels.clear();
+    for (auto const& contact : h->contacts) h->contactLabels.push_back(orv::messages::contactLabel(h->lang, contact));
+    return static_cast<int>(h->contacts.size());
+  });
+}
+
+char const* orv_contact_name(orv_handle* h, int i) {
+  if (!h || !orv::validIndex(i, h->contacts.size())) return "";
+  return h->contacts[static_cast<std::size_t>(i)].name.c_str();
+}
+
+char const* orv_contact_label(orv_handle* h, int i) {
+  if (!h || !orv::validIndex(i, h->contactLabels.size())) return "";
+  return h->contactLabels[static_cast<std::size_t>(i)].c_str();
+}
+
+void orv_open_conversation(orv_handle* h, char const* name) {
+  if (!h || !h->online) return;
+  guarded("orv_open_conversation", [&] { h->online->openConversation(textOf(name)); });
+}
+
+int orv_message_count(orv_handle* h, char const* name) {
+  if (!h) return 0;
+  return guarded("orv_message_count", 0, [&] {
+    h->messageLines = orv::messages::lines(h->lang, h->online.get(), textOf(name));
+    return static_cast<int>(h->messageLines.size());
+  });
+}
+
+int orv_message_level(orv_handle* h, int i) {
+  if (!h || !orv::validIndex(i, h->messageLines.size())) return 0;
+  return h->messageLines[static_cast<std::size_t>(i)].level;
+}
+
+char const* orv_message_text(orv_handle* h, int i) {
+  if (!h || !orv::validIndex(i, h->messageLines.size())) return "";
+  return h->messageLines[static_cast<std::size_t>(i)].text.c_str();
+}
+
+void orv_send_message(orv_handle* h, char const* to, char const* text) {
+  if (!h || !text || !*text || !h->online) return;
+  guarded("orv_send_message", [&] {
+    std::string const recipient = textOf(to);
+    if (recipient.empty()) {
+      h->online->say(text);
+    } else if (recipient == "#table") {
+      h->online->tableSay(text);
+    } else {
+      h->online->tell(recipient, text);
+    }
+  });
+}
+
+int orv_online(orv_handle* h) { return h && orv::api::signedIn(*h) ? 1 : 0; }

@@ -1,0 +1,45 @@
+#include "frame/local_game.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/json.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/game_registry.h"
+#include "frame/game_screen.h"
+#include "frame/saved_games.h"
+
+namespace orv {
+
+std::function<void(Context&, MenuScreen*, long long)> openLocalGame(std::string id) {
+  return [id = std::move(id)](Context& ctx, MenuScreen* table, long long slot) {
+    nlohmann::json& stored = ctx.storage->game(id);
+    stored.erase("open");
+    if (slot != 0) {
+      for (auto const& entry : localSavedList(ctx, id)) {
+        if (jsonInteger<long long>(entry, "id", 0) != slot) continue;
+        auto const* saved = jsonMember(entry, "table");
+        stored["open"] = {{"slot", slot}, {"table", saved ? *saved : nlohmann::json::object()}};
+        break;
+      }
+    }
+    auto const& all = games();
+    auto const game = std::find_if(all.begin(), all.end(), [&id](GameInfo const& g) { return g.id == id; });
+    if (game != all.end()) ctx.push(makeGameScreen(*game, IGame::Mode::New, table));
+  };
+}
+
+nlohmann::json localOptions(Context& ctx, std::string const& id) {
+  auto const* stored = jsonMember(ctx.storage->game(id), "options");
+  return stored && stored->is_object() ? *stored : nlohmann::json::object();
+}
+
+std::function<void(Context&, nlohmann::json const&)> keepLocalOptions(std::string id) {
+  return [id = std::move(id)](Context& ctx, nlohmann::json const& edited) {
+    ctx.storage->game(id)["options"] = edited;
+    ctx.storage->save();
+  };
+}
+
+}  // namespace orv

@@ -1,0 +1,115 @@
+#include "lobby/account_menu.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "lobby/account_rules.h"
+#include "lobby/casino_menu.h"
+#include "lobby/online_menu.h"
+#include "lobby/online_texts.h"
+#include "lobby/recovery_screen.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+
+namespace orv {
+namespace {
+
+using Fields = std::vector<FormField>;
+
+// The saved recovery file groups the key with hyphens, and a key read from
+// it may carry blanks: the server wants the bare key.
+std::string bareKey(std::string key) {
+  std::erase_if(key, [](char c) { return c == '-' || c == ' ' || c == '\t'; });
+  return key;
+}
+
+class AccountMenu final : public OnlineMenu {
+ public:
+  AccountMenu(Context& ctx, Screen* parent)
+      : OnlineMenu(parent, [lang = ctx.lang] { return lang->get("platform.account_menu"); }) {
+    Lang const* lang = ctx.lang;
+    auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
+    items.push_back({label("platform.login"), [this](Context& c) { signIn(c); }});
+    items.push_back({label("platform.register"), [this](Context& c) { registerAccount(c); }});
+    items.push_back({label("platform.forgot_password"), [this](Context& c) { recover(c); }});
+    items.push_back({label("platform.back"), [this](Context& c) { leave(c); }});
+    onBack = [this](Context& c) { leave(c); };
+  }
+
+  bool receivesEvents() const override { return false; }
+
+  void reply(Context& ctx, net::Reply const& answer) override {
+    if (answer.kind == "logged_in") {
+      ctx.replace(makeCasinoMenu(ctx, parent, {}));
+    } else if (answer.kind == "account_error") {
+      ctx.speech->sayNow(online::errorText(ctx, answer, false));
+    } else if (answer.kind == "registered") {
+      ctx.replace(makeRecoveryScreen(ctx, parent, answer.recovery));
+    }
+  }
+
+ private:
+  static void fillAll(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.account_fill_all")); }
+
+  std::string remembered(Context& ctx) const { return ctx.online ? ctx.online->ownName : std::string(); }
+
+  void signIn(Context& ctx) {
+    Lang const& lang = *ctx.lang;
+    Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
+                  formField(lang, "platform.field_password", FormField::Password),
+                  formField(lang, "platform.field_remember", FormField::CheckBox)};
+    ask(ctx, lang.get("platform.login"), std::move(fields), [](Context& c, Fields const& f) {
+      if (f.size() < 3 || !c.online) return;
+      if (f[0].value.empty() || f[1].value.empty()) return fillAll(c);
+      c.online->login(f[0].value, f[1].value, f[2].checked);
+    });
+  }
+
+  void registerAccount(Context& ctx) {
+    Lang const& lang = *ctx.lang;
+    Fields fields{formField(lang, "platform.field_name", FormField::Text),
+                  formField(lang, "platform.field_password", FormField::Password),
+                  formField(lang, "platform.field_confirm", FormField::Password),
+                  formField(lang, "platform.field_remember", FormField::CheckBox)};
+    ask(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) {
+      if (f.size() < 4 || !c.online) return;
+      if (!validAccountName(f[0].value)) return c.speech->sayNow(c.lang->get("platform.account_name_invalid"));
+      if (!checkNewPassword(*c.speech, *c.lang, f[1].value, f[2].value)) return;
+      c.online->registerAccount(f[0].value, f[1].value, f[3].checked);
+    });
+  }
+
+  void recover(Context& ctx) {
+    Lang const& lang = *ctx.lang;
+    Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
+                  formField(lang, "platform.field_recovery", FormField::Text),
+                  formField(lang, "platform.field_new_password", FormField::Password),
+                  formField(lang, "platform.field_confirm", FormField::Password),
+                  formField(lang, "platform.field_remember", FormField::CheckBox)};
+    ask(ctx, lang.get("platform.forgot_password"), std::move(fields), [](Context& c, Fields const& f) {
+      if (f.size() < 5 || !c.online) return;
+      std::string const key = bareKey(f[1].value);
+      if (f[0].value.empty() || key.empty()) return fillAll(c);
+      if (!checkNewPassword(*c.speech, *c.lang, f[2].value, f[3].value)) return;
+      c.online->recover(f[0].value, key, f[2].value, f[4].checked);
+    });
+  }
+
+  void leave(Context& ctx) {
+    if (ctx.online) ctx.online->disconnect();
+    returnToParent(ctx);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeAccountMenu(Context& ctx, Screen* parent, std::string const& notice) {
+  auto menu = std::make_unique<AccountMenu>(ctx, parent);
+  menu->notice = notice;
+  return menu;
+}
+
+}  // namespace orv

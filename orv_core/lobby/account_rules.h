@@ -1,0 +1,23 @@
+#pragma once
+// The checks made before an account request is sent: the rule of account
+// names (at registration) and of new passwords (registration, recovery and
+// the password change).
+
+#include <string>
+
+namespace orv {
+
+class Speech;
+struct Lang;
+
+// 3 to 20 code points of valid UTF-8: ASCII letters, digits and the signs
+// space ' - . _, and from U+00C0 up everything but the multiplication and
+// division signs, the general punctuation block, the ideographic space,
+// U+FEFF and U+FFF0..U+FFFF; no space at either end or twice in a row.
+bool validAccountName(std::string const& name);
+
+// 8 to 128 bytes, equal to the confirmation; when not, the reason has been
+// spoken at once.
+bool checkNewPassword(Speech& speech, Lang const& lang, std::string const& password, std::string const& confirm);
+
+}  // namespace orv

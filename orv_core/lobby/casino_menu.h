@@ -1,0 +1,29 @@
+#pragma once
+// The spoken lobby reached after signing in: the root of every other casino
+// menu, found on the stack through topCasinoMenu (frame/casino_lobby.h).
+// Each menu it opens gets the lobby's parent as its own, so that a lost
+// connection, leaving, signing out and deleting the account all return to
+// that one screen.
+
+#include <memory>
+#include <string>
+
+#include "frame/casino_lobby.h"
+#include "lobby/online_menu.h"
+
+namespace orv {
+
+class CasinoMenu final : public OnlineMenu, public CasinoLobby {
+ public:
+  // The context must hold an online client.
+  CasinoMenu(Context& ctx, Screen* parent);
+
+  void help(Context& ctx) override;
+  void reply(Context& ctx, net::Reply const& answer) override;
+  Screen* lobbyParent() const override { return parent; }
+};
+
+// `notice`, when not empty, is said once on entry, before the title.
+std::unique_ptr<Screen> makeCasinoMenu(Context& ctx, Screen* parent, std::string const& notice);
+
+}  // namespace orv

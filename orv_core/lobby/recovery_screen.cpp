@@ -1,0 +1,93 @@
+#include "lobby/recovery_screen.h"
+
+#include <utility>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "lobby/casino_menu.h"
+#include "lobby/online_menu.h"
+#include "lobby/spell_out.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+
+namespace orv {
+namespace {
+
+std::string safeForFileName(std::string name) {
+  for (char& c : name) {
+    auto const b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F) c = '_';
+  }
+  if (!name.empty() && name.front() == '.') name.front() = '_';
+  return name;
+}
+
+class RecoveryScreen final : public OnlineMenu {
+ public:
+  RecoveryScreen(Context& ctx, Screen* parent, std::string key)
+      : OnlineMenu(parent, {}), spelled_(spellOut(key)) {
+    Lang const& lang = *ctx.lang;
+    std::string const account = ctx.online ? ctx.online->ownName : std::string();
+    std::string const grouped = groupByFour(key);
+    if (ctx.copyText) ctx.copyText(grouped);
+
+    std::string const fileName = recoveryFileName(ctx, account);
+    std::string const file = lang.format("platform.recovery_file_account", {Arg("name", account)}) + "\n" +
+                             lang.format("platform.recovery_file_key", {Arg("key", grouped)}) + "\n\n" +
+                             lang.get("platform.recovery_keep") + "\n";
+    std::string status;
+    if (ctx.saveTextFile && ctx.saveTextFile(fileName, file)) {
+      status = lang.format("platform.recovery_saved", {Arg("file", fileName)});
+    } else if (ctx.copyText) {
+      status = lang.get("platform.recovery_copied");
+    }
+    std::string const tail = " " + status + " " + lang.get("platform.recovery_keep");
+    spokenNotice_ = lang.format("platform.account_created", {Arg("key", spelled_)}) + tail;
+    recordedNotice_ =
+        lang.format("platform.account_created", {Arg("key", lang.get("platform.recovery_key_left_out"))}) + tail;
+    notice = spokenNotice_;
+
+    Lang const* l = ctx.lang;
+    items.push_back({[l] { return l->get("platform.recovery_repeat"); },
+                     [this](Context& c) { c.speech->sayNowPrivate(spelled_); }});
+    items.push_back({[l] { return l->get("platform.continue"); }, [this](Context& c) { goOn(c); }});
+    onBack = [this](Context& c) { goOn(c); };
+  }
+
+  bool receivesEvents() const override { return false; }
+
+  // The key needs no server: a dropped connection does not take it away.
+  void update(Context& ctx, double seconds) override {
+    if (ctx.online && ctx.online->status == net::Status::Connected) OnlineMenu::update(ctx, seconds);
+  }
+
+  void sayNotice(Context& ctx, std::string const&) override {
+    ctx.speech->sayPrivate(spokenNotice_, recordedNotice_);
+  }
+
+ private:
+  void goOn(Context& ctx) {
+    net::OnlineClient const* client = ctx.online;
+    if (client && client->status == net::Status::Connected && client->loggedIn) {
+      ctx.replace(makeCasinoMenu(ctx, parent, {}));
+    } else {
+      returnToParent(ctx);
+    }
+  }
+
+  std::string const spelled_;
+  std::string spokenNotice_;
+  std::string recordedNotice_;
+};
+
+}  // namespace
+
+std::string recoveryFileName(Context& ctx, std::string const& account) {
+  return ctx.lang->format("platform.recovery_file", {Arg("name", safeForFileName(account))});
+}
+
+std::unique_ptr<Screen> makeRecoveryScreen(Context& ctx, Screen* parent, std::string key) {
+  return std::make_unique<RecoveryScreen>(ctx, parent, std::move(key));
+}
+
+}  // namespace orv

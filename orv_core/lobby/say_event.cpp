@@ -1,0 +1,155 @@
+#include "lobby/say_event.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "frame/context.h"
+#include "lobby/online_texts.h"
+#include "net/online_client.h"
+#include "net/public_host.h"
+#include "speech/speech.h"
+#include "streams/stream_history.h"
+#include "streams/stream_player.h"
+
+namespace orv::online {
+namespace {
+
+enum Kind : std::uint32_t {
+  Joined = 0, Left, Said, Told, Warned, Muted, ReportReceived, TableJoined, TableParted, TableSaid,
+  Invited, InviteSent, FriendRequested, FriendAccepted, FriendRequestSent, FriendAdded, FriendRefused,
+  FriendCancelled, FriendRemoved, RequestsWaiting, Renamed, RenamedSelf, TableAway, TableBack,
+  TableCreated, TablePrivacy, TableSpectator, TableBanned, TableHost, TableStream, KindCount
+};
+
+void play(Context& ctx, char const* sound, float pitch = 1.0f) {
+  ctx.audio->playOnce(paths::sound(sound), Bus::Notifications, 0.0f, 1.0f, pitch, 1.0f, 0.0);
+}
+
+bool isFriend(Context const& ctx, std::string const& name) {
+  return ctx.online && ctx.online->friendInfo(name) != nullptr;
+}
+
+// The table's station: started only from a public host, and every playlist
+// it leads through is held to the same test; stopped only when it is the
+// very station the table started.
+void tableStream(Context& ctx, net::CasinoEvent const& e) {
+  if (!ctx.streams) return;
+  Lang const& lang = *ctx.lang;
+  if (e.number != 0) {
+    if (!ctx.tableStreamPlaying || ctx.streams->url() != e.text) return;
+    ctx.streams->stop();
+    ctx.tableStreamPlaying = false;
+    ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    return;
+  }
+  if (!isPublicHost(e.text)) return;
+  ctx.speech->say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
+  if (ctx.streamHistory) ctx.streamHistory->add(e.text, "");
+  ctx.streams->play(e.text, [](std::string const& entry) { return isPublicHost(entry); });
+  ctx.tableStreamPlaying = true;
+}
+
+}  // namespace
+
+void sayEvent(Context& ctx, net::CasinoEvent const& e) {
+  if (e.kind >= KindCount) return;
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
+  Arg const name("name", e.who);
+
+  switch (e.kind) {
+    case Joined:
+    case Left: {
+      bool const pal = isFriend(ctx, e.who);
+      play(ctx, e.kind == Joined ? "Casino/join" : "Casino/leave", pal ? 1.3f : 1.0f);
+      char const* key = e.kind == Joined ? (pal ? "platform.friend_joined" : "platform.casino_joined")
+                                         : (pal ? "platform.friend_left" : "platform.casino_left");
+      return say(key, {name});
+    }
+    case Said:
+    case Told:
+    case TableSaid:
+      play(ctx, "Casino/message");
+      if (e.mine) return;
+      return say(e.kind == Said ? "platform.chat_line" : e.kind == Told ? "platform.chat_private" : "platform.chat_table",
+                 {name, Arg("text", e.text)});
+    case Warned:
+      return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", e.text)}));
+    case Muted:
+      return speech.sayNow(e.number < 1 ? lang.get("platform.casino_unmuted")
+                                        : lang.format("platform.casino_muted", {Arg("n", static_cast<long long>(e.number))}));
+    case ReportReceived:
+      return say("platform.casino_report_received",
+                 {Arg("from", e.who), Arg("name", e.other),
+                  Arg("text", e.text.empty() ? lang.get("platform.no_reason") : e.text)});
+    case TableJoined: {
+      play(ctx, "Casino/join");
+      std::string const who = e.flag ? lang.format("platform.player_admin", {name}) : e.who;
+      return say(e.number != 0 ? "platform.table_joined_spectator" : "platform.table_joined", {Arg("name", who)});
+    }
+    case TableParted:
+      play(ctx, "Casino/leave");
+      return say("platform.table_parted", {name});
+    case Invited:
+      play(ctx, "Casino/message");
+      return say("platform.invited", {name, Arg("game", gameName(lang, e.text))});
+    case InviteSent:
+      return say("platform.invite_sent", {name});
+    case FriendRequested:
+      play(ctx, "Casino/message", 1.3f);
+      return say("platform.friend_requested", {name});
+    case FriendAccepted:
+      play(ctx, "Casino/join", 1.3f);
+      return say("platform.friend_accepted", {name});
+    case FriendRequestSent:
+      return say("platform.friend_request_sent", {name});
+    case FriendAdded:
+      return say("platform.friend_added", {name});
+    case FriendRefused:
+      return say("platform.friend_refused", {name});
+    case FriendCancelled:
+      return say("platform.friend_cancelled", {name});
+    case FriendRemoved:
+      return say("platform.friend_removed", {name});
+    case RequestsWaiting:
+      play(ctx, "Casino/message", 1.3f);
+      return say("platform.friend_requests_waiting", {Arg("n", static_cast<long long>(e.number))});
+    case Renamed:
+      return say("platform.renamed", {Arg("old", e.other), name});
+    case RenamedSelf:
+      return say("platform.renamed_self", {name});
+    case TableAway:
+      play(ctx, "Casino/leave");
+      return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});
+    case TableBack:
+      play(ctx, "Casino/join");
+      return say("platform.table_back", {name});
+    case TableCreated:
+      play(ctx, "Casino/join");
+      return say("platform.table_created", {name, Arg("game", gameName(lang, e.text))});
+    case TablePrivacy:
+      return speech.say(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
+    case TableSpectator: {
+      char const* key = e.number != 0 ? (e.mine ? "platform.spectator_me" : "platform.spectator_other")
+                        : e.flag      ? (e.mine ? "platform.spectator_next_me" : "platform.spectator_next_other")
+                                      : (e.mine ? "platform.player_me" : "platform.player_other");
+      return say(key, {name});
+    }
+    case TableBanned:
+      play(ctx, "Casino/leave");
+      return say("platform.table_banned_me", {name});
+    case TableHost:
+      if (e.mine) return speech.say(lang.get("platform.host_now_me"));
+      return say("platform.host_now", {name});
+    case TableStream:
+      return tableStream(ctx, e);
+    default:
+      return;
+  }
+}
+
+}  // namespace orv::online

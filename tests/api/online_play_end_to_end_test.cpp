@@ -1,0 +1,191 @@
+// Online play through the host interface against the scripted game server
+// over a real WebSocket: the connection screen, registering with its
+// recovery key, the casino, signing out and in, kicks, a wrong password and
+// the reconnection after a loss.
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "api/api_instance.h"
+#include "frame/casino_lobby.h"
+#include "lobby/spell_out.h"
+#include "net/online_client.h"
+#include "support/server/game_server.h"
+#include "support/server/server_link.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+using nlohmann::json;
+
+class OnlinePlay : public ::testing::Test {
+ protected:
+  OnlinePlay() { server.addAccount("Ann", "secret1234"); }
+
+  std::string phrase(char const* key) { return orv_phrase(host.handle(), key); }
+  net::OnlineClient& client() { return *host.handle()->online; }
+  Context& ctx() { return *host.handle()->context; }
+
+  void pump() {
+    host.tick(0.002);
+    std::this_thread::sleep_for(2ms);
+  }
+  bool until(std::function<bool()> const& done) { return server.waitFor(done, 10s, [this] { pump(); }); }
+  bool titled(char const* key) {
+    return until([&] { return host.display().title == phrase(key); });
+  }
+  bool said(std::string const& text) {
+    return until([&] {
+      auto const spoken = host.textsOf("speak");
+      return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
+    });
+  }
+  bool inCasino() {
+    return until([&] { return topCasinoMenu(ctx()).menu == ctx().screens.back().get(); });
+  }
+
+  // From the main menu to the account menu.
+  void enterOnline() {
+    host.start();
+    host.press(actions::Activate);
+    host.tick();
+    orv_display_choose(host.handle(), 1);
+  }
+  // Answers the newest form: texts for its text and password fields,
+  // numbers for its check boxes, in field order.
+  void answer(Strings texts, std::vector<int> numbers) {
+    ASSERT_TRUE(until([&] { return !host.callsOf("show_form").empty(); }));
+    void* const token = host.callsOf("show_form").back().token;
+    host.clearCalls();
+    std::vector<char const*> t;
+    for (auto const& s : texts) t.push_back(s.c_str());
+    orv_form_done(host.handle(), token, 1, t.data(), numbers.data());
+  }
+  void signIn(std::string const& name, std::string const& password, bool remember) {
+    ASSERT_TRUE(titled("platform.account_menu"));
+    orv_display_choose(host.handle(), 0);
+    answer({name, password, ""}, {0, 0, remember ? 1 : 0});
+  }
+  // Registers "Zoe", continues past the key into the casino.
+  std::string registerZoe() {
+    enterOnline();
+    EXPECT_TRUE(titled("platform.account_menu"));
+    orv_display_choose(host.handle(), 1);
+    answer({"Zoe", "password1", "password1", ""}, {0, 0, 0, 1});
+    EXPECT_TRUE(until([&] { return !server.received("register").empty() && host.display().lines.size() == 2 &&
+                                   host.display().lines[1] == phrase("platform.continue"); }));
+    std::string key;
+    for (auto const& e : server.transcript()) {
+      json const m = json::parse(e.data, nullptr, false);
+      if (!e.fromClient && m.is_object() && m.value("t", "") == "registered") key = m.value("recovery", "");
+    }
+    return key;
+  }
+
+  GameServer server;
+  TestHost host{{.speech = SpeechMode::AtOnce}};
+  ServerLink link{host, server};
+};
+
+TEST_F(OnlinePlay, RegisteringGivesTheKeyThenTheCasino) {
+  std::string const key = registerZoe();
+  ASSERT_EQ(key.size(), 16u);
+  std::string const grouped = groupByFour(key);
+  std::string const spelled = spellOut(key);
+  ASSERT_TRUE(until([&] {
+    auto const spoken = host.textsOf("speak");
+    return std::any_of(spoken.begin(), spoken.end(), [&](auto const& t) { return t.find(spelled) != std::string::npos; });
+  }));
+  EXPECT_EQ(host.textsOf("copy_text"), Strings{grouped});
+  auto const saves = host.callsOf("save_text_file");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_NE(saves[0].texts[1].find(grouped), std::string::npos);
+
+  // The key is in neither the log nor the spoken history.
+  std::string const page = orv_history_html(host.handle());
+  for (std::string const& form : {key, grouped, spelled}) {
+    EXPECT_EQ(host.log().find(form), std::string::npos) << form;
+    EXPECT_EQ(page.find(form), std::string::npos) << form;
+  }
+  EXPECT_NE(page.find(phrase("platform.recovery_keep")), std::string::npos);
+
+  orv_display_choose(host.handle(), 1);  // continue
+  ASSERT_TRUE(inCasino());
+  // Back from the casino leaves online play: never back to the key.
+  host.press(actions::Back);
+  ASSERT_TRUE(titled("platform.main_menu"));
+  EXPECT_EQ(ctx().screens.size(), 1u);
+}
+
+TEST_F(OnlinePlay, SignOutThenSignInAgain) {
+  registerZoe();
+  orv_display_choose(host.handle(), 1);
+  ASSERT_TRUE(inCasino());
+  orv_display_choose(host.handle(), 0);  // my account
+  ASSERT_TRUE(titled("platform.casino_account"));
+  orv_display_choose(host.handle(), 3);  // sign out
+  ASSERT_TRUE(titled("platform.account_menu"));
+  EXPECT_TRUE(said(phrase("platform.logged_out")));
+  EXPECT_EQ(client().status, net::Status::Connected);
+
+  signIn("Zoe", "password1", false);
+  ASSERT_TRUE(inCasino());
+  EXPECT_EQ(ctx().screens.size(), 3u);  // main menu, connection screen, casino
+}
+
+TEST_F(OnlinePlay, AWrongPasswordIsToldWithItsErrorText) {
+  enterOnline();
+  signIn("Ann", "wrong", false);
+  EXPECT_TRUE(said(phrase("platform.account_wrong_credentials")));
+  EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
+  signIn("ann", "secret1234", false);
+  ASSERT_TRUE(inCasino());
+}
+
+TEST_F(OnlinePlay, KickedElsewhereOrBannedBackAtTheConnectionScreen) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  ASSERT_FALSE(host.store["session"].empty());
+  host.clearCalls();
+
+  server.send({{"t", "kicked"}, {"reason", "elsewhere"}});
+  ASSERT_TRUE(said(phrase("platform.kicked_elsewhere") + " " + phrase("platform.online_help_retry")));
+  EXPECT_EQ(ctx().screens.size(), 2u);
+  EXPECT_EQ(client().status, net::Status::Kicked);
+
+  host.press(actions::Activate);  // try again: the session resumes
+  ASSERT_TRUE(inCasino());
+  host.clearCalls();
+  server.send({{"t", "kicked"}, {"reason", "banned"}, {"days", 3}});
+  ASSERT_TRUE(said(orv_phrase_n(host.handle(), "platform.kicked_banned_days", 3, 0) + std::string(" ") +
+                   phrase("platform.online_help_retry")));
+  EXPECT_TRUE(host.store["session"].empty()) << "a ban forgets the session";
+}
+
+TEST_F(OnlinePlay, ALostConnectionReconnectsAndResumes) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  host.clearCalls();
+  int const before = server.connectionCount();
+  server.drop();
+  ASSERT_TRUE(said(phrase("platform.online_reconnecting")));
+  ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
+  ASSERT_TRUE(inCasino());
+  EXPECT_EQ(server.received("resume").size(), 1u);
+  auto const spoken = host.textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_lost")), 0);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,247 @@
+// The connection screen, driven through the host interface with the socket
+// events a test sends: every state of the connection spoken, resuming a
+// remembered session, the account menu, and the minute of reconnecting.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "api/api_instance.h"
+#include "frame/casino_lobby.h"
+#include "net/online_client.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+using Strings = std::vector<std::string>;
+using nlohmann::json;
+namespace actions = orv::actions;
+
+class OnlineScreenTest : public ::testing::Test {
+ protected:
+  std::string phrase(char const* key) { return orv_phrase(host.handle(), key); }
+  std::string phraseN(char const* key, long long n) { return orv_phrase_n(host.handle(), key, n, 0); }
+
+  orv::Context& ctx() { return *host.handle()->context; }
+  orv::net::OnlineClient& client() { return *host.handle()->online; }
+
+  // From the main menu to the connection screen.
+  void enterOnline() {
+    host.start();
+    host.press(actions::Activate);
+    host.tick();
+    host.clearCalls();
+    orv_display_choose(host.handle(), 1);
+    host.tick();
+  }
+  int connection() { return static_cast<int>(host.handle()->transport->current()); }
+  int attempts() { return static_cast<int>(host.callsOf("net_connect").size()); }
+  void serverSays(json const& m) {
+    orv_net_received(host.handle(), connection(), m.dump().c_str());
+    host.tick();
+  }
+  void welcome() {
+    orv_net_opened(host.handle(), connection());
+    serverSays({{"t", "welcome"}, {"server", "test"}});
+  }
+  void closed() {
+    orv_net_closed(host.handle(), connection(), "gone");
+    host.tick();
+  }
+  // What was spoken since the last call, speech run to its end (the host
+  // reports each text spoken at once).
+  Strings heard() {
+    host.tick(0.01, 20);
+    Strings out = host.textsOf("speak");
+    host.clearCalls();
+    return out;
+  }
+  std::vector<json> sent(std::string const& type) {
+    std::vector<json> out;
+    for (auto const& call : host.callsOf("net_send_text")) {
+      json m = json::parse(call.texts.at(0));
+      if (m.value("t", "") == type) out.push_back(m);
+    }
+    return out;
+  }
+  bool atMainMenu() { return host.display().title == phrase("platform.main_menu"); }
+  std::size_t depth() { return ctx().screens.size(); }
+
+  TestHost host{{.speech = orv::test::SpeechMode::AtOnce}};
+};
+
+TEST_F(OnlineScreenTest, ConnectsAndOpensTheAccountMenuWithoutASession) {
+  enterOnline();
+  EXPECT_EQ(attempts(), 1);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_connecting")});
+  welcome();
+  EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
+  EXPECT_EQ(depth(), 3u);
+
+  // The account menu's back disconnects; the connection screen then closes.
+  host.press(actions::Back);
+  host.tick();
+  EXPECT_TRUE(atMainMenu());
+  EXPECT_EQ(depth(), 1u);
+  EXPECT_EQ(client().status, orv::net::Status::Offline);
+}
+
+TEST_F(OnlineScreenTest, ResumesARememberedSession) {
+  host.store["session"] = R"({"name": "Ann", "token": "tok"})";
+  enterOnline();
+  welcome();
+  auto const resumes = sent("resume");
+  ASSERT_EQ(resumes.size(), 1u);
+  EXPECT_EQ(resumes[0].value("token", ""), "tok");
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok2"}});
+  serverSays({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
+  host.tick();
+  EXPECT_TRUE(orv::topCasinoMenu(ctx()));
+}
+
+TEST_F(OnlineScreenTest, ARefusedSessionLeadsToTheAccountMenuWithTheReason) {
+  host.store["session"] = R"({"name": "Ann", "token": "old"})";
+  enterOnline();
+  welcome();
+  heard();
+  serverSays({{"t", "account_error"}, {"code", "session_expired"}});
+  host.tick();
+  EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
+  Strings const said = heard();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said[0], phrase("platform.account_session_expired"));
+}
+
+TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
+  enterOnline();
+  closed();
+  EXPECT_EQ(client().status, orv::net::Status::Failed);
+  EXPECT_EQ(heard(), (Strings{phrase("platform.online_connecting"), phrase("platform.online_failed")}));
+  host.press(actions::Help);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_help_retry")});
+
+  host.press(actions::Activate);
+  EXPECT_EQ(attempts(), 1);  // counted since the last heard()
+  host.down(actions::Activate, true);  // repeats do nothing
+  EXPECT_EQ(attempts(), 1);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_connecting")});
+  welcome();
+  EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
+}
+
+TEST_F(OnlineScreenTest, KicksAreToldWithTheirReason) {
+  struct {
+    json kicked;
+    std::string said;
+  } const cases[] = {
+      {{{"t", "kicked"}, {"reason", "banned"}, {"days", 3}}, phraseN("platform.kicked_banned_days", 3)},
+      {{{"t", "kicked"}, {"reason", "banned"}, {"days", 0}}, phrase("platform.kicked_banned_forever")},
+      {{{"t", "kicked"}, {"reason", "elsewhere"}}, phrase("platform.kicked_elsewhere")},
+      {{{"t", "kicked"}, {"reason", "spam"}}, phrase("platform.kicked_admin")},
+  };
+  enterOnline();
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.kicked.dump());
+    if (client().status != orv::net::Status::Connecting) host.press(actions::Activate);
+    welcome();  // the account menu
+    heard();
+    serverSays(c.kicked);
+    host.tick();
+    EXPECT_EQ(heard(), Strings{c.said + " " + phrase("platform.online_help_retry")});
+    EXPECT_EQ(depth(), 2u);
+  }
+}
+
+TEST_F(OnlineScreenTest, AnUpdateRequiredCannotBeRetried) {
+  enterOnline();
+  orv_net_opened(host.handle(), connection());
+  serverSays({{"t", "update_required"}, {"minimum", "9"}});
+  EXPECT_EQ(heard(), (Strings{phrase("platform.online_connecting"), phrase("platform.online_update")}));
+  host.press(actions::Activate);
+  EXPECT_EQ(attempts(), 0);
+  host.press(actions::Help);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_help")});
+  host.press(actions::Back);
+  host.tick();
+  EXPECT_TRUE(atMainMenu());
+}
+
+TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
+  host.store["session"] = R"({"name": "Ann", "token": "tok"})";
+  enterOnline();
+  welcome();
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  serverSays({{"t", "casino"}});
+  host.tick();
+  ASSERT_TRUE(orv::topCasinoMenu(ctx()));
+  heard();
+
+  closed();  // the lobby falls back to the connection screen
+  EXPECT_EQ(depth(), 2u);
+  EXPECT_EQ(attempts(), 0);
+  host.tick();  // the first attempt comes in the very next frame
+  EXPECT_EQ(attempts(), 1);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
+  orv_net_closed(host.handle(), connection(), "refused");
+  host.tick(4.5);
+  EXPECT_EQ(attempts(), 0);
+  host.tick(0.5);
+  EXPECT_EQ(attempts(), 1) << "five seconds apart";
+  // Every attempt fails at once; only the end of the minute is spoken,
+  // then the failure of the attempt that ended it, with the retry key.
+  for (int i = 0; i < 120; ++i) {
+    orv_net_closed(host.handle(), connection(), "refused");
+    host.tick(0.5);
+  }
+  int const total = attempts() + 2;
+  EXPECT_GE(total, 12);
+  EXPECT_LE(total, 13);
+  EXPECT_EQ(heard(), (Strings{phrase("platform.online_lost"), phrase("platform.online_failed")}));
+
+  // After the window: activate makes one attempt, back leaves.
+  host.press(actions::Activate);
+  host.press(actions::Activate);
+  EXPECT_EQ(attempts(), 1);
+  host.press(actions::Back);
+  host.tick();
+  EXPECT_TRUE(atMainMenu());
+}
+
+TEST_F(OnlineScreenTest, AReconnectInsideTheWindowResumesWithoutAKey) {
+  host.store["session"] = R"({"name": "Ann", "token": "tok"})";
+  enterOnline();
+  welcome();
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  serverSays({{"t", "casino"}});
+  host.tick();
+  closed();
+  host.tick();
+  host.clearCalls();
+  welcome();
+  ASSERT_EQ(sent("resume").size(), 1u);
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  serverSays({{"t", "casino"}});
+  host.tick();
+  EXPECT_TRUE(orv::topCasinoMenu(ctx()));
+  EXPECT_EQ(depth(), 3u);
+}
+
+TEST_F(OnlineScreenTest, WithoutSocketsOnlineIsUnavailable) {
+  TestHost bare({.edit = [](orv_host& h) { h.net_connect = nullptr; }});
+  bare.start();
+  bare.press(actions::Activate);
+  bare.tick();
+  bare.clearCalls();
+  orv_display_choose(bare.handle(), 1);
+  bare.tick(0.5, 10);
+  EXPECT_EQ(bare.textsOf("speak"), Strings{orv_phrase(bare.handle(), "platform.online_unavailable")});
+  bare.press(actions::Back);
+  bare.tick();
+  EXPECT_EQ(bare.display().title, orv_phrase(bare.handle(), "platform.main_menu"));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Voice chat end to end: SDL's disk driver plays a recorded sweep into the
+// microphone, the core encodes and sends it over a real WebSocket to the
+// scripted game server, whose echo member at the table sends it back under
+// its own name; the core decodes it into that member's stream, places it
+// and mixes it, and SDL's disk driver writes what is played to a file. What
+// comes out must be the sweep (by correlation: Opus keeps the sound, not
+// the samples).
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <thread>
+
+#include "api/api_instance.h"
+#include "net/online_client.h"
+#include "support/server/game_server.h"
+#include "support/server/server_link.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRate = 48000;
+
+// Two seconds rising from 300 to 1500 Hz.
+std::vector<float> sweep() {
+  std::vector<float> out(2 * kRate);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double const hz = 300.0 + 1200.0 * static_cast<double>(i) / static_cast<double>(out.size());
+    phase += 2.0 * std::numbers::pi * hz / kRate;
+    out[i] = static_cast<float>(0.5 * std::sin(phase));
+  }
+  return out;
+}
+
+void writeRaw(std::filesystem::path const& path, std::vector<float> const& samples) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<char const*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+}
+
+// The played stereo file as mono.
+std::vector<float> readPlayed(std::filesystem::path const& path) {
+  std::string const bytes = readFile(path);
+  std::vector<float> stereo(bytes.size() / sizeof(float));
+  std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+  std::vector<float> mono(stereo.size() / 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = stereo[2 * i] + stereo[2 * i + 1];
+  return mono;
+}
+
+// The best normalised correlation of a piece of the reference with what was
+// heard, searched around the place where sound was first heard.
+double bestCorrelation(std::vector<float> const& heard, std::vector<float> const& reference) {
+  std::size_t onset = 0;
+  while (onset < heard.size() && std::fabs(heard[onset]) < 0.02f) ++onset;
+  std::size_t const from = kRate / 2, length = kRate / 2;  // the sweep's second quarter
+  double best = 0.0;
+  for (std::size_t shift = onset + from > 4800 ? onset + from - 4800 : 0; shift < onset + from + 4800; ++shift) {
+    if (shift + length > heard.size()) break;
+    double sum = 0, a = 0, b = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      double const x = heard[shift + i], y = reference[from + i];
+      sum += x * y;
+      a += x * x;
+      b += y * y;
+    }
+    if (a > 0 && b > 0) best = std::max(best, sum / std::sqrt(a * b));
+  }
+  return best;
+}
+
+class Files {
+ public:
+  Files() {
+    writeRaw(dir / "microphone.raw", sweep());
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILEIN", (dir / "microphone.raw").c_str(), 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
+  }
+  TempDir dir;
+};
+
+class VoiceEcho : public ::testing::Test {
+ protected:
+  net::OnlineClient& online() { return *host.handle()->online; }
+  void pump() {
+    host.tick(0.005);
+    std::this_thread::sleep_for(5ms);
+  }
+  bool until(std::function<bool()> const& done) { return server.waitFor(done, 10s, [this] { pump(); }); }
+
+  Files files;  // before the core: SDL reads its driver when the core starts
+  GameServer server;
+  TestHost host;
+  ServerLink link{host, server};
+};
+
+TEST_F(VoiceEcho, TheEchoedVoiceIsHeardAsTheSweepThatWasSpoken) {
+  server.addAccount("Me", "secret");
+  online().connect("en");
+  ASSERT_TRUE(until([&] { return online().status == net::Status::Connected; }));
+  online().login("Me", "secret", false);
+  ASSERT_TRUE(until([&] { return online().loggedIn; }));
+  online().createTable("poker", 8, false);
+  ASSERT_TRUE(until([&] { return online().atTable; }));
+  // The echo member sits down: the table as the server now tells it.
+  server.setEcho(1, true, "Echo");
+  server.send({{"t", "table"}, {"id", online().table.id}, {"game", "poker"}, {"host", "Me"},
+               {"players", {"Me", "Echo"}}, {"spectators", nlohmann::json::array()}, {"max", 8},
+               {"private", false}, {"playing", false}, {"code", ""}});
+  VoiceChat& voice = *host.handle()->voice;
+  ASSERT_TRUE(until([&] { return voice.streams().count("echo") == 1; }));
+
+  orv_voice_toggle_mic(host.handle());
+  ASSERT_TRUE(voice.micOpen.load());
+  // The sweep lasts 2 s; then a little more for the way back.
+  auto const end = std::chrono::steady_clock::now() + 2600ms;
+  while (std::chrono::steady_clock::now() < end) pump();
+  orv_voice_toggle_mic(host.handle());
+
+  auto const sent = host.callsOf("net_send_binary");
+  EXPECT_GT(sent.size(), 150u);
+  auto const heard = readPlayed(files.dir / "played.raw");
+  ASSERT_GT(heard.size(), static_cast<std::size_t>(kRate));
+  double const c = bestCorrelation(heard, sweep());
+  EXPECT_GT(c, 0.8);
+  RecordProperty("correlation", std::to_string(c));
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,156 @@
+#include "lobby/account_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/casino_lobby.h"
+#include "lobby/online_menu.h"
+#include "lobby_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+using nlohmann::json;
+
+class AccountMenuTest : public LobbyTest {
+ protected:
+  AccountMenuTest() {
+    ctx.push(probe("connection"));
+    parent = top();
+    connect();
+    ctx.push(makeAccountMenu(ctx, parent, {}));
+    menu = top();
+    heard();
+  }
+
+  // Chooses line `line` of the menu on top.
+  void choose(int line) { top()->choose(ctx, line); }
+
+  Screen* parent = nullptr;
+  Screen* menu = nullptr;
+};
+
+TEST_F(AccountMenuTest, LinesAndTheirForms) {
+  client.ownName = "Remembered";
+  choose(0);
+  choose(1);
+  choose(2);
+  ASSERT_EQ(forms.size(), 3u);
+  auto fieldsOf = [](AskedForm const& f) {
+    std::vector<std::tuple<std::string, int, std::string, bool>> out;
+    for (auto const& x : f.fields) out.emplace_back(x.label, x.kind, x.value, x.checked);
+    return out;
+  };
+  using T = std::vector<std::tuple<std::string, int, std::string, bool>>;
+  EXPECT_EQ(forms[0].title, phrase("platform.login"));
+  EXPECT_EQ(fieldsOf(forms[0]), (T{{phrase("platform.field_name"), 0, "Remembered", false},
+                                   {phrase("platform.field_password"), 1, "", false},
+                                   {phrase("platform.field_remember"), 2, "", true}}));
+  EXPECT_EQ(forms[1].title, phrase("platform.register"));
+  EXPECT_EQ(fieldsOf(forms[1]), (T{{phrase("platform.field_name"), 0, "", false},
+                                   {phrase("platform.field_password"), 1, "", false},
+                                   {phrase("platform.field_confirm"), 1, "", false},
+                                   {phrase("platform.field_remember"), 2, "", true}}));
+  EXPECT_EQ(forms[2].title, phrase("platform.forgot_password"));
+  EXPECT_EQ(fieldsOf(forms[2]), (T{{phrase("platform.field_name"), 0, "Remembered", false},
+                                   {phrase("platform.field_recovery"), 0, "", false},
+                                   {phrase("platform.field_new_password"), 1, "", false},
+                                   {phrase("platform.field_confirm"), 1, "", false},
+                                   {phrase("platform.field_remember"), 2, "", true}}));
+}
+
+TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSent) {
+  struct {
+    int line;
+    Strings values;
+    std::vector<bool> checks;
+    std::string said;  // "" when sent
+    json sent;
+  } const cases[] = {
+      {0, {"Ann", ""}, {}, phrase("platform.account_fill_all"), {}},
+      {0, {"", "secret"}, {}, phrase("platform.account_fill_all"), {}},
+      {0, {" x ", "pw"}, {false}, "", {{"t", "login"}, {"name", " x "}, {"password", "pw"}}},
+      {1, {"Al", "short", "other"}, {}, phrase("platform.account_name_invalid"), {}},
+      {1, {"Ann", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}},
+      {1, {"Ann", "password1", "password2"}, {}, phrase("platform.account_password_mismatch"), {}},
+      {1, {"Ann", "password1", "password1"}, {true}, "", {{"t", "register"}, {"name", "Ann"}, {"password", "password1"}}},
+      {2, {"Ann", "", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
+      {2, {"Ann", " - ", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
+      {2, {"", "KEY", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
+      {2, {"Ann", "KEY", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}},
+      {2, {"Ann", "ab12-cd34 ef56", "password1", "password1"}, {true}, "",
+       {{"t", "recover"}, {"name", "Ann"}, {"recovery", "ab12cd34ef56"}, {"password", "password1"}}},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0] + "/" + c.values[1]);
+    choose(c.line);
+    answerForm(true, c.values, c.checks);
+    Strings const said = heard();
+    std::vector<json> const sent = takeSent();
+    if (c.said.empty()) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], c.sent);
+      EXPECT_TRUE(client.replyAwaited);
+      EXPECT_EQ(client.remember, c.checks.at(0));
+      receive({{"t", "account_error"}, {"code", "name_taken"}});
+      frame();
+      heard();
+    } else {
+      EXPECT_EQ(said, Strings{c.said});
+      EXPECT_TRUE(sent.empty());
+    }
+  }
+}
+
+TEST_F(AccountMenuTest, AnswersOfTheServer) {
+  // A wrong password is told as the server's code, not as a password typed
+  // in the lobby.
+  receive({{"t", "account_error"}, {"code", "wrong_credentials"}});
+  frame();
+  EXPECT_EQ(heard(), Strings{phrase("platform.account_wrong_credentials")});
+  // The common answers of the lobby are not this menu's.
+  receive({{"t", "password_changed"}, {"token", "x"}});
+  frame();
+  EXPECT_EQ(heard(), Strings{});
+  // Casino events stay queued for the lobby.
+  receive({{"t", "joined"}, {"name", "Bob"}});
+  frame();
+  EXPECT_EQ(heard(), Strings{});
+  EXPECT_FALSE(client.events.empty());
+
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  receive({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
+  frame();
+  FoundLobby const lobby = topCasinoMenu(ctx);
+  EXPECT_EQ(lobby.menu, top());
+  EXPECT_EQ(lobby.parent, parent);
+  EXPECT_EQ(ctx.screens.size(), 2u);  // in the account menu's place
+}
+
+TEST_F(AccountMenuTest, RegisteredOpensTheRecoveryKeyInItsPlace) {
+  receive({{"t", "registered"}, {"name", "Ann"}, {"token", "tok"}, {"recovery", ""}});
+  receive({{"t", "casino"}});
+  frame();
+  ASSERT_EQ(ctx.screens.size(), 2u);
+  EXPECT_NE(top(), menu);
+  EXPECT_EQ(dynamic_cast<OnlineMenu*>(top())->parent, parent);
+}
+
+TEST_F(AccountMenuTest, LeavingDisconnects) {
+  for (bool byBack : {false, true}) {
+    if (byBack) {
+      connect();
+      ctx.push(makeAccountMenu(ctx, parent, "Notice"));
+      EXPECT_EQ(heard().front(), "Notice");
+      press(actions::Back);
+    } else {
+      choose(3);
+    }
+    EXPECT_EQ(client.status, net::Status::Offline);
+    EXPECT_EQ(top(), parent);
+    frame();
+  }
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,171 @@
+// The room: who is heard and where, volumes and mutes with their memory in
+// the settings, the state line, and streams that leave while in use.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/settings.h"
+#include "voice_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using Person = VoiceChat::Person;
+
+// Left and right energy of a mix.
+std::pair<double, double> sides(std::vector<float> const& mix) {
+  double left = 0, right = 0;
+  for (std::size_t i = 0; i + 1 < mix.size(); i += 2) {
+    left += mix[i] * mix[i];
+    right += mix[i + 1] * mix[i + 1];
+  }
+  return {left, right};
+}
+
+class Room : public ::testing::Test {
+ protected:
+  // Half a second of a tone from `name`, a packet every 10 ms of the mix.
+  std::vector<float> hear(std::string const& name) {
+    auto const packets = encodeAll(tone(24000, 300.0f));
+    std::vector<float> heard;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+      rig.voice->receive(serverFrame(name, sequence++, packets[i]));
+      auto const block = rig.mix(480);
+      heard.insert(heard.end(), block.begin(), block.end());
+    }
+    return heard;
+  }
+
+  VoiceRig rig;
+  std::uint16_t sequence = 0;
+};
+
+TEST_F(Room, NewPlacesMoveTheSameStreamsWithoutBufferingAgain) {
+  rig.voice->setRoom({{"Ann", -1.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  auto const ann = rig.voice->streams().at("ann");
+  auto [left, right] = sides(hear("Ann"));
+  EXPECT_GT(left, 10 * right);
+  std::uint64_t const buffered = ann->playout->buffered();
+
+  rig.voice->setRoom({{"Ann", 1.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  EXPECT_EQ(rig.voice->streams().at("ann"), ann);
+  EXPECT_EQ(ann->playout->buffered(), buffered);
+  std::tie(left, right) = sides(hear("Ann"));
+  EXPECT_GT(right, 10 * left);
+  EXPECT_TRUE(rig.voice->inRoom.load());
+}
+
+TEST_F(Room, AnEmptyRoomEndsEveryStream) {
+  rig.voice->setRoom({{"Ann", 0.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  std::weak_ptr<VoiceChat::Stream> const ann = rig.voice->streams().at("ann");
+  rig.voice->setRoom({});
+  EXPECT_TRUE(rig.voice->streams().empty());
+  EXPECT_FALSE(rig.voice->inRoom.load());
+  EXPECT_TRUE(ann.expired());
+}
+
+TEST_F(Room, NamesThatFoldAlikeAreOnePersonPlacedWhereTheLaterSays) {
+  rig.voice->setRoom({{"ann", 0.0f, 1.0f}, {"ANN", -1.0f, 1.0f}});
+  ASSERT_EQ(rig.voice->streams().size(), 1u);
+  auto const first = rig.voice->streams().at("ann");
+  EXPECT_EQ(first->name, "ANN");
+  auto [left, right] = sides(hear("Ann"));
+  EXPECT_GT(left, 10 * right);
+
+  // A stream already in the room stays, however the two are spelt.
+  rig.voice->setRoom({{"Ann", -1.0f, 1.0f}, {"aNN", 1.0f, 1.0f}});
+  ASSERT_EQ(rig.voice->streams().size(), 1u);
+  EXPECT_EQ(rig.voice->streams().at("ann"), first);
+  std::tie(left, right) = sides(hear("Ann"));
+  EXPECT_GT(right, 10 * left);
+}
+
+TEST_F(Room, RememberedChoicesApplyToStreamsMadeLaterWhateverTheCase) {
+  rig.voice->remember({{"ann", 50}}, {"bob"});
+  rig.voice->setRoom({{"ANN", 0.0f, 1.0f}, {"Bob", 0.0f, 1.0f}, {"Cy", 0.0f, 1.0f}});
+  EXPECT_FLOAT_EQ(rig.voice->volume("Ann"), 0.5f);
+  EXPECT_FALSE(rig.voice->muted("Ann"));
+  EXPECT_TRUE(rig.voice->muted("BOB"));
+  EXPECT_FLOAT_EQ(rig.voice->volume("Cy"), 1.0f);
+  // Streams already made keep what they have.
+  rig.voice->remember({}, {});
+  EXPECT_TRUE(rig.voice->muted("Bob"));
+  // Nobody outside the room has a volume or a mute.
+  EXPECT_FLOAT_EQ(rig.voice->volume("Zoe"), 1.0f);
+  EXPECT_FALSE(rig.voice->muted("Zoe"));
+  // A muted person is not heard.
+  EXPECT_EQ(sides(hear("Bob")).first, 0.0);
+}
+
+TEST_F(Room, ChoicesAreKeptInTheSettingsAndOneHundredPercentLeavesNoTrace) {
+  Settings settings;
+  settings.voiceVolumes = {{"ann", 70}};
+  keepVoiceChoices(*rig.voice, settings);
+  rig.voice->setRoom({{"Ann", 0.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  EXPECT_FLOAT_EQ(rig.voice->volume("Ann"), 0.7f);
+
+  rig.voice->setVolume("ANN", 1.0f);
+  EXPECT_FALSE(settings.voiceVolumes.count("ann"));
+  rig.voice->setVolume("Bob", 0.5f);
+  EXPECT_EQ(settings.voiceVolumes.at("bob"), 50);
+  rig.voice->setMuted("Bob", true);
+  EXPECT_EQ(settings.voiceMuted, std::set<std::string>{"bob"});
+  EXPECT_EQ(settings.voiceVolumes.at("bob"), 50);
+  rig.voice->setMuted("Bob", false);
+  EXPECT_TRUE(settings.voiceMuted.empty());
+
+  // The remembered 100 % still applies to Ann's next stream.
+  rig.voice->setRoom({});
+  rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  EXPECT_FLOAT_EQ(rig.voice->volume("Ann"), 1.0f);
+
+  int told = 0;
+  rig.voice->choicesChanged = [&](std::string const&, int, bool) { ++told; };
+  rig.voice->setMuted("Zoe", true);
+  rig.voice->setVolume("Zoe", 0.2f);
+  EXPECT_EQ(told, 0);
+  Settings::flush();
+}
+
+TEST_F(Room, TheStateLineListsThePeopleInFoldedOrderWithWhatTheyHoldBuffered) {
+  rig.voice->setRoom({{"Bob", 0.0f, 1.0f}, {"Ann", 0.0f, 1.0f}});
+  std::vector<float> const samples(1920, 0.1f);
+  rig.voice->streams().at("ann")->push(samples.data(), 1920);
+  EXPECT_EQ(rig.voice->describe(), "voice: 2 in the room, microphone closed; Ann 40 ms; Bob 0 ms");
+  rig.voice->setRoom({});
+  EXPECT_EQ(rig.voice->describe(), "voice: 0 in the room, microphone closed");
+}
+
+// A stream the network thread decodes into when its person leaves lives on
+// until the decoding ends, and is then freed on the main thread.
+TEST_F(Room, AStreamInUseWhenItsPersonLeavesIsFreedByALaterFrame) {
+  rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  std::weak_ptr<VoiceChat::Stream> const ann = rig.voice->streams().at("ann");
+  std::atomic<int>& users = rig.voice->streams().at("ann")->users;
+  users.fetch_add(1);
+  rig.voice->setRoom({});
+  EXPECT_EQ(rig.voice->retiredStreams(), 1u);
+  rig.voice->update();
+  EXPECT_FALSE(ann.expired());
+  users.fetch_sub(1);
+  rig.voice->update();
+  EXPECT_EQ(rig.voice->retiredStreams(), 0u);
+  EXPECT_TRUE(ann.expired());
+}
+
+TEST(RoomWithoutSound, StreamsOfAnEngineThatNeverStartedBufferSilently) {
+  VoiceRig rig({.start = false});
+  rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  auto const ann = rig.voice->streams().at("ann");
+  EXPECT_EQ(ann->sound, nullptr);
+  rig.voice->receive(serverFrame("Ann", 0, encodeAll(tone(480))[0]));
+  EXPECT_EQ(ann->playout->buffered(), 480u);
+  rig.voice->setVolume("Ann", 0.5f);
+  rig.voice->setMuted("Ann", true);
+  EXPECT_TRUE(rig.voice->muted("Ann"));
+  EXPECT_FLOAT_EQ(rig.voice->volume("Ann"), 0.5f);
+}
+
+}  // namespace
+}  // namespace orv::test
