@@ -168,7 +168,7 @@ TEST_F(HangmanOnline, MessagesItCannotUseAreLoggedAndDroppedWhole) {
   EXPECT_THAT(said(), ElementsAre("saved by Bo"));
   EXPECT_EQ(online.you, 0) << "the last good view stands";
   EXPECT_EQ(online.players.size(), 2u);
-  EXPECT_THAT(logLines(data / "debug.txt", "hangman: "),
+  EXPECT_THAT(logLines("hangman: "),
               ElementsAre("hangman: \"hangman_view\" without \"view\", dropped",
                           "hangman: \"hangman_view\" with \"players\" not a list, dropped",
                           "hangman: \"hangman_view\" with an unreadable board, dropped",
