@@ -139,8 +139,7 @@ class GameLoop {
       if (orv_view_number(i) != kVoiceView) continue;
       std::string const refusal = orv_view_refusal(core_, i);
       if (!refusal.empty()) {
-        printLine(refusal);
-        orv_say(core_, refusal.c_str());
+        orv_say(core_, refusal.c_str());  // printed as it is spoken
         afterCoreCall();
         return;
       }

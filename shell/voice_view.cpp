@@ -62,9 +62,7 @@ void VoiceView::move(int to) {
   int const target = std::clamp(to, 0, last);
   if (target == selected_ && to != selected_) panel_.edge();
   selected_ = target;
-  std::string const& line = lines[static_cast<std::size_t>(selected_)];
-  printLine(line);
-  panel_.say(line);
+  panel_.say(lines[static_cast<std::size_t>(selected_)]);  // printed as it is spoken
 }
 
 bool VoiceView::onKey(KeyEvent const& key) {

@@ -6,8 +6,9 @@
 // and End choose a line; Left and Right its parameter; Ctrl with Up or Down
 // changes it by 1, Shift with Up or Down by 5; M mutes that person or, on
 // one's own line, opens or closes the microphone; Shift+M unmutes everyone;
-// Enter acts on the line. The core speaks every answer itself; the view
-// prints the line it touched.
+// Enter acts on the line. The core speaks every answer itself (and the
+// terminal prints what is spoken); after a change the view prints the whole
+// line again.
 
 #include <memory>
 #include <string>

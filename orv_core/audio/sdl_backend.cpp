@@ -78,8 +78,10 @@ class SdlCapture final : public CaptureDevice {
     want.callback = &SdlCapture::take;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // Only the period may differ: SDL converts rate, format and channels.
-    id_ = SDL_OpenAudioDevice(name, 1, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    // SDL converts everything to what was asked, the period included: with
+    // SDL_AUDIO_ALLOW_SAMPLES_CHANGE, SDL 2.26's dummy capture hands the
+    // callback a block longer than the buffer it fills.
+    id_ = SDL_OpenAudioDevice(name, 1, &want, &have, 0);
     if (id_ == 0) return false;
     channels_ = channels;
     rate_ = rate;

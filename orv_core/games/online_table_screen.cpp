@@ -6,7 +6,6 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/input.h"
-#include "frame/lobby_voice.h"
 #include "frame/menu_screen.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
@@ -49,19 +48,14 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     ctx.popTo(parent);
     return;
   }
-  net::CasinoEvent event;
-  while (client->nextEvent(event)) sayCasinoEvent(ctx, event);
+  speakCasinoEvents(ctx, *client);
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
-    std::string const key = game + "." + reply.code;
-    std::string text = ctx.lang->get(key);
-    if (text == key) text = tableErrorText(ctx, reply);
-    ctx.speech->sayNow(text);
+    ctx.speech->sayNow(tableErrorText(ctx, reply, game));
     refused();
   }
-  // A goodbye cut short by a later stop never ran its continuation.
-  if (leaving && !leaveSent && ctx.speech->idle()) sendLeave(ctx);
+  pendingLeave.update(ctx);
   table().update(ctx, dt);
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
@@ -100,20 +94,14 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
 
 void OnlineTableScreen::leave(Context& ctx) {
   leaving = true;
-  std::weak_ptr<int> const live = alive;
-  // The goodbye is the screen's on top, which is this one once the menu is
-  // gone.
+  auto const leaveTable = [](Context& c) {
+    if (c.online) c.online->leaveTable();
+  };
+  // The goodbye is the top screen's, which is this one once the menu is
+  // gone; a screen with a goodbye hands the request to pendingLeave.
   Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
-  bool const waits = top && top->farewell(ctx, [this, live](Context& ctx) {
-    if (!live.expired()) sendLeave(ctx);
-  });
-  if (!waits) sendLeave(ctx);
-}
-
-void OnlineTableScreen::sendLeave(Context& ctx) {
-  if (leaveSent) return;
-  leaveSent = true;
-  if (ctx.online) ctx.online->leaveTable();
+  if (top && top->farewell(ctx, leaveTable)) return;
+  leaveTable(ctx);
 }
 
 }  // namespace orv

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/game.h"
+#include "frame/online_table.h"
 #include "frame/screen.h"
 
 namespace orv {
@@ -42,10 +43,11 @@ class OnlineTableScreen : public Screen {
   std::string const game;
   bool const turnTimer;
   bool started = false;
-  // The player chose to leave: the table takes no more keys, and the
-  // request goes out even when the goodbye that should precede it is cut.
+  // The player chose to leave: the table takes no more keys.
   bool leaving = false;
-  bool leaveSent = false;
+  // A screen whose farewell says goodbye queues the leave request here, so
+  // that it goes out even when a later stop cuts the goodbye.
+  PendingLeave pendingLeave;
 
  protected:
   // An error reply has been spoken: the move the player sent, if any, was
@@ -55,8 +57,7 @@ class OnlineTableScreen : public Screen {
  private:
   std::unique_ptr<Screen> makePause(Context& ctx);
   void leave(Context& ctx);
-  void sendLeave(Context& ctx);
-  // Callbacks left in the speech queue or in menus hold it weakly.
+  // The pause menu's leave line holds the screen weakly.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

@@ -16,9 +16,11 @@ class SteadyClock final : public Clock {
 
 }  // namespace
 
+// Never destroyed: voice threads of a handle that lives to the end of the
+// process still read it while the process exits.
 Clock const& steadyClock() {
-  static SteadyClock const clock;
-  return clock;
+  static SteadyClock const* const clock = new SteadyClock;
+  return *clock;
 }
 
 }  // namespace orv::voice

@@ -14,7 +14,7 @@ class Clock {
   virtual std::int64_t nowMs() const = 0;
 };
 
-// The steady clock of the machine; lives for the whole process.
+// The steady clock of the machine; lives for the whole process, exit included.
 Clock const& steadyClock();
 
 }  // namespace orv::voice

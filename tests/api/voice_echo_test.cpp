@@ -76,15 +76,25 @@ double bestCorrelation(std::vector<float> const& heard, std::vector<float> const
   return best;
 }
 
+// The disk driver and its files, for the one core of this test process.
 class Files {
  public:
   Files() {
     writeRaw(dir / "microphone.raw", sweep());
+    if (char const* driver = std::getenv("SDL_AUDIODRIVER")) driver_ = driver;
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILEIN", (dir / "microphone.raw").c_str(), 1);
     ::setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
   }
+  ~Files() {
+    ::setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
+    ::unsetenv("SDL_DISKAUDIOFILEIN");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
   TempDir dir;
+
+ private:
+  std::string driver_ = "dummy";
 };
 
 class VoiceEcho : public ::testing::Test {

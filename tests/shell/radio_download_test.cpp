@@ -163,6 +163,17 @@ TEST_F(RadioDownloads, AStationGivesItsMetadataIntervalAndStreamsUntilCancelled)
   downloads.cancel(99);  // unknown: nothing
 }
 
+TEST_F(RadioDownloads, ADownloadReplacedUnderItsIdIsCancelled) {
+  server.route("/live", {.headers = {"Content-Type: audio/mpeg"}, .body = std::string(5000, 'a'), .station = true});
+  server.route("/song.mp3", {.headers = {"Content-Type: audio/mpeg"}, .body = "song"});
+  downloads.start(4, server.url("/live"));
+  ASSERT_TRUE(reports.waitFor(4, [](Download const& d) { return !d.body.empty(); }));
+  downloads.start(4, server.url("/song.mp3"));
+  ASSERT_TRUE(reports.waitForEnd(4));
+  EXPECT_TRUE(server.waitIdle(3s)) << "the station that was replaced streams on";
+  EXPECT_EQ(reports.of(4).ends, 1);
+}
+
 TEST_F(RadioDownloads, ARefusedPiecePausesTheTransferUntilResumed) {
   std::string body;
   for (int i = 0; i < 300000; ++i) body += static_cast<char>(i * 13);

@@ -73,9 +73,11 @@ void PokerTable::input(Context& ctx, Input const& in) {
       speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
       break;
     case 22:
-      // The online table asks the server to save; that half comes with the
-      // online tables.
-      if (!online) saveTable(ctx, true);
+      if (online) {
+        tellServer(ctx, "save_game");
+      } else {
+        saveTable(ctx, true);
+      }
       break;
     case 33:
       if (mayAct()) {
@@ -230,9 +232,12 @@ void PokerTable::answer(Context& ctx, bool yes) {
   questionScreen = nullptr;
   if (q == None) return;
   if (q == Stop) {
-    // An online table asks the server to stop; that half comes with the
-    // online tables.
-    if (yes && !online) stopGame(ctx);
+    if (!yes) return;
+    if (online) {
+      tellServer(ctx, "poker_stop");
+    } else {
+      stopGame(ctx);
+    }
     return;
   }
   if (!mayAct()) return;

@@ -14,6 +14,7 @@
 #include "frame/context.h"
 #include "frame/saved_games.h"
 #include "games/poker/table.h"
+#include "net/fold_name.h"
 #include "speech/history.h"
 #include "speech/speech.h"
 
@@ -104,9 +105,11 @@ void PokerTable::newTournament(Context& ctx) {
 }
 
 void PokerTable::update(Context& ctx, double seconds) {
-  // The online half follows the server's messages; it comes with the online
-  // tables.
-  if (online || over || paused) return;
+  if (online) {
+    onlineUpdate(ctx, seconds);
+    return;
+  }
+  if (over || paused) return;
   if (!stopping) game.played += seconds;
   if (clockRunning && clock > 0 && !stopping && you >= 0 && game.street != 5 && game.to_act == you && prompted &&
       !sent) {
@@ -233,7 +236,11 @@ void PokerTable::sayMyTurn(Context& ctx) {
   ctx.speech->say(c.canCheck ? ctx.lang->get("poker.your_turn_check")
                              : ctx.lang->format("poker.your_turn_call", {Arg("n", static_cast<long long>(c.toCall))}));
   int const think = game.settings.think_seconds;
-  if (think < 1 || online) return;
+  if (think < 1) return;
+  if (online) {
+    queueOnlineClock(ctx, think);
+    return;
+  }
   if (!clockHeld) clock = think;
   clockHeld = false;
   // The timer starts once the announcement has been heard.
@@ -246,9 +253,10 @@ void PokerTable::sayMyTurn(Context& ctx) {
 }
 
 void PokerTable::play(Context& ctx, poker::Move move) {
-  // Moves at an online table go to the server; that half comes with the
-  // online tables.
-  if (online) return;
+  if (online) {
+    sendMove(ctx, move);
+    return;
+  }
   if (!game.act(you, move)) return;
   clock = 0;
   clockRunning = clockHeld = false;
@@ -264,8 +272,9 @@ bool PokerTable::mayAct() const {
 }
 
 int PokerTable::seatOf(std::string const& name) const {
+  std::string const folded = net::foldName(name);
   for (std::size_t i = 0; i < game.seats.size(); ++i)
-    if (game.seats[i].name == name) return static_cast<int>(i);
+    if (net::foldName(game.seats[i].name) == folded) return static_cast<int>(i);
   return -1;
 }
 

@@ -59,8 +59,18 @@ class PokerTable : public IGame {
   // The player's move; a move the engine refuses changes nothing.
   void play(Context& ctx, poker::Move move);
 
+  // The online table.
+  // The frame at a server's table: its messages, the blind clock, the wait
+  // for the answer to a move and the player's turn.
+  void onlineUpdate(Context& ctx, double seconds);
+  // One message of the server, by its "t"; a malformed one changes nothing.
+  void receive(Context& ctx, nlohmann::json const& message);
+  // Sends {"t": type} to the server, when there is a client.
+  void tellServer(Context& ctx, char const* type);
+
   // Seats.
-  // The first seat with exactly this name; -1 for none.
+  // The first seat whose name is the same player's (names compared
+  // folded); -1 for none.
   int seatOf(std::string const& name) const;
   // -0.9 (left) to 0.9 (right), seen from the player's seat.
   float pan(int seat) const;
@@ -156,6 +166,11 @@ class PokerTable : public IGame {
   void allInKey(Context& ctx);
   void sayWhoseTurn(Context& ctx);
   void sayToCall(Context& ctx);
+
+  // Online: the move goes to the server, which answers with the result.
+  void sendMove(Context& ctx, poker::Move move);
+  // Online: the turn timer starts once the turn's announcement is heard.
+  void queueOnlineClock(Context& ctx, int seconds);
 
   // Takes the open question's dialog off the stack, wherever it is.
   void closeQuestion(Context& ctx);

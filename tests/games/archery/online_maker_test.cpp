@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "archery_fixture.h"
-#include "frame/lobby_voice.h"
+#include "frame/online_table.h"
 #include "frame/menu_screen.h"
 #include "games/archery/online.h"
 #include "net/net_fixture.h"
@@ -47,7 +47,7 @@ class ArcheryOnlineMaker : public ArcheryTest {
     screen = ctx.screens.back().get();
   }
   ~ArcheryOnlineMaker() override {
-    useLobbyVoice(nullptr, nullptr);
+    useLobbySpeakers({});
     ctx.screens.clear();
   }
   void receive(json const& m) { client.receive(m.dump()); }
@@ -78,7 +78,9 @@ TEST_F(ArcheryOnlineMaker, TheServerRefereesTheMatchOfTheTablesLevel) {
 }
 
 TEST_F(ArcheryOnlineMaker, TheLobbysVoiceSpeaksDuringTheMatch) {
-  useLobbyVoice(sayNews, errorWords);
+  // The program installs the lobby's speakers before any table is made.
+  useLobbySpeakers({sayNews, errorWords});
+  ctx.push(makeArcheryOnline(ctx, parent));
   receive({{"t", "said"}, {"from", "Bo"}, {"text", "hi"}});
   ctx.update(0.01);
   drain();
@@ -88,14 +90,18 @@ TEST_F(ArcheryOnlineMaker, TheLobbysVoiceSpeaksDuringTheMatch) {
   drain();
   EXPECT_TRUE(said("table error chat_too_fast"));
 
-  // Without the lobby's voice the news goes unspoken and an error is its code.
-  useLobbyVoice(nullptr, nullptr);
+  // Without the lobby's voice the news waits for the lobby and an error is
+  // read in the general words.
+  useLobbySpeakers({});
+  ctx.popTo(parent);
+  ctx.push(makeArcheryOnline(ctx, parent));
   receive({{"t", "said"}, {"from", "Cy"}, {"text", "hi"}});
   receive({{"t", "account_error"}, {"code", "not_seated"}});
   ctx.update(0.01);
   drain();
   EXPECT_FALSE(said("news from Cy"));
-  EXPECT_TRUE(said("not_seated"));
+  EXPECT_FALSE(client.events.empty());
+  EXPECT_EQ(saidStarting("platform.account_"), 1);
 }
 
 TEST_F(ArcheryOnlineMaker, ALostConnectionLeadsBackToTheLobby) {

@@ -14,9 +14,8 @@ namespace {
 
 TEST(ArcheryOnlinePlay, AMatchAtTheServersTableFromTheFirstArrowToTheEnd) {
   GameServer server;
-  server.playGames([](std::string const& game) -> std::unique_ptr<TableScript> {
-    if (game != "archery") return nullptr;
-    return std::make_unique<ArcheryScript>(ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
+  server.playGame("archery", [] {
+    return std::make_shared<ArcheryScript>(ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
   });
   TestHost host({.speech = SpeechMode::AtOnce});
   ServerLink link(host, server);

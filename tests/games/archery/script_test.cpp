@@ -24,7 +24,7 @@ json shoot() { return {{"t", "archery_shoot"}, {"elapsed", 1.0}}; }
 
 TEST(ArcheryScript, TwoArchersShootInTurnToTheEnd) {
   ArcheryScript script({.points = {10, 2}, .requirement = 15});
-  EXPECT_THAT(types(script.start({"Ann", "Bo"})),
+  EXPECT_THAT(types(script.begin({"Ann", "Bo"})),
               ElementsAre("archery_start", "archery_round", "archery_turn:Ann"));
   EXPECT_THAT(types(script.receive("Bo", shoot())), ElementsAre("account_error@Bo"));
   EXPECT_THAT(types(script.receive("ann", {{"t", "archery_draw"}})), ElementsAre("archery_drawing@Bo:Ann"));
@@ -46,7 +46,7 @@ TEST(ArcheryScript, TwoArchersShootInTurnToTheEnd) {
 
 TEST(ArcheryScript, GivingUpAndSaving) {
   ArcheryScript script({});
-  script.start({"Ann", "Bo"});
+  script.begin({"Ann", "Bo"});
   EXPECT_THAT(types(script.receive("Ann", {{"t", "archery_quit"}})),
               ElementsAre("archery_out:Ann", "archery_turn:Bo"));
   EXPECT_THAT(types(script.receive("Bo", {{"t", "save_game"}})), ElementsAre("archery_saved"));

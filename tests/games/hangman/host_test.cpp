@@ -38,7 +38,7 @@ json act(std::string const& move, std::string const& text = "") {
 
 TEST(HangmanHost, PlayersTakeTurnsOnOneBoardUntilTheStandings) {
   HangmanHost host(options(1, hangman::TableTurns));
-  auto out = host.start({"Ann", "Bo"});
+  auto out = host.begin({"Ann", "Bo"});
   EXPECT_THAT(events(out), ElementsAre("game_start", "word_start", "turn:Ann"));
   int views = 0;
   for (auto const& m : out)
@@ -73,7 +73,7 @@ TEST(HangmanHost, PlayersTakeTurnsOnOneBoardUntilTheStandings) {
 
 TEST(HangmanHost, TheChooserSetsTheWordAndTheOthersGuessIt) {
   HangmanHost host(options(5, hangman::Chosen));
-  auto out = host.start({"Ann", "Bo", "Cy"});
+  auto out = host.begin({"Ann", "Bo", "Cy"});
   EXPECT_THAT(events(out, "Ann"), ElementsAre("choose"));
   EXPECT_THAT(events(out, "Bo"), ElementsAre("choosing:Ann"));
   EXPECT_EQ(host.receive("Bo", act("choose", "porte")).at(0).message["code"], "not_your_turn");
@@ -93,7 +93,7 @@ TEST(HangmanHost, TheChooserSetsTheWordAndTheOthersGuessIt) {
 
 TEST(HangmanHost, PauseStopAndSave) {
   HangmanHost host(options(5, hangman::TableTurns));
-  host.start({"Ann"});
+  host.begin({"Ann"});
   EXPECT_EQ(host.receive("Ann", {{"t", "hangman_pause"}}).at(0).message,
             json({{"t", "hangman_paused"}, {"paused", true}, {"by", "Ann"}}));
   EXPECT_EQ(host.receive("Ann", act("letter", "l")).at(0).message["code"], "not_your_turn");
@@ -104,7 +104,7 @@ TEST(HangmanHost, PauseStopAndSave) {
   EXPECT_EQ(saved[1].message, json({{"t", "hangman_end"}, {"stopped", false}}));
 
   HangmanHost stopped(options(5, hangman::TableTurns));
-  stopped.start({"Ann"});
+  stopped.begin({"Ann"});
   EXPECT_EQ(stopped.receive("Ann", {{"t", "hangman_stop"}}).at(0).message,
             json({{"t", "hangman_end"}, {"stopped", true}, {"by", "Ann"}}));
 }

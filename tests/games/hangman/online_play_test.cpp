@@ -15,12 +15,11 @@ namespace {
 
 TEST(HangmanOnlinePlay, AWordAtTheServersTableFromItsStartToTheStandings) {
   GameServer server;
-  server.playGames([](std::string const& game) -> std::unique_ptr<TableScript> {
-    if (game != "hangman") return nullptr;
+  server.playGame("hangman", [] {
     HangmanHost::Options options;
     options.settings.words = 1;
     options.words = {"lune"};
-    return std::make_unique<HangmanHost>(options);
+    return std::make_shared<HangmanHost>(options);
   });
   TestHost host({.speech = SpeechMode::AtOnce});
   ServerLink link(host, server);

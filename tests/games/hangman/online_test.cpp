@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "frame/lobby_voice.h"
+#include "frame/online_table.h"
 #include "frame/menu_screen.h"
 #include "games/hangman/online.h"
 #include "net/net_fixture.h"
@@ -293,7 +293,7 @@ void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("news fr
 std::string errorWords(Context&, net::Reply const& r, bool) { return "error " + r.code; }
 
 TEST_F(HangmanOnline, TheScreenSpeaksErrorsAndLeavesTheTurnTimerAlone) {
-  useLobbyVoice(sayNews, errorWords);
+  useLobbySpeakers({sayNews, errorWords});
   auto lobby = std::make_unique<MenuScreen>([] { return "casino"; }, std::vector<MenuItem>{}, 0);
   Screen* const parent = lobby.get();
   ctx.push(std::move(lobby));
@@ -318,7 +318,7 @@ TEST_F(HangmanOnline, TheScreenSpeaksErrorsAndLeavesTheTurnTimerAlone) {
   ctx.update(0.05);
   EXPECT_EQ(ctx.screens.back().get(), parent);
   EXPECT_TRUE(ctx.deadline.running);
-  useLobbyVoice(nullptr, nullptr);
+  useLobbySpeakers({});
   ctx.screens.clear();
 }
 

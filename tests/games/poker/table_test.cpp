@@ -335,7 +335,8 @@ TEST_F(PokerTableTest, SeatsArePlacedAroundThePlayer) {
   EXPECT_EQ(t.who(ctx, -1), "");
   EXPECT_EQ(t.who(ctx, 2), "C");
   EXPECT_EQ(t.seatOf("B"), 1);
-  EXPECT_EQ(t.seatOf("b"), -1);
+  EXPECT_EQ(t.seatOf("b"), 1);  // names compare folded
+  EXPECT_EQ(t.seatOf("D"), -1);
   // Without a seat of one's own nobody is "you".
   t.you = -1;
   EXPECT_EQ(t.who(ctx, -1), "");

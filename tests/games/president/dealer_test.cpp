@@ -28,7 +28,7 @@ std::vector<std::string> typesFor(std::vector<TableMessage> const& out, std::str
 
 TEST(PresidentDealer, EachPersonSeesTheirOwnCardsAndTheirOwnSeat) {
   PresidentDealer dealer({});
-  auto const out = dealer.start({"Ann", "Bo"});
+  auto const out = dealer.begin({"Ann", "Bo"});
   ASSERT_EQ(dealer.game.seatCount(), 4);
   EXPECT_EQ(dealer.game.seats[2].name, "Bot 1");
   for (auto const& [who, seat] : {std::pair{"Ann", 0}, std::pair{"Bo", 1}}) {
@@ -51,7 +51,7 @@ TEST(PresidentDealer, EachPersonSeesTheirOwnCardsAndTheirOwnSeat) {
 
 TEST(PresidentDealer, RefusesMovesOutOfTurnAndPassesForWhoCannotBeat) {
   PresidentDealer dealer({});
-  dealer.start({"A", "B"});
+  dealer.begin({"A", "B"});
   Stack s{{{{3, 0}, {9, 0}}, {{4, 0}}, {{5, 0}, {6, 0}}, {{7, 0}, {8, 0}}}};
   dealer.game.load(stackedState(s));
 
@@ -74,7 +74,7 @@ TEST(PresidentDealer, RefusesMovesOutOfTurnAndPassesForWhoCannotBeat) {
 
 TEST(PresidentDealer, PauseStopAndSave) {
   PresidentDealer dealer({});
-  dealer.start({"Ann"});
+  dealer.begin({"Ann"});
   auto out = dealer.receive("Ann", {{"t", "president_pause"}});
   EXPECT_EQ(out.at(0).message, json({{"t", "president_paused"}, {"paused", true}, {"by", "Ann"}}));
   EXPECT_EQ(dealer.receive("Ann", {{"t", "president_act"}, {"move", "pass"}}).at(0).message["code"], "not_your_turn");
@@ -84,7 +84,7 @@ TEST(PresidentDealer, PauseStopAndSave) {
   EXPECT_TRUE(dealer.receive("Ann", {{"t", "president_stop"}}).empty()) << "the game is over";
 
   PresidentDealer stopped({});
-  stopped.start({"Ann"});
+  stopped.begin({"Ann"});
   EXPECT_EQ(stopped.receive("Ann", {{"t", "president_stop"}}).at(0).message,
             json({{"t", "president_end"}, {"stopped", true}, {"by", "Ann"}}));
 }
@@ -100,7 +100,7 @@ TEST(PresidentDealer, WholeGamesOfPeoplePlayingTheirViewsEndAfterTheirRounds) {
     PresidentDealer dealer(options);
     std::vector<std::string> const people{"P1", "P2", "P3", "P4"};
     std::mt19937 rng(seed);
-    auto out = dealer.start(people);
+    auto out = dealer.begin(people);
     bool ended = false;
     for (int moves = 0; moves < 2000 && !ended; ++moves) {
       // The person to act decides from their own view only.

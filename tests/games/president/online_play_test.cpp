@@ -15,10 +15,8 @@ namespace {
 
 TEST(PresidentOnlinePlay, ARoundAtTheServersTableFromTheDealToTheEnd) {
   GameServer server;
-  server.playGames([](std::string const& game) -> std::unique_ptr<TableScript> {
-    if (game != "president") return nullptr;
-    return std::make_unique<PresidentDealer>(PresidentDealer::Options{.seats = 4, .rounds = 1});
-  });
+  server.playGame("president",
+                  [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 4, .rounds = 1}); });
   TestHost host({.speech = SpeechMode::AtOnce});
   ServerLink link(host, server);
   host.start();

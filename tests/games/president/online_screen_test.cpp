@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "frame/display.h"
-#include "frame/lobby_voice.h"
+#include "frame/online_table.h"
 #include "frame/menu_screen.h"
 #include "games/online_table_screen.h"
 #include "games/president/online.h"
@@ -37,8 +37,7 @@ class PolitePresident final : public OnlineTableScreen {
   IGame& table() override { return game; }
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     ctx.speech->say("goodbye");
-    Context* const c = &ctx;
-    ctx.speech->then([c, then] { then(*c); });
+    pendingLeave.queue(ctx, std::move(then));
     return true;
   }
   PresidentTable game{true};
@@ -47,7 +46,7 @@ class PolitePresident final : public OnlineTableScreen {
 class OnlineScreen : public OnlineTest {
  protected:
   OnlineScreen() {
-    useLobbyVoice(sayNews, errorWords);
+    useLobbySpeakers({sayNews, errorWords});
     ctx.push(menu("casino"));
     lobby = ctx.screens.back().get();
     ctx.push(menu("table"));
@@ -58,7 +57,7 @@ class OnlineScreen : public OnlineTest {
     drain();
     spoken();
   }
-  ~OnlineScreen() override { useLobbyVoice(nullptr, nullptr); }
+  ~OnlineScreen() override { useLobbySpeakers({}); }
 
   void tick(double dt = 0.01) {
     ctx.update(dt);

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--tls") options.tls = true;
   orv::test::GameServer server(options);
-  server.playGames(orv::test::tableScriptFor);
+  orv::test::playPresidentHangmanAndArchery(server);
   for (int i = 1; i + 2 < argc; ++i) {
     if (std::string_view(argv[i]) == "--account") {
       server.addAccount(argv[i + 1], argv[i + 2]);

@@ -22,7 +22,7 @@ bool ArcheryScript::turnOf(std::string const& name) const {
   return !over && shooter < archers.size() && net::foldName(archers[shooter]) == net::foldName(name);
 }
 
-std::vector<TableMessage> ArcheryScript::start(std::vector<std::string> const& players) {
+std::vector<TableMessage> ArcheryScript::begin(std::vector<std::string> const& players) {
   archers = players;
   for (auto const& a : archers) scores[a] = {};
   std::vector<TableMessage> out;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "support/server/game_server.h"
+#include "support/server/table_messages.h"
 
 namespace orv::test {
 
-class ArcheryScript : public TableScript {
+class ArcheryScript : public TableGame {
  public:
   struct Options {
     std::vector<int> points = {10, 8, 6};  // taken in turn, round and round
@@ -26,8 +26,15 @@ class ArcheryScript : public TableScript {
 
   explicit ArcheryScript(Options options);
 
-  std::vector<TableMessage> start(std::vector<std::string> const& players) override;
-  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message) override;
+  void start(Table& table) override { deliver(table, begin(table.players())); }
+  void message(Table& table, std::string const& from, nlohmann::json const& m) override {
+    deliver(table, receive(from, m));
+  }
+
+  // The same steps as values: the game begins with these players in seat
+  // order; one message of a person at the table.
+  std::vector<TableMessage> begin(std::vector<std::string> const& players);
+  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
 
  private:
   struct Archer {

@@ -90,7 +90,9 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     bool isPrivate = false;
     bool playing = false;
     std::string code;
+    std::shared_ptr<TableGame> play;  // the game being played, if any
   };
+  struct TableDoor;
 
   explicit State(GameServerOptions o) : options(o), tls(ssl::context::tls_server), acceptor(io), idle(io) {}
 
@@ -230,12 +232,12 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     if (answer) sendTo(c, {{"t", "table_left"}});
     if (it == tables.end()) return;
     Table& t = it->second;
+    if (t.play) tellLeft(t, c.account);
     std::string const key = net::foldName(c.account);
     auto const same = [&](std::string const& n) { return net::foldName(n) == key; };
     std::erase_if(t.players, same);
     std::erase_if(t.spectators, same);
     if (t.players.empty() && t.spectators.empty()) {
-      scripts.erase(t.id);
       tables.erase(it);
     } else {
       if (same(t.host)) t.host = t.players.empty() ? t.spectators.front() : t.players.front();
@@ -244,21 +246,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     broadcastTables();
   }
 
-  // A table script's messages; an end of the game ends the script.
-  void deliver(int table, std::vector<TableMessage> const& messages) {
-    bool ended = false;
-    for (auto const& [to, message] : messages) {
-      for (auto& [n, o] : connections)
-        if (o->open && o->table == table && (to.empty() || net::foldName(o->account) == net::foldName(to)))
-          sendTo(*o, message);
-      std::string const type = message.value("t", "");
-      ended = ended || type.ends_with("_end") || type.ends_with("_saved");
-    }
-    if (!ended) return;
-    scripts.erase(table);
-    if (auto it = tables.find(table); it != tables.end()) it->second.playing = false;
-    sendTable(table);
-  }
+  void tellLeft(Table& t, std::string const& name);
 
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
 
@@ -333,8 +321,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, std::string> tokens;  // token -> folded name
   std::map<int, Table> tables;
   int nextTable = 1;
-  GameServer::TableScriptMaker scriptMaker;
-  std::map<int, std::unique_ptr<TableScript>> scripts;  // by table
+  std::map<std::string, std::function<std::shared_ptr<TableGame>()>> games;
   json history = json::array();
   std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
   std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)
@@ -346,6 +333,32 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::vector<PrivateLine> privateLines;
   std::map<std::pair<std::string, std::string>, json> boards;  // (game, period) -> rows
 };
+
+// How a table's game reaches the table's people.
+struct GameServer::State::TableDoor final : TableGame::Table {
+  TableDoor(State& s, int id) : s(s), id(id) {}
+
+  std::vector<std::string> players() const override {
+    auto it = s.tables.find(id);
+    return it != s.tables.end() ? it->second.players : std::vector<std::string>{};
+  }
+  void toAll(json const& message) override {
+    for (auto& [n, c] : s.connections)
+      if (c->open && c->table == id) s.sendTo(*c, message);
+  }
+  void to(std::string const& name, json const& message) override {
+    if (Connection* c = s.byName(name); c && c->table == id) s.sendTo(*c, message);
+  }
+
+  State& s;
+  int const id;
+};
+
+void GameServer::State::tellLeft(Table& t, std::string const& name) {
+  auto play = t.play;
+  TableDoor door(*this, t.id);
+  play->left(door, name);
+}
 
 namespace {
 
@@ -699,9 +712,9 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (type == "start_table") {
     t.playing = true;
     sendTable(t.id);
-    if (auto script = scriptMaker ? scriptMaker(t.game) : nullptr) {
-      TableScript& s = *(scripts[t.id] = std::move(script));
-      deliver(t.id, s.start(t.players));
+    if (auto maker = games.find(t.game); maker != games.end() && (t.play = maker->second())) {
+      TableDoor door(*this, t.id);
+      t.play->start(door);
     }
     return;
   }
@@ -713,8 +726,12 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     if (Connection* o = byName(name)) sendTo(*o, {{"t", "invited"}, {"from", c.account}, {"game", t.game}, {"table", t.id}});
     return sendTo(c, {{"t", "invite_sent"}, {"name", name}, {"game", t.game}});
   }
-  // Anything else (the games' own messages) goes to the table's game.
-  if (auto it = scripts.find(t.id); it != scripts.end()) deliver(t.id, it->second->receive(c.account, m));
+  // Anything else (the games' own messages) goes to the table's game, if
+  // it plays one, or is left to the test's responders.
+  if (auto play = t.play) {
+    TableDoor door(*this, t.id);
+    play->message(door, c.account, m);
+  }
 }
 
 // Friendships between accounts: requests, answers and removals, each
@@ -811,11 +828,6 @@ void GameServer::respond(std::string const& type, Responder responder) {
   state_->responders[type] = std::move(responder);
 }
 
-void GameServer::playGames(TableScriptMaker maker) {
-  std::lock_guard lock(state_->mutex);
-  state_->scriptMaker = std::move(maker);
-}
-
 void GameServer::setEcho(int connection, bool on, std::string const& as) {
   std::lock_guard lock(state_->mutex);
   if (on) {
@@ -844,6 +856,11 @@ void GameServer::setLeaderboard(std::string const& game, std::string const& peri
 void GameServer::addAccount(std::string const& name, std::string const& password, bool admin) {
   std::lock_guard lock(state_->mutex);
   state_->accounts[net::foldName(name)] = State::Account{name, password, randomHex(8), admin};
+}
+
+void GameServer::playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make) {
+  std::lock_guard lock(state_->mutex);
+  state_->games[game] = std::move(make);
 }
 
 std::optional<json> GameServer::expect(std::string const& type, std::function<bool(json const&)> match,

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/server/table_game.h"
+
 namespace orv::test {
 
 // One frame, in the order the server saw or sent it.
@@ -39,25 +41,6 @@ enum class ServerFault {
   WrongTypes,      // welcome, then a message with members of the wrong type
   HugeFrame,       // welcome, then a 1 MiB text frame
   AbruptClose,     // "hello" makes the server drop the TCP connection
-};
-
-// One message of a table's game: to the named person at the table, or to
-// everybody there when `to` is empty.
-struct TableMessage {
-  std::string to;
-  nlohmann::json message;
-};
-
-// A game played at a table of the server (see GameServer::playGames). It
-// runs on the server's thread under its lock.
-class TableScript {
- public:
-  virtual ~TableScript() = default;
-  // "start_table": the game begins with the table's players in seat order.
-  virtual std::vector<TableMessage> start(std::vector<std::string> const& players) = 0;
-  // A later message of a person at the table that the server does not
-  // answer itself.
-  virtual std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message) = 0;
 };
 
 struct GameServerOptions {
@@ -91,18 +74,14 @@ class GameServer {
   void setEcho(int connection, bool on, std::string const& as = {});
   // An account made beforehand.
   void addAccount(std::string const& name, std::string const& password, bool admin = false);
-  // Games played at the tables: "start_table" asks `maker` for a script of
-  // the table's game (null: nothing is played). A message of the script
-  // whose type ends in "_end" or "_saved" ends the game, and the table stops
-  // playing.
-  using TableScriptMaker = std::function<std::unique_ptr<TableScript>(std::string const& game)>;
-  void playGames(TableScriptMaker maker);
   // Two accounts that are friends already, and a friend request waiting.
   void befriend(std::string const& a, std::string const& b);
   void askFriend(std::string const& from, std::string const& to);
   // The rows ({"rank", "name", "score"} each) the server answers for a
   // leaderboard; none until set.
   void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);
+  // Tables of `game` started from now on play a game that `make` makes.
+  void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after

@@ -38,7 +38,7 @@ std::string HangmanHost::after(std::string const& name) const {
   return name;
 }
 
-std::vector<TableMessage> HangmanHost::start(std::vector<std::string> const& players) {
+std::vector<TableMessage> HangmanHost::begin(std::vector<std::string> const& players) {
   people = players;
   for (auto const& p : people) scores[p] = {};
   game.start(options.settings);

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "games/hangman/game.h"
-#include "support/server/game_server.h"
+#include "support/server/table_messages.h"
 
 namespace orv::test {
 
-class HangmanHost : public TableScript {
+class HangmanHost : public TableGame {
  public:
   struct Options {
     hangman::Settings settings;      // mode table_turns or chosen
@@ -30,8 +30,15 @@ class HangmanHost : public TableScript {
 
   explicit HangmanHost(Options options);
 
-  std::vector<TableMessage> start(std::vector<std::string> const& players) override;
-  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message) override;
+  void start(Table& table) override { deliver(table, begin(table.players())); }
+  void message(Table& table, std::string const& from, nlohmann::json const& m) override {
+    deliver(table, receive(from, m));
+  }
+
+  // The same steps as values: the game begins with these players in seat
+  // order; one message of a person at the table.
+  std::vector<TableMessage> begin(std::vector<std::string> const& players);
+  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
 
   hangman::Game game;
   std::string phase;

@@ -27,7 +27,7 @@ int PresidentDealer::seatOf(std::string const& name) const {
 
 bool PresidentDealer::person(int seat) const { return seat >= 0 && static_cast<std::size_t>(seat) < people.size(); }
 
-std::vector<TableMessage> PresidentDealer::start(std::vector<std::string> const& players) {
+std::vector<TableMessage> PresidentDealer::begin(std::vector<std::string> const& players) {
   people = players;
   std::vector<std::pair<std::string, long long>> seated;
   for (std::size_t i = 0; i < people.size(); ++i) seated.emplace_back(people[i], static_cast<long long>(i + 1));

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "games/president/engine.h"
-#include "support/server/game_server.h"
+#include "support/server/table_messages.h"
 
 namespace orv::test {
 
-class PresidentDealer : public TableScript {
+class PresidentDealer : public TableGame {
  public:
   struct Options {
     int seats = 4;  // people first, then bots up to this
@@ -29,8 +29,15 @@ class PresidentDealer : public TableScript {
 
   explicit PresidentDealer(Options options);
 
-  std::vector<TableMessage> start(std::vector<std::string> const& players) override;
-  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message) override;
+  void start(Table& table) override { deliver(table, begin(table.players())); }
+  void message(Table& table, std::string const& from, nlohmann::json const& m) override {
+    deliver(table, receive(from, m));
+  }
+
+  // The same steps as values: the game begins with these players in seat
+  // order; one message of a person at the table.
+  std::vector<TableMessage> begin(std::vector<std::string> const& players);
+  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
 
   president::Game game;
   bool paused = false;

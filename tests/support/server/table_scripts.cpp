@@ -8,19 +8,24 @@
 
 namespace orv::test {
 
-std::unique_ptr<TableScript> tableScriptFor(std::string const& game) {
-  unsigned const seed = std::random_device("/dev/urandom")();
-  if (game == "president")
-    return std::make_unique<PresidentDealer>(PresidentDealer::Options{.rounds = 3, .seed = seed});
-  if (game == "hangman") {
+namespace {
+
+unsigned freshSeed() { return std::random_device("/dev/urandom")(); }
+
+}  // namespace
+
+void playPresidentHangmanAndArchery(GameServer& server) {
+  server.playGame("president", [] {
+    return std::make_shared<PresidentDealer>(PresidentDealer::Options{.rounds = 3, .seed = freshSeed()});
+  });
+  server.playGame("hangman", [] {
     HangmanHost::Options options;
     options.words = {"lune", "soleil", "jardin", "orange", "musique", "fenêtre", "chocolat"};
-    options.seed = seed;
-    return std::make_unique<HangmanHost>(options);
-  }
-  if (game == "archery" || game == "archery_intermediate" || game == "archery_advanced")
-    return std::make_unique<ArcheryScript>(ArcheryScript::Options{});
-  return nullptr;
+    options.seed = freshSeed();
+    return std::make_shared<HangmanHost>(options);
+  });
+  for (char const* level : {"archery", "archery_intermediate", "archery_advanced"})
+    server.playGame(level, [] { return std::make_shared<ArcheryScript>(ArcheryScript::Options{}); });
 }
 
 }  // namespace orv::test

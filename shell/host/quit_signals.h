@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end the program cleanly: they make a pipe
-// readable, which the main loop watches, so the terminal is put back and
-// speech stopped on the way out as after any other quit. Should that way
+// readable, which the main loop watches, so that the program goes the way
+// of any other quit (the terminal put back, speech stopped). Should that way
 // out hang all the same (a thread stuck in a library that the exit waits
 // for), the first signal also sets an alarm: two seconds later, or at once on
 // a second quit signal, `lastResort` runs inside the signal handler (it must

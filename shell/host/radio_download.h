@@ -1,5 +1,5 @@
 #pragma once
-// The terminal's HTTP client for internet radio, over libcurl. Each download
+// The hosts' HTTP client for internet radio, over libcurl. Each download
 // the core asks for by id is fetched with a GET that asks for ICY metadata
 // ("Icy-MetaData: 1"), following redirects within http and https, and
 // reported back as the response head (status, content type, "icy-name",

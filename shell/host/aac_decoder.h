@@ -1,5 +1,5 @@
 #pragma once
-// AAC decoding for the terminal's radio, over FAAD2. A decoder takes an ADTS
+// AAC decoding for the hosts' radio, over FAAD2. A decoder takes an ADTS
 // byte stream in pieces of any length, finds the frames (checking that the
 // next frame follows before it trusts a frame start, so that it never locks
 // onto a chance pattern), and hands out each decoded frame as interleaved

@@ -1,5 +1,5 @@
 #pragma once
-// The terminal's side of internet radio: downloads over libcurl and AAC
+// A host's side of internet radio: downloads over libcurl and AAC
 // decoding over FAAD2, made once right after the core and kept to the end of
 // the process, since the radio player's threads may call them at any time,
 // even while the program exits.

@@ -1,6 +1,6 @@
 #pragma once
-// Where the terminal host finds the core's folders and language, from the
-// program's own place and the environment.
+// Where a host finds the core's folders and language, from the program's
+// own place and the environment. The terminal and the desktop share them.
 
 #include <filesystem>
 #include <string>

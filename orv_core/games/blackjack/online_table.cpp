@@ -1,0 +1,319 @@
+// The online blackjack screen itself: its life on the stack, the player's
+// keys, the bet steps, the frame (betting countdown, hurrying a slow player,
+// the connection, the client's queues) and the way out.
+
+#include <algorithm>
+
+#include "audio/audio_engine.h"
+#include "base/lang.h"
+#include "base/paths.h"
+#include "frame/context.h"
+#include "games/blackjack/online.h"
+#include "games/blackjack/online_table.h"
+#include "net/fold_name.h"
+#include "net/online_client.h"
+#include "speech/history.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr unsigned long kPreloadBytes = 3145728;
+constexpr std::int64_t kBetStep = 10;
+constexpr std::int64_t kLeastBet = 10;
+constexpr std::int64_t kMostBet = 500;
+// The dealer hurries a player whose turn has this much time left.
+constexpr double kHurryAt = 15.0;
+
+}  // namespace
+
+std::unique_ptr<Screen> makeBlackjackOnline(Context& ctx, Screen* parent) {
+  return std::make_unique<BlackjackOnline>(ctx, parent);
+}
+
+BlackjackOnline::BlackjackOnline(Context& ctx, Screen* parent)
+    : parent(parent),
+      myName(ctx.online ? ctx.online->ownName : std::string()),
+      client(ctx.online),
+      dealer(blackjack::Dealer::seeded()),
+      speech(ctx.speech) {
+  manualPage = "blackjack";
+  if (ctx.audio) {
+    ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack", kPreloadBytes);
+    ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
+    if (ambience) ambience->setLooping(true);
+  }
+  speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("blackjack.name")));
+}
+
+BlackjackOnline::~BlackjackOnline() { speech->history.leave(); }
+
+void BlackjackOnline::later(Context& ctx, std::function<void()> fn) {
+  std::weak_ptr<int> const screen = alive;
+  ctx.speech->then([screen, fn = std::move(fn)] {
+    if (!screen.expired()) fn();
+  });
+}
+
+bool BlackjackOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
+
+BlackjackOnline::Seat* BlackjackOnline::findSeat(std::string const& name) {
+  std::string const folded = net::foldName(name);
+  for (auto& seat : seats)
+    if (net::foldName(seat.name) == folded) return &seat;
+  return nullptr;
+}
+
+BlackjackOnline::Seat const* BlackjackOnline::findSeat(std::string const& name) const {
+  return const_cast<BlackjackOnline*>(this)->findSeat(name);
+}
+
+bool BlackjackOnline::isSeated() const {
+  if (!client || !client->atTable) return false;
+  return std::any_of(client->table.players.begin(), client->table.players.end(),
+                     [this](std::string const& name) { return isMe(name); });
+}
+
+bool BlackjackOnline::isMyTurn() const { return phase == "turns" && !currentPlayer.empty() && isMe(currentPlayer); }
+
+std::int64_t BlackjackOnline::myStake() const {
+  Seat const* mine = findSeat(myName);
+  return mine && !mine->hands.empty() ? mine->bet : 0;
+}
+
+std::filesystem::path BlackjackOnline::soundPath(std::string const& name) { return paths::sound("Blackjack/" + name); }
+
+void BlackjackOnline::enter(Context&, bool) {
+  if (ambience && !ambience->isPlaying()) ambience->play();
+}
+
+void BlackjackOnline::hide(Context&) {
+  if (!asking && ambience) ambience->stop();
+}
+
+std::string BlackjackOnline::title(Context& ctx) { return ctx.lang->get("blackjack.name"); }
+
+void BlackjackOnline::help(Context& ctx) {
+  ctx.speech->interrupt();
+  ctx.speech->say(ctx.lang->get(isMyTurn() ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
+  ctx.speech->say(ctx.lang->get("blackjack.online_help"));
+}
+
+void BlackjackOnline::where(Context& ctx) {
+  ctx.speech->say(ctx.lang->get("blackjack.name"));
+  if (isMyTurn()) ctx.speech->say(ctx.lang->get("blackjack.your_turn"));
+}
+
+void BlackjackOnline::input(Context& ctx, Input const& in) {
+  // Once the player leaves, the table takes no more moves.
+  if (!in.down || leaving) return;
+  Action const a = in.action;
+  if (in.repeat && a != 36 && a != 37) return;
+  Lang const& lang = *ctx.lang;
+  Speech& say = *ctx.speech;
+
+  switch (a) {
+    case actions::Back:
+      ctx.push(makePause(ctx));
+      return;
+    case 20:
+      if (phase == "turns" && !currentPlayer.empty()) {
+        say.sayNow(isMyTurn() ? lang.get("blackjack.t_your_turn")
+                              : lang.format("blackjack.online_turn", {Arg("name", currentPlayer)}));
+      } else {
+        say.sayNow(lang.get(phase == "betting" ? "blackjack.online_betting" : "blackjack.online_no_turn"));
+      }
+      return;
+    case 21: {
+      if (seats.empty()) {
+        say.sayNow(lang.get("blackjack.online_betting"));
+        return;
+      }
+      std::string text;
+      for (auto const& seat : seats) {
+        bool const mine = isMe(seat.name);
+        if (!text.empty()) text += ". ";
+        text += lang.format("blackjack.online_balance_of",
+                            {Arg("name", mine ? lang.get("blackjack.online_you") : seat.name),
+                             Arg("n", static_cast<long long>(mine ? myBalance : seat.balance))});
+      }
+      say.sayNow(text + ".");
+      return;
+    }
+    case 22:
+      say.sayNow(lang.get("blackjack.online_no_save"));
+      return;
+    case 33:
+      say.sayNow(lang.format("blackjack.hand_number", {Arg("n", std::max(handNumber, 1))}));
+      return;
+    case 41:
+      say.sayNow(myHandsText(ctx));
+      return;
+    case 42:
+      say.sayNow(dealerText(ctx));
+      return;
+    case 43: {
+      std::int64_t const stake = myStake();
+      say.sayNow(
+          lang.format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
+                                                Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))}));
+      return;
+    }
+    case 44:
+      wholeTable(ctx);
+      return;
+    default:
+      if (a >= 46 && a <= 65) {
+        sayCard(ctx, a);
+        return;
+      }
+      break;
+  }
+
+  if (phase == "betting" && isSeated()) {
+    if (a == actions::Activate || a == actions::Select) {
+      if (betPlaced) return;
+      ctx.deadline.stop();
+      rebet = a == actions::Select;
+      say.interrupt();
+      if (client) client->blackjack("bj_bet", myBet, false);
+    } else if (a == 36 || a == 37) {
+      if (betPlaced) {
+        if (!in.repeat) say.sayNow(lang.get("blackjack.bet_later"));
+      } else {
+        betStep(ctx, a, in.repeat);
+      }
+    }
+    return;
+  }
+  bool const moving = a == actions::Activate || a == actions::Select || a == 38 || a == 39 || a == 40;
+  if (!isMyTurn()) {
+    if (moving) say.sayNow(lang.get("blackjack.online_not_your_turn"));
+    return;
+  }
+  if (a == 36 || a == 37) {
+    if (!in.repeat) say.sayNow(lang.get("blackjack.bet_later"));
+    return;
+  }
+  if (!moving) return;
+  if (a == 40) {
+    say.interrupt();
+    askSurrender(ctx);
+    return;
+  }
+  ctx.deadline.stop();
+  say.interrupt();
+  if (!client) return;
+  char const* type = "bj_split";
+  if (a == actions::Activate) {
+    type = "bj_stand";
+  } else if (a == actions::Select) {
+    type = "bj_hit";
+  } else if (a == 38) {
+    type = "bj_double";
+  }
+  client->blackjack(type, 0, false);
+}
+
+void BlackjackOnline::betStep(Context& ctx, Action action, bool repeat) {
+  std::int64_t const candidate = myBet + (action == 36 ? kBetStep : -kBetStep);
+  std::int64_t cap = myBalance / kBetStep * kBetStep;
+  if (cap <= kLeastBet) cap = kLeastBet;
+  std::int64_t const next = candidate < kLeastBet ? kLeastBet : std::min({candidate, cap, kMostBet});
+  Lang const& lang = *ctx.lang;
+  if (next == myBet) {
+    if (!repeat)
+      ctx.speech->sayNow(lang.format(action == 36 ? "blackjack.bet_most" : "blackjack.bet_least",
+                                     {Arg("n", static_cast<long long>(myBet))}));
+    return;
+  }
+  myBet = next;
+  ctx.speech->sayNow(lang.format("blackjack.bet_value", {Arg("n", static_cast<long long>(myBet))}));
+}
+
+void BlackjackOnline::wholeTable(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  std::string text;
+  for (auto const& seat : seats) {
+    bool const split = seat.hands.size() >= 2;
+    std::string const name = isMe(seat.name) ? lang.get("blackjack.online_you") : seat.name;
+    for (std::size_t k = 0; k < seat.hands.size(); ++k) {
+      text += name + ", " + handPrefix(lang, seat.hands, k) + cardsText(ctx, seat.hands[k]) + ". " +
+              totalText(lang, seat.hands[k], split) + ". ";
+    }
+  }
+  ctx.speech->sayNow(text + dealerText(ctx));
+}
+
+void BlackjackOnline::askSurrender(Context& ctx) {
+  Seat const* mine = findSeat(myName);
+  long long const back = mine ? static_cast<long long>(mine->bet / 2) : 0;
+  ask(ctx, ctx.lang->format("blackjack.ask_surrender", {Arg("n", back)}), [this](Context& ctx, bool yes) {
+    if (!yes) return;
+    ctx.deadline.stop();
+    if (client) client->blackjack("bj_surrender", 0, false);
+  });
+}
+
+void BlackjackOnline::update(Context& ctx, double seconds) {
+  if (countdownNext >= 1) {
+    countdownLeft -= seconds;
+    if (phase == "betting") {
+      if (countdownLeft <= countdownNext - 5) {
+        countdownSound = dealer.count(ctx, countdownNext);
+        --countdownNext;
+      }
+    } else {
+      countdownNext = 0;
+    }
+  }
+  if (!slowWarned && isMyTurn() && ctx.deadline.running && ctx.deadline.remaining <= kHurryAt) {
+    slowWarned = true;
+    dealer.slow(ctx);
+  }
+  leave.update(ctx);
+
+  if (!client || client->status != net::Status::Connected) {
+    ctx.deadline.stop();
+    ctx.popTo(parent);
+    return;
+  }
+  if (!client->atTable || (ended && ctx.speech->idle())) {
+    ctx.deadline.stop();
+    // Our own question goes with the table; another screen's dialog on top
+    // is left to close first.
+    if (!ctx.screens.empty() && ctx.screens.back().get() != this) dropQuestion(ctx);
+    if (!ctx.screens.empty() && ctx.screens.back().get() == this) ctx.pop();
+    return;
+  }
+  speakCasinoEvents(ctx, *client);
+  speakReplies(ctx);
+  net::GameEvent event;
+  while (client->nextGameEvent(event)) handle(ctx, event);
+}
+
+void BlackjackOnline::speakReplies(Context& ctx) {
+  net::Reply reply;
+  while (client->nextReply(reply)) {
+    if (reply.kind != "account_error") continue;
+    std::string const text = tableErrorText(ctx, reply, "blackjack");
+    if (reply.code.rfind("double_") == 0) {
+      ctx.speech->interrupt();
+      dealer.cannotDouble(ctx);
+      ctx.speech->say(text);
+    } else {
+      ctx.speech->sayNow(text);
+    }
+  }
+}
+
+bool BlackjackOnline::farewell(Context& ctx, std::function<void(Context&)> then) {
+  leaving = true;
+  ctx.speech->stop();
+  if (!dealer.goodbye(ctx)) return false;
+  leave.queue(ctx, std::move(then));
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,181 @@
+#pragma once
+// The online blackjack table: a mirror of the server's table (seats, hands,
+// balances, the dealer's cards, the phase and whose turn it is) filled in by
+// the server's "bj_" messages, the player's keys turned into moves for the
+// server, answers to the information keys from the mirror, the dealer's
+// voice, a pause menu and yes/no questions that let the table run on under
+// them. The server decides everything; the screen narrates and mirrors.
+//
+// Spread over files by subject: the screen, keys and frame
+// (online_table.cpp), texts, questions and the pause menu
+// (online_texts.cpp), the server's messages (online_messages.cpp) and the
+// round's results (online_result.cpp). Main thread only; what it queues on
+// the speech queue checks that the screen still lives.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/sound.h"
+#include "frame/input.h"
+#include "frame/online_table.h"
+#include "frame/screen.h"
+#include "games/blackjack/dealer.h"
+#include "games/cards/card.h"
+
+namespace orv {
+
+struct Lang;
+class Speech;
+namespace net {
+class OnlineClient;
+struct GameEvent;
+struct Reply;
+}  // namespace net
+
+class BlackjackOnline : public Screen {
+ public:
+  using Card = blackjack::Card;
+  using Hand = std::vector<Card>;
+
+  // One player of the round, named as the server spells it.
+  struct Seat {
+    std::string name;
+    std::vector<Hand> hands;  // several after a split
+    std::int64_t bet = 0;     // the stake of the round; 0 before a bet
+    std::int64_t balance = 0;
+  };
+
+  BlackjackOnline(Context& ctx, Screen* parent);
+  ~BlackjackOnline() override;
+
+  void enter(Context& ctx, bool back) override;
+  void hide(Context& ctx) override;
+  void input(Context& ctx, Input const& in) override;
+  void update(Context& ctx, double seconds) override;
+  bool updatesUnderDialog() const override { return true; }
+  void help(Context& ctx) override;
+  void where(Context& ctx) override;
+  std::string title(Context& ctx) override;
+  // Stops speech, lets the dealer say goodbye and queues `then` after it;
+  // false (running nothing) when the dealer had nothing to say.
+  bool farewell(Context& ctx, std::function<void(Context&)> then) override;
+
+  // ---- Messages (online_messages.cpp, online_result.cpp) -------------------
+  // Handles one game message; a malformed one is logged and changes nothing.
+  void handle(Context& ctx, net::GameEvent const& event);
+  void result(Context& ctx, nlohmann::json const& message);
+  // The turn timer's countdown in the dealer's voice; it keeps nothing of
+  // the screen, so the timer may use it after the screen is gone.
+  static std::function<std::unique_ptr<Sound>(Context&, int)> count();
+
+  // ---- Texts, questions and the pause menu (online_texts.cpp) ---------------
+  static std::string cardName(Context& ctx, Card c);
+  static std::string cardsText(Context& ctx, Hand const& cards);
+  // "blackjack.total_blackjack" for two cards making 21 outside a split,
+  // else the (soft) total, or the bust wording over 21.
+  static std::string totalText(Lang const& lang, Hand const& cards, bool split);
+  // "Hand n: " when the seat has two hands or more; else empty.
+  static std::string handPrefix(Lang const& lang, std::vector<Hand> const& hands, std::size_t index);
+  std::string myHandsText(Context& ctx) const;
+  std::string dealerText(Context& ctx) const;
+  // The card and total keys (digits, Shift with digits, G, Shift-G).
+  void sayCard(Context& ctx, Action action);
+  std::unique_ptr<Screen> makePause(Context& ctx);
+  // A yes/no dialog titled `text`; `answer` runs once after it has closed.
+  void ask(Context& ctx, std::string const& text, std::function<void(Context&, bool)> answer);
+  // Withdraws an open insurance question unanswered.
+  void closeQuestion(Context& ctx);
+
+  // ---- Helpers ------------------------------------------------------------
+  bool isMe(std::string const& name) const;
+  Seat* findSeat(std::string const& name);
+  Seat const* findSeat(std::string const& name) const;
+  // At a table and among its players (spectators are not).
+  bool isSeated() const;
+  bool isMyTurn() const;
+  // My seat's bet when it has a hand; else 0.
+  std::int64_t myStake() const;
+  static std::filesystem::path soundPath(std::string const& name);
+
+  // ---- The mirror -----------------------------------------------------------
+  Screen* parent;
+  std::string myName;
+  net::OnlineClient* client;
+  std::vector<Seat> seats;
+  Hand dealerCards;  // the up card first
+  // "betting", "dealt", "insurance", "turns", "dealer", "done" or what the
+  // server's table state names.
+  std::string phase = "betting";
+  std::string currentPlayer;
+  std::int64_t myBalance = 0;
+  std::int64_t myBet = 10;
+  bool betPlaced = false;
+  std::int32_t handNumber = 0;
+  std::int32_t dealCounter = 0;  // its parity picks the deal sound
+  bool asking = false;
+  bool insuranceAsking = false;
+  bool ended = false;
+  blackjack::Dealer dealer;
+  double countdownLeft = 0;
+  std::int32_t countdownNext = 0;  // 5..1, 0 for no countdown
+  bool slowWarned = false;
+  std::size_t myHandIndex = 0;
+  Speech* speech;
+  bool welcomed = false;
+  std::unique_ptr<Sound> countdownSound;
+  bool rebet = false;  // the last bet was placed with Space
+  std::int64_t insuranceStake = 0;
+  bool insuranceLost = false;
+  std::string lastDoubler;
+  std::int32_t streak = 0;
+  bool whaleCalled = false;
+  std::unique_ptr<Sound> ambience;
+
+ private:
+  void betStep(Context& ctx, Action action, bool repeat);
+  void wholeTable(Context& ctx);
+  void askSurrender(Context& ctx);
+  void speakReplies(Context& ctx);
+  // Queues fn on the speech queue; it does not run once the screen is gone.
+  void later(Context& ctx, std::function<void()> fn);
+
+  // Messages.
+  void dealSound(Context& ctx, std::string const& name);
+  void checkNatural(Context& ctx);
+  float panOf(std::string const& name) const;
+  float distanceOf(std::string const& name) const;
+  void startTimer(Context& ctx, int seconds);
+  void onRound(Context& ctx, nlohmann::json const& m);
+  void onBet(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onCountdown(Context& ctx, nlohmann::json const& m);
+  void onDeal(Context& ctx, nlohmann::json const& m);
+  void onInsurance(Context& ctx, nlohmann::json const& m);
+  void onInsured(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onPeek(Context& ctx, nlohmann::json const& m);
+  void onTurn(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onCard(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onAct(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onSplit(Context& ctx, std::string const& player, nlohmann::json const& m);
+  void onDealer(Context& ctx, nlohmann::json const& m);
+  void onDealerCard(Context& ctx, nlohmann::json const& m);
+  void onState(Context& ctx, nlohmann::json const& m);
+
+  // Takes this screen's question off the stack, wherever it is, unanswered.
+  void dropQuestion(Context& ctx);
+
+  // The question's dialog, known by identity.
+  Screen const* questionScreen = nullptr;
+  // Leaving: input is closed and the leave request follows the goodbye.
+  bool leaving = false;
+  PendingLeave leave;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+}  // namespace orv

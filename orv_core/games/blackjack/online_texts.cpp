@@ -1,0 +1,183 @@
+// What the online blackjack table says about cards, hands and totals, built
+// from the phrases when asked for; the card and total keys; the pause menu;
+// and the yes/no questions that leave the table running beneath them.
+
+#include <algorithm>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "frame/menu_screen.h"
+#include "games/blackjack/card_names.h"
+#include "games/blackjack/online_table.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+std::string BlackjackOnline::cardName(Context& ctx, Card c) { return blackjack::cardName(*ctx.lang, c); }
+
+std::string BlackjackOnline::cardsText(Context& ctx, Hand const& cards) {
+  return blackjack::cardList(*ctx.lang, cards);
+}
+
+std::string BlackjackOnline::totalText(Lang const& lang, Hand const& cards, bool split) {
+  if (blackjack::isNatural(cards, split)) return lang.get("blackjack.total_blackjack");
+  int const total = blackjack::handTotal(cards);
+  if (total > 21) return lang.format("blackjack.online_total_bust", {Arg("n", total)});
+  return lang.format(blackjack::isSoft(cards) ? "blackjack.total_soft" : "blackjack.total", {Arg("n", total)});
+}
+
+std::string BlackjackOnline::handPrefix(Lang const& lang, std::vector<Hand> const& hands, std::size_t index) {
+  if (hands.size() < 2) return {};
+  return lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(index + 1))}) + " ";
+}
+
+std::string BlackjackOnline::myHandsText(Context& ctx) const {
+  Lang const& lang = *ctx.lang;
+  Seat const* mine = findSeat(myName);
+  if (!mine || mine->hands.empty()) return lang.get("blackjack.no_hand");
+  if (mine->hands.size() == 1) {
+    Hand const& hand = mine->hands.front();
+    return lang.format("blackjack.your_hand",
+                       {Arg("cards", cardsText(ctx, hand)), Arg("total", totalText(lang, hand, false))});
+  }
+  std::string text;
+  for (std::size_t k = 0; k < mine->hands.size(); ++k) {
+    if (!text.empty()) text += " ";
+    text += handPrefix(lang, mine->hands, k) + cardsText(ctx, mine->hands[k]) + ". " +
+            totalText(lang, mine->hands[k], true) + ".";
+  }
+  return text;
+}
+
+std::string BlackjackOnline::dealerText(Context& ctx) const {
+  Lang const& lang = *ctx.lang;
+  if (dealerCards.empty()) return lang.get("blackjack.dealer_none");
+  if (dealerCards.size() == 1)
+    return lang.format("blackjack.dealer_shows", {Arg("card", cardName(ctx, dealerCards[0]))});
+  return lang.format("blackjack.dealer_hand",
+                     {Arg("cards", cardsText(ctx, dealerCards)), Arg("total", totalText(lang, dealerCards, false))});
+}
+
+void BlackjackOnline::sayCard(Context& ctx, Action action) {
+  Lang const& lang = *ctx.lang;
+  std::size_t d = 0;
+  if (action >= 46 && action <= 54) d = static_cast<std::size_t>(action - 45);
+  if (action >= 55 && action <= 63) d = static_cast<std::size_t>(action - 54);
+  bool const dealerAsked = (action >= 55 && action <= 63) || action == 65;
+
+  if (dealerAsked) {
+    if (dealerCards.empty()) {
+      ctx.speech->sayNow(lang.get("blackjack.dealer_none"));
+      return;
+    }
+    bool const holeHidden = dealerCards.size() == 1 && phase != "done";
+    if (d == 0) {
+      int const total = blackjack::handTotal(dealerCards);
+      if (blackjack::isNatural(dealerCards, false)) {
+        ctx.speech->sayNow(lang.get("blackjack.total_blackjack"));
+      } else {
+        bool const soft = total <= 21 && blackjack::isSoft(dealerCards);
+        ctx.speech->sayNow(lang.format(soft ? "blackjack.total_soft" : "blackjack.total", {Arg("n", total)}));
+      }
+    } else if (d == 2 && holeHidden) {
+      ctx.speech->sayNow(lang.get("blackjack.hole_hidden"));
+    } else if (d > dealerCards.size()) {
+      ctx.speech->sayNow(lang.format("blackjack.dealer_no_card", {Arg("n", static_cast<long long>(d))}));
+    } else {
+      ctx.speech->sayNow(cardName(ctx, dealerCards[d - 1]));
+    }
+    return;
+  }
+
+  Seat const* mine = findSeat(myName);
+  if (!mine || mine->hands.empty()) {
+    ctx.speech->sayNow(lang.get("blackjack.no_hand"));
+    return;
+  }
+  std::size_t index = 0;
+  if (isMyTurn() && myHandIndex < mine->hands.size()) index = myHandIndex;
+  Hand const& hand = mine->hands[index];
+  std::string text = handPrefix(lang, mine->hands, index);
+  if (d == 0) {
+    text += totalText(lang, hand, mine->hands.size() >= 2);
+  } else if (d <= hand.size()) {
+    text += cardName(ctx, hand[d - 1]);
+  } else {
+    text += lang.format("blackjack.no_card", {Arg("n", static_cast<long long>(d))});
+  }
+  ctx.speech->sayNow(text);
+}
+
+std::unique_ptr<Screen> BlackjackOnline::makePause(Context& ctx) {
+  Context* const host = &ctx;
+  std::vector<MenuItem> items{
+      {[host] { return host->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
+      {[host] { return host->lang->get("platform.table_leave"); },
+       [](Context& ctx) {
+         ctx.pop();
+         auto const leaveTable = [](Context& ctx) {
+           if (ctx.online) ctx.online->leaveTable();
+         };
+         if (!ctx.screens.empty() && ctx.screens.back()->farewell(ctx, leaveTable)) return;
+         leaveTable(ctx);
+       }},
+  };
+  auto menu = std::make_unique<MenuScreen>([host] { return host->lang->get("platform.pause"); }, std::move(items), 0);
+  menu->onBack = [](Context& ctx) { ctx.pop(); };
+  return menu;
+}
+
+void BlackjackOnline::ask(Context& ctx, std::string const& text, std::function<void(Context&, bool)> answer) {
+  // One question at a time: an older one goes unanswered.
+  dropQuestion(ctx);
+  asking = true;
+  Context* const host = &ctx;
+  std::weak_ptr<int> const screen = alive;
+  auto answered = std::make_shared<bool>(false);
+  auto reply = [this, screen, answer, answered](bool yes) {
+    return [this, screen, answer, answered, yes](Context& ctx) {
+      if (*answered) return;
+      *answered = true;
+      if (screen.expired()) {
+        // The table is gone; only the question itself is left to close.
+        ctx.pop();
+        return;
+      }
+      dropQuestion(ctx);
+      answer(ctx, yes);
+    };
+  };
+  std::vector<MenuItem> items{{[host] { return host->lang->get("platform.yes"); }, reply(true)},
+                              {[host] { return host->lang->get("platform.no"); }, reply(false)}};
+  auto menu = std::make_unique<MenuScreen>([text] { return text; }, std::move(items), 1);
+  menu->dialog = true;
+  menu->onBack = reply(false);
+  questionScreen = menu.get();
+  ctx.push(std::move(menu));
+}
+
+void BlackjackOnline::dropQuestion(Context& ctx) {
+  asking = false;
+  Screen const* const dialog = questionScreen;
+  questionScreen = nullptr;
+  if (!dialog) return;
+  auto const at = std::find_if(ctx.screens.begin(), ctx.screens.end(),
+                               [dialog](std::unique_ptr<Screen> const& s) { return s.get() == dialog; });
+  if (at == ctx.screens.end()) return;
+  if (at + 1 == ctx.screens.end()) {
+    ctx.pop();
+  } else {
+    // Beneath another screen: taken out without disturbing the one on top.
+    ctx.retired.push_back(std::move(*at));
+    ctx.screens.erase(at);
+  }
+}
+
+void BlackjackOnline::closeQuestion(Context& ctx) {
+  if (!insuranceAsking) return;
+  insuranceAsking = false;
+  dropQuestion(ctx);
+}
+
+}  // namespace orv

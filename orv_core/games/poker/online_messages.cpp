@@ -1,0 +1,172 @@
+// The poker table at a server's table: the frame that takes the server's
+// messages, the messages themselves (snapshots, the engine's events, pause,
+// save and end), and the moves and requests that go to the server. The
+// events are narrated by the same `say` as at a local table.
+
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/log.h"
+#include "frame/context.h"
+#include "games/poker/table.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+// A sent move waits this long for the server's answer.
+constexpr double kAnswerTimeout = 5.0;
+
+// The first member of `keys` present with another kind than `kind` wants
+// ("is_string" and so on), or empty.
+template <typename Test>
+std::string wrongMember(nlohmann::json const& m, std::initializer_list<char const*> keys, Test test) {
+  for (char const* key : keys) {
+    auto const* v = jsonMember(m, key);
+    if (v && !v->is_null() && !test(*v)) return key;
+  }
+  return {};
+}
+
+bool isText(nlohmann::json const& v) { return v.is_string(); }
+bool isFlag(nlohmann::json const& v) { return v.is_boolean(); }
+bool isWhole(nlohmann::json const& v) { return v.is_number_integer(); }
+
+// What is wrong with a message the table would act on, or empty.
+std::string problemOf(std::string const& type, nlohmann::json const& m) {
+  auto member = [](std::string const& key) { return key + " is of the wrong kind"; };
+  if (type == "poker_view") {
+    auto const* view = jsonMember(m, "view");
+    if (!view || !view->is_object()) return "view is missing";
+    if (auto const key = wrongMember(*view, {"you"}, isWhole); !key.empty()) return member(key);
+    if (auto const key = wrongMember(*view, {"paused"}, isFlag); !key.empty()) return member(key);
+  } else if (type == "poker_event") {
+    auto const* e = jsonMember(m, "e");
+    if (!e || !e->is_object()) return "e is missing";
+    if (auto const key = wrongMember(*e, {"t", "player", "act"}, isText); !key.empty()) return member(key);
+  } else if (type == "poker_saved" || type == "poker_paused" || type == "poker_end") {
+    if (auto const key = wrongMember(m, {"by"}, isText); !key.empty()) return member(key);
+    if (auto const key = wrongMember(m, {"paused", "stopped"}, isFlag); !key.empty()) return member(key);
+  }
+  return {};
+}
+
+}  // namespace
+
+void PokerTable::onlineUpdate(Context& ctx, double seconds) {
+  if (over) return;
+  net::OnlineClient* const client = ctx.online;
+  if (!client || client->status != net::Status::Connected) {
+    over = true;
+    return;
+  }
+  net::GameEvent event;
+  while (!over && client->nextGameEvent(event)) {
+    nlohmann::json const message = parseJson(event.raw);
+    if (!message.is_object()) {
+      log::write("poker: " + event.type + " dropped: the text is no JSON object");
+      continue;
+    }
+    receive(ctx, message);
+  }
+  if (!serverPaused && game.street != 5) game.played += seconds;
+  if (sent) {
+    sentFor += seconds;
+    if (sentFor > kAnswerTimeout) {
+      sent = false;
+      prompted = false;
+    }
+  }
+  if (stopping) {
+    if (ctx.speech->idle()) over = true;
+    return;
+  }
+  if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.street != 5 && game.to_act == you &&
+      ctx.speech->idle())
+    sayMyTurn(ctx);
+}
+
+void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
+  std::string const type = jsonText(message, "t");
+  if (std::string const problem = problemOf(type, message); !problem.empty()) {
+    log::write("poker: " + type + " dropped: " + problem);
+    return;
+  }
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  std::string const by = jsonText(message, "by");
+  if (type == "poker_view") {
+    nlohmann::json const& view = *jsonMember(message, "view");
+    bool const before = viewed;
+    if (!game.load(view)) {
+      log::write("poker: poker_view dropped: the view is no game");
+      return;
+    }
+    you = jsonInteger<int>(view, "you", -1);
+    serverPaused = jsonFlag(view, "paused", false);
+    sent = false;
+    viewed = true;
+    if (before) return;
+    dealer.welcome(ctx, game.hand != 0 ? blackjack::Arrival::Join : blackjack::Arrival::NewGame);
+    if (game.hand >= 1)
+      speech.say(lang.format("poker.joined", {Arg("n", game.hand), Arg("players", game.playersLeft())}));
+    if (you < 0) {
+      speech.say(lang.get("poker.watching"));
+    } else if (game.street != 5 && self().hole.size() == 2) {
+      speech.say(lang.format("poker.your_cards", {Arg("cards", cards(ctx, self().hole))}));
+    }
+  } else if (type == "poker_event") {
+    nlohmann::json const& e = *jsonMember(message, "e");
+    if (jsonText(e, "t") != "time_up") {
+      say(ctx, e);
+      return;
+    }
+    std::string const player = jsonText(e, "player");
+    int const seat = seatOf(player);
+    if (you >= 0 && seat == you) {
+      speech.say(lang.get(jsonText(e, "act") == "check" ? "poker.time_up_check" : "poker.time_up_fold"));
+    } else {
+      speech.say(lang.format("poker.time_up_other", {Arg("name", player)}));
+    }
+  } else if (type == "poker_saved") {
+    speech.say(lang.format("poker.saved_by", {Arg("name", by)}));
+  } else if (type == "poker_paused") {
+    serverPaused = jsonFlag(message, "paused", false);
+    if (serverPaused) ctx.deadline.stop();
+    speech.say(lang.format(serverPaused ? "poker.paused_by" : "poker.resumed_by", {Arg("name", by)}));
+    prompted = false;
+  } else if (type == "poker_end") {
+    ctx.deadline.stop();
+    if (jsonFlag(message, "stopped", false)) {
+      speech.stop();
+      speech.say(lang.format("poker.stopped_by", {Arg("name", by)}));
+    }
+    stopping = true;
+  }
+}
+
+void PokerTable::sendMove(Context& ctx, poker::Move move) {
+  if (!mayAct() || !ctx.online) return;
+  static char const* const names[] = {"fold", "check_call", "bet", "all_in"};
+  char const* const name = move.kind >= 0 && move.kind <= 3 ? names[move.kind] : "check_call";
+  ctx.online->sendGame({{"t", "poker_act"}, {"move", name}, {"to", move.kind == 2 ? move.amount : 0}});
+  sent = true;
+  sentFor = 0;
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  turnName.clear();
+}
+
+void PokerTable::queueOnlineClock(Context& ctx, int seconds) {
+  Context* const host = &ctx;
+  later(ctx, [this, host, seconds] {
+    if (mayAct()) host->deadline.start(seconds, {});
+  });
+}
+
+void PokerTable::tellServer(Context& ctx, char const* type) {
+  if (ctx.online) ctx.online->sendGame({{"t", type}});
+}
+
+}  // namespace orv

@@ -1,0 +1,73 @@
+#include "accessibility.h"
+
+#include <QAccessibleWidget>
+
+#include <vector>
+
+#include "audio_list.h"
+#include "game_view.h"
+
+namespace orv::desktop {
+
+namespace {
+
+class HeadingAccessible : public QAccessibleWidget {
+ public:
+  explicit HeadingAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Heading) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// Menu mode: the heading and the list, each for itself. Otherwise one
+// element without children, named by the current line.
+class GameViewAccessible : public QAccessibleWidget {
+ public:
+  explicit GameViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+
+  GameView* view() const { return static_cast<GameView*>(widget()); }
+
+  QAccessible::Role role() const override {
+    return view()->menuMode() ? QAccessible::Grouping : QAccessible::StaticText;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && !view()->menuMode()) return view()->plainLabel();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return static_cast<int>(children().size()); }
+  QAccessibleInterface* child(int index) const override {
+    auto const list = children();
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(list[static_cast<std::size_t>(index)]);
+  }
+  int indexOfChild(QAccessibleInterface const* child) const override {
+    auto const list = children();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (child && child->object() == list[i]) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  std::vector<QWidget*> children() const {
+    if (!view()->menuMode()) return {};
+    return {static_cast<QWidget*>(view()->heading()), static_cast<QWidget*>(view()->list())};
+  }
+};
+
+QAccessibleInterface* factory(QString const& className, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (className == QLatin1String(HeadingLabel::staticMetaObject.className())) return new HeadingAccessible(widget);
+  if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
+  return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility() {
+  static bool const installed = (QAccessible::installFactory(factory), true);
+  (void)installed;
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,22 @@
+#pragma once
+// How the desktop's own widgets present themselves to the screen reader
+// (AT-SPI, through Qt): the game view's heading is a heading, and outside
+// menus the whole game view is one element that reads the core's current
+// line, its own children hidden.
+
+#include <QLabel>
+
+namespace orv::desktop {
+
+// A label that the screen reader knows as a heading.
+class HeadingLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+};
+
+// Installs the factory for HeadingLabel and GameView; once per process.
+void installAccessibility();
+
+}  // namespace orv::desktop

@@ -1,0 +1,120 @@
+#include "audio_list.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <QPointer>
+#include <QTimer>
+
+#include "game_core.h"
+
+namespace orv::desktop {
+
+std::pair<std::string, std::string> splitAtLastComma(std::string const& row) {
+  std::size_t const at = row.rfind(", ");
+  if (at == std::string::npos) return {row, {}};
+  return {row.substr(0, at), row.substr(at + 2)};
+}
+
+AudioList::AudioList(GameCore& core, bool autofocus, bool valueAfterLastComma, QWidget* parent)
+    : QListWidget(parent), core_(core), autofocus_(autofocus), valueAfterLastComma_(valueAfterLastComma) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFocusPolicy(Qt::StrongFocus);
+  setWordWrap(true);
+  connect(this, &QListWidget::currentRowChanged, this, &AudioList::rowChanged);
+  // The screen reader may select a row without making it current.
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    QList<QListWidgetItem*> const chosen = selectedItems();
+    if (!chosen.isEmpty() && row(chosen.front()) != currentRow()) setCurrentRow(row(chosen.front()));
+  });
+  connect(&core_, &GameCore::focusRequested, this, [this] {
+    if (autofocus_ && isVisible()) askFocus();
+  });
+}
+
+AudioList::~AudioList() { core_.withdrawList(lines_); }
+
+void AudioList::setLabel(std::string const& label) { setAccessibleName(QString::fromStdString(label)); }
+
+std::optional<int> AudioList::selection() const {
+  int const row = currentRow();
+  return row >= 0 ? std::optional<int>(row) : std::nullopt;
+}
+
+void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
+  bool const changed = lines != lines_;
+  quiet_ = true;
+  if (changed) {
+    clear();
+    lines_ = lines;
+    for (std::string const& line : lines_) {
+      auto* item = new QListWidgetItem(QString::fromStdString(line), this);
+      if (valueAfterLastComma_) {
+        auto const [label, value] = splitAtLastComma(line);
+        item->setData(Qt::AccessibleTextRole, QString::fromStdString(label));
+        if (!value.empty()) item->setData(Qt::AccessibleDescriptionRole, QString::fromStdString(value));
+      }
+    }
+  }
+  // The selection stays within the rows: none or past the end goes to the
+  // first or the last row, and the owner hears of that.
+  int const n = count();
+  int wanted = selection ? *selection : -1;
+  bool moved = false;
+  if (n == 0) {
+    wanted = -1;
+  } else if (wanted < 0 || wanted >= n) {
+    wanted = std::min(std::max(wanted, 0), n - 1);
+    moved = true;
+  }
+  if (wanted != currentRow()) setCurrentRow(wanted);
+  quiet_ = false;
+  publish();
+  if (moved) emit selectionChanged(wanted);
+}
+
+void AudioList::clamp() {
+  int const n = count();
+  int const row = currentRow();
+  if (n == 0) {
+    if (row >= 0) setCurrentRow(-1);
+    return;
+  }
+  if (row >= 0 && row < n) return;
+  setCurrentRow(std::min(row < 0 ? 0 : row, n - 1));
+}
+
+void AudioList::publish() {
+  if (!isVisible()) return;
+  QPointer<AudioList> self(this);
+  core_.publishList({lines_, selection(), [self](int i) {
+                       if (self && i >= 0 && i < self->count()) self->setCurrentRow(i);
+                     }});
+}
+
+void AudioList::askFocus() {
+  // Not during the update that asked for it.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void AudioList::rowChanged(int row) {
+  if (row >= 0 && currentItem() && !currentItem()->isSelected()) currentItem()->setSelected(true);
+  publish();
+  if (!quiet_ && row >= 0) emit selectionChanged(row);
+}
+
+void AudioList::showEvent(QShowEvent* event) {
+  QListWidget::showEvent(event);
+  clamp();
+  publish();
+  if (autofocus_) askFocus();
+}
+
+void AudioList::hideEvent(QHideEvent* event) {
+  QListWidget::hideEvent(event);
+  core_.withdrawList(lines_);
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,61 @@
+#pragma once
+// An accessible list of text rows that a screen reader reads well and the
+// keyboard can move in. Its owner gives the lines and the selection and
+// hears of every change of the selection, whoever made it (the arrow keys,
+// the mouse, the screen reader, the keyboard routing, or the list itself
+// when it keeps its selection within its rows). While shown, the list is
+// GameCore's active list, through which the keyboard routing moves it.
+
+#include <QListWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::desktop {
+
+class GameCore;
+
+class AudioList : public QListWidget {
+  Q_OBJECT
+
+ public:
+  // `valueAfterLastComma`: a row "A, B, C" is read as the label "A, B" with
+  // the value "C".
+  AudioList(GameCore& core, bool autofocus, bool valueAfterLastComma, QWidget* parent = nullptr);
+  ~AudioList() override;
+
+  // The list's own name for the screen reader.
+  void setLabel(std::string const& label);
+  // Shows these lines with this selection; the selection is then kept
+  // within the rows (an unselected list selects its first row) and the
+  // owner hears of such a change.
+  void present(std::vector<std::string> const& lines, std::optional<int> selection);
+  std::vector<std::string> const& lines() const { return lines_; }
+  std::optional<int> selection() const;
+
+ signals:
+  void selectionChanged(int row);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void clamp();
+  void publish();
+  void askFocus();
+  void rowChanged(int row);
+
+  GameCore& core_;
+  bool const autofocus_;
+  bool const valueAfterLastComma_;
+  std::vector<std::string> lines_;
+  bool quiet_ = false;  // the owner's own changes are not reported back
+};
+
+// The label and value a screen reader reads for a row; an empty value when
+// the row holds no ", ".
+std::pair<std::string, std::string> splitAtLastComma(std::string const& row);
+
+}  // namespace orv::desktop

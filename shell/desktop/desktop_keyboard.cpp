@@ -1,0 +1,232 @@
+#include "desktop_keyboard.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <QWindow>
+
+#include "game_core.h"
+
+namespace orv::desktop {
+
+namespace {
+
+bool isArrowOrEnd(int code) {
+  return code == keys::Up || code == keys::Down || code == keys::Home || code == keys::End;
+}
+
+bool isModifierKey(int qtKey) {
+  return qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta ||
+         qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R ||
+         qtKey == Qt::Key_CapsLock || qtKey == Qt::Key_NumLock;
+}
+
+Modifiers modifiersOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier),
+          m.testFlag(Qt::MetaModifier)};
+}
+
+bool ctrlOnly(Modifiers const& m) { return m == Modifiers{false, true, false, false}; }
+
+std::string roleName(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::List: return "list";
+    case QAccessible::ListItem: return "list item";
+    case QAccessible::Table: return "table";
+    case QAccessible::Row: return "row";
+    case QAccessible::Cell: return "cell";
+    case QAccessible::Tree: return "tree";
+    case QAccessible::TreeItem: return "tree item";
+    case QAccessible::Window: return "window";
+    case QAccessible::Client: return "client";
+    case QAccessible::StaticText: return "text";
+    case QAccessible::EditableText: return "text field";
+    case QAccessible::Heading: return "heading";
+    case QAccessible::Button: return "button";
+    default: return "role " + std::to_string(static_cast<int>(role));
+  }
+}
+
+}  // namespace
+
+DesktopKeyboard::DesktopKeyboard(GameCore& core, QObject* parent) : QObject(parent), core_(core) {}
+
+void DesktopKeyboard::install(QWindow* window) {
+  if (window_ || !window) return;
+  window_ = window;
+  window->installEventFilter(this);
+  // No key stays down in the core while another application has the keyboard.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    bool const active = state == Qt::ApplicationActive;
+    if (!active) pressed_.clear();
+    core_.setWindowActive(active);
+  });
+}
+
+FocusInfo DesktopKeyboard::focusNow() {
+  FocusInfo info;
+  info.dialogOpen = QApplication::activeModalWidget() != nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) {
+    info.windowLike = true;
+    info.role = "none";
+    return info;
+  }
+  info.textEditor = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                    qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(focus);
+  QAccessible::Role const role = a ? a->role() : QAccessible::NoRole;
+  info.listLike = role == QAccessible::List || role == QAccessible::ListItem || role == QAccessible::Table ||
+                  role == QAccessible::Row || role == QAccessible::Cell || role == QAccessible::Tree ||
+                  role == QAccessible::TreeItem;
+  info.windowLike = role == QAccessible::Window;
+  info.role = a ? roleName(role) : "none";
+  return info;
+}
+
+bool DesktopKeyboard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    return QObject::eventFilter(watched, event);
+  auto* e = static_cast<QKeyEvent*>(event);
+  KeyInput key;
+  key.press = e->type() == QEvent::KeyPress;
+  key.autoRepeat = e->isAutoRepeat();
+  key.qtKey = e->key();
+  key.code = keyCodeOf({e->key(), static_cast<int>(e->nativeScanCode()), e->modifiers().testFlag(Qt::KeypadModifier)});
+  key.modifiers = modifiersOf(e->modifiers());
+  key.name = QKeySequence(e->key()).toString(QKeySequence::PortableText).toStdString();
+  return handle(key, focusNow());
+}
+
+bool DesktopKeyboard::handle(KeyInput const& key, FocusInfo const& focus) {
+  bool const taken = route(key, focus);
+  writeLog(key, focus, taken);
+  return taken;
+}
+
+bool DesktopKeyboard::route(KeyInput const& key, FocusInfo const& focus) {
+  // The window system's auto-repeat sends a release before each repeated
+  // press: never a release for the core, and never a release of a code
+  // that was taken.
+  if (!key.press && key.autoRepeat) return consumed_.count(key.code) != 0 || pressed_.count(key.code) != 0;
+
+  if (key.press && ctrlOnly(key.modifiers)) {
+    if (auto const number = viewShortcut(key.code)) {
+      if (!key.autoRepeat)
+        if (auto const view = viewWithNumber(*number)) core_.selectView(*view);
+      consumed_.insert(key.code);
+      return true;
+    }
+  }
+  if (!key.press && consumed_.erase(key.code) != 0) return true;
+  return core_.view() == PlatformView::Game ? inGame(key, focus) : inSideView(key, focus);
+}
+
+bool DesktopKeyboard::inGame(KeyInput const& key, FocusInfo const& focus) {
+  if (focus.textEditor) return false;
+  if (isModifierKey(key.qtKey)) {
+    modifierKey(key);
+    return false;
+  }
+  // A release goes out as the action its press sent.
+  if (!key.press) {
+    auto const found = pressed_.find(key.code);
+    if (found != pressed_.end()) {
+      int const action = found->second;
+      pressed_.erase(found);
+      if (core_.isHeld(action)) core_.sendAction(action, false, false);
+      return true;
+    }
+  }
+
+  // Menu lines shown as a list for the screen reader: the list moves, and
+  // the shell adds the ends and the choice.
+  if (core_.nativeMenus() && core_.picture().showsMenu() && key.modifiers.none()) {
+    if (isArrowOrEnd(key.code)) {
+      if (!key.press) return !focus.listLike;
+      bool const backward = key.code == keys::Up || key.code == keys::Home;
+      bool const toEdge = key.code == keys::Home || key.code == keys::End;
+      if (core_.moveInList(backward, toEdge, !focus.listLike)) {
+        consumed_.insert(key.code);
+        return true;
+      }
+      return false;
+    }
+    if (key.code == keys::Return || key.code == keys::KeypadEnter) {
+      if (key.press && !key.autoRepeat) {
+        auto const& list = core_.activeList();
+        if (list && list->index) core_.choose(*list->index);
+      }
+      return true;
+    }
+  }
+
+  if (!key.press) return !key.modifiers.ctrl;
+  int action = actionFor(key.code, key.modifiers);
+  if (key.autoRepeat) {
+    // A repeat goes on with the action of the press.
+    if (auto const found = pressed_.find(key.code); found != pressed_.end()) action = found->second;
+  }
+  if (action == 0) return !key.modifiers.ctrl;
+  if (!key.autoRepeat) pressed_[key.code] = action;
+  core_.sendAction(action, true, key.autoRepeat);
+  return true;
+}
+
+void DesktopKeyboard::modifierKey(KeyInput const& key) {
+  if (key.autoRepeat) return;
+  if (key.qtKey == Qt::Key_Shift) {
+    core_.sendAction(key.code == keys::ShiftRight ? 14 : 13, key.press, false);
+    return;
+  }
+  if (key.qtKey == Qt::Key_Control && key.press) {
+    // Ctrl alone silences speech; the event's own Ctrl aside, nothing else
+    // may be held.
+    Modifiers others = key.modifiers;
+    others.ctrl = false;
+    if (others.none()) core_.silenceSpeech();
+  }
+}
+
+bool DesktopKeyboard::inSideView(KeyInput const& key, FocusInfo const& focus) {
+  if (isModifierKey(key.qtKey)) {
+    Modifiers others = key.modifiers;
+    others.ctrl = false;
+    if (key.qtKey == Qt::Key_Control && key.press && !key.autoRepeat && others.none()) core_.silenceSpeech();
+    return false;
+  }
+  if (key.press && ctrlOnly(key.modifiers) && (key.code == keys::letter('i') || key.code == keys::letter('j'))) {
+    if (!key.autoRepeat) core_.pressAction(key.code == keys::letter('i') ? 25 : 26);
+    consumed_.insert(key.code);
+    return true;
+  }
+  if (key.press && key.code == keys::Escape && key.modifiers.none()) {
+    if (!key.autoRepeat) core_.selectView(PlatformView::Game);
+    consumed_.insert(key.code);
+    return true;
+  }
+  (void)focus;
+  return false;
+}
+
+void DesktopKeyboard::writeLog(KeyInput const& key, FocusInfo const& focus, bool taken) {
+  // Typed text and whatever a dialog asks for (passwords, messages) stay
+  // out of the log.
+  if (!key.press || key.autoRepeat || isModifierKey(key.qtKey) || focus.textEditor || focus.dialogOpen) return;
+  if (taken && core_.view() == PlatformView::Game) return;
+  std::string line = "desktop key " + std::to_string(key.code) + " (" + key.name + ")";
+  if (key.modifiers.shift) line += " shift";
+  if (key.modifiers.ctrl) line += " ctrl";
+  if (key.modifiers.alt) line += " alt";
+  line += std::string(" in ") + viewLogName(core_.view()) + ", focus " + focus.role + ", " +
+          (taken ? "taken" : "passed on");
+  core_.log(line);
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,79 @@
+#pragma once
+// The keyboard of the main window: it sees every key event of that window
+// before its widgets do, and either takes it (the event goes no further) or
+// passes it on to the focused widget. Ctrl and a digit switch views; in the
+// game view keys become core actions, and over menu lines shown for a
+// screen reader the arrows, Home, End and Enter move in and choose from the
+// list. Dialogs and sheets are windows of their own, so their keys never
+// come here.
+//
+// A key's release sends the action its press sent, whatever modifiers are
+// held by then; the releases of the window system's auto-repeat are never
+// sent. Key presses are written to the core's log, but never while a text
+// field has the focus or a dialog is open.
+
+#include <QObject>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "key_translation.h"
+
+class QWindow;
+
+namespace orv::desktop {
+
+class GameCore;
+
+// One key event, as the window system gave it.
+struct KeyInput {
+  bool press = true;
+  bool autoRepeat = false;
+  int qtKey = 0;
+  int code = 0;  // keyCodeOf the event
+  Modifiers modifiers;
+  std::string name;  // the key's name, for the log
+};
+
+// Where the keyboard focus is.
+struct FocusInfo {
+  bool textEditor = false;  // a text field: typing is never taken
+  bool listLike = false;    // a list or one of its rows
+  bool windowLike = false;  // the window itself, or nothing
+  std::string role;         // for the log; "none" without a focus
+  bool dialogOpen = false;  // a dialog or sheet is up
+};
+
+class DesktopKeyboard : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DesktopKeyboard(GameCore& core, QObject* parent = nullptr);
+
+  // Watches the window's key events and the application's activity.
+  void install(QWindow* window);
+
+  // Routes one event; true when it is taken.
+  bool handle(KeyInput const& key, FocusInfo const& focus);
+
+  // The focus of the application now.
+  static FocusInfo focusNow();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool route(KeyInput const& key, FocusInfo const& focus);
+  bool inGame(KeyInput const& key, FocusInfo const& focus);
+  bool inSideView(KeyInput const& key, FocusInfo const& focus);
+  void modifierKey(KeyInput const& key);
+  void writeLog(KeyInput const& key, FocusInfo const& focus, bool taken);
+
+  GameCore& core_;
+  QWindow* window_ = nullptr;
+  std::set<int> consumed_;        // codes whose press was taken: their release is taken too
+  std::map<int, int> pressed_;    // codes whose press went to the core, with its action
+};
+
+}  // namespace orv::desktop

@@ -1,0 +1,79 @@
+#include "file_export.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace orv::desktop {
+
+QString baseName(std::string const& name) {
+  QString clean;
+  for (QChar c : QString::fromStdString(name)) clean += c.category() == QChar::Other_Control ? QChar('_') : c;
+  clean = clean.section(QChar('/'), -1).section(QChar('\\'), -1).trimmed();
+  clean.replace(QStringLiteral(".."), QStringLiteral("_"));
+  return clean.isEmpty() || clean == QStringLiteral(".") ? QStringLiteral("file") : clean;
+}
+
+bool writeWhole(QString const& path, QByteArray const& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+FileExport::FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase)
+    : chooser_(std::move(chooser)), startFolder_(std::move(startFolder)), phrase_(std::move(phrase)) {}
+
+FileExport::~FileExport() = default;
+
+QString FileExport::privateFolder() {
+  if (!folder_) {
+    // QTemporaryDir makes its folder readable by its owner only.
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvane-XXXXXX"));
+  }
+  return folder_->isValid() ? folder_->path() : QString();
+}
+
+SaveOutcome FileExport::saveTextFile(std::string const& name, std::string const& text) {
+  QString const suggested = startFolder_ + QChar('/') + baseName(name);
+  QString const chosen = chooser_ ? chooser_(QString(), suggested, QStringLiteral("*.txt")) : QString();
+  if (chosen.isEmpty()) return {};
+  return {writeWhole(chosen, QByteArray::fromStdString(text)), nullptr};
+}
+
+SaveOutcome FileExport::saveHistory(std::string const& name, std::string const& html) {
+  QString const folder = privateFolder();
+  QString const prepared = folder + QChar('/') + baseName(name);
+  if (folder.isEmpty() || !writeWhole(prepared, QByteArray::fromStdString(html)))
+    return {false, "platform.history_not_saved"};
+  QString const title = phrase_ ? QString::fromStdString(phrase_("platform.history_save")) : QString();
+  return exportFile(prepared, title, "platform.history_not_saved");
+}
+
+SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title, char const* failurePhrase) {
+  QFileInfo const info(prepared);
+  QString const suffix = info.suffix();
+  QString const filter = suffix.isEmpty() ? QString() : QStringLiteral("*.") + suffix;
+  QString const chosen =
+      chooser_ ? chooser_(title, startFolder_ + QChar('/') + info.fileName(), filter) : QString();
+  if (chosen.isEmpty()) return {};
+  QFile source(prepared);
+  if (!source.open(QIODevice::ReadOnly)) return {false, failurePhrase};
+  QByteArray const bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes)) return {false, failurePhrase};
+  return {true, nullptr};
+}
+
+FileExport::Chooser FileExport::dialogChooser() {
+  return [](QString const& title, QString const& suggested, QString const& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+  };
+}
+
+}  // namespace orv::desktop

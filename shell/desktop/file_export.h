@@ -1,0 +1,58 @@
+#pragma once
+// Saving the files the core hands over (a text file such as the recovery
+// key, the spoken-history page, an exported file): the player chooses the
+// place in a save dialog, and the file is written there through QSaveFile,
+// so that a file already there is replaced only once the new one is whole.
+// Names from the core are cut to their last part, and prepared files go to a
+// folder of this process's own, readable by its owner only.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game_core.h"
+
+class QTemporaryDir;
+
+namespace orv::desktop {
+
+class FileExport {
+ public:
+  // (title, suggested path, name filter) -> the chosen path, empty for a
+  // cancel. The real one is a QFileDialog; tests give their own.
+  using Chooser = std::function<QString(QString const& title, QString const& suggested, QString const& filter)>;
+
+  // `title` gives the phrase of a dialog's title (the history's).
+  FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase);
+  ~FileExport();
+
+  // A text file under a suggested name; a cancel or a failed write is silent.
+  SaveOutcome saveTextFile(std::string const& name, std::string const& text);
+  // The history page: prepared in the private folder, then exported.
+  SaveOutcome saveHistory(std::string const& name, std::string const& html);
+  // A prepared file, offered under its own name.
+  SaveOutcome exportFile(QString const& prepared, QString const& title, char const* failurePhrase);
+
+  // The private folder (created on first use); empty when it cannot be made.
+  QString privateFolder();
+
+  // The dialog the program uses: modal over the active window.
+  static Chooser dialogChooser();
+
+ private:
+  Chooser chooser_;
+  QString startFolder_;
+  std::function<std::string(char const*)> phrase_;
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+// The last part of a name from outside: no folders, no "..", no control
+// characters; "file" when nothing is left.
+QString baseName(std::string const& name);
+
+// Writes the bytes whole or not at all; the old file stays until then.
+bool writeWhole(QString const& path, QByteArray const& bytes);
+
+}  // namespace orv::desktop

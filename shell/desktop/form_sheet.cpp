@@ -1,0 +1,102 @@
+#include "form_sheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "accessibility.h"
+#include "game_core.h"
+
+namespace orv::desktop {
+
+FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
+    : QDialog(parent), core_(core), form_(std::move(form)) {
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromStdString(form_.title));
+  setMinimumWidth(380);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(16);
+  auto* title = new HeadingLabel(QString::fromStdString(form_.title), this);
+  QFont font = title->font();
+  font.setBold(true);
+  title->setFont(font);
+  title->setWordWrap(true);
+  layout->addWidget(title);
+
+  auto* fields = new QFormLayout;
+  QWidget* first = nullptr;
+  for (FormRequest::Field const& f : form_.fields) {
+    QString const label = QString::fromStdString(f.label);
+    QWidget* editor = nullptr;
+    switch (f.kind) {
+      case FormRequest::Kind::Text:
+      case FormRequest::Kind::Password: {
+        auto* line = new QLineEdit(QString::fromStdString(f.text), this);
+        if (f.kind == FormRequest::Kind::Password) line->setEchoMode(QLineEdit::Password);
+        if (!first && f.text.empty()) first = line;
+        editor = line;
+        break;
+      }
+      case FormRequest::Kind::Check: {
+        auto* box = new QCheckBox(label, this);
+        box->setChecked(f.checked);
+        editor = box;
+        break;
+      }
+      case FormRequest::Kind::Choice: {
+        auto* combo = new QComboBox(this);
+        for (std::string const& option : f.options) combo->addItem(QString::fromStdString(option));
+        combo->setCurrentIndex(f.selected >= 0 && f.selected < combo->count() ? f.selected : -1);
+        editor = combo;
+        break;
+      }
+    }
+    editor->setAccessibleName(label);
+    if (f.kind == FormRequest::Kind::Check)
+      fields->addRow(editor);
+    else
+      fields->addRow(label, editor);
+    editors_.push_back(editor);
+  }
+  layout->addLayout(fields);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* cancel = buttons->addButton(QString::fromStdString(core_.phrase("platform.cancel")),
+                                           QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(QString::fromStdString(core_.phrase("platform.ok")),
+                                       QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  (void)cancel;
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });
+  // Escape, the window's close button, or the sheet taken away.
+  connect(this, &QDialog::finished, this, [this] { answer(false); });
+
+  if (!first && !editors_.empty()) first = editors_.front();
+  if (first) first->setFocus();
+}
+
+void FormSheet::answer(bool ok) {
+  if (answered_) return;
+  answered_ = true;
+  FormRequest answered = form_;
+  for (std::size_t i = 0; i < answered.fields.size(); ++i) {
+    FormRequest::Field& f = answered.fields[i];
+    QWidget* editor = editors_[i];
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) f.text = line->text().toStdString();
+    if (auto* box = qobject_cast<QCheckBox*>(editor)) f.checked = box->isChecked();
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->currentIndex() >= 0)
+      f.selected = combo->currentIndex();
+  }
+  core_.finishForm(ok, answered);
+  if (isVisible()) close();
+}
+
+}  // namespace orv::desktop

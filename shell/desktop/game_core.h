@@ -1,0 +1,201 @@
+#pragma once
+// GameCore: the one owner of the core handle in the desktop shell. It
+// creates and starts the core, answers the callbacks that reach the window
+// (speech, lines, forms, files, the clipboard, quitting), ticks the core
+// every 10 ms, keeps a copy of the display model for the views, and carries
+// the keyboard's actions, the view choice and the list movements to the
+// core. Main thread only.
+//
+// The core is never re-entered: every orv_ call is counted, and while one is
+// in progress (a callback may open a file dialog, whose loop goes on
+// ticking) a tick is dropped and whatever else wants the core waits for the
+// next turn of the event loop. The callbacks that open something (a form)
+// only set their state: their orv_ calls and the views' reactions come a
+// turn later.
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api/orv.h"
+#include "form_request.h"
+#include "list_edge.h"
+#include "picture.h"
+#include "platform_view.h"
+
+namespace orv::desktop {
+
+// The end of saving a file the core handed over.
+struct SaveOutcome {
+  bool saved = false;
+  char const* failurePhrase = nullptr;  // said after the core's call, when set
+};
+
+class GameCore : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the callbacks reach outside the core. Any of them may be empty.
+  struct Services {
+    // Speaks a text; true promises one orv_speech_done with the token.
+    std::function<bool(std::string const& text, void* token)> speak;
+    // Silences speech at once (the next text cuts in too).
+    std::function<void()> stopSpeech;
+    std::function<void(std::string const& text)> copyText;
+    std::function<SaveOutcome(std::string const& name, std::string const& text)> saveTextFile;
+    std::function<SaveOutcome(std::string const& name, std::string const& html)> saveHistory;
+    std::function<bool(std::string const& path)> openFile;
+    // Ends the application (the window closes without asking).
+    std::function<void()> quit;
+  };
+
+  struct StartOptions {
+    std::string resources;
+    std::string data;
+    std::string language = "en";
+    // A screen reader runs: menus are shown as lists it reads, unspoken.
+    bool nativeMenus = false;
+    // Slots that do not reach the window (sockets, radio, secure store),
+    // filled by the caller; GameCore fills in its own.
+    orv_host table{};
+  };
+
+  // Seconds of a monotonic clock; the steady clock when empty.
+  using Clock = std::function<double()>;
+
+  explicit GameCore(Services services, Clock clock = {}, QObject* parent = nullptr);
+  ~GameCore() override;
+
+  // Creates and starts the core once; false when it gave no handle or was
+  // already started.
+  bool start(StartOptions options);
+  orv_handle* handle() const { return handle_; }
+  // True while an orv_ call is in progress (for the tests).
+  bool inCore() const { return depth_ > 0; }
+
+  // ---- Tick and display ---------------------------------------------------
+  void tick();
+  void refreshPicture();
+  void updateWindowTitle();
+  Picture const& picture() const { return picture_; }
+  std::string const& currentLine() const { return currentLine_; }
+  std::string const& windowTitle() const { return windowTitle_; }
+  bool nativeMenus() const { return nativeMenus_; }
+  // A screen reader started or stopped.
+  void setNativeMenus(bool on);
+
+  // ---- Actions --------------------------------------------------------------
+  void sendAction(int action, bool down, bool repeat);
+  void pressAction(int action);
+  void silenceSpeech();
+  void releaseHeldKeys();
+  bool isHeld(int action) const { return held_.count(action) != 0; }
+
+  // ---- Views ----------------------------------------------------------------
+  PlatformView view() const { return view_; }
+  void selectView(PlatformView view);
+  std::optional<std::string> viewName(PlatformView view);
+  int focusRequest() const { return focusRequest_; }
+
+  // ---- Lists ----------------------------------------------------------------
+  bool moveInList(bool backward, bool toEdge, bool stepping, ListEdge const* list = nullptr);
+  // Chooses / focuses a line of the game view's menu.
+  void choose(int index);
+  void focusLine(int index);
+  std::optional<ListEdge> const& activeList() const { return activeList_; }
+  void publishList(ListEdge list);
+  // Clears the active list when it still holds these labels.
+  void withdrawList(std::vector<std::string> const& labels);
+
+  // ---- Forms ------------------------------------------------------------------
+  // The form on screen.
+  std::optional<FormRequest> const& form() const { return form_; }
+  // Answers the form on screen with the values of `answered` (a copy the
+  // sheet edited, with the same token); nothing when that form is no longer
+  // on screen.
+  void finishForm(bool ok, FormRequest const& answered);
+
+  // ---- Window ---------------------------------------------------------------
+  void setWindowActive(bool active);
+  bool wantsMaximized();
+  bool wantsQuitConfirmed();
+  bool quitRequested() const { return quitRequested_; }
+  // The core's phrase; empty without a handle.
+  std::string phrase(char const* key);
+  std::string phraseN(char const* key, long long n, long long max);
+  void say(std::string const& text);
+  void log(std::string const& line);
+  // Answers every form still open as cancelled; the application ends.
+  void shutdown();
+
+  // ---- Callbacks (the desktop's orv_host slots lead here) ------------------
+  int hostSpeak(char const* text, void* token);
+  void hostStopSpeech();
+  void hostQuit();
+  void hostShowForm(FormRequest form);
+  void hostCopyText(char const* text);
+  int hostSaveTextFile(char const* name, char const* text);
+  int hostSaveHistory(char const* name, char const* html);
+  void hostShowLine(char const* text);
+  int hostOpenFile(char const* path);
+
+ signals:
+  void pictureChanged();
+  void currentLineChanged();
+  void viewChanged();
+  void windowTitleChanged();
+  void formChanged();
+  void focusRequested();
+  void nativeMenusChanged();
+
+ private:
+  // Counts an orv_ call for as long as it lives.
+  struct InCore {
+    explicit InCore(int& depth) : depth(depth) { ++depth; }
+    ~InCore() { --depth; }
+    InCore(InCore const&) = delete;
+    InCore& operator=(InCore const&) = delete;
+    int& depth;
+  };
+
+  // The handle, when no orv_ call is in progress; else null.
+  orv_handle* free() const { return depth_ == 0 ? handle_ : nullptr; }
+  // Runs `work` once no orv_ call is in progress, on a later turn of the
+  // event loop (or the next tick).
+  void whenFree(std::function<void()> work);
+  void runPending();
+  void showNextForm();
+  void afterSave(SaveOutcome const& outcome);
+
+  Services services_;
+  Clock clock_;
+  orv_handle* handle_ = nullptr;
+  int depth_ = 0;
+  std::vector<std::function<void()>> pending_;
+  bool flushQueued_ = false;
+
+  double lastTick_ = 0;
+  int titleTicks_ = 0;
+  std::uint64_t pictureRevision_ = ~std::uint64_t{0};
+  Picture picture_;
+  std::string currentLine_;
+  std::string windowTitle_ = "Orvane";
+  bool nativeMenus_ = false;
+
+  std::set<int> held_;
+  PlatformView view_ = PlatformView::Game;
+  int focusRequest_ = 0;
+  std::optional<ListEdge> activeList_;
+
+  std::optional<FormRequest> form_;
+  std::deque<FormRequest> waitingForms_;
+
+  bool quitRequested_ = false;
+};
+
+}  // namespace orv::desktop

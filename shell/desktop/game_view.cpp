@@ -1,0 +1,126 @@
+#include "game_view.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "accessibility.h"
+#include "audio_list.h"
+#include "game_core.h"
+#include "subtitles.h"
+#include "target_view.h"
+
+namespace orv::desktop {
+
+namespace {
+
+QColor const kBackground = QColor::fromRgbF(0.07f, 0.08f, 0.10f);
+constexpr int kListWidth = 560;
+
+}  // namespace
+
+GameView::GameView(GameCore& core, QWidget* parent)
+    : QWidget(parent),
+      core_(core),
+      heading_(new HeadingLabel(this)),
+      list_(new AudioList(core, true, false, this)),
+      target_(new TargetView(this)),
+      empty_(new QScrollArea(this)),
+      subtitles_(new Subtitles(this)) {
+  installAccessibility();
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+
+  QFont font = heading_->font();
+  font.setPixelSize(34);
+  font.setBold(true);
+  heading_->setFont(font);
+  heading_->setAlignment(Qt::AlignHCenter);
+  heading_->setWordWrap(true);
+  heading_->setStyleSheet(QStringLiteral("color: white;"));
+  heading_->setText(QStringLiteral("Orvane"));
+
+  list_->setMaximumWidth(kListWidth);
+  QFont listFont = list_->font();
+  listFont.setPixelSize(20);
+  list_->setFont(listFont);
+  list_->setStyleSheet(QStringLiteral(
+      "QListWidget { background: rgb(26, 29, 36); color: white; border: none; }"
+      "QListWidget::item { padding: 4px; }"
+      "QListWidget::item:selected { background: rgb(47, 111, 176); color: white; }"));
+  list_->hide();
+  target_->hide();
+  static_cast<QScrollArea*>(empty_)->setFrameShape(QFrame::NoFrame);
+  empty_->setStyleSheet(QStringLiteral("background: transparent;"));
+  empty_->setFocusPolicy(Qt::NoFocus);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 24, 24, 20);
+  layout->setSpacing(20);
+  layout->addWidget(heading_);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(list_);
+  layout->addLayout(middle);
+  layout->addWidget(target_, 1);
+  layout->addWidget(empty_, 1);
+  layout->addStretch(0);
+  layout->addWidget(subtitles_);
+
+  connect(&core_, &GameCore::pictureChanged, this, &GameView::refresh);
+  connect(&core_, &GameCore::currentLineChanged, this, [this] {
+    // The element's name follows the line; the core speaks it itself.
+    if (!menuMode()) update();
+  });
+  connect(list_, &AudioList::selectionChanged, this, [this](int row) { core_.focusLine(row); });
+  refresh();
+}
+
+bool GameView::menuMode() const { return core_.picture().showsMenu(); }
+
+QString GameView::plainLabel() const {
+  if (!core_.currentLine().empty()) return QString::fromStdString(core_.currentLine());
+  if (!core_.picture().title.empty()) return QString::fromStdString(core_.picture().title);
+  return QStringLiteral("Orvane");
+}
+
+void GameView::refresh() {
+  Picture const& p = core_.picture();
+  heading_->setText(p.title.empty() ? QStringLiteral("Orvane") : QString::fromStdString(p.title));
+  subtitles_->setLines(p.subtitles);
+  bool const menu = p.showsMenu();
+  if (p.target.shown) {
+    target_->present(p.target, {core_.phraseN("platform.picture_round", p.target.round, p.target.rounds),
+                                core_.phraseN("platform.picture_arrows", p.target.arrowsLeft, 0),
+                                core_.phraseN("platform.picture_points", p.target.roundScore, p.target.required),
+                                core_.phraseN("platform.picture_total", p.target.total, 0)});
+  }
+  if (menu) {
+    list_->setLabel(p.title);
+    list_->present(p.lines, p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt);
+  }
+  list_->setVisible(menu);
+  target_->setVisible(p.target.shown);
+  empty_->setVisible(!menu && !p.target.shown);
+  if (menu != wasMenu_) {
+    wasMenu_ = menu;
+    if (!menu) takeFocusLater();
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void GameView::takeFocusLater() {
+  QTimer::singleShot(0, this, [this] {
+    if (!menuMode() && isVisible()) setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void GameView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), kBackground);
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,176 @@
+// orvane-desktop: Orvane in a window. The core's speech through
+// speech-dispatcher, its menus as lists a screen reader reads, its display
+// model drawn for sighted players.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <QWindow>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "announcer.h"
+#include "desktop_keyboard.h"
+#include "file_export.h"
+#include "game_core.h"
+#include "launch_settings.h"
+#include "main_window.h"
+#include "net_host.h"
+#include "quit_signals.h"
+#include "radio_host.h"
+#include "secret_store.h"
+#include "session_bus.h"
+#include "shared_links.h"
+#include "speech_out.h"
+
+namespace {
+
+// The core that speech reports to; a report may come before it exists, or
+// while the program ends.
+std::atomic<orv_handle*> speechCore{nullptr};
+
+constexpr char const* kUsage =
+    "Usage: orvane-desktop [--no-speech-dispatcher] [--server URL]\n"
+    "Plays Orvane in a window: the keys go to the game, and every text it says\n"
+    "is spoken through speech-dispatcher.\n"
+    "\n"
+    "  --no-speech-dispatcher  say nothing through speech-dispatcher\n"
+    "  --server URL            play online on this game server (ws:// or\n"
+    "                          wss://) instead of the usual one\n";
+
+using namespace orv::desktop;
+
+void addSecretStore(orv_host& table) {
+  if (!secretServiceAvailable()) return;  // the core keeps its own file
+  table.store_read = [](void*, char const* name, char* buffer, int capacity) {
+    std::string const key = name ? name : "";
+    return readInto([&] { return SecretStore::read(key); }, buffer, capacity);
+  };
+  table.store_write = [](void*, char const* name, char const* value) {
+    return SecretStore::write(name ? name : "", value ? value : "") ? 1 : 0;
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool speak = true;
+  std::string server;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view const arg = argv[i];
+    if (arg == "--no-speech-dispatcher") {
+      speak = false;
+    } else if (arg == "--server" && i + 1 < argc) {
+      server = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg.substr(0, 1) == "-" && arg != "-platform") {
+      std::fprintf(stderr, "orvane-desktop: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+
+  // Before the core's audio starts: SDL takes these signals only when
+  // nobody else has.
+  orv::shell::QuitSignals quitSignals;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orvane"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+  QApplication::setDesktopFileName(QStringLiteral("orvane"));
+
+  std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  std::error_code error;
+  std::filesystem::create_directories(data, error);
+
+  std::unique_ptr<orv::shell::SpeechOut> speech;
+  if (speak && orv::shell::SpeechOut::built()) {
+    speech = std::make_unique<orv::shell::SpeechOut>([](void* token) { orv_speech_done(speechCore.load(), token); });
+    speech->connect();
+  }
+  Announcer announcer({[&](std::string const& text, void* token) { return speech && speech->speak(text, token); },
+                       [&] {
+                         if (speech) speech->stop();
+                       }});
+
+  auto net = std::make_shared<orv::host::NetHost>(server);
+  shareConnection(net);
+
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+  GameCore* corePtr = nullptr;
+  FileExport files(FileExport::dialogChooser(), documents,
+                   [&](char const* key) { return corePtr ? corePtr->phrase(key) : std::string(); });
+
+  MainWindow* windowPtr = nullptr;
+  GameCore::Services services;
+  services.speak = [&](std::string const& text, void* token) { return announcer.say(text, token); };
+  services.stopSpeech = [&] { announcer.stop(); };
+  services.copyText = [](std::string const& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); };
+  services.saveTextFile = [&](std::string const& name, std::string const& text) { return files.saveTextFile(name, text); };
+  services.saveHistory = [&](std::string const& name, std::string const& html) { return files.saveHistory(name, html); };
+  services.openFile = [](std::string const& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  services.quit = [&] {
+    if (windowPtr) windowPtr->close();
+  };
+  GameCore core(services);
+  corePtr = &core;
+
+  ScreenReaderWatch screenReader;
+  GameCore::StartOptions options;
+  options.resources = orv::shell::resourceFolder(orv::shell::programFolder()).string();
+  options.data = data.string();
+  options.language = orv::shell::languageOf(orv::shell::messagesLocale());
+  options.nativeMenus = screenReader.enabled();
+  addSharedCallbacks(options.table);
+  addSecretStore(options.table);
+
+  MainWindow window(core);
+  windowPtr = &window;
+  QSocketNotifier quitSignal(quitSignals.fd(), QSocketNotifier::Read);
+  // A quit signal closes the window without asking.
+  QObject::connect(&quitSignal, &QSocketNotifier::activated, &core, [&] {
+    quitSignal.setEnabled(false);
+    core.hostQuit();
+  });
+  DesktopKeyboard keyboard(core);
+  QTimer ticker;
+
+  if (core.start(options)) {
+    speechCore.store(core.handle());
+    net->attach(core.handle());
+    orv::shell::startRadioHost(core.handle());
+    QObject::connect(&screenReader, &ScreenReaderWatch::changed, &core, &GameCore::setNativeMenus);
+    if (orv_sound_unheard(core.handle())) core.say(core.phrase("platform.no_sound"));
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, &core, &GameCore::tick);
+    ticker.start(10);
+  }
+  window.show();
+  window.raise();
+  window.activateWindow();
+  keyboard.install(window.windowHandle());
+  window.applyMaximize();
+
+  int const status = app.exec();
+
+  ticker.stop();
+  core.log("shell: quit");
+  core.shutdown();
+  closeSharedLinks();
+  net.reset();
+  speech.reset();
+  return status;
+}

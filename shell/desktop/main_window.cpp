@@ -1,0 +1,56 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "game_core.h"
+#include "root_view.h"
+
+namespace orv::desktop {
+
+MainWindow::MainWindow(GameCore& core, Confirm confirm, QWidget* parent)
+    : QMainWindow(parent), core_(core), confirm_(confirm ? std::move(confirm) : messageBox()), root_(new RootView(core, this)) {
+  setCentralWidget(root_);
+  resize(960, 720);
+  setWindowTitle(QString::fromStdString(core_.windowTitle()));
+  connect(&core_, &GameCore::windowTitleChanged, this,
+          [this] { setWindowTitle(QString::fromStdString(core_.windowTitle())); });
+}
+
+bool MainWindow::confirmQuit() {
+  if (core_.quitRequested()) return true;
+  if (core_.handle() && !core_.wantsQuitConfirmed()) return true;
+  core_.silenceSpeech();
+  return confirm_(QString::fromStdString(core_.phrase("platform.close_confirm")),
+                  QString::fromStdString(core_.phrase("platform.no")),
+                  QString::fromStdString(core_.phrase("platform.yes")),
+                  QString::fromStdString(core_.phrase("platform.close_title")));
+}
+
+void MainWindow::applyMaximize() {
+  if (core_.wantsMaximized() && !isMaximized()) showMaximized();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (confirmQuit())
+    event->accept();
+  else
+    event->ignore();
+}
+
+MainWindow::Confirm MainWindow::messageBox() {
+  return [](QString const& message, QString const& no, QString const& yes, QString const& title) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    noButton->setFocus();
+    box.exec();
+    return box.clickedButton() == yesButton;
+  };
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,56 @@
+#include "desktop_fixture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace orv::test {
+
+void DesktopTest::SetUp() {
+  resetFakeCore();
+  desktop::GameCore::Services services;
+  services.speak = [this](std::string const& text, void* token) {
+    spoken.push_back(text);
+    spokenTokens.push_back(token);
+    return promiseSpeech;
+  };
+  services.stopSpeech = [this] { ++stops; };
+  services.copyText = [this](std::string const& text) { copied.push_back(text); };
+  auto save = [this](std::string const&, std::string const&) {
+    if (duringSave) duringSave();
+    return saveOutcome;
+  };
+  services.saveTextFile = save;
+  services.saveHistory = save;
+  services.quit = [this] { ++quits; };
+  core = std::make_unique<desktop::GameCore>(services, [this] { return now; });
+  desktop::GameCore::StartOptions options;
+  options.language = "fr";
+  ASSERT_TRUE(core->start(options));
+  fakeCore().clearCalls();
+}
+
+void DesktopTest::TearDown() {
+  EXPECT_TRUE(fakeCore().reentries.empty()) << "re-entered with " << fakeCore().reentries.front();
+  core.reset();
+  settle();
+}
+
+void DesktopTest::tick(double seconds) {
+  now += seconds;
+  core->tick();
+}
+
+void DesktopTest::settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DesktopTest::showMenu(std::string title, std::vector<std::string> lines, int selected) {
+  FakeCore& f = fakeCore();
+  f.title = std::move(title);
+  f.lines = std::move(lines);
+  f.selected = selected;
+  f.changeDisplay();
+  tick();
+}
+
+}  // namespace orv::test

@@ -1,0 +1,40 @@
+#pragma once
+// A GameCore started over the fake core, with a clock the test moves and
+// services that record what the core asked for.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_core.h"
+#include "game_core.h"
+
+namespace orv::test {
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Moves the clock and ticks once.
+  void tick(double seconds = 0.01);
+  // Runs the event loop's waiting work (deferred calls, timers due now).
+  void settle();
+  // Sets the fake's display model and lets GameCore read it.
+  void showMenu(std::string title, std::vector<std::string> lines, int selected);
+
+  double now = 100;
+  std::vector<std::string> spoken;
+  std::vector<void*> spokenTokens;
+  int stops = 0;
+  bool promiseSpeech = true;
+  std::vector<std::string> copied;
+  int quits = 0;
+  desktop::SaveOutcome saveOutcome{true, nullptr};
+  std::function<void()> duringSave;  // runs inside the save service (a dialog's loop)
+  std::unique_ptr<desktop::GameCore> core;
+};
+
+}  // namespace orv::test

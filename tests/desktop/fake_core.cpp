@@ -1,0 +1,226 @@
+#include "fake_core.h"
+
+#include <memory>
+
+namespace orv::test {
+
+namespace {
+
+std::unique_ptr<FakeCore> instance = std::make_unique<FakeCore>();
+int handleByte = 0;
+
+}  // namespace
+
+std::string singleText;  // the core's one buffer for single texts
+
+FakeCore& fakeCore() { return *instance; }
+void resetFakeCore() { instance = std::make_unique<FakeCore>(); }
+orv_handle* fakeHandle() { return reinterpret_cast<orv_handle*>(&handleByte); }
+
+std::vector<std::string> FakeCore::callsOf(std::string const& prefix) const {
+  std::vector<std::string> out;
+  for (std::string const& c : calls)
+    if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+  return out;
+}
+
+}  // namespace orv::test
+
+namespace {
+
+using orv::test::fakeCore;
+
+// Records one call, and a re-entry when another is still in progress.
+struct Call {
+  explicit Call(std::string what) {
+    auto& f = fakeCore();
+    if (f.depth > 0) f.reentries.push_back(what);
+    f.calls.push_back(std::move(what));
+    ++f.depth;
+  }
+  ~Call() { --fakeCore().depth; }
+  Call(Call const&) = delete;
+  Call& operator=(Call const&) = delete;
+};
+
+std::string n(long long v) { return std::to_string(v); }
+std::string s(char const* t) { return t ? t : ""; }
+
+char const* single(std::string text) {
+  orv::test::singleText = std::move(text);
+  return orv::test::singleText.c_str();
+}
+
+std::string phraseOf(char const* key) {
+  auto const found = fakeCore().phrases.find(s(key));
+  return found == fakeCore().phrases.end() ? s(key) : found->second;
+}
+
+}  // namespace
+
+extern "C" {
+
+orv_handle* orv_create(char const*, char const*, char const* language, orv_host const* host) {
+  Call c("orv_create " + s(language));
+  if (host) fakeCore().host = *host;
+  fakeCore().created = true;
+  return fakeCore().giveNoHandle ? nullptr : orv::test::fakeHandle();
+}
+void orv_start(orv_handle*) { Call c("orv_start"); }
+void orv_input(orv_handle*, int action, int down, int repeat) {
+  Call c("orv_input " + n(action) + " " + n(down) + " " + n(repeat));
+  if (fakeCore().duringInput) fakeCore().duringInput(action, down);
+}
+void orv_update(orv_handle*, double seconds) {
+  Call c("orv_update");
+  fakeCore().updates.push_back(seconds);
+  if (fakeCore().duringUpdate) fakeCore().duringUpdate();
+}
+
+uint64_t orv_display_revision(orv_handle*) {
+  Call c("orv_display_revision");
+  return fakeCore().revision;
+}
+char const* orv_display_title(orv_handle*) {
+  Call c("orv_display_title");
+  return fakeCore().title.c_str();
+}
+int orv_display_line_count(orv_handle*) {
+  Call c("orv_display_line_count");
+  return static_cast<int>(fakeCore().lines.size());
+}
+char const* orv_display_line(orv_handle*, int i) {
+  Call c("orv_display_line");
+  return fakeCore().lines.at(static_cast<std::size_t>(i)).c_str();
+}
+int orv_display_selected(orv_handle*) {
+  Call c("orv_display_selected");
+  return fakeCore().selected;
+}
+int orv_display_subtitle_count(orv_handle*) {
+  Call c("orv_display_subtitle_count");
+  return static_cast<int>(fakeCore().subtitles.size());
+}
+char const* orv_display_subtitle(orv_handle*, int i) {
+  Call c("orv_display_subtitle");
+  return fakeCore().subtitles.at(static_cast<std::size_t>(i)).c_str();
+}
+void orv_display_get_target(orv_handle*, orv_target* out) {
+  Call c("orv_display_get_target");
+  if (out) *out = fakeCore().target;
+}
+void orv_display_choose(orv_handle*, int i) {
+  Call c("orv_display_choose " + n(i));
+  if (fakeCore().duringChoose) fakeCore().duringChoose(i);
+}
+void orv_display_focus(orv_handle*, int i) { Call c("orv_display_focus " + n(i)); }
+void orv_set_native_menus(orv_handle*, int on) { Call c("orv_set_native_menus " + n(on)); }
+
+void orv_speech_done(orv_handle*, void*) { Call c("orv_speech_done"); }
+char const* orv_phrase(orv_handle*, char const* key) {
+  Call c("orv_phrase " + s(key));
+  return single(phraseOf(key));
+}
+char const* orv_phrase_n(orv_handle*, char const* key, int64_t num, int64_t max) {
+  Call c("orv_phrase_n " + s(key));
+  return single(phraseOf(key) + " " + n(num) + "/" + n(max));
+}
+void orv_say(orv_handle*, char const* text) {
+  Call c("orv_say " + s(text));
+  fakeCore().said.push_back(s(text));
+}
+void orv_log(orv_handle*, char const* text) {
+  Call c("orv_log");
+  fakeCore().logged.push_back(s(text));
+}
+void orv_edge_sound(orv_handle*) { Call c("orv_edge_sound"); }
+char const* orv_title(orv_handle*) {
+  Call c("orv_title");
+  return single(fakeCore().topTitle);
+}
+void orv_refresh(orv_handle*) { Call c("orv_refresh"); }
+
+void orv_form_done(orv_handle*, void* token, int ok, char const* const* texts, int const* numbers) {
+  Call c("orv_form_done " + n(ok));
+  orv::test::FormAnswer a;
+  a.token = token;
+  a.ok = ok != 0;
+  a.arrays = texts && numbers;
+  for (int i = 0; a.arrays && i < fakeCore().formFields; ++i) {
+    a.texts.push_back(s(texts[i]));
+    a.numbers.push_back(numbers[i]);
+  }
+  fakeCore().answers.push_back(a);
+  if (fakeCore().duringFormDone) fakeCore().duringFormDone();
+}
+
+int orv_view_count(void) { return 6; }
+int orv_view_number(int i) {
+  static int const numbers[] = {1, 2, 3, 4, 5, 0};
+  return i >= 0 && i < 6 ? numbers[i] : -1;
+}
+char const* orv_view_name(orv_handle*, int i) {
+  Call c("orv_view_name " + n(i));
+  return single("view " + n(orv_view_number(i)));
+}
+char const* orv_view_refusal(orv_handle*, int i) {
+  Call c("orv_view_refusal " + n(i));
+  auto const found = fakeCore().refusals.find(i);
+  return single(found == fakeCore().refusals.end() ? std::string() : found->second);
+}
+void orv_view_entered(orv_handle*, int number) { Call c("orv_view_entered " + n(number)); }
+
+char const* orv_history_html(orv_handle*) { return ""; }
+int orv_history_count(orv_handle*) { return 0; }
+void orv_set_language(orv_handle*, char const*) {}
+char const* orv_get_language(orv_handle*) { return ""; }
+int orv_language_count(orv_handle*) { return 0; }
+char const* orv_language_code(orv_handle*, int) { return ""; }
+char const* orv_language_name(orv_handle*, int) { return ""; }
+void orv_set_window_active(orv_handle*, int active) { Call c("orv_set_window_active " + n(active)); }
+void orv_set_volume(orv_handle*, int, int) {}
+int orv_get_volume(orv_handle*, int) { return 0; }
+void orv_set_border_sound(orv_handle*, int) {}
+int orv_get_border_sound(orv_handle*) { return 0; }
+void orv_set_vibration(orv_handle*, int) {}
+int orv_get_vibration(orv_handle*) { return 0; }
+void orv_set_binaural(orv_handle*, int) {}
+int orv_get_binaural(orv_handle*) { return 0; }
+void orv_set_confirm_quit(orv_handle*, int) {}
+int orv_get_confirm_quit(orv_handle*) {
+  Call c("orv_get_confirm_quit");
+  return fakeCore().confirmQuit;
+}
+void orv_set_maximize(orv_handle*, int) {}
+int orv_get_maximize(orv_handle*) {
+  Call c("orv_get_maximize");
+  return fakeCore().maximize;
+}
+int orv_binaural_available(orv_handle*) { return 0; }
+int orv_output_count(orv_handle*) { return 0; }
+char const* orv_output_name(orv_handle*, int) { return ""; }
+void orv_set_output(orv_handle*, char const*) {}
+char const* orv_get_output(orv_handle*) { return ""; }
+int orv_sound_unheard(orv_handle*) { return 0; }
+void orv_restore_defaults(orv_handle*) {}
+int orv_settings_export(orv_handle*, char const*) { return 0; }
+int orv_settings_import(orv_handle*, char const*) { return 0; }
+int orv_privacy_known(orv_handle*) { return 0; }
+int orv_get_privacy(orv_handle*, int) { return -1; }
+void orv_set_privacy(orv_handle*, int, int) {}
+
+void orv_net_opened(orv_handle*, int) {}
+void orv_net_received(orv_handle*, int, char const*) {}
+void orv_net_received_binary(orv_handle*, int, void const*, int) {}
+void orv_net_closed(orv_handle*, int, char const*) {}
+void orv_stream_response(orv_handle*, int, int, char const*, char const*, int) {}
+int orv_stream_data(orv_handle*, int, void const*, int) { return 1; }
+void orv_stream_end(orv_handle*, int) {}
+void orv_aac_output(orv_handle*, int, float const*, int, int, int) {}
+int orv_stream_history_count(orv_handle*) { return 0; }
+char const* orv_stream_history_url(orv_handle*, int) { return ""; }
+char const* orv_stream_history_name(orv_handle*, int) { return ""; }
+void orv_stream_history_remove(orv_handle*, int) {}
+int orv_stream_play(orv_handle*, char const*, int) { return 0; }
+
+}  // extern "C"

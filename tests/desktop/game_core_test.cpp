@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using desktop::PlatformView;
+
+void askForm(char const* title, int count = 1) {
+  char const* labels[] = {"Name", "Password"};
+  int kinds[] = {0, 1};
+  char const* values[] = {"", ""};
+  int numbers[] = {0, 0};
+  static int tokens = 0;
+  fakeCore().host.show_form(fakeCore().host.context, title, count, labels, kinds, values, numbers,
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(++tokens)));
+}
+
+TEST_F(DesktopTest, TickGivesTheElapsedTimeAndDropsTheTimeAFormIsOpen) {
+  tick(0.01);
+  tick(0.03);
+  ASSERT_EQ(fakeCore().updates.size(), 2u);
+  EXPECT_NEAR(fakeCore().updates[1], 0.03, 1e-9);
+
+  fakeCore().duringUpdate = [] { askForm("Sign in"); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_TRUE(core->form());
+  std::size_t const before = fakeCore().updates.size();
+  tick(5);
+  tick(5);
+  EXPECT_EQ(fakeCore().updates.size(), before) << "the core waits for the form";
+
+  core->finishForm(true, *core->form());
+  tick(0.02);
+  EXPECT_NEAR(fakeCore().updates.back(), 0.02, 1e-9) << "the time the form was open is not made up";
+}
+
+TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
+  // The save dialog's loop goes on ticking and takes keys; the core is busy.
+  duringSave = [this] {
+    now += 30;
+    core->tick();
+    core->sendAction(7, true, false);
+    core->focusLine(2);
+    core->say("later");
+  };
+  fakeCore().duringUpdate = [] { fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "secret"); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(fakeCore().updates.size(), 1u) << "the tick inside the dialog was dropped";
+  EXPECT_TRUE(fakeCore().callsOf("orv_input").empty());
+
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_say"), std::vector<std::string>{"orv_say later"});
+  EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 2"});
+  tick(0.01);
+  EXPECT_NEAR(fakeCore().updates.back(), 0.01, 1e-6) << "the dialog's 30 s are not made up";
+  // TearDown checks that nothing re-entered.
+}
+
+TEST_F(DesktopTest, FormsAskedTogetherAreShownInTurnAndEachIsAnswered) {
+  fakeCore().formFields = 2;
+  fakeCore().duringUpdate = [] {
+    askForm("first", 2);
+    askForm("second", 2);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_TRUE(core->form());
+  EXPECT_EQ(core->form()->title, "first");
+  EXPECT_TRUE(fakeCore().answers.empty()) << "no answer goes in from inside the call";
+
+  desktop::FormRequest answer = *core->form();
+  answer.fields[0].text = "ann";
+  core->finishForm(true, answer);
+  ASSERT_TRUE(core->form());
+  EXPECT_EQ(core->form()->title, "second");
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_TRUE(fakeCore().answers[0].ok);
+  EXPECT_EQ(fakeCore().answers[0].texts, (std::vector<std::string>{"ann", ""}));
+
+  // An answer for a form no longer on screen is not taken.
+  core->finishForm(true, answer);
+  EXPECT_EQ(fakeCore().answers.size(), 1u);
+
+  fakeCore().duringUpdate = [] { askForm("third"); };
+  core->shutdown();
+  ASSERT_EQ(fakeCore().answers.size(), 2u) << "every form is answered, as cancelled at the end";
+  EXPECT_FALSE(fakeCore().answers[1].ok);
+  EXPECT_NE(fakeCore().answers[0].token, fakeCore().answers[1].token);
+}
+
+TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
+  fakeCore().duringUpdate = [] {
+    askForm("first");
+    askForm("second");
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  // The core's answer to the first form asks for another one at once.
+  fakeCore().duringFormDone = [] {
+    fakeCore().duringFormDone = nullptr;
+    askForm("third");
+  };
+  core->finishForm(false, *core->form());
+  EXPECT_EQ(core->form()->title, "second");
+  core->finishForm(false, *core->form());
+  EXPECT_EQ(core->form()->title, "third");
+}
+
+TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
+  core->sendAction(2, true, false);
+  core->sendAction(13, true, false);
+  fakeCore().clearCalls();
+  fakeCore().duringUpdate = [] { askForm("form"); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_TRUE(fakeCore().callsOf("orv_input").empty()) << "not from inside the core's call";
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_input"), (std::vector<std::string>{"orv_input 2 0 0", "orv_input 13 0 0"}));
+  core->finishForm(false, *core->form());
+
+  core->sendAction(7, true, false);
+  fakeCore().clearCalls();
+  core->setWindowActive(false);
+  EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_set_window_active 0", "orv_input 7 0 0"}));
+  EXPECT_FALSE(core->isHeld(7));
+}
+
+TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
+  fakeCore().refusals[1] = "needs a connection";
+  core->selectView(PlatformView::Messages);
+  EXPECT_EQ(core->view(), PlatformView::Game);
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"needs a connection"});
+  EXPECT_TRUE(fakeCore().callsOf("orv_view_entered").empty());
+
+  core->sendAction(5, true, false);
+  core->selectView(PlatformView::History);
+  EXPECT_EQ(core->view(), PlatformView::History);
+  EXPECT_EQ(fakeCore().callsOf("orv_view_entered"), std::vector<std::string>{"orv_view_entered 5"});
+  EXPECT_FALSE(core->isHeld(5)) << "a view change lets every key go";
+  EXPECT_EQ(core->windowTitle(), "view 5");
+
+  fakeCore().clearCalls();
+  core->selectView(PlatformView::History);
+  EXPECT_EQ(core->focusRequest(), 1);
+  EXPECT_TRUE(fakeCore().callsOf("orv_view_").empty());
+
+  core->selectView(PlatformView::Game);
+  core->selectView(PlatformView::Game);
+  EXPECT_EQ(fakeCore().callsOf("orv_view_entered"),
+            (std::vector<std::string>{"orv_view_entered 1", "orv_view_entered 1"}));
+
+  fakeCore().duringUpdate = [] { askForm("form"); };
+  tick();
+  fakeCore().clearCalls();
+  core->selectView(PlatformView::Leaderboard);
+  EXPECT_EQ(core->view(), PlatformView::Game) << "no view change while a form is open";
+}
+
+TEST_F(DesktopTest, ListMovementAddsTheEndsAndStepsOnlyWhereAsked) {
+  struct Case {
+    std::optional<int> index;
+    bool backward, toEdge, stepping;
+    bool result;
+    std::optional<int> selected;
+    std::vector<std::string> said;
+    bool edgeSound;
+  };
+  Case const cases[] = {
+      {2, false, false, true, true, std::nullopt, {"Bottom, c"}, true},
+      {2, false, true, false, true, std::nullopt, {"Bottom, c"}, true},
+      {2, true, false, true, true, 1, {"b"}, false},
+      {1, false, false, false, false, std::nullopt, {}, false},
+      {0, false, true, false, true, 2, {"c"}, false},
+      {0, true, false, false, true, std::nullopt, {"Top, a"}, true},
+      {std::nullopt, true, false, true, true, 0, {"a"}, false},
+      {std::nullopt, false, true, false, true, 2, {"c"}, false},
+      {std::nullopt, false, false, false, false, std::nullopt, {}, false},
+  };
+  fakeCore().phrases = {{"platform.first", "Top"}, {"platform.last", "Bottom"}};
+  for (Case const& c : cases) {
+    fakeCore().said.clear();
+    fakeCore().clearCalls();
+    std::optional<int> selected;
+    desktop::ListEdge list{{"a", "b", "c"}, c.index, [&selected](int i) { selected = i; }};
+    EXPECT_EQ(core->moveInList(c.backward, c.toEdge, c.stepping, &list), c.result);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(fakeCore().said, c.said);
+    EXPECT_EQ(fakeCore().callsOf("orv_edge_sound").size(), c.edgeSound ? 1u : 0u);
+  }
+  desktop::ListEdge empty{{}, std::nullopt, nullptr};
+  EXPECT_FALSE(core->moveInList(false, false, true, &empty));
+  EXPECT_FALSE(core->moveInList(false, false, true)) << "no active list";
+}
+
+TEST_F(DesktopTest, TheDisplayIsCopiedOnlyWhenItChanged) {
+  int changes = 0;
+  QObject::connect(core.get(), &desktop::GameCore::pictureChanged, [&changes] { ++changes; });
+  showMenu("Main menu", {"Play", "Quit"}, 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(core->picture().lines, (std::vector<std::string>{"Play", "Quit"}));
+  fakeCore().clearCalls();
+  tick();
+  EXPECT_TRUE(fakeCore().callsOf("orv_display_title").empty()) << "an unchanged revision reads nothing";
+  fakeCore().changeDisplay();  // a new revision with the same content
+  tick();
+  EXPECT_EQ(changes, 1);
+  fakeCore().target.shown = 1;
+  fakeCore().target.rings = -3;
+  fakeCore().changeDisplay();
+  tick();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(core->picture().target.rings, -3);
+  EXPECT_FALSE(core->picture().showsMenu());
+}
+
+TEST_F(DesktopTest, FocusingALineTellsTheCoreOnlyOfAChange) {
+  showMenu("Main menu", {"a", "b", "c"}, 1);
+  fakeCore().clearCalls();
+  core->focusLine(1);
+  core->focusLine(-1);
+  EXPECT_TRUE(fakeCore().calls.empty());
+  core->focusLine(2);
+  EXPECT_EQ(fakeCore().calls, std::vector<std::string>{"orv_display_focus 2"});
+  core->selectView(PlatformView::History);
+  fakeCore().clearCalls();
+  core->focusLine(0);
+  core->choose(0);
+  EXPECT_TRUE(fakeCore().calls.empty()) << "only in the game view";
+}
+
+TEST_F(DesktopTest, TheWindowTitleFollowsTheTopScreenTenTimesASecond) {
+  fakeCore().topTitle = "Hangman";
+  for (int i = 0; i < 9; ++i) tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane");
+  tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane - Hangman");
+  fakeCore().topTitle = "";
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane");
+}
+
+TEST_F(DesktopTest, SpeechAndQuittingFromTheCore) {
+  auto& h = fakeCore().host;
+  EXPECT_EQ(h.speak(h.context, "Hello", reinterpret_cast<void*>(7)), 1) << "its end is reported";
+  promiseSpeech = false;
+  EXPECT_EQ(h.speak(h.context, "Again", nullptr), 0);
+  EXPECT_EQ(spoken, (std::vector<std::string>{"Hello", "Again"}));
+  h.stop_speech(h.context);
+  EXPECT_EQ(stops, 1);
+
+  fakeCore().duringUpdate = [] { fakeCore().host.quit(fakeCore().host.context); };
+  tick();
+  EXPECT_TRUE(core->quitRequested());
+  EXPECT_EQ(quits, 0) << "not inside the core's call";
+  settle();
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
+  saveOutcome = {false, "platform.history_not_saved"};
+  fakeCore().phrases["platform.history_not_saved"] = "Not saved.";
+  int result = -1;
+  fakeCore().duringUpdate = [&result] {
+    result = fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>");
+  };
+  tick();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(fakeCore().said.empty());
+  settle();
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Not saved."});
+}
+
+TEST_F(DesktopTest, AScreenReaderStartingLaterTurnsNativeMenusOnAfterTheCall) {
+  fakeCore().duringUpdate = [this] { core->setNativeMenus(true); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_TRUE(fakeCore().callsOf("orv_set_native_menus").empty());
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_set_native_menus"), std::vector<std::string>{"orv_set_native_menus 1"});
+  EXPECT_EQ(fakeCore().callsOf("orv_refresh").size(), 1u) << "the screen on top shows itself again";
+  EXPECT_TRUE(core->nativeMenus());
+}
+
+TEST(GameCoreStart, WithoutAHandleNothingReachesTheCore) {
+  resetFakeCore();
+  fakeCore().giveNoHandle = true;
+  desktop::GameCore core({});
+  EXPECT_FALSE(core.start({}));
+  fakeCore().clearCalls();
+  core.tick();
+  core.sendAction(7, true, false);
+  core.selectView(PlatformView::History);
+  EXPECT_TRUE(fakeCore().calls.empty());
+  EXPECT_EQ(core.view(), PlatformView::Game);
+}
+
+TEST(GameCoreStart, StartsOnceWithTheLanguageAndNativeMenus) {
+  resetFakeCore();
+  desktop::GameCore core({});
+  desktop::GameCore::StartOptions options;
+  options.language = "pt";
+  options.nativeMenus = true;
+  EXPECT_TRUE(core.start(options));
+  EXPECT_FALSE(core.start(options));
+  EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_create pt", "orv_set_native_menus 1", "orv_start"}));
+  EXPECT_EQ(fakeCore().host.context, &core);
+  EXPECT_EQ(fakeCore().host.show_caption, nullptr);
+  EXPECT_EQ(fakeCore().host.vibrate, nullptr);
+}
+
+}  // namespace
+}  // namespace orv::test

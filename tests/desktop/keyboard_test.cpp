@@ -1,0 +1,187 @@
+#include <QtCore/qnamespace.h>
+
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+#include "desktop_keyboard.h"
+#include "key_translation.h"
+
+namespace orv::test {
+namespace {
+
+using desktop::FocusInfo;
+using desktop::KeyInput;
+using desktop::Modifiers;
+namespace keys = desktop::keys;
+
+constexpr Modifiers kNone{}, kShift{true, false, false, false}, kCtrl{false, true, false, false},
+    kAlt{false, false, true, false}, kSuper{false, false, false, true}, kShiftCtrl{true, true, false, false},
+    kAltCtrl{false, true, true, false};
+
+TEST(KeyTranslation, LettersGoByTheLayoutAndOtherKeysByPosition) {
+  struct Case {
+    desktop::KeyFacts facts;
+    int code;
+  };
+  Case const cases[] = {
+      {{Qt::Key_A, 24}, keys::letter('a')},   // the US Q position typing a
+      {{Qt::Key_Q, 38}, keys::letter('q')},
+      {{0x0444, 41}, 41},                      // a Cyrillic letter: its position
+      {{Qt::Key_Down, 0}, keys::Down},         // no native code: by the Qt key
+      {{Qt::Key_1, 0, true}, 87},              // keypad 1
+      {{Qt::Key_1, 0, false}, 10},
+      {{Qt::Key_Enter, 0}, keys::KeypadEnter},
+      {{Qt::Key_Exclam, 10}, 10},              // Shift+1 keeps its position
+      {{Qt::Key_Tab, 0}, 0},
+  };
+  for (Case const& c : cases) EXPECT_EQ(desktop::keyCodeOf(c.facts), c.code) << c.facts.qtKey;
+}
+
+TEST(KeyTranslation, TheKeyTableWithCtrlForCommandAndAltForOption) {
+  struct Case {
+    int code;
+    Modifiers mods;
+    int action;
+  };
+  Case const cases[] = {
+      {keys::letter('s'), kNone, 21},      {keys::letter('s'), kShift, 73},    {keys::letter('s'), kCtrl, 22},
+      {keys::letter('s'), kShiftCtrl, 0},  {keys::letter('a'), kNone, 40},     {keys::letter('k'), kNone, 0},
+      {keys::letter('h'), kShiftCtrl, 11}, {keys::letter('h'), kAltCtrl, 27},  {keys::letter('h'), kNone, 0},
+      {keys::letter('p'), kShiftCtrl, 31}, {keys::letter('j'), kCtrl, 26},     {keys::letter('j'), kNone, 0},
+      {keys::Return, kCtrl, 78},           {keys::KeypadEnter, kAlt, 7},       {keys::Return, kShift, 7},
+      {keys::Down, kShift, 37},            {keys::Down, kCtrl, 2},             {keys::Up, kAlt, 1},
+      {keys::Left, kSuper, 3},             {keys::Escape, kShiftCtrl, 9},      {keys::Space, kNone, 8},
+      {keys::Space, kShift, 0},            {keys::Backspace, kCtrl, 23},       {keys::Delete, kNone, 23},
+      {keys::F5, kShift, 45},              {keys::F5, kCtrl, 15},              {keys::F1, kShift, 10},
+      {keys::F1, kCtrl, 35},               {12, kNone, 48},                    {12, kShift, 57},
+      {12, kCtrl, 0},                      {81, kNone, 54},                    {19, kNone, 0},
+  };
+  for (Case const& c : cases) EXPECT_EQ(desktop::actionFor(c.code, c.mods), c.action) << c.code;
+  EXPECT_EQ(desktop::viewShortcut(19), 0);
+  EXPECT_EQ(desktop::viewShortcut(89), 3);  // keypad 3
+  EXPECT_EQ(desktop::viewShortcut(85), std::nullopt);  // keypad 6
+  EXPECT_EQ(desktop::viewShortcut(16), std::nullopt);
+}
+
+class KeyboardTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    keyboard = std::make_unique<desktop::DesktopKeyboard>(*core);
+  }
+
+  static KeyInput key(int qtKey, int code, Modifiers mods = {}, bool press = true, bool repeat = false) {
+    return {press, repeat, qtKey, code, mods, "K"};
+  }
+  bool press(int qtKey, int code, Modifiers mods = {}, bool repeat = false) {
+    return keyboard->handle(key(qtKey, code, mods, true, repeat), focus);
+  }
+  bool release(int qtKey, int code, Modifiers mods = {}, bool repeat = false) {
+    return keyboard->handle(key(qtKey, code, mods, false, repeat), focus);
+  }
+  std::vector<std::string> inputs() const { return fakeCore().callsOf("orv_input"); }
+
+  FocusInfo focus{false, false, true, "none", false};
+  std::unique_ptr<desktop::DesktopKeyboard> keyboard;
+};
+
+TEST_F(KeyboardTest, AReleaseSendsWhatItsPressSentAndAutoRepeatSendsNoRelease) {
+  int const s = keys::letter('s');
+  EXPECT_TRUE(press(Qt::Key_S, s, kShift));
+  EXPECT_TRUE(press(Qt::Key_S, s, kNone, true));       // Shift let go, the key repeats
+  EXPECT_TRUE(release(Qt::Key_S, s, kNone, true));     // the window system's repeat release
+  EXPECT_TRUE(release(Qt::Key_S, s, kNone));
+  EXPECT_EQ(inputs(), (std::vector<std::string>{"orv_input 73 1 0", "orv_input 73 1 1", "orv_input 73 0 0"}));
+
+  fakeCore().clearCalls();
+  EXPECT_TRUE(press(Qt::Key_K, keys::letter('k')));  // no action: kept from the window
+  EXPECT_TRUE(release(Qt::Key_K, keys::letter('k')));
+  EXPECT_FALSE(press(Qt::Key_K, keys::letter('k'), kCtrl));  // left for the window's own shortcuts
+  EXPECT_TRUE(inputs().empty());
+}
+
+TEST_F(KeyboardTest, CtrlAndADigitSwitchViewsOnce) {
+  EXPECT_TRUE(press(Qt::Key_3, 12, kCtrl));
+  EXPECT_TRUE(press(Qt::Key_3, 12, kCtrl, true));
+  EXPECT_TRUE(release(Qt::Key_3, 12, kCtrl));
+  EXPECT_EQ(fakeCore().callsOf("orv_view_entered"), std::vector<std::string>{"orv_view_entered 3"});
+  EXPECT_EQ(core->view(), desktop::PlatformView::Voice);
+  EXPECT_FALSE(press(Qt::Key_7, 16, kCtrl)) << "no view: passed on";
+
+  // In a side view Escape goes back, and Ctrl+I brings the game view back first.
+  EXPECT_TRUE(press(Qt::Key_Escape, keys::Escape));
+  EXPECT_TRUE(release(Qt::Key_Escape, keys::Escape));
+  EXPECT_EQ(core->view(), desktop::PlatformView::Game);
+  core->selectView(desktop::PlatformView::History);
+  fakeCore().clearCalls();
+  EXPECT_TRUE(press(Qt::Key_I, keys::letter('i'), kCtrl));
+  EXPECT_EQ(core->view(), desktop::PlatformView::Game);
+  EXPECT_EQ(inputs(), (std::vector<std::string>{"orv_input 25 1 0", "orv_input 25 0 0"}));
+}
+
+TEST_F(KeyboardTest, ShiftKeysAndTheLoneCtrl) {
+  EXPECT_FALSE(press(Qt::Key_Shift, keys::ShiftLeft, kShift));
+  EXPECT_FALSE(release(Qt::Key_Shift, keys::ShiftLeft));
+  EXPECT_FALSE(press(Qt::Key_Shift, keys::ShiftRight, kShift));
+  EXPECT_FALSE(press(Qt::Key_Control, keys::ControlLeft, kShiftCtrl));  // Shift held: no silence
+  EXPECT_FALSE(release(Qt::Key_Control, keys::ControlLeft, kShift));
+  EXPECT_FALSE(release(Qt::Key_Shift, keys::ShiftRight));
+  EXPECT_FALSE(press(Qt::Key_Control, keys::ControlRight, kCtrl));
+  EXPECT_EQ(inputs(), (std::vector<std::string>{"orv_input 13 1 0", "orv_input 13 0 0", "orv_input 14 1 0",
+                                                 "orv_input 14 0 0", "orv_input 12 1 0", "orv_input 12 0 0"}));
+}
+
+TEST_F(KeyboardTest, MenuListsForAScreenReaderMoveThemselvesAndTheShellAddsTheEnds) {
+  core->setNativeMenus(true);
+  showMenu("Main menu", {"Play", "Settings", "Quit"}, 2);
+  std::optional<int> selected;
+  core->publishList({{"Play", "Settings", "Quit"}, 2, [&selected](int i) { selected = i; }});
+  fakeCore().phrases["platform.last"] = "Bottom";
+  focus = {false, true, false, "list", false};
+  fakeCore().clearCalls();
+
+  EXPECT_TRUE(press(Qt::Key_Down, keys::Down));  // at the end: the shell says so
+  EXPECT_TRUE(release(Qt::Key_Down, keys::Down));
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Bottom, Quit"});
+  EXPECT_FALSE(press(Qt::Key_Up, keys::Up)) << "between the ends the list moves itself";
+  EXPECT_FALSE(release(Qt::Key_Up, keys::Up));
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
+  EXPECT_TRUE(release(Qt::Key_Return, keys::Return));
+  EXPECT_EQ(fakeCore().callsOf("orv_display_choose"), std::vector<std::string>{"orv_display_choose 2"});
+  EXPECT_TRUE(inputs().empty());
+
+  // Focus elsewhere: the shell moves the list itself.
+  focus = {false, false, true, "none", false};
+  EXPECT_TRUE(press(Qt::Key_Home, keys::Home));
+  EXPECT_EQ(selected, 0);
+
+  // Without a screen reader the core moves and speaks.
+  core->setNativeMenus(false);
+  fakeCore().clearCalls();
+  EXPECT_TRUE(press(Qt::Key_Down, keys::Down));
+  EXPECT_TRUE(release(Qt::Key_Down, keys::Down));
+  EXPECT_EQ(inputs(), (std::vector<std::string>{"orv_input 2 1 0", "orv_input 2 0 0"}));
+}
+
+TEST_F(KeyboardTest, OverTheTargetEnterIsAnAction) {
+  core->setNativeMenus(true);
+  fakeCore().target.shown = 1;
+  showMenu("Archery", {"a line"}, 0);
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
+  EXPECT_EQ(inputs(), std::vector<std::string>{"orv_input 7 1 0"});
+}
+
+TEST_F(KeyboardTest, PressesAreLoggedButNeverFromATextFieldOrADialog) {
+  EXPECT_FALSE(press(Qt::Key_K, keys::letter('k'), kCtrl));
+  EXPECT_TRUE(press(Qt::Key_S, keys::letter('s')));  // taken in the game view: not logged
+  focus.textEditor = true;
+  EXPECT_FALSE(press(Qt::Key_P, keys::letter('p')));
+  focus.textEditor = false;
+  focus.dialogOpen = true;
+  press(Qt::Key_Q, keys::letter('q'), kCtrl);
+  ASSERT_EQ(fakeCore().logged.size(), 1u);
+  EXPECT_EQ(fakeCore().logged[0], "desktop key 45 (K) ctrl in game, focus none, passed on");
+}
+
+}  // namespace
+}  // namespace orv::test

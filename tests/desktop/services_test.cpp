@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "announcer.h"
+#include "fake_core.h"
+#include "file_export.h"
+#include "form_request.h"
+#include "secret_store.h"
+
+namespace orv::test {
+namespace {
+
+using desktop::FormRequest;
+
+TEST(FormRequest, MissingArraysAndOddKindsGiveTextFields) {
+  FormRequest const bare = desktop::makeFormRequest(nullptr, 2, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(bare.fields.size(), 2u);
+  for (auto const& f : bare.fields) {
+    EXPECT_EQ(f.kind, FormRequest::Kind::Text);
+    EXPECT_EQ(f.label, "");
+    EXPECT_EQ(f.text, "");
+    EXPECT_EQ(f.selected, 0);
+  }
+  char const* labels[] = {"Pick", "Tick", nullptr};
+  int kinds[] = {3, 2, 7};
+  char const* values[] = {"a\nb\nc", "", "word"};
+  int numbers[] = {1, 5, 0};
+  FormRequest const form = desktop::makeFormRequest("T", 3, labels, kinds, values, numbers, nullptr);
+  EXPECT_EQ(form.fields[0].options, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(form.fields[0].text, "");
+  EXPECT_EQ(form.fields[0].selected, 1);
+  EXPECT_TRUE(form.fields[1].checked);
+  EXPECT_EQ(form.fields[2].kind, FormRequest::Kind::Text);
+  EXPECT_EQ(form.fields[2].text, "word");
+  EXPECT_TRUE(desktop::makeFormRequest("T", -1, labels, kinds, values, numbers, nullptr).fields.empty());
+}
+
+TEST(FormRequest, AnswersCarryOneTextAndNumberPerFieldAndArraysEvenWithoutFields) {
+  resetFakeCore();
+  char const* labels[] = {"Pick", "Tick", "Name"};
+  int kinds[] = {3, 2, 0};
+  char const* values[] = {"a\nb", "", "ann"};
+  int numbers[] = {1, 5, 9};
+  fakeCore().formFields = 3;
+  desktop::submitForm(fakeHandle(), desktop::makeFormRequest("T", 3, labels, kinds, values, numbers, nullptr), true);
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_EQ(fakeCore().answers[0].texts, (std::vector<std::string>{"", "", "ann"}));
+  EXPECT_EQ(fakeCore().answers[0].numbers, (std::vector<int>{1, 1, 0}));
+
+  fakeCore().formFields = 0;
+  desktop::submitForm(fakeHandle(), desktop::makeFormRequest("T", 0, nullptr, nullptr, nullptr, nullptr, nullptr), true);
+  EXPECT_TRUE(fakeCore().answers[1].ok);
+  EXPECT_TRUE(fakeCore().answers[1].arrays) << "NULL arrays would be a cancel";
+  desktop::submitForm(fakeHandle(), {}, false);
+  EXPECT_FALSE(fakeCore().answers[2].ok);
+}
+
+TEST(SecretStore, ReadsCopyOnlyWhatFitsAndAlwaysGiveTheLength) {
+  char buffer[1024];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(desktop::readInto([] { return std::nullopt; }, buffer, 1024), 0);
+  EXPECT_EQ(desktop::readInto([] { return std::string(2000, 'x'); }, buffer, 1024), 2000);
+  EXPECT_EQ(buffer[0], '#') << "too long: nothing copied";
+  EXPECT_EQ(desktop::readInto([] { return std::string(100, 'y'); }, buffer, 1024), 100);
+  EXPECT_EQ(buffer[99], 'y');
+  EXPECT_EQ(buffer[100], '#') << "no terminator";
+  EXPECT_EQ(desktop::readInto([] { return std::string(5, 'z'); }, nullptr, 0), 5);
+}
+
+TEST(Announcer, TheFirstTextAndTheOneAfterAStopCutIn) {
+  std::vector<std::string> out;
+  desktop::Announcer a({[&](std::string const& text, void*) {
+                          out.push_back(text);
+                          return true;
+                        },
+                        [&] { out.push_back("cancel"); }});
+  EXPECT_TRUE(a.say("one", nullptr));
+  a.say("two", nullptr);
+  a.stop();
+  a.say("three", nullptr);
+  EXPECT_EQ(out, (std::vector<std::string>{"cancel", "one", "two", "cancel", "cancel", "three"}));
+}
+
+TEST(FileExport, NamesFromTheCoreAreCutToTheirLastPart) {
+  struct Case {
+    char const* in;
+    char const* out;
+  };
+  Case const cases[] = {{"history.html", "history.html"}, {"../../etc/passwd", "passwd"}, {"a\\b.txt", "b.txt"},
+                        {"a\nb", "a_b"},                   {"", "file"},                  {"dir/", "file"},
+                        {"..", "_"}};
+  for (Case const& c : cases) EXPECT_EQ(desktop::baseName(c.in).toStdString(), c.out) << c.in;
+}
+
+TEST(FileExport, SavesWhereChosenAndNeverLosesTheFileThatWasThere) {
+  QTemporaryDir place;
+  QString chosen = place.path() + "/key.txt";
+  QString suggested;
+  desktop::FileExport files(
+      [&](QString const&, QString const& s, QString const&) {
+        suggested = s;
+        return chosen;
+      },
+      place.path(), nullptr);
+  EXPECT_TRUE(files.saveTextFile("../key.txt", "first").saved);
+  EXPECT_EQ(suggested, place.path() + "/key.txt");
+  EXPECT_TRUE(files.saveTextFile("key.txt", "second").saved);
+  QFile read(chosen);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), QByteArray("second"));
+  read.close();
+
+  // The history page is prepared in the private folder, readable by its owner only.
+  chosen = place.path() + "/history.html";
+  EXPECT_TRUE(files.saveHistory("history.html", "<p>hi</p>").saved);
+  QFileInfo const folder(files.privateFolder());
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+
+  // A prepared file that cannot be read: the failure is said, the old file stays.
+  chosen = place.path() + "/key.txt";
+  desktop::SaveOutcome const failed = files.exportFile(place.path() + "/missing.json", {}, "platform.settings_export_failed");
+  EXPECT_FALSE(failed.saved);
+  EXPECT_STREQ(failed.failurePhrase, "platform.settings_export_failed");
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), QByteArray("second"));
+
+  chosen.clear();  // cancelled: silent
+  desktop::SaveOutcome const cancelled = files.saveHistory("history.html", "<p>");
+  EXPECT_FALSE(cancelled.saved);
+  EXPECT_EQ(cancelled.failurePhrase, nullptr);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,237 @@
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "accessibility.h"
+#include "audio_list.h"
+#include "desktop_fixture.h"
+#include "form_sheet.h"
+#include "game_view.h"
+#include "main_window.h"
+#include "root_view.h"
+#include "target_geometry.h"
+#include "target_view.h"
+
+namespace orv::test {
+namespace {
+
+using desktop::AudioList;
+
+TEST(TargetGeometry, TheFieldFitsTheCanvas) {
+  desktop::Picture::Target t;  // 350 x 150, rings of 16, 11 rings
+  auto const g = desktop::targetGeometry(700, 400, t);
+  EXPECT_DOUBLE_EQ(g.scale, 1.0);
+  EXPECT_EQ(g.centre, QPointF(350, 200));
+  EXPECT_DOUBLE_EQ(desktop::ringRadius(g, t, 11), 176);
+  EXPECT_DOUBLE_EQ(desktop::targetGeometry(1400, 220, t).scale, 220.0 / 364);
+
+  t.x = 10;
+  t.y = 20;
+  EXPECT_EQ(desktop::aimPoint(g, t), QPointF(360, 180)) << "y upwards is up on the canvas";
+  struct Ring {
+    long long k;
+    QColor colour;
+  };
+  for (Ring r : {Ring{1, Qt::yellow}, Ring{4, Qt::red}, Ring{5, Qt::blue}, Ring{8, Qt::black}, Ring{9, Qt::white},
+                 Ring{13, Qt::white}})
+    EXPECT_EQ(desktop::ringColour(r.k), r.colour) << r.k;
+  EXPECT_TRUE(desktop::fitsInRow({100, 100, 100, 100}, 28, 484));
+  EXPECT_FALSE(desktop::fitsInRow({100, 100, 100, 100}, 28, 483));
+}
+
+TEST(TargetView, TextsGoTwoByTwoWhenTheRowDoesNotFit) {
+  desktop::TargetView view;
+  view.resize(2000, 500);
+  view.show();
+  view.present({}, {"Round 1 of 16", "3 arrows left", "12 of 20 points", "Total 40"});
+  EXPECT_TRUE(view.textsInOneRow());
+  view.resize(200, 500);
+  EXPECT_FALSE(view.textsInOneRow());
+}
+
+TEST_F(DesktopTest, AListKeepsItsSelectionWithinItsRowsAndTellsItsOwner) {
+  std::vector<int> told;
+  AudioList list(*core, false, false);
+  QObject::connect(&list, &AudioList::selectionChanged, [&told](int row) { told.push_back(row); });
+  list.present({"a", "b", "c", "d", "e"}, std::nullopt);
+  list.show();
+  EXPECT_EQ(list.selection(), 0) << "an unselected list selects its first row";
+  EXPECT_EQ(told, std::vector<int>{0});
+  ASSERT_TRUE(core->activeList());
+  EXPECT_EQ(core->activeList()->labels.size(), 5u);
+
+  list.present({"a", "b", "c", "d", "e"}, 4);
+  told.clear();
+  list.present({"a", "b"}, 4);
+  EXPECT_EQ(list.selection(), 1);
+  EXPECT_EQ(told, std::vector<int>{1});
+  list.present({}, 1);
+  EXPECT_EQ(list.selection(), std::nullopt);
+
+  // The keyboard moves it through the active list; the owner hears of it.
+  list.present({"x", "y"}, 0);
+  told.clear();
+  core->activeList()->select(1);
+  EXPECT_EQ(told, std::vector<int>{1});
+  EXPECT_EQ(core->activeList()->index, 1);
+}
+
+TEST_F(DesktopTest, TheActiveListIsTheLastShownAndOnlyItsOwnHidingClearsIt) {
+  AudioList first(*core, false, false), second(*core, false, false);
+  first.present({"one"}, 0);
+  second.present({"two"}, 0);
+  first.show();
+  second.show();
+  EXPECT_EQ(core->activeList()->labels, std::vector<std::string>{"two"});
+  first.hide();
+  EXPECT_EQ(core->activeList()->labels, std::vector<std::string>{"two"});
+  second.hide();
+  EXPECT_FALSE(core->activeList());
+}
+
+TEST(AudioList, RowsReadAsLabelAndValueAtTheLastCommaAndSpace) {
+  EXPECT_EQ(desktop::splitAtLastComma("A, B, C"), (std::pair<std::string, std::string>{"A, B", "C"}));
+  EXPECT_EQ(desktop::splitAtLastComma("A,B"), (std::pair<std::string, std::string>{"A,B", ""}));
+  EXPECT_EQ(desktop::splitAtLastComma("plain"), (std::pair<std::string, std::string>{"plain", ""}));
+}
+
+class GameViewTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    view = std::make_unique<desktop::GameView>(*core);
+    view->resize(960, 720);
+    view->show();
+    settle();
+  }
+  void TearDown() override {
+    view.reset();
+    DesktopTest::TearDown();
+  }
+  QAccessibleInterface* accessible() const { return QAccessible::queryAccessibleInterface(view.get()); }
+  std::unique_ptr<desktop::GameView> view;
+};
+
+TEST_F(GameViewTest, AMenuIsAHeadingAndAListThatFocusesTheCoresLine) {
+  showMenu("", {"Play alone", "Quit"}, -1);
+  settle();
+  EXPECT_TRUE(view->list()->isVisible());
+  EXPECT_EQ(view->heading()->text(), "Orvane") << "an empty title shows the product's name";
+  EXPECT_EQ(view->list()->accessibleName(), "") << "while the list's name stays empty";
+  EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 0"});
+
+  QAccessibleInterface* a = accessible();
+  ASSERT_EQ(a->childCount(), 2);
+  EXPECT_EQ(a->child(0)->role(), QAccessible::Heading);
+  EXPECT_EQ(a->child(1)->role(), QAccessible::List);
+
+  fakeCore().selected = 1;
+  showMenu("Main menu", {"Play alone", "Quit"}, 1);
+  fakeCore().clearCalls();
+  settle();
+  EXPECT_EQ(view->list()->selection(), 1);
+  EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the core's own selection is not sent back";
+  view->list()->setCurrentRow(0);
+  EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 0"});
+}
+
+TEST_F(GameViewTest, OutsideMenusTheViewIsOneElementReadingTheCurrentLine) {
+  fakeCore().target.shown = 1;
+  fakeCore().target.rings = 11;
+  fakeCore().target.maxX = 350;
+  fakeCore().target.maxY = 150;
+  fakeCore().target.ring = 16;
+  showMenu("Archery", {"a line"}, 0);
+  settle();
+  EXPECT_TRUE(view->target()->isVisible());
+  EXPECT_FALSE(view->list()->isVisible()) << "the target, not the lines";
+  QAccessibleInterface* a = accessible();
+  EXPECT_EQ(a->childCount(), 0);
+  EXPECT_EQ(a->text(QAccessible::Name), "Archery");
+  fakeCore().host.show_line(fakeCore().host.context, "Aim with the arrows");
+  EXPECT_EQ(a->text(QAccessible::Name), "Aim with the arrows");
+  EXPECT_FALSE(fakeCore().callsOf("orv_phrase_n platform.picture_round").empty());
+
+  fakeCore().target.shown = 0;
+  fakeCore().host.show_line(fakeCore().host.context, "");
+  showMenu("", {}, -1);
+  EXPECT_EQ(a->text(QAccessible::Name), "Orvane");
+}
+
+TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
+  desktop::RootView root(*core);
+  root.show();
+  fakeCore().formFields = 3;
+  char const* labels[] = {"Name", "Remember", "Seat"};
+  int kinds[] = {0, 2, 3};
+  char const* values[] = {"", "", "left\nright"};
+  int numbers[] = {0, 0, 1};
+  fakeCore().duringUpdate = [&] {
+    fakeCore().host.show_form(fakeCore().host.context, "Sign in", 3, labels, kinds, values, numbers,
+                              reinterpret_cast<void*>(1));
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  desktop::FormSheet* sheet = root.formSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  sheet->findChild<QLineEdit*>()->setText("ann");
+  sheet->findChild<QCheckBox*>()->setChecked(true);
+  EXPECT_EQ(sheet->findChild<QComboBox*>()->currentIndex(), 1);
+  auto* buttons = sheet->findChild<QDialogButtonBox*>();
+  for (QAbstractButton* b : buttons->buttons())
+    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) b->click();
+  settle();
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_TRUE(fakeCore().answers[0].ok);
+  EXPECT_EQ(fakeCore().answers[0].texts[0], "ann");
+  EXPECT_EQ(fakeCore().answers[0].numbers, (std::vector<int>{0, 1, 1}));
+  EXPECT_FALSE(core->form());
+
+  // Closed by any other means: a cancel, once.
+  fakeCore().duringUpdate = [&] {
+    fakeCore().host.show_form(fakeCore().host.context, "Again", 0, nullptr, nullptr, nullptr, nullptr,
+                              reinterpret_cast<void*>(2));
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_NE(root.formSheet(), nullptr);
+  root.formSheet()->reject();
+  settle();
+  ASSERT_EQ(fakeCore().answers.size(), 2u);
+  EXPECT_FALSE(fakeCore().answers[1].ok);
+}
+
+TEST_F(DesktopTest, QuittingAsksOnlyWhenThePlayerWantsIt) {
+  std::vector<std::string> asked;
+  bool yes = false;
+  desktop::MainWindow window(*core, [&](QString const& message, QString const& no, QString const&, QString const&) {
+    asked.push_back(message.toStdString() + " / " + no.toStdString());
+    return yes;
+  });
+  fakeCore().phrases["platform.close_confirm"] = "Quit?";
+  fakeCore().phrases["platform.no"] = "No";
+  EXPECT_FALSE(window.confirmQuit());
+  EXPECT_EQ(asked, std::vector<std::string>{"Quit? / No"});
+  EXPECT_EQ(fakeCore().callsOf("orv_input 12").size(), 2u) << "speech silenced first";
+  yes = true;
+  EXPECT_TRUE(window.confirmQuit());
+  fakeCore().confirmQuit = 0;
+  EXPECT_TRUE(window.confirmQuit());
+  EXPECT_EQ(asked.size(), 2u);
+  fakeCore().confirmQuit = 1;
+  fakeCore().duringUpdate = [] { fakeCore().host.quit(fakeCore().host.context); };
+  tick();
+  EXPECT_TRUE(window.confirmQuit()) << "the core asked to quit";
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,151 @@
+// The desktop window over the real core, driven with keys as the window
+// system sends them: the menus as a screen reader's lists, an archery match
+// with its target (both saved as pictures in the build tree), and the
+// game-server connection through the desktop's own links.
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "api/api_instance.h"
+#include "audio_list.h"
+#include "target_view.h"
+#include "desktop_session.h"
+#include "game_view.h"
+#include "key_translation.h"
+#include "net/online_client.h"
+#include "root_view.h"
+#include "support/server/game_server.h"
+
+namespace orv::test {
+namespace {
+
+namespace keys = desktop::keys;
+
+void toMainMenu(DesktopSession& s) {
+  // The welcome screen goes on to the main menu with Enter.
+  std::string const main = s.phrase("platform.main_menu");
+  ASSERT_FALSE(main.empty());
+  s.pump(20);
+  s.press(Qt::Key_Return, keys::Return);
+  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == main; }, 5)) << s.core().picture().title;
+}
+
+TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(s.core().picture().showsMenu());
+  EXPECT_TRUE(s.window().root()->gameView()->list()->isVisible());
+  s.pump(10);  // the title follows ten times a second
+  EXPECT_EQ(s.window().windowTitle().toStdString().rfind("Orvane", 0), 0u);
+  std::string const menu = s.screenshot("main_menu");
+  EXPECT_GT(QFileInfo(QString::fromStdString(menu)).size(), 1000);
+
+  ASSERT_TRUE(s.choose(s.phrase("platform.games")));
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_create")));
+  ASSERT_TRUE(s.choose(s.phrase("platform.category_skill")));
+  ASSERT_TRUE(s.choose(s.phrase("archery.game")));
+  ASSERT_TRUE(s.choose(s.phrase("platform.level_beginner")));
+  s.press(Qt::Key_B, keys::letter('b'));  // a bot joins
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_start")));
+  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
+  EXPECT_TRUE(s.window().root()->gameView()->target()->isVisible());
+
+  // Space held draws and aims; the picture is taken while aiming.
+  s.pump(50);
+  s.down(Qt::Key_Space, keys::Space);
+  for (int i = 0; i < 120; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
+  EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().target.aiming; }, 3));
+  std::string const game = s.screenshot("game_in_progress");
+  EXPECT_GT(QFileInfo(QString::fromStdString(game)).size(), 1000);
+  s.up(Qt::Key_Space, keys::Space);
+  EXPECT_TRUE(s.pumpUntil([&] { return !s.core().isHeld(8); }, 1));
+}
+
+TEST(DesktopPlay, WithoutAScreenReaderTheCoreMovesInItsMenus) {
+  DesktopSession s({.nativeMenus = false});
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  int const before = s.core().picture().selected;
+  s.press(Qt::Key_Down, keys::Down);
+  s.pump(2);
+  EXPECT_EQ(s.core().picture().selected, before + 1);
+  s.press(Qt::Key_End, keys::End);
+  s.pump(2);
+  EXPECT_EQ(s.core().picture().selected, static_cast<int>(s.core().picture().lines.size()) - 1);
+}
+
+TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
+  GameServer server;
+  DesktopSession s({.server = server.url()});
+  // The core's time goes at the pace of the network's.
+  auto const inRealTime = [&] {
+    s.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  s.core().handle()->online->connect("en");
+  auto const hello = server.expect("hello", {}, std::chrono::seconds(10), inRealTime);
+  ASSERT_TRUE(hello) << "no hello reached the server";
+  EXPECT_EQ((*hello)["language"], "en");
+  EXPECT_TRUE(server.waitFor([&] { return s.core().handle()->online->status == net::Status::Connected; },
+                             std::chrono::seconds(10), inRealTime));
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Every game registered, reached in the window from the main menu through
+// the menus' lists and started at its local table.
+struct GameRoad {
+  char const* id;
+  char const* category;
+  char const* line;   // the game's line in its category
+  char const* level;  // a level to choose first, or null
+};
+
+void PrintTo(GameRoad const& road, std::ostream* out) { *out << road.id; }
+
+class EveryGame : public ::testing::TestWithParam<GameRoad> {};
+
+TEST_P(EveryGame, StartsInTheWindow) {
+  GameRoad const road = GetParam();
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.games")));
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_create")));
+  ASSERT_TRUE(s.choose(s.phrase((std::string("platform.category_") + road.category).c_str())));
+  ASSERT_TRUE(s.choose(s.phrase(road.line)));
+  if (road.level) ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  std::string const start = s.phrase("platform.table_start");
+  auto const& lines = s.core().picture().lines;
+  if (std::find(lines.begin(), lines.end(), start) != lines.end()) {
+    for (int i = 0; i < 3; ++i) s.press(Qt::Key_B, keys::letter('b'));  // bots, for the games that need them
+    ASSERT_TRUE(s.choose(start));
+  }
+  std::string const name = s.phrase((std::string(road.id) + ".name").c_str());
+  EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().title == name; }, 5))
+      << "at " << s.core().picture().title;
+  s.pump(100);
+  EXPECT_TRUE(s.core().handle() != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
+                         ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_advanced", "skill", "archery.game",
+                                                    "platform.level_advanced"},
+                                           GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr},
+                                           GameRoad{"blackjack", "casino", "blackjack.name", nullptr},
+                                           GameRoad{"poker", "casino", "poker.name", nullptr},
+                                           GameRoad{"president", "cards", "president.name", nullptr},
+                                           GameRoad{"hangman", "puzzle", "hangman.name", nullptr}),
+                         [](auto const& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,108 @@
+#include "desktop_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QThread>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "key_translation.h"
+#include "net_host.h"
+#include "shared_links.h"
+
+namespace orv::test {
+
+DesktopSession::DesktopSession(SessionOptions options) {
+  net_ = std::make_shared<host::NetHost>(options.server, host::WebSocketOptions{.caFile = options.caFile});
+  desktop::shareConnection(net_);
+  core_ = std::make_unique<desktop::GameCore>(desktop::GameCore::Services{}, [this] { return now_; });
+  desktop::GameCore::StartOptions start;
+  start.resources = ORV_RESOURCES_DIR;
+  start.data = data_.path().string();
+  start.language = "en";
+  start.nativeMenus = options.nativeMenus;
+  desktop::addSharedCallbacks(start.table);
+  EXPECT_TRUE(core_->start(start));
+  net_->attach(core_->handle());
+  window_ = std::make_unique<desktop::MainWindow>(*core_, [](auto const&...) { return true; });
+  window_->show();
+  window_->activateWindow();
+  keyboard_ = std::make_unique<desktop::DesktopKeyboard>(*core_);
+  keyboard_->install(window_->windowHandle());
+  pump(5);
+}
+
+DesktopSession::~DesktopSession() {
+  core_->shutdown();
+  keyboard_.reset();
+  window_.reset();
+  desktop::shareConnection(nullptr);
+  net_.reset();
+}
+
+void DesktopSession::pump(int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    now_ += 0.01;
+    core_->tick();
+    QCoreApplication::processEvents();
+  }
+}
+
+bool DesktopSession::pumpUntil(std::function<bool()> const& done, double seconds) {
+  for (double t = 0; t < seconds; t += 0.01) {
+    if (done()) return true;
+    pump();
+    // Network answers come in real time.
+    if (static_cast<int>(t * 100) % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+void DesktopSession::down(int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat) {
+  QKeyEvent event(QEvent::KeyPress, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), repeat);
+  QCoreApplication::sendEvent(window_->windowHandle(), &event);
+  pump();
+}
+
+void DesktopSession::up(int qtKey, int code, Qt::KeyboardModifiers mods) {
+  QKeyEvent event(QEvent::KeyRelease, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), false);
+  QCoreApplication::sendEvent(window_->windowHandle(), &event);
+  pump();
+}
+
+void DesktopSession::press(int qtKey, int code, Qt::KeyboardModifiers mods) {
+  down(qtKey, code, mods);
+  up(qtKey, code, mods);
+}
+
+bool DesktopSession::choose(std::string const& text) {
+  auto const& lines = core_->picture().lines;
+  auto const found = std::find(lines.begin(), lines.end(), text);
+  if (found == lines.end()) {
+    ADD_FAILURE() << "no line " << text << " in " << core_->picture().title;
+    return false;
+  }
+  int const index = static_cast<int>(found - lines.begin());
+  press(Qt::Key_Home, desktop::keys::Home);
+  for (int i = 0; i < index; ++i) press(Qt::Key_Down, desktop::keys::Down);
+  pump(2);
+  EXPECT_EQ(core_->picture().selected, index) << text;
+  press(Qt::Key_Return, desktop::keys::Return);
+  pump(2);
+  return true;
+}
+
+std::string DesktopSession::screenshot(std::string const& name) {
+  QDir().mkpath(QStringLiteral(ORV_SCREENSHOTS_DIR));
+  std::string const path = std::string(ORV_SCREENSHOTS_DIR) + "/" + name + ".png";
+  EXPECT_TRUE(window_->grab().save(QString::fromStdString(path))) << path;
+  return path;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,93 @@
+// An online blackjack table end to end: the core through its host interface,
+// a real WebSocket to the scripted game server, the server playing a
+// scripted hand. The screen is pushed as the lobby's table menu pushes it
+// when the table's first blackjack message arrives.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "api/api_instance.h"
+#include "base/lang.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "games/blackjack/card_names.h"
+#include "games/blackjack/online.h"
+#include "net/online_client.h"
+#include "support/server/blackjack_script.h"
+#include "support/server/game_server.h"
+#include "support/server/server_link.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
+  GameServer server;
+  auto script = std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann"));
+  server.playGame("blackjack", [script] { return script; });
+  server.addAccount("Ann", "secret");
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  net::OnlineClient& online = *host.handle()->online;
+  Lang const& lang = host.handle()->lang;
+  Context& ctx = *host.handle()->context;
+
+  auto pump = [&] {
+    host.tick(0.02);
+    std::this_thread::sleep_for(1ms);
+  };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, 10s, pump); };
+  auto spoke = [&](std::string const& text) {
+    auto const all = host.textsOf("speak");
+    return std::find(all.begin(), all.end(), text) != all.end();
+  };
+  auto expect = [&](char const* type) { return server.expect(type, {}, 10s, pump); };
+
+  online.connect("en");
+  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
+  online.login("Ann", "secret", false);
+  ASSERT_TRUE(until([&] { return online.loggedIn; }));
+  online.createTable("blackjack", 8, false);
+  ASSERT_TRUE(until([&] { return online.atTable; }));
+  online.startTable();
+  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
+  Screen const* table = ctx.screens.back().get();
+
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
+  host.press(actions::Activate);
+  auto const bet = expect("bj_bet");
+  ASSERT_TRUE(bet);
+  EXPECT_EQ((*bet)["amount"], 10);
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_you_bet", {Arg("n", 10)})); }));
+  ASSERT_TRUE(until([&] {
+    auto const all = host.textsOf("speak");
+    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
+  }));
+  host.press(actions::Select);
+  ASSERT_TRUE(expect("bj_hit"));
+  ASSERT_TRUE(until([&] {
+    return spoke(
+        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
+  }));
+  host.press(actions::Activate);
+  ASSERT_TRUE(expect("bj_stand"));
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.win", {Arg("n", 10)})); }));
+  EXPECT_TRUE(spoke(lang.format("blackjack.balance", {Arg("balance", 1010)})));
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)})); }));
+
+  // The way out: the pause menu's leave line.
+  host.press(actions::Back);
+  host.press(actions::Down);
+  host.press(actions::Activate);
+  ASSERT_TRUE(expect("leave_table"));
+  ASSERT_TRUE(until([&] { return ctx.screens.back().get() != table; }));
+  EXPECT_FALSE(online.atTable);
+}
+
+}  // namespace
+}  // namespace orv::test

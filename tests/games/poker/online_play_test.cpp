@@ -1,0 +1,81 @@
+// An online poker table end to end: the core through its host interface, a
+// real WebSocket to the scripted game server, whose dealer runs our own
+// engine and bots. The screen is pushed as the lobby's table menu pushes it
+// when the table's first poker message arrives.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "api/api_instance.h"
+#include "base/lang.h"
+#include "frame/context.h"
+#include "games/poker/online.h"
+#include "net/online_client.h"
+#include "support/server/game_server.h"
+#include "support/server/poker_dealer.h"
+#include "support/server/server_link.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
+  GameServer server;
+  server.playGame("poker", [] {
+    auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, 9);
+    dealer->mostHands = 2;
+    return dealer;
+  });
+  server.addAccount("Ann", "secret");
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  net::OnlineClient& online = *host.handle()->online;
+  Lang const& lang = host.handle()->lang;
+  Context& ctx = *host.handle()->context;
+
+  // The player calls or checks whenever the turn is announced.
+  std::size_t answered = 0;
+  auto turns = [&] {
+    auto const all = host.textsOf("speak");
+    std::string const start = lang.get("poker.your_turn_check");
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](std::string const& t) {
+      return t == start || t.starts_with(lang.get("poker.your_turn_call").substr(0, 10));
+    }));
+  };
+  auto pump = [&] {
+    host.tick(0.02);
+    if (turns() > answered) {
+      ++answered;
+      host.press(67);
+    }
+    std::this_thread::sleep_for(1ms);
+  };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, 20s, pump); };
+
+  online.connect("en");
+  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
+  online.login("Ann", "secret", false);
+  ASSERT_TRUE(until([&] { return online.loggedIn; }));
+  online.createTable("poker", 8, false);
+  ASSERT_TRUE(until([&] { return online.atTable; }));
+  online.startTable();
+  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  ctx.push(makePokerOnline(ctx, ctx.screens.back().get()));
+  Screen const* table = ctx.screens.back().get();
+
+  ASSERT_TRUE(until([&] { return ctx.screens.back().get() != table; }));
+  EXPECT_GE(answered, 1u);
+  EXPECT_FALSE(server.received("poker_act").empty());
+  auto const all = host.textsOf("speak");
+  auto const heard = [&](std::string const& text) { return std::find(all.begin(), all.end(), text) != all.end(); };
+  EXPECT_TRUE(heard(lang.format("poker.hand_you", {Arg("n", 1)})) ||
+              heard(lang.format("poker.hand", {Arg("n", 1), Arg("name", "Bot 1")})));
+  EXPECT_TRUE(online.atTable);  // the game ended, the table stays
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,37 @@
+#pragma once
+// A game played at a table of the scripted game server. The server makes
+// one when the host starts a table of the game, and hands it every message
+// of the table's people that it does not answer itself. It runs on the
+// server's thread, under the server's lock, and answers through `Table`.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orv::test {
+
+class TableGame {
+ public:
+  // The people of one table, as the game reaches them.
+  class Table {
+   public:
+    virtual ~Table() = default;
+    // The seated players in seat order (spectators are not among them).
+    virtual std::vector<std::string> players() const = 0;
+    // To everybody at the table, spectators included.
+    virtual void toAll(nlohmann::json const& message) = 0;
+    // To one person at the table; nothing when nobody there has that name.
+    virtual void to(std::string const& name, nlohmann::json const& message) = 0;
+  };
+
+  virtual ~TableGame() = default;
+  // The host started the table.
+  virtual void start(Table& table) = 0;
+  // A message of `from` that the server leaves to the game.
+  virtual void message(Table& table, std::string const& from, nlohmann::json const& m) = 0;
+  // `name` left the table.
+  virtual void left(Table&, std::string const&) {}
+};
+
+}  // namespace orv::test
