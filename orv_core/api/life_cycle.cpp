@@ -15,7 +15,10 @@
 #include "api/session_store.h"
 #include "api/voice_panel.h"
 #include "api/welcome_screen.h"
+#include "frame/online_table.h"
 #include "games/game_list.h"
+#include "lobby/online_texts.h"
+#include "lobby/say_event.h"
 #include "base/log.h"
 #include "base/paths.h"
 
@@ -51,6 +54,9 @@ void logMissingFolder() {
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
   orv::useGameList(&orv::makeGameList);
+  // The online game screens speak the casino's news and error replies in
+  // the lobby's words.
+  orv::useLobbySpeakers({&orv::online::sayEvent, &orv::online::errorText});
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
   orv::log::open();
   orv::log::holdForHeader();  // until the language and the sound are known

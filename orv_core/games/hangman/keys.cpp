@@ -19,6 +19,7 @@
 #include "frame/saved_games.h"
 #include "games/hangman/letters.h"
 #include "games/hangman/table.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -34,6 +35,10 @@ constexpr Action Left = 3, Right = 4, Home = 5, End = 6, Letter = 7, Turn = 20, 
 void playOnce(Context& ctx, std::string const& name) {
   if (ctx.audio) ctx.audio->playOnce(paths::sound(name), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
 }
+
+// The lengths of a word a chooser may set.
+constexpr std::size_t kShortestChosen = 4;
+constexpr std::size_t kLongestChosen = 14;
 
 bool allLetters(std::u32string const& s) {
   for (char32_t c : s)
@@ -66,14 +71,26 @@ void HangmanTable::input(Context& ctx, Input const& in) {
     case keys::Home: moveTo(ctx, 0, -1); break;
     case keys::End: moveTo(ctx, length - 1, 1); break;
     case keys::Letter:
-      if (mayMove(ctx)) askLetter(ctx, "");
+      if (choosing()) {
+        askChoose(ctx, "");
+      } else if (mayMove(ctx)) {
+        askLetter(ctx, "");
+      }
       break;
     case keys::Guess:
-      if (mayMove(ctx)) askWord(ctx, "");
+      if (choosing()) {
+        askChoose(ctx, "");
+      } else if (mayMove(ctx)) {
+        askWord(ctx, "");
+      }
       break;
     case keys::Hint:
-      if (!mayMove(ctx) || online) break;  // online moves go to the server
+      if (!mayMove(ctx)) break;
       speech.interrupt();
+      if (online) {
+        send(ctx, {{"move", "hint"}});
+        break;
+      }
       game.hint(rng);
       flush(ctx);
       break;
@@ -124,7 +141,11 @@ void HangmanTable::input(Context& ctx, Input const& in) {
     case keys::AddBot:
     case keys::RemoveBot: speech.sayNow(lang.get("platform.local_no_bots_here")); break;
     case keys::Save:
-      if (!online) saveTable(ctx, true);
+      if (!online) {
+        saveTable(ctx, true);
+      } else if (ctx.online) {
+        ctx.online->sendGame({{"t", "save_game"}});
+      }
       break;
     case keys::Stop: askStop(ctx); break;
     default: break;
@@ -134,11 +155,11 @@ void HangmanTable::input(Context& ctx, Input const& in) {
 std::string HangmanTable::turnText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   if (online && phase == "choosing" && !chooser.empty()) {
-    return chooser == myName ? lang.format("hangman.choose_your_word", {Arg("n", 60)})
+    return isMe(chooser) ? lang.format("hangman.choose_your_word", {Arg("n", 60)})
                              : lang.format("hangman.choosing", {Arg("name", chooser)});
   }
   bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
-  if (online && turns && playing() && toAct != myName) return lang.format("hangman.turn_of", {Arg("name", toAct)});
+  if (online && turns && playing() && !isMe(toAct)) return lang.format("hangman.turn_of", {Arg("name", toAct)});
   return lang.get(playing() ? "hangman.t_your_turn" : "hangman.between_words");
 }
 
@@ -181,8 +202,11 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     askLetter(ctx, ctx.lang->get(n.empty() ? "hangman.type_a_letter" : "hangman.one_letter"));
     return;
   }
-  if (online) return;  // online moves go to the server
   ctx.speech->interrupt();
+  if (online) {
+    send(ctx, {{"move", "letter"}, {"text", text}});
+    return;
+  }
   game.letter(text);
   flush(ctx);
 }
@@ -194,10 +218,37 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     askWord(ctx, ctx.lang->get("hangman.letters_only"));
     return;
   }
-  if (online) return;  // online moves go to the server
   ctx.speech->interrupt();
+  if (online) {
+    send(ctx, {{"move", "word"}, {"text", text}});
+    return;
+  }
   game.word(text);
   flush(ctx);
+}
+
+void HangmanTable::askChoose(Context& ctx, std::string const& message) {
+  if (!choosing()) return;
+  std::weak_ptr<int> const alive = token;
+  Context* const c = &ctx;
+  showTextForm(ctx, message, "hangman.choose_field", "hangman.choose_title", [this, alive, c](std::string const& text) {
+    if (!alive.expired()) choose(*c, text);
+  });
+}
+
+void HangmanTable::choose(Context& ctx, std::string const& text) {
+  if (!choosing()) return;  // the choosing may have ended while the form was open
+  std::u32string const n = hangman::normalise(text);
+  if (n.empty() || !allLetters(n)) {
+    askChoose(ctx, ctx.lang->get("hangman.letters_only"));
+    return;
+  }
+  if (n.size() < kShortestChosen || n.size() > kLongestChosen) {
+    askChoose(ctx, ctx.lang->get("hangman.word_refused_length"));
+    return;
+  }
+  ctx.speech->interrupt();
+  send(ctx, {{"move", "choose"}, {"text", text}});
 }
 
 void HangmanTable::moveTo(Context& ctx, int index, int edge) {

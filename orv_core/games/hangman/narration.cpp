@@ -71,7 +71,7 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
   std::string const t = jsonText(e, "t");
   std::string const errorsLine = lang.format("hangman.errors_left", {Arg("n", number(e, "errors_left", 0))});
   std::string const player = jsonText(e, "player");
-  bool const me = player == myName;
+  bool const me = isMe(player);
   bool const other = online && !player.empty() && !me;
   auto attributed = [&](std::string line) {
     return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
@@ -92,7 +92,7 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
                                                           Arg("errors", number(e, "errors", 6))});
     std::string const by = jsonText(e, "chooser");
     if (!by.empty())
-      line += " " + (by == myName ? lang.get("hangman.you_chose") : lang.format("hangman.chosen_by", {Arg("name", by)}));
+      line += " " + (isMe(by) ? lang.get("hangman.you_chose") : lang.format("hangman.chosen_by", {Arg("name", by)}));
     if (jsonMember(e, "seconds"))
       line += " " + lang.format("hangman.seconds_for_word", {Arg("n", number(e, "seconds", 0))});
     speech.say(line);

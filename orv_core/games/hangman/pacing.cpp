@@ -13,6 +13,7 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/saved_games.h"
+#include "net/online_client.h"
 #include "games/hangman/table.h"
 #include "speech/history.h"
 #include "speech/speech.h"
@@ -42,8 +43,11 @@ void HangmanTable::start(Context& ctx, Mode) {
   Lang const& lang = *ctx.lang;
   if (ctx.audio) ctx.audio->preloadFolder(paths::soundsDir() / "Hangman", kPreloadBytes);
   ctx.speech->history.game(History::gameTitle(lang, lang.get("hangman.name")));
-  // An online table learns everything from the server's views.
-  if (online) return;
+  // An online table learns everything else from the server's views.
+  if (online) {
+    myName = ctx.online ? ctx.online->ownName : std::string();
+    return;
+  }
 
   nlohmann::json& stored = ctx.storage->game(kId);
   if (auto const* open = jsonMember(stored, "open")) {
@@ -88,8 +92,10 @@ void HangmanTable::start(Context& ctx, Mode) {
 }
 
 void HangmanTable::update(Context& ctx, double seconds) {
-  // The online half follows the server instead.
-  if (online) return;
+  if (online) {
+    onlineUpdate(ctx);
+    return;
+  }
   if (done || asking || !ctx.speech->idle()) return;
   if (over) {
     done = true;
@@ -154,8 +160,12 @@ void HangmanTable::stopGame(Context& ctx) {
 void HangmanTable::answer(Context& ctx, bool yes) {
   asking = false;
   if (!yes) return;
-  // At an online table the server decides; its half sends the request.
-  if (!online) stopGame(ctx);
+  if (!online) {
+    stopGame(ctx);
+  } else if (ctx.online) {
+    // The server decides, and ends the table with "hangman_end".
+    ctx.online->sendGame({{"t", "hangman_stop"}});
+  }
 }
 
 void HangmanTable::saveProgress(Context& ctx) {

@@ -4,6 +4,7 @@
 #include "frame/context.h"
 #include "games/hangman/letter_name.h"
 #include "games/hangman/letters.h"
+#include "net/fold_name.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -31,17 +32,17 @@ bool HangmanTable::playing() const {
   bool const open = !board.won && board.errors < board.allowed;
   if (!online) return game.word_number >= 1 && open;
   // The player who chose the word never guesses it.
-  return you >= 0 && phase == "playing" && !board.word.empty() && open && myName != chooser;
+  return you >= 0 && phase == "playing" && !board.word.empty() && open && !isMe(chooser);
 }
 
-bool HangmanTable::choosing() const {
-  return online && phase == "choosing" && !myName.empty() && chooser == myName;
-}
+bool HangmanTable::choosing() const { return online && phase == "choosing" && !myName.empty() && isMe(chooser); }
+
+bool HangmanTable::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
 
 bool HangmanTable::mayMove(Context& ctx) {
   if (playing()) {
     bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
-    if (!online || !turns || toAct == myName) return true;
+    if (!online || !turns || isMe(toAct)) return true;
     ctx.speech->sayNow(ctx.lang->get("hangman.not_your_turn"));
     return false;
   }

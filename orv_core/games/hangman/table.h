@@ -47,6 +47,8 @@ class HangmanTable : public IGame {
   bool mayMove(Context& ctx);
   // At an online table, this player has to choose the word.
   bool choosing() const;
+  // A name from the server is the player's own (compared folded).
+  bool isMe(std::string const& name) const;
 
   // Spoken texts of the board: one position (inside the word), the whole
   // word, the letters tried, the errors left.
@@ -74,8 +76,17 @@ class HangmanTable : public IGame {
   void word(Context& ctx, std::string const& text);
   void askLetter(Context& ctx, std::string const& message);
   void askWord(Context& ctx, std::string const& message);
+  // Online: the word the chooser sets for the others, and its form.
+  void choose(Context& ctx, std::string const& text);
+  void askChoose(Context& ctx, std::string const& message);
   // edge: -1 first position, 1 last, 0 a step.
   void moveTo(Context& ctx, int index, int edge);
+
+  // The online half (online_messages.cpp): the frame of an online table,
+  // one message of the server, and a move sent as "hangman_act".
+  void onlineUpdate(Context& ctx);
+  void receive(Context& ctx, nlohmann::json const& message);
+  void send(Context& ctx, nlohmann::json const& move);
 
   hangman::Game game;
   hangman::Words words;

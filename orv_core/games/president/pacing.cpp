@@ -14,6 +14,7 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/saved_games.h"
+#include "net/online_client.h"
 #include "games/president/table.h"
 #include "speech/history.h"
 #include "speech/speech.h"
@@ -89,8 +90,11 @@ void PresidentTable::newGame(Context& ctx) {
 }
 
 void PresidentTable::update(Context& ctx, double dt) {
-  // The online half follows the server's messages; nothing is paced here.
-  if (online || over || paused) return;
+  if (online) {
+    onlineUpdate(ctx, dt);
+    return;
+  }
+  if (over || paused) return;
   if (clockRunning && clock > 0 && !stopping && myTurn()) {
     clock -= dt;
     if (clock <= 0) {
@@ -234,9 +238,12 @@ void PresidentTable::stopGame(Context& ctx) {
 void PresidentTable::answer(Context& ctx, bool yes) {
   asking = false;
   if (!yes) return;
-  // An online table asks the server to stop; that half comes with the
-  // online tables.
-  if (!online) stopGame(ctx);
+  if (!online) {
+    stopGame(ctx);
+  } else if (ctx.online) {
+    // The server decides, and ends the table with "president_end".
+    ctx.online->sendGame({{"t", "president_stop"}});
+  }
 }
 
 void PresidentTable::saveProgress(Context& ctx) {

@@ -126,8 +126,10 @@ void PresidentTable::lay(Context& ctx) {
     }
     return;
   }
-  // Moves at an online table go to the server with the online tables.
-  if (online) return;
+  if (online) {
+    send(ctx, {{"move", "play"}, {"cards", president::Game::cardsJson(cards)}});
+    return;
+  }
   clockRunning = false;
   ctx.deadline.stop();
   ctx.speech->stop();
@@ -144,7 +146,10 @@ void PresidentTable::doPass(Context& ctx) {
     ctx.speech->sayNow(ctx.lang->get("president.must_open"));
     return;
   }
-  if (online) return;
+  if (online) {
+    send(ctx, {{"move", "pass"}});
+    return;
+  }
   clockRunning = false;
   ctx.deadline.stop();
   ctx.speech->stop();

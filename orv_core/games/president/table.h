@@ -48,7 +48,8 @@ class PresidentTable : public IGame {
   bool finished() override;
 
   // Seats, sounds and texts.
-  // The first seat with exactly this name; -1 for none.
+  // The first seat with this name (at an online table, the first whose
+  // name folds to it); -1 for none.
   int seatOf(std::string const& name) const;
   // "president.you" for the player's seat, empty for a negative seat, else
   // the seat's name.
@@ -87,6 +88,13 @@ class PresidentTable : public IGame {
   void changeCount(Context& ctx, int delta);
   void lay(Context& ctx);
   void doPass(Context& ctx);
+
+  // The online half (online_messages.cpp): the frame of an online table,
+  // one message of the server, and the player's move sent as
+  // "president_act".
+  void onlineUpdate(Context& ctx, double dt);
+  void receive(Context& ctx, nlohmann::json const& message);
+  void send(Context& ctx, nlohmann::json const& move);
 
   bool online;
   bool viewed = false;

@@ -10,6 +10,7 @@
 #include "frame/input.h"
 #include "frame/menu_screen.h"
 #include "games/president/table.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -49,8 +50,11 @@ void PresidentTable::input(Context& ctx, Input const& in) {
     case key::WhoseTurn: sayWhoseTurn(ctx); break;
     case key::Points: sayPoints(ctx); break;
     case key::Save:
-      // Saving an online table is the server's, with the online tables.
-      if (!online) saveTable(ctx, true);
+      if (!online) {
+        saveTable(ctx, true);
+      } else if (ctx.online) {
+        ctx.online->sendGame({{"t", "save_game"}});
+      }
       break;
     case key::Round: speech.sayNow(lang.format("president.round_info", {Arg("n", std::max(1, game.round))})); break;
     case key::Hand:

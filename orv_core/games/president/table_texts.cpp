@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "frame/context.h"
 #include "games/president/table.h"
+#include "net/fold_name.h"
 
 namespace orv {
 
@@ -29,8 +30,13 @@ std::string PresidentTable::quitQuestion() { return "president.ask_leave"; }
 bool PresidentTable::finished() { return over; }
 
 int PresidentTable::seatOf(std::string const& name) const {
-  for (int s = 0; s < game.seatCount(); ++s)
-    if (game.seats[static_cast<std::size_t>(s)].name == name) return s;
+  // The server may write a name in another case than its view does; a local
+  // table keeps its own spellings, so "bot 1" never answers for "Bot 1".
+  std::string const folded = online ? net::foldName(name) : std::string();
+  for (int s = 0; s < game.seatCount(); ++s) {
+    std::string const& seat = game.seats[static_cast<std::size_t>(s)].name;
+    if (online ? net::foldName(seat) == folded : seat == name) return s;
+  }
   return -1;
 }
 

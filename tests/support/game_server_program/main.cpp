@@ -4,7 +4,8 @@
 // every connection and accepts no more).
 // Usage: orv_game_server [--tls] [--games] [--account NAME PASSWORD]...
 // --games: blackjack tables play one scripted hand, poker tables a
-// tournament against one bot of our own engine.
+// tournament against one bot of our own engine, and President, hangman and
+// archery tables the server's side of those games.
 
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "support/server/blackjack_script.h"
 #include "support/server/game_server.h"
 #include "support/server/poker_dealer.h"
+#include "support/server/table_scripts.h"
 
 int main(int argc, char** argv) {
   orv::test::GameServerOptions options;
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) != "--games") continue;
     server.playGame("blackjack", [] { return std::make_shared<orv::test::BlackjackScript>(); });
     server.playGame("poker", [] { return std::make_shared<orv::test::PokerDealer>(orv::poker::Settings{}, 1); });
+    orv::test::playPresidentHangmanAndArchery(server);
   }
   std::printf("%s\n", server.url().c_str());
   if (options.tls) std::printf("%s\n", server.certificateFile().c_str());

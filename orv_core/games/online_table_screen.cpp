@@ -1,0 +1,107 @@
+#include "games/online_table_screen.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/lang.h"
+#include "frame/context.h"
+#include "frame/input.h"
+#include "frame/menu_screen.h"
+#include "net/fold_name.h"
+#include "net/online_client.h"
+#include "net/status.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+OnlineTableScreen::OnlineTableScreen(Screen* parent, std::string game, bool turnTimer)
+    : parent(parent), game(std::move(game)), turnTimer(turnTimer) {
+  manualPage = this->game;
+}
+
+OnlineTableScreen::~OnlineTableScreen() = default;
+
+void OnlineTableScreen::enter(Context& ctx, bool back) {
+  if (!started) {
+    started = true;
+    table().start(ctx, IGame::Mode::New);
+  } else if (back) {
+    table().resume(ctx);
+  }
+}
+
+void OnlineTableScreen::hide(Context& ctx) { table().pause(ctx); }
+
+void OnlineTableScreen::input(Context& ctx, Input const& in) {
+  if (in.action == actions::Back && in.down && !in.repeat) {
+    ctx.push(makePause(ctx));
+    return;
+  }
+  if (leaving) return;
+  table().input(ctx, in);
+}
+
+void OnlineTableScreen::update(Context& ctx, double dt) {
+  net::OnlineClient* const client = ctx.online;
+  if (!client || client->status != net::Status::Connected) {
+    if (turnTimer) ctx.deadline.stop();
+    ctx.popTo(parent);
+    return;
+  }
+  speakCasinoEvents(ctx, *client);
+  net::Reply reply;
+  while (client->nextReply(reply)) {
+    if (reply.kind != "account_error") continue;
+    ctx.speech->sayNow(tableErrorText(ctx, reply, game));
+    refused();
+  }
+  pendingLeave.update(ctx);
+  table().update(ctx, dt);
+  if (table().finished() || !client->atTable) {
+    if (turnTimer) ctx.deadline.stop();
+    ctx.pop();
+  }
+}
+
+void OnlineTableScreen::help(Context& ctx) { table().help(ctx); }
+
+std::string OnlineTableScreen::title(Context& ctx) { return ctx.lang->get(game + ".name"); }
+
+std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
+  Context* const c = &ctx;
+  std::weak_ptr<int> const live = alive;
+  std::vector<MenuItem> items;
+  items.push_back({[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }});
+  net::OnlineClient const* const client = ctx.online;
+  bool const mayPause = client && client->atTable &&
+                        (net::foldName(client->table.host) == net::foldName(client->ownName) || client->admin);
+  if (mayPause) {
+    std::string const label = game + ".pause_table";
+    std::string const type = game + "_pause";
+    items.push_back({[c, label] { return c->lang->get(label); },
+                     [type](Context& ctx) {
+                       ctx.pop();
+                       if (ctx.online) ctx.online->sendGame({{"t", type}});
+                     }});
+  }
+  items.push_back({[c] { return c->lang->get("platform.table_leave"); },
+                   [this, live](Context& ctx) {
+                     ctx.pop();
+                     if (!live.expired()) leave(ctx);
+                   }});
+  return std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0);
+}
+
+void OnlineTableScreen::leave(Context& ctx) {
+  leaving = true;
+  auto const leaveTable = [](Context& c) {
+    if (c.online) c.online->leaveTable();
+  };
+  // The goodbye is the top screen's, which is this one once the menu is
+  // gone; a screen with a goodbye hands the request to pendingLeave.
+  Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
+  if (top && top->farewell(ctx, leaveTable)) return;
+  leaveTable(ctx);
+}
+
+}  // namespace orv

@@ -1,0 +1,64 @@
+#pragma once
+// The screen that stands on the stack while the player sits (or watches) at
+// an online table of a card or word game. The game's own table, an IGame
+// built for online play, reads the server's messages, narrates them and
+// sends the moves; this screen starts, pauses and resumes it, hands it keys
+// and frames, speaks the casino news and the server's error replies that
+// arrive meanwhile, offers the pause menu (resume, pause the table for
+// everybody, leave the table), and goes when the game is over, when the
+// player is no longer at a table, or when the connection is gone.
+//
+// The lobby's table menu pushes it when a game's first message arrives and
+// leaves that message queued for the table. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "frame/game.h"
+#include "frame/online_table.h"
+#include "frame/screen.h"
+
+namespace orv {
+
+class OnlineTableScreen : public Screen {
+ public:
+  // `game` is the prefix of the game's messages and phrases and its manual
+  // page ("president"); `turnTimer` tells that the table runs the shared
+  // turn timer, stopped whenever the screen goes.
+  OnlineTableScreen(Screen* parent, std::string game, bool turnTimer);
+  ~OnlineTableScreen() override;
+
+  void enter(Context& ctx, bool back) override;
+  void hide(Context& ctx) override;
+  void input(Context& ctx, Input const& in) override;
+  void update(Context& ctx, double dt) override;
+  void help(Context& ctx) override;
+  std::string title(Context& ctx) override;
+
+  // The game's online table, owned by the screen that derives from this one.
+  virtual IGame& table() = 0;
+
+  // The screen to fall back to when the connection is lost.
+  Screen* parent;
+  std::string const game;
+  bool const turnTimer;
+  bool started = false;
+  // The player chose to leave: the table takes no more keys.
+  bool leaving = false;
+  // A screen whose farewell says goodbye queues the leave request here, so
+  // that it goes out even when a later stop cuts the goodbye.
+  PendingLeave pendingLeave;
+
+ protected:
+  // An error reply has been spoken: the move the player sent, if any, was
+  // refused.
+  virtual void refused() {}
+
+ private:
+  std::unique_ptr<Screen> makePause(Context& ctx);
+  void leave(Context& ctx);
+  // The pause menu's leave line holds the screen weakly.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+}  // namespace orv

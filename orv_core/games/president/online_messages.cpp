@@ -1,0 +1,153 @@
+// An online President table: the server runs the game; the table keeps the
+// state of its views, narrates its events through the one narration of the
+// local game, announces the player's turn and sends the player's moves.
+// A message missing a member it cannot do without is logged and dropped on
+// its own; the messages after it are handled as usual.
+
+#include <string>
+
+#include "base/json.h"
+#include "base/lang.h"
+#include "base/log.h"
+#include "frame/context.h"
+#include "games/president/table.h"
+#include "net/online_client.h"
+#include "net/records.h"
+#include "net/status.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kSentWait = 5.0;
+
+// The members an event cannot be narrated without, all arrays.
+struct Needed {
+  char const* type;
+  char const* member;
+};
+constexpr Needed kNeeded[] = {
+    {"president_start", "players"}, {"draw_tie", "players"}, {"draw", "card"}, {"play", "cards"},
+    {"round_end", "results"},
+};
+
+void dropped(std::string const& what, char const* member) {
+  log::write("president: \"" + what + "\" without \"" + member + "\" is dropped");
+}
+
+// The event when it carries what its narration needs; null otherwise.
+nlohmann::json const* eventOf(nlohmann::json const& m) {
+  auto const* e = jsonMember(m, "e");
+  if (!e || !e->is_object()) {
+    dropped("president_event", "e");
+    return nullptr;
+  }
+  std::string const t = jsonText(*e, "t");
+  for (auto const& n : kNeeded) {
+    if (t != n.type) continue;
+    auto const* member = jsonMember(*e, n.member);
+    if (!member || !member->is_array()) {
+      dropped(t, n.member);
+      return nullptr;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+void PresidentTable::onlineUpdate(Context& ctx, double dt) {
+  if (over) return;
+  net::OnlineClient* const client = ctx.online;
+  if (!client || client->status != net::Status::Connected) {
+    over = true;
+    return;
+  }
+  net::GameEvent event;
+  while (client->nextGameEvent(event)) {
+    nlohmann::json const m = parseJson(event.raw);
+    if (m.is_object()) {
+      receive(ctx, m);
+    } else {
+      log::write("president: a game message that is not an object is dropped");
+    }
+  }
+  if (sent) {
+    sentFor += dt;
+    if (sentFor > kSentWait) {
+      sent = false;
+      prompted = false;
+    }
+  }
+  if (stopping) {
+    if (ctx.speech->idle()) over = true;
+    return;
+  }
+  if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.going && game.to_act == you &&
+      ctx.speech->idle() && (game.top.empty() || game.canBeat(you)))
+    sayMyTurn(ctx);
+}
+
+void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
+  Lang const& lang = *ctx.lang;
+  Speech& speech = *ctx.speech;
+  std::string const t = jsonText(m, "t");
+  if (t == "president_view") {
+    auto const* view = jsonMember(m, "view");
+    if (!view || !view->is_object()) {
+      dropped(t, "view");
+      return;
+    }
+    bool const before = viewed;
+    game.load(*view);
+    // A seat the table does not have is no seat: the player watches.
+    you = jsonInteger<int>(*view, "you", -1);
+    if (!game.validSeat(you)) you = -1;
+    serverPaused = jsonFlag(*view, "paused", false);
+    viewed = true;
+    sent = false;
+    if (!(game.going && you >= 0 && game.to_act == you)) ctx.deadline.stop();
+    if (before) return;
+    if (game.round >= 1) speech.say(lang.format("president.joined", {Arg("n", game.round)}));
+    if (you < 0) {
+      speech.say(lang.get("president.watching"));
+      return;
+    }
+    if (!game.going || game.round < 1 || game.seats[static_cast<std::size_t>(you)].hand.empty()) return;
+    speech.say(lang.format("president.your_hand", {Arg("cards", handText(ctx))}));
+  } else if (t == "president_event") {
+    if (auto const* e = eventOf(m)) say(ctx, *e);
+  } else if (t == "president_paused") {
+    serverPaused = jsonFlag(m, "paused", false);
+    if (serverPaused) ctx.deadline.stop();
+    speech.say(
+        lang.format(serverPaused ? "president.paused_by" : "president.resumed_by", {Arg("name", jsonText(m, "by"))}));
+    prompted = false;
+  } else if (t == "president_saved") {
+    speech.say(lang.format("president.saved_by", {Arg("name", jsonText(m, "by"))}));
+  } else if (t == "president_end") {
+    ctx.deadline.stop();
+    if (jsonFlag(m, "stopped", false)) {
+      speech.stop();
+      speech.say(lang.format("president.stopped_by", {Arg("name", jsonText(m, "by"))}));
+    }
+    stopping = true;
+  }
+}
+
+void PresidentTable::send(Context& ctx, nlohmann::json const& move) {
+  if (!ctx.online) return;
+  nlohmann::json message = move;
+  message["t"] = "president_act";
+  ctx.deadline.stop();
+  ctx.speech->stop();
+  ctx.online->sendGame(message);
+  sent = true;
+  sentFor = 0;
+  turnName.clear();
+  cursor = 0;
+  chosen = 0;
+}
+
+}  // namespace orv

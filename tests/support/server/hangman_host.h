@@ -1,0 +1,70 @@
+#pragma once
+// The server's side of a hangman table for the tests: our own rules engine
+// plays one shared board for the table's people, in turns (mode
+// table_turns) or on words that one of them chooses for the others (mode
+// chosen). It sends what the game server sends: the engine's events in
+// "hangman_event", naming the player who moved, the server's own events
+// (turns, choosing, word results, the final standings) and each person's
+// "hangman_view". It answers "hangman_act", "hangman_stop",
+// "hangman_pause" and "save_game"; a move out of turn gets an
+// "account_error". The words come from a list the test gives.
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "games/hangman/game.h"
+#include "support/server/table_messages.h"
+
+namespace orv::test {
+
+class HangmanHost : public TableGame {
+ public:
+  struct Options {
+    hangman::Settings settings;      // mode table_turns or chosen
+    std::vector<std::string> words;  // drawn at the settings' level
+    unsigned seed = 1;
+  };
+
+  explicit HangmanHost(Options options);
+
+  void start(Table& table) override { deliver(table, begin(table.players())); }
+  void message(Table& table, std::string const& from, nlohmann::json const& m) override {
+    deliver(table, receive(from, m));
+  }
+
+  // The same steps as values: the game begins with these players in seat
+  // order; one message of a person at the table.
+  std::vector<TableMessage> begin(std::vector<std::string> const& players);
+  std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
+
+  hangman::Game game;
+  std::string phase;
+  std::string toAct;
+  std::string chooser;
+  bool paused = false;
+
+ private:
+  struct Score {
+    std::int64_t points = 0;
+    std::int32_t won = 0;
+  };
+  bool same(std::string const& a, std::string const& b) const;
+  // The person after `name` in seat order who is not the chooser.
+  std::string after(std::string const& name) const;
+  void nextWord(std::vector<TableMessage>& out);
+  void events(std::vector<TableMessage>& out, std::string const& player);
+  void views(std::vector<TableMessage>& out) const;
+  void finish(std::vector<TableMessage>& out);
+
+  Options options;
+  std::vector<std::string> people;
+  std::map<std::string, Score> scores;  // by name as seated
+  std::size_t choosers = 0;             // words chosen so far
+  std::mt19937 rng;
+  bool over = false;
+};
+
+}  // namespace orv::test
