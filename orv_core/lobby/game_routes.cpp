@@ -3,42 +3,43 @@
 #include <algorithm>
 #include <utility>
 
+#include "games/archery/online.h"
+#include "games/blackjack/online.h"
 #include "games/blackjack/options.h"
+#include "games/hangman/online.h"
 #include "games/hangman/options_menu.h"
+#include "games/poker/online.h"
 #include "games/poker/options_menu.h"
+#include "games/president/online.h"
 #include "games/president/options_menu.h"
 
 namespace orv {
 
-// The games' online screens, each defined with its game.
-std::unique_ptr<Screen> makeBlackjackOnline(Context& ctx, Screen* parent);
-std::unique_ptr<Screen> makePokerOnline(Context& ctx, Screen* parent);
-std::unique_ptr<Screen> makePresidentOnline(Context& ctx, Screen* parent);
-std::unique_ptr<Screen> makeHangmanOnline(Context& ctx, Screen* parent);
-std::unique_ptr<Screen> makeArcheryOnline(Context& ctx, Screen* parent);
-
 namespace {
 
-// The program's rows. Each game adds one line with its online screen, in
-// this order (first match wins):
-//   {"bj_", makeBlackjackOnline},
-//   {"poker_", makePokerOnline},
-//   {"president_", makePresidentOnline},
-//   {"hangman_", makeHangmanOnline},
-//   {"archery_", makeArcheryOnline},
+// The program's rows, one per game, in the order the client tests the
+// prefixes (first match wins).
 std::vector<OnlineScreenRoute> programScreens() {
   return {
+      {"bj_", makeBlackjackOnline},
+      {"poker_", makePokerOnline},
+      {"president_", makePresidentOnline},
+      {"hangman_", makeHangmanOnline},
+      {"archery_", makeArcheryOnline},
   };
 }
 
-// A game whose host sets options before the start adds one line (archery
-// has none):
-//   {"blackjack", "bj", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeBlackjackOptions(c, s, 30, std::move(d)); }},
-//   {"poker", "poker", makePokerOptions},
-//   {"president", "president", makePresidentOptions},
-//   {"hangman", "hangman", [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeHangmanOptions(c, s, true, std::move(d)); }},
+// A game whose host sets options before the start (archery has none). The
+// online blackjack table's think time defaults to 30 seconds; hangman's host
+// edits the full set of table options.
 std::vector<TableOptionsRoute> programOptions() {
   return {
+      {"blackjack", "bj",
+       [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeBlackjackOptions(c, s, 30, std::move(d)); }},
+      {"poker", "poker", makePokerOptions},
+      {"president", "president", makePresidentOptions},
+      {"hangman", "hangman",
+       [](Context& c, nlohmann::json const& s, OptionsDone d) { return makeHangmanOptions(c, s, true, std::move(d)); }},
   };
 }
 

@@ -14,13 +14,17 @@
 
 #include "api/api_instance.h"
 #include "frame/casino_lobby.h"
+#include "lobby/game_routes.h"
 #include "lobby/table_menu.h"
 #include "net/online_client.h"
 #include "streams/stream_player.h"
 #include "support/radio_audio.h"
+#include "support/server/blackjack_script.h"
 #include "support/server/game_server.h"
+#include "support/server/poker_dealer.h"
 #include "support/server/server_link.h"
 #include "support/server/server_player.h"
+#include "support/server/table_scripts.h"
 #include "support/test_host.h"
 
 namespace orv::test {
@@ -43,6 +47,7 @@ class OnlineTables : public ::testing::Test {
   ~OnlineTables() override {
     // The station's thread ends before the test's answers to it go.
     if (host.handle()->streams) host.handle()->streams->stop();
+    restoreGameRoutes();
   }
 
   net::OnlineClient& client() { return *host.handle()->online; }
@@ -152,7 +157,8 @@ TEST_F(OnlineTables, MakeATableAddABotStartAndLeave) {
   host.press(kAddBot);
   ASSERT_TRUE(until([&] { return client().table.players == Strings{"Ann", "Bot 1"}; }));
 
-  // The game's first message comes; without the game's screen it is dropped.
+  // Without the game's row its first message is dropped.
+  useGameRoutes({}, {});
   server.respond("start_table", [](int, json const&) {
     return std::vector<json>{{{"t", "poker_view"}, {"hand", 1}}};
   });
@@ -166,6 +172,35 @@ TEST_F(OnlineTables, MakeATableAddABotStartAndLeave) {
   host.press(actions::Back);
   ASSERT_TRUE(inCasino());
 }
+
+// Each game's first message at the table opens its online screen through
+// the program's own rows; leaving the table takes the player back to the
+// casino from under the game.
+class GameTables : public OnlineTables, public ::testing::WithParamInterface<char const*> {};
+
+TEST_P(GameTables, TheFirstMessageOpensTheGamesScreenAndLeavingReturnsToTheCasino) {
+  std::string const game = GetParam();
+  playPresidentHangmanAndArchery(server);
+  server.playGame("blackjack", [] { return std::make_shared<BlackjackScript>(); });
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
+  enterCasino();
+  client().createTable(game, 4, false);
+  ASSERT_TRUE(atTableMenu());
+  Screen* const table = top();
+  std::size_t const spoken = host.textsOf("speak").size();
+  orv_display_choose(host.handle(), 0);  // start
+  ASSERT_TRUE(until([&] { return top() != table && ctx().screens.size() == 5; })) << game;
+  EXPECT_EQ(dynamic_cast<TableMenu*>(top()), nullptr);
+  ASSERT_TRUE(until([&] { return host.textsOf("speak").size() > spoken + 1; })) << game;
+  EXPECT_EQ(host.log().find("a game message of no game"), std::string::npos);
+
+  client().leaveTable();
+  ASSERT_TRUE(inCasino()) << game;
+  EXPECT_FALSE(client().atTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveGames, GameTables,
+                         ::testing::Values("blackjack", "poker", "president", "hangman", "archery"));
 
 TEST_F(OnlineTables, InvitationsBothWays) {
   bob();

@@ -163,6 +163,7 @@ TEST_F(TableMenuTest, LeavingWaitsForTheServerAndAsksOnlyOnce) {
 
 TEST_F(TableMenuTest, StartingSendsTheStartAndTheTableOffTheClientTakesTheMenuOff) {
   sit();
+  auto const built = lineKeys().size();
   top()->choose(ctx, 0);
   EXPECT_EQ(sentTypes(), Strings{"start_table"});
 
@@ -172,7 +173,7 @@ TEST_F(TableMenuTest, StartingSendsTheStartAndTheTableOffTheClientTakesTheMenuOf
   EXPECT_EQ(shown().title, "game");
   ctx.pop();
   EXPECT_EQ(shown().title, "");
-  EXPECT_EQ(lineKeys().size(), 3u) << "the lines stay as they were";
+  EXPECT_EQ(lineKeys().size(), built) << "the lines stay as they were";
   queue("bj_deal");
   frame();
   EXPECT_EQ(top(), lobby);
@@ -245,6 +246,7 @@ TEST_F(TableMenuTest, EachPrefixFindsItsGameAndTheRoutingLoopAppliesOnlyThePrefi
 }
 
 TEST_F(TableMenuTest, WithoutTheGamesRowsEveryGameMessageIsLoggedAndDropped) {
+  useGameRoutes({}, {});
   sit();
   Screen* const menu = top();
   queue("poker_view");

@@ -101,5 +101,38 @@ TEST_F(TableOptionsTest, AHangmanTableWithoutALanguageGetsThePlayersBeforeItStar
   }
 }
 
+
+// The program's own rows: the five games' screens in the order the client
+// tests their prefixes, and each of the four options menus opening from the
+// host's options line over the table's options.
+TEST_F(AtTableTest, TheProgramRoutesTheFiveGamesAndOpensEachOptionsMenu) {
+  restoreGameRoutes();
+  Strings prefixes;
+  for (auto const& row : onlineScreenMakers()) prefixes.push_back(row.prefix);
+  EXPECT_EQ(prefixes, (Strings{"bj_", "poker_", "president_", "hangman_", "archery_"}));
+
+  struct Case {
+    std::string game, title;
+  } const cases[] = {
+      {"blackjack", "blackjack.options_title"},
+      {"poker", "poker.options_title"},
+      {"president", "president.options_title"},
+      {"hangman", "hangman.options_title"},
+  };
+  EXPECT_EQ(tableOptionsMakers().size(), std::size(cases));
+  for (auto const& c : cases) {
+    sit({{"game", c.game}});
+    ASSERT_EQ(lines()[1], phrase("platform.table_options")) << c.game;
+    Screen* const table = top();
+    table->choose(ctx, 1);
+    ASSERT_NE(top(), table) << c.game;
+    EXPECT_EQ(shown().title, phrase(c.title)) << c.game;
+    ctx.pop();
+    receive({{"t", "table_left"}});
+    frame();
+  }
+  EXPECT_EQ(tableOptionsFor("archery"), nullptr);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -1,7 +1,7 @@
 // The real orvane at the casino's tables against the scripted game server:
 // a table made by kind and game, a bot, an invitation to a second person, a
 // station shared with the table (a private address refused), a ban, the
-// start whose game message no game takes yet, and leaving.
+// start that opens the poker table, and leaving it through its pause menu.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "orvane_process.h"
 #include "support/server/game_server.h"
+#include "support/server/poker_dealer.h"
 #include "support/server/server_player.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   GameServer server;
   server.addAccount("Ann", "secret1234");
   server.addAccount("Bob", "secret1234");
-  server.respond("start_table", [](int, json const&) { return std::vector<json>{{{"t", "poker_view"}}}; });
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
   ServerPlayer bob(server);
   ASSERT_TRUE(bob.signIn("Bob", "secret1234"));
 
@@ -94,7 +95,10 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_TRUE(shared) << orvane.output();
   EXPECT_EQ(shared->value("url", ""), "http://radio.example.com/live");
 
-  // The players line (the host starts on it): Ann, Bot 1, then Bob; yes.
+  // The players line (under the options the host starts on): Ann, Bot 1,
+  // then Bob; yes.
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(before("platform.table_players"))) << orvane.output();
   orvane.type(kEnter);
   ASSERT_TRUE(orvane.waitFor(said("platform.table_players_title"))) << orvane.output();
   orvane.type(kEnd);
@@ -109,19 +113,21 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   orvane.type(kEscape);
   ASSERT_TRUE(orvane.waitFor(before("platform.table_players"))) << orvane.output();
 
-  // Start: the game's message finds no game yet and the table stays.
+  // Start: the dealer's first message opens the poker table; Escape offers
+  // the pause menu, whose last line leaves after the goodbye.
   orvane.type(kHome);
   ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
   orvane.type(kEnter);
   ASSERT_TRUE(server.waitFor([&] { return !server.received("start_table").empty(); })) << orvane.output();
-  ASSERT_TRUE(server.waitFor([&] {
-    return readFile(home / "data" / "orvane" / "debug.txt").find("online: a game message of no game: poker_view") !=
-           std::string::npos;
-  }));
-
+  ASSERT_TRUE(orvane.waitFor(before("poker.hand"))) << orvane.output();
   orvane.type(kEscape);
+  ASSERT_TRUE(orvane.waitFor(said("platform.pause"))) << orvane.output();
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_leave"))) << orvane.output();
+  orvane.type(kEnter);
   ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
   ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();  // the lobby, on its line
+  EXPECT_EQ(readFile(home / "data" / "orvane" / "debug.txt").find("a game message of no game"), std::string::npos);
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
