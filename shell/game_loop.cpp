@@ -18,7 +18,9 @@
 #include "key_reader.h"
 #include "printed_line.h"
 #include "side_views.h"
+#include "side_lists.h"
 #include "speech_out.h"
+#include "stream_play.h"
 #include "stream_prompt.h"
 #include "terminal.h"
 #include "voice_view.h"
@@ -238,9 +240,7 @@ class GameLoop {
 
   void chooseStation() {
     FormIo const io = lineIo();
-    std::vector<RememberedStation> remembered;
-    for (int i = 0, n = orv_stream_history_count(core_); i < n; ++i)
-      remembered.push_back({orv_stream_history_url(core_, i), orv_stream_history_name(core_, i)});
+    std::vector<RememberedStation> const remembered = host::rememberedStations(core_);
     StreamPromptTexts texts;
     texts.title = orv_phrase(core_, "platform.stream_window");
     texts.remembered = orv_phrase(core_, "platform.stream_remembered");
@@ -273,8 +273,7 @@ class GameLoop {
           forWhom = answer.numbers.empty() ? 0 : answer.numbers[0];
         }
         // Playing says itself that it is connecting.
-        if (orv_stream_play(core_, choice.url.c_str(), forWhom) == 0)
-          orv_say(core_, orv_phrase(core_, refusalKey(choice.url)));
+        host::playStream(core_, choice.url, forWhom);
         break;
       }
     }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "side_lists.h"
+
 namespace orv::shell {
 
 namespace {
 
-constexpr char const* kModes[] = {"online", "offline"};
-constexpr char const* kPeriods[] = {"week", "all"};
+constexpr auto const& kModes = host::kLeaderboardModes;
+constexpr auto const& kPeriods = host::kLeaderboardPeriods;
 
 // The menu actions the views take.
 enum : int { Up = 1, Down = 2, Left = 3, Right = 4, First = 5, Last = 6, Enter = 7, Back = 9 };
@@ -108,30 +110,28 @@ void SideViews::buildLeaderboard() {
   rows_.push_back({choiceLine("platform.leaderboard_mode", orv_leaderboard_mode_name(core_, kModes[mode_])), 0});
   rows_.push_back({choiceLine("platform.leaderboard_game", orv_leaderboard_game_name(core_, game_)), 1});
   rows_.push_back({choiceLine("platform.leaderboard_period", orv_leaderboard_period_name(core_, kPeriods[period_])), 2});
-  for (int i = 0, n = orv_leaderboard_line_count(core_, kModes[mode_], game.c_str(), kPeriods[period_]); i < n; ++i)
-    rows_.push_back({orv_leaderboard_line(core_, i)});
+  for (std::string& line : host::leaderboardLines(core_, kModes[mode_], game, kPeriods[period_]))
+    rows_.push_back({std::move(line)});
 }
 
 void SideViews::buildMessages() {
   if (level_ == Level::Conversation) {
-    for (int i = 0, n = orv_message_count(core_, contact_.c_str()); i < n; ++i)
-      rows_.push_back({orv_message_text(core_, i)});
+    for (host::MessageLine& line : host::messages(core_, contact_)) rows_.push_back({std::move(line.text)});
     rows_.push_back({phrase("platform.messages_write")});
     return;
   }
-  for (int i = 0, n = orv_contact_count(core_); i < n; ++i)
-    rows_.push_back({orv_contact_label(core_, i), -1, orv_contact_name(core_, i)});
+  for (host::MessageContact& c : host::contacts(core_)) rows_.push_back({std::move(c.label), -1, std::move(c.name)});
 }
 
 void SideViews::buildFriends() {
   if (level_ == Level::Actions) {
-    for (int i = 0, n = orv_friend_action_count(core_, person_.c_str()); i < n; ++i)
-      rows_.push_back({orv_friend_action_label(core_, i), -1, person_, orv_friend_action_kind(core_, i)});
+    for (host::FriendAction& a : host::friendActions(core_, person_))
+      rows_.push_back({std::move(a.label), -1, person_, a.kind});
     return;
   }
   rows_.push_back({choiceLine("platform.friends_section", orv_friends_section_name(core_, section_)), 0});
-  for (int i = 0, n = orv_friends_line_count(core_, section_); i < n; ++i)
-    rows_.push_back({orv_friends_line(core_, i), -1, orv_friends_line_name(core_, i)});
+  for (host::FriendLine& line : host::friendLines(core_, section_))
+    rows_.push_back({std::move(line.text), -1, std::move(line.name)});
 }
 
 void SideViews::act(int action) {
@@ -187,13 +187,8 @@ void SideViews::change(int step) {
 }
 
 void SideViews::requestBoard() {
-  if (mode_ != 0) return;
-  if (!orv_online(core_)) {
-    std::string const mode = orv_leaderboard_mode_name(core_, kModes[0]);
-    say(mode + ", " + phrase("platform.leaderboard_not_connected"));
-    return;
-  }
-  orv_leaderboard_request(core_, orv_leaderboard_game_id(game_), kPeriods[period_]);
+  host::requestLeaderboard(core_, kModes[static_cast<std::size_t>(mode_)], orv_leaderboard_game_id(game_),
+                           kPeriods[static_cast<std::size_t>(period_)]);
 }
 
 void SideViews::enter() {
@@ -248,12 +243,7 @@ void SideViews::enter() {
   }
 }
 
-int SideViews::actionIndex(int kind) {
-  // The list is read again right before acting: it may have changed.
-  for (int i = 0, n = orv_friend_action_count(core_, person_.c_str()); i < n; ++i)
-    if (orv_friend_action_kind(core_, i) == kind) return i;
-  return -1;
-}
+int SideViews::actionIndex(int kind) { return host::friendActionIndex(core_, person_, kind); }
 
 void SideViews::back() {
   if (level_ != Level::List) {

@@ -14,12 +14,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 }  // namespace
 
 StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
@@ -43,11 +37,6 @@ StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, Stre
   std::size_t const n = std::stoul(answer);
   if (n >= 1 && n <= remembered.size()) return {StreamChoice::Kind::Address, remembered[n - 1].url};
   return {StreamChoice::Kind::NoSuchNumber, {}, n};
-}
-
-char const* refusalKey(std::string const& url) {
-  return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ? "platform.account_stream_refused"
-                                                                               : "platform.stream_bad_address";
 }
 
 }  // namespace orv::shell

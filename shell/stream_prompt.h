@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "form_prompt.h"
+#include "side_lists.h"
 
 namespace orv::shell {
 
-struct RememberedStation {
-  std::string url;
-  std::string name;  // may be empty
-};
+using RememberedStation = host::RememberedStation;
 
 struct StreamPromptTexts {
   std::string title;
@@ -32,9 +30,5 @@ struct StreamChoice {
 // cancels it; a number is a station of the list.
 StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, StreamPromptTexts const& texts,
                           FormIo const& io);
-
-// The phrase key that explains a refused address: a web address that may not
-// be played here, or one that is no web address at all.
-char const* refusalKey(std::string const& url);
 
 }  // namespace orv::shell

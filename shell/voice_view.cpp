@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "printed_line.h"
+#include "side_lists.h"
 
 namespace orv::shell {
 
@@ -11,11 +12,7 @@ namespace {
 class CorePanel final : public VoicePanel {
  public:
   explicit CorePanel(orv_handle* core) : core_(core) {}
-  std::vector<std::string> lines() override {
-    std::vector<std::string> out;
-    for (int i = 0, n = orv_voice_line_count(core_); i < n; ++i) out.emplace_back(orv_voice_line(core_, i));
-    return out;
-  }
+  std::vector<std::string> lines() override { return host::voiceLines(core_); }
   void param(int line, int direction) override { orv_voice_param(core_, line, direction); }
   void step(int line, int delta) override { orv_voice_step(core_, line, delta); }
   void mute(int line) override { orv_voice_mute(core_, line); }

@@ -1,11 +1,13 @@
 #include "accessibility.h"
 
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 
 #include <vector>
 
 #include "audio_list.h"
 #include "game_view.h"
+#include "volume_slider.h"
 
 namespace orv::desktop {
 
@@ -55,11 +57,34 @@ class GameViewAccessible : public QAccessibleWidget {
   }
 };
 
+// A volume: a slider whose value reads as "80 %".
+class VolumeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit VolumeAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Slider) {}
+
+  VolumeSlider* slider() const { return static_cast<VolumeSlider*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return slider()->valueText();
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override { return slider()->value(); }
+  void setCurrentValue(QVariant const& value) override { slider()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return slider()->maximum(); }
+  QVariant minimumValue() const override { return slider()->minimum(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep(); }
+};
+
 QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String(HeadingLabel::staticMetaObject.className())) return new HeadingAccessible(widget);
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
+  if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
   return nullptr;
 }
 

@@ -16,7 +16,8 @@ class HeadingLabel : public QLabel {
   using QLabel::QLabel;
 };
 
-// Installs the factory for HeadingLabel and GameView; once per process.
+// Installs the factory for HeadingLabel, GameView and VolumeSlider; once
+// per process.
 void installAccessibility();
 
 }  // namespace orv::desktop

@@ -21,6 +21,8 @@ bool isArrowOrEnd(int code) {
   return code == keys::Up || code == keys::Down || code == keys::Home || code == keys::End;
 }
 
+bool isEnter(int code) { return code == keys::Return || code == keys::KeypadEnter; }
+
 bool isModifierKey(int qtKey) {
   return qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta ||
          qtKey == Qt::Key_AltGr || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R ||
@@ -211,8 +213,87 @@ bool DesktopKeyboard::inSideView(KeyInput const& key, FocusInfo const& focus) {
     consumed_.insert(key.code);
     return true;
   }
-  (void)focus;
+  // Typing in a field, and every release, goes on.
+  if (focus.textEditor || !key.press) return false;
+
+  // A choice with the focus: the list keys step through its options.
+  if (auto const& label = core_.focusedChoice(); label && key.modifiers.none() && isArrowOrEnd(key.code)) {
+    if (ListEdge const* choice = core_.choice(*label)) {
+      ListEdge const edge = *choice;  // the choice may be replaced while it moves
+      core_.moveInList(key.code == keys::Up || key.code == keys::Home,
+                       key.code == keys::Home || key.code == keys::End, true, &edge);
+    }
+    consumed_.insert(key.code);
+    return true;
+  }
+
+  bool const voice = core_.view() == PlatformView::Voice;
+  bool const onList = focus.listLike || focus.windowLike;
+  bool listKeys = onList;
+  if (voice) {
+    bool const panelKey = key.code == keys::letter('m') || key.code == keys::Left || key.code == keys::Right ||
+                          key.code == keys::Return || key.code == keys::KeypadEnter;
+    bool const upOrDown = key.code == keys::Up || key.code == keys::Down;
+    listKeys = panelKey || (key.modifiers.none() ? onList : upOrDown || onList);
+  }
+  if (listKeys && listKey(key, !focus.listLike)) {
+    consumed_.insert(key.code);
+    return true;
+  }
+
+  // The online board without a connection: Return says so.
+  if (core_.view() == PlatformView::Leaderboard && isEnter(key.code) && key.modifiers.none() &&
+      core_.leaderboardMode() == "online" && !core_.online()) {
+    if (!key.autoRepeat) core_.say(core_.phrase("platform.leaderboard_not_connected"));
+    consumed_.insert(key.code);
+    return true;
+  }
   return false;
+}
+
+bool DesktopKeyboard::listKey(KeyInput const& key, bool stepping) {
+  PlatformView const view = core_.view();
+  auto const& list = core_.activeList();
+  bool const none = key.modifiers.none();
+  bool const letterM = key.code == keys::letter('m');
+  if (view == PlatformView::Voice && letterM && none && (!list || !list->index)) {
+    if (!key.autoRepeat) core_.toggleMicrophone();
+    return true;
+  }
+  if (!list) return false;
+
+  if (view == PlatformView::Voice && list->index) {
+    int const line = *list->index;
+    Modifiers const shift{true, false, false, false}, alt{false, false, true, false};
+    bool const up = key.code == keys::Up, down = key.code == keys::Down;
+    // (value, kind, whether a repeat acts)
+    struct Act {
+      int value, kind;
+      bool repeats;
+    };
+    std::optional<Act> act;
+    if (none && key.code == keys::Left) act = Act{-1, 0, true};
+    else if (none && key.code == keys::Right) act = Act{1, 0, true};
+    else if (key.modifiers == alt && (up || down)) act = Act{up ? 1 : -1, 1, true};
+    else if (key.modifiers == shift && (up || down)) act = Act{up ? 5 : -5, 1, true};
+    else if (key.modifiers == shift && letterM) act = Act{1, 2, false};
+    else if (none && letterM) act = Act{0, 2, false};
+    else if (none && isEnter(key.code)) act = Act{2, 2, false};
+    if (act) {
+      if (act->repeats || !key.autoRepeat) core_.voiceAct(act->value, act->kind, line);
+      return true;
+    }
+  }
+
+  if (view == PlatformView::Friends && isEnter(key.code)) {
+    if (!none) return false;
+    if (!key.autoRepeat) core_.raiseFriendsEnter();
+    return true;
+  }
+  if (!none || !isArrowOrEnd(key.code)) return false;
+  ListEdge const edge = *list;
+  return core_.moveInList(key.code == keys::Up || key.code == keys::Home,
+                          key.code == keys::Home || key.code == keys::End, stepping, &edge);
 }
 
 void DesktopKeyboard::writeLog(KeyInput const& key, FocusInfo const& focus, bool taken) {

@@ -4,7 +4,10 @@
 // passes it on to the focused widget. Ctrl and a digit switch views; in the
 // game view keys become core actions, and over menu lines shown for a
 // screen reader the arrows, Home, End and Enter move in and choose from the
-// list. Dialogs and sheets are windows of their own, so their keys never
+// list. In the side views the arrows, Home and End move in their lists and
+// choices (the shell adds the ends and moves what the screen reader does
+// not), Escape goes back to the game, and the voice view's keys act on the
+// selected person. Dialogs and sheets are windows of their own, so their keys never
 // come here.
 //
 // A key's release sends the action its press sent, whatever modifiers are
@@ -67,6 +70,8 @@ class DesktopKeyboard : public QObject {
   bool route(KeyInput const& key, FocusInfo const& focus);
   bool inGame(KeyInput const& key, FocusInfo const& focus);
   bool inSideView(KeyInput const& key, FocusInfo const& focus);
+  // The list and voice-panel keys of a side view; true when taken.
+  bool listKey(KeyInput const& key, bool stepping);
   void modifierKey(KeyInput const& key);
   void writeLog(KeyInput const& key, FocusInfo const& focus, bool taken);
 

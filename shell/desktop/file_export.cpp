@@ -27,8 +27,12 @@ bool writeWhole(QString const& path, QByteArray const& bytes) {
   return file.commit();
 }
 
-FileExport::FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase)
-    : chooser_(std::move(chooser)), startFolder_(std::move(startFolder)), phrase_(std::move(phrase)) {}
+FileExport::FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase,
+                       Chooser openChooser)
+    : chooser_(std::move(chooser)),
+      openChooser_(std::move(openChooser)),
+      startFolder_(std::move(startFolder)),
+      phrase_(std::move(phrase)) {}
 
 FileExport::~FileExport() = default;
 
@@ -38,6 +42,15 @@ QString FileExport::privateFolder() {
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvane-XXXXXX"));
   }
   return folder_->isValid() ? folder_->path() : QString();
+}
+
+QString FileExport::preparedPath(std::string const& name) {
+  QString const folder = privateFolder();
+  return folder.isEmpty() ? QString() : folder + QChar('/') + baseName(name);
+}
+
+QString FileExport::chooseSettingsFile() {
+  return openChooser_ ? openChooser_(QString(), startFolder_, QStringLiteral("*.json")) : QString();
 }
 
 SaveOutcome FileExport::saveTextFile(std::string const& name, std::string const& text) {
@@ -73,6 +86,12 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
 FileExport::Chooser FileExport::dialogChooser() {
   return [](QString const& title, QString const& suggested, QString const& filter) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+  };
+}
+
+FileExport::Chooser FileExport::openDialogChooser() {
+  return [](QString const& title, QString const& folder, QString const& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
   };
 }
 

@@ -25,7 +25,8 @@ class FileExport {
   using Chooser = std::function<QString(QString const& title, QString const& suggested, QString const& filter)>;
 
   // `title` gives the phrase of a dialog's title (the history's).
-  FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase);
+  FileExport(Chooser chooser, QString startFolder, std::function<std::string(char const*)> phrase,
+             Chooser openChooser = {});
   ~FileExport();
 
   // A text file under a suggested name; a cancel or a failed write is silent.
@@ -37,12 +38,21 @@ class FileExport {
 
   // The private folder (created on first use); empty when it cannot be made.
   QString privateFolder();
+  // Where a file of this name is prepared in the private folder; empty
+  // without one.
+  QString preparedPath(std::string const& name);
+  // A settings file to import, chosen in an open dialog starting in the
+  // start folder; empty for a cancel.
+  QString chooseSettingsFile();
 
   // The dialog the program uses: modal over the active window.
   static Chooser dialogChooser();
+  // The same for opening a file.
+  static Chooser openDialogChooser();
 
  private:
   Chooser chooser_;
+  Chooser openChooser_;
   QString startFolder_;
   std::function<std::string(char const*)> phrase_;
   std::unique_ptr<QTemporaryDir> folder_;

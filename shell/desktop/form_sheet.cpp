@@ -79,6 +79,10 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   // Escape, the window's close button, or the sheet taken away.
   connect(this, &QDialog::finished, this, [this] { answer(false); });
 
+  // The first empty text field (a remembered name leads to the password),
+  // else the first choice, else the first field.
+  for (std::size_t i = 0; !first && i < form_.fields.size(); ++i)
+    if (form_.fields[i].kind == FormRequest::Kind::Choice) first = editors_[i];
   if (!first && !editors_.empty()) first = editors_.front();
   if (first) first->setFocus();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "stream_play.h"
 #include "window_callbacks.h"
 
 namespace orv::desktop {
@@ -45,6 +46,9 @@ bool GameCore::start(StartOptions options) {
     orv_set_native_menus(core, nativeMenus_ ? 1 : 0);
     orv_start(core);
   }
+  systemLanguage_ = options.language;
+  std::string const title = phrase("platform.settings");
+  if (!title.empty()) settingsTitle_ = title;
   lastTick_ = clock_();
   return true;
 }
@@ -80,7 +84,8 @@ void GameCore::tick() {
     return;
   }
   runPending();
-  if (form_) {
+  if (sheetOpen()) {
+    // The core waits for the sheet; the time it stays open is dropped.
     lastTick_ = now;
     return;
   }
@@ -93,6 +98,22 @@ void GameCore::tick() {
   if (++titleTicks_ >= kTitleEvery) {
     titleTicks_ = 0;
     updateWindowTitle();
+  }
+  std::uint64_t revision = 0;
+  {
+    InCore in(depth_);
+    revision = orv_messages_revision(handle_);
+  }
+  if (revision != messagesRevision_) {
+    messagesRevision_ = revision;
+    emit messagesRevisionChanged();
+  }
+  if (view_ == PlatformView::History) {
+    std::uint64_t const count = historyCountNow();
+    if (count != historyCount_) {
+      historyCount_ = count;
+      emit historyCountChanged();
+    }
   }
 }
 
@@ -191,7 +212,7 @@ std::optional<std::string> GameCore::viewName(PlatformView view) {
 
 void GameCore::selectView(PlatformView view) {
   orv_handle* core = free();
-  if (!core || form_) return;
+  if (!core || form_ || settings_) return;
   if (view != PlatformView::Game && view == view_) {
     ++focusRequest_;
     emit focusRequested();
@@ -319,6 +340,353 @@ void GameCore::finishForm(bool ok, FormRequest const& answered) {
   emit formChanged();
 }
 
+// ---- Settings sheet ------------------------------------------------------------------
+
+void GameCore::openSettings() {
+  if (!handle_ || settings_ || form_) return;
+  if (!free()) {
+    whenFree([this] { openSettings(); });
+    return;
+  }
+  releaseHeldKeys();
+  silenceSpeech();
+  {
+    InCore in(depth_);
+    settings_.emplace(handle_, systemLanguage_);
+  }
+  emit settingsChanged();
+}
+
+void GameCore::closeSettings(bool apply) {
+  if (!handle_ || !settings_) return;
+  if (!free()) {
+    whenFree([this, apply] { closeSettings(apply); });
+    return;
+  }
+  SettingsDraft const draft = std::move(*settings_);
+  settings_.reset();
+  if (apply) {
+    {
+      InCore in(depth_);
+      draft.apply(handle_);
+    }
+    // The language may have changed.
+    std::string const title = phrase("platform.settings");
+    if (!title.empty() && title != settingsTitle_) {
+      settingsTitle_ = title;
+      emit settingsTitleChanged();
+    }
+  }
+  {
+    InCore in(depth_);
+    orv_refresh(handle_);
+  }
+  emit settingsChanged();
+}
+
+void GameCore::transferSettings(bool importing) {
+  if (!settings_ || !free()) return;
+  if (importing) {
+    std::string const path = services_.chooseSettingsFile ? services_.chooseSettingsFile() : std::string();
+    if (!path.empty()) importSettings(path);
+    return;
+  }
+  // The core writes the file privately; the player then chooses where it goes.
+  std::string const path = services_.preparedPath ? services_.preparedPath(phrase("platform.settings_file")) : "";
+  bool written = false;
+  if (!path.empty()) {
+    InCore in(depth_);
+    written = orv_settings_export(handle_, path.c_str()) != 0;
+  }
+  if (!written || !services_.exportFile) {
+    say(phrase("platform.settings_export_failed"));
+    return;
+  }
+  SaveOutcome const outcome = services_.exportFile(path, "platform.settings_export_failed");
+  if (outcome.saved)
+    say(phrase("platform.settings_exported"));
+  else if (outcome.failurePhrase)
+    say(phrase(outcome.failurePhrase));
+}
+
+void GameCore::importSettings(std::string const& path) {
+  if (path.empty() || !free()) return;
+  bool imported = false;
+  {
+    InCore in(depth_);
+    imported = orv_settings_import(handle_, path.c_str()) != 0;
+    if (imported && settings_) settings_->reload(handle_);
+  }
+  if (imported) emit settingsChanged();
+  say(phrase(imported ? "platform.settings_imported" : "platform.settings_import_failed"));
+}
+
+// ---- Stream sheet ----------------------------------------------------------------------
+
+void GameCore::openStreamWindow() {
+  if (!handle_ || sheetOpen()) return;
+  if (!free()) {
+    whenFree([this] { openStreamWindow(); });
+    return;
+  }
+  releaseHeldKeys();
+  {
+    InCore in(depth_);
+    streamWindow_ = StreamDraft::read(handle_);
+  }
+  emit streamWindowChanged();
+}
+
+void GameCore::closeStreamWindow(bool play) {
+  if (!handle_ || !streamWindow_) return;
+  if (!free()) {
+    whenFree([this, play] { closeStreamWindow(play); });
+    return;
+  }
+  StreamDraft const draft = std::move(*streamWindow_);
+  streamWindow_.reset();
+  std::string const url = draft.chosenUrl();
+  if (play && !url.empty()) {
+    InCore in(depth_);
+    host::playStream(handle_, url, draft.forWhom);
+  }
+  emit streamWindowChanged();
+}
+
+void GameCore::removeRememberedStream(int index) {
+  if (!streamWindow_ || !free()) return;
+  {
+    InCore in(depth_);
+    orv_stream_history_remove(handle_, index);
+    streamWindow_->load(handle_);
+  }
+  int const count = static_cast<int>(streamWindow_->remembered.size());
+  streamWindow_->selection = count == 0 ? std::nullopt : std::optional<int>(std::min(index, count - 1));
+  emit streamWindowChanged();
+}
+
+// ---- Side views --------------------------------------------------------------------------
+
+void GameCore::raiseFriendsEnter() {
+  ++friendsEnterRequest_;
+  emit friendsEnterRequested();
+}
+
+std::vector<std::string> GameCore::friendSections() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::friendSections(core);
+}
+
+std::vector<host::FriendLine> GameCore::friendLines(int section) {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::friendLines(core, section);
+}
+
+std::vector<host::FriendAction> GameCore::friendActions(std::string const& name) {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::friendActions(core, name);
+}
+
+std::vector<host::MessageContact> GameCore::contacts() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::contacts(core);
+}
+
+std::vector<host::MessageLine> GameCore::messages(std::string const& name) {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::messages(core, name);
+}
+
+std::vector<host::LeaderboardGame> GameCore::leaderboardGames() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::leaderboardGames(core);
+}
+
+std::vector<std::string> GameCore::leaderboardLines() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::leaderboardLines(core, leaderboardMode_, leaderboardGame_, leaderboardPeriod_);
+}
+
+std::vector<std::string> GameCore::voiceLines() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return host::voiceLines(core);
+}
+
+std::string GameCore::historyHtml() {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return orv_history_html(core);
+}
+
+std::uint64_t GameCore::historyCountNow() {
+  orv_handle* core = free();
+  if (!core) return 0;
+  InCore in(depth_);
+  return static_cast<std::uint64_t>(std::max(0, orv_history_count(core)));
+}
+
+void GameCore::friendsOpen() {
+  orv_handle* core = free();
+  if (!core) return;
+  InCore in(depth_);
+  orv_friends_open(core);
+}
+
+std::string GameCore::friendRemoveQuestion(std::string const& name) {
+  orv_handle* core = free();
+  if (!core) return {};
+  InCore in(depth_);
+  return orv_friend_remove_question(core, name.c_str());
+}
+
+void GameCore::friendAct(int index, std::string const& name) {
+  orv_handle* core = free();
+  if (!core) return;
+  int joined = 0;
+  {
+    InCore in(depth_);
+    // The core acts on its list for that player as it is now.
+    orv_friend_action_count(core, name.c_str());
+    joined = orv_friend_act(core, name.c_str(), index);
+  }
+  if (joined == 0) return;
+  // At a table now: the game view, without telling the core of it.
+  activeList_.reset();
+  if (view_ != PlatformView::Game) {
+    view_ = PlatformView::Game;
+    emit viewChanged();
+  }
+  updateWindowTitle();
+}
+
+void GameCore::openConversation(std::string const& name) {
+  if (messagesContact_ == name) return;
+  orv_handle* core = free();
+  if (!core) return;
+  messagesContact_ = name;
+  {
+    InCore in(depth_);
+    orv_open_conversation(core, name.c_str());
+  }
+  emit messagesContactChanged();
+}
+
+void GameCore::sendMessage(std::string const& to, std::string const& text) {
+  orv_handle* core = free();
+  if (!core) return;
+  InCore in(depth_);
+  orv_send_message(core, to.c_str(), text.c_str());
+}
+
+bool GameCore::online() {
+  orv_handle* core = free();
+  if (!core) return false;
+  InCore in(depth_);
+  return orv_online(core) != 0;
+}
+
+void GameCore::setLeaderboardMode(std::string mode) {
+  if (mode == leaderboardMode_) return;
+  leaderboardMode_ = std::move(mode);
+  emit leaderboardChoiceChanged();
+}
+
+void GameCore::setLeaderboardGame(std::string game) {
+  if (game == leaderboardGame_) return;
+  leaderboardGame_ = std::move(game);
+  emit leaderboardChoiceChanged();
+}
+
+void GameCore::setLeaderboardPeriod(std::string period) {
+  if (period == leaderboardPeriod_) return;
+  leaderboardPeriod_ = std::move(period);
+  emit leaderboardChoiceChanged();
+}
+
+void GameCore::requestLeaderboard() {
+  orv_handle* core = free();
+  if (!core) return;
+  InCore in(depth_);
+  host::requestLeaderboard(core, leaderboardMode_, leaderboardGame_, leaderboardPeriod_);
+}
+
+std::string GameCore::leaderboardModeName(std::string const& mode) {
+  orv_handle* core = free();
+  if (!core) return mode;
+  InCore in(depth_);
+  return orv_leaderboard_mode_name(core, mode.c_str());
+}
+
+std::string GameCore::leaderboardPeriodName(std::string const& period) {
+  orv_handle* core = free();
+  if (!core) return period;
+  InCore in(depth_);
+  return orv_leaderboard_period_name(core, period.c_str());
+}
+
+void GameCore::voiceAct(int value, int kind, int index) {
+  orv_handle* core = free();
+  if (!core) return;
+  {
+    InCore in(depth_);
+    if (kind == 0)
+      orv_voice_param(core, index, value);
+    else if (kind == 1)
+      orv_voice_step(core, index, value);
+    else if (value == 0)
+      orv_voice_mute(core, index);
+    else if (value == 1)
+      orv_voice_unmute_all(core);
+    else
+      orv_voice_enter(core, index);
+  }
+  ++voiceRevision_;
+  emit voiceRevisionChanged();
+}
+
+void GameCore::toggleMicrophone() {
+  orv_handle* core = free();
+  if (!core) return;
+  InCore in(depth_);
+  orv_voice_toggle_mic(core);
+}
+
+void GameCore::setChoice(std::string const& label, ListEdge edge) { choices_[label] = std::move(edge); }
+
+void GameCore::removeChoice(std::string const& label) {
+  choices_.erase(label);
+  if (focusedChoice_ == label) focusedChoice_.reset();
+}
+
+ListEdge const* GameCore::choice(std::string const& label) const {
+  auto const found = choices_.find(label);
+  return found == choices_.end() ? nullptr : &found->second;
+}
+
+void GameCore::choiceFocus(std::string const& label, bool focused) {
+  if (focused)
+    focusedChoice_ = label;
+  else if (focusedChoice_ == label)
+    focusedChoice_.reset();
+}
+
 // ---- Window ---------------------------------------------------------------------------
 
 void GameCore::setWindowActive(bool active) {
@@ -414,6 +782,15 @@ void GameCore::hostShowForm(FormRequest form) {
     releaseHeldKeys();
     emit formChanged();
   });
+}
+
+void GameCore::hostOpenSettings() {
+  // Opened once the core's call is over, before its next frame.
+  whenFree([this] { openSettings(); });
+}
+
+void GameCore::hostOpenStreamWindow() {
+  whenFree([this] { openStreamWindow(); });
 }
 
 void GameCore::hostCopyText(char const* text) {

@@ -12,11 +12,17 @@
 // next turn of the event loop. The callbacks that open something (a form)
 // only set their state: their orv_ calls and the views' reactions come a
 // turn later.
+//
+// At most one sheet is open at a time (a form, the settings, the radio
+// stations); while one is, the core is not updated and the time is dropped.
+// The side views read their lists here, each in one go, and act through
+// here, so that every orv_ call is counted.
 
 #include <QObject>
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,6 +33,9 @@
 #include "list_edge.h"
 #include "picture.h"
 #include "platform_view.h"
+#include "settings_draft.h"
+#include "side_lists.h"
+#include "stream_draft.h"
 
 namespace orv::desktop {
 
@@ -52,11 +61,20 @@ class GameCore : public QObject {
     std::function<bool(std::string const& path)> openFile;
     // Ends the application (the window closes without asking).
     std::function<void()> quit;
+    // The path under which a file of this name is prepared before it is
+    // offered (a private folder); empty when there is none.
+    std::function<std::string(std::string const& name)> preparedPath;
+    // Offers a prepared file in a save dialog.
+    std::function<SaveOutcome(std::string const& prepared, char const* failurePhrase)> exportFile;
+    // The settings file to import, chosen in an open dialog; empty for none.
+    std::function<std::string()> chooseSettingsFile;
   };
 
   struct StartOptions {
     std::string resources;
     std::string data;
+    // The system's language, which the core starts in unless the player
+    // chose another.
     std::string language = "en";
     // A screen reader runs: menus are shown as lists it reads, unspoken.
     bool nativeMenus = false;
@@ -120,6 +138,89 @@ class GameCore : public QObject {
   // on screen.
   void finishForm(bool ok, FormRequest const& answered);
 
+  // ---- Settings sheet ----------------------------------------------------------
+  // The draft the settings sheet edits, while it is open.
+  SettingsDraft* settings() { return settings_ ? &*settings_ : nullptr; }
+  // Opens the sheet over a draft read from the core (not over a form or
+  // itself).
+  void openSettings();
+  // Closes it, writing the draft into the core when applying; the screen on
+  // top enters again either way.
+  void closeSettings(bool apply);
+  // Exports the core's settings through a save dialog, or imports a file
+  // into the core at once (the draft follows); each outcome is said.
+  void transferSettings(bool importing);
+  void importSettings(std::string const& path);
+  // The phrase "platform.settings" in the language now: the history page's
+  // sign that the language changed.
+  std::string const& settingsTitle() const { return settingsTitle_; }
+
+  // ---- Stream sheet ------------------------------------------------------------
+  StreamDraft* streamWindow() { return streamWindow_ ? &*streamWindow_ : nullptr; }
+  // Opens the sheet (not over another sheet).
+  void openStreamWindow();
+  // Closes it, and when playing plays the chosen address; a refusal is said.
+  void closeStreamWindow(bool play);
+  // Forgets a remembered station; the selection stays on the same place,
+  // or the last one.
+  void removeRememberedStream(int index);
+
+  // True while a sheet is open.
+  bool sheetOpen() const { return form_ || settings_ || streamWindow_; }
+
+  // ---- Side views ----------------------------------------------------------------
+  std::uint64_t messagesRevision() const { return messagesRevision_; }
+  std::uint64_t historyCount() const { return historyCount_; }
+  int voiceRevision() const { return voiceRevision_; }
+  int friendsEnterRequest() const { return friendsEnterRequest_; }
+  void raiseFriendsEnter();
+
+  std::vector<std::string> friendSections();
+  std::vector<host::FriendLine> friendLines(int section);
+  std::vector<host::FriendAction> friendActions(std::string const& name);
+  std::vector<host::MessageContact> contacts();
+  std::vector<host::MessageLine> messages(std::string const& name);
+  std::vector<host::LeaderboardGame> leaderboardGames();
+  std::vector<std::string> leaderboardLines();
+  std::vector<std::string> voiceLines();
+  // The spoken history as a page, and its count.
+  std::string historyHtml();
+  std::uint64_t historyCountNow();
+
+  void friendsOpen();
+  std::string friendRemoveQuestion(std::string const& name);
+  // Action `index` of the player's actions now; a join shows the game view.
+  void friendAct(int index, std::string const& name);
+  std::optional<std::string> const& messagesContact() const { return messagesContact_; }
+  void openConversation(std::string const& name);
+  void sendMessage(std::string const& to, std::string const& text);
+  bool online();
+
+  // The leaderboard's choices, kept for the whole run.
+  std::string const& leaderboardMode() const { return leaderboardMode_; }
+  std::string const& leaderboardGame() const { return leaderboardGame_; }
+  std::string const& leaderboardPeriod() const { return leaderboardPeriod_; }
+  void setLeaderboardMode(std::string mode);
+  void setLeaderboardGame(std::string game);
+  void setLeaderboardPeriod(std::string period);
+  void requestLeaderboard();
+  std::string leaderboardModeName(std::string const& mode);
+  std::string leaderboardPeriodName(std::string const& period);
+
+  // A voice-panel action on a line: kind 0 the previous or next parameter
+  // (value -1 or 1), 1 the parameter up or down by value percent, 2 mute
+  // (value 0), unmute everyone (1) or act on the line (2).
+  void voiceAct(int value, int kind, int index);
+  void toggleMicrophone();
+
+  // The accessible choices on screen, by label, and the one with the focus.
+  void setChoice(std::string const& label, ListEdge edge);
+  void removeChoice(std::string const& label);
+  ListEdge const* choice(std::string const& label) const;
+  std::optional<std::string> const& focusedChoice() const { return focusedChoice_; }
+  // Focus came to (true) or left (false) the choice with this label.
+  void choiceFocus(std::string const& label, bool focused);
+
   // ---- Window ---------------------------------------------------------------
   void setWindowActive(bool active);
   bool wantsMaximized();
@@ -138,6 +239,8 @@ class GameCore : public QObject {
   void hostStopSpeech();
   void hostQuit();
   void hostShowForm(FormRequest form);
+  void hostOpenSettings();
+  void hostOpenStreamWindow();
   void hostCopyText(char const* text);
   int hostSaveTextFile(char const* name, char const* text);
   int hostSaveHistory(char const* name, char const* html);
@@ -152,6 +255,15 @@ class GameCore : public QObject {
   void formChanged();
   void focusRequested();
   void nativeMenusChanged();
+  void settingsChanged();
+  void streamWindowChanged();
+  void settingsTitleChanged();
+  void messagesRevisionChanged();
+  void historyCountChanged();
+  void voiceRevisionChanged();
+  void friendsEnterRequested();
+  void leaderboardChoiceChanged();
+  void messagesContactChanged();
 
  private:
   // Counts an orv_ call for as long as it lives.
@@ -194,6 +306,21 @@ class GameCore : public QObject {
 
   std::optional<FormRequest> form_;
   std::deque<FormRequest> waitingForms_;
+  std::optional<SettingsDraft> settings_;
+  std::optional<StreamDraft> streamWindow_;
+  std::string systemLanguage_ = "en";
+  std::string settingsTitle_ = "Settings";
+
+  std::uint64_t messagesRevision_ = 0;
+  std::uint64_t historyCount_ = 0;
+  int voiceRevision_ = 0;
+  int friendsEnterRequest_ = 0;
+  std::optional<std::string> messagesContact_;
+  std::string leaderboardMode_;
+  std::string leaderboardGame_ = "archery";
+  std::string leaderboardPeriod_ = "week";
+  std::map<std::string, ListEdge> choices_;
+  std::optional<std::string> focusedChoice_;
 
   bool quitRequested_ = false;
 };

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
   if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
   GameCore* corePtr = nullptr;
   FileExport files(FileExport::dialogChooser(), documents,
-                   [&](char const* key) { return corePtr ? corePtr->phrase(key) : std::string(); });
+                   [&](char const* key) { return corePtr ? corePtr->phrase(key) : std::string(); },
+                   FileExport::openDialogChooser());
 
   MainWindow* windowPtr = nullptr;
   GameCore::Services services;
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
   services.openFile = [](std::string const& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
+  services.preparedPath = [&](std::string const& name) { return files.preparedPath(name).toStdString(); };
+  services.exportFile = [&](std::string const& prepared, char const* failurePhrase) {
+    return files.exportFile(QString::fromStdString(prepared), QString(), failurePhrase);
+  };
+  services.chooseSettingsFile = [&] { return files.chooseSettingsFile().toStdString(); };
   services.quit = [&] {
     if (windowPtr) windowPtr->close();
   };

@@ -1,11 +1,15 @@
 #include "root_view.h"
 
-#include <QVBoxLayout>
-
-#include "accessibility.h"
 #include "form_sheet.h"
+#include "friends_view.h"
 #include "game_core.h"
 #include "game_view.h"
+#include "history_view.h"
+#include "leaderboard_view.h"
+#include "messages_view.h"
+#include "settings_sheet.h"
+#include "stream_sheet.h"
+#include "voice_view.h"
 
 namespace orv::desktop {
 
@@ -14,39 +18,39 @@ RootView::RootView(GameCore& core, QWidget* parent) : QStackedWidget(parent), co
   addWidget(game_);
   connect(&core_, &GameCore::viewChanged, this, &RootView::showView);
   connect(&core_, &GameCore::formChanged, this, &RootView::followForm);
+  connect(&core_, &GameCore::settingsChanged, this, &RootView::followSettings);
+  connect(&core_, &GameCore::streamWindowChanged, this, &RootView::followStreamWindow);
 }
 
-void RootView::setSideView(PlatformView view, QWidget* widget) {
-  if (view == PlatformView::Game || !widget) return;
-  if (auto found = sides_.find(view); found != sides_.end()) {
-    removeWidget(found->second);
-    found->second->deleteLater();
+QWidget* RootView::makeSideView(PlatformView view) {
+  switch (view) {
+    case PlatformView::Messages: return new MessagesView(core_);
+    case PlatformView::Voice: return new VoiceView(core_);
+    case PlatformView::Friends: return new FriendsView(core_);
+    case PlatformView::History: return new HistoryView(core_);
+    case PlatformView::Leaderboard: return new LeaderboardView(core_);
+    case PlatformView::Game: break;
   }
-  sides_[view] = widget;
-  addWidget(widget);
-  showView();
+  return nullptr;
 }
 
 void RootView::showView() {
   PlatformView const view = core_.view();
-  if (view == PlatformView::Game) {
+  QPointer<QWidget> const old = side_;
+  // Each showing of a side view starts from its first state.
+  side_ = view == PlatformView::Game ? nullptr : makeSideView(view);
+  if (side_) {
+    addWidget(side_);
+    setCurrentWidget(side_);
+  } else {
     setCurrentWidget(game_);
-    return;
   }
-  auto found = sides_.find(view);
-  if (found == sides_.end()) {
-    // A view without its widget yet: its name, for sighted players.
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* name = new HeadingLabel(QString::fromStdString(core_.viewName(view).value_or(viewLogName(view))), page);
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
-    page->setFocusPolicy(Qt::StrongFocus);
-    found = sides_.emplace(view, page).first;
-    addWidget(page);
+  if (old) {
+    removeWidget(old);
+    // Not at once: the old view may be the one whose action switched.
+    old->hide();
+    old->deleteLater();
   }
-  setCurrentWidget(found->second);
-  found->second->setFocus(Qt::OtherFocusReason);
 }
 
 void RootView::followForm() {
@@ -62,6 +66,26 @@ void RootView::followForm() {
     sheet_ = new FormSheet(core_, *form, window());
     sheet_->open();
   }
+}
+
+void RootView::followSettings() {
+  if (!core_.settings()) {
+    if (settings_) settings_->close();
+    return;
+  }
+  if (settings_) return;
+  settings_ = new SettingsSheet(core_, window());
+  settings_->open();
+}
+
+void RootView::followStreamWindow() {
+  if (!core_.streamWindow()) {
+    if (stream_) stream_->close();
+    return;
+  }
+  if (stream_) return;
+  stream_ = new StreamSheet(core_, window());
+  stream_->open();
 }
 
 }  // namespace orv::desktop

@@ -1,17 +1,17 @@
 #pragma once
-// The root of the main window: the view GameCore chose (the game view, or a
-// side view), and the sheets the core asks for over it. Side views are set
-// in by setSideView; until one is, its place shows its name. The form sheet
-// follows GameCore's form: shown while there is one, replaced when another
-// takes its place.
+// The root of the main window: the view GameCore chose (the game view, or
+// a side view built afresh each time it is chosen), and the sheets the core
+// asks for over it. Each sheet follows its GameCore state: shown while
+// there is one, closed (and never answered twice) when it is gone; a form
+// replaced by another gives way to it.
 
 #include <QPointer>
 #include <QStackedWidget>
 
-#include <map>
-
 #include "form_sheet.h"
 #include "platform_view.h"
+#include "settings_sheet.h"
+#include "stream_sheet.h"
 
 namespace orv::desktop {
 
@@ -25,18 +25,25 @@ class RootView : public QStackedWidget {
   explicit RootView(GameCore& core, QWidget* parent = nullptr);
 
   GameView* gameView() const { return game_; }
-  // Puts a side view's widget in its place (the view takes it over).
-  void setSideView(PlatformView view, QWidget* widget);
+  // The side view shown, when one is.
+  QWidget* sideView() const { return side_; }
   FormSheet* formSheet() const { return sheet_; }
+  SettingsSheet* settingsSheet() const { return settings_; }
+  StreamSheet* streamSheet() const { return stream_; }
 
  private:
   void showView();
+  QWidget* makeSideView(PlatformView view);
   void followForm();
+  void followSettings();
+  void followStreamWindow();
 
   GameCore& core_;
   GameView* game_;
-  std::map<PlatformView, QWidget*> sides_;
+  QPointer<QWidget> side_;
   QPointer<FormSheet> sheet_;
+  QPointer<SettingsSheet> settings_;
+  QPointer<StreamSheet> stream_;
 };
 
 }  // namespace orv::desktop

@@ -15,6 +15,8 @@ void addWindowCallbacks(orv_host& table, GameCore& gameCore) {
   table.speak = [](void* c, char const* text, void* token) { return core(c).hostSpeak(text, token); };
   table.stop_speech = [](void* c) { core(c).hostStopSpeech(); };
   table.quit = [](void* c) { core(c).hostQuit(); };
+  table.open_settings = [](void* c) { core(c).hostOpenSettings(); };
+  table.open_stream_window = [](void* c) { core(c).hostOpenStreamWindow(); };
   table.show_form = [](void* c, char const* title, int count, char const* const* labels, int const* kinds,
                        char const* const* values, int const* numbers, void* token) {
     core(c).hostShowForm(makeFormRequest(title, count, labels, kinds, values, numbers, token));

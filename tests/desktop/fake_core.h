@@ -55,6 +55,39 @@ struct FakeCore {
   std::function<void(int line)> duringChoose;
   std::function<void()> duringFormDone;
 
+  // Settings.
+  std::vector<std::pair<std::string, std::string>> languages{{"en", "English"}, {"fr", "Français"}};
+  std::string language;  // "" follows the system
+  std::map<int, int> volumes;
+  std::vector<std::string> outputs;
+  std::string output;
+  int borderSound = 0, vibration = 0, binaural = 0, binauralAvailable = 0;
+  int privacyKnown = 0;
+  std::vector<int> privacy{0, 1, 2, 3, 0};
+  int exportResult = 1, importResult = 1;
+  std::function<void(std::string const& path)> duringExport;
+  std::function<void()> duringImport;
+
+  // Radio stations.
+  std::vector<std::pair<std::string, std::string>> stations;  // url, name
+  int canShare = 0;
+  int playResult = 1;
+
+  // Side views.
+  std::uint64_t messagesRevision = 0;
+  int online = 0;
+  std::vector<std::pair<std::string, std::string>> contacts;  // name, label
+  std::map<std::string, std::vector<std::pair<int, std::string>>> conversations;  // level, text
+  std::vector<std::string> sections{"Friends", "Requests", "Present", "Everybody"};
+  std::map<int, std::vector<std::pair<std::string, std::string>>> friendLines;  // name, text
+  std::map<std::string, std::vector<std::pair<int, std::string>>> friendActions;  // kind, label
+  int actResult = 0;
+  std::vector<std::pair<std::string, std::string>> games{{"archery", "Archery"}, {"poker", "Poker"}};
+  std::vector<std::string> boardLines{"1. Ann, 30"};
+  std::vector<std::string> voiceLines;
+  std::string historyPage;
+  int historyCount = 0;
+
   // Calls whose text starts with `prefix`.
   std::vector<std::string> callsOf(std::string const& prefix) const;
   void clearCalls() { calls.clear(); }

@@ -1,4 +1,5 @@
 #include "stream_prompt.h"
+#include "stream_play.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,9 @@ TEST(StreamPrompt, WithoutStationsOnlyAnAddressIsAskedFor) {
 
 TEST(StreamPrompt, ARefusalIsExplainedByWhatWasTyped) {
   for (char const* web : {"http://a.test/", "HTTPS://a.test/", "Http://x"})
-    EXPECT_STREQ(refusalKey(web), "platform.account_stream_refused") << web;
+    EXPECT_STREQ(host::streamRefusalKey(web), "platform.account_stream_refused") << web;
   for (char const* other : {"ftp://a.test/", "a.test", "3", "httpx://a", ""})
-    EXPECT_STREQ(refusalKey(other), "platform.stream_bad_address") << other;
+    EXPECT_STREQ(host::streamRefusalKey(other), "platform.stream_bad_address") << other;
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "history_view.h"
+
+#include <QTimer>
+
+#include <string_view>
+
+#include "game_core.h"
+
+namespace orv::desktop {
+
+namespace {
+
+QString joined(std::vector<std::string> const& entries, std::size_t from) {
+  QString html;
+  for (std::size_t i = from; i < entries.size(); ++i) html += QString::fromStdString(entries[i]);
+  return html;
+}
+
+}  // namespace
+
+std::vector<std::string> HistoryView::entries(std::string const& page) {
+  // Each entry is one heading, <h1> to <h3>, up to the first closing one
+  // (a line break inside belongs to it).
+  auto tagAt = [&page](std::size_t at, bool closing) {
+    std::string_view const open = closing ? "</h" : "<h";
+    return page.compare(at, open.size(), open) == 0 && at + open.size() + 1 < page.size() &&
+           page[at + open.size()] >= '1' && page[at + open.size()] <= '3' && page[at + open.size() + 1] == '>';
+  };
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while ((at = page.find("<h", at)) != std::string::npos) {
+    if (!tagAt(at, false)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = page.find("</h", at + 4);
+    while (end != std::string::npos && !tagAt(end, true)) end = page.find("</h", end + 1);
+    if (end == std::string::npos) break;
+    out.push_back(page.substr(at, end + 5 - at));
+    at = end + 5;
+  }
+  return out;
+}
+
+HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextBrowser(parent), core_(core) {
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  // The caret moves with the keys, and the screen reader reads where it is.
+  setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  setAccessibleName(QString::fromStdString(core_.viewName(PlatformView::History).value_or("")));
+  setContentsMargins(10, 10, 10, 10);
+  connect(&core_, &GameCore::historyCountChanged, this, [this] { sync(false); });
+  connect(&core_, &GameCore::settingsTitleChanged, this, [this] { sync(false); });
+  connect(&core_, &GameCore::focusRequested, this, [this] {
+    bottomWanted_ = true;
+    sync(false);
+  });
+  sync(false);
+}
+
+void HistoryView::sync(bool force) {
+  std::uint64_t const n = core_.historyCountNow();
+  std::string const language = core_.settingsTitle();
+  if (loaded_ && !force && n == shownCount_ && language == language_) {
+    focusNewest();
+    return;
+  }
+  std::vector<std::string> const all = entries(core_.historyHtml());
+  if (!loaded_) {
+    loaded_ = true;
+    setHtml(joined(all, 0));
+    shown_ = all.size();
+  } else {
+    std::uint64_t const d = n - shownCount_;
+    if (language == language_ && n >= shownCount_ && d <= all.size()) {
+      // Only what was said since: the page keeps its place and its caret.
+      for (std::size_t i = all.size() - static_cast<std::size_t>(d); i < all.size(); ++i)
+        append(QString::fromStdString(all[i]));
+      shown_ += static_cast<std::size_t>(d);
+    } else {
+      setHtml(joined(all, 0));
+      shown_ = all.size();
+    }
+  }
+  shownCount_ = n;
+  language_ = language;
+  focusNewest();
+}
+
+void HistoryView::showEvent(QShowEvent* event) {
+  QTextBrowser::showEvent(event);
+  bottomWanted_ = true;
+  // Once shown: the focus is taken on the next turn, not during the switch.
+  QTimer::singleShot(0, this, [this] { sync(false); });
+}
+
+void HistoryView::focusNewest() {
+  if (!bottomWanted_ || !isVisible()) return;
+  bottomWanted_ = false;
+  if (document()->isEmpty()) return;
+  setFocus(Qt::OtherFocusReason);
+  QTextCursor last(document());
+  last.movePosition(QTextCursor::End);
+  last.movePosition(QTextCursor::StartOfBlock);
+  setTextCursor(last);
+  ensureCursorVisible();
+}
+
+}  // namespace orv::desktop

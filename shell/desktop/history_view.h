@@ -1,0 +1,45 @@
+#pragma once
+// The history view: the core's spoken history, read back as a page of
+// headings (a game, a part of it, a spoken line) in a read-only text view
+// whose caret the screen reader follows. The page is set once; lines spoken
+// later are appended at its end, and the whole list is set again only when
+// the language changed or the new lines cannot be taken from the page's end.
+// Each showing, and each focus request, puts the caret on the newest entry.
+
+#include <QTextBrowser>
+
+#include <string>
+#include <vector>
+
+namespace orv::desktop {
+
+class GameCore;
+
+class HistoryView : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit HistoryView(GameCore& core, QWidget* parent = nullptr);
+
+  // Brings the page up to date with the core; `force` reads it even when
+  // the count and the language did not change.
+  void sync(bool force);
+  // The entries (h1 to h3 elements) of a page, in order.
+  static std::vector<std::string> entries(std::string const& page);
+  std::size_t shownEntries() const { return shown_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void focusNewest();
+
+  GameCore& core_;
+  bool loaded_ = false;
+  std::uint64_t shownCount_ = 0;
+  std::string language_;
+  std::size_t shown_ = 0;  // entries on the page
+  bool bottomWanted_ = true;
+};
+
+}  // namespace orv::desktop

@@ -1,0 +1,75 @@
+#pragma once
+// The messages view: the player's contacts (the casino chat, the table's
+// chat, the conversations and the players present), the conversation with
+// the selected one, and a field to write into it. Moving through the
+// contacts opens each conversation; Return in the field sends the text
+// (at most 500 user-perceived characters). Built afresh each time the view
+// is shown; the open conversation stays for the run.
+
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "side_lists.h"
+
+namespace orv::desktop {
+
+class AudioList;
+class GameCore;
+
+// The lines of a conversation, read-only and selectable: the player's own
+// lines as headings of level 1, the others' of level 2, the view's notices
+// as plain text. It shows its last line whenever their number changes.
+class ConversationView : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit ConversationView(QWidget* parent = nullptr);
+  void present(std::vector<host::MessageLine> const& lines);
+  std::vector<host::MessageLine> const& lines() const { return lines_; }
+
+ private:
+  std::vector<host::MessageLine> lines_;
+  bool shownOnce_ = false;
+};
+
+class MessagesView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxLength = 500;
+
+  explicit MessagesView(GameCore& core, QWidget* parent = nullptr);
+
+  AudioList* contacts() const { return contacts_; }
+  ConversationView* conversation() const { return conversation_; }
+  QLineEdit* compose() const { return compose_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void redraw();
+  void openSelected();
+  void limit();
+  void submit();
+
+  GameCore& core_;
+  AudioList* contacts_;
+  ConversationView* conversation_;
+  QLineEdit* compose_;
+  std::optional<int> selection_;
+  std::vector<host::MessageContact> shown_;
+  bool opened_ = false;
+  bool redrawing_ = false;
+};
+
+// The first `max` user-perceived characters of a text (a letter with its
+// accents, an emoji with its joiners count as one).
+QString firstCharacters(QString const& text, int max);
+int characterCount(QString const& text);
+
+}  // namespace orv::desktop

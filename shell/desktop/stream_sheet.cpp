@@ -1,0 +1,148 @@
+#include "stream_sheet.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "accessibility.h"
+#include "confirmation.h"
+#include "game_core.h"
+#include "stream_draft.h"
+
+namespace orv::desktop {
+
+StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
+    : QDialog(parent), core_(core), list_(new QListWidget(this)), address_(new QLineEdit(this)) {
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
+  setWindowTitle(phrase("platform.stream_window"));
+  setMinimumWidth(440);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(12);
+  auto* title = new HeadingLabel(phrase("platform.stream_window"), this);
+  QFont font = title->font();
+  font.setBold(true);
+  title->setFont(font);
+  layout->addWidget(title);
+  auto* caption = new QLabel(phrase("platform.stream_remembered"), this);
+  caption->setBuddy(list_);
+  layout->addWidget(caption);
+  list_->setAccessibleName(phrase("platform.stream_remembered"));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setMinimumHeight(160);
+  list_->installEventFilter(this);
+  layout->addWidget(list_, 1);
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!showing_ && draft()) draft()->selection = row >= 0 ? std::optional<int>(row) : std::nullopt;
+  });
+
+  auto* form = new QFormLayout;
+  address_->setAccessibleName(phrase("platform.stream_address"));
+  form->addRow(phrase("platform.stream_address"), address_);
+  connect(address_, &QLineEdit::textChanged, this, [this](QString const& text) {
+    if (draft()) draft()->address = text.toStdString();
+  });
+  if (draft() && draft()->canShare) {
+    forWhom_ = new QComboBox(this);
+    forWhom_->addItem(phrase("platform.stream_for_me"));
+    forWhom_->addItem(phrase("platform.stream_for_table"));
+    forWhom_->setAccessibleName(phrase("platform.stream_for"));
+    form->addRow(phrase("platform.stream_for"), forWhom_);
+    connect(forWhom_, &QComboBox::currentIndexChanged, this, [this](int i) {
+      if (draft() && i >= 0) draft()->forWhom = i;
+    });
+  }
+  layout->addLayout(form);
+
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(phrase("platform.cancel"), QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(phrase("platform.ok"), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });
+  connect(this, &QDialog::finished, this, [this] { answer(false); });
+  // A station forgotten: the list again.
+  connect(&core_, &GameCore::streamWindowChanged, this, [this] {
+    if (draft()) present();
+  });
+
+  present();
+  // The list when there is something to choose, else the address.
+  QTimer::singleShot(0, this, [this] {
+    if (!draft()) return;
+    if (draft()->remembered.empty())
+      address_->setFocus();
+    else
+      list_->setFocus();
+  });
+}
+
+StreamDraft* StreamSheet::draft() const { return core_.streamWindow(); }
+
+void StreamSheet::present() {
+  StreamDraft const* d = draft();
+  if (!d) return;
+  showing_ = true;
+  list_->clear();
+  for (StreamDraft::Remembered const& r : d->remembered) list_->addItem(QString::fromStdString(r.label));
+  list_->setCurrentRow(d->selection ? *d->selection : -1);
+  showing_ = false;
+}
+
+bool StreamSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    Qt::KeyboardModifiers const mods = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
+      askRemoval();
+      return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+      answer(true);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void StreamSheet::askRemoval() {
+  StreamDraft const* d = draft();
+  if (!d || asking_ || !d->selection || *d->selection < 0 || *d->selection >= static_cast<int>(d->remembered.size()))
+    return;
+  StreamDraft::Remembered const station = d->remembered[static_cast<std::size_t>(*d->selection)];
+  QString question = QString::fromStdString(core_.phrase("platform.stream_delete_confirm"));
+  question.replace(QStringLiteral("{name}"), QString::fromStdString(station.label));
+  asking_ = true;
+  QPointer<StreamSheet> self(this);
+  askYesNo(
+      this, question, QString::fromStdString(core_.phrase("platform.no")),
+      QString::fromStdString(core_.phrase("platform.yes")),
+      [self, id = station.id] {
+        if (!self) return;
+        self->core_.removeRememberedStream(id);
+        self->list_->setFocus();
+      },
+      [self] {
+        if (self) self->asking_ = false;
+      });
+}
+
+void StreamSheet::answer(bool play) {
+  if (answered_) return;
+  answered_ = true;
+  core_.closeStreamWindow(play);
+  if (isVisible()) close();
+}
+
+}  // namespace orv::desktop
