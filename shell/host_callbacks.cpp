@@ -36,7 +36,7 @@ void showCaption(void*, char const* text) { printLine(textOf(text)); }
 
 void openSettings(void* context) {
   HostState& s = stateOf(context);
-  s.notes.push_back({"platform.settings_file", true, (s.dataDir / "settings.json").string()});
+  s.notes.push_back({"platform.settings_where", true, (s.dataDir / "settings.json").string()});
 }
 
 void quit(void* context) { stateOf(context).quitRequested = true; }
