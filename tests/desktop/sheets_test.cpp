@@ -1,0 +1,321 @@
+// The settings and stream sheets over the fake core, as the window shows
+// them: opened by the core's callbacks, answered once, and what their
+// answers send to the core.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+#include "root_view.h"
+#include "volume_slider.h"
+
+namespace orv::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+void clickRole(QDialog* dialog, QDialogButtonBox::ButtonRole role) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  for (QAbstractButton* b : buttons->buttons())
+    if (buttons->buttonRole(b) == role) b->click();
+}
+
+// The question on screen, when there is one.
+QMessageBox* question() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+void answer(QMessageBox* box, bool yes) {
+  for (QAbstractButton* b : box->buttons())
+    if ((box->buttonRole(b) == QMessageBox::YesRole) == yes) {
+      b->click();
+      return;
+    }
+}
+
+class SheetsTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    root = std::make_unique<desktop::RootView>(*core);
+    root->show();
+  }
+  void TearDown() override {
+    root.reset();
+    DesktopTest::TearDown();
+  }
+  // The core asks through a callback during a frame.
+  void coreCalls(void (*callback)(void*)) {
+    fakeCore().duringUpdate = [callback] { callback(fakeCore().host.context); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+  }
+  desktop::SettingsSheet* openSettings() {
+    coreCalls(fakeCore().host.open_settings);
+    return root->settingsSheet();
+  }
+  desktop::StreamSheet* openStreams() {
+    coreCalls(fakeCore().host.open_stream_window);
+    return root->streamSheet();
+  }
+  std::unique_ptr<desktop::RootView> root;
+};
+
+TEST_F(SheetsTest, TheSettingsSheetSendsItsValuesOnOkAndNothingOnCancel) {
+  fakeCore().volumes = {{1, 100}, {5, 100}};
+  fakeCore().privacyKnown = 1;
+  desktop::SettingsSheet* sheet = openSettings();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  std::size_t const updates = fakeCore().updates.size();
+  tick(1);
+  EXPECT_EQ(fakeCore().updates.size(), updates) << "the core waits while the sheet is open";
+  EXPECT_FALSE(sheet->binaural()) << "no switch without the renderer";
+
+  sheet->language()->setCurrentIndex(1);
+  sheet->volume(6)->setValue(180);  // voice chat
+  sheet->privacy(1)->setCurrentIndex(3);
+  fakeCore().clearCalls();
+  clickRole(sheet, QDialogButtonBox::AcceptRole);
+  settle();
+  Strings const& calls = fakeCore().calls;
+  for (char const* wanted : {"orv_set_language fr", "orv_set_volume 5 180", "orv_set_privacy 1 3", "orv_refresh"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), wanted), calls.end()) << wanted;
+  EXPECT_FALSE(core->settings());
+  EXPECT_EQ(root->settingsSheet(), nullptr);
+  tick(0.01);
+  EXPECT_NEAR(fakeCore().updates.back(), 0.01, 1e-9) << "the time the sheet was open is dropped";
+
+  // Escape, or any other way of closing it: a cancel, and nothing is written.
+  sheet = openSettings();
+  ASSERT_NE(sheet, nullptr);
+  sheet->volume(0)->setValue(10);
+  fakeCore().clearCalls();
+  sheet->reject();
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_set_").empty());
+  EXPECT_EQ(fakeCore().callsOf("orv_refresh").size(), 1u) << "the top screen enters again";
+  EXPECT_FALSE(core->settings());
+}
+
+TEST_F(SheetsTest, RestoringAsksWithNoAsTheDefaultAndChangesOnlyTheDraft) {
+  fakeCore().volumes = {{3, 90}};
+  desktop::SettingsSheet* sheet = openSettings();
+  ASSERT_NE(sheet, nullptr);
+  sheet->restoreButton()->click();
+  settle();
+  QMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->defaultButton()->text().toStdString(), "platform.no");
+  EXPECT_EQ(box->escapeButton(), box->defaultButton());
+  answer(box, true);
+  settle();
+  EXPECT_EQ(sheet->volume(4)->value(), 35) << "the music's default, shown";
+  EXPECT_TRUE(fakeCore().callsOf("orv_restore_defaults").empty());
+
+  fakeCore().clearCalls();
+  clickRole(sheet, QDialogButtonBox::RejectRole);
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_restore_defaults").empty()) << "a cancel after a restore leaves the core alone";
+  EXPECT_TRUE(fakeCore().callsOf("orv_set_volume").empty());
+}
+
+TEST_F(SheetsTest, ExportAndImportAreSaidAndAnImportFollowsInTheSheet) {
+  std::string prepared;
+  bool exported = true;
+  desktop::GameCore::Services services;
+  core.reset();
+  resetFakeCore();
+  services.preparedPath = [](std::string const& name) { return "/private/" + name; };
+  services.exportFile = [&](std::string const& path, char const* failure) {
+    prepared = path;
+    return desktop::SaveOutcome{exported, exported ? nullptr : failure};
+  };
+  services.chooseSettingsFile = [] { return std::string("/home/ann/old.json"); };
+  core = std::make_unique<desktop::GameCore>(services, [this] { return now; });
+  ASSERT_TRUE(core->start({}));
+  root = std::make_unique<desktop::RootView>(*core);
+  fakeCore().phrases["platform.settings_file"] = "../Orvane settings.json";
+
+  desktop::SettingsSheet* sheet = openSettings();
+  ASSERT_NE(sheet, nullptr);
+  sheet->exportButton()->click();
+  settle();
+  EXPECT_EQ(prepared, "/private/../Orvane settings.json") << "the name is cut where the file is prepared";
+  exported = false;
+  sheet->exportButton()->click();
+  fakeCore().exportResult = 0;
+  sheet->exportButton()->click();
+  settle();
+  EXPECT_EQ(fakeCore().said, (Strings{"platform.settings_exported", "platform.settings_export_failed",
+                                      "platform.settings_export_failed"}));
+
+  fakeCore().said.clear();
+  fakeCore().duringImport = [] { fakeCore().volumes[1] = 40; };
+  sheet->importButton()->click();
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_settings_import"), Strings{"orv_settings_import /home/ann/old.json"});
+  EXPECT_EQ(sheet->volume(0)->value(), 40) << "the sheet shows what was imported";
+  fakeCore().importResult = 0;
+  sheet->importButton()->click();
+  settle();
+  EXPECT_EQ(fakeCore().said, (Strings{"platform.settings_imported", "platform.settings_import_failed"}));
+}
+
+TEST(VolumeSlider, ReadsAsPercentAndShiftStepsByFiveWithinItsRange) {
+  desktop::VolumeSlider effects(100), dealer(200);
+  effects.setValue(80);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&effects);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Slider);
+  EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "80 %");
+  ASSERT_NE(a->valueInterface(), nullptr);
+  EXPECT_EQ(a->valueInterface()->currentValue().toInt(), 80);
+
+  struct Case {
+    desktop::VolumeSlider* slider;
+    int from;
+    Qt::Key key;
+    int to;
+  };
+  Case const cases[] = {{&effects, 100, Qt::Key_Up, 100}, {&effects, 0, Qt::Key_Down, 0},
+                        {&effects, 37, Qt::Key_Up, 42},   {&dealer, 195, Qt::Key_Up, 200},
+                        {&dealer, 200, Qt::Key_Up, 200}};
+  for (Case const& c : cases) {
+    c.slider->setValue(c.from);
+    QTest::keyClick(c.slider, c.key, Qt::ShiftModifier);
+    EXPECT_EQ(c.slider->value(), c.to) << c.from;
+  }
+}
+
+TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
+  fakeCore().stations = {{"http://one.test/", "One"}, {"http://two.test/", ""}};
+  desktop::StreamSheet* sheet = openStreams();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->list()->count(), 2);
+  EXPECT_EQ(sheet->list()->item(1)->text().toStdString(), "http://two.test/") << "no name yet: its address";
+  EXPECT_EQ(sheet->forWhom(), nullptr) << "a player who may not share plays for himself";
+  EXPECT_EQ(sheet->list()->currentRow(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->list());
+
+  sheet->list()->setCurrentRow(1);
+  sheet->address()->setText("   ");
+  clickRole(sheet, QDialogButtonBox::AcceptRole);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_play"), Strings{"orv_stream_play http://two.test/ 0"});
+
+  fakeCore().canShare = 1;
+  fakeCore().playResult = 0;
+  sheet = openStreams();
+  ASSERT_NE(sheet->forWhom(), nullptr);
+  sheet->forWhom()->setCurrentIndex(1);
+  sheet->address()->setText(" HTTP://blocked.test/ ");
+  QTest::keyClick(sheet->address(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_play").back(), "orv_stream_play HTTP://blocked.test/ 1");
+  EXPECT_EQ(fakeCore().said.back(), "platform.account_stream_refused");
+
+  sheet = openStreams();
+  sheet->address()->setText("radio.test");
+  QTest::keyClick(sheet->address(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(fakeCore().said.back(), "platform.stream_bad_address");
+
+  // Escape, or closing it any other way: nothing plays.
+  std::size_t const plays = fakeCore().callsOf("orv_stream_play").size();
+  sheet = openStreams();
+  sheet->address()->setText("http://x.test/");
+  sheet->reject();
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_play").size(), plays);
+  EXPECT_FALSE(core->streamWindow());
+}
+
+TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
+  fakeCore().stations = {{"http://a.test/", "A"}, {"http://b.test/", "B"}};
+  fakeCore().phrases["platform.stream_delete_confirm"] = "Forget {name}?";
+  desktop::StreamSheet* sheet = openStreams();
+  ASSERT_NE(sheet, nullptr);
+  sheet->list()->setCurrentRow(1);
+  QTest::keyClick(sheet->list(), Qt::Key_Delete);
+  settle();
+  QMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Forget B?");
+  EXPECT_EQ(box->defaultButton()->text().toStdString(), "platform.no");
+  answer(box, false);
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_stream_history_remove").empty());
+
+  QTest::keyClick(sheet->list(), Qt::Key_Delete);
+  settle();
+  answer(question(), true);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_history_remove"), Strings{"orv_stream_history_remove 1"});
+  EXPECT_EQ(sheet->list()->count(), 1);
+  EXPECT_EQ(core->streamWindow()->selection, 0) << "the new last station";
+
+  QTest::keyClick(sheet->list(), Qt::Key_Delete);
+  settle();
+  answer(question(), true);
+  settle();
+  EXPECT_EQ(core->streamWindow()->selection, std::nullopt) << "nothing left to select";
+  clickRole(sheet, QDialogButtonBox::AcceptRole);
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_stream_play").empty()) << "nothing chosen: closed silently";
+  EXPECT_TRUE(fakeCore().said.empty());
+}
+
+TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
+  struct Case {
+    std::vector<int> kinds;
+    std::vector<char const*> values;
+    int focused;
+  };
+  Case const cases[] = {
+      {{0, 1}, {"ann", ""}, 1},          // a remembered name: the password
+      {{0, 3, 3}, {"5", "a\nb", "c"}, 1},  // filled texts: the first choice
+      {{2, 0}, {"", "x"}, 0},            // else the first field
+  };
+  for (Case const& c : cases) {
+    char const* labels[] = {"A", "B", "C"};
+    int numbers[] = {0, 0, 0};
+    int const count = static_cast<int>(c.kinds.size());
+    fakeCore().duringUpdate = [&] {
+      fakeCore().host.show_form(fakeCore().host.context, "Form", count, labels, c.kinds.data(), c.values.data(),
+                                numbers, reinterpret_cast<void*>(7));
+    };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    desktop::FormSheet* sheet = root->formSheet();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->accessibleName().toStdString(), labels[c.focused]) << c.kinds.size();
+    if (auto* password = qobject_cast<QLineEdit*>(focus); password && c.kinds[1] == 1) {
+      EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    }
+    QTest::keyClick(focus, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(fakeCore().answers.empty());
+    EXPECT_FALSE(fakeCore().answers.back().ok) << "Escape cancels";
+  }
+  EXPECT_EQ(fakeCore().answers.size(), 3u) << "each form answered once";
+}
+
+}  // namespace
+}  // namespace orv::test
