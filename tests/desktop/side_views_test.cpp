@@ -1,0 +1,307 @@
+// The four side views and the history page over the fake core, as the
+// window shows them, with the keys routed as the window routes them.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include "audio_choice.h"
+#include "audio_list.h"
+#include "button_menu.h"
+#include "desktop_fixture.h"
+#include "desktop_keyboard.h"
+#include "friends_view.h"
+#include "history_view.h"
+#include "key_translation.h"
+#include "leaderboard_view.h"
+#include "messages_view.h"
+#include "root_view.h"
+#include "voice_view.h"
+
+namespace orv::test {
+namespace {
+
+using desktop::FocusInfo;
+using desktop::KeyInput;
+using desktop::Modifiers;
+using desktop::PlatformView;
+using Strings = std::vector<std::string>;
+namespace keys = desktop::keys;
+
+constexpr Modifiers kNone{}, kShift{true, false, false, false}, kAlt{false, false, true, false};
+FocusInfo const kOnList{false, true, false, "list", false};
+FocusInfo const kOnChoice{false, false, false, "combo box", false};
+
+class SideViewTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    root = std::make_unique<desktop::RootView>(*core);
+    root->resize(800, 600);
+    root->show();
+    keyboard = std::make_unique<desktop::DesktopKeyboard>(*core);
+  }
+  void TearDown() override {
+    keyboard.reset();
+    root.reset();
+    DesktopTest::TearDown();
+  }
+  template <typename View>
+  View* show(PlatformView view) {
+    core->selectView(view);
+    settle();
+    return qobject_cast<View*>(root->sideView());
+  }
+  bool press(int qtKey, int code, Modifiers mods = {}, FocusInfo const& focus = kOnList, bool repeat = false) {
+    bool const taken = keyboard->handle({true, repeat, qtKey, code, mods, "K"}, focus);
+    keyboard->handle({false, false, qtKey, code, mods, "K"}, focus);
+    return taken;
+  }
+  std::unique_ptr<desktop::RootView> root;
+  std::unique_ptr<desktop::DesktopKeyboard> keyboard;
+};
+
+TEST_F(SideViewTest, FriendsActOnAPersonThroughTheCoresMenuAndRemoveOnlyAfterYes) {
+  FakeCore& f = fakeCore();
+  f.friendLines[0] = {{"Bob", "Bob, online"}, {"Cid", "Cid, offline"}};
+  f.friendLines[1] = {{"", "No requests."}};
+  f.friendActions["Bob"] = {{0, "Write"}, {5, "Remove"}, {6, "Join"}};
+  auto* view = show<desktop::FriendsView>(PlatformView::Friends);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(f.callsOf("orv_friends_open").size(), 1u);
+  EXPECT_EQ(view->people()->lines(), (Strings{"Bob, online", "Cid, offline"}));
+
+  // Another section asks again and starts on its first line; a notice is said.
+  view->sections()->setFocus();
+  EXPECT_TRUE(press(Qt::Key_Down, keys::Down, kNone, kOnChoice));
+  EXPECT_EQ(view->section(), 1);
+  EXPECT_EQ(f.callsOf("orv_friends_open").size(), 2u);
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
+  EXPECT_EQ(f.said.back(), "No requests.");
+
+  view->sections()->setFocus();
+  press(Qt::Key_Home, keys::Home, kNone, kOnChoice);
+  view->people()->setFocus();
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return, kNone, kOnList, true)) << "a held Return opens one menu";
+  settle();
+  desktop::ButtonMenu* menu = view->menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->labels(), (Strings{"Write", "Remove", "Join"}));
+
+  f.clearCalls();
+  menu->choose(1);
+  settle();
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Remove Bob?");
+  EXPECT_EQ(box->defaultButton()->text().toStdString(), "platform.no");
+  box->defaultButton()->click();
+  settle();
+  EXPECT_TRUE(f.callsOf("orv_friend_act ").empty()) << "No keeps the friend";
+
+  // A join takes the window to the game.
+  press(Qt::Key_Return, keys::Return);
+  settle();
+  ASSERT_NE(view->menu(), nullptr);
+  f.actResult = 1;
+  view->menu()->choose(2);
+  settle();
+  EXPECT_EQ(f.callsOf("orv_friend_act "), Strings{"orv_friend_act Bob 2"});
+  EXPECT_EQ(core->view(), PlatformView::Game);
+}
+
+TEST_F(SideViewTest, TheVoiceKeysActOnTheSelectedPersonAndMWithoutOneSwitchesTheMicrophone) {
+  auto* view = show<desktop::VoiceView>(PlatformView::Voice);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(press(Qt::Key_M, keys::letter('m'), kNone, kOnChoice)) << "whatever has the focus";
+  EXPECT_EQ(fakeCore().callsOf("orv_voice_toggle_mic").size(), 1u);
+
+  fakeCore().voiceLines = {"You, microphone volume, 100 %", "Bob, volume, 80 %"};
+  fakeCore().messagesRevision = 4;
+  tick();
+  settle();
+  EXPECT_EQ(view->list()->selection(), 0);
+  view->list()->setCurrentRow(1);
+  fakeCore().clearCalls();
+  struct Case {
+    int qtKey, code;
+    Modifiers mods;
+    bool repeat;
+    char const* call;  // nullptr: no call
+  };
+  Case const cases[] = {
+      {Qt::Key_Left, keys::Left, kNone, false, "orv_voice_param 1 -1"},
+      {Qt::Key_Right, keys::Right, kNone, true, "orv_voice_param 1 1"},
+      {Qt::Key_Up, keys::Up, kAlt, true, "orv_voice_step 1 1"},
+      {Qt::Key_Down, keys::Down, kShift, false, "orv_voice_step 1 -5"},
+      {Qt::Key_M, keys::letter('m'), kNone, false, "orv_voice_mute 1"},
+      {Qt::Key_M, keys::letter('m'), kNone, true, nullptr},
+      {Qt::Key_M, keys::letter('m'), kShift, false, "orv_voice_unmute_all"},
+      {Qt::Key_Return, keys::Return, kNone, false, "orv_voice_enter 1"},
+  };
+  for (Case const& c : cases) {
+    fakeCore().clearCalls();
+    EXPECT_TRUE(press(c.qtKey, c.code, c.mods, kOnList, c.repeat)) << c.code;
+    Strings const calls = fakeCore().callsOf("orv_voice_");
+    EXPECT_EQ(calls, c.call ? Strings{c.call} : Strings{}) << c.code;
+  }
+  // Each action shows the line as it is now.
+  fakeCore().voiceLines[1] = "Bob, muted, volume, 80 %";
+  press(Qt::Key_M, keys::letter('m'));
+  EXPECT_EQ(view->list()->lines()[1], "Bob, muted, volume, 80 %");
+  EXPECT_EQ(desktop::splitAtLastComma(view->list()->lines()[1]).second, "80 %");
+}
+
+TEST_F(SideViewTest, TheLeaderboardAsksForTheOnlineBoardOnceForEachChange) {
+  fakeCore().online = 1;
+  auto* view = show<desktop::LeaderboardView>(PlatformView::Leaderboard);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(core->leaderboardMode(), "online");
+  EXPECT_EQ(fakeCore().callsOf("orv_leaderboard_request"), Strings{"orv_leaderboard_request archery week"});
+  EXPECT_EQ(view->board()->lines(), Strings{"1. Ann, 30"});
+  EXPECT_EQ(view->mode()->currentText().toStdString(), "mode online");
+
+  fakeCore().clearCalls();
+  view->period()->setFocus();
+  EXPECT_TRUE(press(Qt::Key_End, keys::End, kNone, kOnChoice));
+  EXPECT_EQ(fakeCore().callsOf("orv_leaderboard_request"), Strings{"orv_leaderboard_request archery all"});
+  EXPECT_EQ(fakeCore().said.back(), "period all");
+  EXPECT_FALSE(press(Qt::Key_Return, keys::Return)) << "connected: Return is the view's";
+
+  // Offline the board is this computer's: nothing to ask, Return not taken.
+  fakeCore().clearCalls();
+  core->setLeaderboardMode("offline");
+  EXPECT_TRUE(fakeCore().callsOf("orv_leaderboard_request").empty());
+  EXPECT_FALSE(press(Qt::Key_Return, keys::Return));
+
+  // Online without a connection: said once, and Return says it too.
+  fakeCore().online = 0;
+  fakeCore().said.clear();
+  core->setLeaderboardMode("online");
+  EXPECT_EQ(fakeCore().said, Strings{"mode online, platform.leaderboard_not_connected"});
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
+  EXPECT_EQ(fakeCore().said.back(), "platform.leaderboard_not_connected");
+}
+
+TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnline) {
+  FakeCore& f = fakeCore();
+  f.contacts = {{"", "Casino chat"}, {"Bob", "Bob"}};
+  f.conversations["Bob"] = {{2, "Bob: hi <b>there</b>"}, {1, "Me: hello"}};
+  auto* view = show<desktop::MessagesView>(PlatformView::Messages);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(f.callsOf("orv_open_conversation"), Strings{"orv_open_conversation "}) << "the first contact";
+  view->contacts()->setFocus();
+  press(Qt::Key_Down, keys::Down, kNone, {false, false, true, "none", false});  // the shell steps
+  EXPECT_EQ(core->messagesContact(), std::optional<std::string>("Bob"));
+  EXPECT_TRUE(view->conversation()->toPlainText().contains(QStringLiteral("<b>there</b>")))
+      << "other players' lines are text, never markup";
+
+  EXPECT_EQ(f.said, Strings{"Bob"}) << "the shell says the line it moved to";
+  f.said.clear();
+  QLineEdit* compose = view->compose();
+  compose->setText("  \n ");
+  QTest::keyClick(compose, Qt::Key_Return);
+  compose->setText("  see you  ");
+  QTest::keyClick(compose, Qt::Key_Return);
+  EXPECT_EQ(f.said, Strings{"platform.messages_offline"});
+  EXPECT_EQ(compose->text().toStdString(), "  see you  ") << "kept for a later try";
+  f.online = 1;
+  QTest::keyClick(compose, Qt::Key_Return);
+  EXPECT_EQ(f.callsOf("orv_send_message"), Strings{"orv_send_message Bob: see you"});
+  EXPECT_TRUE(compose->text().isEmpty());
+
+  // Bob leaves: back to the first contact.
+  f.contacts = {{"", "Casino chat"}};
+  f.messagesRevision = 9;
+  tick();
+  settle();
+  EXPECT_EQ(core->messagesContact(), std::optional<std::string>(""));
+
+  // Shown again, the view opens the contact that was open.
+  f.contacts = {{"", "Casino chat"}, {"Bob", "Bob"}};
+  core->openConversation("Bob");
+  core->selectView(PlatformView::Game);
+  view = show<desktop::MessagesView>(PlatformView::Messages);
+  EXPECT_EQ(view->contacts()->selection(), 1);
+}
+
+TEST(MessageLength, TheLimitCountsWhatThePlayerSeesAsOneCharacter) {
+  QString const accented = QStringLiteral("e\u0301");  // e and a combining accent
+  QString const family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  EXPECT_EQ(desktop::characterCount(accented.repeated(3) + family), 4);
+  EXPECT_EQ(desktop::firstCharacters(accented.repeated(501), 500), accented.repeated(500));
+  EXPECT_EQ(desktop::firstCharacters(QStringLiteral("ab"), 500), QStringLiteral("ab"));
+}
+
+TEST_F(SideViewTest, TheComposeFieldCutsAtFiveHundredCharacters) {
+  fakeCore().contacts = {{"", "Casino chat"}};
+  auto* view = show<desktop::MessagesView>(PlatformView::Messages);
+  ASSERT_NE(view, nullptr);
+  QString const exact = QString::fromUtf8("\u00e9").repeated(500);
+  view->compose()->setText(exact);
+  EXPECT_EQ(view->compose()->text(), exact);
+  view->compose()->setText(exact + QStringLiteral("e\u0301"));
+  EXPECT_EQ(view->compose()->text(), exact);
+}
+
+TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLanguage) {
+  FakeCore& f = fakeCore();
+  f.historyPage = "<html><head></head><body><div id=\"m\">\n<h1>Poker 10:00</h1>\n<h3>Ann bets 10:01</h3>\n"
+                  "</div></body></html>";
+  f.historyCount = 2;
+  auto* view = show<desktop::HistoryView>(PlatformView::History);
+  ASSERT_NE(view, nullptr);
+  settle();
+  EXPECT_EQ(view->document()->blockCount(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Ann bets 10:01") << "the caret on the newest";
+
+  // Lines said later are added at the end; the page is not read again for nothing.
+  f.historyPage.insert(f.historyPage.find("</div>"), "<h3>Bob folds 10:02</h3>\n");
+  f.historyCount = 3;
+  tick();
+  settle();
+  EXPECT_EQ(view->shownEntries(), 3u);
+  EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("Bob folds 10:02")));
+  f.clearCalls();
+  tick();
+  EXPECT_TRUE(f.callsOf("orv_history_html").empty());
+
+  // A new language: every entry again, in one go.
+  f.historyPage = "<div id=\"m\"><h1>Poker 10:00</h1><h3>Ann mise 10:01</h3><h3>Bob se couche 10:02</h3></div>";
+  f.phrases["platform.settings"] = "Réglages";
+  f.duringUpdate = [] { fakeCore().host.open_settings(fakeCore().host.context); };
+  tick();
+  f.duringUpdate = nullptr;
+  settle();
+  core->closeSettings(true);
+  settle();
+  EXPECT_EQ(view->shownEntries(), 3u);
+  EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("folds")));
+
+  // Selecting the view again puts the caret back on the newest entry.
+  view->moveCursor(QTextCursor::Start);
+  core->selectView(PlatformView::History);
+  settle();
+  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Bob se couche 10:02");
+}
+
+TEST(HistoryEntries, EachHeadingIsOneEntryAndNothingElseIs) {
+  std::string const page =
+      "<html><head><title>History</title><style>h1,h2{}</style></head><body><div id=\"m\">\n"
+      "<h1>Game 1</h1>\n<h2>Part</h2>\n<h3>a line\nwith a break</h3>\n<h4>not</h4><hr></div></body></html>";
+  EXPECT_EQ(desktop::HistoryView::entries(page),
+            (Strings{"<h1>Game 1</h1>", "<h2>Part</h2>", "<h3>a line\nwith a break</h3>"}));
+  EXPECT_TRUE(desktop::HistoryView::entries("<h1>open").empty());
+}
+
+}  // namespace
+}  // namespace orv::test
