@@ -3,7 +3,9 @@
 // with its target (both saved as pictures in the build tree), and the
 // game-server connection through the desktop's own links.
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,11 @@
 #include "game_view.h"
 #include "key_translation.h"
 #include "net/online_client.h"
+#include "history_view.h"
+#include "leaderboard_view.h"
 #include "root_view.h"
+#include "settings_sheet.h"
+#include "volume_slider.h"
 #include "support/server/game_server.h"
 
 namespace orv::test {
@@ -76,6 +82,42 @@ TEST(DesktopPlay, WithoutAScreenReaderTheCoreMovesInItsMenus) {
   s.press(Qt::Key_End, keys::End);
   s.pump(2);
   EXPECT_EQ(s.core().picture().selected, static_cast<int>(s.core().picture().lines.size()) - 1);
+}
+
+TEST(DesktopPlay, TheSettingsLineOpensTheSheetAndTheSideViewsShowTheCoresLists) {
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.settings")));
+  s.pump(2);
+  desktop::SettingsSheet* sheet = s.window().root()->settingsSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->language()->itemText(1).toStdString(), "Français");
+  orv_handle* core = s.core().handle();
+  EXPECT_EQ(sheet->volume(6)->value(), orv_get_volume(core, 5));
+  sheet->volume(6)->setValue(150);
+  for (QPushButton* b : sheet->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+  s.pump(2);
+  EXPECT_EQ(s.window().root()->settingsSheet(), nullptr);
+  EXPECT_EQ(orv_get_volume(core, 5), 150);
+
+  // Ctrl+0: the offline board of this computer, since nobody is signed in.
+  s.press(Qt::Key_0, 19, Qt::ControlModifier);
+  s.pump(2);
+  auto* board = qobject_cast<desktop::LeaderboardView*>(s.window().root()->sideView());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(s.core().leaderboardMode(), "offline");
+  EXPECT_FALSE(board->board()->lines().empty());
+
+  // Ctrl+5: the spoken history, every entry of the core's page.
+  s.press(Qt::Key_5, 14, Qt::ControlModifier);
+  s.pump(2);
+  auto* history = qobject_cast<desktop::HistoryView*>(s.window().root()->sideView());
+  ASSERT_NE(history, nullptr);
+  EXPECT_GT(history->shownEntries(), 3u);
+  EXPECT_EQ(history->shownEntries(), desktop::HistoryView::entries(orv_history_html(core)).size());
+  EXPECT_TRUE(history->toPlainText().contains(QString::fromStdString(s.phrase("platform.welcome"))));
 }
 
 TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
