@@ -7,7 +7,12 @@ starts orvane-desktop, waits for the main menu and checks that the game
 view's heading, its list, the list's rows and the selected row carry the
 roles, names and states a screen reader needs; then it selects another row
 through AT-SPI, as a screen reader's user would, and checks that the
-selection holds once the core's display has followed.
+selection holds once the core's display has followed. With the keys of the
+keyboard (XTest through the accessibility registry) it then opens the
+settings sheet and a form sheet of the core and checks what a screen reader
+reads of their controls: a heading, combo boxes read as their label (by
+relation) and their value, sliders with their percent, text fields with
+their label and text.
 
 Usage: check_accessibility.py PROGRAM RESOURCES_LANG_FILE
 """
@@ -109,6 +114,106 @@ def select_row(listing, index):
     fail("no way to select a row; the row's actions are %r" % names)
 
 
+RETURN, ESCAPE = 36, 9  # X key codes
+
+
+def press(keycode):
+    pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_PRESSRELEASE)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def dialog_named(app, name):
+    for i in range(app.childCount):
+        node = app.getChildAtIndex(i)
+        if node is not None and node.getRole() == pyatspi.ROLE_DIALOG and node.name == name and showing(node):
+            return node
+    return None
+
+
+def labelled_by(node):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
+            return relation.getTarget(0).name
+    return None
+
+
+def choose(app, text):
+    """Selects the menu row with this text and presses Return on it."""
+    def row():
+        listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
+                       any(r.name == text for r in rows(n)))
+        return listing
+    listing = wait_for("a menu row %r" % text, row, 10)
+    index = [r.name for r in rows(listing)].index(text)
+    select_row(listing, index)
+    wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED), 10)
+    time.sleep(0.3)
+    press(RETURN)
+
+
+def check_settings_sheet(app, text):
+    sheet = wait_for("the settings sheet", lambda: dialog_named(app, text["platform.settings"]), 10)
+    heading = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_HEADING)
+    if heading is None or heading.name != text["platform.settings"]:
+        fail("the settings sheet has no heading %r" % text["platform.settings"])
+    language = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(n) == text["platform.language"])
+    if language is None:
+        fail("no combo box labelled %r" % text["platform.language"])
+    if language.name != "English" or not language.getState().contains(pyatspi.STATE_FOCUSED):
+        fail("the language combo box reads %r, focused %s" %
+             (language.name, language.getState().contains(pyatspi.STATE_FOCUSED)))
+    output = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(n) == text["platform.output"])
+    if output is None or output.name != text["platform.default_output"]:
+        fail("the output combo box reads %r" % (output.name if output else None))
+    music = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_SLIDER and n.name == text["platform.music_volume"])
+    if music is None:
+        fail("no slider %r" % text["platform.music_volume"])
+    value = music.queryValue()
+    if value.currentValue != 35 or value.maximumValue != 100 or music.description != "35 %":
+        fail("the music slider reads %r of %r, %r" % (value.currentValue, value.maximumValue, music.description))
+    dealer = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_SLIDER and n.name == text["platform.dealer_volume"])
+    if dealer is None or dealer.queryValue().maximumValue != 200:
+        fail("the dealer's slider does not go to 200")
+    for key in ("platform.confirm_quit", "platform.border_sound"):
+        if find(sheet, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name == text[key]) is None:
+            fail("no check box %r" % text[key])
+    for key in ("platform.ok", "platform.cancel", "platform.restore_defaults"):
+        if find(sheet, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == text[key]) is None:
+            fail("no button %r" % text[key])
+    print("settings sheet: heading, language %r labelled %r, music %r" %
+          (language.name, labelled_by(language), music.description))
+    press(ESCAPE)
+    wait_for("the settings sheet to close", lambda: dialog_named(app, text["platform.settings"]) is None, 10)
+
+
+def check_form_sheet(app, text):
+    for line in ("platform.games", "platform.table_create", "platform.category_casino", "poker.name",
+                 "platform.table_options"):
+        choose(app, text[line])
+    chips = next(name for name in (r.name for r in rows(wait_for("the options", lambda: find(
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.name == text["poker.options_title"]), 10)))
+        if name.startswith(text["poker.opt_stack"].split("{")[0]))
+    choose(app, chips)
+    form = wait_for("the form sheet", lambda: next(
+        (app.getChildAtIndex(i) for i in range(app.childCount)
+         if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and showing(app.getChildAtIndex(i))), None), 10)
+    heading = find(form, lambda n: n.getRole() == pyatspi.ROLE_HEADING)
+    if heading is None or heading.name != form.name:
+        fail("the form sheet's heading is %r, its title %r" % (heading.name if heading else None, form.name))
+    field = find(form, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
+    if field is None or field.name != text["poker.bet_field"]:
+        fail("the form's text field is %r" % (field.name if field else None))
+    typed = field.queryText().getText(0, -1)
+    if not typed.isdigit() or not field.getState().contains(pyatspi.STATE_FOCUSED):
+        fail("the form's field holds %r, focused %s" % (typed, field.getState().contains(pyatspi.STATE_FOCUSED)))
+    print("form sheet %r: field %r holding %r" % (form.name, field.name, typed))
+    press(ESCAPE)
+    wait_for("the form sheet to close", lambda: not showing(form), 10)
+
+
 def main():
     program, lang = sys.argv[1], sys.argv[2]
     text = phrases(lang)
@@ -145,6 +250,11 @@ def main():
         if still != [names[2]]:
             fail("after selecting the third row, %r are selected" % still)
         print("selected through AT-SPI: %r" % still[0])
+
+        # The third row is the settings line: Return opens the sheet.
+        press(RETURN)
+        check_settings_sheet(app, text)
+        check_form_sheet(app, text)
     finally:
         child.terminate()
         try:
