@@ -1,5 +1,6 @@
 #include "history_view.h"
 
+#include <QShowEvent>
 #include <QTimer>
 
 #include <string_view>
@@ -89,6 +90,7 @@ void HistoryView::sync(bool force) {
 
 void HistoryView::showEvent(QShowEvent* event) {
   QTextBrowser::showEvent(event);
+  if (event->spontaneous()) return;  // the window came back, not the view
   bottomWanted_ = true;
   // Once shown: the focus is taken on the next turn, not during the switch.
   QTimer::singleShot(0, this, [this] { sync(false); });

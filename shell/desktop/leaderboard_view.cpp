@@ -1,6 +1,7 @@
 #include "leaderboard_view.h"
 
 #include <QFormLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "audio_choice.h"
@@ -47,6 +48,7 @@ LeaderboardView::LeaderboardView(GameCore& core, QWidget* parent)
 
 void LeaderboardView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (event->spontaneous()) return;  // the window came back, not the view
   if (core_.leaderboardMode().empty()) {
     // Chosen once, without asking twice.
     QSignalBlocker const quiet(&core_);
