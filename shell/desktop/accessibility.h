@@ -8,12 +8,17 @@
 
 namespace orv::desktop {
 
-// A label that the screen reader knows as a heading.
+// A label that the screen reader knows as a heading. Its text is shown as
+// it is, never as markup: titles carry players' and tables' names.
 class HeadingLabel : public QLabel {
   Q_OBJECT
 
  public:
-  using QLabel::QLabel;
+  explicit HeadingLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+  HeadingLabel(QString const& text, QWidget* parent = nullptr) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+  }
 };
 
 // Installs the factory for HeadingLabel, GameView and VolumeSlider; once

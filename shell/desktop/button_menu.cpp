@@ -32,7 +32,10 @@ void ButtonMenu::setEntries(std::vector<Entry> entries) {
   shown_.clear();
   entries_ = std::move(entries);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    auto* button = new QPushButton(QString::fromStdString(entries_[i].label), this);
+    // An & in a label is shown, not taken for a shortcut.
+    QString label = QString::fromStdString(entries_[i].label);
+    label.replace(QChar('&'), QStringLiteral("&&"));
+    auto* button = new QPushButton(label, this);
     buttons_->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, i] { choose(static_cast<int>(i)); });
     shown_.push_back(button);

@@ -9,6 +9,8 @@ QMessageBox* askYesNo(QWidget* parent, QString const& question, QString const& n
                       std::function<void()> onYes, std::function<void()> closed) {
   auto* box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::NoButton, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  // Questions name players and stations: text, never markup.
+  box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::WindowModal);
   QPushButton* noButton = box->addButton(no, QMessageBox::NoRole);
   QPushButton* yesButton = box->addButton(yes, QMessageBox::YesRole);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,7 +45,8 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
         break;
       }
       case FormRequest::Kind::Check: {
-        auto* box = new QCheckBox(label, this);
+        QString shown = label;
+        auto* box = new QCheckBox(shown.replace(QChar('&'), QStringLiteral("&&")), this);
         box->setChecked(f.checked);
         editor = box;
         break;
@@ -58,10 +60,15 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
       }
     }
     editor->setAccessibleName(label);
-    if (f.kind == FormRequest::Kind::Check)
+    if (f.kind == FormRequest::Kind::Check) {
       fields->addRow(editor);
-    else
-      fields->addRow(label, editor);
+    } else {
+      auto* caption = new QLabel(this);
+      caption->setTextFormat(Qt::PlainText);
+      caption->setText(label);
+      caption->setBuddy(editor);
+      fields->addRow(caption, editor);
+    }
     editors_.push_back(editor);
   }
   layout->addLayout(fields);

@@ -22,7 +22,10 @@ void Subtitles::setLines(std::vector<std::string> const& lines) {
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     bool const last = i + 1 == lines_.size();
-    auto* label = new QLabel(QString::fromStdString(lines_[i]), this);
+    auto* label = new QLabel(this);
+    // Lines may quote other players: shown as text, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(lines_[i]));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     QFont font = label->font();

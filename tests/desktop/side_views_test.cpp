@@ -102,6 +102,7 @@ TEST_F(SideViewTest, FriendsActOnAPersonThroughTheCoresMenuAndRemoveOnlyAfterYes
     if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text().toStdString(), "Remove Bob?");
+  EXPECT_EQ(box->textFormat(), Qt::PlainText) << "names are never taken for markup";
   EXPECT_EQ(box->defaultButton()->text().toStdString(), "platform.no");
   box->defaultButton()->click();
   settle();

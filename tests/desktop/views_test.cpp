@@ -122,6 +122,7 @@ TEST_F(GameViewTest, AMenuIsAHeadingAndAListThatFocusesTheCoresLine) {
   settle();
   EXPECT_TRUE(view->list()->isVisible());
   EXPECT_EQ(view->heading()->text(), "Orvane") << "an empty title shows the product's name";
+  EXPECT_EQ(view->heading()->textFormat(), Qt::PlainText) << "titles name tables and players: never markup";
   EXPECT_EQ(view->list()->accessibleName(), "") << "while the list's name stays empty";
   EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 0"});
 
