@@ -137,6 +137,7 @@ TEST_F(SheetsTest, ExportAndImportAreSaidAndAnImportFollowsInTheSheet) {
   std::string prepared;
   bool exported = true;
   desktop::GameCore::Services services;
+  root.reset();  // the window goes before the core it shows
   core.reset();
   resetFakeCore();
   services.preparedPath = [](std::string const& name) { return "/private/" + name; };
