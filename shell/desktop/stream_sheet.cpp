@@ -20,7 +20,7 @@
 namespace orv::desktop {
 
 StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
-    : QDialog(parent), core_(core), list_(new QListWidget(this)), address_(new QLineEdit(this)) {
+    : QDialog(parent), core_(core) {
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose);
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
@@ -34,7 +34,10 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   font.setBold(true);
   title->setFont(font);
   layout->addWidget(title);
+  // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.stream_remembered"), this);
+  list_ = new QListWidget(this);
+  address_ = new QLineEdit(this);
   caption->setBuddy(list_);
   layout->addWidget(caption);
   list_->setAccessibleName(phrase("platform.stream_remembered"));

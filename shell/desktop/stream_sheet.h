@@ -38,8 +38,8 @@ class StreamSheet : public QDialog {
   void answer(bool play);
 
   GameCore& core_;
-  QListWidget* list_;
-  QLineEdit* address_;
+  QListWidget* list_ = nullptr;
+  QLineEdit* address_ = nullptr;
   QComboBox* forWhom_ = nullptr;
   bool showing_ = false;
   bool asking_ = false;
