@@ -40,14 +40,19 @@ TEST(HangmanHost, PlayersTakeTurnsOnOneBoardUntilTheStandings) {
   HangmanHost host(options(1, hangman::TableTurns));
   auto out = host.begin({"Ann", "Bo"});
   EXPECT_THAT(events(out), ElementsAre("game_start", "word_start", "turn:Ann"));
+  // Each person sees the table before its first word ahead of any event, so
+  // that nobody is told of joining a game that begins; then the word.
   int views = 0;
-  for (auto const& m : out)
-    if (m.message["t"] == "hangman_view") {
-      ++views;
-      EXPECT_EQ(m.message["view"]["you"], m.to == "Ann" ? 0 : 1);
-      EXPECT_EQ(m.message["view"]["phase"], "playing");
-    }
-  EXPECT_EQ(views, 2);
+  bool evented = false;
+  for (auto const& m : out) {
+    if (m.message["t"] == "hangman_event") evented = true;
+    if (m.message["t"] != "hangman_view") continue;
+    ++views;
+    EXPECT_EQ(m.message["view"]["you"], m.to == "Ann" ? 0 : 1);
+    EXPECT_EQ(m.message["view"]["word_number"], evented ? 1 : 0);
+    EXPECT_EQ(m.message["view"]["phase"], evented ? "playing" : "");
+  }
+  EXPECT_EQ(views, 4);
 
   out = host.receive("Bo", act("letter", "l"));
   ASSERT_EQ(out.size(), 1u);

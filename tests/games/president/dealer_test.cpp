@@ -7,6 +7,7 @@
 #include "games/president/bot.h"
 #include "stacked.h"
 #include "support/server/president_dealer.h"
+#include "support/server/recording_table.h"
 
 namespace orv::president::test {
 namespace {
@@ -87,6 +88,28 @@ TEST(PresidentDealer, PauseStopAndSave) {
   stopped.begin({"Ann"});
   EXPECT_EQ(stopped.receive("Ann", {{"t", "president_stop"}}).at(0).message,
             json({{"t", "president_end"}, {"stopped", true}, {"by", "Ann"}}));
+}
+
+TEST(PresidentDealer, TheHostsBotsPlayAsTheDealersOwnAndTheHostsOptionsAreTheGames) {
+  PresidentDealer dealer({.seats = 4, .rounds = 1});
+  orv::test::RecordingTable table({"Ann", "Bot 1", "Bo"});
+  table.tableOptions = {{"revolution", true}, {"think_seconds", 30}};
+  dealer.start(table);
+  ASSERT_EQ(dealer.game.seatCount(), 4);
+  EXPECT_EQ(dealer.game.seats[1].name, "Bot 1");
+  EXPECT_LT(dealer.game.seats[1].account, 0);
+  EXPECT_EQ(dealer.game.seats[3].name, "Bot 2");
+  EXPECT_TRUE(dealer.game.settings.revolution);
+  EXPECT_EQ(dealer.game.settings.think_seconds, 30);
+  // Whoever acts now is a person, and each person's view names their own seat.
+  std::string const toAct = dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name;
+  EXPECT_TRUE(toAct == "Ann" || toAct == "Bo") << toAct;
+  for (auto const& [name, seat] : {std::pair<std::string, int>{"Ann", 0}, {"Bo", 2}}) {
+    json view;
+    for (auto const& m : table.of(name))
+      if (m.value("t", "") == "president_view") view = m["view"];
+    EXPECT_EQ(view.value("you", -1), seat) << name;
+  }
 }
 
 TEST(PresidentDealer, WholeGamesOfPeoplePlayingTheirViewsEndAfterTheirRounds) {

@@ -7,7 +7,8 @@
 // archer draws, "archery_shot", "archery_out" for an archer below the
 // round's requirement or giving up, then "archery_end" and each archer's
 // "archery_place"; "save_game" gets "archery_saved". A request from anyone
-// but the archer whose turn it is gets an "account_error".
+// but the archer whose turn it is gets an "account_error". The host's bots
+// shoot as soon as their turn comes.
 
 #include <map>
 #include <string>
@@ -42,6 +43,8 @@ class ArcheryScript : public TableGame {
     bool out = false;
   };
   bool turnOf(std::string const& name) const;
+  // The archer whose turn it is shoots the next number of the list.
+  void shoot(std::vector<TableMessage>& out);
   // The next turn, or the end when every archer has shot three arrows.
   void next(std::vector<TableMessage>& out);
   void finish(std::vector<TableMessage>& out);

@@ -38,11 +38,22 @@ std::string HangmanHost::after(std::string const& name) const {
   return name;
 }
 
+void HangmanHost::start(Table& table) {
+  if (nlohmann::json const o = table.options(); !o.empty()) {
+    options.settings.load(o);
+    // The modes played here: turns round the table, or words the players choose.
+    if (options.settings.mode != hangman::Chosen) options.settings.mode = hangman::TableTurns;
+  }
+  deliver(table, begin(table.players()));
+}
+
 std::vector<TableMessage> HangmanHost::begin(std::vector<std::string> const& players) {
   people = players;
   for (auto const& p : people) scores[p] = {};
   game.start(options.settings);
   std::vector<TableMessage> out;
+  // The table before its first word: the people are seated, not joining.
+  views(out);
   events(out, "");
   nextWord(out);
   return out;

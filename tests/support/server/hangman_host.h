@@ -30,7 +30,9 @@ class HangmanHost : public TableGame {
 
   explicit HangmanHost(Options options);
 
-  void start(Table& table) override { deliver(table, begin(table.players())); }
+  // The host's options, when the table has some, replace the settings
+  // (modes other than "chosen" are played in turns).
+  void start(Table& table) override;
   void message(Table& table, std::string const& from, nlohmann::json const& m) override {
     deliver(table, receive(from, m));
   }

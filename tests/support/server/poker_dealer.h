@@ -1,7 +1,8 @@
 #pragma once
 // The server's side of an online poker table for the tests: it runs our own
 // rules engine and bots, so the table hears the same events online as at a
-// local table. The people of the table sit first, then the dealer's bots;
+// local table. The table's players sit in its order (the host's bots play
+// as the dealer's own), then more bots of the dealer up to its number;
 // each event goes out in "poker_event" (hole cards only to their owner),
 // and after every step each person gets a "poker_view" of the game as that
 // person may see it (nobody else's hole cards, no deck). Bots move at once;
@@ -25,6 +26,8 @@ namespace orv::test {
 
 class PokerDealer : public TableGame {
  public:
+  // `bots`: the least number of bots at the table; the host's options,
+  // when the table has some, replace `settings`.
   PokerDealer(poker::Settings settings, int bots, std::uint32_t seed = 1);
 
   // Runs after each deal, before any event of the hand goes out: a test
