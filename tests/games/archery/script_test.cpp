@@ -66,5 +66,12 @@ TEST(ArcheryScript, TheHostsBotsShootAsSoonAsTheirTurnComes) {
   EXPECT_EQ(types(last).back(), "archery_place@Bot 2") << "the match ends without waiting for a bot";
 }
 
+TEST(ArcheryScript, AnArcherWhoLeftIsOutAndTheTurnGoesOn) {
+  ArcheryScript script({});
+  script.begin({"Ann", "Bo"});
+  EXPECT_THAT(types(script.leave("ann")), ElementsAre("archery_out:Ann", "archery_turn:Bo"));
+  EXPECT_TRUE(script.leave("Ann").empty()) << "once";
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -114,5 +114,19 @@ TEST(HangmanHost, PauseStopAndSave) {
             json({{"t", "hangman_end"}, {"stopped", true}, {"by", "Ann"}}));
 }
 
+TEST(HangmanHost, ATurnOrAChoiceOfSomebodyWhoLeftGoesToTheNext) {
+  HangmanHost host(options(5, hangman::TableTurns));
+  host.begin({"Ann", "Bo", "Cy"});
+  EXPECT_THAT(events(host.leave("ANN")), ElementsAre("turn_passed:Ann", "turn:Bo"));
+  EXPECT_TRUE(host.leave("Ann").empty()) << "once";
+  EXPECT_THAT(events(host.receive("Bo", act("letter", "x"))), ElementsAre("bad:Bo", "turn:Cy"));
+
+  HangmanHost chosen(options(5, hangman::Chosen));
+  chosen.begin({"Ann", "Bo"});
+  auto const out = chosen.leave("Ann");
+  EXPECT_THAT(events(out, "Bo"), ElementsAre("choose")) << "the next chooser is asked";
+  EXPECT_EQ(chosen.chooser, "Bo");
+}
+
 }  // namespace
 }  // namespace orv::test

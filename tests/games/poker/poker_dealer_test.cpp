@@ -105,5 +105,22 @@ TEST(PokerDealer, APersonWhoAlwaysCallsPlaysTheHandsToTheEnd) {
   EXPECT_LE(dealer.game().hand, 3);
 }
 
+TEST(PokerDealer, TheDealerPlaysTheSeatOfSomebodyWhoLeft) {
+  PokerDealer dealer(Settings{}, 1);
+  RecordingTable table({"Ann", "Bob"});
+  dealer.start(table);
+  std::string const first = dealer.game().seats[static_cast<std::size_t>(dealer.game().to_act)].name;
+  std::string const other = first == "Ann" ? "Bob" : "Ann";
+  ASSERT_TRUE(first == "Ann" || first == "Bob") << first;
+  dealer.left(table, first);
+  Game const game = dealer.game();
+  ASSERT_NE(game.to_act, -1);
+  EXPECT_EQ(game.seats[static_cast<std::size_t>(game.to_act)].name, other) << "play went on to the one still there";
+  table.sent.clear();
+  dealer.left(table, other);
+  ASSERT_FALSE(table.sent.empty());
+  EXPECT_EQ(table.sent.back().second, json({{"t", "poker_end"}, {"stopped", false}}));
+}
+
 }  // namespace
 }  // namespace orv::poker::test

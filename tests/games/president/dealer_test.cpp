@@ -151,5 +151,20 @@ TEST(PresidentDealer, WholeGamesOfPeoplePlayingTheirViewsEndAfterTheirRounds) {
   }
 }
 
+TEST(PresidentDealer, TheBotsPlayTheSeatOfSomebodyWhoLeft) {
+  PresidentDealer dealer({.seats = 4, .rounds = 1});
+  dealer.begin({"Ann", "Bo"});
+  std::string const first = dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name;
+  ASSERT_TRUE(first == "Ann" || first == "Bo") << first;
+  std::string const other = first == "Ann" ? "Bo" : "Ann";
+  dealer.leave(first);
+  ASSERT_TRUE(dealer.game.going);
+  EXPECT_EQ(dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name, other)
+      << "play went on to the one still there";
+  auto const out = dealer.leave(other);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().message, json({{"t", "president_end"}, {"stopped", false}}));
+}
+
 }  // namespace
 }  // namespace orv::president::test

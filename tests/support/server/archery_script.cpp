@@ -76,6 +76,17 @@ std::vector<TableMessage> ArcheryScript::receive(std::string const& from, nlohma
   return out;
 }
 
+std::vector<TableMessage> ArcheryScript::leave(std::string const& name) {
+  std::vector<TableMessage> out;
+  auto const it = std::find_if(archers.begin(), archers.end(),
+                               [&](std::string const& a) { return net::foldName(a) == net::foldName(name); });
+  if (over || it == archers.end() || scores[*it].out) return out;
+  scores[*it].out = true;
+  out.push_back(toAll({{"t", "archery_out"}, {"player", *it}, {"left", true}}));
+  if (turnOf(name)) next(out);
+  return out;
+}
+
 void ArcheryScript::shoot(std::vector<TableMessage>& out) {
   std::string const& archer = archers[shooter];
   int const points = options.points[shots++ % options.points.size()];

@@ -31,11 +31,15 @@ class ArcheryScript : public TableGame {
   void message(Table& table, std::string const& from, nlohmann::json const& m) override {
     deliver(table, receive(from, m));
   }
+  void left(Table& table, std::string const& name) override { deliver(table, leave(name)); }
 
   // The same steps as values: the game begins with these players in seat
   // order; one message of a person at the table.
   std::vector<TableMessage> begin(std::vector<std::string> const& players);
   std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
+  // An archer left the table: out of the match ("archery_out" with "left"),
+  // and a turn of theirs goes to the next.
+  std::vector<TableMessage> leave(std::string const& name);
 
  private:
   struct Archer {

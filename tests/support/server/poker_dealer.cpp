@@ -23,8 +23,17 @@ int PokerDealer::seatOf(std::string const& name) const {
 }
 
 bool PokerDealer::person(int seat) const {
-  return seat >= 0 && seat < static_cast<int>(game_.seats.size()) &&
-         game_.seats[static_cast<std::size_t>(seat)].account >= 1;
+  if (seat < 0 || seat >= static_cast<int>(game_.seats.size())) return false;
+  poker::Seat const& s = game_.seats[static_cast<std::size_t>(seat)];
+  return s.account >= 1 && !gone_.count(net::foldName(s.name));
+}
+
+void PokerDealer::left(Table& table, std::string const& name) {
+  std::lock_guard lock(mutex_);
+  if (ended_ || !gone_.insert(net::foldName(name)).second) return;
+  for (std::size_t i = 0; i < game_.seats.size(); ++i)
+    if (person(static_cast<int>(i))) return advance(table);
+  end(table, false, {});
 }
 
 void PokerDealer::start(Table& table) {

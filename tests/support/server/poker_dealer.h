@@ -7,12 +7,14 @@
 // and after every step each person gets a "poker_view" of the game as that
 // person may see it (nobody else's hole cards, no deck). Bots move at once;
 // the dealer waits for "poker_act" of the person to act, answers "poker_stop",
-// "save_game" and "poker_pause", and ends with "poker_end".
+// "save_game" and "poker_pause", plays on for a person who left, and ends
+// with "poker_end".
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ class PokerDealer : public TableGame {
 
   void start(Table& table) override;
   void message(Table& table, std::string const& from, nlohmann::json const& m) override;
+  // The dealer plays the seat of a person who left; with nobody left the
+  // game ends.
+  void left(Table& table, std::string const& name) override;
 
   // A copy of the game as the dealer holds it.
   poker::Game game() const;
@@ -60,6 +65,7 @@ class PokerDealer : public TableGame {
   std::vector<poker::Character> characters_;
   bool paused_ = false;
   bool ended_ = false;
+  std::set<std::string> gone_;  // folded names of the people who left
 };
 
 }  // namespace orv::test

@@ -66,6 +66,21 @@ std::vector<TableMessage> PresidentDealer::begin(std::vector<std::string> const&
   return out;
 }
 
+std::vector<TableMessage> PresidentDealer::leave(std::string const& name) {
+  std::vector<TableMessage> out;
+  auto const gone = std::find_if(people.begin(), people.end(),
+                                 [&](std::string const& p) { return net::foldName(p) == net::foldName(name); });
+  if (over || gone == people.end()) return out;
+  people.erase(gone);
+  if (people.empty()) {
+    end(out, false, "");
+    return out;
+  }
+  if (!paused) advance(out);
+  if (!over) views(out);
+  return out;
+}
+
 std::vector<TableMessage> PresidentDealer::receive(std::string const& from, nlohmann::json const& m) {
   std::vector<TableMessage> out;
   std::string const t = jsonText(m, "t");

@@ -34,11 +34,15 @@ class PresidentDealer : public TableGame {
   void message(Table& table, std::string const& from, nlohmann::json const& m) override {
     deliver(table, receive(from, m));
   }
+  void left(Table& table, std::string const& name) override { deliver(table, leave(name)); }
 
   // The same steps as values: the game begins with these players in seat
   // order; one message of a person at the table.
   std::vector<TableMessage> begin(std::vector<std::string> const& players);
   std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
+  // A person left: the bots play that seat from now on; with nobody left
+  // the game ends.
+  std::vector<TableMessage> leave(std::string const& name);
 
   president::Game game;
   bool paused = false;
