@@ -115,6 +115,15 @@ TEST(GameServer, TheTableHearsWhoComesAndGoesAndKeepsTheHostsOptions) {
   bob.send({{"t", "leave_table"}});
   EXPECT_EQ(ann.next("table_parted")->value("name", ""), "Bob");
 
+  // The last person's leaving closes a table of bots.
+  ann.send({{"t", "add_bot"}});
+  ASSERT_TRUE(ann.next("table_joined"));
+  ann.send({{"t", "leave_table"}});
+  ASSERT_TRUE(ann.next("table_left"));
+  Player cy(server);
+  cy.send({{"t", "register"}, {"name", "Cy"}, {"password", "pw"}});
+  EXPECT_EQ(cy.next("tables")->at("items"), json::array());
+
   ann.send({{"t", "create_table"}, {"game", "hangman"}, {"max", 8}, {"private", false}});
   ASSERT_TRUE(ann.next("table"));
   ann.send({{"t", "add_bot"}});

@@ -265,10 +265,14 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     std::erase_if(t.players, same);
     json const notice = {{"t", "table_parted"}, {"name", c.account}, {"spectator", watched}};
     atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
-    if (t.players.empty() && t.spectators.empty()) {
+    // A table of bots alone is closed with its last person.
+    if (std::all_of(t.players.begin(), t.players.end(), isTableBot) && t.spectators.empty()) {
       tables.erase(it);
     } else {
-      if (same(t.host)) t.host = t.players.empty() ? t.spectators.front() : t.players.front();
+      if (same(t.host)) {
+        auto const person = std::find_if_not(t.players.begin(), t.players.end(), isTableBot);
+        t.host = person != t.players.end() ? *person : t.spectators.front();
+      }
       sendTable(t.id);
     }
     broadcastTables();
