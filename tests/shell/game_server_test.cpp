@@ -130,6 +130,33 @@ TEST(GameServer, TheTableHearsWhoComesAndGoesAndKeepsTheHostsOptions) {
   EXPECT_EQ(ann.next("account_error")->value("code", ""), "no_bots_here");
 }
 
+// A game that is over at its first move.
+class OneMove : public TableGame {
+ public:
+  void start(Table&) override {}
+  void message(Table& table, std::string const&, json const&) override {
+    done = true;
+    table.toAll({{"t", "game_end"}});
+  }
+  bool finished() const override { return done; }
+  bool done = false;
+};
+
+TEST(GameServer, ATableWhoseGameIsOverIsNoLongerPlaying) {
+  GameServer server;
+  server.playGame("one", [] { return std::make_shared<OneMove>(); });
+  Player ann(server);
+  ann.send({{"t", "register"}, {"name", "Ann"}, {"password", "pw"}});
+  ASSERT_TRUE(ann.next("casino"));
+  ann.send({{"t", "create_table"}, {"game", "one"}, {"max", 8}, {"private", false}});
+  EXPECT_FALSE(ann.next("table")->value("playing", true));
+  ann.send({{"t", "start_table"}});
+  EXPECT_TRUE(ann.next("table")->value("playing", false));
+  ann.send({{"t", "one_move"}});
+  ASSERT_TRUE(ann.next("game_end"));
+  EXPECT_FALSE(ann.next("table")->value("playing", true));
+}
+
 TEST(GameServer, FriendshipsAndConversationsBetweenAccounts) {
   GameServer server;
   Player ann(server);

@@ -32,6 +32,7 @@ class ArcheryScript : public TableGame {
     deliver(table, receive(from, m));
   }
   void left(Table& table, std::string const& name) override { deliver(table, leave(name)); }
+  bool finished() const override { return over; }
 
   // The same steps as values: the game begins with these players in seat
   // order; one message of a person at the table.

@@ -279,6 +279,8 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   }
 
   void tellLeft(Table& t, std::string const& name);
+  // Once the table's game is over the table is no longer playing.
+  void afterGame(Table& t);
 
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
 
@@ -398,6 +400,14 @@ void GameServer::State::tellLeft(Table& t, std::string const& name) {
   auto play = t.play;
   TableDoor door(*this, t.id);
   play->left(door, name);
+  if (play->finished()) t.playing = false;
+}
+
+void GameServer::State::afterGame(Table& t) {
+  if (!t.playing || !t.play || !t.play->finished()) return;
+  t.playing = false;
+  sendTable(t.id);
+  broadcastTables();
 }
 
 namespace {
@@ -792,6 +802,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     if (auto maker = games.find(t.game); maker != games.end() && (t.play = maker->second())) {
       TableDoor door(*this, t.id);
       t.play->start(door);
+      afterGame(t);
     }
     return;
   }
@@ -872,6 +883,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (auto play = t.play) {
     TableDoor door(*this, t.id);
     play->message(door, c.account, m);
+    afterGame(t);
   }
 }
 

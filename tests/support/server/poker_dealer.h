@@ -43,6 +43,10 @@ class PokerDealer : public TableGame {
   // The dealer plays the seat of a person who left; with nobody left the
   // game ends.
   void left(Table& table, std::string const& name) override;
+  bool finished() const override {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
 
   // A copy of the game as the dealer holds it.
   poker::Game game() const;

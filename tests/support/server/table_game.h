@@ -39,6 +39,8 @@ class TableGame {
   virtual void message(Table& table, std::string const& from, nlohmann::json const& m) = 0;
   // `name` left the table.
   virtual void left(Table&, std::string const&) {}
+  // The game is over: the table waits for its next start.
+  virtual bool finished() const { return false; }
 };
 
 }  // namespace orv::test
