@@ -25,7 +25,8 @@ void OnlineTableScreen::enter(Context& ctx, bool back) {
   if (!started) {
     started = true;
     table().start(ctx, IGame::Mode::New);
-  } else if (back) {
+  } else if (back && !leaving) {
+    // A player on the way out hears nothing more of the table.
     table().resume(ctx);
   }
 }
@@ -56,7 +57,8 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     refused();
   }
   pendingLeave.update(ctx);
-  table().update(ctx, dt);
+  // Leaving, the table is left unread until the server lets the player go.
+  if (!leaving) table().update(ctx, dt);
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
     ctx.pop();
@@ -86,6 +88,9 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
   }
   items.push_back({[c] { return c->lang->get("platform.table_leave"); },
                    [this, live](Context& ctx) {
+                     // Marked before the menu goes, so that the table is not
+                     // resumed beneath it.
+                     if (!live.expired()) leaving = true;
                      ctx.pop();
                      if (!live.expired()) leave(ctx);
                    }});
@@ -94,6 +99,7 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
 
 void OnlineTableScreen::leave(Context& ctx) {
   leaving = true;
+  if (turnTimer) ctx.deadline.stop();
   auto const leaveTable = [](Context& c) {
     if (c.online) c.online->leaveTable();
   };

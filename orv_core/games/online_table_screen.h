@@ -43,7 +43,8 @@ class OnlineTableScreen : public Screen {
   std::string const game;
   bool const turnTimer;
   bool started = false;
-  // The player chose to leave: the table takes no more keys.
+  // The player chose to leave: the table takes no more keys, is neither
+  // resumed nor read any more, and its turn timer is stopped.
   bool leaving = false;
   // A screen whose farewell says goodbye queues the leave request here, so
   // that it goes out even when a later stop cuts the goodbye.

@@ -96,6 +96,9 @@ void TableMenu::build(Context& ctx) {
 }
 
 void TableMenu::enter(Context& ctx, bool back) {
+  // Back from a table the player has left: the menu goes in its next frame
+  // and the casino speaks then, so it says nothing now.
+  if (back && ctx.online && !ctx.online->atTable) return;
   build(ctx);
   OnlineMenu::enter(ctx, back);
 }

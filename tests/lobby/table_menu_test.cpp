@@ -171,7 +171,9 @@ TEST_F(TableMenuTest, StartingSendsTheStartAndTheTableOffTheClientTakesTheMenuOf
   ctx.push(probe("game"));
   client.atTable = false;
   EXPECT_EQ(shown().title, "game");
+  heard();
   ctx.pop();
+  EXPECT_EQ(heard(), Strings{}) << "the casino speaks next, not a menu on its way out";
   EXPECT_EQ(shown().title, "");
   EXPECT_EQ(lineKeys().size(), built) << "the lines stay as they were";
   queue("bj_deal");

@@ -1,5 +1,6 @@
 // The scripted game server's own behaviour, through the hosts' WebSocket
-// client: accounts and their tokens, and the voice relay.
+// client: accounts and their tokens, the voice relay, and the news of a
+// table.
 
 #include <gmock/gmock.h>
 
@@ -72,6 +73,88 @@ TEST(GameServer, VoiceFramesGoToTheOthersAtTheTableWithTheSendersName) {
   ASSERT_TRUE(server.waitFor([&] { return !bob.frames().empty() && !ann.frames().empty(); }));
   EXPECT_EQ(bob.frames().at(0), relayed);
   EXPECT_EQ(ann.frames().at(0), relayed);  // the echo member hears itself
+}
+
+// What a host hears of the table: who comes and goes, the bots, and the
+// options of the game kept for its start.
+TEST(GameServer, TheTableHearsWhoComesAndGoesAndKeepsTheHostsOptions) {
+  GameServer server;
+  server.refuseBots("hangman");
+  Player ann(server);
+  Player bob(server);
+  ann.send({{"t", "register"}, {"name", "Ann"}, {"password", "pw"}});
+  bob.send({{"t", "register"}, {"name", "Bob"}, {"password", "pw"}});
+  ASSERT_TRUE(ann.next("casino"));
+  ASSERT_TRUE(bob.next("casino"));
+  ann.send({{"t", "create_table"}, {"game", "president"}, {"max", 8}, {"private", false}});
+  auto const table = ann.next("table");
+  ASSERT_TRUE(table);
+
+  bob.send({{"t", "join_table"}, {"id", table->value("id", 0)}, {"code", ""}});
+  EXPECT_EQ(ann.next("table_joined"), json({{"t", "table_joined"}, {"name", "Bob"}, {"spectator", false}, {"admin", false}}));
+  ann.send({{"t", "add_bot"}});
+  EXPECT_EQ(bob.next("table_joined")->value("name", ""), "Bot 1");
+  EXPECT_EQ(ann.next("table_joined")->value("name", ""), "Bot 1") << "the host hears the bot come too";
+  ann.send({{"t", "remove_bot"}});
+  EXPECT_EQ(bob.next("table_parted")->value("name", ""), "Bot 1");
+  EXPECT_EQ(ann.next("table_parted")->value("name", ""), "Bot 1");
+
+  bob.send({{"t", "president_options"}, {"options", {{"revolution", true}}}});
+  EXPECT_EQ(bob.next("account_error")->value("code", ""), "not_host");
+  ann.send({{"t", "president_options"}, {"options", {{"revolution", true}}}});
+  ann.send({{"t", "president_options"}, {"options", {{"think_seconds", 30}}}});
+  json const both = {{"revolution", true}, {"think_seconds", 30}};
+  ASSERT_TRUE(bob.next("president_options"));
+  EXPECT_EQ(bob.next("president_options")->at("options"), both);
+  json last;
+  EXPECT_TRUE(server.waitFor([&] {
+    while (bob.has("table")) last = *bob.next("table");
+    return last.value("options", json()) == both;
+  })) << last.dump();
+
+  bob.send({{"t", "leave_table"}});
+  EXPECT_EQ(ann.next("table_parted")->value("name", ""), "Bob");
+
+  // The last person's leaving closes a table of bots.
+  ann.send({{"t", "add_bot"}});
+  ASSERT_TRUE(ann.next("table_joined"));
+  ann.send({{"t", "leave_table"}});
+  ASSERT_TRUE(ann.next("table_left"));
+  Player cy(server);
+  cy.send({{"t", "register"}, {"name", "Cy"}, {"password", "pw"}});
+  EXPECT_EQ(cy.next("tables")->at("items"), json::array());
+
+  ann.send({{"t", "create_table"}, {"game", "hangman"}, {"max", 8}, {"private", false}});
+  ASSERT_TRUE(ann.next("table"));
+  ann.send({{"t", "add_bot"}});
+  EXPECT_EQ(ann.next("account_error")->value("code", ""), "no_bots_here");
+}
+
+// A game that is over at its first move.
+class OneMove : public TableGame {
+ public:
+  void start(Table&) override {}
+  void message(Table& table, std::string const&, json const&) override {
+    done = true;
+    table.toAll({{"t", "game_end"}});
+  }
+  bool finished() const override { return done; }
+  bool done = false;
+};
+
+TEST(GameServer, ATableWhoseGameIsOverIsNoLongerPlaying) {
+  GameServer server;
+  server.playGame("one", [] { return std::make_shared<OneMove>(); });
+  Player ann(server);
+  ann.send({{"t", "register"}, {"name", "Ann"}, {"password", "pw"}});
+  ASSERT_TRUE(ann.next("casino"));
+  ann.send({{"t", "create_table"}, {"game", "one"}, {"max", 8}, {"private", false}});
+  EXPECT_FALSE(ann.next("table")->value("playing", true));
+  ann.send({{"t", "start_table"}});
+  EXPECT_TRUE(ann.next("table")->value("playing", false));
+  ann.send({{"t", "one_move"}});
+  ASSERT_TRUE(ann.next("game_end"));
+  EXPECT_FALSE(ann.next("table")->value("playing", true));
 }
 
 TEST(GameServer, FriendshipsAndConversationsBetweenAccounts) {

@@ -45,7 +45,7 @@ ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<Arche
 ArcheryOnline::~ArcheryOnline() { audio->setPlace(Place::None); }
 
 void ArcheryOnline::enter(Context& ctx, bool back) {
-  if (!host->seated()) return;
+  if (!host->seated() || leaving) return;
   audio->setPlace(Place::Combs);
   archeryStartStands(crowd.get(), crowdSecond.get());
   if (!back) return;  // the first frame narrates what waits
@@ -78,7 +78,7 @@ void ArcheryOnline::abandonDraw() {
 }
 
 void ArcheryOnline::input(Context& ctx, Input const& in) {
-  if (in.repeat) return;
+  if (in.repeat || (leaving && in.action != actions::Back)) return;
   bool const shootKey = in.action == actions::Activate || in.action == actions::Select;
   if (!in.down) {
     if (!shootKey) return;
@@ -137,6 +137,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
     return;
   }
   host->update(ctx, dt);
+  if (leaving) return;
   for (;;) {
     net::GameEvent event;
     if (!host->nextGameEvent(event)) break;
@@ -285,6 +286,7 @@ bool ArcheryOnline::quitLocal(Context& ctx) {
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.yes"); },
        [this](Context& ctx) {
+         leaving = true;
          host->leave();
          ctx.pop();
        }},
@@ -309,6 +311,10 @@ void ArcheryOnline::pushPause(Context& ctx) {
        }},
       {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
        [this](Context& ctx) {
+         // Marked before the menu goes, so that the screen beneath is not
+         // resumed on the way out.
+         leaving = true;
+         ctx.deadline.stop();
          host->leave();
          ctx.pop();
        }},

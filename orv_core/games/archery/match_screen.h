@@ -80,6 +80,9 @@ class ArcheryOnline : public Screen {
   Phase phase = Phase::Idle;
   bool closing = false;
   bool closeAfterSpeech = false;
+  // The player chose to leave: until the referee lets the player go the
+  // screen takes no keys but the pause menu's and says nothing more.
+  bool leaving = false;
   std::vector<std::string> players;
   std::map<std::string, Standing> standings;
   int round = 0;

@@ -257,7 +257,8 @@ void BlackjackOnline::askSurrender(Context& ctx) {
 }
 
 void BlackjackOnline::update(Context& ctx, double seconds) {
-  if (countdownNext >= 1) {
+  // On the way out nothing of the table is counted, hurried or told.
+  if (countdownNext >= 1 && !leaving) {
     countdownLeft -= seconds;
     if (phase == "betting") {
       if (countdownLeft <= countdownNext - 5) {
@@ -268,7 +269,7 @@ void BlackjackOnline::update(Context& ctx, double seconds) {
       countdownNext = 0;
     }
   }
-  if (!slowWarned && isMyTurn() && ctx.deadline.running && ctx.deadline.remaining <= kHurryAt) {
+  if (!slowWarned && !leaving && isMyTurn() && ctx.deadline.running && ctx.deadline.remaining <= kHurryAt) {
     slowWarned = true;
     dealer.slow(ctx);
   }
@@ -289,6 +290,7 @@ void BlackjackOnline::update(Context& ctx, double seconds) {
   }
   speakCasinoEvents(ctx, *client);
   speakReplies(ctx);
+  if (leaving) return;
   net::GameEvent event;
   while (client->nextGameEvent(event)) handle(ctx, event);
 }
@@ -310,6 +312,7 @@ void BlackjackOnline::speakReplies(Context& ctx) {
 
 bool BlackjackOnline::farewell(Context& ctx, std::function<void(Context&)> then) {
   leaving = true;
+  ctx.deadline.stop();
   ctx.speech->stop();
   if (!dealer.goodbye(ctx)) return false;
   leave.queue(ctx, std::move(then));

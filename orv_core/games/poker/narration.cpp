@@ -13,6 +13,7 @@
 #include "base/voice_library.h"
 #include "frame/context.h"
 #include "games/blackjack/card_names.h"
+#include "games/cards/card.h"
 #include "games/poker/hand_names.h"
 #include "games/poker/table.h"
 #include "speech/history.h"
@@ -28,17 +29,14 @@ constexpr unsigned long kPreloadBytes = 3145728;
 
 std::int64_t number(nlohmann::json const& e, char const* key) { return jsonNumber<std::int64_t>(e, key, 0); }
 
-// The elements that are arrays of exactly two whole numbers.
+// The elements that are cards of the deck (rank 1..13, suit 0..3); the
+// server's events may carry anything else, which has no name to speak.
 std::vector<Card> readCards(nlohmann::json const& e, char const* key) {
   std::vector<Card> out;
   auto const* list = jsonMember(e, key);
   if (!list || !list->is_array()) return out;
-  for (auto const& item : *list) {
-    if (!item.is_array() || item.size() != 2) continue;
-    auto const rank = jsonInt64(item[0]), suit = jsonInt64(item[1]);
-    if (!rank || !suit || *rank < 0 || *suit < 0 || *rank > 0xffffffff || *suit > 0xffffffff) continue;
-    out.push_back(Card{static_cast<std::uint32_t>(*rank), static_cast<std::uint32_t>(*suit)});
-  }
+  for (auto const& item : *list)
+    if (auto const card = blackjack::cardFromJson(item); card && card->rank >= 1) out.push_back(*card);
   return out;
 }
 

@@ -57,7 +57,8 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
   std::string const t = jsonText(event, "t");
   std::string const name = jsonText(event, "player");
   int const seat = name.empty() ? -1 : seatOf(name);
-  bool const own = seat == you;
+  // A spectator (you -1) owns no seat, not even the unknown one.
+  bool const own = seat >= 0 && seat == you;
   // A name that is the player's own seat (lists and the other name members).
   auto isMe = [this](std::string const& who) {
     int const s = seatOf(who);
@@ -66,6 +67,12 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
   if (online && seat >= 0 && own) {
     if (auto const* reason = jsonMember(event, "why"); reason && reason->is_string()) why = reason->get<std::string>();
   }
+  // The phrase of the player's own play or pass; a reason the language has
+  // no words for reads as an ordinary move.
+  auto ownMove = [&](std::string const& move) {
+    std::string const forced = why + "_" + move;
+    return why.empty() || lang.get("president." + forced) == "president." + forced ? "you_" + move : forced;
+  };
   auto placed = [&](char const* sound) {
     speech.sound(president::soundPath(sound), pan(seat), 1.0f, 1.5f, Bus::Effects);
   };
@@ -130,7 +137,7 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
     placed("flip");
     std::string const cards = cardsText(ctx, cardsOf(event, "cards"));
     if (own) {
-      speech.say(phrase(lang, why.empty() ? "you_play" : why + "_play", {Arg("cards", cards)}));
+      speech.say(phrase(lang, ownMove("play"), {Arg("cards", cards)}));
       why.clear();
     } else {
       speech.say(phrase(lang, "plays", {Arg("name", name), Arg("cards", cards)}));
@@ -138,7 +145,7 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
   } else if (t == "pass") {
     placed("check");
     if (own) {
-      speech.say(phrase(lang, why.empty() ? "you_pass" : why + "_pass"));
+      speech.say(phrase(lang, ownMove("pass")));
       why.clear();
     } else {
       speech.say(phrase(lang, "passes", {Arg("name", name)}));

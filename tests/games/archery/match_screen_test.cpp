@@ -50,7 +50,7 @@ class ScriptedHost : public ArcheryHost {
   void save() override { calls.push_back("save"); }
   void leave() override {
     calls.push_back("leave");
-    isSeated = false;
+    if (leavesAtOnce) isSeated = false;
   }
   bool isOnline() const override { return online; }
 
@@ -62,6 +62,8 @@ class ScriptedHost : public ArcheryHost {
   std::string turnPlayer;
   int turnArrow = 0;
   bool online = false;
+  // A server lets the player go only when it answers.
+  bool leavesAtOnce = true;
   std::deque<net::GameEvent> queue;
   std::vector<std::string> calls;
   std::vector<double> shots;
@@ -251,6 +253,33 @@ TEST_F(ArcheryScreen, ClosesWhenTheRefereeIsGoneOrThePlayerLeft) {
   EXPECT_EQ(ctx.screens.back().get(), parent);
   drain();
   EXPECT_TRUE(spoken().empty()) << "nothing else happens in that frame";
+}
+
+TEST_F(ArcheryScreen, OnTheWayOutOfAnOnlineTableNothingMoreIsSaidTimedOrShot) {
+  open([](ScriptedHost& h) {
+    h.online = true;
+    h.leavesAtOnce = false;
+  });
+  myTurn();
+  ASSERT_TRUE(ctx.deadline.running);
+  drain();
+  output.calls.clear();
+  press(actions::Back);
+  press(actions::Down);
+  press(actions::Down);
+  press(actions::Activate);  // leave the table
+  ASSERT_EQ(host->calls.back(), "leave");
+  EXPECT_TRUE(onTop()) << "until the server lets the player go";
+  EXPECT_FALSE(ctx.deadline.running);
+  shotBy("Bot 1", 1, 8, 8);
+  frame(ArcheryOnline::kIdlePrompt + 1);
+  press(actions::Activate);
+  drain();
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_EQ(host->calls.back(), "leave") << "no draw on the way out";
+  host->isSeated = false;
+  frame();
+  EXPECT_EQ(ctx.screens.back().get(), parent);
 }
 
 TEST_F(ArcheryScreen, AnswersWhoseTurnTheStandingsAndTheRound) {

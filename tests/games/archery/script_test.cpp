@@ -53,5 +53,25 @@ TEST(ArcheryScript, GivingUpAndSaving) {
   EXPECT_TRUE(script.receive("Bo", shoot()).empty());
 }
 
+TEST(ArcheryScript, TheHostsBotsShootAsSoonAsTheirTurnComes) {
+  ArcheryScript script({.points = {10}, .requirement = 15});
+  EXPECT_THAT(types(script.begin({"Bot 1", "Ann", "Bot 2"})),
+              ElementsAre("archery_start", "archery_round", "archery_turn:Bot 1", "archery_shot:Bot 1",
+                          "archery_turn:Ann"));
+  EXPECT_THAT(types(script.receive("Ann", shoot())),
+              ElementsAre("archery_shot:Ann", "archery_turn:Bot 2", "archery_shot:Bot 2", "archery_turn:Bot 1",
+                          "archery_shot:Bot 1", "archery_turn:Ann"));
+  script.receive("Ann", shoot());
+  auto const last = script.receive("Ann", shoot());
+  EXPECT_EQ(types(last).back(), "archery_place@Bot 2") << "the match ends without waiting for a bot";
+}
+
+TEST(ArcheryScript, AnArcherWhoLeftIsOutAndTheTurnGoesOn) {
+  ArcheryScript script({});
+  script.begin({"Ann", "Bo"});
+  EXPECT_THAT(types(script.leave("ann")), ElementsAre("archery_out:Ann", "archery_turn:Bo"));
+  EXPECT_TRUE(script.leave("Ann").empty()) << "once";
+}
+
 }  // namespace
 }  // namespace orv::test

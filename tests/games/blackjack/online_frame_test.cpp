@@ -96,6 +96,18 @@ TEST_F(OnlineFrame, LeavingSendsTheRequestAfterTheGoodbyeAndClosesTheKeys) {
   EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
 }
 
+TEST_F(OnlineFrame, OnTheWayOutTheTableIsNeitherTimedNorNarrated) {
+  myTurn();
+  ASSERT_TRUE(ctx.deadline.running);
+  leaveByPause();
+  EXPECT_FALSE(ctx.deadline.running);
+  drain();
+  clearSpoken();
+  feed({{"t", "bj_round"}, {"hand", 3}, {"players", {"Ann", "Bob"}}});
+  EXPECT_THAT(spoken(), IsEmpty());
+  EXPECT_EQ(table->handNumber, 2);
+}
+
 TEST_F(OnlineFrame, TheLeaveRequestSurvivesAStopOfTheSpeech) {
   myTurn();
   leaveByPause();

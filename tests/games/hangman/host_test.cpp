@@ -40,14 +40,19 @@ TEST(HangmanHost, PlayersTakeTurnsOnOneBoardUntilTheStandings) {
   HangmanHost host(options(1, hangman::TableTurns));
   auto out = host.begin({"Ann", "Bo"});
   EXPECT_THAT(events(out), ElementsAre("game_start", "word_start", "turn:Ann"));
+  // Each person sees the table before its first word ahead of any event, so
+  // that nobody is told of joining a game that begins; then the word.
   int views = 0;
-  for (auto const& m : out)
-    if (m.message["t"] == "hangman_view") {
-      ++views;
-      EXPECT_EQ(m.message["view"]["you"], m.to == "Ann" ? 0 : 1);
-      EXPECT_EQ(m.message["view"]["phase"], "playing");
-    }
-  EXPECT_EQ(views, 2);
+  bool evented = false;
+  for (auto const& m : out) {
+    if (m.message["t"] == "hangman_event") evented = true;
+    if (m.message["t"] != "hangman_view") continue;
+    ++views;
+    EXPECT_EQ(m.message["view"]["you"], m.to == "Ann" ? 0 : 1);
+    EXPECT_EQ(m.message["view"]["word_number"], evented ? 1 : 0);
+    EXPECT_EQ(m.message["view"]["phase"], evented ? "playing" : "");
+  }
+  EXPECT_EQ(views, 4);
 
   out = host.receive("Bo", act("letter", "l"));
   ASSERT_EQ(out.size(), 1u);
@@ -107,6 +112,20 @@ TEST(HangmanHost, PauseStopAndSave) {
   stopped.begin({"Ann"});
   EXPECT_EQ(stopped.receive("Ann", {{"t", "hangman_stop"}}).at(0).message,
             json({{"t", "hangman_end"}, {"stopped", true}, {"by", "Ann"}}));
+}
+
+TEST(HangmanHost, ATurnOrAChoiceOfSomebodyWhoLeftGoesToTheNext) {
+  HangmanHost host(options(5, hangman::TableTurns));
+  host.begin({"Ann", "Bo", "Cy"});
+  EXPECT_THAT(events(host.leave("ANN")), ElementsAre("turn_passed:Ann", "turn:Bo"));
+  EXPECT_TRUE(host.leave("Ann").empty()) << "once";
+  EXPECT_THAT(events(host.receive("Bo", act("letter", "x"))), ElementsAre("bad:Bo", "turn:Cy"));
+
+  HangmanHost chosen(options(5, hangman::Chosen));
+  chosen.begin({"Ann", "Bo"});
+  auto const out = chosen.leave("Ann");
+  EXPECT_THAT(events(out, "Bo"), ElementsAre("choose")) << "the next chooser is asked";
+  EXPECT_EQ(chosen.chooser, "Bo");
 }
 
 }  // namespace

@@ -322,5 +322,31 @@ TEST_F(HangmanOnline, TheScreenSpeaksErrorsAndLeavesTheTurnTimerAlone) {
   ctx.screens.clear();
 }
 
+TEST_F(HangmanOnline, OnTheWayOutTheTableSaysNothingMore) {
+  auto lobby = std::make_unique<MenuScreen>([] { return "casino"; }, std::vector<MenuItem>{}, 0);
+  Screen* const parent = lobby.get();
+  ctx.push(std::move(lobby));
+  ctx.push(std::make_unique<MenuScreen>([] { return "table"; }, std::vector<MenuItem>{}, 0));
+  Screen* const tableMenu = ctx.screens.back().get();
+  ctx.push(makeHangmanOnline(ctx, parent));
+  view(wordView());
+  ctx.update(0.05);
+  drain();
+  said();
+  ctx.input(Input{actions::Back, true, false});
+  ctx.screens.back()->choose(ctx, 1);  // leave: the player is neither host nor administrator
+  drain();
+  EXPECT_THAT(said(), ElementsAre()) << "the word is not told again on the way out";
+  EXPECT_THAT(sent(), ElementsAre(json({{"t", "leave_table"}})));
+  receive({{"t", "hangman_event"}, {"e", {{"t", "turn"}, {"player", "Bo"}}}});
+  ctx.update(0.05);
+  drain();
+  EXPECT_THAT(said(), ElementsAre());
+  receive({{"t", "table_left"}});
+  ctx.update(0.05);
+  EXPECT_EQ(ctx.screens.back().get(), tableMenu);
+  ctx.screens.clear();
+}
+
 }  // namespace
 }  // namespace orv::test

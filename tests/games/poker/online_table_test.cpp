@@ -206,6 +206,23 @@ TEST_F(PokerOnline, MalformedMessagesAreLoggedAndDroppedOneByOne) {
   EXPECT_FALSE(t->serverPaused);
 }
 
+TEST_F(PokerOnline, CardsFromTheServerOutsideTheDeckAreNotSpoken) {
+  auto t = table();
+  t->receive(ctx, view(game(), 1));
+  drain();
+  clearSpoken();
+  using blackjack::Card;
+  json const odd = json::array({{14, 0}, {0, 1}, {5, 4}, {-1, 2}, {2, 1}});
+  t->receive(ctx, {{"t", "poker_event"}, {"e", {{"t", "hole"}, {"player", "Ann"}, {"cards", odd}}}});
+  t->receive(ctx, {{"t", "poker_event"}, {"e", {{"t", "street"}, {"street", "flop"}, {"cards", odd}}}});
+  t->receive(ctx, {{"t", "poker_event"}, {"e", {{"t", "show"}, {"player", "Bob"}, {"cards", odd}}}});
+  drain();
+  std::string const two = t->cards(ctx, {Card{2, 1}});
+  EXPECT_THAT(output.spoken(), Contains(phrase("poker.your_cards", {Arg("cards", two)})));
+  EXPECT_THAT(output.spoken(), Contains(phrase("poker.street_flop", {Arg("cards", two)})));
+  for (auto const& line : output.spoken()) EXPECT_EQ(line.find("blackjack."), std::string::npos) << line;
+}
+
 TEST_F(PokerOnline, SeatsAreFoundWhateverTheLetterCase) {
   auto t = table();
   t->receive(ctx, view(game(), 1));

@@ -42,6 +42,23 @@ TEST(PokerDealer, ThePeopleSeeTheirOwnCardsOnlyAndAViewBeforeAnyEvent) {
   EXPECT_EQ(view["seats"].size(), 4u);
 }
 
+TEST(PokerDealer, TheHostsBotsPlayAsTheDealersOwnAndTheHostsOptionsAreTheGames) {
+  PokerDealer dealer(Settings{}, 2);
+  RecordingTable table({"Bot 1", "Ann"});
+  table.tableOptions = {{"stack", 2500}, {"think_seconds", 20}};
+  dealer.start(table);
+  Game const game = dealer.game();
+  ASSERT_EQ(game.seats.size(), 3u);
+  EXPECT_EQ(game.seats[0].name, "Bot 1");
+  EXPECT_LT(game.seats[0].account, 0) << "a bot, not a person who would be waited for";
+  EXPECT_EQ(game.seats[1].name, "Ann");
+  EXPECT_EQ(game.seats[2].name, "Bot 2") << "the dealer's own bot takes a name of its own";
+  EXPECT_EQ(game.settings.stack, 2500);
+  EXPECT_EQ(game.settings.think_seconds, 20);
+  ASSERT_NE(game.street, 5);
+  EXPECT_EQ(game.to_act, 1) << "the bots have moved; Ann is to act";
+}
+
 TEST(PokerDealer, MovesOutOfTurnOrAgainstTheRulesAreRefused) {
   PokerDealer dealer(Settings{}, 0);
   RecordingTable table({"Ann", "Bob"});
@@ -86,6 +103,23 @@ TEST(PokerDealer, APersonWhoAlwaysCallsPlaysTheHandsToTheEnd) {
   EXPECT_EQ(table.typesOf("Ann").back(), "poker_end");
   EXPECT_THAT(ofType(table, "Ann", "account_error"), ::testing::IsEmpty());
   EXPECT_LE(dealer.game().hand, 3);
+}
+
+TEST(PokerDealer, TheDealerPlaysTheSeatOfSomebodyWhoLeft) {
+  PokerDealer dealer(Settings{}, 1);
+  RecordingTable table({"Ann", "Bob"});
+  dealer.start(table);
+  std::string const first = dealer.game().seats[static_cast<std::size_t>(dealer.game().to_act)].name;
+  std::string const other = first == "Ann" ? "Bob" : "Ann";
+  ASSERT_TRUE(first == "Ann" || first == "Bob") << first;
+  dealer.left(table, first);
+  Game const game = dealer.game();
+  ASSERT_NE(game.to_act, -1);
+  EXPECT_EQ(game.seats[static_cast<std::size_t>(game.to_act)].name, other) << "play went on to the one still there";
+  table.sent.clear();
+  dealer.left(table, other);
+  ASSERT_FALSE(table.sent.empty());
+  EXPECT_EQ(table.sent.back().second, json({{"t", "poker_end"}, {"stopped", false}}));
 }
 
 }  // namespace

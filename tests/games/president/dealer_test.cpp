@@ -7,6 +7,7 @@
 #include "games/president/bot.h"
 #include "stacked.h"
 #include "support/server/president_dealer.h"
+#include "support/server/recording_table.h"
 
 namespace orv::president::test {
 namespace {
@@ -89,6 +90,28 @@ TEST(PresidentDealer, PauseStopAndSave) {
             json({{"t", "president_end"}, {"stopped", true}, {"by", "Ann"}}));
 }
 
+TEST(PresidentDealer, TheHostsBotsPlayAsTheDealersOwnAndTheHostsOptionsAreTheGames) {
+  PresidentDealer dealer({.seats = 4, .rounds = 1});
+  orv::test::RecordingTable table({"Ann", "Bot 1", "Bo"});
+  table.tableOptions = {{"revolution", true}, {"think_seconds", 30}};
+  dealer.start(table);
+  ASSERT_EQ(dealer.game.seatCount(), 4);
+  EXPECT_EQ(dealer.game.seats[1].name, "Bot 1");
+  EXPECT_LT(dealer.game.seats[1].account, 0);
+  EXPECT_EQ(dealer.game.seats[3].name, "Bot 2");
+  EXPECT_TRUE(dealer.game.settings.revolution);
+  EXPECT_EQ(dealer.game.settings.think_seconds, 30);
+  // Whoever acts now is a person, and each person's view names their own seat.
+  std::string const toAct = dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name;
+  EXPECT_TRUE(toAct == "Ann" || toAct == "Bo") << toAct;
+  for (auto const& [name, seat] : {std::pair<std::string, int>{"Ann", 0}, {"Bo", 2}}) {
+    json view;
+    for (auto const& m : table.of(name))
+      if (m.value("t", "") == "president_view") view = m["view"];
+    EXPECT_EQ(view.value("you", -1), seat) << name;
+  }
+}
+
 TEST(PresidentDealer, WholeGamesOfPeoplePlayingTheirViewsEndAfterTheirRounds) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
@@ -126,6 +149,21 @@ TEST(PresidentDealer, WholeGamesOfPeoplePlayingTheirViewsEndAfterTheirRounds) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(dealer.game.round, 2);
   }
+}
+
+TEST(PresidentDealer, TheBotsPlayTheSeatOfSomebodyWhoLeft) {
+  PresidentDealer dealer({.seats = 4, .rounds = 1});
+  dealer.begin({"Ann", "Bo"});
+  std::string const first = dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name;
+  ASSERT_TRUE(first == "Ann" || first == "Bo") << first;
+  std::string const other = first == "Ann" ? "Bo" : "Ann";
+  dealer.leave(first);
+  ASSERT_TRUE(dealer.game.going);
+  EXPECT_EQ(dealer.game.seats[static_cast<std::size_t>(dealer.game.to_act)].name, other)
+      << "play went on to the one still there";
+  auto const out = dealer.leave(other);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().message, json({{"t", "president_end"}, {"stopped", false}}));
 }
 
 }  // namespace

@@ -101,6 +101,19 @@ TEST_F(Narration, AnOnlineTableNamesEveryTurnAndTakesTheServersReason) {
   EXPECT_EQ(said({{{"t", "pass"}, {"player", "A"}, {"why", "time_up"}}}), Lines{phrase("president.time_up_pass")});
   EXPECT_EQ(said({{{"t", "pass"}, {"player", "B"}, {"why", "time_up"}}}), Lines{phrase("president.passes", {Arg("name", "B")})});
   EXPECT_EQ(table.why, "");
+  // A reason the language has no words for reads as an ordinary move.
+  EXPECT_EQ(said({{{"t", "play"}, {"player", "a"}, {"why", "dizzy"}, {"cards", {{8, 0}}}}}),
+            Lines{phrase("president.you_play", {Arg("cards", group(8, 1))})});
+  EXPECT_EQ(said({{{"t", "pass"}, {"player", "a"}, {"why", "dizzy"}}}), Lines{phrase("president.you_pass")});
+
+  // A spectator owns no seat: a name the table does not know is somebody else.
+  table.you = -1;
+  EXPECT_EQ(said({{{"t", "draw"}, {"player", "Zed"}, {"card", {13, 0}}},
+                  {{"t", "pass"}, {"player", "Zed"}},
+                  {{"t", "trick_won"}, {"player", "Zed"}}}),
+            (Lines{phrase("president.draws", {Arg("name", "Zed"), Arg("card", card({13, 0}))}),
+                   phrase("president.passes", {Arg("name", "Zed")}),
+                   phrase("president.wins_trick", {Arg("name", "Zed")})}));
 }
 
 TEST_F(Narration, TricksRevolutionsAndTitles) {

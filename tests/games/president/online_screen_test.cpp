@@ -148,6 +148,8 @@ TEST_F(OnlineScreen, LeavingSendsTheRequestAtOnceAndTheTableTakesNoMoreKeys) {
   EXPECT_THAT(spoken(), ElementsAre());
 
   tick();
+  tick();
+  EXPECT_THAT(spoken(), ElementsAre()) << "the turn is not announced again on the way out";
   EXPECT_EQ(top(), screen) << "until the server confirms";
   receive({{"t", "table_left"}});
   tick();

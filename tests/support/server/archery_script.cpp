@@ -34,6 +34,10 @@ std::vector<TableMessage> ArcheryScript::begin(std::vector<std::string> const& p
   } else {
     out.push_back(
         toAll({{"t", "archery_turn"}, {"player", archers[0]}, {"arrow", 1}, {"start", 0.0}, {"direction", 1}}));
+    if (isTableBot(archers[0])) {
+      shoot(out);
+      next(out);
+    }
   }
   return out;
 }
@@ -67,6 +71,24 @@ std::vector<TableMessage> ArcheryScript::receive(std::string const& from, nlohma
     return out;
   }
   if (t == "archery_aim") return out;
+  shoot(out);
+  next(out);
+  return out;
+}
+
+std::vector<TableMessage> ArcheryScript::leave(std::string const& name) {
+  std::vector<TableMessage> out;
+  auto const it = std::find_if(archers.begin(), archers.end(),
+                               [&](std::string const& a) { return net::foldName(a) == net::foldName(name); });
+  if (over || it == archers.end() || scores[*it].out) return out;
+  scores[*it].out = true;
+  out.push_back(toAll({{"t", "archery_out"}, {"player", *it}, {"left", true}}));
+  if (turnOf(name)) next(out);
+  return out;
+}
+
+void ArcheryScript::shoot(std::vector<TableMessage>& out) {
+  std::string const& archer = archers[shooter];
   int const points = options.points[shots++ % options.points.size()];
   Archer& a = scores[archer];
   a.total += points;
@@ -83,29 +105,30 @@ std::vector<TableMessage> ArcheryScript::receive(std::string const& from, nlohma
     a.out = true;
     out.push_back(toAll({{"t", "archery_out"}, {"player", archer}}));
   }
-  next(out);
-  return out;
 }
 
 void ArcheryScript::next(std::vector<TableMessage>& out) {
   // Each archer in turn shoots one arrow; after the last archer the next
-  // arrow begins.
-  for (std::size_t tries = 0; tries < archers.size() * 3; ++tries) {
-    if (++shooter >= archers.size()) {
-      shooter = 0;
-      ++arrow;
+  // arrow begins. The host's bots shoot as soon as their turn comes.
+  for (;;) {
+    bool found = false;
+    for (std::size_t tries = 0; tries < archers.size() * 3 && !found; ++tries) {
+      if (++shooter >= archers.size()) {
+        shooter = 0;
+        ++arrow;
+      }
+      if (arrow > 3) return finish(out);
+      found = !scores[archers[shooter]].out;
     }
-    if (arrow > 3) return finish(out);
-    if (!scores[archers[shooter]].out) {
-      out.push_back(toAll({{"t", "archery_turn"},
-                           {"player", archers[shooter]},
-                           {"arrow", arrow},
-                           {"start", -120.5},
-                           {"direction", -1}}));
-      return;
-    }
+    if (!found) return finish(out);
+    out.push_back(toAll({{"t", "archery_turn"},
+                         {"player", archers[shooter]},
+                         {"arrow", arrow},
+                         {"start", -120.5},
+                         {"direction", -1}}));
+    if (!isTableBot(archers[shooter])) return;
+    shoot(out);
   }
-  finish(out);
 }
 
 void ArcheryScript::finish(std::vector<TableMessage>& out) {

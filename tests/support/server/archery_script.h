@@ -7,7 +7,8 @@
 // archer draws, "archery_shot", "archery_out" for an archer below the
 // round's requirement or giving up, then "archery_end" and each archer's
 // "archery_place"; "save_game" gets "archery_saved". A request from anyone
-// but the archer whose turn it is gets an "account_error".
+// but the archer whose turn it is gets an "account_error". The host's bots
+// shoot as soon as their turn comes.
 
 #include <map>
 #include <string>
@@ -30,11 +31,16 @@ class ArcheryScript : public TableGame {
   void message(Table& table, std::string const& from, nlohmann::json const& m) override {
     deliver(table, receive(from, m));
   }
+  void left(Table& table, std::string const& name) override { deliver(table, leave(name)); }
+  bool finished() const override { return over; }
 
   // The same steps as values: the game begins with these players in seat
   // order; one message of a person at the table.
   std::vector<TableMessage> begin(std::vector<std::string> const& players);
   std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
+  // An archer left the table: out of the match ("archery_out" with "left"),
+  // and a turn of theirs goes to the next.
+  std::vector<TableMessage> leave(std::string const& name);
 
  private:
   struct Archer {
@@ -42,6 +48,8 @@ class ArcheryScript : public TableGame {
     bool out = false;
   };
   bool turnOf(std::string const& name) const;
+  // The archer whose turn it is shoots the next number of the list.
+  void shoot(std::vector<TableMessage>& out);
   // The next turn, or the end when every archer has shot three arrows.
   void next(std::vector<TableMessage>& out);
   void finish(std::vector<TableMessage>& out);

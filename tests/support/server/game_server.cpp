@@ -98,6 +98,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     std::vector<std::string> waiting;
     std::string stream;  // the shared station's address, and who shared it
     std::string streamBy;
+    json options = json::object();  // the host's options for the game's next start
   };
   struct TableDoor;
 
@@ -182,6 +183,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
       j["spectators"] = t.spectators;
       j["code"] = t.code;
       if (!t.stream.empty()) j["stream"] = {{"by", t.streamBy}, {"url", t.stream}};
+      if (!t.options.empty()) j["options"] = t.options;
     }
     return j;
   }
@@ -259,18 +261,26 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     if (t.play) tellLeft(t, c.account);
     std::string const key = net::foldName(c.account);
     auto const same = [&](std::string const& n) { return net::foldName(n) == key; };
+    bool const watched = std::erase_if(t.spectators, same) != 0;
     std::erase_if(t.players, same);
-    std::erase_if(t.spectators, same);
-    if (t.players.empty() && t.spectators.empty()) {
+    json const notice = {{"t", "table_parted"}, {"name", c.account}, {"spectator", watched}};
+    atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
+    // A table of bots alone is closed with its last person.
+    if (std::all_of(t.players.begin(), t.players.end(), isTableBot) && t.spectators.empty()) {
       tables.erase(it);
     } else {
-      if (same(t.host)) t.host = t.players.empty() ? t.spectators.front() : t.players.front();
+      if (same(t.host)) {
+        auto const person = std::find_if_not(t.players.begin(), t.players.end(), isTableBot);
+        t.host = person != t.players.end() ? *person : t.spectators.front();
+      }
       sendTable(t.id);
     }
     broadcastTables();
   }
 
   void tellLeft(Table& t, std::string const& name);
+  // Once the table's game is over the table is no longer playing.
+  void afterGame(Table& t);
 
   void accountError(Connection& c, char const* code) { sendTo(c, {{"t", "account_error"}, {"code", code}}); }
 
@@ -346,6 +356,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<int, Table> tables;
   int nextTable = 1;
   std::map<std::string, std::function<std::shared_ptr<TableGame>()>> games;
+  std::set<std::string> noBots;  // games whose tables take no bots
   json history = json::array();
   std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
   std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)
@@ -376,6 +387,10 @@ struct GameServer::State::TableDoor final : TableGame::Table {
   void to(std::string const& name, json const& message) override {
     if (Connection* c = s.byName(name); c && c->table == id) s.sendTo(*c, message);
   }
+  json options() const override {
+    auto it = s.tables.find(id);
+    return it != s.tables.end() ? it->second.options : json::object();
+  }
 
   State& s;
   int const id;
@@ -385,6 +400,14 @@ void GameServer::State::tellLeft(Table& t, std::string const& name) {
   auto play = t.play;
   TableDoor door(*this, t.id);
   play->left(door, name);
+  if (play->finished()) t.playing = false;
+}
+
+void GameServer::State::afterGame(Table& t) {
+  if (!t.playing || !t.play || !t.play->finished()) return;
+  t.playing = false;
+  sendTable(t.id);
+  broadcastTables();
 }
 
 namespace {
@@ -732,12 +755,11 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     bool const invited = invitations.count({t.id, me}) != 0;
     if (t.isPrivate && text(m, "code") != t.code && !invited) return accountError(c, "wrong_code");
     if (c.table && c.table != t.id) leaveTable(c, false);
+    bool const watching = static_cast<int>(t.players.size()) >= t.max;
+    json const notice = {{"t", "table_joined"}, {"name", c.account}, {"spectator", watching}, {"admin", mine.admin}};
+    atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
     c.table = t.id;
-    if (static_cast<int>(t.players.size()) < t.max) {
-      t.players.push_back(c.account);
-    } else {
-      t.spectators.push_back(c.account);
-    }
+    (watching ? t.spectators : t.players).push_back(c.account);
     sendTable(t.id);
     return broadcastTables();
   }
@@ -780,6 +802,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     if (auto maker = games.find(t.game); maker != games.end() && (t.play = maker->second())) {
       TableDoor door(*this, t.id);
       t.play->start(door);
+      afterGame(t);
     }
     return;
   }
@@ -793,21 +816,35 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
     return sendTo(c, {{"t", "invite_sent"}, {"name", name}, {"game", t.game}});
   }
   bool const hosts = net::foldName(t.host) == me;
-  auto const isBot = [](std::string const& p) { return p.rfind("Bot ", 0) == 0; };
   if (type == "add_bot" || type == "remove_bot") {
     if (!hosts) return accountError(c, "not_host");
+    json notice;
     if (type == "add_bot") {
+      if (noBots.count(t.game)) return accountError(c, "no_bots_here");
       if (static_cast<int>(t.players.size()) >= t.max) return accountError(c, "table_full");
       int n = 1;
       while (std::count(t.players.begin(), t.players.end(), "Bot " + std::to_string(n))) ++n;
       t.players.push_back("Bot " + std::to_string(n));
+      notice = {{"t", "table_joined"}, {"name", t.players.back()}, {"spectator", false}};
     } else {
-      auto const bot = std::find_if(t.players.rbegin(), t.players.rend(), isBot);
+      auto const bot = std::find_if(t.players.rbegin(), t.players.rend(), isTableBot);
       if (bot == t.players.rend()) return accountError(c, "no_bot");
+      notice = {{"t", "table_parted"}, {"name", *bot}, {"spectator", false}};
       t.players.erase(std::next(bot).base());
     }
+    atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
     sendTable(t.id);
     return broadcastTables();
+  }
+  // The host's options of the game, kept for its next start and told to
+  // everybody at the table; once the game plays they are the game's own.
+  if (!t.playing && type.size() > 8 && type.ends_with("_options")) {
+    if (!hosts) return accountError(c, "not_host");
+    if (auto const o = m.find("options"); o != m.end() && o->is_object())
+      for (auto const& [key, value] : o->items()) t.options[key] = value;
+    json const notice = {{"t", type}, {"options", t.options}};
+    atTable(t.id, [&](Connection& o) { sendTo(o, notice); });
+    return sendTable(t.id);
   }
   if (type == "toggle_spectator") {
     auto const same = [&](std::string const& p) { return net::foldName(p) == me; };
@@ -846,6 +883,7 @@ void GameServer::State::handle(Connection& c, std::string const& type, json cons
   if (auto play = t.play) {
     TableDoor door(*this, t.id);
     play->message(door, c.account, m);
+    afterGame(t);
   }
 }
 
@@ -983,6 +1021,11 @@ void GameServer::addAccount(std::string const& name, std::string const& password
 void GameServer::playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make) {
   std::lock_guard lock(state_->mutex);
   state_->games[game] = std::move(make);
+}
+
+void GameServer::refuseBots(std::string const& game) {
+  std::lock_guard lock(state_->mutex);
+  state_->noBots.insert(game);
 }
 
 std::optional<json> GameServer::expect(std::string const& type, std::function<bool(json const&)> match,

@@ -86,6 +86,8 @@ class GameServer {
   void setLeaderboard(std::string const& game, std::string const& period, nlohmann::json rows);
   // Tables of `game` started from now on play a game that `make` makes.
   void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
+  // Tables of `game` take no bots ("no_bots_here").
+  void refuseBots(std::string const& game);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after

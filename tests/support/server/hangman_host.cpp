@@ -1,5 +1,6 @@
 #include "support/server/hangman_host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/json.h"
@@ -38,11 +39,22 @@ std::string HangmanHost::after(std::string const& name) const {
   return name;
 }
 
+void HangmanHost::start(Table& table) {
+  if (nlohmann::json const o = table.options(); !o.empty()) {
+    options.settings.load(o);
+    // The modes played here: turns round the table, or words the players choose.
+    if (options.settings.mode != hangman::Chosen) options.settings.mode = hangman::TableTurns;
+  }
+  deliver(table, begin(table.players()));
+}
+
 std::vector<TableMessage> HangmanHost::begin(std::vector<std::string> const& players) {
   people = players;
   for (auto const& p : people) scores[p] = {};
   game.start(options.settings);
   std::vector<TableMessage> out;
+  // The table before its first word: the people are seated, not joining.
+  views(out);
   events(out, "");
   nextWord(out);
   return out;
@@ -126,6 +138,31 @@ std::vector<TableMessage> HangmanHost::receive(std::string const& from, nlohmann
     out.push_back(toAll({{"t", "hangman_saved"}, {"by", from}}));
     out.push_back(toAll({{"t", "hangman_end"}, {"stopped", false}}));
   }
+  return out;
+}
+
+std::vector<TableMessage> HangmanHost::leave(std::string const& name) {
+  std::vector<TableMessage> out;
+  auto const gone = std::find_if(people.begin(), people.end(), [&](std::string const& p) { return same(p, name); });
+  if (over || gone == people.end()) return out;
+  bool const turn = phase == "playing" && same(toAct, name);
+  bool const choosing = phase == "choosing" && same(chooser, name);
+  std::string const next = turn ? after(name) : std::string();
+  std::string const who = *gone;  // as seated
+  people.erase(gone);
+  if (people.empty()) {
+    over = true;
+    return out;
+  }
+  if (turn) {
+    toAct = next;
+    out.push_back(toAll({{"t", "hangman_event"}, {"e", {{"t", "turn_passed"}, {"player", who}, {"why", "absent"}}}}));
+    out.push_back(toAll({{"t", "hangman_event"}, {"e", {{"t", "turn"}, {"player", toAct}}}}));
+  } else if (choosing) {
+    nextWord(out);
+    return out;
+  }
+  views(out);
   return out;
 }
 

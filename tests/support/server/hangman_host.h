@@ -30,15 +30,23 @@ class HangmanHost : public TableGame {
 
   explicit HangmanHost(Options options);
 
-  void start(Table& table) override { deliver(table, begin(table.players())); }
+  // The host's options, when the table has some, replace the settings
+  // (modes other than "chosen" are played in turns).
+  void start(Table& table) override;
   void message(Table& table, std::string const& from, nlohmann::json const& m) override {
     deliver(table, receive(from, m));
   }
+  void left(Table& table, std::string const& name) override { deliver(table, leave(name)); }
+  bool finished() const override { return over; }
 
   // The same steps as values: the game begins with these players in seat
   // order; one message of a person at the table.
   std::vector<TableMessage> begin(std::vector<std::string> const& players);
   std::vector<TableMessage> receive(std::string const& from, nlohmann::json const& message);
+  // A person left: a turn of theirs passes to the next ("turn_passed", why
+  // "absent"), a word they were to choose falls to the next chooser; with
+  // nobody left the game is over.
+  std::vector<TableMessage> leave(std::string const& name);
 
   hangman::Game game;
   std::string phase;

@@ -1,5 +1,7 @@
 #include "support/server/poker_dealer.h"
 
+#include <algorithm>
+
 #include "net/fold_name.h"
 
 namespace orv::test {
@@ -21,19 +23,44 @@ int PokerDealer::seatOf(std::string const& name) const {
 }
 
 bool PokerDealer::person(int seat) const {
-  return seat >= 0 && seat < static_cast<int>(game_.seats.size()) &&
-         game_.seats[static_cast<std::size_t>(seat)].account >= 1;
+  if (seat < 0 || seat >= static_cast<int>(game_.seats.size())) return false;
+  poker::Seat const& s = game_.seats[static_cast<std::size_t>(seat)];
+  return s.account >= 1 && !gone_.count(net::foldName(s.name));
+}
+
+void PokerDealer::left(Table& table, std::string const& name) {
+  std::lock_guard lock(mutex_);
+  if (ended_ || !gone_.insert(net::foldName(name)).second) return;
+  for (std::size_t i = 0; i < game_.seats.size(); ++i)
+    if (person(static_cast<int>(i))) return advance(table);
+  end(table, false, {});
 }
 
 void PokerDealer::start(Table& table) {
   std::lock_guard lock(mutex_);
+  if (json const options = table.options(); !options.empty()) settings_.load(options);
   std::vector<std::pair<std::string, std::int64_t>> players;
-  for (auto const& name : table.players()) players.emplace_back(name, static_cast<std::int64_t>(players.size()) + 1);
-  characters_.assign(players.size(), poker::Character{});
-  for (int i = 1; i <= bots_; ++i) {
-    players.emplace_back(poker::botName(i), -i);
+  characters_.clear();
+  std::int64_t people = 0, bots = 0;
+  auto const seatBot = [&](std::string const& name) {
+    players.emplace_back(name, -++bots);
     characters_.push_back(poker::Character::random(rng_));
+  };
+  // The host's bots keep their seats and play as the dealer's own.
+  for (auto const& name : table.players()) {
+    if (isTableBot(name)) {
+      seatBot(name);
+    } else {
+      players.emplace_back(name, ++people);
+      characters_.emplace_back();
+    }
   }
+  auto const taken = [&](std::string const& name) {
+    return std::any_of(players.begin(), players.end(),
+                       [&](auto const& p) { return net::foldName(p.first) == net::foldName(name); });
+  };
+  for (int i = 1; bots < bots_; ++i)
+    if (!taken(poker::botName(i))) seatBot(poker::botName(i));
   game_.start(settings_, players, rng_);
   // The first view greets the people before anything happens.
   auto const events = std::move(game_.events);

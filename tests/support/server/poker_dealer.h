@@ -1,17 +1,20 @@
 #pragma once
 // The server's side of an online poker table for the tests: it runs our own
 // rules engine and bots, so the table hears the same events online as at a
-// local table. The people of the table sit first, then the dealer's bots;
+// local table. The table's players sit in its order (the host's bots play
+// as the dealer's own), then more bots of the dealer up to its number;
 // each event goes out in "poker_event" (hole cards only to their owner),
 // and after every step each person gets a "poker_view" of the game as that
 // person may see it (nobody else's hole cards, no deck). Bots move at once;
 // the dealer waits for "poker_act" of the person to act, answers "poker_stop",
-// "save_game" and "poker_pause", and ends with "poker_end".
+// "save_game" and "poker_pause", plays on for a person who left, and ends
+// with "poker_end".
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,8 @@ namespace orv::test {
 
 class PokerDealer : public TableGame {
  public:
+  // `bots`: the least number of bots at the table; the host's options,
+  // when the table has some, replace `settings`.
   PokerDealer(poker::Settings settings, int bots, std::uint32_t seed = 1);
 
   // Runs after each deal, before any event of the hand goes out: a test
@@ -35,6 +40,13 @@ class PokerDealer : public TableGame {
 
   void start(Table& table) override;
   void message(Table& table, std::string const& from, nlohmann::json const& m) override;
+  // The dealer plays the seat of a person who left; with nobody left the
+  // game ends.
+  void left(Table& table, std::string const& name) override;
+  bool finished() const override {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
 
   // A copy of the game as the dealer holds it.
   poker::Game game() const;
@@ -57,6 +69,7 @@ class PokerDealer : public TableGame {
   std::vector<poker::Character> characters_;
   bool paused_ = false;
   bool ended_ = false;
+  std::set<std::string> gone_;  // folded names of the people who left
 };
 
 }  // namespace orv::test

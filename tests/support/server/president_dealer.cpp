@@ -25,14 +25,36 @@ int PresidentDealer::seatOf(std::string const& name) const {
   return -1;
 }
 
-bool PresidentDealer::person(int seat) const { return seat >= 0 && static_cast<std::size_t>(seat) < people.size(); }
+bool PresidentDealer::person(int seat) const {
+  if (!game.validSeat(seat)) return false;
+  std::string const name = net::foldName(game.seats[static_cast<std::size_t>(seat)].name);
+  return std::any_of(people.begin(), people.end(), [&](std::string const& p) { return net::foldName(p) == name; });
+}
+
+void PresidentDealer::start(Table& table) {
+  if (nlohmann::json const o = table.options(); !o.empty()) options.settings.load(o);
+  deliver(table, begin(table.players()));
+}
 
 std::vector<TableMessage> PresidentDealer::begin(std::vector<std::string> const& players) {
-  people = players;
+  people.clear();
   std::vector<std::pair<std::string, long long>> seated;
-  for (std::size_t i = 0; i < people.size(); ++i) seated.emplace_back(people[i], static_cast<long long>(i + 1));
+  long long bots = 0;
+  // The host's bots keep their seats and play as the dealer's own.
+  for (auto const& name : players) {
+    if (isTableBot(name)) {
+      seated.emplace_back(name, -++bots);
+    } else {
+      people.push_back(name);
+      seated.emplace_back(name, static_cast<long long>(people.size()));
+    }
+  }
+  auto const taken = [&](std::string const& name) {
+    return std::any_of(seated.begin(), seated.end(),
+                       [&](auto const& s) { return net::foldName(s.first) == net::foldName(name); });
+  };
   for (int bot = 1; static_cast<int>(seated.size()) < options.seats; ++bot)
-    seated.emplace_back(president::botName(bot), -bot);
+    if (!taken(president::botName(bot))) seated.emplace_back(president::botName(bot), -++bots);
   game.start(options.settings, seated);
   std::vector<TableMessage> out;
   events(out);
@@ -41,6 +63,21 @@ std::vector<TableMessage> PresidentDealer::begin(std::vector<std::string> const&
   events(out);
   advance(out);
   views(out);
+  return out;
+}
+
+std::vector<TableMessage> PresidentDealer::leave(std::string const& name) {
+  std::vector<TableMessage> out;
+  auto const gone = std::find_if(people.begin(), people.end(),
+                                 [&](std::string const& p) { return net::foldName(p) == net::foldName(name); });
+  if (over || gone == people.end()) return out;
+  people.erase(gone);
+  if (people.empty()) {
+    end(out, false, "");
+    return out;
+  }
+  if (!paused) advance(out);
+  if (!over) views(out);
   return out;
 }
 
@@ -130,11 +167,11 @@ void PresidentDealer::events(std::vector<TableMessage>& out) {
 }
 
 void PresidentDealer::views(std::vector<TableMessage>& out) const {
-  for (std::size_t i = 0; i < people.size(); ++i) {
+  for (auto const& person : people) {
     nlohmann::json view = game.save();
-    view["you"] = static_cast<int>(i);
+    view["you"] = seatOf(person);
     view["paused"] = paused;
-    out.push_back({people[i], {{"t", "president_view"}, {"view", view}}});
+    out.push_back({person, {{"t", "president_view"}, {"view", view}}});
   }
 }
 

@@ -16,6 +16,7 @@ class RecordingTable : public TableGame::Table {
   explicit RecordingTable(std::vector<std::string> people) : people(std::move(people)) {}
 
   std::vector<std::string> players() const override { return people; }
+  nlohmann::json options() const override { return tableOptions; }
   void toAll(nlohmann::json const& message) override { sent.push_back({"", message}); }
   void to(std::string const& name, nlohmann::json const& message) override { sent.push_back({name, message}); }
 
@@ -33,6 +34,7 @@ class RecordingTable : public TableGame::Table {
   }
 
   std::vector<std::string> people;
+  nlohmann::json tableOptions = nlohmann::json::object();
   std::vector<std::pair<std::string, nlohmann::json>> sent;  // ("" for everybody, message)
 };
 

@@ -11,6 +11,10 @@
 
 namespace orv::test {
 
+// A bot the host added to the table: the server names them "Bot " and a
+// number, and the game plays them itself.
+inline bool isTableBot(std::string const& name) { return name.rfind("Bot ", 0) == 0; }
+
 class TableGame {
  public:
   // The people of one table, as the game reaches them.
@@ -23,6 +27,9 @@ class TableGame {
     virtual void toAll(nlohmann::json const& message) = 0;
     // To one person at the table; nothing when nobody there has that name.
     virtual void to(std::string const& name, nlohmann::json const& message) = 0;
+    // The options the host gave the table's game before the start (an
+    // object, empty when none).
+    virtual nlohmann::json options() const { return nlohmann::json::object(); }
   };
 
   virtual ~TableGame() = default;
@@ -32,6 +39,8 @@ class TableGame {
   virtual void message(Table& table, std::string const& from, nlohmann::json const& m) = 0;
   // `name` left the table.
   virtual void left(Table&, std::string const&) {}
+  // The game is over: the table waits for its next start.
+  virtual bool finished() const { return false; }
 };
 
 }  // namespace orv::test

@@ -18,6 +18,7 @@ void playPresidentHangmanAndArchery(GameServer& server) {
   server.playGame("president", [] {
     return std::make_shared<PresidentDealer>(PresidentDealer::Options{.rounds = 3, .seed = freshSeed()});
   });
+  server.refuseBots("hangman");
   server.playGame("hangman", [] {
     HangmanHost::Options options;
     options.words = {"lune", "soleil", "jardin", "orange", "musique", "fenêtre", "chocolat"};
