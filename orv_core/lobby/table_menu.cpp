@@ -10,6 +10,7 @@
 #include "lobby/game_routes.h"
 #include "lobby/online_texts.h"
 #include "lobby/spell_out.h"
+#include "speech/speech.h"
 #include "lobby/table_options.h"
 #include "lobby/table_players.h"
 #include "net/fold_name.h"
@@ -97,8 +98,12 @@ void TableMenu::build(Context& ctx) {
 
 void TableMenu::enter(Context& ctx, bool back) {
   // Back from a table the player has left: the menu goes in its next frame
-  // and the casino speaks then, so it says nothing now.
-  if (back && ctx.online && !ctx.online->atTable) return;
+  // and the casino speaks then, so it says nothing now; what the table
+  // left queued goes with it.
+  if (back && ctx.online && !ctx.online->atTable) {
+    ctx.speech->stop();
+    return;
+  }
   build(ctx);
   OnlineMenu::enter(ctx, back);
 }

@@ -1,7 +1,8 @@
 // The real orvane at the casino's tables against the scripted game server:
 // a table made by kind and game, a bot, an invitation to a second person, a
 // station shared with the table (a private address refused), a ban, the
-// start that opens the poker table, and leaving it through its pause menu.
+// start that opens the poker table, and leaving it through its pause menu;
+// and a game of hangman played to its end at the terminal's prompts.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "orvane_process.h"
 #include "support/server/game_server.h"
+#include "support/server/hangman_host.h"
 #include "support/server/poker_dealer.h"
 #include "support/server/server_player.h"
 #include "support/temp_dir.h"
@@ -24,16 +26,8 @@ std::string before(char const* key) {
   return text.substr(0, text.find('{'));
 }
 
-TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
-  TempDir home;
-  GameServer server;
-  server.addAccount("Ann", "secret1234");
-  server.addAccount("Bob", "secret1234");
-  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
-  ServerPlayer bob(server);
-  ASSERT_TRUE(bob.signIn("Bob", "secret1234"));
-
-  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+// Signed in as Ann, in the casino.
+void signInAsAnn(Orvane& orvane) {
   reachMainMenu(orvane);
   orvane.type(kDown);
   ASSERT_TRUE(orvane.waitFor(said("platform.online"))) << orvane.output();
@@ -47,6 +41,19 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
   orvane.type("\r");
   ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
+}
+
+TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.addAccount("Bob", "secret1234");
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
+  ServerPlayer bob(server);
+  ASSERT_TRUE(bob.signIn("Bob", "secret1234"));
+
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
 
   // New game, casino games, poker.
   orvane.type(kDown);
@@ -128,6 +135,72 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
   ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();  // the lobby, on its line
   EXPECT_EQ(readFile(home / "data" / "orvane" / "debug.txt").find("a game message of no game"), std::string::npos);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Hangman takes another way through the menus than the card games, and its
+// moves are typed at the terminal's prompts: a letter, then the whole word
+// (Alt+Enter), to the end of the game, its standings and the place; the
+// table menu then takes the player back to the casino.
+TEST(OrvaneTables, PlaysAGameOfHangmanToItsEndAndLeavesTheTable) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.refuseBots("hangman");
+  HangmanHost::Options options;
+  options.settings.words = 1;
+  options.words = {"lune"};
+  server.playGame("hangman", [options] { return std::make_shared<HangmanHost>(options); });
+
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+  for (int i = 0; i < 3; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.category_puzzle"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("hangman.name"))) << orvane.output();
+  orvane.type(kEnter);
+  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
+  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("hangman.name")))
+      << orvane.output();
+  orvane.type("b");
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_no_bots_here"))) << orvane.output();
+
+  orvane.type(kHome);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("hangman.word_start"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(said("hangman.t_your_turn"))) << orvane.output();
+  EXPECT_EQ(orvane.output().find(before("hangman.joined")), std::string::npos) << "the starter joins nothing";
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(phrase("hangman.letter_field") + ": ")) << orvane.output();
+  orvane.type("n\r");
+  std::string const good = phrase("hangman.good");  // "{letter}: yes, {n} ..."
+  ASSERT_TRUE(orvane.waitFor("N" + good.substr(8, good.find('{', 8) - 8))) << orvane.output();
+  orvane.type("\x1b\r");  // Alt+Enter: the whole word
+  ASSERT_TRUE(orvane.waitFor(phrase("hangman.word_field") + ": ")) << orvane.output();
+  orvane.type("lune\r");
+  ASSERT_TRUE(orvane.waitFor(before("hangman.won") + "lune")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(before("hangman.game_end_online"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(before("platform.leaderboard_place"))) << orvane.output();
+
+  // Back at the table menu once the last words are said; its last line leaves.
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_leave"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }

@@ -159,7 +159,10 @@ std::string HangmanTable::turnText(Context& ctx) const {
                              : lang.format("hangman.choosing", {Arg("name", chooser)});
   }
   bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
-  if (online && turns && playing() && !isMe(toAct)) return lang.format("hangman.turn_of", {Arg("name", toAct)});
+  // The chooser and a spectator, who do not guess this word, hear who does.
+  bool const wordInPlay = phase == "playing" && !game.board.word.empty();
+  if (online && turns && wordInPlay && !toAct.empty() && !isMe(toAct))
+    return lang.format("hangman.turn_of", {Arg("name", toAct)});
   return lang.get(playing() ? "hangman.t_your_turn" : "hangman.between_words");
 }
 

@@ -29,12 +29,14 @@ void PokerTable::sayWhoseTurn(Context& ctx) {
     text = lang.get("poker.t_between");
   } else if (you >= 0 && game.to_act == you && prompted && !sent) {
     text = lang.get("poker.t_your_turn");
-  } else if (game.to_act < 1) {
-    // Seat 0 at a local table is the player whose turn is not announced yet.
+  } else if (online ? game.to_act < 0 || game.to_act == you : game.to_act < 1) {
+    // Seat 0 at a local table, or the player's own seat online, is the
+    // player whose turn is not announced yet. Online, seat 0 is anybody.
     text = lang.get("poker.t_wait");
   } else {
     std::string name = turnName;
-    if (name.empty() || isFirstSeat(name))
+    bool const stale = online ? seatOf(name) == you : isFirstSeat(name);
+    if (name.empty() || stale)
       name = game.to_act < static_cast<int>(game.seats.size()) ? game.seats[static_cast<std::size_t>(game.to_act)].name
                                                                : "";
     text = lang.format("poker.t_turn", {Arg("name", name)});

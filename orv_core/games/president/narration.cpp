@@ -132,7 +132,7 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
     } else if (online) {
       speech.say(phrase(lang, "t_turn", {Arg("name", name)}));
     }
-    speech.then([this, name] { turnName = name; });
+    later(ctx, [this, name] { turnName = name; });
   } else if (t == "play") {
     placed("flip");
     std::string const cards = cardsText(ctx, cardsOf(event, "cards"));

@@ -218,7 +218,7 @@ void PresidentTable::saveTable(Context& ctx, bool announce) {
   stopping = true;
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("president.local_saved"));
-  ctx.speech->then([this] { over = true; });
+  later(ctx, [this] { over = true; });
 }
 
 void PresidentTable::stopGame(Context& ctx) {
@@ -232,7 +232,7 @@ void PresidentTable::stopGame(Context& ctx) {
   ctx.deadline.stop();
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("president.stopped"));
-  ctx.speech->then([this] { over = true; });
+  later(ctx, [this] { over = true; });
 }
 
 void PresidentTable::answer(Context& ctx, bool yes) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -132,6 +133,10 @@ class PresidentTable : public IGame {
   std::unique_ptr<Sound> ambience;
 
  private:
+  // Queues fn on the speech queue; it does not run once the table is gone
+  // (a screen may leave while its words are still queued).
+  void later(Context& ctx, std::function<void()> fn);
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
   // Cards a move lays from group g: 1 for jokers, the table's count when
   // following, else the chosen count or the whole group.
   std::size_t layCount(Group const& g) const;

@@ -9,6 +9,7 @@
 #include "frame/context.h"
 #include "games/president/table.h"
 #include "net/fold_name.h"
+#include "speech/speech.h"
 
 namespace orv {
 
@@ -24,6 +25,13 @@ std::mt19937 seeded() {
 PresidentTable::PresidentTable(bool online) : online(online), you(online ? -1 : 0), rng(seeded()) {}
 
 PresidentTable::~PresidentTable() = default;
+
+void PresidentTable::later(Context& ctx, std::function<void()> fn) {
+  std::weak_ptr<int> const table = alive;
+  ctx.speech->then([table, fn = std::move(fn)] {
+    if (!table.expired()) fn();
+  });
+}
 
 std::string PresidentTable::quitQuestion() { return "president.ask_leave"; }
 

@@ -34,10 +34,12 @@ TEST(BlackjackScript, StepsWaitForTheirMessageAndAnswerFromIt) {
 
 TEST(BlackjackScript, OneHandPaysTheStakeThatWasBet) {
   BlackjackScript script(BlackjackScript::oneHand("Ann", 500));
-  RecordingTable table({"Ann"});
+  RecordingTable table({"Ann", "Bob"});
   script.start(table);
+  script.message(table, "Bob", {{"t", "bj_bet"}, {"amount", 90}});
+  EXPECT_EQ(script.stepsLeft(), 3u) << "a guest's bet does not deal the player's hand";
   for (json const& m : std::vector<json>{{{"t", "bj_bet"}, {"amount", 30}}, {{"t", "bj_hit"}}, {{"t", "bj_stand"}}})
-    script.message(table, "Ann", m);
+    script.message(table, "ann", m);
   EXPECT_EQ(script.stepsLeft(), 0u);
   auto const all = table.of("Ann");
   auto const result = std::find_if(all.begin(), all.end(), [](json const& m) { return m["t"] == "bj_result"; });

@@ -122,10 +122,13 @@ TEST(HangmanHost, ATurnOrAChoiceOfSomebodyWhoLeftGoesToTheNext) {
   EXPECT_THAT(events(host.receive("Bo", act("letter", "x"))), ElementsAre("bad:Bo", "turn:Cy"));
 
   HangmanHost chosen(options(5, hangman::Chosen));
-  chosen.begin({"Ann", "Bo"});
+  chosen.begin({"Ann", "Bo", "Cy"});
   auto const out = chosen.leave("Ann");
-  EXPECT_THAT(events(out, "Bo"), ElementsAre("choose")) << "the next chooser is asked";
-  EXPECT_EQ(chosen.chooser, "Bo");
+  EXPECT_THAT(events(out, "Cy"), ElementsAre("choose")) << "the next chooser is asked";
+  EXPECT_EQ(chosen.chooser, "Cy");
+  // Alone, nobody is left to guess a chosen word.
+  EXPECT_THAT(events(chosen.leave("Bo")), ElementsAre("game_end"));
+  EXPECT_TRUE(chosen.finished());
 }
 
 }  // namespace

@@ -92,6 +92,32 @@ TEST_F(HangmanTableTest, MoveGateOnline) {
   EXPECT_TRUE(online.mayMove(ctx));
 }
 
+// Whose turn it is, asked by somebody who does not guess this word: the
+// chooser and a spectator hear who plays.
+TEST_F(HangmanTableTest, WhoseTurnForThoseWhoDoNotGuess) {
+  HangmanTable online(true);
+  online.game.board.word = U"mot";
+  online.game.board.shown.assign(3, false);
+  online.phase = "playing";
+  online.myName = "Ann";
+  online.toAct = "Bob";
+  ASSERT_TRUE(online.game.settings.load(json{{"mode", "chosen"}}));
+  online.chooser = "ann";
+  online.you = 0;
+  online.input(ctx, Input{20, true, false});
+  EXPECT_EQ(said(), Strings{"turn of Bob"}) << "the chooser";
+  online.chooser = "Cid";
+  online.you = -1;
+  online.input(ctx, Input{20, true, false});
+  EXPECT_EQ(said(), Strings{"turn of Bob"}) << "a spectator";
+  online.phase = "choosing";
+  online.input(ctx, Input{20, true, false});
+  EXPECT_EQ(said(), Strings{"Cid chooses"});
+  online.phase = "between";
+  online.input(ctx, Input{20, true, false});
+  EXPECT_EQ(said(), Strings{"hangman.between_words"});
+}
+
 TEST_F(HangmanTableTest, NarratesTheLocalEngine) {
   onWord("élève", 4);
   table.game.events.push_back({{"t", "word_start"}, {"n", 2}, {"of", 5}, {"length", 5}, {"errors", 4}});

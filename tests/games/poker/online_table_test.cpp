@@ -223,6 +223,26 @@ TEST_F(PokerOnline, CardsFromTheServerOutsideTheDeckAreNotSpoken) {
   for (auto const& line : output.spoken()) EXPECT_EQ(line.find("blackjack."), std::string::npos) << line;
 }
 
+// Online, seat 0 is somebody like any other, and the player's own seat is
+// the one whose turn is yet to be announced.
+TEST_F(PokerOnline, WhoseTurnNamesSeatZeroAndNeverThePlayerAsSomebodyElse) {
+  auto t = table();
+  auto whoseTurn = [&](int toAct) {
+    t->receive(ctx, view(game(3, toAct), 1));
+    drain();
+    clearSpoken();
+    t->input(ctx, Input{20, true, false});
+    drain();
+    return output.spoken();
+  };
+  EXPECT_THAT(whoseTurn(0), ElementsAre(phrase("poker.t_turn", {Arg("name", "Bob")})));
+  EXPECT_THAT(whoseTurn(1), ElementsAre(phrase("poker.t_wait")));
+  t->turnName = "Ann";
+  EXPECT_THAT(whoseTurn(2), ElementsAre(phrase("poker.t_turn", {Arg("name", "Cleo")})));
+  t->turnName = "Bob";
+  EXPECT_THAT(whoseTurn(2), ElementsAre(phrase("poker.t_turn", {Arg("name", "Bob")}))) << "the name last announced";
+}
+
 TEST_F(PokerOnline, SeatsAreFoundWhateverTheLetterCase) {
   auto t = table();
   t->receive(ctx, view(game(), 1));

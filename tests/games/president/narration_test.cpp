@@ -162,6 +162,16 @@ TEST_F(Narration, OddEventsAreSkippedQuietly) {
                    phrase("president.round_end", {Arg("n", 1)})}));
 }
 
+// A screen may leave while its table's words are still queued: what the
+// table queued for itself then runs no more (a sanitizer sees the rest).
+TEST_F(Narration, NothingQueuedTouchesATableThatIsGone) {
+  auto gone = std::make_unique<PresidentTable>(true);
+  gone->say(ctx, {{"t", "turn"}, {"player", "B"}});
+  gone.reset();
+  drain();
+  EXPECT_TRUE(speech.idle());
+}
+
 TEST_F(Narration, FlushEmptiesTheQueueInOrder) {
   table.game.events.push_back({{"t", "pass"}, {"player", "B"}});
   table.game.events.push_back({{"t", "pass"}, {"player", "C"}});

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "net/fold_name.h"
+
 namespace orv::test {
 
 using nlohmann::json;
@@ -58,6 +60,8 @@ std::vector<BlackjackScript::Step> BlackjackScript::oneHand(std::string const& p
                          {{"t", "bj_round"}, {"hand", 2}, {"players", {player}}},
                      };
                    }});
+  for (auto& step : steps)
+    if (!step.await.empty()) step.from = player;
   return steps;
 }
 
@@ -86,6 +90,8 @@ void BlackjackScript::message(Table& table, std::string const& from, json const&
     received_.emplace_back(from, m);
     auto const type = m.find("t");
     if (next_ >= steps_.size() || type == m.end() || *type != steps_[next_].await) return;
+    std::string const& only = steps_[next_].from;
+    if (!only.empty() && net::foldName(only) != net::foldName(from)) return;
   }
   run(table, m);
 }

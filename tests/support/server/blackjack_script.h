@@ -26,6 +26,7 @@ class BlackjackScript : public TableGame {
   struct Step {
     std::string await;  // a message type, or empty: the step runs at once
     Reply reply;
+    std::string from = {};  // only this person's message runs the step; empty: anybody's
   };
 
   // Without steps of its own, a script plays `oneHand` for the first
@@ -37,7 +38,8 @@ class BlackjackScript : public TableGame {
   static Step send(std::vector<nlohmann::json> messages);
   static Step after(std::string type, std::vector<nlohmann::json> messages);
 
-  // One whole hand for one player: the round opens, the player bets (the
+  // One whole hand for one player, whose messages alone move it on (the
+  // others at the table only watch): the round opens, the player bets (the
   // amount is taken from the "bj_bet"), is dealt ten and six against a nine,
   // hits a four, stands on twenty, the dealer turns a seven and draws a two
   // to eighteen, and the player wins the bet; then the next round opens.

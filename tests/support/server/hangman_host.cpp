@@ -154,6 +154,11 @@ std::vector<TableMessage> HangmanHost::leave(std::string const& name) {
     over = true;
     return out;
   }
+  // A chosen word needs somebody to guess it.
+  if (game.settings.mode == hangman::Chosen && people.size() < 2) {
+    finish(out);
+    return out;
+  }
   if (turn) {
     toAct = next;
     out.push_back(toAll({{"t", "hangman_event"}, {"e", {{"t", "turn_passed"}, {"player", who}, {"why", "absent"}}}}));
