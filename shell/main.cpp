@@ -78,9 +78,12 @@ int main(int argc, char** argv) {
   auto net = std::make_unique<orv::host::NetHost>(server);
   state.net = net.get();
 
+  ResourceSearch const resources = findResources(programFolder());
+  if (!resources.found) std::fprintf(stderr, "orvane: %s\n", notFoundLine(resources).c_str());
+
   orv_host host = hostTable(state);
   addNetCallbacks(host);
-  orv_handle* const core = orv_create(resourceFolder(programFolder()).c_str(), state.dataDir.c_str(),
+  orv_handle* const core = orv_create(resources.folder.c_str(), state.dataDir.c_str(),
                                       languageOf(messagesLocale()).c_str(), &host);
   state.handle.store(core);
   speechCore.store(core);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvane needs, only those that are missing.
-# Usage: tools/deps.sh build|test
+# Usage: tools/deps.sh build|test|package
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config
@@ -11,10 +11,16 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libsecret-1-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl
-  xvfb python3-pyatspi dbus-x11 at-spi2-core)
+  xvfb python3-pyatspi dbus-x11 at-spi2-core
+  desktop-file-utils appstream)
+# Making the Debian package: its dependencies are read from the programs.
+package_pkgs=(dpkg-dev file)
 
 want=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
+case "${1:-build}" in
+  test) want+=("${test_pkgs[@]}" "${package_pkgs[@]}") ;;
+  package) want+=("${package_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

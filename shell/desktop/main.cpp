@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
-  QApplication::setDesktopFileName(QStringLiteral("orvane"));
+  QApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
 
   std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::error_code error;
@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
 
   ScreenReaderWatch screenReader;
   GameCore::StartOptions options;
-  options.resources = orv::shell::resourceFolder(orv::shell::programFolder()).string();
+  orv::shell::ResourceSearch const resources = orv::shell::findResources(orv::shell::programFolder());
+  if (!resources.found) std::fprintf(stderr, "orvane-desktop: %s\n", orv::shell::notFoundLine(resources).c_str());
+  options.resources = resources.folder.string();
   options.data = data.string();
   options.language = orv::shell::languageOf(orv::shell::messagesLocale());
   options.nativeMenus = screenReader.enabled();

@@ -11,12 +11,31 @@ namespace orv::shell {
 
 namespace fs = std::filesystem;
 
-fs::path resourceFolder(fs::path const& programFolder) {
-  fs::path const beside = programFolder / "resources";
-  fs::path const buildTree = programFolder.parent_path() / "resources";
+ResourceSearch findResources(fs::path const& programFolder) {
+  ResourceSearch search;
+  search.looked = {programFolder / "resources", programFolder.parent_path() / "resources",
+                   programFolder.parent_path() / "share" / "orvane"};
   std::error_code error;
-  if (!fs::is_directory(beside, error) && fs::is_directory(buildTree, error)) return buildTree;
-  return beside;
+  for (fs::path const& place : search.looked) {
+    if (fs::is_directory(place, error)) {
+      search.folder = place;
+      search.found = true;
+      return search;
+    }
+  }
+  search.folder = search.looked.front();
+  return search;
+}
+
+fs::path resourceFolder(fs::path const& programFolder) { return findResources(programFolder).folder; }
+
+std::string notFoundLine(ResourceSearch const& search) {
+  std::string line = "Orvane's resources were not found; looked in ";
+  for (std::size_t i = 0; i < search.looked.size(); ++i) {
+    if (i > 0) line += i + 1 == search.looked.size() ? " and " : ", ";
+    line += search.looked[i].string();
+  }
+  return line + ".";
 }
 
 fs::path dataFolder(char const* xdgDataHome, char const* home) {

@@ -4,12 +4,25 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orv::shell {
 
-// The resource folder: "resources" beside the program when installed, or
-// the build tree's <build>/resources when the program is <build>/shell/orvane.
+// Where the resource folder was looked for, in order: "resources" beside
+// the program, the build tree's <build>/resources when the program is
+// <build>/shell/orvane, and ../share/orvane when installed under a prefix
+// (any prefix: nothing absolute is compiled in).
+struct ResourceSearch {
+  std::filesystem::path folder;  // the first that exists, else the first place
+  std::vector<std::filesystem::path> looked;
+  bool found = false;
+};
+ResourceSearch findResources(std::filesystem::path const& programFolder);
 std::filesystem::path resourceFolder(std::filesystem::path const& programFolder);
+
+// The one line a host says when no resource folder was found, naming the
+// places it looked in.
+std::string notFoundLine(ResourceSearch const& search);
 
 // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane when that is unset or not
 // an absolute path.

@@ -30,16 +30,29 @@ TEST(LaunchSettings, DataFolderFollowsXdgDataHome) {
   EXPECT_EQ(dataFolder("rel", "/home/ann"), std::filesystem::path("/home/ann/.local/share/orvane"));
 }
 
-TEST(LaunchSettings, ResourcesBesideTheProgramOrInTheBuildTree) {
+TEST(LaunchSettings, ResourcesBesideTheProgramInTheBuildTreeOrUnderThePrefix) {
   test::TempDir dir;
+  // Installed: <prefix>/bin/orvane finds <prefix>/share/orvane, whatever the prefix.
   std::filesystem::create_directories(dir / "build" / "shell");
+  std::filesystem::create_directories(dir / "build" / "share" / "orvane");
+  EXPECT_EQ(resourceFolder(dir / "build" / "shell"), dir / "build" / "share" / "orvane");
+
   std::filesystem::create_directories(dir / "build" / "resources");
   EXPECT_EQ(resourceFolder(dir / "build" / "shell"), dir / "build" / "resources");
 
   std::filesystem::create_directories(dir / "build" / "shell" / "resources");
   EXPECT_EQ(resourceFolder(dir / "build" / "shell"), dir / "build" / "shell" / "resources");
+  EXPECT_TRUE(findResources(dir / "build" / "shell").found);
+}
 
-  EXPECT_EQ(resourceFolder(dir / "nowhere"), dir / "nowhere" / "resources");
+TEST(LaunchSettings, AMissingResourceFolderNamesEveryPlaceLookedIn) {
+  test::TempDir dir;
+  ResourceSearch const search = findResources(dir / "bin");
+  EXPECT_FALSE(search.found);
+  EXPECT_EQ(search.folder, dir / "bin" / "resources");
+  EXPECT_EQ(notFoundLine(search), "Orvane's resources were not found; looked in " + (dir / "bin" / "resources").string() +
+                                      ", " + (dir / "resources").string() + " and " +
+                                      (dir / "share" / "orvane").string() + ".");
 }
 
 }  // namespace

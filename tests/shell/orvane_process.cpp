@@ -26,7 +26,7 @@ std::string phrase(char const* key) {
 }
 
 Orvane::Orvane(std::filesystem::path const& home, std::vector<std::string> args,
-               std::vector<std::string> extraEnv) {
+               std::vector<std::string> extraEnv, std::filesystem::path const& program) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view const entry = *e;
@@ -47,7 +47,7 @@ Orvane::Orvane(std::filesystem::path const& home, std::vector<std::string> args,
   }
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
-  args.insert(args.begin(), ORVANE_PROGRAM);
+  args.insert(args.begin(), program.string());
   // Everything the child needs is built before the fork: it only execs.
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());

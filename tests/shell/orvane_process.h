@@ -24,8 +24,10 @@ std::string phrase(char const* key);
 
 class Orvane {
  public:
+  // The program is the build tree's orvane unless another (an installed
+  // copy) is named.
   explicit Orvane(std::filesystem::path const& home, std::vector<std::string> args = {"--no-speech-dispatcher"},
-                  std::vector<std::string> extraEnv = {});
+                  std::vector<std::string> extraEnv = {}, std::filesystem::path const& program = ORVANE_PROGRAM);
   ~Orvane();
   Orvane(Orvane const&) = delete;
   Orvane& operator=(Orvane const&) = delete;

@@ -1,0 +1,128 @@
+// Orvane installed as a package would install it: `cmake --install` into a
+// staging folder (DESTDIR), the installed terminal host started from there,
+// the desktop files checked by the desktop's own validators, and the Debian
+// package's contents listed.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "orvane_process.h"
+#include "support/temp_dir.h"
+
+namespace orv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A command's exit status, with what it printed kept for the failure message.
+struct Run {
+  int status = -1;
+  std::string output;
+};
+
+Run run(std::string const& command) {
+  Run result;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::size_t const n = std::fread(buffer, 1, sizeof buffer, pipe.get())) result.output.append(buffer, n);
+  int const status = ::pclose(pipe.release());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(fs::path const& path) { return "'" + path.string() + "'"; }
+
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (ORV_SANITIZED) return;
+    stage_ = new TempDir;
+    installed_ = run("DESTDIR=" + quoted(stage_->path()) + " " + quoted(CMAKE_COMMAND) + " --install " +
+                     quoted(ORV_BINARY_DIR) + " --prefix /usr");
+  }
+  static void TearDownTestSuite() {
+    delete stage_;
+    stage_ = nullptr;
+  }
+  void SetUp() override {
+    // Packaging is checked once, in the normal build.
+    if (ORV_SANITIZED) GTEST_SKIP() << "installed from the normal build only";
+    ASSERT_EQ(installed_.status, 0) << installed_.output;
+  }
+
+  static fs::path prefix() { return stage_->path() / "usr"; }
+
+  static inline TempDir* stage_ = nullptr;
+  static inline Run installed_;
+};
+
+TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
+  for (char const* file : {"bin/orvane", "share/orvane/Lang/en.txt", "share/orvane/Lang/fr.txt",
+                           "share/orvane/Manual/en/orvane.html", "share/orvane/credits.txt",
+                           "share/man/man6/orvane.6"})
+    EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
+  for (char const* folder : {"share/orvane/Sounds", "share/orvane/Words"})
+    EXPECT_FALSE(fs::is_empty(prefix() / folder)) << folder;
+  // Nothing links back into the build or source tree.
+  for (auto const& entry : fs::recursive_directory_iterator(prefix() / "share" / "orvane"))
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+
+  if (!fs::exists(prefix() / "bin" / "orvane-desktop")) GTEST_SKIP() << "the desktop window is not built";
+  fs::path const entry = prefix() / "share/applications/org.orvane.Orvane.desktop";
+  fs::path const metainfo = prefix() / "share/metainfo/org.orvane.Orvane.metainfo.xml";
+  EXPECT_TRUE(fs::is_regular_file(prefix() / "share/icons/hicolor/scalable/apps/org.orvane.Orvane.svg"));
+  EXPECT_TRUE(fs::is_regular_file(prefix() / "share/man/man6/orvane-desktop.6"));
+
+  Run const desktop = run("desktop-file-validate " + quoted(entry));
+  EXPECT_EQ(desktop.status, 0) << desktop.output;
+  EXPECT_EQ(desktop.output, "") << "warnings too";
+  Run const appstream = run("appstreamcli validate --no-net " + quoted(metainfo));
+  EXPECT_EQ(appstream.status, 0) << appstream.output;
+  EXPECT_EQ(readFile(metainfo).find('@'), std::string::npos) << "the version is filled in";
+}
+
+// The installed program finds its resources as ../share/orvane from where it
+// stands, whatever the prefix, and plays: the welcome, then the main menu.
+TEST_F(Installed, TheInstalledTerminalHostReachesTheMainMenu) {
+  TempDir home;
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"}, {}, prefix() / "bin" / "orvane");
+  ASSERT_TRUE(orvane.started());
+  reachMainMenu(orvane);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  EXPECT_EQ(orvane.output().find("resources were not found"), std::string::npos) << orvane.output();
+  std::string const log = readFile(home / "data" / "orvane" / "debug.txt");
+  EXPECT_NE(log.find("resources " + (prefix() / "share" / "orvane").string()), std::string::npos) << log;
+}
+
+TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
+  TempDir out;
+  Run const packed = run(std::string(CPACK_COMMAND) + " -G DEB --config " +
+                         quoted(fs::path(ORV_BINARY_DIR) / "CPackConfig.cmake") + " -B " + quoted(out.path()));
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  fs::path deb;
+  for (auto const& entry : fs::directory_iterator(out.path()))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_FALSE(deb.empty()) << packed.output;
+  EXPECT_EQ(deb.filename().string().rfind("orvane_", 0), 0u) << deb;
+
+  Run const files = run("dpkg-deb --contents " + quoted(deb));
+  ASSERT_EQ(files.status, 0) << files.output;
+  std::printf("%s", files.output.c_str());
+  for (char const* file : {"./usr/bin/orvane", "./usr/share/orvane/Lang/en.txt", "./usr/share/man/man6/orvane.6"})
+    EXPECT_NE(files.output.find(file), std::string::npos) << file;
+
+  // Its dependencies come from the programs' libraries.
+  Run const depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
+  EXPECT_NE(depends.output.find("libsdl2"), std::string::npos) << depends.output;
+  EXPECT_NE(depends.output.find("libopus"), std::string::npos) << depends.output;
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Orvane's Debian package, installable with
+#   apt install ./build/package/orvane_VERSION_ARCH.deb
+# Usage: tools/package.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh package
+
+dir=build/package
+cmake -S . -B "$dir" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE= -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+(cd "$dir" && cpack -G DEB)
+ls "$dir"/orvane_*.deb
