@@ -20,13 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // A command's exit status, with what it printed kept for the failure message.
-struct Run {
+struct CommandResult {
   int status = -1;
   std::string output;
 };
 
-Run run(std::string const& command) {
-  Run result;
+CommandResult run(std::string const& command) {
+  CommandResult result;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
   if (!pipe) return result;
   char buffer[4096];
@@ -59,7 +59,7 @@ class Installed : public ::testing::Test {
   static fs::path prefix() { return stage_->path() / "usr"; }
 
   static inline TempDir* stage_ = nullptr;
-  static inline Run installed_;
+  static inline CommandResult installed_;
 };
 
 TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
@@ -79,10 +79,10 @@ TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
   EXPECT_TRUE(fs::is_regular_file(prefix() / "share/icons/hicolor/scalable/apps/org.orvane.Orvane.svg"));
   EXPECT_TRUE(fs::is_regular_file(prefix() / "share/man/man6/orvane-desktop.6"));
 
-  Run const desktop = run("desktop-file-validate " + quoted(entry));
+  CommandResult const desktop = run("desktop-file-validate " + quoted(entry));
   EXPECT_EQ(desktop.status, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "") << "warnings too";
-  Run const appstream = run("appstreamcli validate --no-net " + quoted(metainfo));
+  CommandResult const appstream = run("appstreamcli validate --no-net " + quoted(metainfo));
   EXPECT_EQ(appstream.status, 0) << appstream.output;
   EXPECT_EQ(readFile(metainfo).find('@'), std::string::npos) << "the version is filled in";
 }
@@ -103,7 +103,7 @@ TEST_F(Installed, TheInstalledTerminalHostReachesTheMainMenu) {
 
 TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
   TempDir out;
-  Run const packed = run(std::string(CPACK_COMMAND) + " -G DEB --config " +
+  CommandResult const packed = run(std::string(CPACK_COMMAND) + " -G DEB --config " +
                          quoted(fs::path(ORV_BINARY_DIR) / "CPackConfig.cmake") + " -B " + quoted(out.path()));
   ASSERT_EQ(packed.status, 0) << packed.output;
   fs::path deb;
@@ -112,14 +112,14 @@ TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
   ASSERT_FALSE(deb.empty()) << packed.output;
   EXPECT_EQ(deb.filename().string().rfind("orvane_", 0), 0u) << deb;
 
-  Run const files = run("dpkg-deb --contents " + quoted(deb));
+  CommandResult const files = run("dpkg-deb --contents " + quoted(deb));
   ASSERT_EQ(files.status, 0) << files.output;
   std::printf("%s", files.output.c_str());
   for (char const* file : {"./usr/bin/orvane", "./usr/share/orvane/Lang/en.txt", "./usr/share/man/man6/orvane.6"})
     EXPECT_NE(files.output.find(file), std::string::npos) << file;
 
   // Its dependencies come from the programs' libraries.
-  Run const depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
+  CommandResult const depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
   EXPECT_NE(depends.output.find("libsdl2"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("libopus"), std::string::npos) << depends.output;
 }
