@@ -67,6 +67,8 @@ struct Context {
   // The playing stream was started for the table (shared by its host).
   bool tableStreamPlaying = false;
   bool windowActive = true;
+  // One of the host's side views (not the game view) has the keys.
+  bool sideView = false;
   // The host presents menu lines itself.
   bool nativeMenus = false;
   // The one turn timer all games share; stepped right after speech.

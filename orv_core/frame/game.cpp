@@ -4,12 +4,14 @@ namespace orv {
 
 IGame::~IGame() = default;
 
-void IGame::saveProgress(Context&) {}
+bool IGame::saveProgress(Context&) { return true; }
 
 bool IGame::farewell(Context&) { return false; }
 
 std::string IGame::quitQuestion() { return "platform.quit_game_confirm"; }
 
 void IGame::display(Context&, Display&) const {}
+
+bool IGame::realTime() const { return false; }
 
 }  // namespace orv

@@ -34,8 +34,11 @@ class IGame {
   // The game is top again after a pause.
   virtual void resume(Context& ctx) = 0;
   virtual void help(Context& ctx) = 0;
-  // First step of leaving at the player's request.
-  virtual void saveProgress(Context& ctx);
+  // First step of leaving at the player's request. False when the progress
+  // could not be kept because the game's list of saved tables is full: the
+  // game screen then says so ("<id>.local_too_many") and stays, and the
+  // player's next request to leave leaves without saving.
+  virtual bool saveProgress(Context& ctx);
   // After progress was saved and speech stopped: true when a goodbye was
   // queued, and the game screen leaves once it has been spoken.
   virtual bool farewell(Context& ctx);
@@ -45,6 +48,9 @@ class IGame {
   virtual bool finished() = 0;
   // Called after the game screen has set the title.
   virtual void display(Context& ctx, Display& d) const;
+  // A game played against the clock: it is paused while a side view of the
+  // host has the keys, as under a covering screen. Turn-based games go on.
+  virtual bool realTime() const;
 };
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include "frame/deadline.h"
 #include "frame/display.h"
 #include "frame/input.h"
+#include "frame/saved_games.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -38,14 +39,17 @@ class GameScreen : public Screen {
       // Only a return from a pause resumes: a refresh of the running game
       // enters it too.
       paused = false;
-      game->resume(ctx);
+      held = awayInSideView(ctx);
+      if (!held) game->resume(ctx);
     }
   }
 
   void hide(Context& ctx) override {
     paused = true;
-    game->pause(ctx);
+    if (!held) game->pause(ctx);
   }
+
+  void viewChanged(Context& ctx) override { followView(ctx); }
 
   void input(Context& ctx, Input const& in) override {
     if (over) return;
@@ -57,6 +61,8 @@ class GameScreen : public Screen {
   }
 
   void update(Context& ctx, double seconds) override {
+    followView(ctx);
+    if (held) return;
     game->update(ctx, seconds);
     if (game->finished()) {
       leave(ctx);
@@ -99,7 +105,16 @@ class GameScreen : public Screen {
   }
 
   void quitToMenu(Context& ctx) {
-    game->saveProgress(ctx);
+    if (!game->saveProgress(ctx) && !over && !warnedUnsaved) {
+      // The table would be lost without a word: it stays open, so that the
+      // player may make room or choose to leave without saving.
+      warnedUnsaved = true;
+      ctx.popTo(this);
+      Lang const& lang = *ctx.lang;
+      ctx.speech->sayNow(lang.format(info->id + ".local_too_many", {Arg("n", kMostSavedTables)}));
+      ctx.speech->say(lang.get("platform.leave_unsaved"));
+      return;
+    }
     ctx.deadline.clear();
     ctx.speech->stop();
     if (!over && game->farewell(ctx)) {
@@ -113,6 +128,21 @@ class GameScreen : public Screen {
       return;
     }
     leave(ctx);
+  }
+
+  bool awayInSideView(Context& ctx) const { return ctx.sideView && !over && game->realTime(); }
+
+  // A real-time game stands still while a side view has the keys.
+  void followView(Context& ctx) {
+    bool const away = awayInSideView(ctx);
+    if (away == held) return;
+    held = away;
+    if (paused) return;  // covered: its return resumes it, or not
+    if (away) {
+      game->pause(ctx);
+    } else {
+      game->resume(ctx);
+    }
   }
 
   // Back to the parent menu, once.
@@ -132,7 +162,9 @@ class GameScreen : public Screen {
   bool started = false;
   bool over = false;    // leaving, waiting for the goodbye to be spoken
   bool paused = false;  // covered since the last start or resumption
+  bool held = false;    // a real-time game paused while a side view has the keys
   bool left = false;    // gone back to the parent
+  bool warnedUnsaved = false;  // told once that leaving would not save
   Context* host = nullptr;
   std::shared_ptr<int> token = std::make_shared<int>(0);
 };

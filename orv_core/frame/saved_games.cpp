@@ -22,7 +22,6 @@ namespace orv {
 
 namespace {
 
-constexpr std::size_t kMaxSaved = 50;
 constexpr Action kDelete = 23;
 
 long long entryId(nlohmann::json const& entry) { return jsonInteger<long long>(entry, "id", 0); }
@@ -136,7 +135,7 @@ nlohmann::json* localSaveSlot(Context& ctx, std::string const& id, long long& sl
     if (auto* entry = findSaved(ctx, id, slot)) return entry;
   }
   nlohmann::json& list = localSavedList(ctx, id);
-  if (list.size() >= kMaxSaved) return nullptr;
+  if (list.size() >= static_cast<std::size_t>(kMostSavedTables)) return nullptr;
   long long highest = 0;
   for (auto const& entry : list) highest = std::max(highest, entryId(entry));
   // A damaged file may hold the largest id there is; no id lies above it.

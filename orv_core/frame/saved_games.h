@@ -18,6 +18,9 @@ namespace orv {
 
 struct Context;
 
+// The most saved tables a game keeps.
+inline constexpr int kMostSavedTables = 50;
+
 // The game's "saved" array, made an empty array first when it is missing or
 // of another kind. Does not save the storage.
 nlohmann::json& localSavedList(Context& ctx, std::string const& id);

@@ -20,6 +20,8 @@ void Screen::where(Context& ctx) {
   if (!t.empty()) ctx.speech->say(t);
 }
 
+void Screen::viewChanged(Context&) {}
+
 std::string Screen::title(Context&) { return {}; }
 
 std::string Screen::music() { return {}; }

@@ -33,6 +33,9 @@ class Screen {
   virtual void help(Context& ctx);
   // The player came back to the game view: say where they are.
   virtual void where(Context& ctx);
+  // The host switched between the game view and a side view
+  // (`Context::sideView` tells which has the keys now).
+  virtual void viewChanged(Context& ctx);
   virtual std::string title(Context& ctx);
   // A sound name looped on the music bus while the screen leads the stack;
   // empty for silence.

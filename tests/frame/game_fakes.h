@@ -33,6 +33,8 @@ struct GameCalls {
   std::string goodbye;   // queued by farewell when not empty
   std::string question;  // quitQuestion's answer when not empty
   bool finish = false;
+  bool kept = true;  // saveProgress's answer
+  bool realTime = false;
   std::function<void(Context&)> onStart;
   std::function<void(Context&)> onSave;
 };
@@ -52,9 +54,10 @@ class FakeGame : public IGame {
   void pause(Context&) override { ++calls->pause; }
   void resume(Context&) override { ++calls->resume; }
   void help(Context&) override { ++calls->help; }
-  void saveProgress(Context& ctx) override {
+  bool saveProgress(Context& ctx) override {
     ++calls->save;
     if (calls->onSave) calls->onSave(ctx);
+    return calls->kept;
   }
   bool farewell(Context& ctx) override {
     ++calls->farewell;
@@ -65,6 +68,7 @@ class FakeGame : public IGame {
   std::string quitQuestion() override { return calls->question.empty() ? IGame::quitQuestion() : calls->question; }
   bool finished() override { return calls->finish; }
   void display(Context&, Display& d) const override { d.lines.push_back("playing"); }
+  bool realTime() const override { return calls->realTime; }
 
  private:
   std::shared_ptr<GameCalls> calls;

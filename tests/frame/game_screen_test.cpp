@@ -166,6 +166,82 @@ TEST_F(GameScreenTest, QuitWithoutGoodbyeReturnsAtOnceAndTheParentSaysItsTitle) 
   EXPECT_EQ(ctx.screens.back().get(), parent);
 }
 
+TEST_F(GameScreenTest, AGameThatCouldNotBeSavedStaysOpenOnceAndSaysWhy) {
+  writeFile(app / "Lang" / "en.txt", readFile(app / "Lang" / "en.txt") +
+                                         "fake.local_too_many = Already {n} saved\n"
+                                         "platform.leave_unsaved = Quit again to leave unsaved\n");
+  lang.load("en");
+  for (bool fromPause : {true, false}) {
+    SCOPED_TRACE(fromPause ? "from the pause menu" : "from the quit question");
+    *calls = GameCalls{.goodbye = "See you", .kept = false};
+    game = &startGame();
+    quiet();
+    auto quit = [&] {
+      if (fromPause) {
+        quitFromPauseMenu();
+      } else {
+        ASSERT_TRUE(game->quitLocal(ctx));
+        top().choose(ctx, 0);
+      }
+    };
+    quit();
+    ASSERT_TRUE(gameOnTop()) << "the game stays open";
+    EXPECT_EQ(calls->save, 1);
+    EXPECT_EQ(calls->farewell, 0) << "no goodbye";
+    EXPECT_EQ(calls->resume, fromPause ? 1 : 0) << "the game goes on";
+    drain();
+    Strings const said = spoken();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(Strings(said.end() - 2, said.end()), (Strings{"Already 50 saved", "Quit again to leave unsaved"}));
+    frames(3);
+    EXPECT_TRUE(gameOnTop());
+
+    quit();
+    EXPECT_EQ(calls->save, 2);
+    EXPECT_EQ(calls->farewell, 1) << "leaves, without saving, with its goodbye";
+    frames(3);
+    EXPECT_EQ(ctx.screens.back().get(), parent);
+    ctx.popTo(nullptr);
+    ctx.update(0);
+  }
+}
+
+TEST_F(GameScreenTest, ARealTimeGameStandsStillWhileASideViewHasTheKeys) {
+  for (bool realTime : {true, false}) {
+    SCOPED_TRACE(realTime ? "real time" : "turn based");
+    *calls = GameCalls{.realTime = realTime};
+    game = &startGame();
+    auto view = [&](bool side) {
+      ctx.sideView = side;
+      game->viewChanged(ctx);
+    };
+    view(true);
+    EXPECT_EQ(calls->pause, realTime ? 1 : 0);
+    ctx.update(0.1);
+    EXPECT_EQ(calls->update, realTime ? 0 : 1) << "a turn-based table goes on";
+
+    // A screen over the game and gone again while the view has the keys.
+    ctx.push(std::make_unique<CountingMenu>("Over"));
+    ctx.pop();
+    EXPECT_EQ(calls->pause, 1);
+    EXPECT_EQ(calls->resume, realTime ? 0 : 1);
+
+    view(false);
+    EXPECT_EQ(calls->resume, 1);
+    ctx.update(0.1);
+    EXPECT_EQ(calls->update, realTime ? 1 : 2);
+
+    // Back to the game view while covered: resumed by the return alone.
+    ctx.push(std::make_unique<CountingMenu>("Over"));
+    view(true);
+    view(false);
+    ctx.pop();
+    EXPECT_EQ(calls->resume, 2);
+    ctx.popTo(nullptr);
+    ctx.update(0);
+  }
+}
+
 TEST_F(GameScreenTest, GoodbyeIsSpokenBeforeReturningAndKeysAreDroppedMeanwhile) {
   calls->goodbye = "See you";
   game = &startGame();

@@ -211,9 +211,11 @@ void BlackjackGame::help(Context& ctx) {
   ctx.speech->say(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
 }
 
-void BlackjackGame::saveProgress(Context& ctx) {
+bool BlackjackGame::saveProgress(Context& ctx) {
   store(ctx);
+  // Only a table saved before is written again: its entry is always there.
   if (saveSlot != 0 && !over) writeSave(ctx);
+  return true;
 }
 
 bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }

@@ -70,7 +70,7 @@ class BlackjackGame : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
-  void saveProgress(Context& ctx) override;
+  bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
   bool finished() override;
 

@@ -171,6 +171,12 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
     speech.say(me ? lang.get("hangman.chosen_random_you") : lang.format("hangman.chosen_random", {Arg("name", player)}));
   } else if (t == "your_word") {
     speech.say(lang.format("hangman.your_word", {Arg("word", jsonText(e, "word"))}));
+  } else if (t == "word_refused") {
+    // The chooser is asked again, the reason before the form's title.
+    std::string const why = jsonText(e, "why");
+    askChoose(ctx, why == "unknown"  ? lang.format("hangman.word_refused_unknown", {Arg("word", jsonText(e, "word"))})
+                   : why == "length" ? lang.get("hangman.word_refused_length")
+                                     : lang.get("hangman.letters_only"));
   } else if (t == "not_a_letter") {
     speech.sayNow(lang.get("hangman.letters_only"));
   } else if (t == "progress") {

@@ -130,11 +130,11 @@ void HangmanTable::update(Context& ctx, double seconds) {
   ctx.storage->save();
 }
 
-void HangmanTable::saveTable(Context& ctx, bool announce) {
+bool HangmanTable::saveTable(Context& ctx, bool announce) {
   nlohmann::json* record = localSaveSlot(ctx, kId, saveSlot);
   if (!record) {
     if (announce) ctx.speech->sayNow(ctx.lang->format("hangman.local_too_many", {Arg("n", kMaxSaved)}));
-    return;
+    return false;
   }
   (*record)["when"] = nowSeconds();
   (*record)["table"] = {{"game", game.save()}};
@@ -145,6 +145,7 @@ void HangmanTable::saveTable(Context& ctx, bool announce) {
     ctx.speech->stop();
     ctx.speech->say(ctx.lang->get("hangman.local_saved"));
   }
+  return true;
 }
 
 void HangmanTable::stopGame(Context& ctx) {
@@ -168,8 +169,9 @@ void HangmanTable::answer(Context& ctx, bool yes) {
   }
 }
 
-void HangmanTable::saveProgress(Context& ctx) {
-  if (!online && !over && !done && game.word_number >= 1) saveTable(ctx, false);
+bool HangmanTable::saveProgress(Context& ctx) {
+  if (online || over || done || game.word_number < 1) return true;
+  return saveTable(ctx, false);
 }
 
 void HangmanTable::pause(Context& ctx) {

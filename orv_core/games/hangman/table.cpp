@@ -39,14 +39,30 @@ bool HangmanTable::choosing() const { return online && phase == "choosing" && !m
 
 bool HangmanTable::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
 
+namespace {
+
+// A line that only tells the player to wait never cuts what is being said
+// (the lost word's reveal, a word's result): it follows it, once.
+void sayWait(Speech& speech, std::string const& text) {
+  if (speech.idle()) {
+    speech.sayNow(text);
+    return;
+  }
+  for (auto const& item : speech.queued())
+    if (item.kind == Speech::Item::Kind::Text && item.text == text) return;
+  speech.say(text);
+}
+
+}  // namespace
+
 bool HangmanTable::mayMove(Context& ctx) {
   if (playing()) {
     bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
     if (!online || !turns || isMe(toAct)) return true;
-    ctx.speech->sayNow(ctx.lang->get("hangman.not_your_turn"));
+    sayWait(*ctx.speech, ctx.lang->get("hangman.not_your_turn"));
     return false;
   }
-  ctx.speech->sayNow(ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
+  sayWait(*ctx.speech, ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
   return false;
 }
 

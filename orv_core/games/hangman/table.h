@@ -36,7 +36,7 @@ class HangmanTable : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
-  void saveProgress(Context& ctx) override;
+  bool saveProgress(Context& ctx) override;
   std::string quitQuestion() override;
   bool finished() override;
 
@@ -64,8 +64,9 @@ class HangmanTable : public IGame {
   void errorSounds(Context& ctx, bool withBad);
 
   // Saving and stopping the local game. `announce` is the player's save
-  // command, which also ends the game; otherwise the save is quiet.
-  void saveTable(Context& ctx, bool announce);
+  // command, which also ends the game; otherwise the save is quiet. False
+  // when the list of saved games is full and nothing was written.
+  bool saveTable(Context& ctx, bool announce);
   void stopGame(Context& ctx);
   // The answer to the stop question.
   void answer(Context& ctx, bool yes);

@@ -85,6 +85,7 @@ class HensprintGame : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
+  bool realTime() const override { return true; }
   std::string quitQuestion() override;
   bool finished() override { return finishedFlag; }
 

@@ -18,7 +18,6 @@ namespace orv {
 namespace {
 
 constexpr char const* kId = "poker";
-constexpr int kMostSaved = 50;
 
 // A yes-or-no question that keeps the table's frames running beneath it, so
 // that the thinking time runs out also while the question is open.
@@ -312,7 +311,7 @@ void PokerTable::pause(Context& ctx) {
   if (ambience) ambience->stop();
 }
 
-void PokerTable::resume(Context&) {
+void PokerTable::resume(Context& ctx) {
   if (question != None) return;
   if (ambience && !ambience->isPlaying()) ambience->play();
   if (online) {
@@ -320,9 +319,14 @@ void PokerTable::resume(Context&) {
     return;
   }
   paused = false;
-  // A game that ended while covered finishes now.
+  // A game that ended while covered finishes now, and a decided
+  // tournament forgets its saved record.
   if (stopping) {
-    if (!over) over = true;
+    if (savedToLeave) {
+      over = true;
+    } else if (!over) {
+      finish(ctx);
+    }
     return;
   }
   prompted = false;
@@ -335,21 +339,18 @@ void PokerTable::help(Context& ctx) {
   ctx.speech->say(ctx.lang->get("poker.instructions"));
 }
 
-void PokerTable::saveProgress(Context& ctx) {
-  if (online || stopping || over) return;
-  // A full list of saved tables keeps the table unsaved: the goodbye must
-  // not let the player believe otherwise.
-  unsaved = !saveTable(ctx, false);
+bool PokerTable::saveProgress(Context& ctx) {
+  if (online || over) return true;
+  // A tournament that ended (or was stopped) forgets its saved record
+  // whichever way the player leaves.
+  if (stopping) {
+    if (!savedToLeave) finish(ctx);
+    return true;
+  }
+  return saveTable(ctx, false);
 }
 
-bool PokerTable::farewell(Context& ctx) {
-  bool said = false;
-  if (unsaved) {
-    ctx.speech->say(ctx.lang->format("poker.local_too_many", {Arg("n", kMostSaved)}));
-    said = true;
-  }
-  return dealer.goodbye(ctx) || said;
-}
+bool PokerTable::farewell(Context& ctx) { return dealer.goodbye(ctx); }
 
 std::string PokerTable::quitQuestion() { return "poker.ask_leave"; }
 

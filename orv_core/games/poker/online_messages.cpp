@@ -70,6 +70,7 @@ void PokerTable::onlineUpdate(Context& ctx, double seconds) {
     }
     receive(ctx, message);
   }
+  clockStart.update();
   if (!serverPaused && game.street != 5) game.played += seconds;
   if (sent) {
     sentFor += seconds;
@@ -160,7 +161,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
 
 void PokerTable::queueOnlineClock(Context& ctx, int seconds) {
   Context* const host = &ctx;
-  later(ctx, [this, host, seconds] {
+  clockStart.queue(ctx, [this, host, seconds] {
     if (mayAct()) host->deadline.start(seconds, {});
   });
 }

@@ -110,6 +110,7 @@ void PokerTable::update(Context& ctx, double seconds) {
     return;
   }
   if (over || paused) return;
+  clockStart.update();
   if (!stopping) game.played += seconds;
   if (clockRunning && clock > 0 && !stopping && you >= 0 && game.street != 5 && game.to_act == you && prompted &&
       !sent) {
@@ -243,9 +244,9 @@ void PokerTable::sayMyTurn(Context& ctx) {
   }
   if (!clockHeld) clock = think;
   clockHeld = false;
-  // The timer starts once the announcement has been heard.
+  // The timer starts once the announcement has been heard or cut short.
   Context* const c2 = &ctx;
-  later(ctx, [this, c2] {
+  clockStart.queue(ctx, [this, c2] {
     if (stopping || you < 0 || game.street == 5 || game.to_act != you || !prompted || sent || clock <= 0) return;
     clockRunning = true;
     c2->deadline.start(clock, {});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "frame/after_speech.h"
 #include "frame/game.h"
 #include "frame/input.h"
 #include "games/blackjack/dealer.h"
@@ -41,7 +42,7 @@ class PokerTable : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
-  void saveProgress(Context& ctx) override;
+  bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
   std::string quitQuestion() override;
   bool finished() override;
@@ -137,6 +138,8 @@ class PokerTable : public IGame {
   // Seconds of thinking time left on the player's turn.
   double clock = 0;
   bool clockRunning = false;
+  // Starts the thinking time once the turn's announcement is over or cut.
+  AfterSpeech clockStart;
   // A pause interrupted the countdown; `clock` keeps what was left.
   bool clockHeld = false;
   // Whose turn the narration last reached; emptied by a move.
@@ -169,7 +172,8 @@ class PokerTable : public IGame {
 
   // Online: the move goes to the server, which answers with the result.
   void sendMove(Context& ctx, poker::Move move);
-  // Online: the turn timer starts once the turn's announcement is heard.
+  // Online: the turn timer starts once the turn's announcement is heard
+  // or cut short.
   void queueOnlineClock(Context& ctx, int seconds);
 
   // Takes the open question's dialog off the stack, wherever it is.
@@ -177,8 +181,6 @@ class PokerTable : public IGame {
 
   // The dialog of the open question, known by identity.
   Screen const* questionScreen = nullptr;
-  // The last attempt to save on leaving found the saved list full.
-  bool unsaved = false;
   // Stopping because the table was saved to leave: its record stays.
   bool savedToLeave = false;
   std::shared_ptr<int> alive = std::make_shared<int>(0);

@@ -73,6 +73,7 @@ void PresidentTable::onlineUpdate(Context& ctx, double dt) {
       log::write("president: a game message that is not an object is dropped");
     }
   }
+  clockStart.update();
   if (sent) {
     sentFor += dt;
     if (sentFor > kSentWait) {

@@ -95,6 +95,7 @@ void PresidentTable::update(Context& ctx, double dt) {
     return;
   }
   if (over || paused) return;
+  clockStart.update();
   if (clockRunning && clock > 0 && !stopping && myTurn()) {
     clock -= dt;
     if (clock <= 0) {
@@ -201,11 +202,11 @@ void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
   wait = kMoveWait;
 }
 
-void PresidentTable::saveTable(Context& ctx, bool announce) {
+bool PresidentTable::saveTable(Context& ctx, bool announce) {
   nlohmann::json* record = localSaveSlot(ctx, kId, slot);
   if (!record) {
     if (announce) ctx.speech->sayNow(ctx.lang->format("president.local_too_many", {Arg("n", kMostSaved)}));
-    return;
+    return false;
   }
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
@@ -214,11 +215,12 @@ void PresidentTable::saveTable(Context& ctx, bool announce) {
   (*record)["table"] = {{"game", game.save()}, {"characters", temperaments}};
   ctx.storage->game(kId)["lastSlot"] = slot;
   ctx.storage->save();
-  if (!announce) return;
+  if (!announce) return true;
   stopping = true;
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("president.local_saved"));
   later(ctx, [this] { over = true; });
+  return true;
 }
 
 void PresidentTable::stopGame(Context& ctx) {
@@ -246,8 +248,9 @@ void PresidentTable::answer(Context& ctx, bool yes) {
   }
 }
 
-void PresidentTable::saveProgress(Context& ctx) {
-  if (!online && !stopping && !over) saveTable(ctx, false);
+bool PresidentTable::saveProgress(Context& ctx) {
+  if (online || stopping || over) return true;
+  return saveTable(ctx, false);
 }
 
 void PresidentTable::pause(Context& ctx) {

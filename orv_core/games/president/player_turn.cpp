@@ -58,13 +58,13 @@ void PresidentTable::sayMyTurn(Context& ctx) {
   Context* const c = &ctx;
   if (!online) {
     clock = seconds;
-    later(ctx, [this, c] {
+    clockStart.queue(ctx, [this, c] {
       if (stopping || !game.going || game.to_act != you || !prompted || clock <= 0) return;
       clockRunning = true;
       c->deadline.start(clock, {});
     });
   } else {
-    later(ctx, [this, c, seconds] {
+    clockStart.queue(ctx, [this, c, seconds] {
       if (stopping || !game.going || game.to_act != you || !prompted) return;
       c->deadline.start(seconds, {});
     });

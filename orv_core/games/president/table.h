@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound.h"
+#include "frame/after_speech.h"
 #include "frame/game.h"
 #include "games/president/bot.h"
 #include "games/president/engine.h"
@@ -44,7 +45,7 @@ class PresidentTable : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
-  void saveProgress(Context& ctx) override;
+  bool saveProgress(Context& ctx) override;
   std::string quitQuestion() override;
   bool finished() override;
 
@@ -76,8 +77,9 @@ class PresidentTable : public IGame {
 
   // Local pacing and saving.
   // Writes the table into its saved slot; `announce` (the save command)
-  // also ends the game.
-  void saveTable(Context& ctx, bool announce);
+  // also ends the game. False when the list of saved tables is full and
+  // nothing was written.
+  bool saveTable(Context& ctx, bool announce);
   // Ends the local game at the player's request and forgets its record.
   void stopGame(Context& ctx);
   // The player's answer to the stop question.
@@ -116,6 +118,8 @@ class PresidentTable : public IGame {
   // Seconds left of the player's thinking time.
   double clock = 0;
   bool clockRunning = false;
+  // Starts the thinking time once the turn's announcement is over or cut.
+  AfterSpeech clockStart;
   bool paused = false;
   bool stopping = false;
   bool over = false;

@@ -172,6 +172,14 @@ void PresidentTable::showScores(Context& ctx) {
 void PresidentTable::askStop(Context& ctx) {
   asking = true;
   ctx.speech->stop();
+  // The table's frames stop under the question and its clock with them: the
+  // shared timer holds too, rather than warn of a time that is not running.
+  if (!online && clockRunning) ctx.deadline.stop();
+  auto no = [this](Context& ctx) {
+    ctx.pop();
+    asking = false;
+    if (!online && clockRunning && clock > 0) ctx.deadline.start(clock, {});
+  };
   Context* const c = &ctx;
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.yes"); },
@@ -179,18 +187,11 @@ void PresidentTable::askStop(Context& ctx) {
          ctx.pop();
          answer(ctx, true);
        }},
-      {[c] { return c->lang->get("platform.no"); },
-       [this](Context& ctx) {
-         ctx.pop();
-         asking = false;
-       }},
+      {[c] { return c->lang->get("platform.no"); }, no},
   };
   auto dialog = std::make_unique<MenuScreen>([c] { return c->lang->get("president.ask_stop"); }, std::move(items), 1);
   dialog->dialog = true;
-  dialog->onBack = [this](Context& ctx) {
-    ctx.pop();
-    asking = false;
-  };
+  dialog->onBack = no;
   ctx.push(std::move(dialog));
 }
 

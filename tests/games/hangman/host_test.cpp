@@ -96,6 +96,26 @@ TEST(HangmanHost, TheChooserSetsTheWordAndTheOthersGuessIt) {
   EXPECT_THAT(events(host.receive("Cy", act("letter", "z"))), ElementsAre("bad:Cy", "turn:Bo")) << "never the chooser";
 }
 
+TEST(HangmanHost, AChosenWordIsRefusedToTheChooserAlone) {
+  auto o = options(5, hangman::Chosen);
+  o.known = {"lune", "Soleil"};
+  HangmanHost host(o);
+  host.begin({"Ann", "Bo"});
+  struct {
+    char const* typed;
+    char const* why;
+  } const cases[] = {{"zorglub", "unknown"}, {"sol", "length"}, {"abcdefghijklmno", "length"}, {"so-leil", "letters"}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto const out = host.receive("Ann", act("choose", c.typed));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].to, "Ann");
+    EXPECT_EQ(out[0].message, json({{"t", "hangman_event"}, {"e", {{"t", "word_refused"}, {"why", c.why}, {"word", c.typed}}}}));
+    EXPECT_EQ(host.phase, "choosing");
+  }
+  EXPECT_THAT(events(host.receive("Ann", act("choose", "SOLEIL"))), ElementsAre("word_start", "turn:Bo"));
+}
+
 TEST(HangmanHost, PauseStopAndSave) {
   HangmanHost host(options(5, hangman::TableTurns));
   host.begin({"Ann"});

@@ -1,6 +1,8 @@
 // The player's keys: reviewing the word, the letter and word forms, the
 // hint, and the spoken questions.
 
+#include <algorithm>
+
 #include "table_fixture.h"
 
 namespace orv::test {
@@ -51,6 +53,26 @@ TEST_F(HangmanTableTest, ReviewingTheWord) {
   table.game.letter("a");
   press(key::Right);
   EXPECT_EQ(said(), Strings{"Top, A"}) << "a word of one position";
+}
+
+TEST_F(HangmanTableTest, AskingToPlayWhileTheLostWordIsToldWaitsForTheReveal) {
+  onWord("chat");
+  for (char const* wrong : {"z", "x", "w", "v", "u", "q", "y", "k"})
+    if (table.playing()) table.game.letter(wrong);
+  table.flush(ctx);
+  ASSERT_FALSE(table.playing());
+  // Twice while the sounds of the rope play before the reveal: told once, after it.
+  press(key::Letter);
+  press(key::Guess);
+  Strings const heard = said();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard.back(), "hangman.between_words");
+  EXPECT_EQ(heard[heard.size() - 2], "hanged chat");
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "hangman.between_words"), 1);
+  EXPECT_TRUE(forms.empty());
+
+  press(key::Letter);
+  EXPECT_EQ(said(), Strings{"hangman.between_words"}) << "at once when nothing else is said";
 }
 
 TEST_F(HangmanTableTest, HeldKeysAndReleasesDoNothing) {

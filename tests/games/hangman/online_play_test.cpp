@@ -54,5 +54,42 @@ TEST(HangmanOnlinePlay, AWordAtTheServersTableFromItsStartToTheStandings) {
   EXPECT_EQ(host.log().find("dropped"), std::string::npos);
 }
 
+TEST(HangmanOnlinePlay, TheChooserWhoseWordTheServerRefusesIsAskedAgainWithTheReason) {
+  GameServer server;
+  server.playGame("hangman", [] {
+    HangmanHost::Options options;
+    options.settings.words = 1;
+    options.settings.mode = hangman::Chosen;
+    options.known = {"lune"};
+    return std::make_shared<HangmanHost>(options);
+  });
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  ASSERT_TRUE(seat.sitDown("Ann", "hangman", makeHangmanOnline));
+  ASSERT_TRUE(seat.until([&] { return seat.saidSince(0, seat.opening("hangman.choose_your_word")); }));
+
+  auto choose = [&](char const* word) {
+    char const* texts[] = {word};
+    int numbers[] = {0};
+    orv_form_done(host.handle(), host.callsOf("show_form").back().token, 1, texts, numbers);
+  };
+  host.press(7);
+  ASSERT_EQ(host.callsOf("show_form").size(), 1u);
+  choose("Zorglub");
+  ASSERT_TRUE(seat.until([&] { return host.callsOf("show_form").size() == 2; }));
+  std::string const title = host.callsOf("show_form").back().texts.at(0);
+  // The reason, naming the word, then the title.
+  std::string const ending = " " + seat.phrase("hangman.choose_title");
+  EXPECT_TRUE(title.starts_with("Zorglub ") && title.ends_with(ending) && title.size() > 8 + ending.size()) << title;
+  EXPECT_EQ(server.received("hangman_act").size(), 1u);
+
+  choose("lune");
+  ASSERT_TRUE(seat.until([&] { return seat.saidSince(0, seat.opening("hangman.word_start")); }));
+  EXPECT_EQ(host.callsOf("show_form").size(), 2u);
+  EXPECT_EQ(host.log().find("dropped"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -37,6 +37,7 @@ class HangmanOnline : public HangmanTableTest {
            "hangman.no_word = no word\n"
            "hangman.letters_only = letters only\n"
            "hangman.word_refused_length = 4 to 14\n"
+           "hangman.word_refused_unknown = {word} unknown\n"
            "hangman.choose_title = choose\n"
            "hangman.letter_title = letter\n"
            "hangman.word_title = word\n"
@@ -287,6 +288,38 @@ TEST_F(HangmanOnline, TheChooserSetsAWordOfFourToFourteenLetters) {
   said();
   key(kReturn);
   EXPECT_THAT(said(), ElementsAre("between words"));
+}
+
+TEST_F(HangmanOnline, AWordTheServerRefusesBringsTheChooseFormBackWithTheReason) {
+  auto refused = [](char const* why) {
+    return json{{"t", "hangman_event"}, {"e", {{"t", "word_refused"}, {"why", why}, {"word", "Zorglub"}}}};
+  };
+  view(wordView(0, "choosing", "Ann"));
+  frame();
+  said();
+  struct {
+    char const* why;
+    char const* title;
+  } const cases[] = {{"unknown", "Zorglub unknown choose"}, {"length", "4 to 14 choose"}, {"letters", "letters only choose"}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::size_t const before = forms.size();
+    receive(refused(c.why));
+    frame();
+    ASSERT_EQ(forms.size(), before + 1);
+    EXPECT_EQ(forms.back().title, c.title);
+    EXPECT_THAT(said(), ElementsAre()) << "the reason is read with the form";
+  }
+  answer("lune");
+  EXPECT_THAT(sent(), ElementsAre(json({{"t", "hangman_act"}, {"move", "choose"}, {"text", "lune"}})));
+
+  // Too late, or somebody else's word: no form.
+  view(wordView(0, "playing", "Ann", "Bo"));
+  frame();
+  std::size_t const before = forms.size();
+  receive(refused("unknown"));
+  frame();
+  EXPECT_EQ(forms.size(), before);
 }
 
 void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("news from " + e.who); }

@@ -216,6 +216,20 @@ TEST_F(HangmanTableTest, StoppingForgetsTheRecord) {
   EXPECT_FALSE(stored().contains("lastSlot"));
 }
 
+TEST_F(HangmanTableTest, LeavingWithTheSavedListFullIsRefusedSoTheGameScreenSaysWhy) {
+  table.start(ctx, IGame::Mode::New);
+  untilWordOpen();
+  auto& list = localSavedList(ctx, "hangman");
+  for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}});
+  said();
+  EXPECT_FALSE(table.saveProgress(ctx));
+  EXPECT_EQ(table.saveSlot, 0);
+  EXPECT_EQ(said(), Strings{}) << "the game screen speaks";
+  list.erase(list.begin());
+  EXPECT_TRUE(table.saveProgress(ctx));
+  EXPECT_EQ(localSavedList(ctx, "hangman").size(), 50u);
+}
+
 TEST_F(HangmanTableTest, PauseResumeAndLeaving) {
   table.start(ctx, IGame::Mode::New);
   table.saveProgress(ctx);

@@ -37,4 +37,31 @@ TEST(HensprintPlay, StartedFromTheMenusItRunsAndHops) {
   EXPECT_EQ(host.display().title, host.phrase("platform.pause"));
 }
 
+TEST(HensprintPlay, ASideViewPausesTheRunUntilThePlayerComesBack) {
+  TestHost host;
+  host.start();
+  host.press(orv::actions::Activate);
+  host.tick();
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
+  ASSERT_TRUE(host.chooseByKeys(host.phrase("hen_sprint.name")));
+  host.press(orv::actions::Activate);  // skips the introduction
+  host.tick();
+  ASSERT_NE(host.log().find("hen sprint: run"), std::string::npos);
+
+  // The leaderboard takes the keys for a minute: the farmer would have
+  // caught a hen that stood still.
+  orv_view_entered(host.handle(), 0);
+  host.tick(0.05, 1200);
+  EXPECT_EQ(host.log().find("hen sprint: caught"), std::string::npos);
+  EXPECT_EQ(host.log().find("hen sprint: crushed"), std::string::npos);
+  EXPECT_EQ(host.display().title, host.phrase("hen_sprint.name"));
+
+  // Back in the game, the run goes on and the farmer comes.
+  host.clearCalls();
+  orv_view_entered(host.handle(), 1);
+  ASSERT_TRUE(host.tickUntil([&] { return host.log().find("hen sprint: caught") != std::string::npos; }, 120));
+}
+
 }  // namespace

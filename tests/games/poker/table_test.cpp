@@ -125,6 +125,33 @@ TEST_F(PokerTableTest, ThinkingTimeStartsAfterTheAnnouncementAndSurvivesAPause) 
   EXPECT_FALSE(u->clockRunning);
 }
 
+TEST_F(PokerTableTest, ThinkingTimeStartsWhenAQuestionCutsTheAnnouncement) {
+  Settings s;
+  s.think_seconds = 15;
+  struct Case {
+    char const* what;
+    Action key;
+    PokerTable::Question question;
+  };
+  for (Case const& c : {Case{"fold", 66, PokerTable::Fold}, Case{"all in", 40, PokerTable::AllIn},
+                        Case{"stop", 77, PokerTable::Stop}}) {
+    SCOPED_TRACE(c.what);
+    auto t = reopen(handOf(0, "As Kd", s));
+    t->wait = 0;
+    t->update(ctx, 0.1);
+    ASSERT_TRUE(t->prompted);
+    ASSERT_FALSE(t->clockRunning);
+    key(*t, c.key);
+    ASSERT_EQ(t->question, c.question);
+    ctx.update(0.1);  // the question's frame, which the table's follow
+    EXPECT_TRUE(t->clockRunning);
+    EXPECT_TRUE(ctx.deadline.running);
+    ctx.screens.clear();
+    ctx.retired.clear();
+    ctx.deadline.clear();
+  }
+}
+
 TEST_F(PokerTableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
   Settings s;
   s.think_seconds = 5;
@@ -198,16 +225,15 @@ TEST_F(PokerTableTest, SaveAndLeaveWritesTheRecordOrSaysTheListIsFull) {
   EXPECT_EQ(stored()["lastSlot"], t->slot);
 }
 
-TEST_F(PokerTableTest, LeavingWithTheSavedListFullSaysSoBeforeTheGoodbye) {
+TEST_F(PokerTableTest, LeavingWithTheSavedListFullIsRefusedSoTheGameScreenSaysWhy) {
   auto& list = localSavedList(ctx, "poker");
   for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}, {"table", nlohmann::json::object()}});
   auto t = reopen(handOf(0));
-  t->saveProgress(ctx);
-  speech.stop();
-  EXPECT_TRUE(t->farewell(ctx));
-  auto const items = queued();
-  ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items.front(), phrase("poker.local_too_many", {Arg("n", 50)}));
+  EXPECT_FALSE(t->saveProgress(ctx));
+  EXPECT_EQ(t->slot, 0);
+  list.erase(list.begin());
+  EXPECT_TRUE(t->saveProgress(ctx));
+  EXPECT_NE(findSaved(ctx, "poker", t->slot), nullptr);
 }
 
 TEST_F(PokerTableTest, EveryHandStartsAfterASilentCheckpoint) {
@@ -304,6 +330,28 @@ TEST_F(PokerTableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {
       *t, [&] { return t->over; }, 20));
   EXPECT_EQ(findSaved(ctx, "poker", 7), nullptr);
   EXPECT_EQ(t->slot, 0);
+}
+
+TEST_F(PokerTableTest, ATournamentThatEndsForgetsItsRecordWhateverTheWayOut) {
+  enum class Out { PauseThenResume, LeaveAtOnce, PauseThenLeave };
+  for (Out way : {Out::PauseThenResume, Out::LeaveAtOnce, Out::PauseThenLeave}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    localSavedList(ctx, "poker") = nlohmann::json::array({{{"id", 7}, {"table", nlohmann::json::object()}}});
+    auto t = reopen(handOf(0), 7);
+    ASSERT_EQ(t->slot, 7);
+    // The player wins the tournament; its last words are still to be said.
+    t->say(ctx, {{"t", "winner"}, {"player", t->game.seats[0].name}});
+    ASSERT_TRUE(t->stopping);
+    if (way != Out::LeaveAtOnce) t->pause(ctx);
+    if (way == Out::PauseThenResume) {
+      t->resume(ctx);
+    } else {
+      EXPECT_TRUE(t->saveProgress(ctx));
+    }
+    EXPECT_TRUE(t->over);
+    EXPECT_EQ(findSaved(ctx, "poker", 7), nullptr);
+    EXPECT_EQ(t->slot, 0);
+  }
 }
 
 TEST_F(PokerTableTest, CallbacksQueuedByAGoneTableDoNothing) {

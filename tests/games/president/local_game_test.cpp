@@ -93,5 +93,36 @@ TEST_F(LocalRecord, OpeningANewOrASavedTable) {
   EXPECT_NE(std::find(said.begin(), said.end(), phrase("president.start", {Arg("n", 4)})), said.end());
 }
 
+TEST_F(LocalRecord, LeavingWithTheSavedListFullSaysSoAndKeepsTheTableOpen) {
+  useGameList(&makeGameList);
+  LocalGame const game = presidentLocalGame();
+  auto parent = std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0);
+  MenuScreen* menu = parent.get();
+  ctx.push(std::move(parent));
+  game.open(ctx, menu, 0);
+  ASSERT_EQ(ctx.screens.size(), 2u);
+  Screen* const table = ctx.screens.back().get();
+  auto& list = localSavedList(ctx, "president");
+  for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}, {"table", json::object()}});
+  drain();
+  spoken();
+
+  auto quit = [&] {
+    ASSERT_TRUE(ctx.screens.back()->quitLocal(ctx));
+    dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+  };
+  quit();
+  ASSERT_EQ(ctx.screens.back().get(), table) << "the table stays open";
+  drain();
+  auto const said = spoken();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0], phrase("president.local_too_many", {Arg("n", 50)}));
+  EXPECT_EQ(said[1], lang.get("platform.leave_unsaved"));
+
+  quit();
+  EXPECT_EQ(ctx.screens.back().get(), menu) << "the second time leaves without saving";
+  EXPECT_EQ(localSavedList(ctx, "president").size(), 50u);
+}
+
 }  // namespace
 }  // namespace orv::president::test

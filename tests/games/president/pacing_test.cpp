@@ -126,6 +126,60 @@ TEST_F(Pacing, TheThinkingTimeRunsOut) {
   }
 }
 
+TEST_F(Pacing, TheThinkingTimeStartsHoweverTheAnnouncementIsCut) {
+  struct Case {
+    char const* what;
+    Action key;
+  };
+  for (Case const& c : {Case{"browsing the hand", 2}, Case{"the whose-turn key", 20}, Case{"the help", 0}}) {
+    SCOPED_TRACE(c.what);
+    drain();
+    seat(Stack{{{{6, 0}, {4, 0}, {4, 1}}, {{13, 0}, {12, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 0});
+    table.game.settings.think_seconds = 10;
+    table.prompted = false;
+    table.clockRunning = false;
+    table.wait = 0;
+    table.update(ctx, 0.01);
+    ASSERT_TRUE(table.prompted);
+    ASSERT_FALSE(table.clockRunning);
+    if (c.key != 0) {
+      press(c.key);
+    } else {
+      table.help(ctx);
+    }
+    drain();
+    table.update(ctx, 0.01);
+    EXPECT_TRUE(table.clockRunning);
+    EXPECT_TRUE(ctx.deadline.running);
+    table.update(ctx, 10.1);
+    EXPECT_NE(table.game.to_act, 0) << "the time ran out";
+  }
+}
+
+TEST_F(Pacing, TheTurnTimerHoldsUnderTheStopQuestion) {
+  seat(Stack{{{{6, 0}, {4, 0}}, {{13, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 0});
+  table.game.settings.think_seconds = 12;
+  table.update(ctx, 0.01);
+  drain();
+  table.update(ctx, 0.01);
+  table.update(ctx, 4);
+  ctx.deadline.update(ctx, 4);
+  ASSERT_TRUE(table.clockRunning);
+  press(77);
+  ASSERT_TRUE(table.asking);
+  EXPECT_FALSE(ctx.deadline.running) << "no warning of a time that is not running";
+  auto* question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(question, nullptr);
+  ctx.update(20);  // the question's frames: the table's stand still
+  ASSERT_EQ(ctx.screens.back().get(), question);
+  question->onBack(ctx);
+  EXPECT_FALSE(table.asking);
+  EXPECT_TRUE(ctx.deadline.running);
+  EXPECT_DOUBLE_EQ(ctx.deadline.remaining, table.clock) << "the two clocks agree";
+  EXPECT_NEAR(table.clock, 8, 0.05);
+  EXPECT_EQ(table.game.to_act, 0);
+}
+
 TEST_F(Pacing, TheSaveCommandKeepsTheTableAndEndsTheGame) {
   seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
   table.characters[2].boldness = 0.8;
@@ -155,8 +209,11 @@ TEST_F(Pacing, AFullStoreRefusesTheSaveAndTheGameGoesOn) {
   drain();
   EXPECT_EQ(spoken(), Lines{phrase("president.local_too_many", {Arg("n", 50)})});
   EXPECT_EQ(table.slot, 0);
-  table.saveProgress(ctx);  // the quiet save fails silently
+  EXPECT_FALSE(table.saveProgress(ctx)) << "leaving is refused, and the game screen says why";
   EXPECT_TRUE(speech.idle());
+  list.erase(list.begin());
+  EXPECT_TRUE(table.saveProgress(ctx));
+  EXPECT_NE(findSaved(ctx, "president", table.slot), nullptr);
 }
 
 TEST_F(Pacing, BetweenRoundsTheTableSavesQuietlyAndDealsAgain) {

@@ -28,6 +28,23 @@ bool HangmanHost::same(std::string const& a, std::string const& b) const {
   return net::foldName(a) == net::foldName(b);
 }
 
+std::string HangmanHost::refusedWord(std::string const& text) const {
+  std::u32string const n = hangman::normalise(text);
+  if (n.empty() || std::any_of(n.begin(), n.end(), [](char32_t c) { return hangman::foldLetter(c) == 0; }))
+    return "letters";
+  if (n.size() < 4 || n.size() > 14) return "length";
+  if (options.known.empty()) return {};
+  auto const folded = [](std::u32string const& w) {
+    std::u32string f;
+    for (char32_t c : w) f += hangman::foldLetter(c);
+    return f;
+  };
+  bool const known = std::any_of(options.known.begin(), options.known.end(), [&](std::string const& k) {
+    return folded(hangman::normalise(k)) == folded(n);
+  });
+  return known ? std::string() : "unknown";
+}
+
 std::string HangmanHost::after(std::string const& name) const {
   std::size_t at = 0;
   for (std::size_t i = 0; i < people.size(); ++i)
@@ -89,6 +106,8 @@ std::vector<TableMessage> HangmanHost::receive(std::string const& from, nlohmann
     std::string const move = jsonText(m, "move"), text = jsonText(m, "text");
     if (move == "choose") {
       if (paused || phase != "choosing" || !same(from, chooser)) return {refusal(from, "not_your_turn")};
+      if (std::string const why = refusedWord(text); !why.empty())
+        return {event(from, {{"t", "word_refused"}, {"why", why}, {"word", text}})};
       hangman::Words chosen;
       chosen.levels[static_cast<std::size_t>(game.settings.level - 1)] = {text};
       if (!game.nextWord(chosen, rng)) {

@@ -7,7 +7,9 @@
 // (turns, choosing, word results, the final standings) and each person's
 // "hangman_view". It answers "hangman_act", "hangman_stop",
 // "hangman_pause" and "save_game"; a move out of turn gets an
-// "account_error". The words come from a list the test gives.
+// "account_error", a chosen word that is not letters only, of 4 to 14
+// letters and (when the test gives them) one of the known words gets
+// "word_refused". The words come from a list the test gives.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +27,8 @@ class HangmanHost : public TableGame {
   struct Options {
     hangman::Settings settings;      // mode table_turns or chosen
     std::vector<std::string> words;  // drawn at the settings' level
+    // The words a chooser may set, compared folded; empty takes any word.
+    std::vector<std::string> known;
     unsigned seed = 1;
   };
 
@@ -60,6 +64,9 @@ class HangmanHost : public TableGame {
     std::int32_t won = 0;
   };
   bool same(std::string const& a, std::string const& b) const;
+  // Why a chooser's word is refused ("letters", "length", "unknown"); empty
+  // when it is taken.
+  std::string refusedWord(std::string const& text) const;
   // The person after `name` in seat order who is not the chooser.
   std::string after(std::string const& name) const;
   void nextWord(std::vector<TableMessage>& out);

@@ -1,0 +1,90 @@
+// A table's step after its spoken announcement: run once, whether the
+// announcement ends, is interrupted or is stopped.
+
+#include "frame/after_speech.h"
+
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+
+namespace orv::test {
+namespace {
+
+TEST_F(FrameTest, AStepAfterSpeechRunsOnceHoweverTheSpeechEnds) {
+  struct Case {
+    char const* what;
+    void (*cut)(Speech&);  // null: the announcement is heard to its end
+  };
+  Case const cases[] = {
+      {"heard to the end", nullptr},
+      {"stopped", [](Speech& s) { s.stop(); }},
+      {"stopped and something said", [](Speech& s) { s.stop(); s.say("the group"); }},
+      {"interrupted", [](Speech& s) { s.sayNow("a key's answer"); }},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    AfterSpeech after;
+    int runs = 0;
+    speech.say("your turn");
+    after.queue(ctx, [&] { ++runs; });
+    EXPECT_TRUE(after.waiting());
+    after.update();
+    EXPECT_EQ(runs, 0) << "not while the announcement is said";
+    if (c.cut) c.cut(speech);
+    after.update();
+    for (int i = 0; i < 400 && runs == 0; ++i) {
+      speech.update(0.05);
+      after.update();
+    }
+    EXPECT_EQ(runs, 1);
+    drain();
+    after.update();
+    EXPECT_EQ(runs, 1) << "never twice";
+    EXPECT_FALSE(after.waiting());
+  }
+}
+
+TEST_F(FrameTest, AStepStoppedWithTheSpeechRunsAtTheNextFrame) {
+  AfterSpeech after;
+  int runs = 0;
+  speech.say("your turn");
+  after.queue(ctx, [&] { ++runs; });
+  speech.stop();
+  speech.say("the group");
+  after.update();
+  EXPECT_EQ(runs, 1) << "not after what the key said";
+}
+
+TEST_F(FrameTest, ALaterStepReplacesTheWaitingOneAndCancelForgetsIt) {
+  AfterSpeech after;
+  std::vector<int> ran;
+  speech.say("first turn");
+  after.queue(ctx, [&] { ran.push_back(1); });
+  speech.say("second turn");
+  after.queue(ctx, [&] { ran.push_back(2); });
+  drain();
+  after.update();
+  EXPECT_EQ(ran, std::vector<int>{2});
+
+  speech.say("third turn");
+  after.queue(ctx, [&] { ran.push_back(3); });
+  after.cancel();
+  speech.stop();
+  after.update();
+  drain();
+  EXPECT_EQ(ran, std::vector<int>{2});
+}
+
+TEST_F(FrameTest, AStepOfATableThatIsGoneDoesNotRun) {
+  int runs = 0;
+  {
+    AfterSpeech after;
+    speech.say("your turn");
+    after.queue(ctx, [&] { ++runs; });
+  }
+  drain();
+  EXPECT_EQ(runs, 0);
+}
+
+}  // namespace
+}  // namespace orv::test
