@@ -1,7 +1,7 @@
 #pragma once
-// The two small text operations the core needs in several places, on bytes:
-// trimming white space and lower-casing ASCII letters. UTF-8 passes through
-// untouched, as neither looks at bytes above 0x7F.
+// The small text operations the core needs in several places: trimming
+// white space and lower-casing ASCII letters work on bytes, and UTF-8 passes
+// through them untouched; a sentence's first letter is raised in UTF-8.
 
 #include <string>
 #include <string_view>
@@ -13,5 +13,9 @@ std::string_view trimmed(std::string_view text);
 
 // With A to Z lowered; every other byte as it stands.
 std::string lowerAscii(std::string_view text);
+
+// The text as a sentence begins: its first letter a capital (a to z and the
+// small letters of Latin-1, à to þ, in UTF-8); anything else as it stands.
+std::string sentenceStart(std::string_view text);
 
 }  // namespace orv

@@ -38,11 +38,13 @@ Library& Library::shared() {
 }
 
 Library::Voice& Library::load(std::string const& name) {
-  Voice& voice = voices_[name];
+  // Kept by folder, not by name: a voice read from one resource folder is
+  // never handed out once the sounds come from another.
+  std::filesystem::path const folder = paths::soundsDir() / "Voices" / name;
+  Voice& voice = voices_[folder.string()];
   if (voice.tried) return voice;
   voice.tried = true;
 
-  std::filesystem::path const folder = paths::soundsDir() / "Voices" / name;
   std::ifstream in(folder / "catalog.json", std::ios::binary);
   if (!in) {
     log::write("voices: no catalog for " + name);

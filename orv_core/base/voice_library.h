@@ -2,7 +2,8 @@
 // Recorded voice lines (the dealer, for one). Each voice has a folder
 // Sounds/Voices/<voice>/ with a "catalog.json" that names its lines and, per
 // language, how many takes (alternative recordings) each line has. Catalogues
-// are read on a voice's first request and kept for the rest of the run;
+// are read on a voice's first request from a resource folder and kept for
+// the rest of the run;
 // nothing of a loaded voice changes again, so the references handed out stay
 // valid until the program ends. Safe to call from any thread.
 
@@ -48,7 +49,7 @@ class Library {
   Language* entry(std::string const& voice, std::string const& language);
 
   std::mutex mutex_;
-  std::unordered_map<std::string, Voice> voices_;
+  std::unordered_map<std::string, Voice> voices_;  // by the voice's folder
 };
 
 }  // namespace orv::voices

@@ -31,19 +31,6 @@ void help(Context& ctx) {
   if (Screen* top = topScreen(ctx)) top->help(ctx);
 }
 
-// The phrases "platform.shortcut_1", "_2" and so on, up to the first
-// missing number, as a list the player reads with the menu keys.
-void showShortcuts(Context& ctx) {
-  Lang const* lang = ctx.lang;
-  std::vector<MenuItem> lines;
-  for (int n = 1;; ++n) {
-    std::string key = "platform.shortcut_" + std::to_string(n);
-    if (lang->get(key) == key) break;
-    lines.push_back({[lang, key = std::move(key)] { return lang->get(key); }, nullptr});
-  }
-  ctx.push(std::make_unique<MenuScreen>([lang] { return lang->get("platform.shortcuts"); }, std::move(lines), 0));
-}
-
 net::OnlineClient* signedIn(Context const& ctx) {
   net::OnlineClient* client = ctx.online;
   return client && client->loggedIn && client->status == net::Status::Connected ? client : nullptr;
@@ -53,6 +40,31 @@ net::OnlineClient* signedIn(Context const& ctx) {
 net::OnlineClient* atOnlineTable(Context const& ctx) {
   net::OnlineClient* client = signedIn(ctx);
   return client && client->atTable ? client : nullptr;
+}
+
+bool atLocalTable(Context const& ctx) {
+  return !atOnlineTable(ctx) &&
+         std::any_of(ctx.screens.begin(), ctx.screens.end(), [](auto const& s) { return s && s->hostsLocally(); });
+}
+
+// The lines of the list that name keys of online tables only: who hosts,
+// invitations, privacy and watching.
+bool onlineTableLine(int n) { return n >= 9 && n <= 12; }
+
+// The phrases "platform.shortcut_1", "_2" and so on, up to the first
+// missing number, as a list the player reads with the menu keys. At a local
+// table the keys of online tables are left out.
+void showShortcuts(Context& ctx) {
+  Lang const* lang = ctx.lang;
+  bool const local = atLocalTable(ctx);
+  std::vector<MenuItem> lines;
+  for (int n = 1;; ++n) {
+    std::string key = "platform.shortcut_" + std::to_string(n);
+    if (lang->get(key) == key) break;
+    if (local && onlineTableLine(n)) continue;
+    lines.push_back({[lang, key = std::move(key)] { return lang->get(key); }, nullptr});
+  }
+  ctx.push(std::make_unique<MenuScreen>([lang] { return lang->get("platform.shortcuts"); }, std::move(lines), 0));
 }
 
 bool hostsTable(net::OnlineClient const& client) {
@@ -117,9 +129,7 @@ void spectator(Context& ctx) {
 // one, the local player when a screen of a local table is on the stack.
 void whoHosts(Context& ctx) {
   net::OnlineClient const* table = atOnlineTable(ctx);
-  bool const local =
-      std::any_of(ctx.screens.begin(), ctx.screens.end(), [](auto const& s) { return s && s->hostsLocally(); });
-  if (local && !table) {
+  if (atLocalTable(ctx)) {
     ctx.speech->sayNow(ctx.lang->format("platform.host_is", {Arg("name", localPlayerName(ctx))}));
   } else if (!table) {
     sayKey(ctx, "platform.not_at_table");

@@ -21,7 +21,7 @@ enum Kind : std::uint32_t {
   Joined = 0, Left, Said, Told, Warned, Muted, ReportReceived, TableJoined, TableParted, TableSaid,
   Invited, InviteSent, FriendRequested, FriendAccepted, FriendRequestSent, FriendAdded, FriendRefused,
   FriendCancelled, FriendRemoved, RequestsWaiting, Renamed, RenamedSelf, TableAway, TableBack,
-  TableCreated, TablePrivacy, TableSpectator, TableBanned, TableHost, TableStream, KindCount
+  TableCreated, TablePrivacy, TableSpectator, TableBanned, TableHost, TableStream, TableClosedAway, KindCount
 };
 
 void play(Context& ctx, char const* sound, float pitch = 1.0f) {
@@ -147,6 +147,8 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       return say("platform.host_now", {name});
     case TableStream:
       return tableStream(ctx, e);
+    case TableClosedAway:
+      return speech.say(lang.get("platform.table_closed_away"));
     default:
       return;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "net/fold_name.h"
 #include "net/message_reader.h"
@@ -124,6 +125,7 @@ void OnlineClient::handleTableMessage(json const& m) {
   }
   table = std::move(next);
   atTable = true;
+  tableAtLoss = 0;
   revision += 1;
   if (!entering) return;
   if (streamEvent) {
@@ -145,6 +147,13 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     tables.clear();
     walkList(m, "items", [&](json const& e) { tables.push_back(readTable(asObject(e), false)); });
     revision += 1;
+    // Back after a lost connection: a table that is no longer listed closed
+    // meanwhile, and the player is told so.
+    if (tableAtLoss != 0 && loggedIn && !atTable) {
+      std::int32_t const lost = std::exchange(tableAtLoss, 0);
+      if (std::none_of(tables.begin(), tables.end(), [&](TableInfo const& t) { return t.id == lost; }))
+        pushEvent(event(30, {}, {}, table.game));
+    }
     return true;
   }
   if (type == "table") {

@@ -92,7 +92,10 @@ OnlineClient::~OnlineClient() {
 }
 
 void OnlineClient::connect(std::string const& lang) {
+  // A new attempt after a loss still looks for the table it left.
+  std::int32_t const lostTable = tableAtLoss;
   disconnect();
+  tableAtLoss = lostTable;
   if (!sessionLoaded) {
     sessionLoaded = true;
     loadRemembered();
@@ -111,12 +114,14 @@ void OnlineClient::disconnect() {
   }
   transport.close();
   status = Status::Offline;
+  tableAtLoss = 0;
   leaveCasino();
 }
 
 void OnlineClient::end(Status s, std::string const& reason) {
   log::write(std::string("online: ") + statusName(s) + " (" + logSafe(reason) + ")");
   transport.close();
+  if (s == Status::Lost && atTable) tableAtLoss = table.id;
   status = s;
   leaveCasino();
 }

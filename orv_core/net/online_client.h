@@ -194,6 +194,10 @@ class OnlineClient {
   std::vector<TableInfo> tables;
   TableInfo table;
   bool atTable = false;
+  // The table the player sat at when the connection was lost (0: none);
+  // the first list of tables after the next sign-in tells whether it is
+  // still there.
+  std::int32_t tableAtLoss = 0;
   std::vector<ChatLine> tableChat;
   std::string tableStream;
   std::deque<GameEvent> gameEvents;

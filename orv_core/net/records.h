@@ -9,10 +9,11 @@
 
 namespace orv::net {
 
-// A notification about the casino; `kind` 0..29 (joined, left, said, told,
+// A notification about the casino; `kind` 0..30 (joined, left, said, told,
 // warned, muted, report received, table joined/parted/said, invited, invite
 // sent, the seven friendship notices, requests pending, renamed, renamed
-// self, away, back, table created, privacy, spectator, banned, host, stream).
+// self, away, back, table created, privacy, spectator, banned, host, stream,
+// and the player's table closed while the connection was lost).
 struct CasinoEvent {
   std::uint32_t kind = 0;
   std::string who;    // the player the event is about or who caused it

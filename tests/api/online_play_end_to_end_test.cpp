@@ -222,6 +222,26 @@ TEST_F(OnlinePlay, ALostConnectionReconnectsAndResumes) {
   EXPECT_EQ(server.received("resume").size(), 1u);
   auto const spoken = host.textsOf("speak");
   EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_lost")), 0);
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.table_closed_away")), 0)
+      << "the player sat at no table";
+}
+
+TEST_F(OnlinePlay, AReconnectionThatFindsTheTableGoneSaysSo) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  client().createTable("poker", 8, false);
+  ASSERT_TRUE(until([&] { return client().atTable; }));
+  host.clearCalls();
+  int const before = server.connectionCount();
+  // The server closes the table of a player whose connection is gone.
+  server.drop();
+  ASSERT_TRUE(said(phrase("platform.online_reconnecting")));
+  ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
+  ASSERT_TRUE(inCasino());
+  ASSERT_TRUE(said(phrase("platform.table_closed_away")));
+  EXPECT_FALSE(client().atTable);
+  EXPECT_EQ(client().tableAtLoss, 0);
 }
 
 }  // namespace

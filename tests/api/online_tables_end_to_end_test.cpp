@@ -202,6 +202,34 @@ TEST_P(GameTables, TheFirstMessageOpensTheGamesScreenAndLeavingReturnsToTheCasin
 INSTANTIATE_TEST_SUITE_P(FiveGames, GameTables,
                          ::testing::Values("blackjack", "poker", "president", "hangman", "archery"));
 
+// Two people at a President table: the player who saves hears the save as
+// the other person does, before the game's screen goes.
+TEST_F(OnlineTables, ThePlayerWhoSavesAPresidentTableHearsItSaved) {
+  playPresidentHangmanAndArchery(server);
+  enterCasino();
+  client().createTable("president", 4, false);
+  ASSERT_TRUE(atTableMenu());
+  Screen* const table = top();
+  bobJoinsAnnsTable();
+  orv_display_choose(host.handle(), 0);  // start
+  ASSERT_TRUE(until([&] { return top() != table && ctx().screens.size() == 5; }));
+  ASSERT_TRUE(bob().next("president_view"));
+  host.tick(0.1, 5);
+  std::size_t const before = host.textsOf("speak").size();
+  host.press(22);  // save
+  ASSERT_TRUE(server.expect("save_game", {}, 10s, [this] { pump(); }));
+  auto const told = bob().next("president_saved");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->value("by", ""), "Ann");
+  std::string const saved = orv_phrase(host.handle(), "president.saved_by");
+  std::string const heard = saved.substr(0, saved.find('{')) + "Ann" + saved.substr(saved.find('}') + 1);
+  ASSERT_TRUE(until([&] { return top() == table; })) << "the game's screen goes once the save was said";
+  host.tick(0.1, 20);
+  auto const spoken = host.textsOf("speak");
+  EXPECT_NE(std::find(spoken.begin() + static_cast<long>(before), spoken.end(), heard), spoken.end())
+      << testing::PrintToString(std::vector<std::string>(spoken.begin() + static_cast<long>(before), spoken.end()));
+}
+
 TEST_F(OnlineTables, InvitationsBothWays) {
   bob();
   enterCasino();

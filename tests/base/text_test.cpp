@@ -32,3 +32,21 @@ TEST(Text, ValidIndex) {
   EXPECT_FALSE(orv::validIndex(-1, 3));
   EXPECT_FALSE(orv::validIndex(0, 0));
 }
+
+TEST(Text, SentenceStartRaisesTheFirstLetterOnly) {
+  struct Case {
+    char const* in;
+    char const* out;
+  };
+  Case const cases[] = {
+      {"you, 900 chips", "You, 900 chips"},
+      {"a pair of aces", "A pair of aces"},
+      {"\xC3\xA9galit\xC3\xA9", "\xC3\x89galit\xC3\xA9"},  // é
+      {"\xC3\xB7 sign", "\xC3\xB7 sign"},                      // ÷ has no capital
+      {"Already", "Already"},
+      {"9 chips", "9 chips"},
+      {"", ""},
+      {"\xC3", "\xC3"},
+  };
+  for (auto const& c : cases) EXPECT_EQ(orv::sentenceStart(c.in), c.out) << c.in;
+}

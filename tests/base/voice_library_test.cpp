@@ -135,3 +135,19 @@ TEST(VoiceLibrary, NumberedSeries) {
   EXPECT_TRUE(lib.numbered("counter", "en", "none_").empty());
   EXPECT_EQ(lib.numbered("counter", "en", "").size(), 0u) << "no line is digits only";
 }
+
+TEST(VoiceLibrary, AnotherResourceFolderHasItsOwnVoices) {
+  auto& lib = Library::shared();
+  {
+    Voices recorded;
+    recorded.catalog("host", R"({"lines": {"hi": {"takes": {"en": 1}}}})");
+    EXPECT_EQ(lib.takes("host", "en", "hi"), (Library::Takes{recorded.take("host", "en", "hi.ogg")}));
+  }
+  // The same voice name under a folder without recordings: nothing of the
+  // first folder is handed out.
+  Voices bare;
+  EXPECT_TRUE(lib.takes("host", "en", "hi").empty());
+  EXPECT_TRUE(lib.numbered("host", "en", "h").empty());
+  bare.catalog("host", R"({"lines": {"hi": {"takes": {"fr": 1}}}})");
+  EXPECT_EQ(bare.logged("voices: no catalog for host"), 1);
+}

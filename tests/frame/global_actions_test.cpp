@@ -215,6 +215,28 @@ TEST_F(GlobalActionsTest, ShortcutListStopsAtTheFirstMissingNumber) {
   EXPECT_TRUE(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.empty());
 }
 
+TEST_F(GlobalActionsTest, AtALocalTableTheListLeavesOutTheKeysOfOnlineTables) {
+  std::string phrases = kPhrases;
+  phrases.erase(phrases.find("platform.shortcut_4"), std::string_view("platform.shortcut_4 = never reached\n").size());
+  for (int n = 3; n <= 13; ++n) phrases += "platform.shortcut_" + std::to_string(n) + " = line " + std::to_string(n) + "\n";
+  writeFile(app / "Lang" / "en.txt", phrases);
+  lang.load("en");
+  auto labels = [&] {
+    press(actions::Shortcuts);
+    Strings out;
+    for (auto const& item : dynamic_cast<MenuScreen&>(*ctx.screens.back()).items) out.push_back(item.label());
+    press(actions::Back);
+    return out;
+  };
+  ctx.push(probe("menu"));
+  EXPECT_EQ(labels().size(), 13u);
+  auto table = page("table");
+  table->localHost = true;
+  ctx.push(std::move(table));
+  EXPECT_EQ(labels(), (Strings{"F1 manual", "F5 mixer", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8",
+                               "line 13"}));
+}
+
 // ---- Table and invitation keys without an online client -----------------
 
 TEST_F(GlobalActionsTest, TableKeysAnswerForAPlayerWhoIsNotOnline) {

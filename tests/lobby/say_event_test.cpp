@@ -137,7 +137,8 @@ TEST_F(SayEventTest, EveryKindItsSoundAndSentence) {
       {28, "Ann", "", "", 0, false, true, std::nullopt, phrase("platform.host_now_me"), false},
       {28, "Bob", "", "", 0, false, false, std::nullopt, phrase("platform.host_now", {bob}), false},
       {29, "Bob", "", "http://radio.example.com/", 0, false, false, std::nullopt, "", false},  // no radio player here
-      {30, "Bob", "", "", 0, false, false, std::nullopt, "", false},
+      {30, "", "", "poker", 0, false, false, std::nullopt, phrase("platform.table_closed_away"), false},
+      {31, "Bob", "", "", 0, false, false, std::nullopt, "", false},
       {1000, "Bob", "", "", 0, false, false, std::nullopt, "", false},
   };
   for (auto const& c : cases) {

@@ -248,6 +248,50 @@ TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
   EXPECT_EQ(drainReplies().at(0).kind, "table_left");
 }
 
+TEST_F(Incoming, TheFirstTablesAfterALossTellWhetherThePlayersTableClosed) {
+  struct Case {
+    char const* what;
+    bool seated;        // at table 4 when the connection was lost
+    bool lost;          // lost, or left by the player
+    json listed;        // the tables of the list after signing in again
+    bool told;
+  };
+  Case const cases[] = {
+      {"gone", true, true, json::array({{{"id", 2}}}), true},
+      {"still there", true, true, json::array({{{"id", 4}}}), false},
+      {"not seated", false, true, json::array(), false},
+      {"left by the player", true, false, json::array(), false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    signIn();
+    if (c.seated) receive({{"t", "table"}, {"id", 4}, {"game", "poker"}});
+    drainReplies();
+    drainEvents();
+    if (c.lost) {
+      transport.closed("reset");
+      client.update(0.01);
+      ASSERT_EQ(client.status, net::Status::Lost);
+    } else {
+      client.disconnect();
+    }
+    // Before the sign-in the list says nothing; the first one after it does.
+    connectNow();
+    receive({{"t", "tables"}, {"items", json::array()}});
+    EXPECT_TRUE(drainEvents().empty());
+    receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+    receive({{"t", "casino"}});
+    receive({{"t", "tables"}, {"items", c.listed}});
+    auto const events = drainEvents();
+    ASSERT_EQ(events.size(), c.told ? 1u : 0u);
+    if (c.told) EXPECT_EQ(events[0].kind, 30u);
+    EXPECT_EQ(client.tableAtLoss, 0);
+    receive({{"t", "tables"}, {"items", json::array()}});
+    EXPECT_TRUE(drainEvents().empty()) << "told once";
+    client.disconnect();
+  }
+}
+
 TEST_F(Incoming, PrivacyIsClampedAndAMissingLevelKept) {
   signIn();
   receive({{"t", "privacy"}, {"messages", -2}, {"tables", 9}, {"joins", 2.7}});

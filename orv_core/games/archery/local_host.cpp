@@ -247,7 +247,7 @@ void LocalHost::endMatch() {
 
   ctx.storage->clearProgress(level);
   if (slot != 0) localForget(ctx, level, slot);
-  if (Archer const* h = human()) {
+  if (Archer const* h = human(); h && !gaveUp) {
     ctx.storage->submitScore(level, h->total);
     ctx.storage->save();
     leaderboard::Place const place = leaderboard::offlinePlace(*ctx.storage, level, h->total, archeryNow());
@@ -263,6 +263,7 @@ void LocalHost::quit() {
   bool const myTurn = match.current < match.order.size() && match.order[match.current] == seat;
   h->alive = false;
   h->outRound = match.round;
+  gaveUp = true;
   post({{"t", "archery_out"}, {"player", h->name}, {"gave_up", true}});
   if (aliveAndPresent() <= threshold()) {
     endMatch();

@@ -66,6 +66,7 @@ class LocalHost : public ArcheryHost {
   int turnArrow = 0;
   bool live = true;   // running: not ended, not saved
   bool left = false;  // the player left the table
+  bool gaveUp = false;  // the player gave up: the match enters no leaderboard
   double clock = 0;   // the sum of update()'s seconds
   int botState = 0;   // 0 idle, 1 waiting to draw, 2 drawing and aiming
   double botAt = 0;   // clock time of the bot's next step

@@ -76,7 +76,9 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     if (event.names.size() < 2) return;
     say(lang.format("archery.online_order", {Arg("names", archeryNameList(ctx, event.names))}));
   } else if (type == "archery_turn") {
-    bool const mine = isMe(event.player);
+    // A player who gave up has no more turns, whatever the referee sent
+    // before it heard so.
+    bool const mine = isMe(event.player) && !gaveUp;
     if (mine && host->isOnline()) {
       ctx.deadline.start(kTurnSeconds, {});
     } else {
@@ -85,7 +87,8 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     if (!mine) {
       if (phase != Phase::Idle && target) target->stop();
       phase = Phase::Idle;
-      say(lang.format("archery.online_turn_arrow", {Arg("name", event.player), Arg("n", event.arrow)}));
+      if (!isMe(event.player))
+        say(lang.format("archery.online_turn_arrow", {Arg("name", event.player), Arg("n", event.arrow)}));
       return;
     }
     phase = Phase::Ready;
@@ -132,6 +135,8 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     ctx.deadline.stop();
     end(ctx, event);
   } else if (type == "archery_place") {
+    // A match given up enters no leaderboard.
+    if (gaveUp) return;
     say(lang.format("platform.leaderboard_place", {Arg("score", event.total), Arg("best", event.best),
                                                    Arg("week", event.week), Arg("all", event.all)}));
   }

@@ -54,7 +54,7 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
     if (!host->nextGameEvent(event)) break;
     onEvent(ctx, event, false);
   }
-  if (phase == Phase::Ready)
+  if (phase == Phase::Ready && !gaveUp)
     ctx.speech->say(ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)}));
 }
 
@@ -306,6 +306,14 @@ void ArcheryOnline::pushPause(Context& ctx) {
       {[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
       {[c] { return c->lang->get("archery.online_give_up"); },
        [this](Context& ctx) {
+         // Marked before the menu goes, so that the turn is not announced
+         // again beneath it.
+         gaveUp = true;
+         ctx.deadline.stop();
+         if (phase != Phase::Idle) {
+           if (phase == Phase::Drawing || phase == Phase::Aiming) abandonDraw();
+           phase = Phase::Idle;
+         }
          host->quit();
          ctx.pop();
        }},

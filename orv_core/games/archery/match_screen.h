@@ -83,6 +83,10 @@ class ArcheryOnline : public Screen {
   // The player chose to leave: until the referee lets the player go the
   // screen takes no keys but the pause menu's and says nothing more.
   bool leaving = false;
+  // The player gave up: nothing more of the match is said to the player's
+  // own play (no turn, no place), only the referee's word that the player
+  // is out.
+  bool gaveUp = false;
   std::vector<std::string> players;
   std::map<std::string, Standing> standings;
   int round = 0;

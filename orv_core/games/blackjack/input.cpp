@@ -220,6 +220,11 @@ bool BlackjackGame::saveProgress(Context& ctx) {
 
 bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }
 
+// A saved table is written again on the way out: the question says it is kept.
+std::string BlackjackGame::quitQuestion() {
+  return saveSlot != 0 && !over ? "blackjack.ask_leave" : IGame::quitQuestion();
+}
+
 bool BlackjackGame::finished() { return over; }
 
 }  // namespace orv

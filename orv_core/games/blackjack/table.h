@@ -72,6 +72,7 @@ class BlackjackGame : public IGame {
   void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
+  std::string quitQuestion() override;
   bool finished() override;
 
   // Card phrasing.

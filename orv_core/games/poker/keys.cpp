@@ -3,6 +3,7 @@
 // the rest of the game's life as the game screen drives it.
 
 #include <algorithm>
+#include <limits>
 
 #include "base/lang.h"
 #include "base/storage.h"
@@ -39,13 +40,21 @@ class QuestionMenu : public MenuScreen {
 };
 
 // "1 200" reads as 1200; anything but one to nine digits is no number.
+// The amount typed, spaces ignored; nothing when it is no whole number. A
+// number too long for the table is kept as the largest amount, so that it
+// is answered with the range like any other amount out of it.
 std::optional<std::int64_t> typedAmount(std::string const& typed) {
   std::string digits;
   for (char ch : typed)
     if (ch != ' ') digits += ch;
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  bool const negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.erase(0, 1);
+  if (digits.empty()) return std::nullopt;
   if (!std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return std::nullopt;
-  return std::stoll(digits);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  std::int64_t const value =
+      digits.empty() ? 0 : digits.size() > 18 ? std::numeric_limits<std::int64_t>::max() : std::stoll(digits);
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -261,19 +270,24 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
                   {Arg("min", static_cast<long long>(c.minRaiseTo)), Arg("max", static_cast<long long>(c.maxRaiseTo))});
   std::weak_ptr<int> const table = alive;
   ctx.showForm(title, {field}, [this, table, host = &ctx](bool ok, std::vector<FormField> fields) {
-    if (table.expired() || !ok || fields.empty() || !mayAct()) return;
+    if (table.expired() || !mayAct()) return;
     Context& ctx = *host;
     Lang const& lang = *ctx.lang;
+    if (!ok || fields.empty()) {
+      // Nothing was raised: the player hears so, and the turn goes on.
+      ctx.speech->sayNow(lang.get("poker.raise_cancelled"));
+      return;
+    }
     poker::Choices const c = game.options(you);
     poker::Seat const& me = self();
-    std::string const typed = fields[0].value;
-    auto const amount = typedAmount(typed);
+    auto const amount = typedAmount(fields[0].value);
+    // A refused entry is not offered again: the form comes back empty.
     if (!amount) {
-      askAmount(ctx, typed, lang.get("poker.bet_not_number"));
+      askAmount(ctx, "", lang.get("poker.bet_not_number"));
     } else if (*amount < c.minRaiseTo) {
-      askAmount(ctx, typed, lang.format("poker.bet_too_small", {Arg("n", static_cast<long long>(c.minRaiseTo))}));
+      askAmount(ctx, "", lang.format("poker.bet_too_small", {Arg("n", static_cast<long long>(c.minRaiseTo))}));
     } else if (*amount > c.maxRaiseTo) {
-      askAmount(ctx, typed, lang.format("poker.bet_too_big", {Arg("n", static_cast<long long>(c.maxRaiseTo))}));
+      askAmount(ctx, "", lang.format("poker.bet_too_big", {Arg("n", static_cast<long long>(c.maxRaiseTo))}));
     } else if (*amount == c.maxRaiseTo && *amount >= me.stack + me.bet) {
       ask(ctx, AllIn);
     } else {

@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "base/lang.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/voice_library.h"
 #include "frame/context.h"
 #include "games/blackjack/card_names.h"
@@ -46,6 +47,16 @@ std::vector<Card> joined(std::vector<Card> a, std::vector<Card> const& b) {
 }
 
 std::filesystem::path soundFile(std::string const& name) { return paths::sound("Poker/" + name); }
+
+// Whether the pots waiting next in `events` include a side pot (one that is
+// not chips given back): the pots of a showdown come one after the other.
+bool sidePotAhead(std::deque<nlohmann::json> const& events) {
+  for (auto const& e : events) {
+    if (jsonText(e, "t") != "pot") return false;
+    if (number(e, "index") >= 1 && !jsonFlag(e, "returned", false)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -265,8 +276,8 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
     if (auto const* hands = jsonMember(event, "hands"); hands && hands->is_array()) {
       for (auto const& entry : *hands) {
         int const who_ = seatOf(jsonText(entry, "player"));
-        speech.say(lang.format("poker.reveal_hand",
-                               {Arg("name", who(ctx, who_)), Arg("cards", cards(ctx, readCards(entry, "cards")))}));
+        speech.say(sentenceStart(lang.format(
+            "poker.reveal_hand", {Arg("name", who(ctx, who_)), Arg("cards", cards(ctx, readCards(entry, "cards")))})));
       }
     }
   } else if (t == "show") {
@@ -312,11 +323,15 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
       return;
     }
     std::int64_t const index = number(event, "index");
-    std::string const potName = index == 0 ? lang.get("poker.pot_main")
-                                           : lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))});
+    // A hand with one pot says "the pot"; the main pot is named as such
+    // only when a side pot follows.
+    bool const sidePots = index != 0 || sidePotQueued || sidePotAhead(game.events);
+    std::string const potName = index != 0 ? lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))})
+                                : sidePots ? lang.get("poker.pot_main")
+                                           : lang.get("poker.pot_only");
     if (index != 0) {
       dealer.say(ctx, {"poker_side_pot"});
-    } else if (!game.events.empty() && jsonText(game.events.front(), "t") == "pot") {
+    } else if (sidePots) {
       dealer.say(ctx, {"poker_main_pot"});
     }
     if (winners.size() == 1 && mine) {
@@ -360,7 +375,7 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
         if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
         list += winnerName(i);
       }
-      speech.say(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")}));
+      speech.say(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
     }
   } else if (t == "win") {
     std::int64_t const amount = number(event, "amount");

@@ -52,6 +52,19 @@ std::string problemOf(std::string const& type, nlohmann::json const& m) {
   return {};
 }
 
+// Whether the pots told next in the queue include a side pot: the pots of a
+// showdown come one after the other.
+bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
+  for (auto const& queued : queue) {
+    if (queued.type != "poker_event") return false;
+    nlohmann::json const m = parseJson(queued.raw);
+    auto const* e = m.is_object() ? jsonMember(m, "e") : nullptr;
+    if (!e || !e->is_object() || jsonText(*e, "t") != "pot") return false;
+    if (jsonNumber<std::int64_t>(*e, "index", 0) >= 1 && !jsonFlag(*e, "returned", false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PokerTable::onlineUpdate(Context& ctx, double seconds) {
@@ -120,7 +133,9 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
   } else if (type == "poker_event") {
     nlohmann::json const& e = *jsonMember(message, "e");
     if (jsonText(e, "t") != "time_up") {
+      sidePotQueued = jsonText(e, "t") == "pot" && ctx.online && sidePotAhead(ctx.online->gameEvents);
       say(ctx, e);
+      sidePotQueued = false;
       return;
     }
     std::string const player = jsonText(e, "player");

@@ -153,6 +153,9 @@ class PokerTable : public IGame {
   bool wonPot = false;
   int winStreak = 0;
   std::int64_t lastPot = 0;
+  // Online: a side pot waits in the client's queue behind the pot being
+  // told, so the first pot is called the main pot.
+  bool sidePotQueued = false;
 
  private:
   // The player may act now.

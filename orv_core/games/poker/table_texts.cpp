@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "base/lang.h"
+#include "base/text.h"
 #include "frame/context.h"
 #include "frame/menu_screen.h"
 #include "games/poker/hand_names.h"
@@ -95,7 +96,7 @@ void PokerTable::sayBest(Context& ctx) {
   } else {
     s = poker::evaluate(all);
   }
-  ctx.speech->sayNow(poker::describe(lang, s, nullptr));
+  ctx.speech->sayNow(sentenceStart(poker::describe(lang, s, nullptr)));
 }
 
 void PokerTable::sayTable(Context& ctx) {
@@ -108,9 +109,9 @@ void PokerTable::sayTable(Context& ctx) {
     int const seat = static_cast<int>(i);
     text += " ";
     if (s.out) {
-      text += lang.format("poker.seat_out", {Arg("name", who(ctx, seat)), Arg("place", s.place)});
+      text += sentenceStart(lang.format("poker.seat_out", {Arg("name", who(ctx, seat)), Arg("place", s.place)}));
     } else {
-      text += lang.format("poker.seat_chips", {Arg("name", who(ctx, seat)), number("n", s.stack)});
+      text += sentenceStart(lang.format("poker.seat_chips", {Arg("name", who(ctx, seat)), number("n", s.stack)}));
       if (seat == game.button) text += ", " + lang.get("poker.flag_button");
       if (game.street != 5) {
         if (s.folded) {

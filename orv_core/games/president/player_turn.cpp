@@ -30,6 +30,10 @@ std::size_t PresidentTable::layCount(Group const& g) const {
   return chosen == 0 ? g.cards.size() : chosen;
 }
 
+std::size_t PresidentTable::selectedCount(Group const& g) const {
+  return myTurn() ? std::min(g.cards.size(), layCount(g)) : g.cards.size();
+}
+
 void PresidentTable::sayMyTurn(Context& ctx) {
   Lang const& lang = *ctx.lang;
   prompted = true;
@@ -47,7 +51,7 @@ void PresidentTable::sayMyTurn(Context& ctx) {
       }
     }
   }
-  std::string const group = gs.empty() ? std::string() : groupText(ctx, gs[cursor].rank, gs[cursor].cards.size());
+  std::string const group = gs.empty() ? std::string() : groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor]));
   if (!game.top.empty()) {
     ctx.speech->say(lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}));
   } else {
@@ -83,14 +87,14 @@ void PresidentTable::moveCursor(Context& ctx, int index, bool towardStart) {
     playOnce(ctx, static_cast<std::size_t>(index) > cursor ? "Menus/move_down" : "Menus/move_up");
     cursor = static_cast<std::size_t>(index);
     chosen = 0;
-    ctx.speech->sayNow(groupText(ctx, gs[cursor].rank, gs[cursor].cards.size()));
+    ctx.speech->sayNow(groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor])));
     return;
   }
   if (ctx.settings && ctx.settings->borderSound) playOnce(ctx, "Menus/edge");
   cursor = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
   chosen = 0;
   ctx.speech->sayNow(ctx.lang->get(towardStart ? "platform.first" : "platform.last") + ", " +
-                     groupText(ctx, gs[cursor].rank, gs[cursor].cards.size()));
+                     groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor])));
 }
 
 void PresidentTable::changeCount(Context& ctx, int delta) {

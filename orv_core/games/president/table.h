@@ -144,6 +144,9 @@ class PresidentTable : public IGame {
   // Cards a move lays from group g: 1 for jokers, the table's count when
   // following, else the chosen count or the whole group.
   std::size_t layCount(Group const& g) const;
+  // The cards of group g that the selection names: on the player's turn
+  // those the lay key would lay, else the whole group.
+  std::size_t selectedCount(Group const& g) const;
   bool myTurn() const;
   // A local round in which no move is possible ends, so the table never
   // waits for ever.

@@ -254,7 +254,7 @@ TEST_F(ArcheryReferee, RandomMatchesEndByTheRules) {
     Referee referee(*host);
     playOut(*host, referee, rng);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(referee.placed, !host->me.empty()) << "a place for the human only";
+    EXPECT_EQ(referee.placed, !host->me.empty() && !host->gaveUp) << "a place for the human only, unless given up";
   }
 }
 
@@ -375,6 +375,19 @@ TEST_F(ArcheryReferee, GivingUpOnTheOwnTurnMovesOnAndDuringABotsTurnTheBotStillS
   EXPECT_EQ(after[1].type, "archery_shot");
   EXPECT_EQ(after[1].player, "Bot 1");
   EXPECT_EQ(after.back().player, "Bot 2") << "the giver-up's arrows are skipped";
+}
+
+TEST_F(ArcheryReferee, AMatchGivenUpEntersNoLeaderboard) {
+  // With one bot, giving up ends the match at once.
+  LocalHost host(ctx, "archery", 1, nullptr, 0);
+  take(host);
+  ASSERT_EQ(host.turnPlayer, host.me);
+  host.quit();
+  auto const events = take(host);
+  EXPECT_EQ(types(events), (std::vector<std::string>{"archery_out", "archery_end"}));
+  EXPECT_FALSE(host.live);
+  EXPECT_TRUE(storage.scores("archery").empty()) << "no score recorded";
+  EXPECT_FALSE(storage.hasProgress("archery"));
 }
 
 TEST_F(ArcheryReferee, ShotsOutOfTurnOrBeforeAimingAreIgnoredAndTimesAreClamped) {

@@ -214,6 +214,35 @@ TEST_F(ArcheryScreen, EventsWaitingBehindThePauseCatchUpSilentlyButTheEndIsSaid)
   EXPECT_FALSE(onTop()) << "closed once the last words are said";
 }
 
+TEST_F(ArcheryScreen, AfterGivingUpOnlyTheRefereesWordThatThePlayerIsOutIsSaid) {
+  open();
+  myTurn();
+  drain();
+  press(actions::Back);
+  output.calls.clear();
+  press(actions::Down);
+  press(actions::Activate);  // give up
+  drain();
+  EXPECT_EQ(host->calls.back(), "quit");
+  EXPECT_EQ(saidStarting("archery.online_your_arrow"), 0) << "the turn is not told again under the menu";
+  EXPECT_EQ(screen->phase, Phase::Idle);
+  // A turn of the player's the referee sent before it heard, then the out,
+  // the end and the place.
+  myTurn(2);
+  event({{"t", "archery_out"}, {"player", "You"}, {"gave_up", true}});
+  event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 2}});
+  event({{"t", "archery_end"}, {"winners", {"Bot 1"}}, {"ranking", json::array()}});
+  event({{"t", "archery_place"}, {"total", 0}, {"best", 0}, {"week", 1}, {"all", 1}});
+  frame();
+  drain();
+  EXPECT_EQ(saidStarting("archery.online_your_arrow"), 0);
+  EXPECT_EQ(screen->phase, Phase::Idle);
+  press(actions::Activate);
+  EXPECT_EQ(host->calls.back(), "quit") << "no draw after giving up";
+  EXPECT_TRUE(said("archery.online_gave_up_me"));
+  EXPECT_EQ(saidStarting("platform.leaderboard_place"), 0) << "a forfeit enters no leaderboard";
+}
+
 TEST_F(ArcheryScreen, TheTableKeyAsksBeforeQuittingALocalMatch) {
   open();
   myTurn();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/input.h"
 #include "games/archery/online.h"
 #include "support/server/archery_script.h"
 #include "support/server/table_seat.h"
@@ -39,6 +40,31 @@ TEST(ArcheryOnlinePlay, AMatchAtTheServersTableFromTheFirstArrowToTheEnd) {
   EXPECT_EQ(server.received("archery_aim").size(), 3u);
   for (auto const& shot : server.received("archery_shoot")) EXPECT_GT(shot.value("elapsed", 0.0), 0.0);
   EXPECT_TRUE(seat.saidSince(0, seat.opening("platform.leaderboard_place")));
+}
+
+TEST(ArcheryOnlinePlay, GivingUpIsTheLastWordOfTheMatchForThePlayer) {
+  GameServer server;
+  server.playGame("archery", [] {
+    return std::make_shared<ArcheryScript>(ArcheryScript::Options{.points = {10}, .requirement = 15});
+  });
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  ASSERT_TRUE(seat.sitDown("Ann", "archery", makeArcheryOnline, 1));
+
+  std::string const myArrow = seat.opening("archery.online_your_arrow");
+  ASSERT_TRUE(seat.until([&] { return seat.saidSince(0, myArrow); }));
+  // The pause menu's give-up line.
+  host.press(actions::Back);
+  std::size_t const from = seat.spokenSoFar();
+  host.press(actions::Down);
+  host.press(actions::Activate);
+  ASSERT_TRUE(seat.until([&] { return seat.saidSince(from, seat.phrase("archery.online_gave_up_me")); }));
+  ASSERT_EQ(server.received("archery_quit").size(), 1u);
+  ASSERT_TRUE(seat.until([&] { return !seat.screenShown(); }));
+  EXPECT_FALSE(seat.saidSince(from, myArrow)) << "no turn of the player's is told after giving up";
+  EXPECT_FALSE(seat.saidSince(from, seat.opening("platform.leaderboard_place"))) << "a forfeit has no place";
 }
 
 }  // namespace

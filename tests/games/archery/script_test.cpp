@@ -53,6 +53,16 @@ TEST(ArcheryScript, GivingUpAndSaving) {
   EXPECT_TRUE(script.receive("Bo", shoot()).empty());
 }
 
+TEST(ArcheryScript, AnArcherWhoGaveUpGetsNoPlace) {
+  ArcheryScript script({.points = {10}, .requirement = 15});
+  script.begin({"Ann", "Bo"});
+  script.receive("Ann", {{"t", "archery_quit"}});
+  script.receive("Bo", shoot());
+  script.receive("Bo", shoot());
+  EXPECT_THAT(types(script.receive("Bo", shoot())),
+              ElementsAre("archery_shot:Bo", "archery_end", "archery_place@Bo"));
+}
+
 TEST(ArcheryScript, TheHostsBotsShootAsSoonAsTheirTurnComes) {
   ArcheryScript script({.points = {10}, .requirement = 15});
   EXPECT_THAT(types(script.begin({"Bot 1", "Ann", "Bot 2"})),

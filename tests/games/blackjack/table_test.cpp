@@ -473,6 +473,50 @@ TEST_F(Table, InformationKeysAnswerInEveryPhase) {
   EXPECT_EQ(ask(43), phrase("blackjack.balance_bet", {Arg("balance", game->balance), Arg("bet", 10LL)}));
 }
 
+TEST_F(Table, TheBalanceKeyTellsTheBalancesAsFarAsTheyWereHeard) {
+  // Player 10 and 10, Bot 1 10 and 8 (it stands), the dealer 10 and 9.
+  auto game = open({c(10), c(10), c(10), c(10), c(8), c(9)}, {{"bots", {{{"name", "Bot 1"}, {"balance", 500}}}}});
+  auto balances = [&](long long mine, long long bot) {
+    return phrase("blackjack.online_balance_of", {Arg("name", lang.get("blackjack.online_you")), Arg("n", mine)}) +
+           ". " + phrase("blackjack.online_balance_of", {Arg("name", "Bot 1"), Arg("n", bot)}) + ".";
+  };
+  auto ask = [&] {
+    clearSpoken();
+    key(*game, 21);
+    drain();
+    return spoken().empty() ? std::string() : spoken().front();
+  };
+  EXPECT_EQ(ask(), balances(1000, 500));
+  key(*game, kStand);  // the deal: the bets are down before they are told
+  ASSERT_EQ(game->balance, 990);
+  ASSERT_EQ(game->bots[0].hands.size(), 1u);
+  long long const stake = game->bots[0].hands[0].stake;
+  EXPECT_EQ(ask(), balances(1000, 500)) << "nothing of the deal was heard yet";
+  EXPECT_EQ(ask(), balances(990, 500 - stake)) << "the bets once the deal was told";
+  press(*game, kStand);  // 20 beats the dealer's 19; the bot's 18 loses
+  ASSERT_EQ(game->balance, 1010);
+  EXPECT_EQ(ask(), balances(1010, 500 - stake));
+}
+
+TEST_F(Table, DealSoundsAlternateAcrossHandsAndDraws) {
+  auto game = open({c(2), c(10), c(3), c(7), c(4), c(10), c(10), c(9), c(5)});
+  std::vector<std::string> heard;
+  auto collect = [&] {
+    for (auto const& item : speech.queued())
+      if (item.kind == Speech::Item::Kind::Sound && item.path.stem().string().starts_with("deal_"))
+        heard.push_back(item.path.stem().string());
+    drain();
+  };
+  key(*game, kStand);  // 2 and 3 against the dealer's 10
+  collect();
+  key(*game, kHit);  // 4
+  collect();
+  key(*game, kHit);  // 10: 19
+  collect();
+  ASSERT_GE(heard.size(), 6u);
+  for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i], i % 2 == 0 ? "deal_01" : "deal_02") << i;
+}
+
 TEST_F(Table, CardKeysFollowTheHandInPlayThenTheFirst) {
   auto game = open({c(8), c(6), c(8, 1), c(10), c(3), c(9)});
   deal(*game);
@@ -610,6 +654,18 @@ TEST_F(Table, LeavingSavesTheSlotUntilTheTableIsOver) {
   EXPECT_EQ((*entry)[0]["id"], 3);
   EXPECT_EQ((*entry)[0]["table"]["hands"], 1);
   EXPECT_EQ(jsonInteger<long long>(storage.game("blackjack"), "balance", 0), game->balance);
+}
+
+TEST_F(Table, TheLeaveQuestionOfASavedTableSaysItIsKept) {
+  auto plain = open({});
+  EXPECT_EQ(plain->quitQuestion(), "platform.quit_game_confirm");
+  storage.game("blackjack")["saved"] = {{{"id", 3}, {"when", 0}}};
+  storage.game("blackjack")["open"] = {{"slot", 3}, {"table", nlohmann::json::object()}};
+  BlackjackGame saved;
+  saved.start(ctx, IGame::Mode::New);
+  drain();
+  EXPECT_EQ(saved.quitQuestion(), "blackjack.ask_leave");
+  EXPECT_NE(lang.get("blackjack.ask_leave"), lang.get("platform.quit_game_confirm"));
 }
 
 TEST_F(Table, CallbacksOfAGoneTableNeverRun) {

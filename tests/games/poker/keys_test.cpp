@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cctype>
 
+#include "base/text.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
 #include "table_fixture.h"
@@ -125,7 +127,7 @@ TEST_F(PokerKeysTest, AllInKeyAsksWithTheCapOrRefuses) {
   EXPECT_EQ(answer(), phrase("poker.cannot_raise"));
 }
 
-TEST_F(PokerKeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
+TEST_F(PokerKeysTest, TypedAmountsAreAnsweredWithTheRangeAndNotOfferedBack) {
   struct Case {
     std::vector<std::string> typed;
     std::int64_t bet;          // the player's bet afterwards
@@ -136,7 +138,10 @@ TEST_F(PokerKeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
       {{" 1 200 "}, 1200, 1, nullptr},
       {{"12a", "150"}, 150, 2, "poker.bet_not_number"},
       {{"", "150"}, 150, 2, "poker.bet_not_number"},
-      {{"1234567890", "150"}, 150, 2, "poker.bet_not_number"},
+      {{"-", "150"}, 150, 2, "poker.bet_not_number"},
+      {{"1234567890", "150"}, 150, 2, "poker.bet_too_big"},
+      {{"99999999999999999999", "150"}, 150, 2, "poker.bet_too_big"},
+      {{"-5", "150"}, 150, 2, "poker.bet_too_small"},
       {{"60", "150"}, 150, 2, "poker.bet_too_small"},
       {{"6000", "150"}, 150, 2, "poker.bet_too_big"},
       {{"12a"}, 0, 2, "poker.bet_not_number"},
@@ -153,7 +158,7 @@ TEST_F(PokerKeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
       std::string const start =
           phrase(c.firstRefusal, {Arg("n", c.firstRefusal == std::string("poker.bet_too_big") ? 5000 : 100)});
       EXPECT_TRUE(formTitles[1].starts_with(start)) << formTitles[1];
-      EXPECT_EQ(formValues[1], c.typed[0]);
+      EXPECT_EQ(formValues[1], "") << "a refused entry is not the next form's default";
     }
   }
   // Everything the player has asks the all-in question.
@@ -161,6 +166,15 @@ TEST_F(PokerKeysTest, TypedAmountsAreCheckedAndRefusedOnesComeBack) {
   typed = {"5000"};
   key(*t, 33);
   EXPECT_EQ(t->question, PokerTable::AllIn);
+}
+
+TEST_F(PokerKeysTest, ACancelledRaiseIsSaidAndTheTurnGoesOn) {
+  at(firstToAct());
+  typed.clear();  // the host cancels the form
+  key(*t, 33);
+  EXPECT_EQ(answer(), phrase("poker.raise_cancelled"));
+  EXPECT_EQ(t->game.seats[0].bet, 0);
+  EXPECT_EQ(t->game.to_act, 0) << "the turn is still the player's";
 }
 
 TEST_F(PokerKeysTest, InformationBetweenHandsAndForOneCard) {
@@ -196,7 +210,9 @@ TEST_F(PokerKeysTest, InformationBetweenHandsAndForOneCard) {
 TEST_F(PokerKeysTest, BestHandBeforeTheFlopAndTheTurnQuestion) {
   at(firstToAct());
   key(*t, 64);
-  EXPECT_EQ(answer(), phrase("poker.hand_high_card", {Arg("card", phrase("poker.single_14"))}));
+  std::string const best = answer();
+  EXPECT_EQ(best, sentenceStart(phrase("poker.hand_high_card", {Arg("card", phrase("poker.single_14"))})));
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(best[0]))) << "a sentence starts with a capital";
   key(*t, 20);
   EXPECT_EQ(answer(), phrase("poker.t_your_turn"));
   key(*t, 43);
@@ -216,11 +232,13 @@ TEST_F(PokerKeysTest, TableSummaryRulesStackAndPot) {
   s.max_raises = 3;
   at(firstToAct(s));
   auto seat = [&](std::string const& name, long long n, std::string const& marks) {
-    return " " + phrase("poker.seat_chips", {Arg("name", name), Arg("n", n)}) + marks + ".";
+    return " " + sentenceStart(phrase("poker.seat_chips", {Arg("name", name), Arg("n", n)})) + marks + ".";
   };
   std::string const button = ", " + phrase("poker.flag_button");
   key(*t, 44);
-  EXPECT_EQ(answer(), phrase("poker.board_none") + " " + phrase("poker.pot_info", {Arg("n", 75)}) +
+  std::string const whole = answer();
+  EXPECT_NE(whole.find(". " + sentenceStart(phrase("poker.you")) + ","), std::string::npos) << whole;
+  EXPECT_EQ(whole, phrase("poker.board_none") + " " + phrase("poker.pot_info", {Arg("n", 75)}) +
                           seat(phrase("poker.you"), 5000, button) +
                           seat("B", 4975, ", " + phrase("poker.flag_bet", {Arg("n", 25)})) +
                           seat("C", 4950, ", " + phrase("poker.flag_bet", {Arg("n", 50)})));

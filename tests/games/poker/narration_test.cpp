@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cctype>
+
+#include "base/text.h"
 
 #include "table_fixture.h"
 
@@ -94,7 +97,12 @@ TEST_F(PokerNarrationTest, PotsNameTheirWinners) {
   auto pot = [](nlohmann::json winners, bool returned = false) {
     return nlohmann::json{{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", winners}, {"returned", returned}};
   };
-  auto const main = phrase("poker.pot_main");
+  // One pot in the hand: "the pot".
+  auto const main = phrase("poker.pot_only");
+  EXPECT_TRUE(has(hear(pot({"A", "B"})),
+                  sentenceStart(phrase("poker.pot_split", {Arg("names", phrase("poker.you") + " " + phrase("poker.and") + " B"),
+                                                           Arg("pot", main), Arg("n", 90)}))));
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(sentenceStart(phrase("poker.you"))[0])));
   EXPECT_TRUE(has(hear(pot({"B", "A"})),
                   phrase("poker.pot_split", {Arg("names", "B " + phrase("poker.and") + " " + phrase("poker.you")),
                                              Arg("pot", main), Arg("n", 90)})));
@@ -117,8 +125,13 @@ TEST_F(PokerNarrationTest, MainPotLineOnlyWhenSidePotsFollowInTheQueue) {
   t.game.events.push_back({{"t", "pot"}, {"index", 1}, {"amount", 10}, {"winners", {"B"}}, {"returned", false}});
   auto const items = hear({{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", {"C"}}, {"returned", false}});
   EXPECT_TRUE(has(items, "poker_main_pot"));
+  EXPECT_TRUE(has(items, phrase("poker.pot_win", {Arg("name", "C"), Arg("pot", phrase("poker.pot_main")), Arg("n", 90)})));
   t.game.events.clear();
-  EXPECT_FALSE(has(hear({{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", {"C"}}}), "poker_main_pot"));
+  // Chips given back after the pot make no side pot.
+  t.game.events.push_back({{"t", "pot"}, {"index", 1}, {"amount", 10}, {"winners", {"B"}}, {"returned", true}});
+  auto const single = hear({{"t", "pot"}, {"index", 0}, {"amount", 90}, {"winners", {"C"}}});
+  EXPECT_FALSE(has(single, "poker_main_pot"));
+  EXPECT_TRUE(has(single, phrase("poker.pot_win", {Arg("name", "C"), Arg("pot", phrase("poker.pot_only")), Arg("n", 90)})));
 }
 
 TEST_F(PokerNarrationTest, ChipSoundsFollowTheBigBlind) {
@@ -184,7 +197,7 @@ TEST_F(PokerNarrationTest, StartBlindsRevealAndUncontestedWins) {
       {{{"t", "blinds_up"}, {"small", 20}, {"big", 40}, {"level", 1}},
        phrase("poker.blinds_up", {Arg("small", 20), Arg("big", 40)})},
       {{{"t", "reveal"}, {"hands", {{{"player", "A"}, {"cards", {{1, 0}, {13, 0}}}}}}},
-       phrase("poker.reveal_hand", {Arg("name", you), Arg("cards", t.cards(ctx, cards("As Ks")))})},
+       sentenceStart(phrase("poker.reveal_hand", {Arg("name", you), Arg("cards", t.cards(ctx, cards("As Ks")))}))},
       {{{"t", "win"}, {"player", "A"}, {"amount", 70}}, phrase("poker.you_win", {Arg("n", 70)})},
       {{{"t", "win"}, {"player", "C"}, {"amount", 70}}, phrase("poker.win", {Arg("name", "C"), Arg("n", 70)})},
       {{{"t", "muck"}, {"player", "D"}}, phrase("poker.muck", {Arg("name", "D")})},

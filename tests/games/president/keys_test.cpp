@@ -104,6 +104,29 @@ TEST_F(Keys, ChoosingHowManyToLead) {
   EXPECT_EQ(table.game.seats[0].hand, (std::vector<Card>{{4, 0}, {13, 2}}));
 }
 
+TEST_F(Keys, TheSelectionNamesWhatTheLayKeyLays) {
+  // A single seven on the table, two eights in hand: one eight goes down.
+  seat(Stack{{{{4, 0}, {8, 0}, {8, 1}}, {{9, 0}}}, {{7, 0}}, 1, 0});
+  table.sayMyTurn(ctx);
+  drain();
+  EXPECT_EQ(spoken(), Lines{phrase("president.your_turn_beat", {Arg("cards", group(7, 1)), Arg("group", group(8, 1))})});
+  EXPECT_EQ(after(key::Up), group(4, 1));
+  EXPECT_EQ(after(key::Down), group(8, 1));
+  press(key::Lay);
+  drain();
+  Lines const laid = spoken();
+  ASSERT_FALSE(laid.empty());
+  EXPECT_EQ(laid.front(), phrase("president.you_play", {Arg("cards", group(8, 1))}));
+
+  // Leading with two jokers lays one.
+  myTurn(Stack{{{{4, 0}, kJoker, kJoker}, {{9, 0}}}});
+  EXPECT_EQ(after(key::Last), group(0, 1));
+  // Away from the turn the whole group is named.
+  table.game.to_act = 1;
+  EXPECT_EQ(after(key::First), group(4, 1));
+  EXPECT_EQ(after(key::Last), group(0, 2));
+}
+
 TEST_F(Keys, RefusedMovesAreExplained) {
   struct Case {
     char const* what;

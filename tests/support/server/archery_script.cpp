@@ -56,6 +56,7 @@ std::vector<TableMessage> ArcheryScript::receive(std::string const& from, nlohma
                            [&](std::string const& a) { return net::foldName(a) == net::foldName(from); });
     if (it == archers.end()) return out;
     scores[*it].out = true;
+    scores[*it].gaveUp = true;
     out.push_back(toAll({{"t", "archery_out"}, {"player", *it}, {"gave_up", true}}));
     if (turnOf(from)) next(out);
     return out;
@@ -143,8 +144,9 @@ void ArcheryScript::finish(std::vector<TableMessage>& out) {
     if (!scores[a].out && scores[a].total == scores[order.front()].total) winners.push_back(a);
   out.push_back(toAll({{"t", "archery_end"}, {"winners", winners}, {"ranking", ranking}}));
   for (auto const& a : archers)
-    out.push_back(
-        {a, {{"t", "archery_place"}, {"score", scores[a].total}, {"best", scores[a].total}, {"week", 1}, {"all", 1}}});
+    if (!scores[a].gaveUp)
+      out.push_back(
+          {a, {{"t", "archery_place"}, {"score", scores[a].total}, {"best", scores[a].total}, {"week", 1}, {"all", 1}}});
 }
 
 }  // namespace orv::test

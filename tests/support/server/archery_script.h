@@ -5,8 +5,8 @@
 // test gives, whatever the release time. It sends "archery_start",
 // "archery_round", "archery_turn", "archery_drawing" to the others while an
 // archer draws, "archery_shot", "archery_out" for an archer below the
-// round's requirement or giving up, then "archery_end" and each archer's
-// "archery_place"; "save_game" gets "archery_saved". A request from anyone
+// round's requirement or giving up, then "archery_end" and the
+// "archery_place" of each archer who did not give up; "save_game" gets "archery_saved". A request from anyone
 // but the archer whose turn it is gets an "account_error". The host's bots
 // shoot as soon as their turn comes.
 
@@ -46,6 +46,7 @@ class ArcheryScript : public TableGame {
   struct Archer {
     int total = 0;
     bool out = false;
+    bool gaveUp = false;  // a match given up enters no leaderboard: no place
   };
   bool turnOf(std::string const& name) const;
   // The archer whose turn it is shoots the next number of the list.

@@ -24,7 +24,7 @@ bool TableSeat::until(std::function<bool()> const& done, std::chrono::millisecon
   return server.waitFor(done, timeout, [this] { pump(); });
 }
 
-bool TableSeat::sitDown(std::string const& name, std::string const& game, Maker maker) {
+bool TableSeat::sitDown(std::string const& name, std::string const& game, Maker maker, int bots) {
   // The welcome screen gives way to the main menu by replacing itself.
   if (!until([&] { return host.display().title == phrase("platform.main_menu"); })) return false;
   server.addAccount(name, "secret");
@@ -34,6 +34,10 @@ bool TableSeat::sitDown(std::string const& name, std::string const& game, Maker 
   if (!until([&] { return online().loggedIn; })) return false;
   online().createTable(game, 8, false);
   if (!until([&] { return online().atTable; })) return false;
+  for (int i = 1; i <= bots; ++i) {
+    online().addBot();
+    if (!until([&] { return online().table.players.size() == static_cast<std::size_t>(1 + i); })) return false;
+  }
   online().startTable();
   if (!until([&] { return !online().gameEvents.empty(); })) return false;
   Context& ctx = context();

@@ -30,9 +30,10 @@ class TableSeat {
 
   TableSeat(TestHost& host, GameServer& server) : host(host), server(server) {}
 
-  // Signs `name` in (the account is made here) and opens the game's screen;
-  // false when a step did not happen in time.
-  bool sitDown(std::string const& name, std::string const& game, Maker maker);
+  // Signs `name` in (the account is made here), seats `bots` of the
+  // server's bots beside the player and opens the game's screen; false when
+  // a step did not happen in time.
+  bool sitDown(std::string const& name, std::string const& game, Maker maker, int bots = 0);
 
   // A frame of core time, in step with real time so that the network's
   // answers arrive within the client's time-outs.
