@@ -2,6 +2,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QBoxLayout>
 
 #include <vector>
 
@@ -89,6 +90,18 @@ QAccessibleInterface* factory(QString const& className, QObject* object) {
 }
 
 }  // namespace
+
+HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
+  auto* heading = new HeadingLabel(name, view);
+  QFont font = heading->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.5);
+  heading->setFont(font);
+  heading->setWordWrap(true);
+  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, heading);
+  heading->lower();  // first among the view's children: read first
+  return heading;
+}
 
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);

@@ -1,8 +1,11 @@
 #include "audio_list.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 #include <QPointer>
 #include <QTimer>
 
@@ -30,6 +33,7 @@ AudioList::AudioList(GameCore& core, bool autofocus, bool valueAfterLastComma, Q
   connect(&core_, &GameCore::focusRequested, this, [this] {
     if (autofocus_ && isVisible()) askFocus();
   });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 AudioList::~AudioList() { core_.withdrawList(lines_); }
@@ -37,11 +41,14 @@ AudioList::~AudioList() { core_.withdrawList(lines_); }
 void AudioList::setLabel(std::string const& label) { setAccessibleName(QString::fromStdString(label)); }
 
 std::optional<int> AudioList::selection() const {
+  if (suspended_) return *suspended_;
   int const row = currentRow();
   return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
+  bool const away = suspended_.has_value();
+  resume();
   bool const changed = lines != lines_;
   quiet_ = true;
   if (changed) {
@@ -71,6 +78,7 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   quiet_ = false;
   publish();
   if (moved) emit selectionChanged(wanted);
+  if (away) suspend();
 }
 
 void AudioList::clamp() {
@@ -110,6 +118,34 @@ void AudioList::showEvent(QShowEvent* event) {
   clamp();
   publish();
   if (autofocus_) askFocus();
+}
+
+void AudioList::focusInEvent(QFocusEvent* event) {
+  resume();  // before the view would make a row of its own current
+  QListWidget::focusInEvent(event);
+}
+
+void AudioList::followFocus(QWidget* now) {
+  if (!now) return;
+  if (now->window() == window())
+    resume();
+  else
+    suspend();
+}
+
+void AudioList::suspend() {
+  if (suspended_ || currentRow() < 0) return;
+  suspended_ = currentRow();
+  QSignalBlocker const quiet(this);
+  // The selection stays: only the current (focused) row goes.
+  selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void AudioList::resume() {
+  if (!suspended_) return;
+  int const row = *std::exchange(suspended_, std::nullopt);
+  QSignalBlocker const quiet(this);
+  if (row < count()) setCurrentRow(row);
 }
 
 void AudioList::hideEvent(QHideEvent* event) {

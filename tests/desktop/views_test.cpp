@@ -1,9 +1,12 @@
 #include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "game_view.h"
 #include "main_window.h"
 #include "root_view.h"
+#include "subtitles.h"
 #include "target_geometry.h"
 #include "target_view.h"
 
@@ -208,6 +212,37 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   settle();
   ASSERT_EQ(fakeCore().answers.size(), 2u);
   EXPECT_FALSE(fakeCore().answers[1].ok);
+}
+
+TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {
+  QFont font;
+  font.setPixelSize(16);
+  QString const longLine = QStringLiteral("Ann raises to forty chips, Bob calls, Carl folds and the dealer turns the river card");
+  QString const cut = desktop::fitLines(longLine, font, 200, 2);
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+  EXPECT_EQ(cut.count(QChar('\n')), 1) << "two lines";
+  for (QString const& line : cut.split(QChar('\n'))) EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), 200);
+  EXPECT_TRUE(longLine.startsWith(cut.split(QChar('\n')).front()));
+  EXPECT_EQ(desktop::fitLines(QStringLiteral("Ann folds"), font, 200, 2), QStringLiteral("Ann folds")) << "it fits";
+  EXPECT_EQ(desktop::fitLines(longLine, font, 2000, 2), longLine);
+}
+
+TEST_F(DesktopTest, CtrlCommaIsTheSettingsCommand) {
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QAction* command = window.settingsAction();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->text().toStdString(), core->settingsTitle() + "\u2026");
+  EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+  settle();
+  EXPECT_NE(core->settings(), nullptr);
+  ASSERT_NE(window.root()->settingsSheet(), nullptr);
+  window.root()->settingsSheet()->reject();
+  settle();
+  EXPECT_EQ(core->settings(), nullptr);
 }
 
 TEST_F(DesktopTest, QuittingAsksOnlyWhenThePlayerWantsIt) {
