@@ -1,5 +1,6 @@
 #include "audio_list.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
@@ -109,6 +110,12 @@ void AudioList::askFocus() {
 
 void AudioList::rowChanged(int row) {
   if (row >= 0 && currentItem() && !currentItem()->isSelected()) currentItem()->setSelected(true);
+  // A row made current from elsewhere (the screen reader, the core) while
+  // the focus is away: that row is the one to give back.
+  if (suspended_ && row >= 0) {
+    suspended_.reset();
+    suspend();
+  }
   publish();
   if (!quiet_ && row >= 0) emit selectionChanged(row);
 }
@@ -126,12 +133,26 @@ void AudioList::focusInEvent(QFocusEvent* event) {
 }
 
 void AudioList::followFocus(QWidget* now) {
-  if (!now) return;
-  if (now->window() == window())
-    resume();
-  else
+  // Focus in another window of the application: a sheet or a dialog.
+  if (now && now->window() != window())
     suspend();
+  else
+    resume();
 }
+
+namespace {
+
+// Screen readers keep the states they were told of: the row's focus is
+// told again, as it reads now.
+void focusStateChanged(AudioList* list, int row) {
+  QAccessible::State changed;
+  changed.focused = true;
+  QAccessibleStateChangeEvent event(list, changed);
+  event.setChild(row);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
 
 void AudioList::suspend() {
   if (suspended_ || currentRow() < 0) return;
@@ -139,13 +160,17 @@ void AudioList::suspend() {
   QSignalBlocker const quiet(this);
   // The selection stays: only the current (focused) row goes.
   selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  focusStateChanged(this, *suspended_);
 }
 
 void AudioList::resume() {
   if (!suspended_) return;
   int const row = *std::exchange(suspended_, std::nullopt);
   QSignalBlocker const quiet(this);
-  if (row < count()) setCurrentRow(row);
+  if (row < count()) {
+    setCurrentRow(row);
+    focusStateChanged(this, row);
+  }
 }
 
 void AudioList::hideEvent(QHideEvent* event) {

@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -212,6 +213,50 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   settle();
   ASSERT_EQ(fakeCore().answers.size(), 2u);
   EXPECT_FALSE(fakeCore().answers[1].ok);
+}
+
+TEST_F(DesktopTest, WhileASheetIsOpenOnlyItsControlReadsAsFocused) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Menu", {"one", "two"}, 1);
+  settle();
+  desktop::AudioList* list = window.root()->gameView()->list();
+  list->setFocus();
+  settle();
+  auto row = [&] { return QAccessible::queryAccessibleInterface(list)->child(1); };
+  ASSERT_NE(row(), nullptr);
+  EXPECT_TRUE(row()->state().focused);
+
+  fakeCore().duringUpdate = [] {
+    fakeCore().host.show_form(fakeCore().host.context, "Form", 0, nullptr, nullptr, nullptr, nullptr,
+                              reinterpret_cast<void*>(1));
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  desktop::FormSheet* sheet = window.root()->formSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+  settle();
+  EXPECT_NE(QApplication::focusWidget(), list);
+  EXPECT_FALSE(row()->state().focused) << "the menu's row beside the sheet's focus";
+  EXPECT_TRUE(row()->state().selected);
+  EXPECT_EQ(list->selection(), 1);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(sheet->findChild<QDialogButtonBox*>());
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->state().focused) << "the button box beside its button";
+
+  sheet->reject();
+  settle();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_TRUE(row()->state().focused);
+  EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
 }
 
 TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {

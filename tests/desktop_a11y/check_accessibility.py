@@ -167,11 +167,31 @@ def focused_nodes(app):
     return [n for n in all_nodes(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
 
 
+def chain(node):
+    names = []
+    while node is not None and len(names) < 8:
+        names.append("%s %r" % (node.getRoleName(), node.name))
+        node = node.parent
+    return " < ".join(names)
+
+
+def one_focused(app, where):
+    end = time.time() + 5
+    if os.environ.get("A11Y_NOCACHE"):
+        for n in all_nodes(app):
+            n.clear_cache()
+    while time.time() < end:
+        found = focused_nodes(app)
+        if len(found) == 1:
+            return found[0]
+        time.sleep(0.2)
+    fail("%s, %d controls read as focused: %s" % (where, len(found), "; ".join(chain(n) for n in found)))
+
+
 def check_single_focus(app, where):
     """Only the control with the keyboard focus reads as focused."""
-    focused = wait_for("one focused control in " + where, lambda: (lambda f: f if len(f) == 1 else None)(
-        focused_nodes(app)), 10)
-    print("%s: the one focused control is %r (%s)" % (where, focused[0].name, focused[0].getRoleName()))
+    focused = one_focused(app, where)
+    print("%s: the one focused control is %r (%s)" % (where, focused.name, focused.getRoleName()))
 
 
 def showing(node):
@@ -245,8 +265,7 @@ def check_settings_sheet(app, text):
     for _ in range(60):
         press(TAB)
         time.sleep(0.15)
-        now = wait_for("a focused control after Tab", lambda: (lambda f: f[0] if len(f) == 1 else None)(
-            focused_nodes(sheet)), 5)
+        now = one_focused(app, "after Tab from %r" % stops[-1:])
         if now.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == text["platform.language"]:
             break
         if not now.name or now.getRole() in (pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL):
@@ -298,8 +317,13 @@ def history_page(app, text):
 
 def check_history(app, text):
     page, words, caret = history_page(app, text)
+    end = time.time() + 5
+    while not page.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < end:
+        time.sleep(0.2)
     if not page.getState().contains(pyatspi.STATE_FOCUSED) or text["platform.welcome"] not in words:
-        fail("the history page reads %r, focused %s" % (words[:80], page.getState().contains(pyatspi.STATE_FOCUSED)))
+        fail("the history page reads %r, focused %s; focused: %s" % (
+            words[:80], page.getState().contains(pyatspi.STATE_FOCUSED),
+            "; ".join(chain(n) for n in focused_nodes(app))))
     if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
         fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
     print("history page: %s with a caret on the newest line" % page.getRoleName())
@@ -309,7 +333,8 @@ def check_history(app, text):
 def shots_in(words, text):
     said = [text[k] for k in text if re.match(r"archery\.(ten|miss)_\d+$", k)]
     points = re.compile(r"^\d+ points?\.$")
-    return [line for line in words.split("\n") if line.strip() in said or points.match(line.strip())]
+    lines = [re.sub(r" \d\d?:\d\d(:\d\d)?$", "", line.strip()) for line in words.split("\n")]  # the time said
+    return [line for line in lines if line in said or points.match(line)]
 
 
 def menu_with(app, row_text):

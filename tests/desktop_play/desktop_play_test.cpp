@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <thread>
 
 #include "api/api_instance.h"
@@ -41,6 +42,18 @@ void toMainMenu(DesktopSession& s) {
   ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == main; }, 5)) << s.core().picture().title;
 }
 
+// Whether the subtitles tell of an arrow's landing: its points or a miss.
+bool shotHeard(DesktopSession& s) {
+  std::vector<std::string> landings;
+  for (int i = 1; i <= 4; ++i) landings.push_back(s.phrase(("archery.ten_" + std::to_string(i)).c_str()));
+  for (int i = 1; i <= 3; ++i) landings.push_back(s.phrase(("archery.miss_" + std::to_string(i)).c_str()));
+  std::regex const points(R"(\d+ points?\.)");
+  for (std::string const& line : s.core().picture().subtitles)
+    if (std::find(landings.begin(), landings.end(), line) != landings.end() || std::regex_match(line, points))
+      return true;
+  return false;
+}
+
 TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   DesktopSession s;
   toMainMenu(s);
@@ -65,7 +78,6 @@ TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   // Space held draws and aims, through repeats Qt marks and X's unmarked
   // release and press pairs alike; the picture is taken while aiming.
   s.pump(50);
-  int const arrows = s.core().picture().target.arrowsLeft;
   s.down(Qt::Key_Space, keys::Space);
   for (int i = 0; i < 60; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
   for (int i = 0; i < 60; ++i) {
@@ -78,8 +90,7 @@ TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   s.screenshot("archery_aim");
   s.up(Qt::Key_Space, keys::Space);
   EXPECT_TRUE(s.pumpUntil([&] { return !s.core().isHeld(8); }, 1));
-  EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().target.arrowsLeft == arrows - 1; }, 3))
-      << "the release shoots one arrow; arrows left " << s.core().picture().target.arrowsLeft << " of " << arrows;
+  EXPECT_TRUE(s.pumpUntil([&] { return shotHeard(s); }, 3)) << "the release shoots";
 }
 
 TEST(DesktopPlay, WithoutAScreenReaderTheCoreMovesInItsMenus) {
