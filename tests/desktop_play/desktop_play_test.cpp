@@ -262,6 +262,8 @@ TEST_P(EveryGame, StartsInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
                          ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_intermediate", "skill", "archery.game",
+                                                    "platform.level_intermediate"},
                                            GameRoad{"archery_advanced", "skill", "archery.game",
                                                     "platform.level_advanced"},
                                            GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr},
@@ -269,6 +271,73 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
                                            GameRoad{"poker", "casino", "poker.name", nullptr},
                                            GameRoad{"president", "cards", "president.name", nullptr},
                                            GameRoad{"hangman", "puzzle", "hangman.name", nullptr}),
+                         [](auto const& info) { return std::string(info.param.id); });
+
+
+// The spoken lines since entry `from` of the history, without their times.
+std::vector<std::string> saidSince(DesktopSession& s, std::size_t from) {
+  std::vector<std::string> const entries = desktop::HistoryView::entries(orv_history_html(s.core().handle()));
+  std::vector<std::string> out;
+  std::regex const line(R"(<h3>(.*) \d\d?:\d\d(:\d\d)?</h3>)");
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(entries[i], m, line)) out.push_back(m[1]);
+  }
+  return out;
+}
+
+std::size_t historySize(DesktopSession& s) {
+  return desktop::HistoryView::entries(orv_history_html(s.core().handle())).size();
+}
+
+bool saidAnyOf(std::vector<std::string> const& said, std::vector<std::string> const& lines) {
+  for (std::string const& l : said)
+    if (std::find(lines.begin(), lines.end(), l) != lines.end()) return true;
+  return false;
+}
+
+class ArcheryLevel : public ::testing::TestWithParam<GameRoad> {};
+
+// A whole round at each level: three arrows drawn and shot with Space held,
+// to the round's spoken result.
+TEST_P(ArcheryLevel, PlaysARoundToItsResultInTheWindow) {
+  GameRoad const road = GetParam();
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game"})
+    ASSERT_TRUE(s.choose(s.phrase(line)));
+  ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  s.press(Qt::Key_B, keys::letter('b'));  // a bot joins
+  std::size_t const start = historySize(s);
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_start")));
+  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
+
+  std::string const turn = s.phrase("archery.online_your_arrow");
+  std::vector<std::string> results{s.phrase("archery.online_out_me"), s.phrase("archery.online_you_win"),
+                                   s.phrase("archery.online_you_tie"), s.phrase("archery.game_over")};
+  for (int i = 1; i <= 6; ++i) results.push_back(s.phrase(("archery.round_won_" + std::to_string(i)).c_str()));
+  for (int arrow = 1; arrow <= 3; ++arrow) {
+    std::string mine = turn;
+    mine.replace(mine.find("{n}"), 3, std::to_string(arrow));
+    ASSERT_TRUE(s.pumpUntil([&] { return saidAnyOf(saidSince(s, start), {mine}); }, 30)) << "no turn for arrow " << arrow << "; said: " << ::testing::PrintToString(saidSince(s, start));
+    std::size_t const before = historySize(s);
+    s.down(Qt::Key_Space, keys::Space);
+    for (int i = 0; i < 100; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
+    ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.aiming; }, 3)) << "arrow " << arrow;
+    s.up(Qt::Key_Space, keys::Space);
+    ASSERT_TRUE(s.pumpUntil([&] { return shotHeard(s) || !saidSince(s, before).empty(); }, 5));
+  }
+  EXPECT_TRUE(s.pumpUntil([&] { return saidAnyOf(saidSince(s, start), results); }, 30))
+      << "no result for the round; said: " << ::testing::PrintToString(saidSince(s, start));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ArcheryLevel,
+                         ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_intermediate", "skill", "archery.game",
+                                                    "platform.level_intermediate"},
+                                           GameRoad{"archery_advanced", "skill", "archery.game",
+                                                    "platform.level_advanced"}),
                          [](auto const& info) { return std::string(info.param.id); });
 
 }  // namespace
