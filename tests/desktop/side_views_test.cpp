@@ -210,6 +210,10 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   EXPECT_EQ(f.said, Strings{"Bob"}) << "the shell says the line it moved to";
   f.said.clear();
   QLineEdit* compose = view->compose();
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(compose);
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(field->text(QAccessible::Name).isEmpty());
+  EXPECT_TRUE(field->text(QAccessible::Description).isEmpty()) << "the name is not read twice";
   compose->setText("  \n ");
   QTest::keyClick(compose, Qt::Key_Return);
   compose->setText("  see you  ");
