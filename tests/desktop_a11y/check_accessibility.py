@@ -219,8 +219,12 @@ def choose(app, text):
         listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
                        any(r.name == text for r in rows(n)))
         return listing
-    listing = wait_for("a menu row %r" % text, row, 10)
-    index = [r.name for r in rows(listing)].index(text)
+    def found():
+        listing = row()
+        # The list may change between two reads (a bot sits down): read it once.
+        names = [r.name for r in rows(listing)] if listing is not None else []
+        return (listing, names.index(text)) if text in names else None
+    listing, index = wait_for("a menu row %r" % text, found, 10)
     select_row(listing, index)
     wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED), 10)
     time.sleep(0.3)
@@ -358,6 +362,7 @@ def check_held_space(app, text):
         choose(app, text[line])
     time.sleep(0.5)
     press(KEY_B)  # a bot joins
+    time.sleep(1)
     choose(app, text["platform.table_start"])
     wait_for("the match (no menu list)", lambda: find(
         app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None, 10)
