@@ -54,15 +54,21 @@ class AccountMenu final : public OnlineMenu {
  private:
   static void fillAll(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.account_fill_all")); }
 
-  std::string remembered(Context& ctx) const { return ctx.online ? ctx.online->ownName : std::string(); }
+  // The signed-in name, else the name last typed in this menu (after a
+  // refused sign-in the player corrects the password, not the name).
+  std::string remembered(Context& ctx) const {
+    std::string own = ctx.online ? ctx.online->ownName : std::string();
+    return own.empty() ? typedName_ : own;
+  }
 
   void signIn(Context& ctx) {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
                   formField(lang, "platform.field_password", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
-    ask(ctx, lang.get("platform.login"), std::move(fields), [](Context& c, Fields const& f) {
+    ask(ctx, lang.get("platform.login"), std::move(fields), [this](Context& c, Fields const& f) {
       if (f.size() < 3 || !c.online) return;
+      typedName_ = f[0].value;
       if (f[0].value.empty() || f[1].value.empty()) return fillAll(c);
       c.online->login(f[0].value, f[1].value, f[2].checked);
     });
@@ -89,8 +95,9 @@ class AccountMenu final : public OnlineMenu {
                   formField(lang, "platform.field_new_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
-    ask(ctx, lang.get("platform.forgot_password"), std::move(fields), [](Context& c, Fields const& f) {
+    ask(ctx, lang.get("platform.forgot_password"), std::move(fields), [this](Context& c, Fields const& f) {
       if (f.size() < 5 || !c.online) return;
+      typedName_ = f[0].value;
       std::string const key = bareKey(f[1].value);
       if (f[0].value.empty() || key.empty()) return fillAll(c);
       if (!checkNewPassword(*c.speech, *c.lang, f[2].value, f[3].value)) return;
@@ -102,6 +109,8 @@ class AccountMenu final : public OnlineMenu {
     if (ctx.online) ctx.online->disconnect();
     returnToParent(ctx);
   }
+
+  std::string typedName_;  // never a password
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QBoxLayout>
 
 #include <vector>
 
@@ -79,16 +80,41 @@ class VolumeAccessible : public QAccessibleWidget, public QAccessibleValueInterf
   QVariant minimumStepSize() const override { return slider()->singleStep(); }
 };
 
+// A dialog's buttons: the box takes the default button as its focus proxy,
+// and would read as focused beside the button itself.
+class ButtonBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ButtonBoxAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
+  }
+};
+
 QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String(HeadingLabel::staticMetaObject.className())) return new HeadingAccessible(widget);
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
+  if (className == QLatin1String("QDialogButtonBox")) return new ButtonBoxAccessible(widget);
   return nullptr;
 }
 
 }  // namespace
+
+HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
+  auto* heading = new HeadingLabel(name, view);
+  QFont font = heading->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.5);
+  heading->setFont(font);
+  heading->setWordWrap(true);
+  if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, heading);
+  heading->lower();  // first among the view's children: read first
+  return heading;
+}
 
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);

@@ -21,6 +21,10 @@ class HeadingLabel : public QLabel {
   }
 };
 
+// Puts the view's name at the top of a side view as its heading, large and
+// bold, first in reading order (as the game view shows its screen's title).
+HeadingLabel* addViewHeading(QWidget* view, QString const& name);
+
 // Installs the factory for HeadingLabel, GameView and VolumeSlider; once
 // per process.
 void installAccessibility();

@@ -1,8 +1,12 @@
 #include "audio_list.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 #include <QPointer>
 #include <QTimer>
 
@@ -30,6 +34,7 @@ AudioList::AudioList(GameCore& core, bool autofocus, bool valueAfterLastComma, Q
   connect(&core_, &GameCore::focusRequested, this, [this] {
     if (autofocus_ && isVisible()) askFocus();
   });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 AudioList::~AudioList() { core_.withdrawList(lines_); }
@@ -37,11 +42,14 @@ AudioList::~AudioList() { core_.withdrawList(lines_); }
 void AudioList::setLabel(std::string const& label) { setAccessibleName(QString::fromStdString(label)); }
 
 std::optional<int> AudioList::selection() const {
+  if (suspended_) return *suspended_;
   int const row = currentRow();
   return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
+  bool const away = suspended_.has_value();
+  resume();
   bool const changed = lines != lines_;
   quiet_ = true;
   if (changed) {
@@ -71,6 +79,7 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   quiet_ = false;
   publish();
   if (moved) emit selectionChanged(wanted);
+  if (away) suspend();
 }
 
 void AudioList::clamp() {
@@ -101,6 +110,12 @@ void AudioList::askFocus() {
 
 void AudioList::rowChanged(int row) {
   if (row >= 0 && currentItem() && !currentItem()->isSelected()) currentItem()->setSelected(true);
+  // A row made current from elsewhere (the screen reader, the core) while
+  // the focus is away: that row is the one to give back.
+  if (suspended_ && row >= 0) {
+    suspended_.reset();
+    suspend();
+  }
   publish();
   if (!quiet_ && row >= 0) emit selectionChanged(row);
 }
@@ -110,6 +125,52 @@ void AudioList::showEvent(QShowEvent* event) {
   clamp();
   publish();
   if (autofocus_) askFocus();
+}
+
+void AudioList::focusInEvent(QFocusEvent* event) {
+  resume();  // before the view would make a row of its own current
+  QListWidget::focusInEvent(event);
+}
+
+void AudioList::followFocus(QWidget* now) {
+  // Focus in another window of the application: a sheet or a dialog.
+  if (now && now->window() != window())
+    suspend();
+  else
+    resume();
+}
+
+namespace {
+
+// Screen readers keep the states they were told of: the row's focus is
+// told again, as it reads now.
+void focusStateChanged(AudioList* list, int row) {
+  QAccessible::State changed;
+  changed.focused = true;
+  QAccessibleStateChangeEvent event(list, changed);
+  event.setChild(row);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+void AudioList::suspend() {
+  if (suspended_ || currentRow() < 0) return;
+  suspended_ = currentRow();
+  QSignalBlocker const quiet(this);
+  // The selection stays: only the current (focused) row goes.
+  selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  focusStateChanged(this, *suspended_);
+}
+
+void AudioList::resume() {
+  if (!suspended_) return;
+  int const row = *std::exchange(suspended_, std::nullopt);
+  QSignalBlocker const quiet(this);
+  if (row < count()) {
+    setCurrentRow(row);
+    focusStateChanged(this, row);
+  }
 }
 
 void AudioList::hideEvent(QHideEvent* event) {

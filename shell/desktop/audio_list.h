@@ -5,6 +5,9 @@
 // the mouse, the screen reader, the keyboard routing, or the list itself
 // when it keeps its selection within its rows). While shown, the list is
 // GameCore's active list, through which the keyboard routing moves it.
+// While the focus is in another window (a sheet, a dialog) the list has no
+// current row, so that its row does not read as focused beside the real
+// focus; the row comes back with the focus.
 
 #include <QListWidget>
 
@@ -40,18 +43,25 @@ class AudioList : public QListWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void clamp();
   void publish();
   void askFocus();
   void rowChanged(int row);
+  // Takes the current row away while the focus is in another window, and
+  // gives it back, without a word to the owner.
+  void followFocus(QWidget* now);
+  void suspend();
+  void resume();
 
   GameCore& core_;
   bool const autofocus_;
   bool const valueAfterLastComma_;
   std::vector<std::string> lines_;
   bool quiet_ = false;  // the owner's own changes are not reported back
+  std::optional<int> suspended_;  // the current row, while the focus is away
 };
 
 // The label and value a screen reader reads for a row; an empty value when

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -55,9 +56,35 @@ std::string roleName(QAccessible::Role role) {
   }
 }
 
+KeyInput inputOf(QKeyEvent const& e) {
+  KeyInput key;
+  key.press = e.type() == QEvent::KeyPress;
+  key.autoRepeat = e.isAutoRepeat();
+  key.qtKey = e.key();
+  key.code = keyCodeOf({e.key(), static_cast<int>(e.nativeScanCode()), e.modifiers().testFlag(Qt::KeypadModifier)});
+  key.modifiers = modifiersOf(e.modifiers());
+  key.name = QKeySequence(e.key()).toString(QKeySequence::PortableText).toStdString();
+  return key;
+}
+
+// The same event marked as a repeat (or not).
+std::unique_ptr<QKeyEvent> copyOf(QKeyEvent const& e, bool autoRepeat) {
+  auto copy = std::make_unique<QKeyEvent>(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                                          e.nativeModifiers(), e.text(), autoRepeat,
+                                          static_cast<quint16>(e.count()), e.device());
+  copy->setTimestamp(e.timestamp());
+  return copy;
+}
+
 }  // namespace
 
-DesktopKeyboard::DesktopKeyboard(GameCore& core, QObject* parent) : QObject(parent), core_(core) {}
+DesktopKeyboard::DesktopKeyboard(GameCore& core, QObject* parent) : QObject(parent), core_(core) {
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&releaseTimer_, &QTimer::timeout, this, &DesktopKeyboard::flushRelease);
+}
+
+DesktopKeyboard::~DesktopKeyboard() = default;
 
 void DesktopKeyboard::install(QWindow* window) {
   if (window_ || !window) return;
@@ -66,7 +93,10 @@ void DesktopKeyboard::install(QWindow* window) {
   // No key stays down in the core while another application has the keyboard.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     bool const active = state == Qt::ApplicationActive;
-    if (!active) pressed_.clear();
+    if (!active) {
+      flushRelease();
+      pressed_.clear();
+    }
     core_.setWindowActive(active);
   });
 }
@@ -93,17 +123,42 @@ FocusInfo DesktopKeyboard::focusNow() {
 }
 
 bool DesktopKeyboard::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+  if (watched != window_ || replaying_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
     return QObject::eventFilter(watched, event);
   auto* e = static_cast<QKeyEvent*>(event);
-  KeyInput key;
-  key.press = e->type() == QEvent::KeyPress;
-  key.autoRepeat = e->isAutoRepeat();
-  key.qtKey = e->key();
-  key.code = keyCodeOf({e->key(), static_cast<int>(e->nativeScanCode()), e->modifiers().testFlag(Qt::KeypadModifier)});
-  key.modifiers = modifiersOf(e->modifiers());
-  key.name = QKeySequence(e->key()).toString(QKeySequence::PortableText).toStdString();
-  return handle(key, focusNow());
+  if (pendingRelease_) {
+    QKeyEvent const& held = *pendingRelease_;
+    bool const repeat = e->type() == QEvent::KeyPress && e->key() == held.key() &&
+                        e->nativeScanCode() == held.nativeScanCode() && e->timestamp() >= held.timestamp() &&
+                        e->timestamp() - held.timestamp() <= kRepeatGapMs;
+    if (repeat) {
+      // The release and this press are the window system's auto-repeat.
+      releaseTimer_.stop();
+      pendingRelease_.reset();
+      deliver(*copyOf(*e, true));
+      return true;
+    }
+    flushRelease();
+  }
+  if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat()) {
+    pendingRelease_ = copyOf(*e, false);
+    releaseTimer_.start(kReleaseWaitMs);
+    return true;
+  }
+  return handle(inputOf(*e), focusNow());
+}
+
+void DesktopKeyboard::flushRelease() {
+  releaseTimer_.stop();
+  if (auto const held = std::move(pendingRelease_)) deliver(*held);
+}
+
+void DesktopKeyboard::deliver(QKeyEvent const& event) {
+  if (handle(inputOf(event), focusNow()) || !window_) return;
+  std::unique_ptr<QKeyEvent> const copy = copyOf(event, event.isAutoRepeat());
+  replaying_ = true;
+  QCoreApplication::sendEvent(window_, copy.get());
+  replaying_ = false;
 }
 
 bool DesktopKeyboard::handle(KeyInput const& key, FocusInfo const& focus) {

@@ -12,17 +12,23 @@
 //
 // A key's release sends the action its press sent, whatever modifiers are
 // held by then; the releases of the window system's auto-repeat are never
-// sent. Key presses are written to the core's log, but never while a text
+// sent. X's auto-repeat gives a held key as a release and a press with the
+// same time, which Qt does not always mark: a release is held back for a
+// moment, and when a press of the same key at the same time follows, the
+// two are one repeat. Key presses are written to the core's log, but never while a text
 // field has the focus or a dialog is open.
 
 #include <QObject>
+#include <QTimer>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "key_translation.h"
 
+class QKeyEvent;
 class QWindow;
 
 namespace orv::desktop {
@@ -53,6 +59,12 @@ class DesktopKeyboard : public QObject {
 
  public:
   explicit DesktopKeyboard(GameCore& core, QObject* parent = nullptr);
+  ~DesktopKeyboard() override;
+
+  // How long a release waits for the press of an auto-repeat, and how far
+  // apart (ms of the window system's time) the two may be.
+  static constexpr int kReleaseWaitMs = 25;
+  static constexpr unsigned long kRepeatGapMs = 2;
 
   // Watches the window's key events and the application's activity.
   void install(QWindow* window);
@@ -63,11 +75,18 @@ class DesktopKeyboard : public QObject {
   // The focus of the application now.
   static FocusInfo focusNow();
 
+  // A release is held back, waiting for a press of auto-repeat.
+  bool releasePending() const { return pendingRelease_ != nullptr; }
+  // Delivers the held-back release now.
+  void flushRelease();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool route(KeyInput const& key, FocusInfo const& focus);
+  // Routes a window event; when it is not taken it goes on to the widgets.
+  void deliver(QKeyEvent const& event);
   bool inGame(KeyInput const& key, FocusInfo const& focus);
   bool inSideView(KeyInput const& key, FocusInfo const& focus);
   // The list and voice-panel keys of a side view; true when taken.
@@ -79,6 +98,9 @@ class DesktopKeyboard : public QObject {
   QWindow* window_ = nullptr;
   std::set<int> consumed_;        // codes whose press was taken: their release is taken too
   std::map<int, int> pressed_;    // codes whose press went to the core, with its action
+  std::unique_ptr<QKeyEvent> pendingRelease_;
+  QTimer releaseTimer_;
+  bool replaying_ = false;  // an event sent on to the widgets passes the filter
 };
 
 }  // namespace orv::desktop

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "audio_choice.h"
+#include "accessibility.h"
 #include "audio_list.h"
 #include "button_menu.h"
 #include "confirmation.h"
@@ -25,6 +26,8 @@ FriendsView::FriendsView(GameCore& core, QWidget* parent)
       people_(new AudioList(core, false, false, this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
+  installAccessibility();
+  addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Friends).value_or("")));
   auto* form = new QFormLayout;
   form->addRow(text(core_.phrase("platform.friends_section")), sections_);
   layout->addLayout(form);

@@ -140,8 +140,11 @@ void GameCore::updateWindowTitle() {
   {
     InCore in(depth_);
     if (view_ == PlatformView::Game) {
-      std::string const top = orv_title(core);
-      title = top.empty() ? "Orvane" : "Orvane - " + top;
+      // Menus (the casino's, a table's) have no screen title: their
+      // heading names them.
+      std::string top = orv_title(core);
+      if (top.empty()) top = picture_.title;
+      title = top.empty() || top == "Orvane" ? "Orvane" : "Orvane - " + top;
     } else {
       title = orv_view_name(core, coreViewIndex(view_));
     }
@@ -443,13 +446,21 @@ void GameCore::closeStreamWindow(bool play) {
     whenFree([this, play] { closeStreamWindow(play); });
     return;
   }
-  StreamDraft const draft = std::move(*streamWindow_);
-  streamWindow_.reset();
-  std::string const url = draft.chosenUrl();
+  std::string const url = streamWindow_->chosenUrl();
   if (play && !url.empty()) {
-    InCore in(depth_);
-    host::playStream(handle_, url, draft.forWhom);
+    bool played = false;
+    {
+      InCore in(depth_);
+      played = host::playStream(handle_, url, streamWindow_->forWhom);
+    }
+    if (!played) {
+      // Said by now; the sheet stays with what was typed, and the reason.
+      streamWindow_->refusal = phrase(host::streamRefusalKey(url));
+      emit streamWindowChanged();
+      return;
+    }
   }
+  streamWindow_.reset();
   emit streamWindowChanged();
 }
 

@@ -159,7 +159,8 @@ class GameCore : public QObject {
   StreamDraft* streamWindow() { return streamWindow_ ? &*streamWindow_ : nullptr; }
   // Opens the sheet (not over another sheet).
   void openStreamWindow();
-  // Closes it, and when playing plays the chosen address; a refusal is said.
+  // Closes it, and when playing plays the chosen address; a refused address
+  // is said and keeps the sheet open, with the reason in the draft.
   void closeStreamWindow(bool play);
   // Forgets a remembered station; the selection stays on the same place,
   // or the last one.

@@ -1,5 +1,6 @@
 #include "history_view.h"
 
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -43,13 +44,21 @@ std::vector<std::string> HistoryView::entries(std::string const& page) {
   return out;
 }
 
-HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextBrowser(parent), core_(core) {
-  setOpenLinks(false);
-  setOpenExternalLinks(false);
-  // The caret moves with the keys, and the screen reader reads where it is.
+std::string HistoryView::styleOf(std::string const& page) {
+  std::size_t const open = page.find("<style>");
+  if (open == std::string::npos) return {};
+  std::size_t const from = open + 7;
+  std::size_t const close = page.find("</style>", from);
+  return close == std::string::npos ? std::string() : page.substr(from, close - from);
+}
+
+HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextEdit(parent), core_(core) {
+  // A read-only text field: the screen reader knows it as text and follows
+  // the caret, which moves with the keys.
+  setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   setAccessibleName(QString::fromStdString(core_.viewName(PlatformView::History).value_or("")));
-  setContentsMargins(10, 10, 10, 10);
+  document()->setDocumentMargin(10);
   connect(&core_, &GameCore::historyCountChanged, this, [this] { sync(false); });
   connect(&core_, &GameCore::settingsTitleChanged, this, [this] { sync(false); });
   connect(&core_, &GameCore::focusRequested, this, [this] {
@@ -66,9 +75,12 @@ void HistoryView::sync(bool force) {
     focusNewest();
     return;
   }
-  std::vector<std::string> const all = entries(core_.historyHtml());
+  std::string const page = core_.historyHtml();
+  std::vector<std::string> const all = entries(page);
   if (!loaded_) {
     loaded_ = true;
+    // The page's weights and indents: spoken lines are not bold.
+    document()->setDefaultStyleSheet(QString::fromStdString(styleOf(page)));
     setHtml(joined(all, 0));
     shown_ = all.size();
   } else {
@@ -89,7 +101,7 @@ void HistoryView::sync(bool force) {
 }
 
 void HistoryView::showEvent(QShowEvent* event) {
-  QTextBrowser::showEvent(event);
+  QTextEdit::showEvent(event);
   if (event->spontaneous()) return;  // the window came back, not the view
   bottomWanted_ = true;
   // Once shown: the focus is taken on the next turn, not during the switch.
@@ -106,6 +118,11 @@ void HistoryView::focusNewest() {
   last.movePosition(QTextCursor::StartOfBlock);
   setTextCursor(last);
   ensureCursorVisible();
+  toBottom();
+  // Once the page is laid out again, down to its end (margin included).
+  QTimer::singleShot(0, this, &HistoryView::toBottom);
 }
+
+void HistoryView::toBottom() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 
 }  // namespace orv::desktop

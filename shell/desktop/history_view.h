@@ -1,12 +1,12 @@
 #pragma once
 // The history view: the core's spoken history, read back as a page of
-// headings (a game, a part of it, a spoken line) in a read-only text view
-// whose caret the screen reader follows. The page is set once; lines spoken
+// headings (a game, a part of it, a spoken line) in a read-only text field
+// whose caret the screen reader follows, styled as the core's page asks. The page is set once; lines spoken
 // later are appended at its end, and the whole list is set again only when
 // the language changed or the new lines cannot be taken from the page's end.
 // Each showing, and each focus request, puts the caret on the newest entry.
 
-#include <QTextBrowser>
+#include <QTextEdit>
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace orv::desktop {
 
 class GameCore;
 
-class HistoryView : public QTextBrowser {
+class HistoryView : public QTextEdit {
   Q_OBJECT
 
  public:
@@ -26,6 +26,8 @@ class HistoryView : public QTextBrowser {
   void sync(bool force);
   // The entries (h1 to h3 elements) of a page, in order.
   static std::vector<std::string> entries(std::string const& page);
+  // The page's own style sheet (its first style element), empty when none.
+  static std::string styleOf(std::string const& page);
   std::size_t shownEntries() const { return shown_; }
 
  protected:
@@ -33,6 +35,7 @@ class HistoryView : public QTextBrowser {
 
  private:
   void focusNewest();
+  void toBottom();
 
   GameCore& core_;
   bool loaded_ = false;

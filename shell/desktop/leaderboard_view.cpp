@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "audio_choice.h"
+#include "accessibility.h"
 #include "audio_list.h"
 #include "game_core.h"
 
@@ -30,6 +31,8 @@ LeaderboardView::LeaderboardView(GameCore& core, QWidget* parent)
       board_(new AudioList(core, false, false, this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
+  installAccessibility();
+  addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Leaderboard).value_or("")));
   auto* form = new QFormLayout;
   form->addRow(QString::fromStdString(core_.phrase("platform.leaderboard_mode")), mode_);
   form->addRow(QString::fromStdString(core_.phrase("platform.leaderboard_game")), game_);

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   orv::shell::QuitSignals quitSignals;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+  // No display name: Qt would add it to every window title, which already
+  // names the product.
   QApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
 
   std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

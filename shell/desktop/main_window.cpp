@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -17,6 +18,17 @@ MainWindow::MainWindow(GameCore& core, Confirm confirm, QWidget* parent)
   setWindowTitle(QString::fromStdString(core_.windowTitle()));
   connect(&core_, &GameCore::windowTitleChanged, this,
           [this] { setWindowTitle(QString::fromStdString(core_.windowTitle())); });
+
+  // The desktop's usual settings command.
+  settings_ = new QAction(this);
+  settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  settings_->setShortcutContext(Qt::WindowShortcut);
+  settings_->setMenuRole(QAction::PreferencesRole);
+  auto const name = [this] { settings_->setText(QString::fromStdString(core_.settingsTitle()) + QChar(0x2026)); };
+  name();
+  connect(&core_, &GameCore::settingsTitleChanged, this, name);
+  connect(settings_, &QAction::triggered, &core_, &GameCore::openSettings);
+  addAction(settings_);
 }
 
 bool MainWindow::confirmQuit() {

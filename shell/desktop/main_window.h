@@ -1,11 +1,14 @@
 #pragma once
 // The application's window: the root view, its title from GameCore, the
-// question before quitting (unless the core asked to quit or the player
-// switched it off), and the maximized window the player may prefer.
+// "Settings…" command on Ctrl+, that opens the settings sheet, the question
+// before quitting (unless the core asked to quit or the player switched it
+// off), and the maximized window the player may prefer.
 
 #include <QMainWindow>
 
 #include <functional>
+
+class QAction;
 
 namespace orv::desktop {
 
@@ -23,6 +26,7 @@ class MainWindow : public QMainWindow {
 
   explicit MainWindow(GameCore& core, Confirm confirm = {}, QWidget* parent = nullptr);
   RootView* root() const { return root_; }
+  QAction* settingsAction() const { return settings_; }
 
   // Whether the window may close now (the quit question).
   bool confirmQuit();
@@ -38,6 +42,7 @@ class MainWindow : public QMainWindow {
   GameCore& core_;
   Confirm confirm_;
   RootView* root_;
+  QAction* settings_;
 };
 
 }  // namespace orv::desktop

@@ -1,9 +1,11 @@
 #include "messages_view.h"
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include "accessibility.h"
 #include "audio_list.h"
 #include "game_core.h"
 
@@ -74,14 +76,21 @@ MessagesView::MessagesView(GameCore& core, QWidget* parent)
       compose_(new QLineEdit(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
+  installAccessibility();
+  addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Messages).value_or("")));
   contacts_->setMinimumHeight(120);
   layout->addWidget(contacts_);
   layout->addWidget(conversation_, 1);
-  layout->addWidget(compose_);
   contacts_->setLabel(core_.phrase("platform.messages_contacts"));
   conversation_->setAccessibleName(text(core_.phrase("platform.messages_conversation")));
+  // A caption rather than a placeholder, which the field would also give
+  // as its description: the name would be read twice.
   QString const write = text(core_.phrase("platform.messages_write"));
-  compose_->setPlaceholderText(write);
+  auto* caption = new QLabel(write, this);
+  caption->setTextFormat(Qt::PlainText);
+  caption->setBuddy(compose_);
+  layout->addWidget(caption);
+  layout->addWidget(compose_);
   compose_->setAccessibleName(write);
   connect(compose_, &QLineEdit::textChanged, this, &MessagesView::limit);
   connect(compose_, &QLineEdit::returnPressed, this, &MessagesView::submit);

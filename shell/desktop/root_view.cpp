@@ -1,5 +1,7 @@
 #include "root_view.h"
 
+#include <QTimer>
+
 #include "form_sheet.h"
 #include "friends_view.h"
 #include "game_core.h"
@@ -61,6 +63,7 @@ void RootView::followForm() {
     sheet_ = nullptr;
     old->blockSignals(true);
     old->close();
+    backToWindow();
   }
   if (form && !sheet_) {
     sheet_ = new FormSheet(core_, *form, window());
@@ -70,7 +73,10 @@ void RootView::followForm() {
 
 void RootView::followSettings() {
   if (!core_.settings()) {
-    if (settings_) settings_->close();
+    if (settings_) {
+      settings_->close();
+      backToWindow();
+    }
     return;
   }
   if (settings_) return;
@@ -80,12 +86,23 @@ void RootView::followSettings() {
 
 void RootView::followStreamWindow() {
   if (!core_.streamWindow()) {
-    if (stream_) stream_->close();
+    if (stream_) {
+      stream_->close();
+      backToWindow();
+    }
     return;
   }
   if (stream_) return;
   stream_ = new StreamSheet(core_, window());
   stream_->open();
+}
+
+void RootView::backToWindow() {
+  // The keyboard goes back to the main window, where the focus was (the
+  // window system may leave no window active).
+  QTimer::singleShot(0, this, [this] {
+    if (!core_.sheetOpen() && window()->isVisible()) window()->activateWindow();
+  });
 }
 
 }  // namespace orv::desktop

@@ -3,7 +3,8 @@
 // a side view built afresh each time it is chosen), and the sheets the core
 // asks for over it. Each sheet follows its GameCore state: shown while
 // there is one, closed (and never answered twice) when it is gone; a form
-// replaced by another gives way to it.
+// replaced by another gives way to it. When a sheet goes, the main window
+// takes the keyboard back.
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -37,6 +38,7 @@ class RootView : public QStackedWidget {
   void followForm();
   void followSettings();
   void followStreamWindow();
+  void backToWindow();
 
   GameCore& core_;
   GameView* game_;

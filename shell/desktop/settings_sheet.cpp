@@ -149,6 +149,8 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   scroll->setWidget(page);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes from control to control: the unnamed area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scroll, 1);
 
   auto* buttons = new QDialogButtonBox(this);

@@ -24,6 +24,7 @@ struct StreamDraft {
   std::string address;
   bool canShare = false;  // the player may play it for the table; fixed when made
   int forWhom = 0;        // 0 the player alone, 1 the table
+  std::string refusal;    // why the last address was refused, when it was
 
   // Read from the core: the first station selected, when there is one.
   static StreamDraft read(orv_handle* core);

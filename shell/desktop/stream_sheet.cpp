@@ -66,6 +66,11 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
     });
   }
   layout->addLayout(form);
+  refusal_ = new QLabel(this);
+  refusal_->setTextFormat(Qt::PlainText);
+  refusal_->setWordWrap(true);
+  refusal_->hide();
+  layout->addWidget(refusal_);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(phrase("platform.cancel"), QDialogButtonBox::RejectRole);
@@ -100,6 +105,8 @@ void StreamSheet::present() {
   list_->clear();
   for (StreamDraft::Remembered const& r : d->remembered) list_->addItem(QString::fromStdString(r.label));
   list_->setCurrentRow(d->selection ? *d->selection : -1);
+  refusal_->setText(QString::fromStdString(d->refusal));
+  refusal_->setVisible(!d->refusal.empty());
   showing_ = false;
 }
 
@@ -143,8 +150,14 @@ void StreamSheet::askRemoval() {
 
 void StreamSheet::answer(bool play) {
   if (answered_) return;
+  if (play) {
+    // Closed from the root view once the station plays; a refused address
+    // leaves the sheet as it is.
+    core_.closeStreamWindow(true);
+    return;
+  }
   answered_ = true;
-  core_.closeStreamWindow(play);
+  core_.closeStreamWindow(false);
   if (isVisible()) close();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The most recent spoken lines under the game, oldest first: the last one
 // large and white, the others small and grey, on a dark rounded box that
-// stays (empty) when nothing was said. Hidden from the screen reader, which
-// hears them spoken.
+// stays (empty) when nothing was said. A line too long for its room (six
+// lines for the last, two for the others) is cut and ends with "…". Hidden
+// from the screen reader, which hears them spoken.
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
 
 #include <string>
@@ -12,6 +15,10 @@
 class QVBoxLayout;
 
 namespace orv::desktop {
+
+// The text as shown in at most `maxLines` lines of this width: when it
+// needs more, the last one is cut and ends with "…" on a line of its own.
+QString fitLines(QString const& text, QFont const& font, int width, int maxLines);
 
 class Subtitles : public QWidget {
   Q_OBJECT

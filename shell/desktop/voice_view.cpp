@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "accessibility.h"
 #include "audio_list.h"
 #include "game_core.h"
 
@@ -11,6 +12,8 @@ VoiceView::VoiceView(GameCore& core, QWidget* parent)
     : QWidget(parent), core_(core), list_(new AudioList(core, true, true, this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
+  installAccessibility();
+  addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Voice).value_or("")));
   layout->addWidget(list_, 1);
   list_->setLabel(core_.phrase("platform.voice_people"));
   connect(list_, &AudioList::selectionChanged, this, [this](int row) { selection_ = row; });

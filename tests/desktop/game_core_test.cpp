@@ -244,6 +244,10 @@ TEST_F(DesktopTest, TheWindowTitleFollowsTheTopScreenTenTimesASecond) {
   fakeCore().topTitle = "";
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(core->windowTitle(), "Orvane");
+  // A menu has no screen title: the title names what its heading names.
+  showMenu("Casino", {"a table"}, 0);
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane - Casino");
 }
 
 TEST_F(DesktopTest, SpeechAndQuittingFromTheCore) {

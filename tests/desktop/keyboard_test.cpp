@@ -1,4 +1,11 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 #include <QtCore/qnamespace.h>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +188,47 @@ TEST_F(KeyboardTest, PressesAreLoggedButNeverFromATextFieldOrADialog) {
   press(Qt::Key_Q, keys::letter('q'), kCtrl);
   ASSERT_EQ(fakeCore().logged.size(), 1u);
   EXPECT_EQ(fakeCore().logged[0], "desktop key 45 (K) ctrl in game, focus none, passed on");
+}
+
+TEST_F(KeyboardTest, XAutoRepeatsReleaseAndPressAtOneTimeAreOneHeldKey) {
+  QWidget widget;
+  widget.show();
+  ASSERT_NE(widget.windowHandle(), nullptr);
+  keyboard->install(widget.windowHandle());
+  auto send = [&](QEvent::Type type, ulong time) {
+    QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, static_cast<quint32>(keys::Space), 0, 0, QStringLiteral(" "));
+    e.setTimestamp(time);
+    QCoreApplication::sendEvent(widget.windowHandle(), &e);
+  };
+  auto waitForRelease = [&] {
+    for (int i = 0; i < 500 && keyboard->releasePending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      QCoreApplication::processEvents();
+    }
+  };
+  struct Case {
+    char const* what;
+    std::vector<std::pair<QEvent::Type, ulong>> events;
+    std::vector<std::string> inputs;
+  };
+  auto const press = QEvent::KeyPress, release = QEvent::KeyRelease;
+  Case const cases[] = {
+      {"held through three repeats",
+       {{press, 1000}, {release, 1500}, {press, 1500}, {release, 1540}, {press, 1541}, {release, 1580}, {press, 1580},
+        {release, 1700}},
+       {"orv_input 8 1 0", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 0 0"}},
+      {"pressed twice",
+       {{press, 2000}, {release, 2100}, {press, 2110}, {release, 2200}},
+       {"orv_input 8 1 0", "orv_input 8 0 0", "orv_input 8 1 0", "orv_input 8 0 0"}},
+  };
+  for (Case const& c : cases) {
+    fakeCore().clearCalls();
+    for (auto const& [type, time] : c.events) send(type, time);
+    EXPECT_TRUE(keyboard->releasePending()) << c.what << ": the last release waits";
+    waitForRelease();
+    EXPECT_EQ(inputs(), c.inputs) << c.what;
+    EXPECT_FALSE(core->isHeld(8)) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -229,11 +230,25 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
   EXPECT_EQ(fakeCore().callsOf("orv_stream_play").back(), "orv_stream_play HTTP://blocked.test/ 1");
   EXPECT_EQ(fakeCore().said.back(), "platform.account_stream_refused");
 
-  sheet = openStreams();
-  sheet->address()->setText("radio.test");
-  QTest::keyClick(sheet->address(), Qt::Key_Return);
+  // A refused address stays in the sheet, with the reason under it.
+  struct Refused {
+    char const* typed;
+    char const* reason;
+  } const refused[] = {{"ftp://bad", "platform.stream_bad_address"}, {"radio.test", "platform.stream_bad_address"}};
+  for (Refused const& r : refused) {
+    ASSERT_EQ(root->streamSheet(), sheet) << r.typed;
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->address()->setText(r.typed);
+    QTest::keyClick(sheet->address(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fakeCore().said.back(), r.reason);
+    EXPECT_EQ(sheet->address()->text().toStdString(), r.typed);
+    EXPECT_EQ(sheet->refusal()->text().toStdString(), r.reason);
+    EXPECT_FALSE(sheet->refusal()->isHidden());
+  }
+  ASSERT_TRUE(core->streamWindow());
+  sheet->reject();
   settle();
-  EXPECT_EQ(fakeCore().said.back(), "platform.stream_bad_address");
 
   // Escape, or closing it any other way: nothing plays.
   std::size_t const plays = fakeCore().callsOf("orv_stream_play").size();

@@ -1,10 +1,12 @@
 // The four side views and the history page over the fake core, as the
 // window shows them, with the keys routed as the window routes them.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -208,6 +210,10 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   EXPECT_EQ(f.said, Strings{"Bob"}) << "the shell says the line it moved to";
   f.said.clear();
   QLineEdit* compose = view->compose();
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(compose);
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(field->text(QAccessible::Name).isEmpty());
+  EXPECT_TRUE(field->text(QAccessible::Description).isEmpty()) << "the name is not read twice";
   compose->setText("  \n ");
   QTest::keyClick(compose, Qt::Key_Return);
   compose->setText("  see you  ");
@@ -295,6 +301,55 @@ TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLangu
   EXPECT_EQ(view->textCursor().block().text().toStdString(), "Bob se couche 10:02");
 }
 
+TEST_F(SideViewTest, TheHistoryPageIsTextWithThePagesWeightsAndEndsOnItsNewestLine) {
+  FakeCore& f = fakeCore();
+  std::string page = "<html><head><style>h1{font-size:1.3em}h3{font-weight:normal;margin-left:2em}</style></head>"
+                     "<body><div id=\"m\">\n<h1>Poker 10:00</h1>\n";
+  for (int i = 0; i < 80; ++i) page += "<h3>Ann bets " + std::to_string(i) + "</h3>\n";
+  f.historyPage = page + "</div></body></html>";
+  f.historyCount = 81;
+  auto* view = show<desktop::HistoryView>(PlatformView::History);
+  ASSERT_NE(view, nullptr);
+  settle();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::EditableText);
+  EXPECT_TRUE(a->state().readOnly);
+  ASSERT_NE(a->textInterface(), nullptr) << "the caret is read as in text";
+  EXPECT_EQ(view->document()->documentMargin(), 10);
+
+  QTextBlock const game = view->document()->firstBlock();
+  QTextBlock const line = view->document()->lastBlock();
+  EXPECT_EQ(line.text().toStdString(), "Ann bets 79");
+  EXPECT_GT(game.charFormat().fontWeight(), QFont::Normal) << "a game's heading stands out";
+  EXPECT_EQ(QTextCursor(line).charFormat().fontWeight(), QFont::Normal) << "spoken lines are not bold";
+  EXPECT_GT(line.blockFormat().leftMargin(), 0) << "and are indented";
+
+  QScrollBar* bar = view->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "scrolled down to the newest line";
+}
+
+TEST_F(SideViewTest, EachSideViewShowsItsNameAsAHeadingReadFirst) {
+  struct Case {
+    PlatformView view;
+    int number;
+  } const cases[] = {{PlatformView::Messages, 2}, {PlatformView::Voice, 3}, {PlatformView::Friends, 4},
+                     {PlatformView::Leaderboard, 0}};
+  for (Case const& c : cases) {
+    auto* view = show<QWidget>(c.view);
+    ASSERT_NE(view, nullptr) << c.number;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->childCount(), 0);
+    QAccessibleInterface* first = a->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->role(), QAccessible::Heading) << c.number;
+    EXPECT_EQ(first->text(QAccessible::Name).toStdString(), "view " + std::to_string(c.number));
+    EXPECT_TRUE(qobject_cast<QWidget*>(first->object())->isVisible());
+  }
+}
+
 TEST(HistoryEntries, EachHeadingIsOneEntryAndNothingElseIs) {
   std::string const page =
       "<html><head><title>History</title><style>h1,h2{}</style></head><body><div id=\"m\">\n"
@@ -302,6 +357,8 @@ TEST(HistoryEntries, EachHeadingIsOneEntryAndNothingElseIs) {
   EXPECT_EQ(desktop::HistoryView::entries(page),
             (Strings{"<h1>Game 1</h1>", "<h2>Part</h2>", "<h3>a line\nwith a break</h3>"}));
   EXPECT_TRUE(desktop::HistoryView::entries("<h1>open").empty());
+  EXPECT_EQ(desktop::HistoryView::styleOf(page), "h1,h2{}");
+  EXPECT_EQ(desktop::HistoryView::styleOf("<style>open"), "");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include "game_view.h"
 #include "main_window.h"
 #include "root_view.h"
+#include "subtitles.h"
 #include "target_geometry.h"
 #include "target_view.h"
 
@@ -208,6 +213,81 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   settle();
   ASSERT_EQ(fakeCore().answers.size(), 2u);
   EXPECT_FALSE(fakeCore().answers[1].ok);
+}
+
+TEST_F(DesktopTest, WhileASheetIsOpenOnlyItsControlReadsAsFocused) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Menu", {"one", "two"}, 1);
+  settle();
+  desktop::AudioList* list = window.root()->gameView()->list();
+  list->setFocus();
+  settle();
+  auto row = [&] { return QAccessible::queryAccessibleInterface(list)->child(1); };
+  ASSERT_NE(row(), nullptr);
+  EXPECT_TRUE(row()->state().focused);
+
+  fakeCore().duringUpdate = [] {
+    fakeCore().host.show_form(fakeCore().host.context, "Form", 0, nullptr, nullptr, nullptr, nullptr,
+                              reinterpret_cast<void*>(1));
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  desktop::FormSheet* sheet = window.root()->formSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+  settle();
+  EXPECT_NE(QApplication::focusWidget(), list);
+  EXPECT_FALSE(row()->state().focused) << "the menu's row beside the sheet's focus";
+  EXPECT_TRUE(row()->state().selected);
+  EXPECT_EQ(list->selection(), 1);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(sheet->findChild<QDialogButtonBox*>());
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->state().focused) << "the button box beside its button";
+
+  sheet->reject();
+  settle();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_TRUE(row()->state().focused);
+  EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
+}
+
+TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {
+  QFont font;
+  font.setPixelSize(16);
+  QString const longLine = QStringLiteral("Ann raises to forty chips, Bob calls, Carl folds and the dealer turns the river card");
+  QString const cut = desktop::fitLines(longLine, font, 200, 2);
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+  EXPECT_EQ(cut.count(QChar('\n')), 1) << "two lines";
+  for (QString const& line : cut.split(QChar('\n'))) EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), 200);
+  EXPECT_TRUE(longLine.startsWith(cut.split(QChar('\n')).front()));
+  EXPECT_EQ(desktop::fitLines(QStringLiteral("Ann folds"), font, 200, 2), QStringLiteral("Ann folds")) << "it fits";
+  EXPECT_EQ(desktop::fitLines(longLine, font, 2000, 2), longLine);
+}
+
+TEST_F(DesktopTest, CtrlCommaIsTheSettingsCommand) {
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QAction* command = window.settingsAction();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->text().toStdString(), core->settingsTitle() + "\u2026");
+  EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+  settle();
+  EXPECT_NE(core->settings(), nullptr);
+  ASSERT_NE(window.root()->settingsSheet(), nullptr);
+  window.root()->settingsSheet()->reject();
+  settle();
+  EXPECT_EQ(core->settings(), nullptr);
 }
 
 TEST_F(DesktopTest, QuittingAsksOnlyWhenThePlayerWantsIt) {

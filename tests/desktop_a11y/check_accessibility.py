@@ -12,12 +12,18 @@ keyboard (XTest through the accessibility registry) it then opens the
 settings sheet and a form sheet of the core and checks what a screen reader
 reads of their controls: a heading, combo boxes read as their label (by
 relation) and their value, sliders with their percent, text fields with
-their label and text.
+their label and text; that Tab goes through named controls only and that
+one control alone reads as focused while a sheet is open. Then it opens
+the history page (text with a caret) and an archery match, where Space is
+held for two seconds with X's auto-repeat on: the bow is drawn and its
+release shoots one arrow.
 
 Usage: check_accessibility.py PROGRAM RESOURCES_LANG_FILE
 """
 
+import ctypes
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -114,11 +120,78 @@ def select_row(listing, index):
     fail("no way to select a row; the row's actions are %r" % names)
 
 
-RETURN, ESCAPE = 36, 9  # X key codes
+RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_B = 36, 9, 23, 65, 37, 14, 10, 56  # X key codes
 
 
 def press(keycode):
     pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_PRESSRELEASE)
+
+
+def hold(keycode, seconds):
+    pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_PRESS)
+    time.sleep(seconds)
+    pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_RELEASE)
+
+
+def ctrl(keycode):
+    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_PRESS)
+    press(keycode)
+    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_RELEASE)
+
+
+def auto_repeat_on():
+    """X's key auto-repeat, as on a desktop: a held key comes as releases and
+    presses."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("no X display for auto-repeat")
+    x11.XAutoRepeatOn(display)
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def all_nodes(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        yield from all_nodes(node.getChildAtIndex(i), depth + 1)
+
+
+def focused_nodes(app):
+    return [n for n in all_nodes(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
+def chain(node):
+    names = []
+    while node is not None and len(names) < 8:
+        names.append("%s %r" % (node.getRoleName(), node.name))
+        node = node.parent
+    return " < ".join(names)
+
+
+def one_focused(app, where):
+    end = time.time() + 5
+    if os.environ.get("A11Y_NOCACHE"):
+        for n in all_nodes(app):
+            n.clear_cache()
+    while time.time() < end:
+        found = focused_nodes(app)
+        if len(found) == 1:
+            return found[0]
+        time.sleep(0.2)
+    fail("%s, %d controls read as focused: %s" % (where, len(found), "; ".join(chain(n) for n in found)))
+
+
+def check_single_focus(app, where):
+    """Only the control with the keyboard focus reads as focused."""
+    focused = one_focused(app, where)
+    print("%s: the one focused control is %r (%s)" % (where, focused.name, focused.getRoleName()))
 
 
 def showing(node):
@@ -146,8 +219,12 @@ def choose(app, text):
         listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
                        any(r.name == text for r in rows(n)))
         return listing
-    listing = wait_for("a menu row %r" % text, row, 10)
-    index = [r.name for r in rows(listing)].index(text)
+    def found():
+        listing = row()
+        # The list may change between two reads (a bot sits down): read it once.
+        names = [r.name for r in rows(listing)] if listing is not None else []
+        return (listing, names.index(text)) if text in names else None
+    listing, index = wait_for("a menu row %r" % text, found, 10)
     select_row(listing, index)
     wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED), 10)
     time.sleep(0.3)
@@ -185,6 +262,24 @@ def check_settings_sheet(app, text):
             fail("no button %r" % text[key])
     print("settings sheet: heading, language %r labelled %r, music %r" %
           (language.name, labelled_by(language), music.description))
+    check_single_focus(app, "the settings sheet")
+
+    # Tab goes round the sheet's controls, each with a name, and back.
+    stops = []
+    for _ in range(60):
+        press(TAB)
+        time.sleep(0.15)
+        now = one_focused(app, "after Tab from %r" % stops[-1:])
+        if now.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == text["platform.language"]:
+            break
+        if not now.name or now.getRole() in (pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL):
+            fail("Tab stops on %s %r after %r" % (now.getRoleName(), now.name, stops[-3:]))
+        stops.append(now.name)
+    else:
+        fail("Tab never came back to the language: %r" % stops)
+    if text["platform.cancel"] not in stops or text["platform.ok"] not in stops:
+        fail("Tab missed the buttons: %r" % stops)
+    print("settings sheet: Tab goes through %d named controls and back" % len(stops))
     press(ESCAPE)
     wait_for("the settings sheet to close", lambda: dialog_named(app, text["platform.settings"]) is None, 10)
 
@@ -210,8 +305,77 @@ def check_form_sheet(app, text):
     if not typed.isdigit() or not field.getState().contains(pyatspi.STATE_FOCUSED):
         fail("the form's field holds %r, focused %s" % (typed, field.getState().contains(pyatspi.STATE_FOCUSED)))
     print("form sheet %r: field %r holding %r" % (form.name, field.name, typed))
+    check_single_focus(app, "the form sheet")
     press(ESCAPE)
     wait_for("the form sheet to close", lambda: not showing(form), 10)
+
+
+def history_page(app, text):
+    ctrl(KEY_5)
+    page = wait_for("the history page", lambda: find(
+        app, lambda n: n.name == text["platform.view_history"] and showing(n) and
+        n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)), 10)
+    content = page.queryText()
+    return page, content.getText(0, -1), content.caretOffset
+
+
+def check_history(app, text):
+    page, words, caret = history_page(app, text)
+    end = time.time() + 5
+    while not page.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < end:
+        time.sleep(0.2)
+    if not page.getState().contains(pyatspi.STATE_FOCUSED) or text["platform.welcome"] not in words:
+        fail("the history page reads %r, focused %s; focused: %s" % (
+            words[:80], page.getState().contains(pyatspi.STATE_FOCUSED),
+            "; ".join(chain(n) for n in focused_nodes(app))))
+    if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
+        fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
+    print("history page: %s with a caret on the newest line" % page.getRoleName())
+    ctrl(KEY_1)
+
+
+def shots_in(words, text):
+    said = [text[k] for k in text if re.match(r"archery\.(ten|miss)_\d+$", k)]
+    points = re.compile(r"^\d+ points?\.$")
+    lines = [re.sub(r" \d\d?:\d\d(:\d\d)?$", "", line.strip()) for line in words.split("\n")]  # the time said
+    return [line for line in lines if line in said or points.match(line)]
+
+
+def menu_with(app, row_text):
+    return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and
+                any(r.name == row_text for r in rows(n)))
+
+
+def back_to_main_menu(app, text):
+    for _ in range(8):
+        if menu_with(app, text["platform.games"]) is not None:
+            return
+        press(ESCAPE)
+        time.sleep(0.7)
+    wait_for("the main menu", lambda: menu_with(app, text["platform.games"]), 5)
+
+
+def check_held_space(app, text):
+    back_to_main_menu(app, text)
+    for line in ("platform.games", "platform.table_create", "platform.category_skill", "archery.game",
+                 "platform.level_beginner"):
+        choose(app, text[line])
+    time.sleep(0.5)
+    press(KEY_B)  # a bot joins
+    time.sleep(1)
+    choose(app, text["platform.table_start"])
+    wait_for("the match (no menu list)", lambda: find(
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None, 10)
+    time.sleep(3)
+    auto_repeat_on()
+    hold(SPACE, 2.0)
+    time.sleep(1.5)
+    page, words, _ = history_page(app, text)
+    shots = shots_in(words, text)
+    if len(shots) != 1:
+        fail("holding Space for two seconds shot %d arrows: %r; the page ends %r" % (len(shots), shots, words[-300:]))
+    print("archery: Space held two seconds under auto-repeat shot one arrow: %r" % shots[0])
+    ctrl(KEY_1)
 
 
 def main():
@@ -255,6 +419,8 @@ def main():
         press(RETURN)
         check_settings_sheet(app, text)
         check_form_sheet(app, text)
+        check_history(app, text)
+        check_held_space(app, text)
     finally:
         child.terminate()
         try:

@@ -5,16 +5,19 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <thread>
 
 #include "api/api_instance.h"
 #include "audio_list.h"
 #include "target_view.h"
 #include "desktop_session.h"
+#include "form_sheet.h"
 #include "game_view.h"
 #include "key_translation.h"
 #include "net/online_client.h"
@@ -39,6 +42,18 @@ void toMainMenu(DesktopSession& s) {
   ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == main; }, 5)) << s.core().picture().title;
 }
 
+// Whether the subtitles tell of an arrow's landing: its points or a miss.
+bool shotHeard(DesktopSession& s) {
+  std::vector<std::string> landings;
+  for (int i = 1; i <= 4; ++i) landings.push_back(s.phrase(("archery.ten_" + std::to_string(i)).c_str()));
+  for (int i = 1; i <= 3; ++i) landings.push_back(s.phrase(("archery.miss_" + std::to_string(i)).c_str()));
+  std::regex const points(R"(\d+ points?\.)");
+  for (std::string const& line : s.core().picture().subtitles)
+    if (std::find(landings.begin(), landings.end(), line) != landings.end() || std::regex_match(line, points))
+      return true;
+  return false;
+}
+
 TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   DesktopSession s;
   toMainMenu(s);
@@ -60,15 +75,22 @@ TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
   EXPECT_TRUE(s.window().root()->gameView()->target()->isVisible());
 
-  // Space held draws and aims; the picture is taken while aiming.
+  // Space held draws and aims, through repeats Qt marks and X's unmarked
+  // release and press pairs alike; the picture is taken while aiming.
   s.pump(50);
   s.down(Qt::Key_Space, keys::Space);
-  for (int i = 0; i < 120; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
+  for (int i = 0; i < 60; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
+  for (int i = 0; i < 60; ++i) {
+    s.repeatUnmarked(Qt::Key_Space, keys::Space);
+    ASSERT_TRUE(s.core().isHeld(8)) << "let go at repeat " << i;
+  }
   EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().target.aiming; }, 3));
   std::string const game = s.screenshot("game_in_progress");
   EXPECT_GT(QFileInfo(QString::fromStdString(game)).size(), 1000);
+  s.screenshot("archery_aim");
   s.up(Qt::Key_Space, keys::Space);
   EXPECT_TRUE(s.pumpUntil([&] { return !s.core().isHeld(8); }, 1));
+  EXPECT_TRUE(s.pumpUntil([&] { return shotHeard(s); }, 3)) << "the release shoots";
 }
 
 TEST(DesktopPlay, WithoutAScreenReaderTheCoreMovesInItsMenus) {
@@ -93,6 +115,8 @@ TEST(DesktopPlay, TheSettingsLineOpensTheSheetAndTheSideViewsShowTheCoresLists) 
   desktop::SettingsSheet* sheet = s.window().root()->settingsSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->language()->itemText(1).toStdString(), "Français");
+  s.pump(2);
+  s.screenshot("settings_sheet", sheet);
   orv_handle* core = s.core().handle();
   EXPECT_EQ(sheet->volume(6)->value(), orv_get_volume(core, 5));
   sheet->volume(6)->setValue(150);
@@ -109,6 +133,8 @@ TEST(DesktopPlay, TheSettingsLineOpensTheSheetAndTheSideViewsShowTheCoresLists) 
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(s.core().leaderboardMode(), "offline");
   EXPECT_FALSE(board->board()->lines().empty());
+  s.pump(2);
+  s.screenshot("side_view_leaderboard");
 
   // Ctrl+5: the spoken history, every entry of the core's page.
   s.press(Qt::Key_5, 14, Qt::ControlModifier);
@@ -118,6 +144,8 @@ TEST(DesktopPlay, TheSettingsLineOpensTheSheetAndTheSideViewsShowTheCoresLists) 
   EXPECT_GT(history->shownEntries(), 3u);
   EXPECT_EQ(history->shownEntries(), desktop::HistoryView::entries(orv_history_html(core)).size());
   EXPECT_TRUE(history->toPlainText().contains(QString::fromStdString(s.phrase("platform.welcome"))));
+  s.pump(2);
+  s.screenshot("history_page");
 }
 
 TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
@@ -134,6 +162,58 @@ TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
   EXPECT_EQ((*hello)["language"], "en");
   EXPECT_TRUE(server.waitFor([&] { return s.core().handle()->online->status == net::Status::Connected; },
                              std::chrono::seconds(10), inRealTime));
+}
+
+TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  DesktopSession s({.server = server.url()});
+  auto const inRealTime = [&](std::function<bool()> const& done, int seconds = 10) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      if (done()) return true;
+      s.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.online")));
+  ASSERT_TRUE(inRealTime([&] { return s.core().picture().title == s.phrase("platform.account_menu"); }))
+      << s.core().picture().title;
+
+  // Sign in: the form sheet's fields typed, OK clicked; the answer is the
+  // name the sheet held before typing.
+  auto const signIn = [&](char const* password) -> std::optional<std::string> {
+    if (!s.choose(s.phrase("platform.login"))) return std::nullopt;
+    if (!inRealTime([&] { return s.window().root()->formSheet() != nullptr; }, 3)) return std::nullopt;
+    desktop::FormSheet* sheet = s.window().root()->formSheet();
+    QList<QLineEdit*> const fields = sheet->findChildren<QLineEdit*>();
+    if (fields.size() != 2) return std::nullopt;
+    std::string const shownName = fields[0]->text().toStdString();
+    if (!fields[1]->text().isEmpty()) return "a password was kept";
+    if (fields[0]->text().isEmpty()) fields[0]->setText(QStringLiteral("Ann"));
+    fields[1]->setText(QString::fromUtf8(password));
+    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+      if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+    return shownName;
+  };
+  EXPECT_EQ(signIn("wrong-one"), std::optional<std::string>(""));
+  std::string const refused = s.phrase("platform.account_wrong_credentials");
+  ASSERT_TRUE(inRealTime([&] {
+    auto const& said = s.core().picture().subtitles;
+    return std::find(said.begin(), said.end(), refused) != said.end();
+  })) << "no refusal heard";
+  EXPECT_EQ(s.window().root()->formSheet(), nullptr);
+
+  // The form comes back with the name typed before, never the password.
+  EXPECT_EQ(signIn("secret1234"), std::optional<std::string>("Ann"));
+  ASSERT_TRUE(inRealTime([&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
+  ASSERT_TRUE(inRealTime([&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
+      << s.core().picture().title;
+  inRealTime([] { return false; }, 1);  // the title follows ten times a second
+  EXPECT_EQ(s.window().windowTitle().toStdString(), "Orvane - " + s.core().picture().title)
+      << "the casino's title names it";
 }
 
 }  // namespace
@@ -182,6 +262,8 @@ TEST_P(EveryGame, StartsInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
                          ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_intermediate", "skill", "archery.game",
+                                                    "platform.level_intermediate"},
                                            GameRoad{"archery_advanced", "skill", "archery.game",
                                                     "platform.level_advanced"},
                                            GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr},
@@ -189,6 +271,73 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
                                            GameRoad{"poker", "casino", "poker.name", nullptr},
                                            GameRoad{"president", "cards", "president.name", nullptr},
                                            GameRoad{"hangman", "puzzle", "hangman.name", nullptr}),
+                         [](auto const& info) { return std::string(info.param.id); });
+
+
+// The spoken lines since entry `from` of the history, without their times.
+std::vector<std::string> saidSince(DesktopSession& s, std::size_t from) {
+  std::vector<std::string> const entries = desktop::HistoryView::entries(orv_history_html(s.core().handle()));
+  std::vector<std::string> out;
+  std::regex const line(R"(<h3>(.*) \d\d?:\d\d(:\d\d)?</h3>)");
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(entries[i], m, line)) out.push_back(m[1]);
+  }
+  return out;
+}
+
+std::size_t historySize(DesktopSession& s) {
+  return desktop::HistoryView::entries(orv_history_html(s.core().handle())).size();
+}
+
+bool saidAnyOf(std::vector<std::string> const& said, std::vector<std::string> const& lines) {
+  for (std::string const& l : said)
+    if (std::find(lines.begin(), lines.end(), l) != lines.end()) return true;
+  return false;
+}
+
+class ArcheryLevel : public ::testing::TestWithParam<GameRoad> {};
+
+// A whole round at each level: three arrows drawn and shot with Space held,
+// to the round's spoken result.
+TEST_P(ArcheryLevel, PlaysARoundToItsResultInTheWindow) {
+  GameRoad const road = GetParam();
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game"})
+    ASSERT_TRUE(s.choose(s.phrase(line)));
+  ASSERT_TRUE(s.choose(s.phrase(road.level)));
+  s.press(Qt::Key_B, keys::letter('b'));  // a bot joins
+  std::size_t const start = historySize(s);
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_start")));
+  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
+
+  std::string const turn = s.phrase("archery.online_your_arrow");
+  std::vector<std::string> results{s.phrase("archery.online_out_me"), s.phrase("archery.online_you_win"),
+                                   s.phrase("archery.online_you_tie"), s.phrase("archery.game_over")};
+  for (int i = 1; i <= 6; ++i) results.push_back(s.phrase(("archery.round_won_" + std::to_string(i)).c_str()));
+  for (int arrow = 1; arrow <= 3; ++arrow) {
+    std::string mine = turn;
+    mine.replace(mine.find("{n}"), 3, std::to_string(arrow));
+    ASSERT_TRUE(s.pumpUntil([&] { return saidAnyOf(saidSince(s, start), {mine}); }, 30)) << "no turn for arrow " << arrow << "; said: " << ::testing::PrintToString(saidSince(s, start));
+    std::size_t const before = historySize(s);
+    s.down(Qt::Key_Space, keys::Space);
+    for (int i = 0; i < 100; ++i) s.down(Qt::Key_Space, keys::Space, Qt::NoModifier, true);
+    ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.aiming; }, 3)) << "arrow " << arrow;
+    s.up(Qt::Key_Space, keys::Space);
+    ASSERT_TRUE(s.pumpUntil([&] { return shotHeard(s) || !saidSince(s, before).empty(); }, 5));
+  }
+  EXPECT_TRUE(s.pumpUntil([&] { return saidAnyOf(saidSince(s, start), results); }, 30))
+      << "no result for the round; said: " << ::testing::PrintToString(saidSince(s, start));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ArcheryLevel,
+                         ::testing::Values(GameRoad{"archery", "skill", "archery.game", "platform.level_beginner"},
+                                           GameRoad{"archery_intermediate", "skill", "archery.game",
+                                                    "platform.level_intermediate"},
+                                           GameRoad{"archery_advanced", "skill", "archery.game",
+                                                    "platform.level_advanced"}),
                          [](auto const& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -64,15 +64,32 @@ bool DesktopSession::pumpUntil(std::function<bool()> const& done, double seconds
   return done();
 }
 
-void DesktopSession::down(int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat) {
-  QKeyEvent event(QEvent::KeyPress, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), repeat);
+void DesktopSession::send(QEvent::Type type, int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat) {
+  QKeyEvent event(type, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), repeat);
+  // The window system's time, in ms, goes with the core's.
+  event.setTimestamp(static_cast<ulong>(now_ * 1000));
   QCoreApplication::sendEvent(window_->windowHandle(), &event);
+}
+
+void DesktopSession::down(int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat) {
+  send(QEvent::KeyPress, qtKey, code, mods, repeat);
   pump();
 }
 
 void DesktopSession::up(int qtKey, int code, Qt::KeyboardModifiers mods) {
-  QKeyEvent event(QEvent::KeyRelease, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), false);
-  QCoreApplication::sendEvent(window_->windowHandle(), &event);
+  send(QEvent::KeyRelease, qtKey, code, mods, false);
+  // Nothing follows the release: it goes out once it has waited for a
+  // press of auto-repeat.
+  while (keyboard_->releasePending()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QCoreApplication::processEvents();
+  }
+  pump();
+}
+
+void DesktopSession::repeatUnmarked(int qtKey, int code) {
+  send(QEvent::KeyRelease, qtKey, code, Qt::NoModifier, false);
+  send(QEvent::KeyPress, qtKey, code, Qt::NoModifier, false);
   pump();
 }
 
@@ -98,10 +115,11 @@ bool DesktopSession::choose(std::string const& text) {
   return true;
 }
 
-std::string DesktopSession::screenshot(std::string const& name) {
+std::string DesktopSession::screenshot(std::string const& name, QWidget* of) {
   QDir().mkpath(QStringLiteral(ORV_SCREENSHOTS_DIR));
   std::string const path = std::string(ORV_SCREENSHOTS_DIR) + "/" + name + ".png";
-  EXPECT_TRUE(window_->grab().save(QString::fromStdString(path))) << path;
+  QWidget* const shown = of ? of : window_.get();
+  EXPECT_TRUE(shown->grab().save(QString::fromStdString(path))) << path;
   return path;
 }
 

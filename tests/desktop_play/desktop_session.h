@@ -4,6 +4,7 @@
 // the core's network and radio through the desktop's shared links, and keys
 // sent to the window as the window system sends them.
 
+#include <QEvent>
 #include <QtCore/qnamespace.h>
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "game_core.h"
 #include "main_window.h"
 #include "support/temp_dir.h"
+
+class QWidget;
 
 namespace orv::host {
 class NetHost;
@@ -45,12 +48,18 @@ class DesktopSession {
   void press(int qtKey, int code, Qt::KeyboardModifiers mods = Qt::NoModifier);
   void down(int qtKey, int code, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false);
   void up(int qtKey, int code, Qt::KeyboardModifiers mods = Qt::NoModifier);
+  // X's auto-repeat of a held key: a release and a press at the same time,
+  // neither marked as a repeat.
+  void repeatUnmarked(int qtKey, int code);
   // Chooses the menu line with this text, moving to it with Home and Down.
   bool choose(std::string const& text);
-  // Saves a picture of the window in the build tree's screenshots folder.
-  std::string screenshot(std::string const& name);
+  // Saves a picture of the window (or of a sheet) in the build tree's
+  // screenshots folder.
+  std::string screenshot(std::string const& name, QWidget* of = nullptr);
 
  private:
+  void send(QEvent::Type type, int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat);
+
   TempDir data_;
   double now_ = 1000;
   std::shared_ptr<host::NetHost> net_;

@@ -127,6 +127,25 @@ TEST_F(AccountMenuTest, AnswersOfTheServer) {
   EXPECT_EQ(ctx.screens.size(), 2u);  // in the account menu's place
 }
 
+TEST_F(AccountMenuTest, AfterARefusedSignInTheFormComesBackWithTheNameButNotThePassword) {
+  choose(0);
+  answerForm(true, {"Ann", "wrong"}, {false});
+  takeSent();
+  receive({{"t", "account_error"}, {"code", "wrong_credentials"}});
+  frame();
+  EXPECT_EQ(heard(), Strings{phrase("platform.account_wrong_credentials")});
+  forms.clear();
+  choose(0);
+  choose(2);
+  ASSERT_EQ(forms.size(), 2u);
+  for (AskedForm const& form : forms) {
+    SCOPED_TRACE(form.title);
+    ASSERT_GE(form.fields.size(), 3u);
+    EXPECT_EQ(form.fields[0].value, "Ann");
+    for (std::size_t i = 1; i < form.fields.size(); ++i) EXPECT_EQ(form.fields[i].value, "") << i;
+  }
+}
+
 TEST_F(AccountMenuTest, RegisteredOpensTheRecoveryKeyInItsPlace) {
   receive({{"t", "registered"}, {"name", "Ann"}, {"token", "tok"}, {"recovery", ""}});
   receive({{"t", "casino"}});
