@@ -71,6 +71,7 @@ FormRequest makeFormRequest(char const* title, int count, char const* const* lab
 FormAnswer runForm(FormRequest const& form, FormIo const& io) {
   FormAnswer answer;
   if (!form.title.empty()) io.tell(form.title);
+  if (!form.fields.empty() && !io.cancelHint.empty()) io.tell(io.cancelHint);
   for (FormField const& field : form.fields) {
     std::string text = field.text;
     int number = field.number;

@@ -1,7 +1,7 @@
 #pragma once
 // A form the core asks for, put to the player as a row of line prompts: a
 // text for each text field, yes or no for a check box, a number for a
-// choice. An empty answer keeps what the field held.
+// choice. An empty answer keeps what the field held; Escape cancels the form.
 
 #include <functional>
 #include <optional>
@@ -44,6 +44,8 @@ struct FormIo {
   // The player's words for yes and no.
   std::string yes;
   std::string no;
+  // How to cancel, told once before a form's first prompt.
+  std::string cancelHint;
 };
 
 FormAnswer runForm(FormRequest const& form, FormIo const& io);

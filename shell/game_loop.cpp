@@ -17,6 +17,7 @@
 #include "key_actions.h"
 #include "key_reader.h"
 #include "printed_line.h"
+#include "settings_menu.h"
 #include "side_views.h"
 #include "side_lists.h"
 #include "speech_out.h"
@@ -47,6 +48,7 @@ class GameLoop {
                                    [this](std::string const& question) { return confirm(question); }}) {}
 
   void run() {
+    reader_.setLineFeedIsCtrlJ(terminal_.isTerminal());
     last_ = Clock::now();
     auto next = last_ + kTick;
     auto lastByte = last_;
@@ -162,7 +164,8 @@ class GameLoop {
   }
 
   // In a side view the menu keys move in its list; silence and the mixer
-  // still reach the core; every other key does nothing.
+  // still reach the core; inviting and joining an invitation act on the
+  // game, which is shown first; every other key does nothing.
   void sideViewKey(KeyEvent const& key) {
     if (key.kind == KeyKind::Release) return;
     int const action = actionFor(key);
@@ -171,6 +174,10 @@ class GameLoop {
       afterCoreCall();
     } else if (action == 12 || action == 15 || action == 16 || action == 17 || action == 45) {
       send({{action, true, key.kind == KeyKind::Repeat}, {action, false, false}});
+    } else if ((action == 25 || action == 26) && key.kind == KeyKind::Press) {
+      views_.select(1);
+      afterCoreCall();
+      send({{action, true, false}, {action, false, false}});
     }
   }
 
@@ -216,6 +223,15 @@ class GameLoop {
       answer(form);
     }
     if (std::exchange(state_.streamWindow, false) && !done()) chooseStation();
+    if (std::exchange(state_.settingsMenu, false) && !done()) settingsMenu();
+  }
+
+  void settingsMenu() {
+    runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
+    last_ = Clock::now();
+    // The menu that opened it says its line again, in the language now set.
+    orv_refresh(core_);
+    afterCoreCall();
   }
 
   // Lines typed in the terminal, for a form or the radio window. Keys held
@@ -235,6 +251,7 @@ class GameLoop {
     };
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");
+    io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
     return io;
   }
 

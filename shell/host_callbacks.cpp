@@ -34,10 +34,7 @@ void stopSpeech(void* context) {
 
 void showCaption(void*, char const* text) { printLine(textOf(text)); }
 
-void openSettings(void* context) {
-  HostState& s = stateOf(context);
-  s.notes.push_back({"platform.settings_where", true, (s.dataDir / "settings.json").string()});
-}
+void openSettings(void* context) { stateOf(context).settingsMenu = true; }
 
 void quit(void* context) { stateOf(context).quitRequested = true; }
 

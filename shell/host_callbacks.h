@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal answers when the core asks the platform for something:
-// speech, captions (printed), quitting, forms, files, the clipboard, the
-// bell, and internet radio (downloads, AAC decoding and the window to choose
+// speech, captions (printed), quitting, forms, the settings menu, files, the
+// clipboard, the bell, and internet radio (downloads, AAC decoding and the window to choose
 // a station). Sockets and the secure store stay NULL until those parts of the
 // core exist.
 
@@ -43,6 +43,8 @@ struct HostState {
   std::vector<Note> notes;
   std::deque<FormRequest> forms;  // asked for and not yet shown
   bool streamWindow = false;      // the radio window was asked for
+  bool settingsMenu = false;      // the settings menu was asked for
+  std::string systemLanguage = "en";  // the language the core follows when none is chosen
   std::vector<int> children;      // programs started to open files, to be reaped
 };
 

@@ -79,7 +79,9 @@ int charAction(KeyEvent const& key) {
 
 }  // namespace
 
-int actionFor(KeyEvent const& key) {
+namespace {
+
+int tableAction(KeyEvent const& key) {
   unsigned const state = stateOf(key.mods);
   switch (key.key) {
     case Key::Char: return charAction(key);
@@ -103,6 +105,19 @@ int actionFor(KeyEvent const& key) {
       }
     default: return 0;
   }
+}
+
+}  // namespace
+
+int actionFor(KeyEvent const& key) {
+  // The texts name the desktop's Ctrl keys: Ctrl without Alt is Command
+  // wherever the terminal delivers it, and Option (Ctrl+Space) elsewhere.
+  if ((key.mods & mod::Ctrl) && !(key.mods & mod::Alt)) {
+    KeyEvent asCommand = key;
+    asCommand.mods = (key.mods & ~mod::Ctrl) | mod::Alt;
+    if (int const action = tableAction(asCommand); action != 0) return action;
+  }
+  return tableAction(key);
 }
 
 bool endsProgram(KeyEvent const& key) {

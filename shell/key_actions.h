@@ -1,7 +1,9 @@
 #pragma once
 // The keys of the desktop's key table as a terminal sends them, turned into
-// the core's action numbers. Alt stands for the Command key and Ctrl for
-// Option. A terminal reports no key releases unless it speaks the kitty
+// the core's action numbers. Alt stands for the Command key, and so does
+// Ctrl where the terminal delivers Ctrl and the key (Ctrl+J, Ctrl+S, Ctrl+E,
+// Ctrl+P; not Ctrl+I, which is Tab); otherwise Ctrl is Option (Ctrl+Space,
+// Alt+Ctrl+H). A terminal reports no key releases unless it speaks the kitty
 // keyboard protocol with event types, so every other key is sent to the core
 // as a press followed at once by its release.
 

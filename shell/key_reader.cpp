@@ -35,12 +35,13 @@ TermEvent charEvent(char32_t c, unsigned mods, bool text) {
 
 // ---- Plain bytes ---------------------------------------------------------
 
-Parsed parsePlain(std::string_view s, bool final) {
+Parsed parsePlain(std::string_view s, bool final, bool lineFeedIsCtrlJ) {
   auto const b = static_cast<unsigned char>(s[0]);
   auto plain = [](Key key, char32_t code = 0, unsigned mods = 0) {
     return Parsed{1, keyEvent(key, code, mods, KeyKind::Press, true)};
   };
-  if (b == '\r' || b == '\n') return plain(Key::Enter);
+  // In raw mode Enter sends CR and Ctrl+J LF; lines piped in end in LF.
+  if (b == '\r' || (b == '\n' && !lineFeedIsCtrlJ)) return plain(Key::Enter);
   if (b == '\t') return plain(Key::Tab);
   if (b == 0x7f || b == 0x08) return plain(Key::Backspace);
   if (b == 0) return plain(Key::Char, U' ', mod::Ctrl);
@@ -238,7 +239,7 @@ Parsed parseSs3(std::string_view s, bool final) {
 }
 
 // s starts with ESC
-Parsed parseEscape(std::string_view s, bool final) {
+Parsed parseEscape(std::string_view s, bool final, bool lineFeedIsCtrlJ) {
   if (s.size() == 1) return final ? Parsed{1, keyEvent(Key::Escape, 0, 0, KeyKind::Press, true)} : kWait;
   if (s[1] == '[') return parseCsi(s, final);
   if (s[1] == 'O') return parseSs3(s, final);
@@ -247,10 +248,13 @@ Parsed parseEscape(std::string_view s, bool final) {
     // ESC ESC is Alt+Escape, unless a sequence follows that Alt was put in front of.
     if (s.size() == 2 && !final) return kWait;
     bool const sequence = s.size() > 2 && (s[2] == '[' || s[2] == 'O');
-    inner = sequence ? parseEscape(s.substr(1), final)
+    inner = sequence ? parseEscape(s.substr(1), final, lineFeedIsCtrlJ)
                      : Parsed{1, keyEvent(Key::Escape, 0, 0, KeyKind::Press, true)};
+  } else if (s[1] == '\x08') {
+    // Backspace sends DEL and Alt+Backspace ESC DEL; ESC BS is Alt+Ctrl+H.
+    inner = Parsed{1, keyEvent(Key::Char, U'h', mod::Ctrl, KeyKind::Press, true)};
   } else {
-    inner = parsePlain(s.substr(1), final);
+    inner = parsePlain(s.substr(1), final, lineFeedIsCtrlJ);
   }
   if (inner.used == 0) return kWait;
   if (inner.event && inner.event->type == TermEvent::Type::Key) inner.event->key.mods |= mod::Alt;
@@ -258,7 +262,9 @@ Parsed parseEscape(std::string_view s, bool final) {
   return inner;
 }
 
-Parsed parseOne(std::string_view s, bool final) { return s[0] == kEsc ? parseEscape(s, final) : parsePlain(s, final); }
+Parsed parseOne(std::string_view s, bool final, bool lineFeedIsCtrlJ) {
+  return s[0] == kEsc ? parseEscape(s, final, lineFeedIsCtrlJ) : parsePlain(s, final, lineFeedIsCtrlJ);
+}
 
 }  // namespace
 
@@ -273,7 +279,7 @@ std::vector<TermEvent> KeyReader::parse(bool final) {
   std::vector<TermEvent> events;
   std::string_view rest = buffer_;
   while (!rest.empty()) {
-    Parsed p = parseOne(rest, final);
+    Parsed p = parseOne(rest, final, lineFeedIsCtrlJ_);
     if (p.used == 0) break;
     if (p.event) events.push_back(*p.event);
     rest.remove_prefix(p.used);

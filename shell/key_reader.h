@@ -79,10 +79,14 @@ class KeyReader {
   std::vector<TermEvent> expire();
   // True while an incomplete sequence waits.
   bool pending() const { return !buffer_.empty(); }
+  // A raw terminal sends CR for Enter and LF for Ctrl+J (the default); keys
+  // piped in end their lines with LF, which is Enter there.
+  void setLineFeedIsCtrlJ(bool on) { lineFeedIsCtrlJ_ = on; }
 
  private:
   std::vector<TermEvent> parse(bool final);
   std::string buffer_;
+  bool lineFeedIsCtrlJ_ = true;
 };
 
 }  // namespace orv::shell

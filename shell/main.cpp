@@ -38,8 +38,9 @@ constexpr char const* kUsage =
     "  --server URL            play online on this game server (ws:// or\n"
     "                          wss://) instead of the usual one\n"
     "\n"
-    "Keys: those the game lists (Alt+Shift+H), pressing Alt where they say Ctrl;\n"
-    "Ctrl+Space silences speech; Ctrl+C or Ctrl+D leaves at once.\n";
+    "Keys: those the game names; Alt with a letter works like Ctrl with it,\n"
+    "Alt+Shift+H lists the keys that work everywhere, Ctrl+Space silences\n"
+    "speech, Escape cancels a typed form, Ctrl+C or Ctrl+D leaves at once.\n";
 
 }  // namespace
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   QuitSignals signals(&Terminal::restoreFromSignal);
   HostState state;
   state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  state.systemLanguage = languageOf(messagesLocale());
 
   std::unique_ptr<SpeechOut> speech;
   if (speak && SpeechOut::built()) {
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
   orv_host host = hostTable(state);
   addNetCallbacks(host);
   orv_handle* const core = orv_create(resources.folder.c_str(), state.dataDir.c_str(),
-                                      languageOf(messagesLocale()).c_str(), &host);
+                                      state.systemLanguage.c_str(), &host);
   state.handle.store(core);
   speechCore.store(core);
   net->attach(core);
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
   }
   // No native menus: the core speaks every menu line itself.
   orv_set_native_menus(core, 0);
+  // Texts name the keys a terminal can send.
+  orv_set_terminal_keys(core, 1);
 
   {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);

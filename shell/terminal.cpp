@@ -82,41 +82,116 @@ void Terminal::leaveKeys() {
   ::tcsetattr(in_, TCSANOW, &saved_);
 }
 
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence before it counts as
+// the Escape key that cancels the line.
+constexpr int kEscapeWaitMs = 50;
+
+// The bytes of a key sequence after ESC [ or ESC O, so that arrows and
+// function keys typed in a line are dropped whole.
+bool sequenceEnds(std::string_view seq) {
+  if (seq.size() < 2) return false;
+  if (seq[1] == 'O') return seq.size() >= 3;
+  auto const last = static_cast<unsigned char>(seq.back());
+  return seq.size() >= 3 && last >= 0x40 && last <= 0x7e;
+}
+
+void eraseLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
+}  // namespace
+
+bool Terminal::waitForInput(int interrupt, int timeoutMs, bool& interrupted) {
+  for (;;) {
+    pollfd fds[2] = {{in_, POLLIN, 0}, {interrupt, POLLIN, 0}};
+    int const n = ::poll(fds, 2, timeoutMs);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (fds[1].revents != 0) {
+      interrupted = true;
+      return false;
+    }
+    return fds[0].revents != 0;
+  }
+}
+
 std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secret, int interrupt) {
-  leaveKeys();
+  // The line is edited here, key by key, rather than by the terminal's
+  // canonical mode: that one knows no Escape and cuts a line at 4095 bytes.
+  if (control_) write(kKeysOff);
   if (tty_) {
     termios line = saved_;
-    line.c_iflag |= ICRNL;
-    line.c_lflag |= ICANON | ISIG;
-    if (secret)
-      line.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    else
-      line.c_lflag |= ECHO;
+    line.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    line.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    line.c_lflag |= ISIG;                // Ctrl+C still ends the program
     line.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z must not stop the program halfway through a form
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
     ::tcsetattr(in_, TCSANOW, &line);
   }
   write(prompt);
 
   std::optional<std::string> result;
   std::string text;
-  for (;;) {
-    pollfd fds[2] = {{in_, POLLIN, 0}, {interrupt, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+  std::string escape;  // an ESC and what followed it so far
+  bool interrupted = false;
+  bool done = false;
+  while (!done) {
+    int const wait = escape.empty() ? -1 : kEscapeWaitMs;
+    if (!waitForInput(interrupt, wait, interrupted)) {
+      if (interrupted || escape.empty()) break;
+      // ESC and nothing more: the Escape key.
+      if (escape.size() == 1) break;
+      escape.clear();  // a broken sequence
+      continue;
     }
-    if (fds[1].revents != 0) break;
+    // One byte at a time: what follows the line is the game's.
     char c;
     ssize_t const n = ::read(in_, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    if (c == '\n') {
-      result = std::move(text);
-      break;
+    if (!escape.empty()) {
+      escape += c;
+      // ESC then anything but a sequence start: Escape, with an Alt key.
+      if (escape.size() == 2 && c != '[' && c != 'O') break;
+      if (sequenceEnds(escape) || escape.size() > 64) escape.clear();
+      continue;
     }
-    if (c != '\r') text += c;
+    std::string echo;
+    switch (c) {
+      case '\r':
+      case '\n':
+        result = std::move(text);
+        done = true;
+        break;
+      case '\x1b': escape = c; break;
+      case '\x7f':
+      case '\x08':
+        if (!text.empty()) {
+          eraseLastCharacter(text);
+          if (!secret) echo = "\b \b";
+        }
+        break;
+      case '\x15':  // Ctrl+U: the whole line
+        while (!text.empty()) {
+          eraseLastCharacter(text);
+          if (!secret) echo += "\b \b";
+        }
+        break;
+      case '\x04':  // Ctrl+D on an empty line: the end of input, as before
+        done = text.empty();
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) break;  // other control keys type nothing
+        text += c;
+        if (!secret) echo = std::string(1, c);
+    }
+    write(echo);
   }
-  if (secret || !result) write("\n");
+  write("\n");
   enterKeys();
   return result;
 }

@@ -2,8 +2,9 @@
 // The terminal the program runs in: raw key input while it plays, with the
 // kitty keyboard protocol (press, repeat and release events) and focus
 // reports asked for where the terminal offers them, and everything put back
-// as it was when the object goes. A form is read in the terminal's own line
-// editing, so that typing works as everywhere else.
+// as it was when the object goes. A form's line is edited here: typed
+// characters, Backspace and Ctrl+U, Enter to end it, Escape or Ctrl+D on an
+// empty line to cancel, and no limit to its length.
 
 #include <termios.h>
 
@@ -22,9 +23,13 @@ class Terminal {
   Terminal(Terminal const&) = delete;
   Terminal& operator=(Terminal const&) = delete;
 
-  // Writes the prompt and reads one line, echoed unless secret. nullopt at
-  // the end of input, or as soon as `interrupt` becomes readable.
+  // Writes the prompt and reads one line, echoed unless secret. nullopt when
+  // the player pressed Escape (or Ctrl+D on an empty line), at the end of
+  // input, or as soon as `interrupt` becomes readable.
   std::optional<std::string> readLine(std::string_view prompt, bool secret, int interrupt);
+
+  // True when `in` is a terminal in raw mode (not keys piped in).
+  bool isTerminal() const { return tty_; }
 
   // Puts the terminal of the live Terminal object back as it was found,
   // from a signal handler: async-signal-safe, for a way out that hangs.
@@ -34,6 +39,9 @@ class Terminal {
   void enterKeys();
   void leaveKeys();
   void write(std::string_view bytes);
+  // Waits up to timeoutMs (-1: no limit) for input; false on a timeout, an
+  // error, or `interrupt` readable (then `interrupted` is set).
+  bool waitForInput(int interrupt, int timeoutMs, bool& interrupted);
 
   int in_;
   int out_;

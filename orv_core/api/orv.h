@@ -220,6 +220,10 @@ void orv_display_focus(orv_handle* h, int i);
 /* The host presents menu lines itself (menus then show their current line
    without speaking it). */
 void orv_set_native_menus(orv_handle* h, int on);
+/* The host is a terminal, which cannot send some of the keys the texts name
+   (Ctrl+I is Tab there): texts name the terminal's keys instead, from the
+   phrases "<key>_terminal" where a language file has them. */
+void orv_set_terminal_keys(orv_handle* h, int on);
 
 /* ---- Speech, phrases and texts ------------------------------------------ */
 

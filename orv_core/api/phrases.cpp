@@ -25,6 +25,14 @@ char const* orv_phrase_n(orv_handle* h, char const* key, int64_t n, int64_t max)
   });
 }
 
+void orv_set_terminal_keys(orv_handle* h, int on) {
+  if (!h) return;
+  guarded("orv_set_terminal_keys", [&] {
+    std::erase(h->lang.variants, std::string("terminal"));
+    if (on) h->lang.variants.insert(h->lang.variants.begin(), "terminal");
+  });
+}
+
 void orv_say(orv_handle* h, char const* text) {
   if (!h || !text || !h->speech) return;
   guarded("orv_say", [&] { h->speech->sayNow(text); });

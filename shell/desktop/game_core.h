@@ -39,6 +39,8 @@
 
 namespace orv::desktop {
 
+using host::SettingsDraft;
+
 // The end of saving a file the core handed over.
 struct SaveOutcome {
   bool saved = false;

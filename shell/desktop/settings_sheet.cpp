@@ -22,9 +22,6 @@ namespace {
 
 using Volume = SettingsDraft::Volume;
 
-constexpr char const* kVolumeKeys[SettingsDraft::kVolumes] = {
-    "platform.effects_volume", "platform.ambience_volume", "platform.dealer_volume", "platform.notifications_volume",
-    "platform.music_volume",   "platform.stream_volume",   "platform.voice_chat_volume", "platform.mic_volume"};
 constexpr char const* kPrivacyKeys[5] = {"platform.privacy_messages", "platform.privacy_invites",
                                          "platform.privacy_joins", "platform.privacy_presence",
                                          "platform.privacy_tables"};
@@ -107,8 +104,9 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   });
   for (int v = 0; v < SettingsDraft::kVolumes; ++v) {
     auto* slider = new VolumeSlider(SettingsDraft::volumeMaximum(static_cast<Volume>(v)), audio);
-    slider->setAccessibleName(phrase(kVolumeKeys[v]));
-    audioForm->addRow(phrase(kVolumeKeys[v]), slider);
+    char const* const label = SettingsDraft::volumeLabel(static_cast<Volume>(v));
+    slider->setAccessibleName(phrase(label));
+    audioForm->addRow(phrase(label), slider);
     volumes_[static_cast<std::size_t>(v)] = slider;
     connect(slider, &QSlider::valueChanged, this, [this, v](int value) {
       if (!showing_ && draft()) draft()->volume(static_cast<Volume>(v)) = value;

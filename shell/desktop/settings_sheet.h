@@ -16,10 +16,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace orv::host {
+class SettingsDraft;
+}  // namespace orv::host
+
 namespace orv::desktop {
 
+using host::SettingsDraft;
 class GameCore;
-class SettingsDraft;
 class VolumeSlider;
 
 class SettingsSheet : public QDialog {

@@ -42,6 +42,7 @@ int orv_c_signatures_match(void) {
     { void (*f)(orv_handle*, int) = orv_display_choose; (void)f; }
     { void (*f)(orv_handle*, int) = orv_display_focus; (void)f; }
     { void (*f)(orv_handle*, int) = orv_set_native_menus; (void)f; }
+    { void (*f)(orv_handle*, int) = orv_set_terminal_keys; (void)f; }
     { void (*f)(orv_handle*, void*) = orv_speech_done; (void)f; }
     { const char* (*f)(orv_handle*, const char*) = orv_phrase; (void)f; }
     { const char* (*f)(orv_handle*, const char*, int64_t, int64_t) = orv_phrase_n; (void)f; }

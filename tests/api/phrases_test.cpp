@@ -23,6 +23,8 @@ constexpr char const* kLang =
     "settings = Settings\n"
     "quit = Quit\n"
     "page = Page {n} of {max}\n"
+    "invite = Ctrl I invites a player\n"
+    "invite_terminal = Alt I invites a player\n"
     "items = {n} {n:item|items} left\n";
 
 orv::test::TestHostOptions options() {
@@ -38,6 +40,18 @@ TEST(Phrases, LookupAndFormatting) {
   EXPECT_STREQ(orv_phrase_n(h, "platform.items", 1, 0), "1 item left");
   EXPECT_STREQ(orv_phrase_n(h, "platform.items", 2, 0), "2 items left");
   EXPECT_STREQ(orv_phrase_n(h, "platform.page", 5000000000LL, -1), "Page 5000000000 of -1");
+}
+
+TEST(Phrases, ATerminalHostHearsTheTerminalWordingWhereThereIsOne) {
+  TestHost host(options());
+  orv_handle* h = host.handle();
+  EXPECT_STREQ(orv_phrase(h, "platform.invite"), "Ctrl I invites a player");
+  orv_set_terminal_keys(h, 1);
+  EXPECT_STREQ(orv_phrase(h, "platform.invite"), "Alt I invites a player");
+  EXPECT_STREQ(orv_phrase(h, "platform.quit"), "Quit") << "no terminal wording: the plain text";
+  orv_set_terminal_keys(h, 1);
+  orv_set_terminal_keys(h, 0);
+  EXPECT_STREQ(orv_phrase(h, "platform.invite"), "Ctrl I invites a player");
 }
 
 TEST(Phrases, SayInterruptsAndIsNotRecorded) {

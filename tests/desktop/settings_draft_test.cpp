@@ -9,7 +9,7 @@
 namespace orv::test {
 namespace {
 
-using desktop::SettingsDraft;
+using host::SettingsDraft;
 using Volume = SettingsDraft::Volume;
 using Strings = std::vector<std::string>;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -115,6 +116,19 @@ TEST(FormPrompt, TakesTheFirstLetterOnlyWhenYesAndNoStartDifferently) {
   same.answers = {"n", "non"};
   EXPECT_EQ(runForm(form, io).numbers, std::vector<int>{0});
   EXPECT_TRUE(same.answers.empty());
+}
+
+TEST(FormPrompt, TellsHowToCancelOnceBeforeTheFirstPrompt) {
+  Player p;
+  p.answers = {"", "", "", ""};
+  FormIo io = p.io();
+  io.cancelHint = "Escape cancels.";
+  ASSERT_TRUE(runForm(sampleForm(), io).ok);
+  ASSERT_GE(p.shown.size(), 3u);
+  EXPECT_EQ(p.shown[0], "Sign in");
+  EXPECT_EQ(p.shown[1], "Escape cancels.");
+  EXPECT_EQ(p.shown[2], "? Name [ann]: ");
+  EXPECT_EQ(std::count(p.shown.begin(), p.shown.end(), "Escape cancels."), 1);
 }
 
 TEST(FormPrompt, CancellingAnyPromptCancelsTheForm) {

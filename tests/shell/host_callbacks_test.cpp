@@ -110,8 +110,8 @@ TEST_F(TerminalHost, QuitFormsAndSettingsWaitForTheLoop) {
   EXPECT_EQ(state.forms[0].fields[0].text, "ann");
 
   table.open_settings(table.context);
-  ASSERT_EQ(state.notes.size(), 1u);
-  EXPECT_EQ(noteText(state.notes[0], "In {path}."), "In " + (dir / "data" / "settings.json").string() + ".");
+  EXPECT_TRUE(state.settingsMenu);
+  EXPECT_TRUE(state.notes.empty());
 }
 
 }  // namespace

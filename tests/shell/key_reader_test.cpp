@@ -47,7 +47,7 @@ TEST(KeyReader, DecodesEachKnownSequenceToItsKey) {
       {"space", " ", text(Key::Char, ' ')},
       {"utf-8 letter", "\xc3\xa9", text(Key::Char, U'\u00e9')},
       {"carriage return", "\r", text(Key::Enter)},
-      {"line feed", "\n", text(Key::Enter)},
+      {"line feed is ctrl+j", "\n", text(Key::Char, 'j', Ctrl)},
       {"tab", "\t", text(Key::Tab)},
       {"delete byte", "\x7f", text(Key::Backspace)},
       {"backspace byte", "\x08", text(Key::Backspace)},
@@ -58,6 +58,7 @@ TEST(KeyReader, DecodesEachKnownSequenceToItsKey) {
       {"alt+shift+p", "\x1bP", text(Key::Char, 'p', Alt | Shift)},
       {"alt+enter", "\x1b\r", text(Key::Enter, 0, Alt)},
       {"alt+backspace", "\x1b\x7f", text(Key::Backspace, 0, Alt)},
+      {"alt+ctrl+h", "\x1b\x08", text(Key::Char, 'h', Alt | Ctrl)},
       {"alt+escape", "\x1b\x1b", text(Key::Escape, 0, Alt)},
       {"alt+[ alone", "\x1b[", text(Key::Char, '[', Alt)},
       // xterm and friends.
@@ -133,6 +134,13 @@ TEST(KeyReader, DropsReportsAndSequencesThatAreNoKey) {
 TEST(KeyReader, KeepsKeysApartThatArriveTogether) {
   EXPECT_EQ(readAll("a\x1b[Bb\r"), (std::vector<TermEvent>{ev(text(Key::Char, 'a')), ev(key(Key::Down)),
                                                            ev(text(Key::Char, 'b')), ev(text(Key::Enter))}));
+}
+
+TEST(KeyReader, ReadsALineFeedAsEnterOnlyInKeysPipedIn) {
+  KeyReader piped;
+  piped.setLineFeedIsCtrlJ(false);
+  EXPECT_EQ(piped.feed("\n"), std::vector<TermEvent>{ev(text(Key::Enter))});
+  EXPECT_EQ(piped.feed("\r"), std::vector<TermEvent>{ev(text(Key::Enter))});
 }
 
 TEST(KeyReader, WaitsForTheRestOfASequenceSplitAcrossReads) {

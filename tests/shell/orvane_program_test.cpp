@@ -31,6 +31,13 @@ namespace {
 
 using namespace orv::test;
 
+// The phrase in French, from the same resources.
+std::string frenchPhrase(char const* key) {
+  static orv::test::TempDir data;
+  static orv_handle* core = orv_create(ORV_RESOURCES_DIR, data.path().c_str(), "fr", nullptr);
+  return orv_phrase(core, key);
+}
+
 void expectTerminalRestored(Orvane const& orvane) {
   std::string_view const out = orvane.output();
   EXPECT_NE(out.find(kKeysOn), std::string_view::npos);
@@ -124,19 +131,72 @@ TEST(OrvaneProgram, EndOfInputQuits) {
   }
 }
 
-// The settings line reaches the terminal's open_settings, whose note the
-// core then speaks like any other text.
-TEST(OrvaneProgram, TheSettingsLineTellsWhereTheSettingsAre) {
+// The settings line opens the terminal's settings menu: a volume and the
+// language changed there apply at once (the menu goes on in French) and are
+// in the settings the next start reads.
+TEST(OrvaneProgram, TheSettingsMenuChangesTheLanguageAndAVolume) {
+  orv::test::TempDir home;
+  {
+    Orvane orvane(home.path());
+    reachMainMenu(orvane);
+    orvane.type(kHome);
+    for (int line = 0; !orvane.waitFor(said("platform.settings"), 2s); ++line) {
+      ASSERT_LT(line, 8) << "no settings line: " << orvane.output();
+      orvane.type(kDown);
+    }
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor("1. " + phrase("platform.language") + ": English")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor("3. " + phrase("platform.effects_volume") + ": 100")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.settings_choose"))) << orvane.output();
+    orvane.type("3\r");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + " (0-100) [100]: ")) << orvane.output();
+    orvane.type("140\r");  // out of range: asked again
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + " (0-100) [100]: ")) << orvane.output();
+    orvane.type("40\r");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + ": 40")) << orvane.output();
+    orvane.type("1\r");
+    ASSERT_TRUE(orvane.waitFor("2. Fran\xc3\xa7" "ais")) << orvane.output();
+    orvane.type("2\r");
+    ASSERT_TRUE(orvane.waitFor(frenchPhrase("platform.language") + ": Fran\xc3\xa7" "ais")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(frenchPhrase("platform.settings_choose"))) << orvane.output();
+    orvane.type(kEscape);  // closes the menu: the main menu's line again, in French
+    ASSERT_TRUE(orvane.waitFor(frenchPhrase("platform.settings") + "\r\n")) << orvane.output();
+    orvane.type("\x03");
+    EXPECT_EQ(orvane.waitExit(), 0);
+  }
+  orv_handle* const after = orv_create(ORV_RESOURCES_DIR, (home.path() / "data" / "orvane").c_str(), "en", nullptr);
+  EXPECT_STREQ(orv_get_language(after), "fr");
+  EXPECT_EQ(orv_get_volume(after, 1), 40);
+}
+
+// In raw mode Enter sends CR and Ctrl+J LF: on the main menu's last line
+// Ctrl+J is the join key (offline it says how to join) and Enter chooses
+// the line.
+TEST(OrvaneProgram, CtrlJIsTheJoinKeyAndNotEnter) {
   orv::test::TempDir home;
   Orvane orvane(home.path());
   reachMainMenu(orvane);
-  orvane.type(kHome);
-  for (int line = 0; !orvane.waitFor(said("platform.settings"), 2s); ++line) {
-    ASSERT_LT(line, 8) << "no settings line: " << orvane.output();
-    orvane.type(kDown);
-  }
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  orvane.type("\n");
+  ASSERT_TRUE(orvane.waitFor(said("platform.invite_offline"))) << orvane.output();
+  EXPECT_EQ(orvane.output().find(said("platform.quit_confirm")), std::string::npos) << orvane.output();
   orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor((home.path() / "data" / "orvane" / "settings.json").string())) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit_confirm"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// The keys that act on the game work from a side view too: Alt+J in the
+// leaderboard reaches the core, which says how to join.
+TEST(OrvaneProgram, AltJActsOnTheGameFromASideView) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1b" "0");  // Alt+0: the leaderboard
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.view_leaderboard"))) << orvane.output();
+  orvane.type("\x1bj");
+  ASSERT_TRUE(orvane.waitFor(said("platform.invite_offline"))) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
 }

@@ -2,7 +2,8 @@
 // a table made by kind and game, a bot, an invitation to a second person, a
 // station shared with the table (a private address refused), a ban, the
 // start that opens the poker table, and leaving it through its pause menu;
-// and a game of hangman played to its end at the terminal's prompts.
+// an invitation joined with Ctrl+J from a side view; Escape in the sign-in
+// form; and a game of hangman played to its end at the terminal's prompts.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,34 @@ void signInAsAnn(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
   orvane.type("\r");
   ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
+}
+
+// Escape in a typed form cancels it, alone on the line or while typing; the
+// first prompt says so.
+TEST(OrvaneTables, EscapeCancelsATypedForm) {
+  TempDir home;
+  GameServer server;
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  reachMainMenu(orvane);
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.online"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+  for (std::string_view const keys : {"\x1b", "Zo\x1b"}) {
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(said("platform.form_cancel_hint"))) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
+    orvane.type(keys);
+    // Back in the menu, whose keys work again.
+    ASSERT_TRUE(orvane.waitFor(std::string(kKeysOn))) << orvane.output();
+    orvane.type(kDown);
+    ASSERT_TRUE(orvane.waitFor(said("platform.register"))) << orvane.output();
+    orvane.type(kUp);
+    ASSERT_TRUE(orvane.waitFor(said("platform.login"))) << orvane.output();
+  }
+  EXPECT_EQ(orvane.output().find(phrase("platform.field_password")), std::string::npos) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
 }
 
 TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
@@ -135,6 +164,44 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
   ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();  // the lobby, on its line
   EXPECT_EQ(readFile(home / "data" / "orvane" / "debug.txt").find("a game message of no game"), std::string::npos);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
+// An invitation heard while a side view is shown: Ctrl+J, which a terminal
+// sends as a line feed, joins from there, and the table's help names the
+// keys a terminal sends (Alt I, not Ctrl I, which is Tab there).
+TEST(OrvaneTables, CtrlJJoinsAnInvitationFromASideViewAndTheTableHelpNamesTerminalKeys) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.addAccount("Bob", "secret1234");
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
+  ServerPlayer bob(server);
+  ASSERT_TRUE(bob.signIn("Bob", "secret1234"));
+
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
+  orvane.type("\x1b" "2");  // Alt+2: the messages
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.view_messages"))) << orvane.output();
+
+  bob.send({{"t", "create_table"}, {"game", "poker"}, {"max", 8}, {"private", false}});
+  ASSERT_TRUE(bob.next("table"));
+  bob.send({{"t", "invite"}, {"name", "Ann"}});
+  ASSERT_TRUE(bob.next("invite_sent"));
+  std::string const invited = phrase("platform.invited");  // "{name} invites you to play {game}. Press Ctrl J ..."
+  ASSERT_TRUE(orvane.waitFor(invited.substr(invited.find("{game}") + 6))) << orvane.output();
+
+  orvane.type("\n");
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("join_table").empty(); })) << orvane.output();
+  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
+  ASSERT_TRUE(orvane.waitFor("Bob" + title.substr(6, title.find('{', 6) - 6) + phrase("poker.name")))
+      << orvane.output();
+
+  orvane.type("\x1b[1;2P");  // Shift+F1: the table's help
+  std::string const help = phrase("platform.table_help_terminal");
+  EXPECT_NE(help.find("Alt I"), std::string::npos);
+  ASSERT_TRUE(orvane.waitFor(help)) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }

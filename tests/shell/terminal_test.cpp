@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace orv::shell {
@@ -81,7 +82,7 @@ TEST(Terminal, TakesKeysOneByOneAndPutsTheTerminalBack) {
   EXPECT_EQ(pty.screen(), "\x1b[?1004l\x1b[<u");
 }
 
-TEST(Terminal, ReadsALineWithTheTerminalsOwnEditingAndEcho) {
+TEST(Terminal, ReadsALineWithItsEditingAndEcho) {
   Pty pty;
   Terminal terminal(pty.slave, pty.slave);
   pty.screen();
@@ -93,6 +94,41 @@ TEST(Terminal, ReadsALineWithTheTerminalsOwnEditingAndEcho) {
   EXPECT_EQ(pty.shown, "\x1b[?1004l\x1b[<uName: ");
   EXPECT_NE(pty.screen("\x1b[?1004h").find("ann"), std::string::npos);
   EXPECT_FALSE(pty.settings().c_lflag & ICANON);
+}
+
+TEST(Terminal, EscapeCancelsTheLineAloneOrWhileTyping) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  for (std::string keys : {"\x1b", "half\x1b"}) {
+    std::thread player = pty.typeAfter("Name: ", keys);
+    EXPECT_EQ(terminal.readLine("Name: ", false, -1), std::nullopt) << keys;
+    player.join();
+  }
+  // Arrows and function keys type nothing and cancel nothing.
+  std::thread player = pty.typeAfter("Name: ", "a\x1b[Db\x1bOPc\x1b[15~\r");
+  EXPECT_EQ(terminal.readLine("Name: ", false, -1), "abc");
+  player.join();
+}
+
+TEST(Terminal, ReadsALineLongerThanTheTerminalsOwnLimitWhole) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += static_cast<char>('a' + i % 26);
+  std::string typed = text + "\r";
+  std::thread player([&] {
+    pty.screen("Note: ");
+    // As a paste arrives: in pieces, faster than it is read.
+    for (std::size_t at = 0; at < typed.size(); at += 1000) {
+      std::string_view const piece = std::string_view(typed).substr(at, 1000);
+      ASSERT_EQ(::write(pty.master, piece.data(), piece.size()), ssize_t(piece.size()));
+      pty.screen();  // the echo, so that the terminal never blocks
+    }
+  });
+  EXPECT_EQ(terminal.readLine("Note: ", false, -1), text);
+  player.join();
 }
 
 TEST(Terminal, ASecretLineIsNotEchoed) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the settings sheet edits: a copy of every setting it shows, read
-// from the core when the sheet opens. Nothing reaches the core until the
-// player confirms with OK, when apply() writes the draft back; a cancel
+// What a host's settings editor edits (the desktop's sheet, the terminal's
+// settings menu): a copy of every setting it shows, read from the core when
+// it opens. Nothing reaches the core until apply() writes the draft back
+// (the sheet's OK; the terminal after each change); the sheet's cancel
 // drops it. Restoring the defaults only fills the draft and marks it: the
 // core is reset when the draft is applied. Plain logic, no widgets; main
 // thread only, and the core is not updated while a draft exists.
@@ -13,7 +14,7 @@
 
 #include "api/orv.h"
 
-namespace orv::desktop {
+namespace orv::host {
 
 class SettingsDraft {
  public:
@@ -33,6 +34,8 @@ class SettingsDraft {
   // 100 for effects, ambience, notifications, music and stream; 200 for the
   // dealer, voice chat and the microphone.
   static int volumeMaximum(Volume volume);
+  // The phrase key of its label ("platform.effects_volume").
+  static char const* volumeLabel(Volume volume);
 
   // Reads everything from the core (a handle, never null). `systemLanguage`
   // is the system's preferred language ("en" when it names none); its first
@@ -79,4 +82,4 @@ class SettingsDraft {
   void readValues(orv_handle* core);
 };
 
-}  // namespace orv::desktop
+}  // namespace orv::host

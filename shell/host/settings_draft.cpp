@@ -1,8 +1,9 @@
 #include "settings_draft.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace orv::desktop {
+namespace orv::host {
 
 namespace {
 
@@ -32,6 +33,20 @@ int SettingsDraft::volumeId(Volume volume) {
 
 int SettingsDraft::volumeMaximum(Volume volume) {
   return volume == Volume::Dealer || volume == Volume::VoiceChat || volume == Volume::Microphone ? 200 : 100;
+}
+
+char const* SettingsDraft::volumeLabel(Volume volume) {
+  switch (volume) {
+    case Volume::Effects: return "platform.effects_volume";
+    case Volume::Ambience: return "platform.ambience_volume";
+    case Volume::Dealer: return "platform.dealer_volume";
+    case Volume::Notifications: return "platform.notifications_volume";
+    case Volume::Music: return "platform.music_volume";
+    case Volume::Stream: return "platform.stream_volume";
+    case Volume::VoiceChat: return "platform.voice_chat_volume";
+    case Volume::Microphone: return "platform.mic_volume";
+  }
+  return "";
 }
 
 SettingsDraft::SettingsDraft(orv_handle* core, std::string const& systemCode) {
@@ -147,4 +162,4 @@ void SettingsDraft::apply(orv_handle* core) const {
   if (name != initialOutput || restored) orv_set_output(core, name.c_str());
 }
 
-}  // namespace orv::desktop
+}  // namespace orv::host
