@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   }
   // No native menus: the core speaks every menu line itself.
   orv_set_native_menus(core, 0);
+  // Until the terminal says it speaks the kitty protocol with event types.
+  orv_set_key_releases(core, 0);
 
   {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);

@@ -67,6 +67,9 @@ struct Context {
   // The playing stream was started for the table (shared by its host).
   bool tableStreamPlaying = false;
   bool windowActive = true;
+  // The host reports key releases as they happen; without them a held key
+  // cannot be told from a press.
+  bool keyReleases = true;
   // The host presents menu lines itself.
   bool nativeMenus = false;
   // The one turn timer all games share; stepped right after speech.
