@@ -355,7 +355,7 @@ void HensprintGame::update(Context& ctx, double dt) {
     restartSounds();
   }
   // A late frame is played in short steps, so that no vehicle can pass the
-  // hen between two looks; a frame longer than a minute counts as one.
+  // hen between two looks; a frame longer than a minute counts as a minute.
   int const steps = static_cast<int>(std::clamp(std::ceil(dt / kMaxStep - 1e-9), 1.0, kMaxSteps));
   double const step = std::min(dt, kMaxStep * kMaxSteps) / steps;
   for (int i = 0; i < steps; ++i) stepWorld(ctx, step);
