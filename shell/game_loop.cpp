@@ -91,7 +91,10 @@ class GameLoop {
     for (TermEvent const& e : events) {
       if (done()) return;
       switch (e.type) {
-        case TermEvent::Type::KeyboardFlags: actions_.setKeyboardFlags(e.flags); break;
+        case TermEvent::Type::KeyboardFlags:
+          actions_.setKeyboardFlags(e.flags);
+          orv_set_key_releases(core_, actions_.releasesReported() ? 1 : 0);
+          break;
         case TermEvent::Type::FocusIn:
           orv_set_window_active(core_, 1);
           break;

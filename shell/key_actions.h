@@ -34,6 +34,7 @@ class KeyActions {
   // The kitty flags the terminal reported: with event types (2) on, its
   // release events are passed on instead of made up.
   void setKeyboardFlags(unsigned flags);
+  bool releasesReported() const { return releasesReported_; }
   // A release for every action pressed and not yet released (the terminal
   // lost the focus, so those releases would never come).
   std::vector<ActionEvent> releaseHeld();

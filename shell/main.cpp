@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
   orv_set_native_menus(core, 0);
   // Texts name the keys a terminal can send.
   orv_set_terminal_keys(core, 1);
+  // Until the terminal says it speaks the kitty protocol with event types.
+  orv_set_key_releases(core, 0);
 
   {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);

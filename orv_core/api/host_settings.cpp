@@ -125,6 +125,11 @@ void orv_set_window_active(orv_handle* h, int active) {
   h->context->windowActive = active != 0;
 }
 
+void orv_set_key_releases(orv_handle* h, int reported) {
+  if (!h || !h->context) return;
+  h->context->keyReleases = reported != 0;
+}
+
 // ---- Volumes -----------------------------------------------------------
 
 void orv_set_volume(orv_handle* h, int id, int percent) {

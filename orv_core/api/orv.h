@@ -69,6 +69,14 @@
  *  - The callbacks are called on the host's main thread, inside the core's
  *    functions, unless documented otherwise below.
  *  - The display readers must not run during an orv_update().
+ *
+ * KEYS
+ *
+ *  - The core takes it that the host reports each key's release when the
+ *    key is let go (orv_input with down 0), as a desktop does. A host that
+ *    cannot (a terminal without the kitty keyboard protocol sends a release
+ *    at once after every press) says so with orv_set_key_releases(h, 0):
+ *    what is played by holding a key is then played with presses alone.
  */
 #ifndef ORV_H
 #define ORV_H
@@ -391,6 +399,11 @@ const char* orv_language_name(orv_handle* h, int i);
 
 /* Whether the host's window is the active one (true at start). */
 void orv_set_window_active(orv_handle* h, int active);
+/* Whether the host reports key releases as they happen (true at start; see
+   KEYS above). With 0, archery draws the bow at a press of the shoot key and
+   shoots at the next press, and Escape lets a drawn bow down. May change at
+   any time, as the host learns what its keyboard does. */
+void orv_set_key_releases(orv_handle* h, int reported);
 
 /* Volumes in percent by id: 1 effects, 2 ambience, 3 music, 4 notifications,
    5 voice chat, 6 microphone, 7 radio stream, 8 dealer. Ids 5, 6 and 8 are

@@ -69,6 +69,9 @@ struct Context {
   bool windowActive = true;
   // One of the host's side views (not the game view) has the keys.
   bool sideView = false;
+  // The host reports key releases as they happen; without them a held key
+  // cannot be told from a press.
+  bool keyReleases = true;
   // The host presents menu lines itself.
   bool nativeMenus = false;
   // The one turn timer all games share; stepped right after speech.

@@ -44,6 +44,7 @@ bool GameCore::start(StartOptions options) {
   {
     InCore in(depth_);
     orv_set_native_menus(core, nativeMenus_ ? 1 : 0);
+    orv_set_key_releases(core, 1);  // a window hears every key let go
     orv_start(core);
   }
   systemLanguage_ = options.language;

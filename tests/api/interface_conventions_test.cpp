@@ -55,6 +55,7 @@ std::vector<Case> everyFunction() {
       {"orv_display_focus", [](orv_handle* h) { orv_display_focus(h, 0); return std::string(); }, ""},
       {"orv_set_native_menus", [](orv_handle* h) { orv_set_native_menus(h, 1); return std::string(); }, ""},
       {"orv_set_terminal_keys", [](orv_handle* h) { orv_set_terminal_keys(h, 1); return std::string(); }, ""},
+      {"orv_set_key_releases", [](orv_handle* h) { orv_set_key_releases(h, 0); return std::string(); }, ""},
       {"orv_speech_done", [](orv_handle* h) { orv_speech_done(h, nullptr); return std::string(); }, ""},
       {"orv_phrase", [](orv_handle* h) { return text(orv_phrase(h, "platform.quit")); }, ""},
       {"orv_phrase_n", [](orv_handle* h) { return text(orv_phrase_n(h, "platform.quit", 1, 2)); }, ""},

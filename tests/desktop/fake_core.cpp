@@ -194,6 +194,7 @@ char const* orv_language_name(orv_handle*, int i) {
   return fakeCore().languages.at(static_cast<std::size_t>(i)).second.c_str();
 }
 void orv_set_window_active(orv_handle*, int active) { Call c("orv_set_window_active " + n(active)); }
+void orv_set_key_releases(orv_handle*, int reported) { Call c("orv_set_key_releases " + n(reported)); }
 void orv_set_volume(orv_handle*, int id, int percent) {
   Call c("orv_set_volume " + n(id) + " " + n(percent));
   fakeCore().volumes[id] = percent;

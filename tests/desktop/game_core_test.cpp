@@ -313,7 +313,8 @@ TEST(GameCoreStart, StartsOnceWithTheLanguageAndNativeMenus) {
   options.nativeMenus = true;
   EXPECT_TRUE(core.start(options));
   EXPECT_FALSE(core.start(options));
-  EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_create pt", "orv_set_native_menus 1", "orv_start",
+  EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_create pt", "orv_set_native_menus 1",
+                                                        "orv_set_key_releases 1", "orv_start",
                                                         "orv_phrase platform.settings"}));
   EXPECT_EQ(fakeCore().host.context, &core);
   EXPECT_EQ(fakeCore().host.show_caption, nullptr);

@@ -80,8 +80,11 @@ void ArcheryOnline::abandonDraw() {
 void ArcheryOnline::input(Context& ctx, Input const& in) {
   if (in.repeat || (leaving && in.action != actions::Back)) return;
   bool const shootKey = in.action == actions::Activate || in.action == actions::Select;
+  // Without key releases a press stands for each end of the hold: the
+  // releases the host makes up at once are not the player letting go.
+  bool const holds = ctx.keyReleases;
   if (!in.down) {
-    if (!shootKey) return;
+    if (!shootKey || !holds) return;
     if (phase == Phase::Aiming) {
       release(ctx);
     } else if (phase == Phase::Drawing) {
@@ -92,7 +95,11 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
   Lang const& lang = *ctx.lang;
   switch (in.action) {
     case actions::Back:
-      pushPause(ctx);
+      if (!holds && (phase == Phase::Drawing || phase == Phase::Aiming)) {
+        cancelDraw(ctx);
+      } else {
+        pushPause(ctx);
+      }
       break;
     case kWhoseTurn: {
       std::string const& who = host->currentPlayer();
@@ -117,7 +124,11 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
       break;
     case actions::Activate:
     case actions::Select:
-      if (phase == Phase::Ready) beginDraw(ctx);
+      if (phase == Phase::Ready) {
+        beginDraw(ctx);
+      } else if (!holds && phase == Phase::Aiming) {
+        release(ctx);  // a press while the bow is still drawing is ignored
+      }
       break;
     default:
       break;
@@ -150,7 +161,8 @@ void ArcheryOnline::update(Context& ctx, double dt) {
         idleTime = 0;
       } else if ((idleTime += dt) > kIdlePrompt) {
         idleTime = 0;
-        ctx.speech->say(ctx.lang->get("archery.idle_" + std::to_string(randomInt(1, 3))));
+        ctx.speech->say(ctx.lang->get(std::string(ctx.keyReleases ? "archery.idle_" : "archery.idle_presses_") +
+                                      std::to_string(randomInt(1, 3))));
       }
       break;
     case Phase::Drawing:
@@ -203,6 +215,10 @@ void ArcheryOnline::completeDraw() {
 }
 
 void ArcheryOnline::cancelDraw(Context&) {
+  if (phase == Phase::Aiming) {
+    if (target) target->stop();
+    archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
+  }
   if (drawSounds[drawIndex]) drawSounds[drawIndex]->stop();
   if (Sound* letDown = cancelSounds[drawIndex].get()) {
     // A bow drawn halfway relaxes with the second half of the sound.
@@ -229,7 +245,7 @@ void ArcheryOnline::release(Context& ctx) {
 void ArcheryOnline::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
   ctx.speech->stop();
-  ctx.speech->say(lang.get("archery.instructions"));
+  ctx.speech->say(lang.get(ctx.keyReleases ? "archery.instructions" : "archery.instructions_presses"));
   ctx.speech->say(lang.get("archery.online_help"));
   if (phase == Phase::Ready) {
     ctx.speech->say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));

@@ -2,7 +2,9 @@
 // The screen on which every archery match is played, online or at a local
 // table, over the referee it owns. Holding the shoot key draws the bow; once
 // drawn, the aim sweeps and is heard as a looping target sound; letting the
-// key go releases the arrow and the referee answers with its result. Every
+// key go releases the arrow and the referee answers with its result. On a
+// host that reports no key releases a press draws and the next press, once
+// the bow is drawn, shoots; Escape lets the bow down. Every
 // frame the screen takes the referee's events and narrates them
 // (match_narration.cpp), answers the player's questions, offers a pause
 // menu, and fills the archery target of the display. The crowd of the

@@ -119,10 +119,18 @@ void HensprintGame::input(Context& ctx, Input const& in) {
   if (in.down && arrow && helpWait) {
     if (ctx.speech) ctx.speech->stop();
     helpWait = false;
+    helpEndedBy = in.action;
     restartSounds();
     return;
   }
-  if (!in.down && arrow) tryMove(ctx, in.action);
+  if (!in.down && arrow) {
+    // The release of the key that ended the help is not a hop.
+    if (helpEndedBy == in.action) {
+      helpEndedBy = 0;
+      return;
+    }
+    tryMove(ctx, in.action);
+  }
 }
 
 void HensprintGame::tryMove(Context& ctx, int action) {
@@ -346,6 +354,14 @@ void HensprintGame::update(Context& ctx, double dt) {
     helpWait = false;
     restartSounds();
   }
+  // A late frame is played in short steps, so that no vehicle can pass the
+  // hen between two looks; a frame longer than a minute counts as a minute.
+  int const steps = static_cast<int>(std::clamp(std::ceil(dt / kMaxStep - 1e-9), 1.0, kMaxSteps));
+  double const step = std::min(dt, kMaxStep * kMaxSteps) / steps;
+  for (int i = 0; i < steps; ++i) stepWorld(ctx, step);
+}
+
+void HensprintGame::stepWorld(Context& ctx, double dt) {
   updateLanes(ctx, dt);
   updateVehicles(ctx, dt);
   beatClock += dt;
@@ -390,6 +406,10 @@ void HensprintGame::help(Context& ctx) {
   }
   instructions(ctx);
   soundTour(ctx);
+  // The help replaced what was queued: the run still starts, and the end
+  // still closes the game, once it has been heard.
+  if (state == kIntroduction) then(ctx, [this, &ctx] { startGame(ctx); });
+  if (state == kOver) then(ctx, [this] { finishedFlag = true; });
 }
 
 void HensprintGame::stopEverything() {

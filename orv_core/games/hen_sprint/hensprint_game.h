@@ -63,7 +63,9 @@ class HensprintGame : public IGame {
     bool honked = false;
     bool active = true;
     float volume = 0.0f;
-    std::unique_ptr<Sound> sound;
+    std::unique_ptr<Sound> sound;  // only while the vehicle can be heard
+    std::string recording;         // the sound's name
+    bool voiced = false;           // within hearing since its sound was made
   };
 
   static constexpr int kGrass = 0, kRoad = 1, kRail = 2;
@@ -75,6 +77,11 @@ class HensprintGame : public IGame {
   static constexpr int kScoreAction = 21;
   static constexpr double kHopSeconds = 0.2;
   static constexpr double kBeatSeconds = 0.25;
+  // The world never moves by more than this at once.
+  static constexpr double kMaxStep = 0.02;
+  static constexpr double kMaxSteps = 3000;
+  // The fastest road lane: lanes speed up until row 1000, then no more.
+  static constexpr double kTopSpeed = 3.0;
 
   explicit HensprintGame(unsigned int seed);
   ~HensprintGame() override;
@@ -82,6 +89,8 @@ class HensprintGame : public IGame {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
+  // One step of the world and the hen, of at most kMaxStep.
+  void stepWorld(Context& ctx, double seconds);
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
@@ -102,6 +111,9 @@ class HensprintGame : public IGame {
   void updateLanes(Context& ctx, double seconds);
   void spawnVehicle(Context& ctx, Lane& lane, bool first);
   void updateVehicles(Context& ctx, double seconds);
+  // A vehicle sounds only while it can be heard: its recording starts where
+  // the vehicle is when it comes within hearing and stops when it leaves.
+  void voiceVehicle(Context& ctx, Vehicle& v);
   void beatOnce(Context& ctx);
   void updateBeacons(double seconds);
   void checkVehicles(Context& ctx);
@@ -150,6 +162,7 @@ class HensprintGame : public IGame {
   bool finishedFlag = false;
   bool paused = false;
   bool helpWait = false;
+  int helpEndedBy = 0;  // the arrow whose press ended the help, until its release
   Cell cell;
   Cell target;
   int hop = kStanding;

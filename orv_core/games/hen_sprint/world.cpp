@@ -93,7 +93,8 @@ void HensprintGame::spawnLane(Context& ctx) {
 void HensprintGame::initialiseLane(Context& ctx, Lane& lane) {
   int r = lane.row;
   if (r == 0) return;
-  if (lane.kind == kRoad) lane.speed = 0.5 + (0.5 + 0.02 * std::floor(r / 10.0)) * uniform();
+  if (lane.kind == kRoad)
+    lane.speed = 0.5 + (0.5 + std::min(0.02 * std::floor(r / 10.0), kTopSpeed - 1.0)) * uniform();
   if (lane.kind != kGrass) {
     lane.direction = uniform() < 0.5 ? 1 : -1;
     lane.truckModel = uniformInt(0, 4);
@@ -184,13 +185,30 @@ void HensprintGame::spawnVehicle(Context& ctx, Lane& lane, bool first) {
   v.direction = lane.direction;
   v.first = first;
   v.volume = rowVolume(lane.row - cell.row);
-  if (ctx.audio) v.sound = ctx.audio->load(sound(name), Bus::Effects, false);
-  if (v.sound) {
+  v.recording = std::move(name);
+  voiceVehicle(ctx, v);
+  vehicles.push_back(std::move(v));
+}
+
+void HensprintGame::voiceVehicle(Context& ctx, Vehicle& v) {
+  if (v.volume <= 0.0f || !v.active) {
+    if (v.sound) v.sound->stop();
+    v.sound.reset();
+    v.voiced = false;
+    return;
+  }
+  if (!v.voiced) {
+    v.voiced = true;  // once per time within hearing, even when the file is missing
+    if (ctx.audio) v.sound = ctx.audio->load(sound(v.recording), Bus::Effects, false);
+    if (!v.sound) return;
+    // The recording lasts the vehicle's crossing at its pitch.
     v.sound->setPitch(static_cast<float>(v.speed));
+    v.sound->seek(v.elapsed * v.speed);
     v.sound->setVolume(v.volume);
     v.sound->play();
+    return;
   }
-  vehicles.push_back(std::move(v));
+  if (v.sound) v.sound->setVolume(v.volume);
 }
 
 void HensprintGame::updateVehicles(Context& ctx, double dt) {
@@ -202,7 +220,7 @@ void HensprintGame::updateVehicles(Context& ctx, double dt) {
       v.volume = rowVolume(d);
     else
       v.volume = fadeBehind(v.volume, dt);
-    if (v.sound) v.sound->setVolume(v.volume);
+    voiceVehicle(ctx, v);
 
     if (v.kind != kTrain && v.first && !v.honked && v.row == cell.row && state == kRunning) {
       double hen = cell.column / 4.0;
@@ -217,7 +235,7 @@ void HensprintGame::updateVehicles(Context& ctx, double dt) {
     v.elapsed += dt;
     if (v.elapsed > v.duration) {
       v.active = false;
-      if (v.sound) v.sound->stop();
+      voiceVehicle(ctx, v);
     }
   }
   std::erase_if(vehicles, [](Vehicle const& v) { return !v.active; });

@@ -174,6 +174,60 @@ TEST_F(ArcheryScreen, LettingGoEarlyLetsTheBowDownAndAReleaseAtOnceShootsAtZero)
   EXPECT_EQ(host->shots[0], 0.0) << "the latency never makes a time negative";
 }
 
+// A host without key releases sends each press with its release at once.
+TEST_F(ArcheryScreen, WithoutKeyReleasesAPressDrawsTheNextShootsAndEscapeLetsDown) {
+  ctx.keyReleases = false;
+  open();
+  myTurn();
+  keyOnTop(actions::Activate);
+  EXPECT_EQ(screen->phase, Phase::Drawing) << "the made-up release lets nothing down";
+  keyOnTop(actions::Select);
+  EXPECT_EQ(screen->phase, Phase::Drawing) << "a press before the bow is drawn is ignored";
+  for (int i = 0; i < 101; ++i) frame(0.01);
+  ASSERT_EQ(screen->phase, Phase::Aiming);
+  for (int i = 0; i < 50; ++i) frame(0.01);
+  keyOnTop(actions::Select);
+  EXPECT_EQ(host->calls, (std::vector<std::string>{"draw", "aim", "shoot"}));
+  ASSERT_EQ(host->shots.size(), 1u);
+  EXPECT_GE(host->shots[0], 0.5 - 1e-9) << "released at the second press";
+  EXPECT_LE(host->shots[0], 0.55 + 1e-9);
+  EXPECT_EQ(screen->phase, Phase::Released);
+
+  // Escape lets the bow down while it is drawing and while it aims.
+  myTurn(2);
+  for (bool aiming : {false, true}) {
+    host->calls.clear();
+    keyOnTop(actions::Activate);
+    if (aiming)
+      for (int i = 0; i < 101; ++i) frame(0.01);
+    ASSERT_EQ(screen->phase, aiming ? Phase::Aiming : Phase::Drawing);
+    keyOnTop(actions::Back);
+    EXPECT_TRUE(onTop()) << "no pause menu";
+    EXPECT_EQ(screen->phase, Phase::Ready);
+    EXPECT_EQ(host->calls.back(), "cancel");
+    EXPECT_EQ(host->shots.size(), 1u);
+  }
+  keyOnTop(actions::Back);
+  EXPECT_EQ(topTitle(), "platform.pause") << "with the bow down Escape pauses";
+  keyOnTop(actions::Activate);
+  ASSERT_TRUE(onTop());
+
+  // The help and the prompts say how this host plays.
+  output.calls.clear();
+  screen->help(ctx);
+  drain();
+  EXPECT_TRUE(said("archery.instructions_presses"));
+  EXPECT_FALSE(said("archery.instructions"));
+  for (int i = 0; i < 210; ++i) frame(0.1);
+  drain();
+  EXPECT_EQ(saidStarting("archery.idle_presses_"), 1);
+  ctx.keyReleases = true;
+  output.calls.clear();
+  screen->help(ctx);
+  drain();
+  EXPECT_TRUE(said("archery.instructions"));
+}
+
 TEST_F(ArcheryScreen, PausingWhileAimingLetsTheBowDownAndResumingSaysTheArrow) {
   open();
   myTurn(2);

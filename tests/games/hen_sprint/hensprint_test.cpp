@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 
 #include "base/storage.h"
@@ -222,6 +225,148 @@ TEST_F(HensprintTest, TheFirstGameTeachesAndSkippingStillRemembers) {
   drain();
   heard = spoken();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "hen_sprint.instructions"), 0);
+}
+
+TEST_F(HensprintTest, ALateFrameAtRowAThousandStillHitsTheCarCrossingTheHen) {
+  // Lanes stop speeding up at row 1000.
+  for (unsigned seed = 0; seed < 5; ++seed) {
+    Game g(seed);
+    g.nextRow = 2900;
+    for (int i = 0; i < 300; ++i) {
+      g.spawnLane(ctx);
+      auto const& lane = g.lanes.rbegin()->second;
+      if (lane.kind == Game::kRoad) {
+        ASSERT_LE(lane.speed, Game::kTopSpeed) << lane.row;
+      }
+    }
+  }
+
+  running();
+  game.lanes.clear();
+  for (int row = 995; row < 1015; ++row) game.lanes[row].row = row;
+  game.nextRow = 1015;
+  game.cell = {0, 1000};
+  game.x = 0, game.y = 1000;
+  game.bestRow = 1000;
+  game.farmer = 990;
+  // The fastest car, 2 units short of the hen's column: its body passes her
+  // within about 40 ms, well inside one 250 ms frame.
+  auto fast = car(1000, 2, 1);
+  fast.speed = Game::kTopSpeed;
+  fast.duration = 7 / fast.speed;
+  fast.elapsed = (24 - 2) / (52.5 / fast.duration);
+  game.vehicles.push_back(std::move(fast));
+  game.update(ctx, 0.25);
+  EXPECT_EQ(game.state, Game::kOver) << "crushed, not passed through";
+}
+
+// A recording of one second of silence and then one second of tone.
+void writeHalfToneWav(std::filesystem::path const& path) {
+  std::filesystem::create_directories(path.parent_path());
+  constexpr int kRate = 48000;
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<float> samples(2 * kRate);
+  for (std::size_t i = kRate; i < samples.size(); ++i)
+    samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / kRate));
+  sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+}
+
+TEST_F(HensprintTest, AVehicleSoundsOnlyWithinHearingAndStartsWhereItIs) {
+  writeHalfToneWav(app.path() / "Sounds" / "Hensprint" / "car_1_rl.wav");
+  running();
+  Game::Lane& lane = game.lanes[8];
+  lane.kind = Game::kRoad;
+  game.spawnVehicle(ctx, lane, true);
+  game.vehicles.back().kind = Game::kCar;  // the recording written above
+  game.vehicles.back().recording = "car_1_rl";
+  Game::Vehicle& v = game.vehicles.back();
+  game.updateVehicles(ctx, 0.01);
+  EXPECT_EQ(v.sound, nullptr) << "eight rows ahead nothing can be heard";
+  EXPECT_LT(peak(), 1e-4f);
+
+  // Within hearing after 1.2 s on the road: the tone of its second half.
+  v.elapsed = 1.2;
+  game.cell.row = 4;
+  game.updateVehicles(ctx, 0.01);
+  ASSERT_NE(v.sound, nullptr);
+  EXPECT_TRUE(v.sound->isPlaying());
+  EXPECT_GT(peak(), 0.01f) << "started where the vehicle is, not at the recording's beginning";
+
+  // Left behind: it fades and lets its voice go.
+  game.cell.row = 10;
+  for (int i = 0; i < 40 && v.sound; ++i) game.updateVehicles(ctx, 0.01);
+  EXPECT_EQ(v.sound, nullptr);
+  EXPECT_TRUE(game.vehicles.size() == 1 && game.vehicles[0].active);
+  EXPECT_LT(peak(), 1e-4f);
+}
+
+TEST_F(HensprintTest, TheArrowThatEndsTheHelpDoesNotHop) {
+  running();
+  hop(actions::Up);
+  hop(actions::Up);
+  for (Action key : {actions::Up, actions::Down, actions::Down, actions::Down}) {
+    game.help(ctx);
+    ASSERT_TRUE(game.helpWait);
+    hop(key);
+    EXPECT_FALSE(game.helpWait);
+    EXPECT_EQ(game.cell.row, 2) << "the key only ended the help";
+    EXPECT_EQ(game.backSteps, 0);
+    EXPECT_EQ(game.state, Game::kRunning);
+  }
+  hop(actions::Down);
+  EXPECT_EQ(game.cell.row, 1) << "the next press hops again";
+}
+
+TEST_F(HensprintTest, HelpBeforeTheRunStillStartsItAndHelpAfterTheEndStillCloses) {
+  storage.game("hen_sprint")["instructed"] = true;
+  Game g(7u);
+  g.start(ctx, IGame::Mode::New);
+  ASSERT_EQ(g.state, Game::kIntroduction);
+  g.help(ctx);
+  drain();
+  EXPECT_EQ(g.state, Game::kRunning) << "the run starts once the help has been said";
+
+  running();
+  game.gameOver(ctx, true);
+  game.help(ctx);
+  drain();
+  EXPECT_TRUE(game.finished()) << "the game still ends after the help";
+}
+
+TEST_F(HensprintTest, TheSixteenthCoinRisesTowardTheNextMegaHen) {
+  loud("Hensprint/coin");
+  running();
+  game.loadSounds(ctx);
+  ASSERT_NE(game.coinSound, nullptr);
+  // How long the 50 ms tone sounds in the mix tells its pitch.
+  auto pitchHeard = [this] {
+    std::vector<float> const out = mix(9600);
+    long first = -1, last = -1;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (std::fabs(out[i]) < 1e-3f) continue;
+      if (first < 0) first = static_cast<long>(i / 2);
+      last = static_cast<long>(i / 2);
+    }
+    return first < 0 ? 0.0 : 2400.0 / static_cast<double>(last - first + 1);
+  };
+  for (int i = 1; i <= 15; ++i) {
+    game.collectCoin(ctx);
+    double const heard = pitchHeard();
+    if (i == 1) {
+      EXPECT_NEAR(heard, 1.0 + 0.6 / 15, 0.02);
+    } else if (i == 15) {
+      EXPECT_NEAR(heard, 1.6, 0.03);
+    }
+  }
+  ASSERT_TRUE(game.mega);
+  game.collectCoin(ctx);
+  EXPECT_NEAR(pitchHeard(), 1.0 + 0.6 * 16 / 20, 0.03) << "16 of the 20 coins to the next mega hen";
 }
 
 }  // namespace
