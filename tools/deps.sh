@@ -11,7 +11,8 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libsecret-1-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl
-  xvfb python3-pyatspi dbus-x11 at-spi2-core)
+  xvfb python3-pyatspi dbus-x11 at-spi2-core
+  clang libclang-rt-14-dev)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
