@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/json.h"
 #include "frame/menu_screen.h"
 #include "fuzz_support.h"
 #include "lobby/table_menu.h"
