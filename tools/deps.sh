@@ -12,7 +12,8 @@ build_pkgs=(cmake ninja-build g++ pkg-config
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl
   xvfb python3-pyatspi dbus-x11 at-spi2-core
-  desktop-file-utils appstream)
+  desktop-file-utils appstream
+  clang libclang-rt-14-dev)
 # Making the Debian package: its dependencies are read from the programs.
 package_pkgs=(dpkg-dev file)
 

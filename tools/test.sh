@@ -32,3 +32,6 @@ echo "== tests (thread: threaded areas)"
 # The areas whose code starts threads (keep in step with tests/CMakeLists.txt).
 threaded='^(audio|speech|streams|voice|net|api|shell)$'
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "$threaded" "$@"
+
+# The fuzz targets, each over its corpus and for a few seconds (own build tree).
+bash tools/fuzz_ci.sh

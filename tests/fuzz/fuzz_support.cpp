@@ -1,0 +1,110 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "audio/fake_backend.h"
+#include "base/paths.h"
+
+namespace orv::fuzz {
+
+void fail(char const* what, char const* file, int line) {
+  std::fprintf(stderr, "fuzz property failed: %s (%s:%d)\n", what, file, line);
+  std::abort();
+}
+
+namespace {
+
+std::filesystem::path makeHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fail("mkdtemp", __FILE__, __LINE__);
+  std::filesystem::path const dir = pattern;
+  std::filesystem::create_directories(dir / "app");
+  std::filesystem::create_directory_symlink(std::filesystem::path(ORV_SOURCE_DIR) / "resources" / "Lang",
+                                            dir / "app" / "Lang");
+  std::filesystem::create_directories(dir / "data");
+  paths::configure(dir / "app", dir / "data", "en");
+  return dir;
+}
+
+}  // namespace
+
+std::filesystem::path const& home() {
+  static std::filesystem::path const dir = [] {
+    auto made = makeHome();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(home(), ec);
+    });
+    return made;
+  }();
+  return dir;
+}
+
+void writeFile(std::filesystem::path const& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(std::filesystem::path const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void clearData() {
+  std::error_code ec;
+  for (auto const& entry : std::filesystem::directory_iterator(home() / "data", ec))
+    std::filesystem::remove_all(entry.path(), ec);
+}
+
+std::vector<std::string_view> lines(std::uint8_t const* data, std::size_t size, std::size_t maxLines,
+                                    std::size_t maxLine) {
+  std::vector<std::string_view> out;
+  std::string_view rest(reinterpret_cast<char const*>(data), size);
+  while (!rest.empty() && out.size() < maxLines) {
+    auto const end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.size() > maxLine) line = line.substr(0, maxLine);
+    out.push_back(line);
+  }
+  return out;
+}
+
+World::World() : audio(std::make_unique<audio::FakeBackend>()) {
+  home();
+  lang.load("en");
+  ctx.audio = &audio;
+  ctx.speech = &speech;
+  ctx.lang = &lang;
+  ctx.settings = &settings;
+  ctx.storage = &storage;
+}
+
+World::~World() { clearScreens(); }
+
+void World::drain() {
+  for (int i = 0; i < 2000 && !speech.idle(); ++i) speech.update(10.0);
+}
+
+void World::clearScreens() {
+  ctx.deadline.clear();
+  ctx.screens.clear();
+  ctx.retired.clear();
+  speech.stop();
+}
+
+World& world() {
+  // Never destroyed: screens may hold callbacks into services at exit.
+  static World* w = new World;
+  return *w;
+}
+
+}  // namespace orv::fuzz

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The fuzz step of the tests: builds every fuzz target, runs each over its
+# whole seed corpus, then fuzzes each for a few seconds (FUZZ_SECONDS, 6 by
+# default), several at a time. Any crash or failed property fails the step;
+# its input is kept in build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/fuzz_build.sh
+
+seconds=${FUZZ_SECONDS:-6}
+export ASAN_OPTIONS=abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p build/fuzz/artifacts build/fuzz/logs
+
+run() {  # target
+  local t=$1 bin=build/fuzz/tests/fuzz/fuzz_$1 work
+  work=$(mktemp -d)
+  # Every seed once, then a short run from them into a throw-away folder.
+  if "$bin" -runs=0 -timeout=20 -artifact_prefix="build/fuzz/artifacts/$t-" "tests/fuzz/corpus/$t" \
+       >"build/fuzz/logs/$t.log" 2>&1 &&
+     "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+       -artifact_prefix="build/fuzz/artifacts/$t-" "$work" "tests/fuzz/corpus/$t" >>"build/fuzz/logs/$t.log" 2>&1; then
+    echo "fuzz $t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/logs/$t.log" | grep -o '[0-9]*$') runs)"
+    rm -rf "$work"
+  else
+    rm -rf "$work"
+    echo "fuzz $t: FAILED"
+    tail -n 60 "build/fuzz/logs/$t.log"
+    return 1
+  fi
+}
+export -f run
+export seconds
+
+echo "== fuzz"
+targets=$(ls tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' | grep -v '^fuzz_support$')
+parallel=$(( $(nproc) / 2 ))
+[ "$parallel" -ge 1 ] || parallel=1
+# shellcheck disable=SC2086
+printf '%s\n' $targets | xargs -P "$parallel" -I{} bash -c 'run {}'
