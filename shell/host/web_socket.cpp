@@ -188,7 +188,11 @@ struct WebSocketCore {
   }
 
   ~WebSocketCore() {
-    asio::post(io, [this] { replace(nullptr); });
+    asio::post(io, [this] {
+      replace(nullptr);
+      boost::system::error_code ignored;
+      wake.close(ignored);  // its waiting read would keep the loop running
+    });
     work.reset();
     // Give the closing handshake a moment, never more.
     for (int i = 0; i < 200 && !io.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -207,7 +211,7 @@ struct WebSocketCore {
   // Network thread: frames put into the ring wake this.
   void awaitWake() {
     wake.async_read_some(asio::buffer(&wakeCount, sizeof wakeCount), [this](boost::system::error_code ec, std::size_t) {
-      if (ec == asio::error::operation_aborted) return;
+      if (ec) return;  // closed: the core is going
       binary.awake();
       if (current && !current->silenced) {
         current->pumpBinary();
