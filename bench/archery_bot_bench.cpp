@@ -1,8 +1,9 @@
 // The cost of a bot's choice of release time, and of the referee's frames
 // with a bot in them: the one in which it starts to draw and chooses (target:
 // 1 ms at the 99th percentile, "p99_ms") and the one in which it lets go
-// (scoring, the next turn and the autosave flushed to disk). The one-pass
-// search is compared with the replay of the sweep for every candidate.
+// (scoring, the next turn and the autosave handed to the data files'
+// writer); then whole matches of bots frame by frame. The one-pass search is
+// compared with the replay of the sweep for every candidate.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/lang.h"
+#include "busy_writer.h"
+#include "frame_times.h"
 #include "base/paths.h"
 #include "base/storage.h"
 #include "frame/context.h"
@@ -85,8 +88,47 @@ void BM_ArcheryBotChoiceFrame(benchmark::State& state) { botFrames(state, orv::L
 BENCHMARK(BM_ArcheryBotChoiceFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // The frame in which a bot lets go: scoring, the next turn, and the
-// autosave, written and flushed to disk.
+// autosave handed to the writer.
 void BM_ArcheryBotShotFrame(benchmark::State& state) { botFrames(state, orv::LocalHost::kDrawing); }
 BENCHMARK(BM_ArcheryBotShotFrame)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// A whole match of eight bots, frame after frame of a sixtieth of a second,
+// over a data folder on disk while the data files' writer is kept busy: the
+// autosave after every arrow is handed to the writer, never waited for.
+// Targets as at the poker table: "busy_p99_ms" at or below 1 ms over the
+// frames that did work, "max_ms" at or below 2 ms.
+void BM_ArcheryMatchFrames(benchmark::State& state) {
+  auto const dir = std::filesystem::temp_directory_path() / ("orv_archery_match_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  orv::paths::configure(dir, dir, "en");
+  orv::Storage storage;
+  orv::Lang lang;
+  orv::Context ctx;
+  ctx.storage = &storage;
+  ctx.lang = &lang;
+  nlohmann::json const match = eightBots();
+  std::vector<double> frames;
+  {
+    orv::bench::BusyWriter busy(dir);
+    auto host = std::make_unique<orv::LocalHost>(ctx, "archery", 0, &match, 0);
+    for (auto _ : state) {
+      if (!host->live) {
+        state.PauseTiming();
+        host = std::make_unique<orv::LocalHost>(ctx, "archery", 0, &match, 0);
+        state.ResumeTiming();
+      }
+      host->events.clear();
+      auto const begin = std::chrono::steady_clock::now();
+      host->update(ctx, 1.0 / 60);
+      double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      state.SetIterationTime(seconds);
+      frames.push_back(seconds);
+    }
+    host.reset();
+  }
+  orv::bench::reportFrames(state, std::move(frames));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ArcheryMatchFrames)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

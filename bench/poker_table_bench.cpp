@@ -1,10 +1,12 @@
 // The frames of a poker table through the host interface while bots play a
-// ten-seat hand (the player folds whenever the turn comes): each iteration is
-// one orv_update of a sixtieth of a second, timed alone. A bot's decision
-// runs inside a frame and must not stall it: "p99_ms", the 99th percentile of
-// the frame times, must stay at or below 1 ms. "max_ms" is the slowest frame,
-// the one that writes the table's checkpoint between hands to disk; the
-// "busy_" figures are those of the frames that did any work.
+// ten-seat hand (the player folds whenever the turn comes), over a data
+// folder on disk while the data files' writer is kept busy: each iteration
+// is one orv_update of a sixtieth of a second, timed alone. "p99_ms" is the
+// 99th percentile of all frames; about one in two hundred does work (a bot's
+// decision, a hand's start and the checkpoint handed to the writer), so the
+// "busy_" figures are those of the frames that did: "busy_p99_ms" at or
+// below 1 ms, and "max_ms", the slowest frame, at or below 2 ms. No frame
+// waits on the disk.
 
 #if ORV_BENCH_HOST
 
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "api/orv.h"
+#include "busy_writer.h"
+#include "frame_times.h"
 #include "support/test_host.h"
 
 namespace {
@@ -40,6 +44,7 @@ void BM_PokerTableFrames(benchmark::State& state) {
   std::string const turn = call.substr(0, call.find('{'));
   host.clearCalls();
 
+  orv::bench::BusyWriter busy(host.dataDir());
   std::vector<double> frames;
   for (auto _ : state) {
     if (host.saidStarting(check) || host.saidStarting(turn)) {
@@ -54,22 +59,7 @@ void BM_PokerTableFrames(benchmark::State& state) {
     state.SetIterationTime(seconds);
     frames.push_back(seconds);
   }
-  std::sort(frames.begin(), frames.end());
-  if (!frames.empty()) {
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1000;
-    state.counters["max_ms"] = frames.back() * 1000;
-    // Frames that did real work (a bot's decision, a hand's start and its
-    // checkpoint) are about one in two hundred, so the percentile of all
-    // frames hardly sees them: their own median and 90th percentile tell
-    // what a decision costs.
-    auto const busy = std::upper_bound(frames.begin(), frames.end(), 50e-6);
-    auto const count = frames.end() - busy;
-    state.counters["busy_frames"] = static_cast<double>(count);
-    if (count > 0) {
-      state.counters["busy_p50_ms"] = busy[count / 2] * 1000;
-      state.counters["busy_p90_ms"] = busy[count * 9 / 10] * 1000;
-    }
-  }
+  orv::bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_PokerTableFrames)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "printed_line.h"
@@ -45,37 +47,78 @@ void showForm(void* context, char const* title, int count, char const* const* la
 
 void copyText(void*, char const* text) { printLine(textOf(text)); }
 
-// Writes the file whole or not at all, and prints where it went.
-bool saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text) {
+// Writes the text to a fresh temporary readable by its owner only (a
+// recovery key, a history of private messages), forced to disk. True when
+// all of it was written.
+bool writePrivateTemporary(std::filesystem::path const& temporary, std::string_view text) {
+  ::unlink(temporary.c_str());  // one left by someone else may be open for reading
+  int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0600);  // whatever the umask
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t const n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bool const written = done == text.size() && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written;
+}
+
+// "<stem> (n)<extension>" for the n-th file of one suggested name.
+std::filesystem::path numbered(std::filesystem::path const& target, int n) {
+  if (n < 2) return target;
+  std::filesystem::path name = target.stem();
+  name += " (" + std::to_string(n) + ")";
+  name += target.extension();
+  return target.parent_path() / name;
+}
+
+// Writes the file whole or not at all, owner-only, and prints where it went.
+// With `keepOld` a file already there is never replaced: the text takes the
+// first free numbered name, and a note tells it. False when nothing was saved.
+bool saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text, bool keepOld) {
   std::error_code error;
   std::filesystem::create_directories(s.dataDir, error);
   std::filesystem::path const target = s.dataDir / safeFileName(textOf(suggestedName));
   std::filesystem::path temporary = target;
   temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
+  if (!writePrivateTemporary(temporary, text)) {
+    ::unlink(temporary.c_str());
     return false;
   }
-  printLine(target.string());
+  std::filesystem::path saved;
+  if (keepOld) {
+    // link() takes a name only while nobody has it: no file is ever replaced.
+    for (int n = 1; n <= 999 && saved.empty(); ++n) {
+      std::filesystem::path const candidate = numbered(target, n);
+      if (::link(temporary.c_str(), candidate.c_str()) == 0)
+        saved = candidate;
+      else if (errno != EEXIST)
+        break;
+    }
+    ::unlink(temporary.c_str());
+  } else {
+    std::filesystem::rename(temporary, target, error);
+    if (error)
+      ::unlink(temporary.c_str());
+    else
+      saved = target;
+  }
+  if (saved.empty()) return false;
+  printLine(saved.string());
+  if (saved != target) s.notes.push_back({"platform.file_saved_as", true, saved.filename().string()});
   return true;
 }
 
 int saveTextFile(void* context, char const* suggestedName, char const* text) {
-  return saveInDataFolder(stateOf(context), suggestedName, textOf(text)) ? 1 : 0;
+  return saveInDataFolder(stateOf(context), suggestedName, textOf(text), true) ? 1 : 0;
 }
 
 int saveHistory(void* context, char const* fileName, char const* html) {
   HostState& s = stateOf(context);
-  if (saveInDataFolder(s, fileName, textOf(html))) return 1;
+  if (saveInDataFolder(s, fileName, textOf(html), false)) return 1;
   s.notes.push_back({"platform.history_not_saved", true});
   return 0;
 }

@@ -77,10 +77,6 @@ struct ApiInstance {
   int voiceCursor = 0;
   std::vector<std::string> roomKey;
 
-  // A session the secure store refused to keep (nullopt when the store
-  // holds the current one); "" is a refused erase.
-  std::optional<std::string> unstoredSession;
-
   std::string text;  // the shared single-text buffer
 
   // Settings window lists, rebuilt by their count functions.

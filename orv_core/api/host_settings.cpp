@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/log.h"
@@ -234,8 +235,8 @@ void orv_restore_defaults(orv_handle* h) {
 int orv_settings_export(orv_handle* h, char const* path) {
   if (!h || !path) return 0;
   return guarded("orv_settings_export", 0, [&] {
-    // The file in the data folder and the export agree once this returns.
-    orv::Settings::flush();
+    // The files in the data folder and the export agree once this returns.
+    orv::flushDataFiles();
     std::map<std::string, nlohmann::json> options;
     for (orv::GameInfo const& game : orv::games()) {
       // Read without creating: an export leaves the game storage as it is.

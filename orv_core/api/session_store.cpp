@@ -14,7 +14,6 @@ constexpr int kFirstCapacity = 1024;
 }  // namespace
 
 std::string loadSession(ApiInstance& h) {
-  if (h.unstoredSession) return *h.unstoredSession;
   if (!h.host.store_read) return {};
   std::vector<char> buffer(kFirstCapacity, 0);
   int n = h.host.store_read(h.host.context, kEntry, buffer.data(), kFirstCapacity);
@@ -30,13 +29,10 @@ std::string loadSession(ApiInstance& h) {
 }
 
 bool storeSession(ApiInstance& h, std::string const& text) {
-  if (h.host.store_write && h.host.store_write(h.host.context, kEntry, text.c_str()) != 0) {
-    h.unstoredSession.reset();
-    return true;
-  }
-  h.unstoredSession = text;
-  log::write("api: the secure store did not keep the session; it is kept for this run only");
-  return true;
+  if (h.host.store_write && h.host.store_write(h.host.context, kEntry, text.c_str()) != 0) return true;
+  log::write(text.empty() ? "api: the secure store did not erase the session"
+                          : "api: the secure store did not keep the session");
+  return false;
 }
 
 }  // namespace orv::api

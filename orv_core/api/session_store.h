@@ -10,9 +10,9 @@ namespace orv::api {
 
 // The stored session; "" when there is none.
 std::string loadSession(ApiInstance& h);
-// Keeps the session ("" erases it). Always true: when the store refuses it,
-// the session is kept in memory for this run and logged (without its text),
-// so that it never falls back to a plain file.
+// Keeps the session ("" erases it): the store's own answer, true only when
+// it kept the text. A refusal is logged (without the text); the online
+// client then keeps the session in its owner-only file.
 bool storeSession(ApiInstance& h, std::string const& text);
 
 }  // namespace orv::api

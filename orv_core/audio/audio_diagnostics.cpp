@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +19,28 @@ namespace orv::audio {
 
 namespace {
 
+std::string repeatsLine(long repeats, double seconds) {
+  return "audio: the same messages of the audio libraries again: " + std::to_string(repeats) + " lines in " +
+         std::to_string(static_cast<long>(seconds + 0.5)) + " s";
+}
+
+// Every line of the audio libraries passes here, from whichever thread
+// they write on.
+void filtered(std::string const& line) {
+  static std::mutex mutex;
+  static DiagnosticFilter filter;
+  static auto const start = std::chrono::steady_clock::now();
+  double const now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<std::string> out;
+  {
+    std::lock_guard lock(mutex);
+    out = filter.pass(line, now);
+  }
+  for (std::string const& l : out) log::write(l);
+}
+
 void SDLCALL sdlLog(void*, int, SDL_LogPriority, char const* message) {
-  log::write(std::string("audio: SDL: ") + (message ? message : ""));
+  filtered(std::string("audio: SDL: ") + (message ? message : ""));
 }
 
 #ifdef __linux__
@@ -38,7 +59,7 @@ extern "C" void alsaError(char const* file, int line, char const* function, int 
   std::string entry = "audio: ALSA: " + std::string(file ? file : "?") + ":" + std::to_string(line) + " (" +
                       (function ? function : "?") + ") " + text;
   if (err != 0) entry += std::string(": ") + std::strerror(err < 0 ? -err : err);
-  log::write(entry);
+  filtered(entry);
 }
 
 // SDL loads libasound itself when it starts; loading it first, and keeping
@@ -52,6 +73,34 @@ void quietenAlsa() {
 #endif
 
 }  // namespace
+
+std::vector<std::string> DiagnosticFilter::pass(std::string const& line, double seconds) {
+  std::vector<std::string> out;
+  if (any_ && seconds - last_ > kQuiet) {
+    // The failure went away in between: what comes now is told anew.
+    if (repeats_ > 0) out.push_back(repeatsLine(repeats_, last_ - toldAt_));
+    repeats_ = 0;
+    known_.clear();
+  }
+  any_ = true;
+  last_ = seconds;
+  // Past the bound, lines never seen are counted like repeats.
+  if (!known_.contains(line) && known_.size() < kKnownLines) {
+    known_.insert(line);
+    if (repeats_ > 0) out.push_back(repeatsLine(repeats_, seconds - toldAt_));
+    repeats_ = 0;
+    out.push_back(line);
+    toldAt_ = seconds;
+    return out;
+  }
+  ++repeats_;
+  if (seconds - toldAt_ >= kTellEvery) {
+    out.push_back(repeatsLine(repeats_, seconds - toldAt_));
+    repeats_ = 0;
+    toldAt_ = seconds;
+  }
+  return out;
+}
 
 void routeAudioDiagnostics() {
   static std::once_flag once;

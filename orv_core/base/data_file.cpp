@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "base/write_json.h"
@@ -24,6 +25,8 @@ Damaged& damaged() {
 }  // namespace
 
 nlohmann::json loadDataFile(std::filesystem::path const& path) {
+  // Never older than what this process handed over to be saved.
+  flushDataFile(path);
   nlohmann::json j = parseJsonFile(path);
   std::error_code ec;
   bool const hasContent = std::filesystem::file_size(path, ec) > 0 && !ec;

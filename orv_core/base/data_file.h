@@ -11,8 +11,8 @@
 
 namespace orv {
 
-// The parsed file; a discarded value when it is missing, empty, unreadable or
-// not JSON.
+// The parsed file, once any save of it still waiting has been written; a
+// discarded value when it is missing, empty, unreadable or not JSON.
 nlohmann::json loadDataFile(std::filesystem::path const& path);
 
 // writeJson, after setting an unparsable file found by loadDataFile aside.

@@ -1,107 +1,150 @@
 #include "base/data_file_writer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
+
+#include <unistd.h>
 
 #include "base/data_file.h"
 #include "base/log.h"
+#include "base/write_json.h"
 
 namespace orv {
 namespace {
 
+struct Job {
+  enum class Kind { Json, Private, Remove };
+  Kind kind = Kind::Json;
+  nlohmann::json value;
+  std::string text;
+};
+
+void carryOut(std::filesystem::path const& path, Job const& job) {
+  switch (job.kind) {
+    case Job::Kind::Json:
+      saveDataFile(path, job.value);
+      return;
+    case Job::Kind::Private:
+      writeFileDurably(path, job.text, true);
+      return;
+    case Job::Kind::Remove: {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      return;
+    }
+  }
+}
+
 class Writer {
  public:
-  explicit Writer(std::filesystem::path path) : path_(std::move(path)), thread_([this] { run(); }) {}
+  Writer() : thread_([this] { run(); }) {}
 
-  void hand(nlohmann::json value) {
+  void hand(std::filesystem::path const& path, Job job) {
     {
       std::lock_guard lock(mutex_);
-      pending_ = std::move(value);
+      auto [at, added] = pending_.try_emplace(path);
+      // The value replaced is freed outside the lock.
+      std::swap(at->second, job);
+      if (added) order_.push_back(path);
     }
     changed_.notify_all();
   }
 
-  void flush() {
+  void flush(std::filesystem::path const* path) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_ && !writing_; });
+    changed_.wait(lock, [&] {
+      if (!path) return pending_.empty() && !writing_;
+      return !pending_.contains(*path) && writing_ != *path;
+    });
   }
 
  private:
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return pending_.has_value(); });
-      nlohmann::json value = std::move(*pending_);
-      pending_.reset();
-      writing_ = true;
+      changed_.wait(lock, [this] { return !order_.empty(); });
+      std::filesystem::path path = std::move(order_.front());
+      order_.pop_front();
+      auto found = pending_.find(path);
+      Job job = std::move(found->second);
+      pending_.erase(found);
+      writing_ = path;
       lock.unlock();
       try {
-        saveDataFile(path_, value);
+        carryOut(path, job);
       } catch (std::exception const& e) {
         // Out of memory: this value is lost, the next save writes again.
-        log::write("data: " + path_.filename().string() + " not saved: " + e.what());
+        log::write("data: " + path.filename().string() + " not saved: " + e.what());
       }
-      value = nullptr;  // freed before the lock is taken again
+      job = Job{};  // freed before the lock is taken again
       lock.lock();
-      writing_ = false;
+      writing_.reset();
       changed_.notify_all();
     }
   }
 
-  std::filesystem::path const path_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<nlohmann::json> pending_;
-  bool writing_ = false;
+  std::map<std::filesystem::path, Job> pending_;  // the latest of each file
+  std::deque<std::filesystem::path> order_;       // the files of pending_, first handed first
+  std::optional<std::filesystem::path> writing_;
   std::thread thread_;  // runs until the process ends
 };
 
-// Writers live until the process ends, so never destroyed: a late save
-// during exit still finds its writer.
-struct Writers {
-  std::mutex mutex;
-  std::map<std::filesystem::path, std::unique_ptr<Writer>> byPath;
-};
-Writers& writers() {
-  static auto* w = new Writers;
-  return *w;
+std::atomic<Writer*> gWriter{nullptr};
+std::atomic<pid_t> gOwner{0};  // the process whose thread gWriter runs
+
+// Made on the first hand-over and never destroyed: a late save during exit
+// still finds the writer. A forked child has none of its parent's threads,
+// so it makes its own.
+Writer& writer() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  pid_t const self = ::getpid();
+  if (gOwner.load() == self) return *gWriter.load();
+  if (gOwner.load() == 0) std::atexit(flushDataFiles);
+  auto* made = new Writer;
+  gWriter.store(made);
+  gOwner.store(self);
+  return *made;
 }
 
-Writer* find(std::filesystem::path const& path, bool create) {
-  Writers& w = writers();
-  std::lock_guard lock(w.mutex);
-  auto found = w.byPath.find(path);
-  if (found != w.byPath.end()) return found->second.get();
-  if (!create) return nullptr;
-  static bool const flushAtExit = std::atexit(flushDataFiles) == 0;
-  (void)flushAtExit;
-  return w.byPath.emplace(path, std::make_unique<Writer>(path)).first->second.get();
-}
+// Null when nothing was handed over in this process (or this forked child).
+Writer* current() { return gOwner.load() == ::getpid() ? gWriter.load() : nullptr; }
 
 }  // namespace
 
 void saveDataFileLater(std::filesystem::path const& path, nlohmann::json value) {
-  find(path, true)->hand(std::move(value));
+  Job job;
+  job.value = std::move(value);
+  writer().hand(path, std::move(job));
+}
+
+void savePrivateFileLater(std::filesystem::path const& path, std::string text) {
+  Job job;
+  job.kind = Job::Kind::Private;
+  job.text = std::move(text);
+  writer().hand(path, std::move(job));
+}
+
+void removeDataFileLater(std::filesystem::path const& path) {
+  Job job;
+  job.kind = Job::Kind::Remove;
+  writer().hand(path, std::move(job));
 }
 
 void flushDataFile(std::filesystem::path const& path) {
-  if (Writer* writer = find(path, false)) writer->flush();
+  if (Writer* w = current()) w->flush(&path);
 }
 
 void flushDataFiles() {
-  std::vector<Writer*> all;
-  {
-    Writers& w = writers();
-    std::lock_guard lock(w.mutex);
-    for (auto const& [path, writer] : w.byPath) all.push_back(writer.get());
-  }
-  for (Writer* writer : all) writer->flush();
+  if (Writer* w = current()) w->flush(nullptr);
 }
 
 }  // namespace orv

@@ -1,24 +1,35 @@
 #pragma once
-// Saving a data file without waiting on the disk: each file gets a writer
-// thread of its own, which replaces the file (saveDataFile: temporary file,
-// fsync, rename, fsync of the folder) with the latest value handed to it.
-// A burst of saves while the disk is slow writes once more at most. Every
-// file is flushed when the process exits normally.
+// Saving the data files without waiting on the disk: one writer thread for
+// every file ("settings.json", "games.json", "streams.json", "account.json")
+// replaces each with the latest content handed over for it (temporary file,
+// fsync, rename, fsync of the folder). A burst of saves while the disk is
+// slow writes once more at most; a removal handed over replaces any save
+// still waiting for that file, so the two never cross. Every file is flushed
+// when the process exits normally.
 //
 // Threads: any thread may hand over or flush. Handing over takes a short
 // lock that the writer never holds while it writes.
 
 #include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace orv {
 
-// Hands `value` to the writer of `path` and returns at once.
+// Hands `value` over to be written as `path` (saveDataFile) and returns at
+// once.
 void saveDataFileLater(std::filesystem::path const& path, nlohmann::json value);
 
-// Waits until the last value handed over for `path` has been written (or
-// its writing failed); at once when nothing is waiting.
+// Hands over a text to be written as `path`, readable by its owner only from
+// the moment the file exists.
+void savePrivateFileLater(std::filesystem::path const& path, std::string text);
+
+// Hands over the removal of `path` (a missing file counts as removed).
+void removeDataFileLater(std::filesystem::path const& path);
+
+// Waits until the last thing handed over for `path` is done (or failed); at
+// once when nothing is waiting.
 void flushDataFile(std::filesystem::path const& path);
 
 // flushDataFile for every file handed over so far.

@@ -1,8 +1,11 @@
 #include "base/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,7 +20,7 @@ auto const gStart = std::chrono::steady_clock::now();
 
 struct State {
   std::mutex mutex;
-  std::ofstream out;
+  std::FILE* out = nullptr;
   bool holding = false;
   std::string held;  // whole lines waiting for the header
 };
@@ -38,14 +41,25 @@ void open() {
   auto path = paths::dataDir() / "debug.txt";
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.out.is_open()) s.out.close();
-  s.out.clear();
+  if (s.out) std::fclose(s.out);
+  s.out = nullptr;
   s.holding = false;
   s.held.clear();
-  s.out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  // Readable by the owner only, like the files that hold a session: the log
+  // tells what the player did and with whom.
+  int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);  // a log of an older run may have been readable by all
+  s.out = ::fdopen(fd, "wb");
+  if (!s.out) ::close(fd);
 }
 
 namespace {
+
+void put(std::FILE* out, std::string const& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
 
 std::string line(std::string const& text) {
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - gStart).count();
@@ -58,13 +72,12 @@ std::string line(std::string const& text) {
 void write(std::string const& text) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (!s.out.is_open()) return;
+  if (!s.out) return;
   if (s.holding) {
     s.held += line(text);
     return;
   }
-  s.out << line(text);
-  s.out.flush();
+  put(s.out, line(text));
 }
 
 void holdForHeader() {
@@ -78,10 +91,9 @@ void header(std::string const& text) {
   std::lock_guard lock(s.mutex);
   if (!s.holding) return;
   s.holding = false;
-  if (!s.out.is_open()) return;
-  s.out << line(text) << s.held;
+  if (!s.out) return;
+  put(s.out, line(text) + s.held);
   s.held.clear();
-  s.out.flush();
 }
 
 }  // namespace orv::log

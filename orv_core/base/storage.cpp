@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "base/data_file.h"
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/paths.h"
 
@@ -21,7 +22,7 @@ void Storage::load() {
   if (j.is_object()) games = std::move(j);
 }
 
-void Storage::save() const { saveDataFile(gamesFile(), games); }
+void Storage::save() const { saveDataFileLater(gamesFile(), games); }
 
 nlohmann::json& Storage::game(std::string const& id) {
   if (!games.is_object()) games = nlohmann::json::object();

@@ -17,7 +17,8 @@ struct Storage {
 
   // Reads "games.json"; anything but a JSON object there leaves games as it is.
   void load();
-  // Writes "games.json"; a failure is ignored (the next save writes again).
+  // Hands a copy of games to the writer of "games.json" and returns without
+  // waiting on the disk; a failure is ignored (the next save writes again).
   void save() const;
 
   // The game's object, created empty when missing or not an object. Every

@@ -1,6 +1,7 @@
 #include "base/write_json.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,20 +64,33 @@ void syncFolder(std::filesystem::path const& file) {
 
 }  // namespace
 
-bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
-  std::string const text = serialise(path, value);
+bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = -1;
+  if (ownerOnly) {
+    // A temporary left by someone else could be open for reading already.
+    ::unlink(tmp.c_str());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::fchmod(fd, 0600);
+  } else {
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
   if (fd < 0) return false;
   bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written) return false;
   std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) return false;
+  if (written) std::filesystem::rename(tmp, path, ec);
+  if (!written || ec) {
+    if (ownerOnly) ::unlink(tmp.c_str());
+    return false;
+  }
   syncFolder(path);
   return true;
+}
+
+bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
+  return writeFileDurably(path, serialise(path, value), false);
 }
 
 }  // namespace orv

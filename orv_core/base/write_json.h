@@ -5,6 +5,7 @@
 // power loss, never leaves the target empty or truncated.
 
 #include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -15,5 +16,10 @@ namespace orv {
 // per file) rather than blocking the save. True when the target was replaced;
 // on false the target is untouched.
 bool writeJson(std::filesystem::path const& path, nlohmann::json const& value);
+
+// The same routine for any text. With `ownerOnly` the file is readable by
+// its owner only from the moment it exists (a fresh temporary of mode 0600,
+// whatever the umask); otherwise it gets the usual 0644 less the umask.
+bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly);
 
 }  // namespace orv

@@ -71,12 +71,18 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       return say(key, {name});
     }
     case Said:
-    case Told:
     case TableSaid:
       play(ctx, "Casino/message");
       if (e.mine) return;
-      return say(e.kind == Said ? "platform.chat_line" : e.kind == Told ? "platform.chat_private" : "platform.chat_table",
-                 {name, Arg("text", e.text)});
+      return say(e.kind == Said ? "platform.chat_line" : "platform.chat_table", {name, Arg("text", e.text)});
+    case Told: {
+      play(ctx, "Casino/message");
+      if (e.mine) return;
+      // Like a recovery key, its text never reaches the debug log; the
+      // player's own history keeps it.
+      std::string const line = lang.format("platform.chat_private", {name, Arg("text", e.text)});
+      return speech.sayPrivate(line, line);
+    }
     case Warned:
       return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", e.text)}));
     case Muted:

@@ -45,7 +45,7 @@ std::string loggableMessage(std::string const& text) {
   std::string type;
   if (auto const* t = member(parsed, "t"); t && t->is_string()) type = t->get<std::string>();
   bool const secret = type == "registered" || type == "logged_in" || type == "password_changed" ||
-                      type == "told" || holdsSecretKey(parsed);
+                      type == "told" || type == "conversation" || holdsSecretKey(parsed);
   if (secret) {
     return "[a \"" + logSafe(type) + "\" message of " + std::to_string(text.size()) + " bytes]";
   }

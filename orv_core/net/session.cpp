@@ -1,15 +1,12 @@
 // The remembered session: name and token kept between runs, in the host's
-// secure store when it has one, else in "account.json" (owner-only).
+// secure store when it has one and it keeps them, else in "account.json"
+// (owner-only). The file is written and removed by the data files' writer,
+// so no frame waits on the disk.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
+#include "base/data_file_writer.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "net/message_reader.h"
@@ -23,38 +20,6 @@ std::string sessionText(std::string const& name, std::string const& token) {
   return session.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void removeFile(std::filesystem::path const& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
-// Writes the file through a fresh temporary that only the owner can read,
-// created with that mode before any content is written, then renamed over
-// the target. The previous file stays when anything fails.
-void writePrivateFile(std::filesystem::path const& path, std::string const& text) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);  // whatever the umask
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  bool const ok = written == text.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return;
-  }
-  std::error_code ignored;
-  std::filesystem::rename(tmp, path, ignored);
-}
-
 }  // namespace
 
 std::filesystem::path OnlineClient::accountPath() { return paths::dataDir() / "account.json"; }
@@ -64,12 +29,15 @@ std::string OnlineClient::readStored() {
     std::string text = loadSession();
     if (!text.empty()) return text;
   }
+  // A save or removal of this run reaches the disk before the file is read.
+  flushDataFile(accountPath());
   std::ifstream in(accountPath(), std::ios::binary);
   if (!in) return {};
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
+  // The file goes only once the store has kept its text.
   if (!text.empty() && storeSession && storeSession(text)) {
-    removeFile(accountPath());
+    removeDataFileLater(accountPath());
     log::write("online: the remembered session moved to the platform's store");
   }
   return text;
@@ -77,17 +45,17 @@ std::string OnlineClient::readStored() {
 
 void OnlineClient::saveSession() {
   std::string const text = sessionText(ownName, token);
-  // With a secure store the session never goes to a plain file.
-  if (storeSession) {
-    if (storeSession(text)) removeFile(accountPath());
+  if (storeSession && storeSession(text)) {
+    removeDataFileLater(accountPath());
     return;
   }
-  writePrivateFile(accountPath(), text);
+  // No store, or one that refused (a locked keyring): the file keeps it.
+  savePrivateFileLater(accountPath(), text);
 }
 
 void OnlineClient::eraseStored() {
   if (storeSession) storeSession("");
-  removeFile(accountPath());
+  removeDataFileLater(accountPath());
 }
 
 void OnlineClient::forgetSession() {

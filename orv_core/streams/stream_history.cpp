@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/data_file.h"
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/paths.h"
 
@@ -32,7 +33,7 @@ void StreamHistory::load() {
 void StreamHistory::save() const {
   nlohmann::json list = nlohmann::json::array();
   for (auto const& [url, name] : entries) list.push_back({{"url", url}, {"name", name}});
-  saveDataFile(streamsFile(), list);
+  saveDataFileLater(streamsFile(), std::move(list));
 }
 
 void StreamHistory::add(std::string const& url, std::string const& name) {

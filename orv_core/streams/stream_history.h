@@ -21,7 +21,8 @@ class StreamHistory {
   // Replaces the list with the file's; a missing or damaged file gives an
   // empty list.
   void load();
-  // Writes the whole list; failures are silent (the next change writes again).
+  // Hands the whole list to the data files' writer, without waiting on the
+  // disk; failures are silent (the next change writes again).
   void save() const;
   // Puts the address first, keeping its old name when `name` is empty, drops
   // the oldest past 50, and saves.

@@ -17,9 +17,14 @@ QString baseName(std::string const& name) {
   return clean.isEmpty() || clean == QStringLiteral(".") ? QStringLiteral("file") : clean;
 }
 
-bool writeWhole(QString const& path, QByteArray const& bytes) {
+bool writeWhole(QString const& path, QByteArray const& bytes, bool ownerOnly) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
+  // Set on the temporary before any byte is written; the rename keeps it.
+  if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    file.cancelWriting();
+    return false;
+  }
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
@@ -53,23 +58,34 @@ QString FileExport::chooseSettingsFile() {
   return openChooser_ ? openChooser_(QString(), startFolder_, QStringLiteral("*.json")) : QString();
 }
 
+QString freeName(QString const& folder, QString const& name) {
+  QFileInfo const info(name);
+  QString const suffix = info.suffix().isEmpty() ? QString() : QChar('.') + info.suffix();
+  QString candidate = folder + QChar('/') + name;
+  for (int n = 2; QFileInfo::exists(candidate) && n <= 999; ++n)
+    candidate = folder + QChar('/') + info.completeBaseName() + QStringLiteral(" (%1)").arg(n) + suffix;
+  return candidate;
+}
+
 SaveOutcome FileExport::saveTextFile(std::string const& name, std::string const& text) {
-  QString const suggested = startFolder_ + QChar('/') + baseName(name);
+  // An earlier key of the same account name is never offered for replacing.
+  QString const suggested = freeName(startFolder_, baseName(name));
   QString const chosen = chooser_ ? chooser_(QString(), suggested, QStringLiteral("*.txt")) : QString();
   if (chosen.isEmpty()) return {};
-  return {writeWhole(chosen, QByteArray::fromStdString(text)), nullptr};
+  return {writeWhole(chosen, QByteArray::fromStdString(text), true), nullptr};
 }
 
 SaveOutcome FileExport::saveHistory(std::string const& name, std::string const& html) {
   QString const folder = privateFolder();
   QString const prepared = folder + QChar('/') + baseName(name);
-  if (folder.isEmpty() || !writeWhole(prepared, QByteArray::fromStdString(html)))
+  if (folder.isEmpty() || !writeWhole(prepared, QByteArray::fromStdString(html), true))
     return {false, "platform.history_not_saved"};
   QString const title = phrase_ ? QString::fromStdString(phrase_("platform.history_save")) : QString();
-  return exportFile(prepared, title, "platform.history_not_saved");
+  return exportFile(prepared, title, "platform.history_not_saved", true);
 }
 
-SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title, char const* failurePhrase) {
+SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title, char const* failurePhrase,
+                                   bool ownerOnly) {
   QFileInfo const info(prepared);
   QString const suffix = info.suffix();
   QString const filter = suffix.isEmpty() ? QString() : QStringLiteral("*.") + suffix;
@@ -79,7 +95,8 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   QFile source(prepared);
   if (!source.open(QIODevice::ReadOnly)) return {false, failurePhrase};
   QByteArray const bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes)) return {false, failurePhrase};
+  if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes, ownerOnly))
+    return {false, failurePhrase};
   return {true, nullptr};
 }
 

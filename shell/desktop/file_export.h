@@ -29,12 +29,16 @@ class FileExport {
              Chooser openChooser = {});
   ~FileExport();
 
-  // A text file under a suggested name; a cancel or a failed write is silent.
+  // A text file (a recovery key) under a suggested name, numbered when a
+  // file of that name is there already; written readable by its owner only.
+  // A cancel or a failed write is silent.
   SaveOutcome saveTextFile(std::string const& name, std::string const& text);
-  // The history page: prepared in the private folder, then exported.
+  // The history page (it holds private messages): prepared in the private
+  // folder, then exported, owner-only.
   SaveOutcome saveHistory(std::string const& name, std::string const& html);
   // A prepared file, offered under its own name.
-  SaveOutcome exportFile(QString const& prepared, QString const& title, char const* failurePhrase);
+  SaveOutcome exportFile(QString const& prepared, QString const& title, char const* failurePhrase,
+                         bool ownerOnly = false);
 
   // The private folder (created on first use); empty when it cannot be made.
   QString privateFolder();
@@ -62,7 +66,11 @@ class FileExport {
 // characters; "file" when nothing is left.
 QString baseName(std::string const& name);
 
-// Writes the bytes whole or not at all; the old file stays until then.
-bool writeWhole(QString const& path, QByteArray const& bytes);
+// Writes the bytes whole or not at all; the old file stays until then. With
+// `ownerOnly` the file is readable by its owner only.
+bool writeWhole(QString const& path, QByteArray const& bytes, bool ownerOnly = false);
+
+// `folder`/`name`, or "<name> (2).<suffix>" and on when that is taken.
+QString freeName(QString const& folder, QString const& name);
 
 }  // namespace orv::desktop

@@ -31,14 +31,18 @@ std::optional<std::string> SecretStore::read(std::string const& key) {
 
 bool SecretStore::write(std::string const& key, std::string const& value) {
   GError* error = nullptr;
+  bool ok = false;
   if (value.empty()) {
+    // False without an error only means there was no item: removed all the same.
     secret_password_clear_sync(schema(), nullptr, &error, "account", key.c_str(), nullptr);
+    ok = error == nullptr;
   } else {
+    // A dismissed unlock prompt answers false without an error: not kept.
     std::string const label = "Orvane " + key;
-    secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr, &error,
-                               "account", key.c_str(), nullptr);
+    ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr,
+                                    &error, "account", key.c_str(), nullptr) != FALSE &&
+         error == nullptr;
   }
-  bool const ok = error == nullptr;
   if (error) g_error_free(error);
   return ok;
 }

@@ -15,7 +15,8 @@ class SecretStore {
  public:
   // The value of `key`; nothing when there is none or the keyring refused.
   static std::optional<std::string> read(std::string const& key);
-  // An empty value removes the item (no item counts as removed).
+  // An empty value removes the item (no item counts as removed). True only
+  // when the keyring kept the value (or removed it).
   static bool write(std::string const& key, std::string const& value);
 };
 

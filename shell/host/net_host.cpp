@@ -18,7 +18,11 @@ NetHost::NetHost(std::string server, WebSocketOptions options)
           std::move(options)) {}
 
 void NetHost::connect(int connection, char const* url) {
-  socket_.connect(connection, server_.empty() ? std::string(url ? url : "") : server_);
+  if (server_.empty()) return socket_.connect(connection, url ? url : "");
+  // The core names its own server: the log must name the one really used.
+  if (orv_handle* core = core_.load())
+    orv_log(core, ("online: the address given at start is used instead: " + server_).c_str());
+  socket_.connect(connection, server_);
 }
 
 void NetHost::sendText(char const* text) {
@@ -27,7 +31,7 @@ void NetHost::sendText(char const* text) {
 
 void NetHost::sendBinary(void const* data, int length) {
   if (!data || length < 1) return;
-  socket_.sendBinary(std::string(static_cast<char const*>(data), static_cast<std::size_t>(length)));
+  socket_.sendBinary(data, static_cast<std::size_t>(length));
 }
 
 void NetHost::close() { socket_.close(); }

@@ -17,7 +17,7 @@ namespace orv::host {
 class NetHost {
  public:
   // `server`, when not empty, replaces every address the core asks for (a
-  // player's own server, or a test's).
+  // player's own server, or a test's); the core's log then tells it.
   explicit NetHost(std::string server = {}, WebSocketOptions options = {});
 
   // Events reach the core only once it is known; before, they are dropped.

@@ -1,13 +1,21 @@
 #include "web_socket.h"
 
 #include <openssl/ssl.h>
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/strand.hpp>
@@ -67,6 +75,71 @@ WebSocketAddress parseWebSocketAddress(std::string const& url) {
 
 namespace {
 
+// The binary frames waiting for the network thread: a fixed ring, filled by
+// any thread without allocating, emptied by the network thread. The lock is
+// held only to copy a frame in or out.
+class BinaryRing {
+ public:
+  // True when the network thread needs waking (it was not woken already).
+  bool put(void const* data, std::size_t length) {
+    std::lock_guard lock(mutex_);
+    if (length > WebSocketClient::kBinarySlotBytes) {
+      ++dropped_;
+      return false;
+    }
+    if (count_ == slots_.size()) {
+      first_ = (first_ + 1) % slots_.size();  // the oldest voice goes
+      --count_;
+      ++dropped_;
+    }
+    Slot& slot = slots_[(first_ + count_) % slots_.size()];
+    std::memcpy(slot.bytes.data(), data, length);
+    slot.length = length;
+    ++count_;
+    return !std::exchange(woken_, true);
+  }
+  // Network thread: the oldest frame into `out`, whose capacity is kept at a
+  // slot's size.
+  bool take(std::string& out) {
+    std::lock_guard lock(mutex_);
+    if (count_ == 0) return false;
+    Slot const& slot = slots_[first_];
+    out.assign(slot.bytes.data(), slot.length);
+    first_ = (first_ + 1) % slots_.size();
+    --count_;
+    return true;
+  }
+  // Network thread, once woken: later frames wake it again.
+  void awake() {
+    std::lock_guard lock(mutex_);
+    woken_ = false;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    count_ = 0;
+  }
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+  std::size_t dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+  }
+
+ private:
+  struct Slot {
+    std::size_t length = 0;
+    std::array<char, WebSocketClient::kBinarySlotBytes> bytes{};
+  };
+  mutable std::mutex mutex_;
+  std::array<Slot, WebSocketClient::kBinarySlots> slots_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+  std::size_t dropped_ = 0;
+  bool woken_ = false;
+};
+
 bool isAddressLiteral(std::string const& host) {
   boost::system::error_code ec;
   asio::ip::make_address(host, ec);
@@ -81,8 +154,9 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
   SessionBase(int number, WebSocketAddress address) : number(number), address(std::move(address)) {}
   virtual ~SessionBase() = default;
   virtual void start() = 0;
-  virtual void write(bool binary, std::string data) = 0;
-  virtual void shut() = 0;  // by our side: close code 1000, no more reports
+  virtual void writeText(std::string data) = 0;
+  virtual void pumpBinary() = 0;  // frames may be waiting in the ring
+  virtual void shut() = 0;  // by our side: close code 1001, no more reports
 
   int const number;
   WebSocketAddress const address;
@@ -91,23 +165,61 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
 
 struct WebSocketCore {
   WebSocketCore(WebSocketHandlers h, WebSocketOptions o)
-      : handlers(std::move(h)), options(std::move(o)), tls(ssl::context::tls_client), work(io.get_executor()) {
+      : handlers(std::move(h)),
+        options(std::move(o)),
+        tls(ssl::context::tls_client),
+        work(io.get_executor()),
+        wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        wake(io) {
     tls.set_default_verify_paths();
     if (!options.caFile.empty()) {
       boost::system::error_code ec;
       tls.load_verify_file(options.caFile, ec);  // a missing file only trusts less
     }
     tls.set_verify_mode(ssl::verify_peer);
+    if (wakeFd >= 0) {
+      // A duplicate for asio, so that the voice thread's descriptor stays
+      // valid until the core is gone.
+      boost::system::error_code ec;
+      wake.assign(::fcntl(wakeFd, F_DUPFD_CLOEXEC, 0), ec);
+      awaitWake();
+    }
     thread = std::thread([this] { io.run(); });
   }
 
   ~WebSocketCore() {
-    asio::post(io, [this] { replace(nullptr); });
+    asio::post(io, [this] {
+      replace(nullptr);
+      boost::system::error_code ignored;
+      wake.close(ignored);  // its waiting read would keep the loop running
+    });
     work.reset();
     // Give the closing handshake a moment, never more.
     for (int i = 0; i < 200 && !io.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     io.stop();
     thread.join();
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  // Any thread: queues a binary frame; no allocation.
+  void sendBinary(void const* data, std::size_t length) {
+    if (!binary.put(data, length) || wakeFd < 0) return;
+    std::uint64_t const one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
+  }
+
+  // Network thread: frames put into the ring wake this.
+  void awaitWake() {
+    wake.async_read_some(asio::buffer(&wakeCount, sizeof wakeCount), [this](boost::system::error_code ec, std::size_t) {
+      if (ec) return;  // closed: the core is going
+      binary.awake();
+      if (current && !current->silenced) {
+        current->pumpBinary();
+      } else {
+        binary.clear();  // no socket: dropped, as texts are
+      }
+      awaitWake();
+    });
   }
 
   // Network thread only.
@@ -134,6 +246,10 @@ struct WebSocketCore {
   asio::io_context io;
   ssl::context tls;
   asio::executor_work_guard<asio::io_context::executor_type> work;
+  BinaryRing binary;
+  int wakeFd = -1;  // eventfd: written by the sending threads
+  asio::posix::stream_descriptor wake;
+  std::uint64_t wakeCount = 0;
   std::thread thread;
   std::shared_ptr<SessionBase> current;
 };
@@ -164,10 +280,15 @@ class Session final : public SessionBase {
                             });
   }
 
-  void write(bool binary, std::string data) override {
+  void writeText(std::string data) override {
     if (!opened_ || closing_) return;
-    queue_.emplace_back(binary, std::move(data));
-    if (queue_.size() == 1) writeNext();
+    texts_.push_back(std::move(data));
+    if (!writing_) writeNext();
+  }
+
+  void pumpBinary() override {
+    if (!opened_ || closing_) return owner_.binary.clear();
+    if (!writing_) writeNext();
   }
 
   void shut() override {
@@ -175,7 +296,8 @@ class Session final : public SessionBase {
     closing_ = true;
     auto self = shared_from_this();
     if (opened_) {
-      ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
+      // The program is leaving, or this socket is replaced.
+      ws_.async_close(websocket::close_code::going_away, [self](beast::error_code) {});
     } else {
       resolver_.cancel();
       beast::error_code ignored;
@@ -217,6 +339,8 @@ class Session final : public SessionBase {
     ws_.async_handshake(hostHeader, address.target, [self](beast::error_code ec) {
       if (ec) return self->fail(ec);
       self->opened_ = true;
+      self->binaryOut_.reserve(WebSocketClient::kBinarySlotBytes);
+      self->owner_.binary.clear();  // voice from before the socket opened is stale
       if (self->closing_) {
         self->closing_ = false;
         return self->shut();
@@ -244,14 +368,27 @@ class Session final : public SessionBase {
     });
   }
 
+  // Texts first, then the oldest voice frame waiting; one write at a time.
   void writeNext() {
+    std::string const* out = nullptr;
+    if (!texts_.empty()) {
+      textOut_ = std::move(texts_.front());
+      texts_.pop_front();
+      ws_.text(true);
+      out = &textOut_;
+    } else if (owner_.binary.take(binaryOut_)) {
+      ws_.binary(true);
+      out = &binaryOut_;
+    } else {
+      return;
+    }
+    writing_ = true;
     auto self = std::static_pointer_cast<Session>(shared_from_this());
-    ws_.text(!queue_.front().first);
-    ws_.async_write(asio::buffer(queue_.front().second), [self](beast::error_code ec, std::size_t) {
+    ws_.async_write(asio::buffer(*out), [self](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
       // A broken socket is reported by the read side.
-      if (ec) return self->queue_.clear();
-      self->queue_.pop_front();
-      if (!self->queue_.empty()) self->writeNext();
+      if (ec) return self->texts_.clear();
+      if (!self->closing_) self->writeNext();
     });
   }
 
@@ -273,7 +410,10 @@ class Session final : public SessionBase {
   tcp::resolver resolver_;
   Stream ws_;
   beast::flat_buffer buffer_;
-  std::deque<std::pair<bool, std::string>> queue_;
+  std::deque<std::string> texts_;
+  std::string textOut_;    // the text being written
+  std::string binaryOut_;  // the frame being written; its capacity is a slot's
+  bool writing_ = false;
   bool opened_ = false;
   bool closing_ = false;
 };
@@ -310,16 +450,17 @@ void WebSocketClient::connect(int connection, std::string const& url) {
 void WebSocketClient::sendText(std::string text) {
   WebSocketCore& impl = *impl_;
   asio::post(impl.io, [&impl, text = std::move(text)]() mutable {
-    if (impl.current && !impl.current->silenced) impl.current->write(false, std::move(text));
+    if (impl.current && !impl.current->silenced) impl.current->writeText(std::move(text));
   });
 }
 
-void WebSocketClient::sendBinary(std::string bytes) {
-  WebSocketCore& impl = *impl_;
-  asio::post(impl.io, [&impl, bytes = std::move(bytes)]() mutable {
-    if (impl.current && !impl.current->silenced) impl.current->write(true, std::move(bytes));
-  });
+void WebSocketClient::sendBinary(void const* data, std::size_t length) {
+  if (data && length > 0) impl_->sendBinary(data, length);
 }
+
+std::size_t WebSocketClient::waitingBinary() const { return impl_->binary.size(); }
+
+std::size_t WebSocketClient::droppedBinary() const { return impl_->binary.dropped(); }
 
 void WebSocketClient::close() {
   WebSocketCore& impl = *impl_;

@@ -5,6 +5,11 @@
 // was replaced or closed reports nothing more. Every operation may be called
 // from any thread and never blocks on the network; the handlers run on the
 // network thread, one at a time.
+//
+// Binary frames (voice) wait in a fixed ring of kBinarySlots frames, 200 ms
+// of voice: on a link slower than the voice the oldest are dropped, so the
+// delay never grows, and queuing one allocates nothing. Text messages are
+// never dropped and go before any voice waiting.
 
 #include <chrono>
 #include <cstddef>
@@ -57,11 +62,22 @@ class WebSocketClient {
   // not ws:// or wss:// is reported closed ("bad address") at once, on the
   // calling thread.
   void connect(int connection, std::string const& url);
+  static constexpr std::size_t kBinarySlots = 20;
+  static constexpr std::size_t kBinarySlotBytes = 2048;  // a longer frame is dropped
+
   // Queued in order; dropped when no socket is open.
   void sendText(std::string text);
-  void sendBinary(std::string bytes);
-  // Closes the current socket with code 1000; it reports nothing more.
+  // Copies the frame into the ring and wakes the network thread without
+  // allocating (the voice sending thread calls this for every frame).
+  void sendBinary(void const* data, std::size_t length);
+  void sendBinary(std::string const& bytes) { sendBinary(bytes.data(), bytes.size()); }
+  // Closes the current socket with code 1001 ("going away"); it reports
+  // nothing more.
   void close();
+
+  // Binary frames waiting in the ring, and those dropped so far (any thread).
+  std::size_t waitingBinary() const;
+  std::size_t droppedBinary() const;
 
  private:
   std::unique_ptr<WebSocketCore> impl_;

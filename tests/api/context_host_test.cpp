@@ -132,20 +132,18 @@ TEST(SessionStore, WritesGoToTheStore) {
   EXPECT_EQ(orv::api::loadSession(h), "");
 }
 
-TEST(SessionStore, ARefusedWriteIsKeptInMemoryAndNeverLogged) {
+TEST(SessionStore, ARefusedWriteAnswersFalseAndIsLoggedWithoutItsText) {
   TestHost host;
   ApiInstance& h = *host.handle();
   host.store["session"] = "old";
   host.storeWriteResult = 0;
   std::string const secret = R"({"name":"ann","token":"secret-token-123"})";
-  EXPECT_TRUE(orv::api::storeSession(h, secret));  // no fallback to a plain file
-  EXPECT_EQ(orv::api::loadSession(h), secret);
+  EXPECT_FALSE(orv::api::storeSession(h, secret));  // the client keeps its own file then
+  EXPECT_EQ(orv::api::loadSession(h), "old") << "only what the store holds is read";
+  EXPECT_FALSE(orv::api::storeSession(h, ""));
   EXPECT_EQ(host.log().find("secret-token-123"), std::string::npos);
   EXPECT_NE(host.log().find("api: the secure store did not keep the session"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(host.dataDir() / "account.json"));
-
-  EXPECT_TRUE(orv::api::storeSession(h, ""));  // a refused sign-out forgets it too
-  EXPECT_EQ(orv::api::loadSession(h), "");
+  EXPECT_NE(host.log().find("api: the secure store did not erase the session"), std::string::npos);
 
   host.storeWriteResult = 1;
   EXPECT_TRUE(orv::api::storeSession(h, "new"));

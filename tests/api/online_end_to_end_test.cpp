@@ -61,6 +61,8 @@ TEST_F(OnlineEndToEnd, HelloWelcomeAndKeepAliveBothWays) {
   EXPECT_THAT(link.asked(), ::testing::ElementsAre(std::string("wss://") + net::gameServerHost() + ":443/"));
   auto const log = onlineLog();
   EXPECT_THAT(log, Contains(std::string("online: connecting to ") + net::gameServerHost()));
+  // The host connects elsewhere, and the log says where.
+  EXPECT_THAT(log, Contains("online: the address given at start is used instead: " + server.url()));
   EXPECT_THAT(log, Contains("online: connected, server scripted"));
 
   host.tick(20);  // the client's ping falls due

@@ -32,6 +32,19 @@ TEST(Log, OpenTruncatesAndDropsEarlierLines) {
   EXPECT_EQ(text.substr(17), "audio: hello\n");
 }
 
+// The log tells what the player did and with whom: its owner's only, even
+// when an older run left it readable by all.
+TEST(Log, TheFileIsReadableByItsOwnerOnly) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::test::writeFile(t / "data/debug.txt", "old contents\n");
+  std::filesystem::permissions(t / "data/debug.txt", std::filesystem::perms(0666));
+  orv::log::open();
+  orv::log::write("test: a line");
+  EXPECT_EQ(std::filesystem::status(t / "data/debug.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // The header is made last but read first: the lines written while it was
 // being gathered wait behind it, in their order.
 TEST(Log, TheHeaderComesFirstAndTheLinesWrittenMeanwhileFollow) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "base/data_file_writer.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +21,12 @@ namespace {
 // Storage in a fresh data folder.
 struct StorageTest : ::testing::Test {
   StorageTest() { orv::paths::configure(t.path(), t / "data", "en"); }
-  json file() const { return json::parse(readFile(t / "data/games.json")); }
+  // The file once the writer has written what was handed over.
+  json file() const { return json::parse(text("games.json")); }
+  std::string text(std::string const& name) const {
+    orv::flushDataFiles();
+    return readFile(t / "data" / name);
+  }
   TempDir t;
   Storage s;
 };
@@ -124,7 +130,7 @@ TEST_F(StorageTest, CorruptFileIsKeptAsBad) {
   s.load();
   EXPECT_EQ(s.highScore("poker"), 0);
   s.submitScore("poker", 3);
-  EXPECT_EQ(readFile(t / "data/games.json.bad"), damaged);
+  EXPECT_EQ(text("games.json.bad"), damaged);
   EXPECT_EQ(file()["poker"]["highScore"], 3);
 }
 
@@ -134,19 +140,19 @@ TEST_F(StorageTest, DeeplyNestedFileIsKeptAsBad) {
   s.load();
   EXPECT_EQ(s.games, json::object());
   s.submitScore("poker", 3);
-  EXPECT_EQ(readFile(t / "data/games.json.bad"), deep);
+  EXPECT_EQ(text("games.json.bad"), deep);
   EXPECT_EQ(file()["poker"]["highScore"], 3);
 }
 
 TEST_F(StorageTest, FailedSaveKeepsTheFileAndMemory) {
   s.submitScore("poker", 3);
-  std::string const before = readFile(t / "data/games.json");
+  std::string const before = text("games.json");
   writeFile(t / "file", "x");
   orv::paths::configure(t.path(), t / "file/data", "en");
   EXPECT_TRUE(s.submitScore("poker", 4));
   EXPECT_EQ(s.highScore("poker"), 4);
   orv::paths::configure(t.path(), t / "data", "en");
-  EXPECT_EQ(readFile(t / "data/games.json"), before);
+  EXPECT_EQ(text("games.json"), before);
   s.save();
   EXPECT_EQ(file()["poker"]["highScore"], 4);
 }

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -134,6 +136,35 @@ TEST(FileExport, SavesWhereChosenAndNeverLosesTheFileThatWasThere) {
   desktop::SaveOutcome const cancelled = files.saveHistory("history.html", "<p>");
   EXPECT_FALSE(cancelled.saved);
   EXPECT_EQ(cancelled.failurePhrase, nullptr);
+}
+
+// A key file is offered under a free name (a second account of the same
+// name never replaces the first one's key) and, like the history, is
+// readable by its owner only whatever the umask.
+TEST(FileExport, KeysAndHistoriesAreOwnerOnlyAndAKeyIsOfferedAFreeName) {
+  QTemporaryDir place;
+  QString suggested;
+  QString chosen;
+  desktop::FileExport files(
+      [&](QString const&, QString const& s, QString const&) {
+        suggested = s;
+        return chosen.isEmpty() ? s : chosen;
+      },
+      place.path(), nullptr);
+  QFile::Permissions const others =
+      QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
+  mode_t const before = ::umask(0);
+  EXPECT_TRUE(files.saveTextFile("Orvane recovery key A.B.txt", "first").saved);
+  EXPECT_TRUE(files.saveTextFile("Orvane recovery key A.B.txt", "second").saved);
+  EXPECT_EQ(suggested, place.path() + "/Orvane recovery key A.B (2).txt");
+  chosen = place.path() + "/history.html";
+  EXPECT_TRUE(files.saveHistory("history.html", "<p>private</p>").saved);
+  ::umask(before);
+  for (QString const name : {"Orvane recovery key A.B.txt", "Orvane recovery key A.B (2).txt", "history.html"}) {
+    QFileInfo const info(place.path() + "/" + name);
+    EXPECT_TRUE(info.exists()) << name.toStdString();
+    EXPECT_EQ(info.permissions() & others, 0) << name.toStdString();
+  }
 }
 
 }  // namespace

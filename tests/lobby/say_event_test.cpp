@@ -1,5 +1,6 @@
 #include "lobby/say_event.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +167,22 @@ TEST_F(SayEventTest, EveryKindItsSoundAndSentence) {
     bool const inHistory = speech.history.entries.size() > recorded + 1;
     EXPECT_EQ(inHistory, !c.said.empty() && !c.now);
   }
+}
+
+// A private message is like a recovery key: the player hears it and the
+// history keeps it, but the debug log says only that one was spoken.
+TEST_F(SayEventTest, APrivateMessageNeverReachesTheLog) {
+  net::CasinoEvent e;
+  e.kind = 3;
+  e.who = "Bob";
+  e.text = "my secret plan";
+  online::sayEvent(ctx, e);
+  std::string const line = phrase("platform.chat_private", {Arg("name", "Bob"), Arg("text", "my secret plan")});
+  EXPECT_EQ(heard(), Strings{line});
+  ASSERT_FALSE(speech.history.entries.empty());
+  for (std::string const& logged : logLines("")) EXPECT_EQ(logged.find("secret plan"), std::string::npos) << logged;
+  EXPECT_THAT(logLines("speech: say "),
+              ::testing::Contains(::testing::HasSubstr("[private, " + std::to_string(line.size()) + " bytes]")));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "base/data_file_writer.h"
+
 #include "net_fixture.h"
 
 namespace orv::test {
@@ -23,7 +25,11 @@ class Session : public NetTest {
       return accepts;
     };
   }
-  std::filesystem::path file() const { return dir / "data" / "account.json"; }
+  // The file once everything handed to the data files' writer is done.
+  std::filesystem::path file() const {
+    flushDataFiles();
+    return dir / "data" / "account.json";
+  }
 
   std::string stored;
   std::vector<std::string> writes;
@@ -126,16 +132,40 @@ TEST_F(Session, WithoutAStoreTheFileIsOwnerOnlyAndFourLines) {
   EXPECT_EQ(readFile(file()), "{\n  \"name\": \"Anna\",\n  \"token\": \"t2\"\n}");
 }
 
-TEST_F(Session, WithAStoreNoFileIsEverWritten) {
-  for (bool accepts : {true, false}) {
-    SCOPED_TRACE(accepts);
-    giveStore(accepts);
-    connectNow();
-    client.login("Ann", "pw", true);
-    receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
-    EXPECT_EQ(writes.back(), kAnn);
-    EXPECT_FALSE(std::filesystem::exists(file()));
-  }
+TEST_F(Session, AStoreThatKeepsTheSessionLeavesNoFile) {
+  writeFile(file(), R"({"name":"Old","token":"file"})");
+  giveStore(true);
+  connectNow();
+  EXPECT_FALSE(std::filesystem::exists(file())) << "moved into the store";
+  client.login("Ann", "pw", true);
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  EXPECT_EQ(stored, kAnn);
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// A keyring that refuses (a dismissed unlock prompt) never loses the
+// session: the owner-only file keeps it and the next run signs in with it.
+TEST_F(Session, AStoreThatRefusesKeepsTheFileAndTheNextRunSignsIn) {
+  giveStore(false);
+  connectNow();
+  client.login("Ann", "pw", true);
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  EXPECT_EQ(writes.back(), kAnn);
+  EXPECT_EQ(readFile(file()), kAnn);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  FakeTransport t;
+  net::OnlineClient nextRun(t);
+  nextRun.loadSession = [] { return std::string(); };
+  nextRun.storeSession = [](std::string const&) { return false; };
+  nextRun.connect("en");
+  EXPECT_EQ(nextRun.token, "tok");
+  EXPECT_TRUE(nextRun.remember);
+  EXPECT_EQ(readFile(file()), kAnn) << "a refused move keeps the file";
+  EXPECT_THAT(logged(),
+              ::testing::Not(::testing::Contains("online: the remembered session moved to the platform's store")));
 }
 
 TEST_F(Session, MessagesThatForgetTheSession) {

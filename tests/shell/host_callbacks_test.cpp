@@ -1,5 +1,7 @@
 #include "host_callbacks.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,11 +70,43 @@ TEST_F(TerminalHost, SavesFilesIntoTheDataFolderUnderASafeName) {
   EXPECT_EQ(test::readFile(dir / "data" / "__History.html"), "<html>h</html>");
   EXPECT_FALSE(std::filesystem::exists(dir / "History.html"));
 
-  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "first"), 1);
-  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "second"), 1);
-  EXPECT_EQ(test::readFile(dir / "data" / "key.txt"), "second");
-  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "key.txt.tmp"));
+  EXPECT_EQ(table.save_history(table.context, "../History.html", "<html>again</html>"), 1);
+  EXPECT_EQ(test::readFile(dir / "data" / "__History.html"), "<html>again</html>") << "a history is replaced";
   EXPECT_TRUE(state.notes.empty());
+}
+
+unsigned modeOf(std::filesystem::path const& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// A recovery key and a history of private messages are readable by their
+// owner only, whatever the umask.
+TEST_F(TerminalHost, KeyFilesAndHistoriesAreOwnerOnly) {
+  mode_t const before = ::umask(0);
+  EXPECT_EQ(table.save_text_file(table.context, "Orvane recovery key Ann.txt", "k"), 1);
+  EXPECT_EQ(table.save_history(table.context, "History.html", "<html/>"), 1);
+  ::umask(before);
+  EXPECT_EQ(modeOf(dir / "data" / "Orvane recovery key Ann.txt"), 0600u);
+  EXPECT_EQ(modeOf(dir / "data" / "History.html"), 0600u);
+}
+
+// A second account of the same name never replaces the first one's key:
+// the new key takes the first free name, and that name is told.
+TEST_F(TerminalHost, AKeyFileIsNeverReplacedAndTheFreeNameIsTold) {
+  std::string const name = "Orvane recovery key Ann.txt";
+  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "first"), 1);
+  EXPECT_TRUE(state.notes.empty());
+  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "second"), 1);
+  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "third"), 1);
+  EXPECT_EQ(test::readFile(dir / "data" / name), "first");
+  EXPECT_EQ(test::readFile(dir / "data" / "Orvane recovery key Ann (2).txt"), "second");
+  EXPECT_EQ(test::readFile(dir / "data" / "Orvane recovery key Ann (3).txt"), "third");
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / (name + ".tmp")));
+  ASSERT_EQ(state.notes.size(), 2u);
+  EXPECT_EQ(state.notes[0].text, "platform.file_saved_as");
+  EXPECT_EQ(noteText(state.notes[0], "Saved as {path}."), "Saved as Orvane recovery key Ann (2).txt.");
+  EXPECT_EQ(state.notes[1].path, "Orvane recovery key Ann (3).txt");
 }
 
 TEST_F(TerminalHost, AFailedHistorySaveIsSaidAndAnsweredAsFailed) {

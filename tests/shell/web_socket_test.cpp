@@ -6,8 +6,19 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "allocation_count.h"
 #include "support/server/game_server.h"
 
 namespace orv::test {
@@ -50,6 +61,199 @@ class Reports {
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
 };
+
+// A peer on 127.0.0.1 that accepts one client and reads nothing until told
+// to (a link slower than the voice): its tiny receive buffer keeps the
+// kernel from hiding the stall. Then it reads everything, and the close.
+class StalledPeer {
+ public:
+  struct Frame {
+    bool binary = false;
+    std::string data;
+  };
+
+  StalledPeer() : acceptor_(io_) {
+    boost::asio::ip::tcp::endpoint const at(boost::asio::ip::make_address("127.0.0.1"), 0);
+    acceptor_.open(at.protocol());
+    acceptor_.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    acceptor_.bind(at);
+    acceptor_.listen();
+    acceptor_.non_blocking(true);
+    port_ = acceptor_.local_endpoint().port();
+    thread_ = std::thread([this] { run(); });
+  }
+  ~StalledPeer() {
+    read();
+    stop_.store(true);
+    thread_.join();
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
+  void read() {
+    {
+      std::lock_guard lock(mutex_);
+      reading_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Waits (bounded) until the client's close came or the socket ended.
+  bool waitForEnd() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [this] { return ended_; });
+  }
+  std::vector<Frame> frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
+  }
+  int closeCode() const {
+    std::lock_guard lock(mutex_);
+    return closeCode_;
+  }
+
+ private:
+  void run() {
+    namespace websocket = boost::beast::websocket;
+    boost::asio::ip::tcp::socket socket(io_);
+    boost::system::error_code ec;
+    while (!stop_.load()) {
+      acceptor_.accept(socket, ec);
+      if (!ec) break;
+      std::this_thread::sleep_for(2ms);
+    }
+    if (stop_.load()) return;
+    socket.non_blocking(false);
+    websocket::stream<boost::asio::ip::tcp::socket> ws(std::move(socket));
+    ws.accept(ec);
+    if (ec) return finish(0);
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return reading_; });
+    }
+    for (;;) {
+      boost::beast::flat_buffer buffer;
+      ws.read(buffer, ec);
+      if (ec) return finish(ec == websocket::error::closed ? static_cast<int>(ws.reason().code) : -1);
+      std::lock_guard lock(mutex_);
+      frames_.push_back({ws.got_binary(), boost::beast::buffers_to_string(buffer.data())});
+    }
+  }
+  void finish(int code) {
+    {
+      std::lock_guard lock(mutex_);
+      closeCode_ = code;
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  unsigned short port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reading_ = false;
+  bool ended_ = false;
+  int closeCode_ = 0;
+  std::vector<Frame> frames_;
+  std::thread thread_;
+};
+
+// Voice on a link that stopped: the host holds 200 ms of it at most (the
+// newest), the delay never grows, and no text is ever dropped or held
+// behind the voice.
+TEST(WebSocketClient, VoiceNeverQueuesBehindAPeerThatStopsReading) {
+  StalledPeer peer;
+  Reports reports;
+  WebSocketClient client(reports.handlers());
+  client.connect(1, peer.url());
+  ASSERT_TRUE(reports.waitFor("1 opened"));
+  client.sendText("first");
+  constexpr int kFrames = 20000;
+  std::size_t mostWaiting = 0;
+  std::array<char, 1000> frame{};
+  for (int i = 0; i < kFrames; ++i) {
+    std::memcpy(frame.data(), &i, sizeof i);
+    client.sendBinary(frame.data(), frame.size());
+    mostWaiting = std::max(mostWaiting, client.waitingBinary());
+    if (i % 1000 == 999) std::this_thread::sleep_for(1ms);  // the network thread writes what it can
+  }
+  client.sendText("last");
+  EXPECT_LE(mostWaiting, WebSocketClient::kBinarySlots);
+  EXPECT_GT(client.droppedBinary(), 0u) << "the link never stalled";
+
+  peer.read();
+  auto const arrived = [&] {
+    auto const f = peer.frames();
+    return std::any_of(f.begin(), f.end(), [](auto const& x) { return !x.binary && x.data == "last"; });
+  };
+  auto const until = std::chrono::steady_clock::now() + 10s;
+  while (!arrived() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  std::this_thread::sleep_for(100ms);  // the voice after the text
+  auto const frames = peer.frames();
+  std::vector<std::string> texts;
+  std::size_t voiceAfterLast = 0;
+  int newest = -1;
+  for (auto const& f : frames) {
+    if (!f.binary) {
+      texts.push_back(f.data);
+    } else {
+      if (!texts.empty() && texts.back() == "last") ++voiceAfterLast;
+      std::memcpy(&newest, f.data.data(), sizeof newest);
+    }
+  }
+  EXPECT_THAT(texts, ElementsAre("first", "last"));
+  EXPECT_LE(voiceAfterLast, WebSocketClient::kBinarySlots + 1) << "at most 200 ms waited behind the text";
+  EXPECT_EQ(newest, kFrames - 1) << "the newest voice is kept, the oldest dropped";
+  EXPECT_LT(frames.size(), static_cast<std::size_t>(kFrames));
+}
+
+// The program leaving, or the core closing: "going away".
+TEST(WebSocketClient, ClosesWithGoingAway) {
+  for (bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+    StalledPeer peer;
+    peer.read();
+    Reports reports;
+    auto client = std::make_unique<WebSocketClient>(reports.handlers());
+    client->connect(1, peer.url());
+    ASSERT_TRUE(reports.waitFor("1 opened"));
+    if (destroyed)
+      client.reset();
+    else
+      client->close();
+    ASSERT_TRUE(peer.waitForEnd());
+    EXPECT_EQ(peer.closeCode(), 1001);
+  }
+}
+
+#if !ORV_SANITIZED
+// The voice sending thread hands every frame over without allocating.
+TEST(WebSocketClient, SendingAVoiceFrameAllocatesNothing) {
+  StalledPeer peer;
+  peer.read();
+  Reports reports;
+  WebSocketClient client(reports.handlers());
+  client.connect(1, peer.url());
+  ASSERT_TRUE(reports.waitFor("1 opened"));
+  std::array<char, 1003> frame{};
+  AllocationCounts counts;
+  std::thread sender([&] {
+    for (int i = 0; i < 20; ++i) client.sendBinary(frame.data(), frame.size());
+    counts = countAllocations([&] {
+      for (int i = 0; i < 300; ++i) {
+        client.sendBinary(frame.data(), frame.size());
+        if (i % 10 == 0) std::this_thread::sleep_for(1ms);
+      }
+    });
+  });
+  sender.join();
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.frees, 0);
+  auto const until = std::chrono::steady_clock::now() + 10s;
+  while (peer.frames().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(peer.frames().empty());
+}
+#endif
 
 TEST(WebSocketAddress, OnlyWsAndWssWithAHost) {
   struct {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/data_file_writer.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 
@@ -153,6 +154,7 @@ TEST_F(StreamHistoryTest, AFailedWriteKeepsTheListInMemory) {
   fs::create_directories(t / "data/streams.json.tmp");  // the temporary file cannot be opened
   h.add("http://a/", "A");
   EXPECT_EQ(h.entries.size(), 1u);
+  orv::flushDataFiles();
   EXPECT_FALSE(fs::exists(file()));
   fs::remove(t / "data/streams.json.tmp");
   h.add("http://b/", "");

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "base/data_file_writer.h"
+
 namespace orv::test {
 
 TempDir::TempDir() {
@@ -20,6 +22,7 @@ TempDir::~TempDir() {
 }
 
 std::string readFile(std::filesystem::path const& p) {
+  orv::flushDataFiles();
   std::ifstream in(p, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();

@@ -21,7 +21,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Whole file as a string ("" when it cannot be read).
+// Whole file as a string ("" when it cannot be read), once the data files'
+// writer has done everything handed to it.
 std::string readFile(std::filesystem::path const& p);
 // Writes text to a file, creating its folder.
 void writeFile(std::filesystem::path const& p, std::string const& text);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "frame/input.h"
 #include "support/temp_dir.h"
@@ -17,6 +18,7 @@ namespace {
 using orv::test::TestHost;
 
 nlohmann::json stored(TestHost& host, char const* level) {
+  orv::flushDataFiles();
   auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
   auto const* game = orv::jsonMember(games, level);
   return game ? *game : nlohmann::json::object();

@@ -8,6 +8,7 @@
 
 #include "api/api_instance.h"
 #include "api/orv.h"
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "frame/input.h"
 #include "games/cards/card.h"
@@ -69,6 +70,7 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("blackjack.name"); }, 60));
   EXPECT_TRUE(spoke(host, host.phrase("blackjack.local_saved")));
 
+  orv::flushDataFiles();
   nlohmann::json const stored = parseJsonFile(host.dataDir() / "games.json");
   ASSERT_TRUE(stored.is_object());
   auto const& bj = stored["blackjack"];

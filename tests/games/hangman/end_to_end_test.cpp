@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -84,6 +85,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   host.press(kSave);
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Game saved."); }));
   ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == host.phrase("platform.table_resume"); }));
+  orv::flushDataFiles();
   auto const games = orv::parseJsonFile(host.dataDir() / "games.json");
   ASSERT_EQ(games["hangman"]["saved"].size(), 1u);
   EXPECT_EQ(games["hangman"]["saved"][0]["table"]["game"]["board"]["tried"], "e");
@@ -99,6 +101,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   EXPECT_EQ(host.display().title, "Arrêter cette partie ? Elle ne sera pas gardée.");
   ASSERT_TRUE(host.choose(host.phrase("platform.yes")));
   ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == host.phrase("platform.table_start"); }));
+  orv::flushDataFiles();
   EXPECT_TRUE(orv::parseJsonFile(host.dataDir() / "games.json")["hangman"]["saved"].empty());
 
   // A new French game draws from the French list.
