@@ -18,7 +18,12 @@ set(orv_unity_alone
   tests/audio/binaural_test.cpp
   tests/games/archery/match_storage_test.cpp
   tests/games/blackjack/dealer_test.cpp
-  tests/games/hangman/pacing_test.cpp)
+  tests/games/hangman/pacing_test.cpp
+  tests/games/president/engine_test.cpp
+  tests/games/president/online_table_test.cpp
+  tests/shell/key_reader_test.cpp
+  tests/shell/orvane_tables_test.cpp
+  tests/shell/speech_out_test.cpp)
 
 function(orv_targets_under dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -59,6 +59,6 @@ fi
 run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
 
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "== FAILED: the tests of $(IFS=','; echo "${failed[*]}")" >&2
+  printf '== FAILED: the tests of the %s build\n' "${failed[@]}" >&2
   exit 1
 fi
