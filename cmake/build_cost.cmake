@@ -44,6 +44,11 @@ function(orv_apply_build_cost)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_TEST_UNITY_BATCH})
+      # A test fixture in a file's anonymous namespace is fine; GCC only
+      # warns about it because the batch includes the file.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+      endif()
     endif()
   endforeach()
   foreach(file ${orv_unity_alone})
