@@ -48,11 +48,12 @@ run_tests build/asan "address, undefined" "$@"
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
 # A test program with a threaded label that the list above misses would be
-# left unbuilt and silently skipped: the normal build, which builds all,
-# must list just as many threaded tests.
+# left unbuilt and silently skipped: the other sanitized build, which builds
+# all (and leaves out the same normal-build-only tests), must list just as
+# many threaded tests.
 count() { ctest --test-dir "$1" -N -L "$threaded" | sed -n 's/^Total Tests: //p'; }
-if [ "$(count build/tsan)" != "$(count build/release)" ]; then
-  echo "build/tsan has $(count build/tsan) threaded tests, build/release $(count build/release):" \
+if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
+  echo "build/tsan has $(count build/tsan) threaded tests, build/asan $(count build/asan):" \
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
 fi
