@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then AddressSanitizer +
 # UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded areas.
+# Each build's tests run as soon as it is built, so that a failure in the
+# normal build shows within minutes; the sanitizer builds still follow, and
+# the script fails at the end when any build's tests failed.
 # Usage: tools/test.sh [ctest arguments...]   e.g. tools/test.sh -R Paths
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,26 +15,58 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
 
-build() {  # dir, extra cmake args...
+# The areas whose code starts threads (keep in step with tests/CMakeLists.txt):
+# their test programs are all that the ThreadSanitizer build builds and runs.
+threaded_areas=(audio speech streams voice net api shell)
+threaded="^($(IFS='|'; echo "${threaded_areas[*]}"))\$"
+
+configure() {  # dir, cmake args...
   local dir=$1; shift
+  # Every setting is given, so that nothing an earlier configure left in a
+  # build folder's cache (such as tests switched off) carries over.
   cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
 }
 
-# Every setting is given, so that nothing an earlier configure left in a
-# build folder's cache (such as tests switched off) carries over.
-build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
-build build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
-build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+failed=()
+run_tests() {  # dir, name, ctest args...
+  local dir=$1 name=$2; shift 2
+  echo "== tests ($name)"
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+    failed+=("$name")
+    echo "== tests ($name) FAILED; the other builds go on"
+  fi
+}
 
-echo "== tests (release)"
-ctest --test-dir build/release --output-on-failure -j "$jobs" "$@"
-echo "== tests (address, undefined)"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
-echo "== tests (thread: threaded areas)"
-# The areas whose code starts threads (keep in step with tests/CMakeLists.txt).
-threaded='^(audio|speech|streams|voice|net|api|shell)$'
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "$threaded" "$@"
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
+cmake --build build/release -j "$jobs"
+run_tests build/release release "$@"
 
-# The fuzz targets, each over its corpus and for a few seconds (own build tree).
-bash tools/fuzz_ci.sh
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+run_tests build/asan "address, undefined" "$@"
+
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
+# A test program with a threaded label that the list above misses would be
+# left unbuilt and silently skipped: the other sanitized build, which builds
+# all (and leaves out the same normal-build-only tests), must list just as
+# many threaded tests.
+count() { ctest --test-dir "$1" -N -L "$threaded" | sed -n 's/^Total Tests: //p'; }
+if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
+  echo "build/tsan has $(count build/tsan) threaded tests, build/asan $(count build/asan):" \
+       "add the missing test program to threaded_areas in tools/test.sh" >&2
+  exit 1
+fi
+run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
+
+# The fuzz targets, each over its corpus and for a few seconds (a clang
+# build tree of their own); left out when only some tests were asked for.
+if [ $# -eq 0 ]; then
+  echo "== fuzz targets"
+  bash tools/fuzz_ci.sh || failed+=("fuzz")
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf '== FAILED: the tests of the %s build\n' "${failed[@]}" >&2
+  exit 1
+fi
