@@ -22,6 +22,7 @@ set(orv_unity_alone
   tests/games/president/engine_test.cpp
   tests/games/president/online_table_test.cpp
   tests/shell/key_reader_test.cpp
+  tests/shell/orvane_archery_test.cpp
   tests/shell/orvane_tables_test.cpp
   tests/shell/speech_out_test.cpp)
 
