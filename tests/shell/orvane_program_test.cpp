@@ -321,6 +321,12 @@ class SpeechServer {
 // server of its own; it is skipped only where speech-dispatcher or its
 // espeak-ng module is not installed.
 TEST(OrvaneProgram, SpeaksThroughSpeechDispatcherAndWaitsForItsEnd) {
+#if defined(__SANITIZE_THREAD__)
+  // libspeechd's spd_close cancels its reader thread, which can deadlock
+  // ThreadSanitizer's own runtime (its thread registry against its
+  // allocator) before any code of ours runs again.
+  GTEST_SKIP() << "libspeechd's thread cancellation deadlocks ThreadSanitizer's runtime";
+#endif
   if (::access(SpeechServer::kProgram, X_OK) != 0 || ::access(SpeechServer::kModule, X_OK) != 0)
     GTEST_SKIP() << "speech-dispatcher with its espeak-ng module is not installed";
   orv::test::TempDir home;

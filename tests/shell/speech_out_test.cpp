@@ -69,6 +69,12 @@ auto quick(Call&& call) {
 SpeechOptions const kImpatient{.connectPatience = 300ms, .callPatience = 300ms, .autospawn = false};
 
 TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
+#if defined(__SANITIZE_THREAD__)
+  // libspeechd's spd_close cancels its reader thread, which can deadlock
+  // ThreadSanitizer's own runtime (its thread registry against its
+  // allocator) before any code of ours runs again.
+  GTEST_SKIP() << "libspeechd's thread cancellation deadlocks ThreadSanitizer's runtime";
+#endif
   test::TempDir dir;
   FakeSpeechServer server(dir / "speechd.sock", FakeSpeechServer::kAnswersAll);
   ASSERT_TRUE(server.listening());
@@ -88,6 +94,12 @@ TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
 // A server that never answers hangs the connection itself; one that answers
 // the setting up and then goes silent hangs the first text.
 TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
+#if defined(__SANITIZE_THREAD__)
+  // libspeechd's spd_close cancels its reader thread, which can deadlock
+  // ThreadSanitizer's own runtime (its thread registry against its
+  // allocator) before any code of ours runs again.
+  GTEST_SKIP() << "libspeechd's thread cancellation deadlocks ThreadSanitizer's runtime";
+#endif
   for (int answered : {0, 3}) {
     SCOPED_TRACE(answered);
     test::TempDir dir;

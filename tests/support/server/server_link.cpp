@@ -17,17 +17,25 @@ ServerLink::ServerLink(TestHost& host, GameServer& server)
     net_->connect(connection, url.c_str());
   };
   host.onNetSendText = [this](std::string const& text) { net_->sendText(text.c_str()); };
-  host.onNetSendBinary = [this](std::string const& bytes) {
-    net_->sendBinary(bytes.data(), static_cast<int>(bytes.size()));
+  // Voice frames come from the core's sending thread, which may still run
+  // while the link goes: they pass through a gate that the link closes
+  // before its socket is destroyed.
+  host.onNetSendBinary = [gate = gate_](std::string const& bytes) {
+    std::lock_guard lock(gate->mutex);
+    if (gate->net) gate->net->sendBinary(bytes.data(), static_cast<int>(bytes.size()));
   };
+  gate_->net = net_.get();
   host.onNetClose = [this] { net_->close(); };
 }
 
 ServerLink::~ServerLink() {
   host_.onNetConnect = nullptr;
   host_.onNetSendText = nullptr;
-  host_.onNetSendBinary = nullptr;
   host_.onNetClose = nullptr;
+  {
+    std::lock_guard lock(gate_->mutex);
+    gate_->net = nullptr;
+  }
   net_.reset();
 }
 

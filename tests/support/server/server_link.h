@@ -4,6 +4,7 @@
 // by the server's, through the same network host the terminal uses.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "support/server/game_server.h"
@@ -27,6 +28,11 @@ class ServerLink {
   TestHost& host_;
   std::vector<std::string> asked_;
   std::unique_ptr<host::NetHost> net_;
+  struct Gate {
+    std::mutex mutex;
+    host::NetHost* net = nullptr;
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
 }  // namespace orv::test
