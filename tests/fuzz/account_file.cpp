@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "base/data_file_writer.h"
 #include "base/json.h"
 #include "fuzz_support.h"
 #include "net/online_client.h"
@@ -59,6 +60,7 @@ void plainFile(std::string_view bytes) {
   if (validText(client.ownName, client.token)) ORV_FUZZ_CHECK(sent.value("token", "") == client.token);
 
   client.saveSession();
+  orv::flushDataFiles();  // saved by the writer thread
   struct stat st {};
   ORV_FUZZ_CHECK(::stat(path.c_str(), &st) == 0);
   ORV_FUZZ_CHECK((st.st_mode & 077) == 0);
