@@ -87,6 +87,7 @@ void movedToStore(std::string_view bytes) {
   welcome(client, transport);
   if (!bytes.empty()) {
     ORV_FUZZ_CHECK(store == bytes);
+    orv::flushDataFiles();  // the file is removed by the writer thread
     ORV_FUZZ_CHECK(!std::filesystem::exists(path));
   }
   // Read from the store the next time, with the same outcome.
