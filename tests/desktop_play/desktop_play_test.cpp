@@ -17,6 +17,7 @@
 #include "audio_list.h"
 #include "target_view.h"
 #include "desktop_session.h"
+#include "play_steps.h"
 #include "form_sheet.h"
 #include "game_view.h"
 #include "key_translation.h"
@@ -32,15 +33,6 @@ namespace orv::test {
 namespace {
 
 namespace keys = desktop::keys;
-
-void toMainMenu(DesktopSession& s) {
-  // The welcome screen goes on to the main menu with Enter.
-  std::string const main = s.phrase("platform.main_menu");
-  ASSERT_FALSE(main.empty());
-  s.pump(20);
-  s.press(Qt::Key_Return, keys::Return);
-  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == main; }, 5)) << s.core().picture().title;
-}
 
 // Whether the subtitles tell of an arrow's landing: its points or a miss.
 bool shotHeard(DesktopSession& s) {
@@ -224,15 +216,6 @@ namespace {
 
 // Every game registered, reached in the window from the main menu through
 // the menus' lists and started at its local table.
-struct GameRoad {
-  char const* id;
-  char const* category;
-  char const* line;   // the game's line in its category
-  char const* level;  // a level to choose first, or null
-};
-
-void PrintTo(GameRoad const& road, std::ostream* out) { *out << road.id; }
-
 class EveryGame : public ::testing::TestWithParam<GameRoad> {};
 
 TEST_P(EveryGame, StartsInTheWindow) {
@@ -240,22 +223,7 @@ TEST_P(EveryGame, StartsInTheWindow) {
   DesktopSession s;
   toMainMenu(s);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(s.choose(s.phrase("platform.games")));
-  ASSERT_TRUE(s.choose(s.phrase("platform.table_create")));
-  ASSERT_TRUE(s.choose(s.phrase((std::string("platform.category_") + road.category).c_str())));
-  ASSERT_TRUE(s.choose(s.phrase(road.line)));
-  if (road.level) {
-    ASSERT_TRUE(s.choose(s.phrase(road.level)));
-  }
-  std::string const start = s.phrase("platform.table_start");
-  auto const& lines = s.core().picture().lines;
-  if (std::find(lines.begin(), lines.end(), start) != lines.end()) {
-    for (int i = 0; i < 3; ++i) s.press(Qt::Key_B, keys::letter('b'));  // bots, for the games that need them
-    ASSERT_TRUE(s.choose(start));
-  }
-  std::string const name = s.phrase((std::string(road.id) + ".name").c_str());
-  EXPECT_TRUE(s.pumpUntil([&] { return s.core().picture().title == name; }, 5))
-      << "at " << s.core().picture().title;
+  EXPECT_TRUE(startLocalTable(s, road)) << "at " << s.core().picture().title;
   s.pump(100);
   EXPECT_TRUE(s.core().handle() != nullptr);
 }
@@ -273,28 +241,6 @@ INSTANTIATE_TEST_SUITE_P(Games, EveryGame,
                                            GameRoad{"hangman", "puzzle", "hangman.name", nullptr}),
                          [](auto const& info) { return std::string(info.param.id); });
 
-
-// The spoken lines since entry `from` of the history, without their times.
-std::vector<std::string> saidSince(DesktopSession& s, std::size_t from) {
-  std::vector<std::string> const entries = desktop::HistoryView::entries(orv_history_html(s.core().handle()));
-  std::vector<std::string> out;
-  std::regex const line(R"(<h3>(.*) \d\d?:\d\d(:\d\d)?</h3>)");
-  for (std::size_t i = from; i < entries.size(); ++i) {
-    std::smatch m;
-    if (std::regex_match(entries[i], m, line)) out.push_back(m[1]);
-  }
-  return out;
-}
-
-std::size_t historySize(DesktopSession& s) {
-  return desktop::HistoryView::entries(orv_history_html(s.core().handle())).size();
-}
-
-bool saidAnyOf(std::vector<std::string> const& said, std::vector<std::string> const& lines) {
-  for (std::string const& l : said)
-    if (std::find(lines.begin(), lines.end(), l) != lines.end()) return true;
-  return false;
-}
 
 class ArcheryLevel : public ::testing::TestWithParam<GameRoad> {};
 
