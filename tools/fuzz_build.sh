@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -Wno-dev \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=address,undefined -DORV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_FUZZ=ON \
   -DORV_TESTS=OFF -DORV_BENCH=OFF >/dev/null
 if [ $# -eq 0 ]; then set -- fuzz; fi
 cmake --build build/fuzz -j "${ORV_JOBS:-$(nproc)}" --target "$@"

@@ -37,15 +37,15 @@ run_tests() {  # dir, name, ctest args...
   fi
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
 cmake --build build/release -j "$jobs"
 run_tests build/release release "$@"
 
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 run_tests build/asan "address, undefined" "$@"
 
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
 # A test program with a threaded label that the list above misses would be
 # left unbuilt and silently skipped: the other sanitized build, which builds
