@@ -24,7 +24,9 @@ set(orv_unity_alone
   tests/shell/key_reader_test.cpp
   tests/shell/orvane_archery_test.cpp
   tests/shell/orvane_tables_test.cpp
-  tests/shell/speech_out_test.cpp)
+  tests/shell/speech_out_test.cpp
+  # It replaces the C library's allocation functions for its program.
+  tests/support/allocation_count/allocation_count.cpp)
 
 function(orv_targets_under dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -18,7 +18,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "allocation_count.h"
+#include "support/allocation_count/allocation_count.h"
 #include "support/server/game_server.h"
 
 namespace orv::test {

@@ -1,7 +1,5 @@
 // The capture, network, sending and mixing threads of voice chat allocate
-// and free nothing in the steady state. This program's allocation functions
-// (operator new and the C library's malloc family, which libopus and libsoxr
-// use) count their calls on a thread that armed them; each thread arms them
+// and free nothing in the steady state: each thread counts its allocations
 // after a few warm-up blocks. The sanitizers bring allocators of their own,
 // so this runs in the plain build only.
 
@@ -12,83 +10,10 @@
 #include <new>
 #include <thread>
 
+#include "support/allocation_count/allocation_count.h"
 #include "voice_fixture.h"
 
 #if !ORV_SANITIZED
-
-namespace {
-
-struct AllocationCounts {
-  bool armed = false;
-  long allocations = 0;
-  long frees = 0;
-};
-thread_local AllocationCounts tCounts;
-
-void counted() {
-  if (tCounts.armed) ++tCounts.allocations;
-}
-void released(void* p) {
-  if (p && tCounts.armed) ++tCounts.frees;
-}
-
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size) noexcept {
-  counted();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) noexcept {
-  counted();
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) noexcept {
-  counted();
-  return __libc_realloc(p, size);
-}
-void free(void* p) noexcept {
-  released(p);
-  __libc_free(p);
-}
-void* aligned_alloc(std::size_t align, std::size_t size) noexcept {
-  counted();
-  return __libc_memalign(align, size);
-}
-int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
-  counted();
-  void* p = __libc_memalign(align, size);
-  if (!p) return ENOMEM;
-  *out = p;
-  return 0;
-}
-}
-
-void* operator new(std::size_t size) {
-  if (void* p = malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  auto a = static_cast<std::size_t>(align);
-  if (void* p = aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, std::size_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
 
 namespace orv::test {
 namespace {
@@ -97,11 +22,9 @@ namespace {
 template <class Step>
 AllocationCounts countOn(int warm, int counted, Step step) {
   for (int i = 0; i < warm; ++i) step(i);
-  tCounts = {};
-  tCounts.armed = true;
+  startCountingAllocations();
   for (int i = warm; i < warm + counted; ++i) step(i);
-  tCounts.armed = false;
-  return tCounts;
+  return stopCountingAllocations();
 }
 
 // Sends without keeping anything; counts its own thread once warmed up.
@@ -114,11 +37,9 @@ class QuietTransport final : public net::Transport {
   void sendBinary(std::string const&) override {
     int const n = ++sent;
     if (n == 10) {
-      tCounts = {};
-      tCounts.armed = true;
+      startCountingAllocations();
     } else if (n == 210) {
-      tCounts.armed = false;
-      seen = tCounts;
+      seen = stopCountingAllocations();
       done.store(true);
     }
   }

@@ -82,12 +82,20 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p
 
 namespace orv::test {
 
-AllocationCounts countAllocations(std::function<void()> const& work) {
+void startCountingAllocations() {
   tCounting = {};
   tCounting.armed = true;
-  work();
+}
+
+AllocationCounts stopCountingAllocations() {
   tCounting.armed = false;
   return tCounting.counts;
+}
+
+AllocationCounts countAllocations(std::function<void()> const& work) {
+  startCountingAllocations();
+  work();
+  return stopCountingAllocations();
 }
 
 }  // namespace orv::test
