@@ -13,7 +13,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher spe
   libvo-aacenc-dev openssl
   xvfb python3-pyatspi dbus-x11 at-spi2-core
   desktop-file-utils appstream
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev lld)
 # Making the Debian package: its dependencies are read from the programs.
 package_pkgs=(dpkg-dev file)
 
