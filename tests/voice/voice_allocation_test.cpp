@@ -51,7 +51,9 @@ class QuietTransport final : public net::Transport {
 TEST(VoiceAllocation, TheCountingWorks) {
   auto const c = countOn(0, 1, [](int) {
     ::operator delete(::operator new(16));
-    free(malloc(16));
+    // Through a volatile, or the compiler drops the pair as unused.
+    void* volatile raw = malloc(16);
+    free(raw);
   });
   EXPECT_EQ(c.allocations, 2);
   EXPECT_EQ(c.frees, 2);
