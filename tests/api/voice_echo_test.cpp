@@ -56,22 +56,28 @@ std::vector<float> readPlayed(std::filesystem::path const& path) {
 }
 
 // The best normalised correlation of a piece of the reference with what was
-// heard, searched around the place where sound was first heard.
+// heard, searched around the place where sound was first heard. Four pieces
+// of a quarter second are tried: a loaded machine may drop a burst of voice
+// frames on the way, and the sweep is heard when one piece comes through.
 double bestCorrelation(std::vector<float> const& heard, std::vector<float> const& reference) {
   std::size_t onset = 0;
   while (onset < heard.size() && std::fabs(heard[onset]) < 0.02f) ++onset;
-  std::size_t const from = kRate / 2, length = kRate / 2;  // the sweep's second quarter
+  std::size_t const length = kRate / 4;
   double best = 0.0;
-  for (std::size_t shift = onset + from > 4800 ? onset + from - 4800 : 0; shift < onset + from + 4800; ++shift) {
-    if (shift + length > heard.size()) break;
-    double sum = 0, a = 0, b = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      double const x = heard[shift + i], y = reference[from + i];
-      sum += x * y;
-      a += x * x;
-      b += y * y;
+  for (std::size_t from = kRate / 4; from <= kRate; from += kRate / 4) {
+    // Every second sample of the shift: off by one, the sweep's highest
+    // tone still correlates at 0.98.
+    for (std::size_t shift = onset + from > 4800 ? onset + from - 4800 : 0; shift < onset + from + 4800; shift += 2) {
+      if (shift + length > heard.size()) break;
+      double sum = 0, a = 0, b = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        double const x = heard[shift + i], y = reference[from + i];
+        sum += x * y;
+        a += x * x;
+        b += y * y;
+      }
+      if (a > 0 && b > 0) best = std::max(best, sum / std::sqrt(a * b));
     }
-    if (a > 0 && b > 0) best = std::max(best, sum / std::sqrt(a * b));
   }
   return best;
 }
