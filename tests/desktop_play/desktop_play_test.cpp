@@ -34,17 +34,19 @@ namespace {
 
 namespace keys = desktop::keys;
 
-// Whether the subtitles tell of an arrow's landing: its points or a miss.
-bool shotHeard(DesktopSession& s) {
+// Whether these lines tell of an arrow's landing: its points or a miss.
+bool tellsOfALanding(DesktopSession& s, std::vector<std::string> const& lines) {
   std::vector<std::string> landings;
   for (int i = 1; i <= 4; ++i) landings.push_back(s.phrase(("archery.ten_" + std::to_string(i)).c_str()));
   for (int i = 1; i <= 3; ++i) landings.push_back(s.phrase(("archery.miss_" + std::to_string(i)).c_str()));
   std::regex const points(R"(\d+ points?\.)");
-  for (std::string const& line : s.core().picture().subtitles)
+  for (std::string const& line : lines)
     if (std::find(landings.begin(), landings.end(), line) != landings.end() || std::regex_match(line, points))
       return true;
   return false;
 }
+
+bool shotHeard(DesktopSession& s) { return tellsOfALanding(s, s.core().picture().subtitles); }
 
 TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   DesktopSession s;
@@ -80,9 +82,12 @@ TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   std::string const game = s.screenshot("game_in_progress");
   EXPECT_GT(QFileInfo(QString::fromStdString(game)).size(), 1000);
   s.screenshot("archery_aim");
+  std::size_t const before = historySize(s);
   s.up(Qt::Key_Space, keys::Space);
   EXPECT_TRUE(s.pumpUntil([&] { return !s.core().isHeld(8); }, 1));
-  EXPECT_TRUE(s.pumpUntil([&] { return shotHeard(s); }, 3)) << "the release shoots";
+  // The landing is in the history at once, though the welcome lines may
+  // still be spoken before it.
+  EXPECT_TRUE(s.pumpUntil([&] { return tellsOfALanding(s, saidSince(s, before)); }, 5)) << "the release shoots";
 }
 
 TEST(DesktopPlay, WithoutAScreenReaderTheCoreMovesInItsMenus) {
