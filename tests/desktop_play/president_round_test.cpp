@@ -1,7 +1,8 @@
 // One deal of President played in the window against three bots, with the
-// table's keys: leading with the weakest group (Home, Enter), beating the
-// table with the group the turn offers (Enter), passing once with P, to the
-// spoken end of the round with everyone's title and points.
+// table's keys: leading with a group chosen with the arrows (Down, Left,
+// Home) and laid with Enter, beating the table with the group the turn
+// offers (Enter), passing once with P, to the spoken end of the round with
+// everyone's title and points.
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,17 @@ namespace president_round {
 
 namespace keys = desktop::keys;
 
+// A text as a regular expression that matches exactly it.
+std::string literal(std::string const& text) {
+  static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
 // A phrase with its fields ({name}, {n:card|cards}) open to any text, so
 // that a line said with names and cards is recognised.
 std::regex pattern(std::string const& phrase) {
   static std::regex const field(R"(\\\{[^}]*\\\})");
-  static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
-  std::string const escaped = std::regex_replace(phrase, special, R"(\$&)");
-  return std::regex(std::regex_replace(escaped, field, ".+"), std::regex::icase);
+  return std::regex(std::regex_replace(literal(phrase), field, ".+"), std::regex::icase);
 }
 
 bool matches(std::string const& line, std::regex const& p) { return std::regex_match(line, p); }
@@ -58,6 +63,7 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
   std::regex const played = pattern(s.phrase("president.you_play"));
   std::regex const passed = pattern(s.phrase("president.you_pass"));
   std::regex const finished = pattern(s.phrase("president.you_out"));
+  std::regex const fixedCount = pattern(s.phrase("president.count_fixed"));
   // Every line, where gtest's printing would stop at 32.
   auto const said = [&] {
     std::string out;
@@ -103,10 +109,29 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
           moment);
     };
     if (matches(line, lead)) {
-      // Home: the weakest group, all of its cards; Enter lays them.
-      s.press(Qt::Key_Home, keys::Home);
+      // The group is chosen with the arrows: the next one (Down), or one
+      // card fewer of the weakest (Left), or the weakest whole (Home); what
+      // was announced is what Enter lays.
+      if (leads == 0) {
+        s.press(Qt::Key_Down, keys::Down);
+      } else if (leads == 1) {
+        s.press(Qt::Key_Left, keys::Left);
+      } else {
+        s.press(Qt::Key_Home, keys::Home);
+      }
+      s.pump(5);
+      std::string chosen = s.core().picture().subtitles.empty() ? "" : s.core().picture().subtitles.back();
+      for (char const* edge : {"platform.first", "platform.last"})
+        if (std::string const at = s.phrase(edge) + ", "; chosen.rfind(at, 0) == 0) chosen.erase(0, at.size());
       s.press(Qt::Key_Return, keys::Return);
-      ASSERT_TRUE(answered(played)) << "the lead was not laid; said: " << said();
+      if (matches(chosen, fixedCount)) {
+        ASSERT_TRUE(answered(played)) << "the lead was not laid; said: " << said();
+      } else {
+        std::string expected = s.phrase("president.you_play");
+        expected.replace(expected.find("{cards}"), 7, chosen);
+        ASSERT_TRUE(answered(std::regex(literal(expected))))
+            << "not what was chosen (" << chosen << ") was laid; said: " << said();
+      }
       ++leads;
     } else if (passes == 0) {
       s.press(Qt::Key_P, keys::letter('p'));
