@@ -96,7 +96,12 @@ void HangmanTable::update(Context& ctx, double seconds) {
     onlineUpdate(ctx);
     return;
   }
-  if (done || asking || !ctx.speech->idle()) return;
+  // Telling the player to wait for the word never holds the word back,
+  // however often it is asked for.
+  Speech const& speech = *ctx.speech;
+  bool const quiet =
+      speech.idle() || (speech.queued().empty() && speech.saying(ctx.lang->get("hangman.between_words")));
+  if (done || asking || !quiet) return;
   if (over) {
     done = true;
     return;

@@ -42,12 +42,14 @@ bool HangmanTable::isMe(std::string const& name) const { return net::foldName(na
 namespace {
 
 // A line that only tells the player to wait never cuts what is being said
-// (the lost word's reveal, a word's result): it follows it, once.
+// (the lost word's reveal, a word's result): it follows it, once, and is
+// never said again while it is being said.
 void sayWait(Speech& speech, std::string const& text) {
   if (speech.idle()) {
     speech.sayNow(text);
     return;
   }
+  if (speech.saying(text)) return;
   for (auto const& item : speech.queued())
     if (item.kind == Speech::Item::Kind::Text && item.text == text) return;
   speech.say(text);

@@ -2,6 +2,8 @@
 // the quiet save after every word, the save command, resuming, stopping, and
 // the cases where no word can be drawn.
 
+#include <algorithm>
+
 #include "table_fixture.h"
 
 #include "frame/menu_screen.h"
@@ -35,6 +37,33 @@ TEST_F(HangmanTableTest, ANewGameDrawsWordsOnlyWhileSpeechIsIdle) {
   EXPECT_EQ(table.game.board.word, U"\u00E9l\u00E8ve");
   EXPECT_EQ(speech.history.entries.back().text, "word 1/5 length 5 errors 6");
   EXPECT_TRUE(table.playing());
+}
+
+TEST_F(HangmanTableTest, AskingForTheWordAgainAndAgainDoesNotHoldItBack) {
+  constexpr Action kLetter = 7;
+  table.start(ctx, IGame::Mode::New);
+  said();
+  // Enter twice a second from the start: told to wait, never over itself,
+  // and the first word comes as it would have without a key.
+  double waited = 0;
+  for (; waited < 10 && !table.playing(); waited += 0.5) {
+    press(kLetter);
+    run(0.5);
+  }
+  EXPECT_TRUE(table.playing()) << "no word after " << waited << " s";
+  EXPECT_LE(waited, 2.0);
+  Strings const heard = said();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "hangman.between_words"), 1);
+  EXPECT_EQ(heard.back(), "word 1/5 length 5 errors 6");
+
+  // Between two words alike: the next one comes.
+  table.game.word("eleve");
+  table.flush(ctx);
+  for (waited = 0; waited < 20 && table.game.word_number < 2; waited += 0.5) {
+    press(kLetter);
+    run(0.5);
+  }
+  EXPECT_EQ(table.game.word_number, 2) << "no second word after " << waited << " s";
 }
 
 TEST_F(HangmanTableTest, EveryClosedWordIsSavedAndTheEndForgetsTheRecord) {
