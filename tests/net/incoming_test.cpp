@@ -284,7 +284,9 @@ TEST_F(Incoming, TheFirstTablesAfterALossTellWhetherThePlayersTableClosed) {
     receive({{"t", "tables"}, {"items", c.listed}});
     auto const events = drainEvents();
     ASSERT_EQ(events.size(), c.told ? 1u : 0u);
-    if (c.told) EXPECT_EQ(events[0].kind, 30u);
+    if (c.told) {
+      EXPECT_EQ(events[0].kind, 30u);
+    }
     EXPECT_EQ(client.tableAtLoss, 0);
     receive({{"t", "tables"}, {"items", json::array()}});
     EXPECT_TRUE(drainEvents().empty()) << "told once";
