@@ -17,33 +17,6 @@ namespace {
 
 namespace keys = desktop::keys;
 
-// A blackjack phrase as a pattern: each of its {...} places stands for any
-// text.
-std::regex blackjackPattern(std::string const& phrase) {
-  std::string out;
-  for (std::size_t i = 0; i < phrase.size(); ++i) {
-    if (phrase[i] == '{') {
-      std::size_t const close = phrase.find('}', i);
-      if (close != std::string::npos) {
-        out += ".+";
-        i = close;
-        continue;
-      }
-    }
-    if (std::string_view(R"(\^$.|?*+()[]{})").find(phrase[i]) != std::string_view::npos) out += '\\';
-    out += phrase[i];
-  }
-  return std::regex(out);
-}
-
-// The first line said that matches one of the patterns.
-std::optional<std::string> blackjackLine(std::vector<std::string> const& said, std::vector<std::regex> const& any) {
-  for (std::string const& line : said)
-    for (std::regex const& pattern : any)
-      if (std::regex_match(line, pattern)) return line;
-  return std::nullopt;
-}
-
 TEST(BlackjackRound, PlaysAHandToItsResultInTheWindow) {
   DesktopSession s;
   toMainMenu(s);
@@ -53,8 +26,8 @@ TEST(BlackjackRound, PlaysAHandToItsResultInTheWindow) {
       << "at " << s.core().picture().title;
   auto const said = [&] { return saidSince(s, start); };
 
-  std::vector<std::regex> const bets{blackjackPattern(s.phrase("blackjack.online_round"))};
-  ASSERT_TRUE(s.pumpUntil([&] { return blackjackLine(said(), bets).has_value(); }, 30))
+  std::vector<std::regex> const bets{phrasePattern(s.phrase("blackjack.online_round"))};
+  ASSERT_TRUE(s.pumpUntil([&] { return firstMatch(said(), bets).has_value(); }, 30))
       << "no call for bets; said: " << ::testing::PrintToString(said());
   std::size_t const dealt = historySize(s);
   s.press(Qt::Key_Return, keys::Return);
@@ -63,27 +36,27 @@ TEST(BlackjackRound, PlaysAHandToItsResultInTheWindow) {
   std::vector<std::regex> results;
   for (char const* key : {"blackjack.win_blackjack", "blackjack.win", "blackjack.push", "blackjack.lose_bust",
                           "blackjack.lose_blackjack", "blackjack.lose", "blackjack.even_money_paid"})
-    results.push_back(blackjackPattern(s.phrase(key)));
-  std::vector<std::regex> const turn{blackjackPattern(s.phrase("blackjack.your_turn"))};
-  std::vector<std::regex> const drawn{blackjackPattern(s.phrase("blackjack.you_draw"))};
+    results.push_back(phrasePattern(s.phrase(key)));
+  std::vector<std::regex> const turn{phrasePattern(s.phrase("blackjack.your_turn"))};
+  std::vector<std::regex> const drawn{phrasePattern(s.phrase("blackjack.you_draw"))};
   std::string const yes = s.phrase("platform.yes");
   std::string const no = s.phrase("platform.no");
-  std::vector<std::regex> const hand{blackjackPattern(s.phrase("blackjack.your_hand"))};
+  std::vector<std::regex> const hand{phrasePattern(s.phrase("blackjack.your_hand"))};
   bool decided = false;
   bool hit = false;
   bool stood = false;
   auto const step = [&] {
     std::vector<std::string> const now = sinceDeal();
-    if (blackjackLine(now, results)) return true;
+    if (firstMatch(now, results)) return true;
     auto const& lines = s.core().picture().lines;
     if (lines == std::vector<std::string>{yes, no}) {
       // Insurance or even money: no.
       EXPECT_TRUE(s.choose(no));
       return false;
     }
-    if (!decided && blackjackLine(now, turn)) {
+    if (!decided && firstMatch(now, turn)) {
       decided = true;
-      auto const cards = blackjackLine(now, hand);
+      auto const cards = firstMatch(now, hand);
       std::smatch total;
       if (cards && std::regex_search(*cards, total, std::regex(R"((\d+)\.$)")) && std::stoi(total[1]) < 17) {
         hit = true;
@@ -95,7 +68,7 @@ TEST(BlackjackRound, PlaysAHandToItsResultInTheWindow) {
       return false;
     }
     if (hit && !stood) {
-      if (auto const card = blackjackLine(now, drawn)) {
+      if (auto const card = firstMatch(now, drawn)) {
         stood = true;
         // 21 or more ends the hand by itself.
         std::smatch total;
@@ -109,7 +82,7 @@ TEST(BlackjackRound, PlaysAHandToItsResultInTheWindow) {
   bool const ended = s.pumpUntil(step, 120);
   EXPECT_TRUE(ended) << "no result for the hand; said: " << ::testing::PrintToString(sinceDeal());
   if (ended && hit) {
-    EXPECT_TRUE(blackjackLine(sinceDeal(), drawn)) << "the hit drew no card";
+    EXPECT_TRUE(firstMatch(sinceDeal(), drawn)) << "the hit drew no card";
   }
 }
 

@@ -22,30 +22,6 @@ namespace {
 
 namespace keys = desktop::keys;
 
-// A phrase as a pattern: each of its {...} places stands for any text.
-std::regex hangmanPattern(std::string const& phrase) {
-  std::string out;
-  for (std::size_t i = 0; i < phrase.size(); ++i) {
-    if (phrase[i] == '{') {
-      std::size_t const close = phrase.find('}', i);
-      if (close != std::string::npos) {
-        out += ".+";
-        i = close;
-        continue;
-      }
-    }
-    if (std::string_view(R"(\^$.|?*+()[]{})").find(phrase[i]) != std::string_view::npos) out += '\\';
-    out += phrase[i];
-  }
-  return std::regex(out);
-}
-
-bool hangmanHeard(std::vector<std::string> const& said, std::regex const& pattern) {
-  for (std::string const& line : said)
-    if (std::regex_match(line, pattern)) return true;
-  return false;
-}
-
 // Types into the sheet's field as the keyboard does: the key with its text,
 // then Enter, which answers the sheet with its default button.
 void typeLetterInSheet(desktop::FormSheet& sheet, char letter) {
@@ -69,11 +45,13 @@ TEST(HangmanRound, PlaysAWordToItsResultInTheWindow) {
   ASSERT_TRUE(startLocalTable(s, GameRoad{"hangman", "puzzle", "hangman.name", nullptr}, 0))
       << "at " << s.core().picture().title;
 
-  std::regex const wordStart = hangmanPattern(s.phrase("hangman.word_start"));
-  std::regex const won = hangmanPattern(s.phrase("hangman.won"));
-  std::regex const hanged = hangmanPattern(s.phrase("hangman.hanged"));
-  std::regex const good = hangmanPattern(s.phrase("hangman.good") + " " + s.phrase("hangman.errors_left"));
-  std::regex const bad = hangmanPattern(s.phrase("hangman.bad") + " " + s.phrase("hangman.errors_left"));
+  std::regex const wordStart = phrasePattern(s.phrase("hangman.word_start"));
+  std::regex const won = phrasePattern(s.phrase("hangman.won"));
+  std::regex const hanged = phrasePattern(s.phrase("hangman.hanged"));
+  std::regex const good = phrasePattern(s.phrase("hangman.good") + " " + s.phrase("hangman.errors_left"));
+  std::regex const bad = phrasePattern(s.phrase("hangman.bad") + " " + s.phrase("hangman.errors_left"));
+  std::vector<std::regex> const ends{won, hanged};
+  std::vector<std::regex> const answers{good, bad, won, hanged};
   auto const said = [&] { return saidSince(s, start); };
 
   // Enter from the start, twice a second, as an eager player asks for the
@@ -84,14 +62,14 @@ TEST(HangmanRound, PlaysAWordToItsResultInTheWindow) {
   }
   ASSERT_NE(s.window().root()->formSheet(), nullptr)
       << "Enter opened no letter sheet in 15 s; said: " << ::testing::PrintToString(said());
-  EXPECT_TRUE(hangmanHeard(said(), wordStart)) << "a sheet before the word; said: " << ::testing::PrintToString(said());
+  EXPECT_TRUE(firstMatch(said(), {wordStart})) << "a sheet before the word; said: " << ::testing::PrintToString(said());
 
   // The letters in the order of their use in English words: every word ends
   // before they run out.
   std::string const letters = "esiarntolcdupmghbyfvkwzxqj";
   std::size_t guesses = 0;
   for (char letter : letters) {
-    if (hangmanHeard(said(), won) || hangmanHeard(said(), hanged)) break;
+    if (firstMatch(said(), ends)) break;
     std::size_t const before = historySize(s);
     if (!s.window().root()->formSheet()) s.press(Qt::Key_Return, keys::Return);
     ASSERT_TRUE(s.pumpUntil([&] { return s.window().root()->formSheet() != nullptr; }, 3))
@@ -101,16 +79,14 @@ TEST(HangmanRound, PlaysAWordToItsResultInTheWindow) {
     ++guesses;
     ASSERT_TRUE(s.pumpUntil(
         [&] {
-          std::vector<std::string> const now = saidSince(s, before);
-          return hangmanHeard(now, good) || hangmanHeard(now, bad) || hangmanHeard(now, won) ||
-                 hangmanHeard(now, hanged);
+          return firstMatch(saidSince(s, before), answers).has_value();
         },
         5))
         << "no answer to " << letter << "; said: " << ::testing::PrintToString(saidSince(s, before));
     EXPECT_EQ(s.window().root()->formSheet(), nullptr) << "the sheet stayed open after " << letter;
   }
   std::vector<std::string> const all = said();
-  EXPECT_TRUE(hangmanHeard(all, won) || hangmanHeard(all, hanged))
+  EXPECT_TRUE(firstMatch(all, ends))
       << "no result after " << guesses << " letters; said: " << ::testing::PrintToString(all);
   EXPECT_GE(guesses, 1u);
 }

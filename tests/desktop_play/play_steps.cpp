@@ -57,4 +57,29 @@ bool saidAnyOf(std::vector<std::string> const& said, std::vector<std::string> co
   return false;
 }
 
+std::string literalPattern(std::string const& text) {
+  static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+std::regex phrasePattern(std::string const& phrase, std::regex::flag_type flags) {
+  static std::regex const field(R"(\\\{[^}]*\\\})");
+  return std::regex(std::regex_replace(literalPattern(phrase), field, ".+"), flags);
+}
+
+std::optional<std::string> firstMatch(std::vector<std::string> const& said, std::vector<std::regex> const& any) {
+  for (std::string const& line : said)
+    for (std::regex const& pattern : any)
+      if (std::regex_match(line, pattern)) return line;
+  return std::nullopt;
+}
+
+bool pumpWithin(DesktopSession& s, std::function<bool()> const& done, double& budget) {
+  for (; budget > 0; budget -= 0.1) {
+    if (done()) return true;
+    s.pump(10);
+  }
+  return done();
+}
+
 }  // namespace orv::test

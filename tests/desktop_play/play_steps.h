@@ -4,7 +4,10 @@
 // the history.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,5 +36,18 @@ bool startLocalTable(DesktopSession& s, GameRoad const& road, int bots = 3);
 std::vector<std::string> saidSince(DesktopSession& s, std::size_t from);
 std::size_t historySize(DesktopSession& s);
 bool saidAnyOf(std::vector<std::string> const& said, std::vector<std::string> const& lines);
+
+// A text as a regular expression that matches exactly it.
+std::string literalPattern(std::string const& text);
+// A phrase with its fields ({name}, {n:card|cards}) open to any text, so that
+// a line said with names and numbers is recognised.
+std::regex phrasePattern(std::string const& phrase, std::regex::flag_type flags = std::regex::ECMAScript);
+// The first line said that matches one of the patterns.
+std::optional<std::string> firstMatch(std::vector<std::string> const& said, std::vector<std::regex> const& any);
+
+// Pumps until `done` holds, looking ten times a core second (reading the
+// history each tick would cost more than the play), at most for the core
+// seconds left in `budget`, which it spends.
+bool pumpWithin(DesktopSession& s, std::function<bool()> const& done, double& budget);
 
 }  // namespace orv::test

@@ -26,18 +26,9 @@ namespace poker_round {
 
 namespace keys = desktop::keys;
 
-// A phrase with its fields ({n}, {n:chip|chips}) open to any text, so that a
-// line said with names and amounts is recognised.
-std::regex pattern(std::string const& phrase) {
-  static std::regex const field(R"(\\\{[^}]*\\\})");
-  static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
-  std::string const escaped = std::regex_replace(phrase, special, R"(\$&)");
-  return std::regex(std::regex_replace(escaped, field, ".+"), std::regex::icase);
-}
-
 std::vector<std::regex> patterns(DesktopSession& s, std::initializer_list<char const*> keys) {
   std::vector<std::regex> out;
-  for (char const* key : keys) out.push_back(pattern(s.phrase(key)));
+  for (char const* key : keys) out.push_back(phrasePattern(s.phrase(key), std::regex::icase));
   return out;
 }
 
@@ -66,17 +57,6 @@ std::string smallestOffered(std::string const& title) {
   for (auto it = std::sregex_iterator(title.begin(), title.end(), number); it != std::sregex_iterator(); ++it)
     numbers.push_back(it->str());
   return numbers.size() >= 2 ? numbers[numbers.size() - 2] : std::string();
-}
-
-// Pumps until `done` holds, looking ten times a core second (reading the
-// history each tick would cost more than the play), at most for the core
-// seconds left in `budget`, which it spends.
-bool waitFor(DesktopSession& s, std::function<bool()> const& done, double& budget) {
-  for (; budget > 0; budget -= 0.1) {
-    if (done()) return true;
-    s.pump(10);
-  }
-  return done();
 }
 
 TEST(PokerRound, PlaysAHandToWhoTakesThePotInTheWindow) {
@@ -112,7 +92,7 @@ TEST(PokerRound, PlaysAHandToWhoTakesThePotInTheWindow) {
   while (result.empty()) {
     ASSERT_LT(raises + calls, 20) << "the hand does not end; said: " << said();
     std::string line;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(pumpWithin(
         s,
         [&] {
           std::vector<std::string> const all = saidSince(s, start);
@@ -136,7 +116,7 @@ TEST(PokerRound, PlaysAHandToWhoTakesThePotInTheWindow) {
     std::size_t const before = saidSince(s, start).size();
     auto const answered = [&](std::vector<std::regex> const& lines, std::string const& with = {}) {
       double moment = 3;
-      return waitFor(
+      return pumpWithin(
           s,
           [&] {
             std::vector<std::string> const all = saidSince(s, start);

@@ -22,31 +22,9 @@ namespace president_round {
 
 namespace keys = desktop::keys;
 
-// A text as a regular expression that matches exactly it.
-std::string literal(std::string const& text) {
-  static std::regex const special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
-
-// A phrase with its fields ({name}, {n:card|cards}) open to any text, so
-// that a line said with names and cards is recognised.
-std::regex pattern(std::string const& phrase) {
-  static std::regex const field(R"(\\\{[^}]*\\\})");
-  return std::regex(std::regex_replace(literal(phrase), field, ".+"), std::regex::icase);
-}
+std::regex pattern(std::string const& phrase) { return phrasePattern(phrase, std::regex::icase); }
 
 bool matches(std::string const& line, std::regex const& p) { return std::regex_match(line, p); }
-
-// Pumps until `done` holds, looking ten times a core second (reading the
-// history each tick would cost more than the play), at most for the core
-// seconds left in `budget`, which it spends.
-bool waitFor(DesktopSession& s, std::function<bool()> const& done, double& budget) {
-  for (; budget > 0; budget -= 0.1) {
-    if (done()) return true;
-    s.pump(10);
-  }
-  return done();
-}
 
 TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
   DesktopSession s;
@@ -81,7 +59,7 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
   for (;;) {
     ASSERT_LT(leads + beats + passes, 40) << "the round does not end; said: " << said();
     std::string line;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(pumpWithin(
         s,
         [&] {
           std::vector<std::string> const all = saidSince(s, start);
@@ -99,7 +77,7 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
     std::size_t const before = saidSince(s, start).size();
     auto const answered = [&](std::regex const& p) {
       double moment = 3;
-      return waitFor(
+      return pumpWithin(
           s,
           [&] {
             std::vector<std::string> const all = saidSince(s, start);
@@ -129,7 +107,7 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
       } else {
         std::string expected = s.phrase("president.you_play");
         expected.replace(expected.find("{cards}"), 7, chosen);
-        ASSERT_TRUE(answered(std::regex(literal(expected))))
+        ASSERT_TRUE(answered(std::regex(literalPattern(expected))))
             << "not what was chosen (" << chosen << ") was laid; said: " << said();
       }
       ++leads;
@@ -147,7 +125,7 @@ TEST(PresidentRound, PlaysADealToTheRanksInTheWindow) {
 
   // Everyone's title and points follow the round's end.
   double results = 10;
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(pumpWithin(
       s,
       [&] {
         std::vector<std::string> const all = saidSince(s, start);
