@@ -31,11 +31,8 @@ bool validText(std::string const& a, std::string const& b) {
 }
 
 // Connected, as after the server's welcome.
-void welcome(OnlineClient& client, FuzzTransport& transport) {
-  client.connect("en");
-  transport.opened();
-  transport.text(R"({"t":"welcome","server":"fuzz"})");
-  client.update(0.01);
+void connected(OnlineClient& client, FuzzTransport& transport) {
+  orv::fuzz::welcome(transport, client);
   ORV_FUZZ_CHECK(client.status == orv::net::Status::Connected);
 }
 
@@ -43,7 +40,7 @@ void plainFile(std::string_view bytes) {
   auto const path = OnlineClient::accountPath();
   FuzzTransport transport;
   OnlineClient client(transport);
-  welcome(client, transport);
+  connected(client, transport);
   if (!client.remember) {
     ORV_FUZZ_CHECK(client.token.empty());
     return;
@@ -66,7 +63,7 @@ void plainFile(std::string_view bytes) {
   ORV_FUZZ_CHECK((st.st_mode & 077) == 0);
   FuzzTransport transport2;
   OnlineClient again(transport2);
-  welcome(again, transport2);
+  connected(again, transport2);
   ORV_FUZZ_CHECK(again.remember);
   if (validText(client.ownName, client.token)) {
     ORV_FUZZ_CHECK(again.token == client.token);
@@ -84,7 +81,7 @@ void movedToStore(std::string_view bytes) {
     store = text;
     return true;
   };
-  welcome(client, transport);
+  connected(client, transport);
   if (!bytes.empty()) {
     ORV_FUZZ_CHECK(store == bytes);
     orv::flushDataFiles();  // the file is removed by the writer thread
@@ -98,7 +95,7 @@ void movedToStore(std::string_view bytes) {
     store = text;
     return true;
   };
-  welcome(again, transport2);
+  connected(again, transport2);
   ORV_FUZZ_CHECK(again.remember == client.remember);
   ORV_FUZZ_CHECK(again.token == client.token && again.ownName == client.ownName);
 }

@@ -67,11 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   OnlineClient client(transport);
   ctx.online = &client;
 
-  client.connect("en");
-  transport.opened();
-  transport.text(R"({"t":"welcome","server":"fuzz"})");
-  client.update(0.01);
-  client.receive(R"({"t":"logged_in","name":"Ann","token":"tok"})");
+  orv::fuzz::signIn(transport, client);
   client.receive(R"({"t":"casino","players":[{"name":"Ann"},{"name":"Bob"}]})");
   client.receive(
       R"({"t":"table","id":1,"game":"archery","host":"Bob","players":["Bob","Ann"],"max":8,"playing":true})");

@@ -78,6 +78,18 @@ std::vector<std::string_view> lines(std::uint8_t const* data, std::size_t size, 
   return out;
 }
 
+void welcome(FuzzTransport& transport, net::OnlineClient& client) {
+  client.connect("en");
+  transport.opened();
+  transport.text(R"({"t":"welcome","server":"fuzz"})");
+  client.update(0.01);
+}
+
+void signIn(FuzzTransport& transport, net::OnlineClient& client) {
+  welcome(transport, client);
+  client.receive(R"({"t":"logged_in","name":"Ann","token":"tok"})");
+}
+
 World::World() : audio(std::make_unique<audio::FakeBackend>()) {
   home();
   lang.load("en");

@@ -16,6 +16,7 @@
 #include "base/settings.h"
 #include "base/storage.h"
 #include "frame/context.h"
+#include "net/online_client.h"
 #include "net/transport.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
@@ -62,6 +63,11 @@ class FuzzTransport : public net::Transport {
 
   std::vector<std::string> sent;
 };
+
+// Connects the client through the transport up to the server's welcome;
+// signIn goes on to be signed in as "Ann": the online targets' start.
+void welcome(FuzzTransport& transport, net::OnlineClient& client);
+void signIn(FuzzTransport& transport, net::OnlineClient& client);
 
 class SilentOutput : public SpeechOutput {
  public:
