@@ -139,7 +139,7 @@ TEST(OrvaneProgram, APasteOutsideATypedLineIsIgnoredAndSaidSo) {
   orvane.type("\x1b[200~\x1b[B\r\n\x1b[B\x1b[201~");
   ASSERT_TRUE(orvane.waitFor(said("platform.paste_ignored"))) << orvane.output();
   orvane.type(kUp);  // still on the first line
-  ASSERT_TRUE(orvane.waitFor(said("platform.first"))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.first") + ", ")) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
   expectTerminalRestored(orvane);

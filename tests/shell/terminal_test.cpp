@@ -165,7 +165,7 @@ TEST(Terminal, APasteGoesIntoTheLineAndItsLineBreaksEndNothing) {
   pollfd p{pty.slave, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 50), 0) << "nothing left to read";
   // Pasted in the middle of what is typed, control characters dropped.
-  player = pty.typeAfter("Note: ", "ad\x1b[D\x1b[200~b\x01c\x1b[201~\r");
+  player = pty.typeAfter("Note: ", "ad\x1b[D\x1b[200~b\x01" "c\x1b[201~\r");
   EXPECT_EQ(terminal.readLine("Note: ", false, -1), "abcd");
   player.join();
 }
