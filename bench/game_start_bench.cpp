@@ -7,8 +7,8 @@
 // - BM_GameStart/<game>: "press_ms", the key press that starts the game
 //   (target: 50 ms), then the frames until the game's screen is up and its
 //   first second has played ("max_ms", target: 2 ms).
-// - BM_ArcheryMatchFrames: an archery match of the player and three bots
-//   from "Start the game" to the result, the player drawing and shooting at
+// - BM_ArcheryMatchFromStart: an archery match of the player and three bots
+//   from "Start the game" to the result, the player holding the bow through
 //   each turn: "press_ms" (50 ms), every frame's "p99_ms" (1 ms) and
 //   "max_ms" (2 ms), over "frames" frames of 1/60 s.
 // - BM_ArcheryDecodeOnTheMainThread: what the start press cost when it
@@ -146,8 +146,9 @@ BENCHMARK_CAPTURE(BM_GameStart, president, Start{"platform.category_cards", "pre
 BENCHMARK_CAPTURE(BM_GameStart, hangman, Start{"platform.category_puzzle", "hangman.name", "", 0})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ArcheryMatchFrames(benchmark::State& state) {
+void BM_ArcheryMatchFromStart(benchmark::State& state) {
   auto host = startedHost();
+  orv_set_key_releases(host->handle(), 1);
   std::vector<std::string> const path{host->phrase("platform.games"), host->phrase("platform.table_create"),
                                       host->phrase("platform.category_skill"), host->phrase("archery.game"),
                                       host->phrase("platform.level_beginner")};
@@ -180,12 +181,13 @@ void BM_ArcheryMatchFrames(benchmark::State& state) {
     // An hour of play at most.
     int shotIn = -1;
     for (int i = 0; i < 60 * 3600 && !ended; ++i) {
+      // The shoot key held through the draw, let go a moment into the aim.
       if (shotIn < 0 && host->saidStarting(yourArrow)) {
         host->clearCalls();
-        host->press(kActivate);  // draws; the second press shoots
+        host->down(kActivate);
         shotIn = 90;
       } else if (shotIn >= 0 && --shotIn == 0) {
-        host->press(kActivate);
+        host->up(kActivate);
         shotIn = -1;
       }
       frames.push_back(timed([&] { orv_update(host->handle(), kFrame); }));
@@ -202,7 +204,7 @@ void BM_ArcheryMatchFrames(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames.size());
   orv::bench::reportFrames(state, std::move(frames));
 }
-BENCHMARK(BM_ArcheryMatchFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcheryMatchFromStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArcheryDecodeOnTheMainThread(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
