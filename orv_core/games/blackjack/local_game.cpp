@@ -65,6 +65,7 @@ GameInfo blackjackGameInfo() {
   info.category = "casino";
   info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, blackjackLocalGame(), parent); };
   info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, blackjackLocalGame(), parent); };
+  info.savedToDelete = [](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, blackjackLocalGame(), parent); };
   return info;
 }
 

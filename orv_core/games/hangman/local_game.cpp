@@ -49,6 +49,7 @@ GameInfo hangmanGameInfo() {
   info.category = "puzzle";
   info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, hangmanLocalGame(), parent); };
   info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, hangmanLocalGame(), parent); };
+  info.savedToDelete = [](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, hangmanLocalGame(), parent); };
   return info;
 }
 

@@ -58,6 +58,7 @@ GameInfo pokerGameInfo() {
   info.category = "casino";
   info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, pokerLocalGame(), parent); };
   info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, pokerLocalGame(), parent); };
+  info.savedToDelete = [](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, pokerLocalGame(), parent); };
   return info;
 }
 

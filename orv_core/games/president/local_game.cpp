@@ -55,6 +55,7 @@ GameInfo presidentGameInfo() {
   info.category = "cards";
   info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, presidentLocalGame(), parent); };
   info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, presidentLocalGame(), parent); };
+  info.savedToDelete = [](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, presidentLocalGame(), parent); };
   return info;
 }
 
