@@ -30,6 +30,15 @@ void TurnTable::later(Context& ctx, std::function<void()> fn) {
   });
 }
 
+std::optional<nlohmann::json> TurnTable::takeOpenTable(Context& ctx) {
+  nlohmann::json& stored = ctx.storage->game(tableId);
+  auto const* open = jsonMember(stored, "open");
+  if (!open) return std::nullopt;
+  nlohmann::json copy = *open;
+  stored.erase("open");
+  return copy;
+}
+
 bool TurnTable::saveRecord(Context& ctx, long long& slot, nlohmann::json table, bool announce) {
   nlohmann::json* record = localSaveSlot(ctx, tableId, slot);
   if (!record) {

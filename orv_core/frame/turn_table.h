@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class TurnTable : public IGame {
   // table is gone.
   std::weak_ptr<int> lifeToken() const { return alive; }
 
+  // The saved table a starting local game continues ({"slot", "table"},
+  // handed over by the local table as the storage's "open"), taken out; none
+  // for a new game.
+  std::optional<nlohmann::json> takeOpenTable(Context& ctx);
   // Writes `table` into the saved record `slot` (a new record when 0, whose
   // id `slot` then takes), marks it the last one saved and saves the
   // storage. False when the list of saved tables is full and nothing was

@@ -53,11 +53,8 @@ void PokerTable::start(Context& ctx, Mode) {
   std::vector<blackjack::Card> const warm{{1, 0}, {13, 0}};
   poker::evaluate(warm);
   if (online) return;
-  nlohmann::json& stored = ctx.storage->game(kId);
-  if (auto const* open = jsonMember(stored, "open")) {
-    nlohmann::json const copy = *open;
-    stored.erase("open");
-    resumeSaved(ctx, copy);
+  if (auto const open = takeOpenTable(ctx)) {
+    resumeSaved(ctx, *open);
   } else {
     newTournament(ctx);
   }

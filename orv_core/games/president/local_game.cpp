@@ -48,15 +48,7 @@ LocalGame presidentLocalGame() {
 }
 
 GameInfo presidentGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<PresidentTable>(false); };
-  info.online = true;
-  info.category = "cards";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, presidentLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, presidentLocalGame(), parent); };
-  info.savedToDelete = [](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, presidentLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "cards", [] { return std::make_unique<PresidentTable>(false); }, presidentLocalGame);
 }
 
 }  // namespace orv

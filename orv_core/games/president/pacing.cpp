@@ -42,11 +42,8 @@ void PresidentTable::start(Context& ctx, Mode) {
   }
   ctx.speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("president.name")));
   if (online) return;
-  nlohmann::json& stored = ctx.storage->game(kId);
-  if (auto const* open = jsonMember(stored, "open")) {
-    nlohmann::json const copy = *open;
-    stored.erase("open");
-    resumeSaved(ctx, copy);
+  if (auto const open = takeOpenTable(ctx)) {
+    resumeSaved(ctx, *open);
   } else {
     newGame(ctx);
   }
