@@ -192,4 +192,17 @@ std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* par
   return std::make_unique<LocalTableMenu>(ctx, std::move(game), parent, slot);
 }
 
+GameInfo localTableGame(std::string const& id, std::string const& category, std::function<std::unique_ptr<IGame>()> make,
+                        LocalGame (*local)()) {
+  GameInfo info;
+  info.id = id;
+  info.make = std::move(make);
+  info.online = true;
+  info.category = category;
+  info.table = [local](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, local(), parent); };
+  info.saved = [local](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, local(), parent); };
+  info.savedToDelete = [local](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, local(), parent); };
+  return info;
+}
+
 }  // namespace orv
