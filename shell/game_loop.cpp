@@ -173,13 +173,14 @@ class GameLoop {
     if (key.kind == KeyKind::Release) return;
     int const action = actionFor(key);
     // A held key keeps moving, but chooses and goes back once.
-    if (key.kind == KeyKind::Repeat && (action == 7 || action == 9)) return;
-    if ((action >= 1 && action <= 7) || action == 9) {
+    if (key.kind == KeyKind::Repeat && (action == ORV_ACTION_ACTIVATE || action == ORV_ACTION_BACK)) return;
+    if ((action >= ORV_ACTION_UP && action <= ORV_ACTION_ACTIVATE) || action == ORV_ACTION_BACK) {
       views_.act(action);
       afterCoreCall();
-    } else if (action == 12 || action == 15 || action == 16 || action == 17 || action == 45) {
+    } else if (action == ORV_ACTION_SILENCE || action == ORV_ACTION_NEXT_CHANNEL || action == ORV_ACTION_VOLUME_DOWN ||
+               action == ORV_ACTION_VOLUME_UP || action == ORV_ACTION_PREVIOUS_CHANNEL) {
       send({{action, true, key.kind == KeyKind::Repeat}, {action, false, false}});
-    } else if ((action == 25 || action == 26) && key.kind == KeyKind::Press) {
+    } else if ((action == ORV_ACTION_INVITE || action == ORV_ACTION_JOIN_INVITATION) && key.kind == KeyKind::Press) {
       views_.select(1);
       afterCoreCall();
       send({{action, true, false}, {action, false, false}});

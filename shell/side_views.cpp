@@ -12,9 +12,6 @@ namespace {
 constexpr auto const& kModes = host::kLeaderboardModes;
 constexpr auto const& kPeriods = host::kLeaderboardPeriods;
 
-// The menu actions the views take.
-enum : int { Up = 1, Down = 2, Left = 3, Right = 4, First = 5, Last = 6, Enter = 7, Back = 9 };
-
 int coreIndexOf(int number) {
   for (int i = 0, n = orv_view_count(); i < n; ++i)
     if (orv_view_number(i) == number) return i;
@@ -138,14 +135,14 @@ void SideViews::act(int action) {
   if (view_ == 1) return;
   int const last = static_cast<int>(rows_.size()) - 1;
   switch (action) {
-    case Up: return move(selected_ - 1);
-    case Down: return move(selected_ + 1);
-    case First: return move(0);
-    case Last: return move(last);
-    case Left: return change(-1);
-    case Right: return change(1);
-    case Enter: return enter();
-    case Back: return back();
+    case ORV_ACTION_UP: return move(selected_ - 1);
+    case ORV_ACTION_DOWN: return move(selected_ + 1);
+    case ORV_ACTION_FIRST: return move(0);
+    case ORV_ACTION_LAST: return move(last);
+    case ORV_ACTION_LEFT: return change(-1);
+    case ORV_ACTION_RIGHT: return change(1);
+    case ORV_ACTION_ACTIVATE: return enter();
+    case ORV_ACTION_BACK: return back();
     default: return;
   }
 }

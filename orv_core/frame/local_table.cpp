@@ -20,9 +20,9 @@ namespace orv {
 namespace {
 
 // Keys of the table: bots, and the keys the games use during play.
-constexpr Action kAddBot = 18;
-constexpr Action kRemoveBot = 19;
-constexpr Action kGameKeys[] = {20, 21, 22, 33};
+constexpr Action kAddBot = actions::AddBot;
+constexpr Action kRemoveBot = actions::RemoveBot;
+constexpr Action kGameKeys[] = {actions::WhoseTurn, actions::Score, actions::Save, actions::Round};
 
 class LocalTableMenu : public MenuScreen {
  public:

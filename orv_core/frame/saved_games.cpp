@@ -22,7 +22,7 @@ namespace orv {
 
 namespace {
 
-constexpr Action kDelete = 23;
+constexpr Action kDelete = actions::Delete;
 
 long long entryId(nlohmann::json const& entry) { return jsonInteger<long long>(entry, "id", 0); }
 

@@ -188,8 +188,8 @@ void GameCore::pressAction(int action) {
 }
 
 void GameCore::silenceSpeech() {
-  sendAction(12, true, false);
-  sendAction(12, false, false);
+  sendAction(ORV_ACTION_SILENCE, true, false);
+  sendAction(ORV_ACTION_SILENCE, false, false);
 }
 
 void GameCore::releaseHeldKeys() {

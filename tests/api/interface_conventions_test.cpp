@@ -42,7 +42,7 @@ std::vector<Case> everyFunction() {
   using std::to_string;
   return {
       {"orv_start", [](orv_handle* h) { orv_start(h); return std::string(); }, ""},
-      {"orv_input", [](orv_handle* h) { orv_input(h, 7, 1, 0); return std::string(); }, ""},
+      {"orv_input", [](orv_handle* h) { orv_input(h, ORV_ACTION_ACTIVATE, 1, 0); return std::string(); }, ""},
       {"orv_update", [](orv_handle* h) { orv_update(h, 0.01); return std::string(); }, ""},
       {"orv_display_revision", [](orv_handle* h) { return to_string(orv_display_revision(h)); }, "0"},
       {"orv_display_title", [](orv_handle* h) { return text(orv_display_title(h)); }, ""},
@@ -102,7 +102,7 @@ TEST(Conventions, EveryFunctionAnswersANullHandleWithItsNoneValue) {
 TEST(Conventions, BadIndicesGiveTheNoneValueAndChangeNothing) {
   orv::test::TestHost host;
   host.start();
-  host.press(7);  // a key cuts the welcome short
+  host.press(ORV_ACTION_ACTIVATE);  // a key cuts the welcome short
   host.tick();
   auto const before = host.display();
   ASSERT_GT(before.lines.size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "desktop_fixture.h"
 
 namespace orv::test {
@@ -43,7 +44,7 @@ TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   duringSave = [this] {
     now += 30;
     core->tick();
-    core->sendAction(7, true, false);
+    core->sendAction(ORV_ACTION_ACTIVATE, true, false);
     core->focusLine(2);
     core->say("later");
   };
@@ -114,8 +115,8 @@ TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
 }
 
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
-  core->sendAction(2, true, false);
-  core->sendAction(13, true, false);
+  core->sendAction(ORV_ACTION_DOWN, true, false);
+  core->sendAction(ORV_ACTION_LEFT_SHIFT, true, false);
   fakeCore().clearCalls();
   fakeCore().duringUpdate = [] { askForm("form"); };
   tick();
@@ -125,11 +126,11 @@ TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   EXPECT_EQ(fakeCore().callsOf("orv_input"), (std::vector<std::string>{"orv_input 2 0 0", "orv_input 13 0 0"}));
   core->finishForm(false, *core->form());
 
-  core->sendAction(7, true, false);
+  core->sendAction(ORV_ACTION_ACTIVATE, true, false);
   fakeCore().clearCalls();
   core->setWindowActive(false);
   EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_set_window_active 0", "orv_input 7 0 0"}));
-  EXPECT_FALSE(core->isHeld(7));
+  EXPECT_FALSE(core->isHeld(ORV_ACTION_ACTIVATE));
 }
 
 TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
@@ -139,11 +140,11 @@ TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"needs a connection"});
   EXPECT_TRUE(fakeCore().callsOf("orv_view_entered").empty());
 
-  core->sendAction(5, true, false);
+  core->sendAction(ORV_ACTION_FIRST, true, false);
   core->selectView(PlatformView::History);
   EXPECT_EQ(core->view(), PlatformView::History);
   EXPECT_EQ(fakeCore().callsOf("orv_view_entered"), std::vector<std::string>{"orv_view_entered 5"});
-  EXPECT_FALSE(core->isHeld(5)) << "a view change lets every key go";
+  EXPECT_FALSE(core->isHeld(ORV_ACTION_FIRST)) << "a view change lets every key go";
   EXPECT_EQ(core->windowTitle(), "view 5");
 
   fakeCore().clearCalls();
@@ -299,7 +300,7 @@ TEST(GameCoreStart, WithoutAHandleNothingReachesTheCore) {
   EXPECT_FALSE(core.start({}));
   fakeCore().clearCalls();
   core.tick();
-  core.sendAction(7, true, false);
+  core.sendAction(ORV_ACTION_ACTIVATE, true, false);
   core.selectView(PlatformView::History);
   EXPECT_TRUE(fakeCore().calls.empty());
   EXPECT_EQ(core.view(), PlatformView::Game);

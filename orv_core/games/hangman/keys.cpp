@@ -17,6 +17,7 @@
 #include "frame/form_field.h"
 #include "frame/input.h"
 #include "frame/saved_games.h"
+#include "games/hangman/action_names.h"
 #include "games/hangman/letters.h"
 #include "games/hangman/table.h"
 #include "net/online_client.h"
@@ -27,10 +28,11 @@ namespace orv {
 namespace {
 
 namespace keys {
-constexpr Action Left = 3, Right = 4, Home = 5, End = 6, Letter = 7, Turn = 20, Points = 21, Save = 22, Info = 33,
-                 Word = 38, ErrorsLeft = 43, Rules = 72, AllPoints = 73, Seated = 74, Hint = 75, Tried = 76,
-                 Stop = 77, Guess = 78, AddBot = 18, RemoveBot = 19;
-}
+using namespace hangman::keys;
+constexpr Action Left = actions::Left, Right = actions::Right, Home = actions::First, End = actions::Last,
+                 Turn = actions::WhoseTurn, Points = actions::Score, Save = actions::Save, Info = actions::Round,
+                 AddBot = actions::AddBot, RemoveBot = actions::RemoveBot;
+}  // namespace keys
 
 void playOnce(Context& ctx, std::string const& name) {
   if (ctx.audio) ctx.audio->playOnce(paths::sound(name), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);

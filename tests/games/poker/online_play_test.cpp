@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "api/api_instance.h"
+#include "api/orv.h"
 #include "base/lang.h"
 #include "frame/context.h"
 #include "games/poker/online.h"
@@ -50,7 +51,7 @@ TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
     host.tick(0.02);
     if (turns() > answered) {
       ++answered;
-      host.press(67);
+      host.press(ORV_ACTION_POKER_CHECK_CALL);
     }
     std::this_thread::sleep_for(1ms);
   };
