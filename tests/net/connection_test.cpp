@@ -24,12 +24,12 @@ TEST_F(Connection, HelloOnOpenWelcomeConnectsAndLogs) {
   EXPECT_EQ(transport.sent.at(0), R"({"client":"1.90","language":"fr","platform":"mac","protocol":1,"t":"hello"})");
   EXPECT_EQ(client.status, Status::Connected);
   EXPECT_DOUBLE_EQ(client.nextPingAt, 20.01);
-  EXPECT_THAT(logged(), ElementsAre(std::string("online: connecting to ") + net::gameServerHost(),
-                                    "online: connected, server ?"));
+  // The address is the transport's to log: the host may use another.
+  EXPECT_THAT(logged(), ElementsAre("online: connected, server ?"));
 
   // A second welcome changes nothing and logs nothing.
   receive({{"t", "welcome"}, {"server", "other"}});
-  EXPECT_EQ(logged().size(), 2u);
+  EXPECT_EQ(logged().size(), 1u);
 }
 
 TEST_F(Connection, TimersEndTheConnectionJustPastTheirLimits) {

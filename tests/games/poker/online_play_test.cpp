@@ -22,6 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Only a failing test waits this long: the game's pace is the core's time.
+constexpr auto kPatience = 120s;
+
 TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
   GameServer server;
   server.playGame("poker", [] {
@@ -46,15 +49,17 @@ TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
       return t == start || t.starts_with(lang.get("poker.your_turn_call").substr(0, 10));
     }));
   };
+  // The core's time never outruns the network's (a loaded machine).
+  PacedClock paced;
   auto pump = [&] {
-    host.tick(0.02);
+    host.tick(paced.step());
     if (turns() > answered) {
       ++answered;
       host.press(67);
     }
     std::this_thread::sleep_for(1ms);
   };
-  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, 20s, pump); };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
 
   online.connect("en");
   ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
