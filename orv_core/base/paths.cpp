@@ -42,8 +42,7 @@ void configure(std::filesystem::path const& appDir, std::filesystem::path const&
   gDataDir = dataDir;
   if (!systemLanguage.empty()) gSystemLanguage = systemLanguage;
   if (gDataDir.empty()) return;
-  makePrivateFolder(gDataDir);
-  // One made by an older version, or by hand, is tightened too; a link to a
+  // One made by an older version, or by hand, is tightened; a link to a
   // folder elsewhere is the player's choice and left as it is.
   std::error_code ec;
   if (!std::filesystem::is_symlink(gDataDir, ec) && std::filesystem::is_directory(gDataDir, ec))

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -47,13 +49,14 @@ TEST(WriteJson, FilesAreTheOwnersOnlyUnlessExported) {
   };
   writeFile(t / "a.json.tmp", "stale");
   ::chmod((t / "a.json.tmp").c_str(), 0666);
-  struct stat before {};
-  ASSERT_EQ(::stat((t / "a.json.tmp").c_str(), &before), 0);
+  int const reader = ::open((t / "a.json.tmp").c_str(), O_RDONLY | O_CLOEXEC);  // someone else holds it open
+  ASSERT_GE(reader, 0);
   ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
   EXPECT_EQ(modeOf(t / "a.json"), 0600u);
-  struct stat after {};
-  ASSERT_EQ(::stat((t / "a.json").c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino) << "a fresh temporary, not the stale one";
+  char seen[16] = {};
+  EXPECT_EQ(::pread(reader, seen, sizeof seen - 1, 0), 5);
+  EXPECT_STREQ(seen, "stale") << "a fresh temporary: the open one never sees the text";
+  ::close(reader);
   EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
 
   mode_t const mask = ::umask(022);
