@@ -210,7 +210,10 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
     orvane.type(kEnter);
     ASSERT_TRUE(orvane.waitFor(phrase("platform.messages_write"))) << orvane.output();
     orvane.type(answer + "\r");
-    auto const told = bob.next("told");
+    // Bob's own line came back to him first.
+    std::optional<nlohmann::json> told;
+    while ((told = bob.next("told")) && told->value("from", "") != "Zoe") {
+    }
     ASSERT_TRUE(told);
     EXPECT_EQ(told->value("text", ""), answer);
     ASSERT_TRUE(readBack("Zoe: " + answer)) << orvane.output();
