@@ -60,6 +60,13 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ASSERT_TRUE(until([&] { return online.atTable; }));
   online.startTable();
   ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  // Past the welcome first: left under the table, its introduction would
+  // end in core time and put the main menu over the table, which then no
+  // longer hears the keys (a loaded machine reached that point sooner).
+  host.press(actions::Activate);
+  host.tick();
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
   ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
   Screen const* table = ctx.screens.back().get();
 
