@@ -19,7 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
 constexpr float kAimingCrowd = 0.15f;
 
 }  // namespace
@@ -32,7 +31,9 @@ ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<Arche
   std::string const level = this->host->gameId();
   if (archeryLevel(level) >= 0) gameId = level;
 
-  audio->preloadFolder(paths::soundsDir() / "Archery", kPreloadLimit);
+  // Decoded ahead: a local match opens once they are ready, an online one
+  // while the loader still works on them.
+  archerySoundsReady(ctx);
   for (int i = 0; i < 4; ++i) {
     drawSounds[i] = audio->load(archerySound(archeryNumbered("bow_draw_", i + 1)), Bus::Effects, false);
     cancelSounds[i] = audio->load(archerySound(archeryNumbered("bow_cancel_", i + 1)), Bus::Effects, false);
@@ -78,11 +79,27 @@ void ArcheryOnline::abandonDraw() {
 }
 
 void ArcheryOnline::input(Context& ctx, Input const& in) {
-  if (in.repeat || (leaving && in.action != actions::Back)) return;
+  if (leaving && in.action != actions::Back) return;
   bool const shootKey = in.action == actions::Activate || in.action == actions::Select;
   // Without key releases a press stands for each end of the hold: the
   // releases the host makes up at once are not the player letting go.
   bool const holds = ctx.keyReleases;
+  if (in.repeat) {
+    // A host without key releases that tells a held key by its repeats
+    // ends the hold with a release flagged as a repeat: the shoot key held
+    // through the draw and let go shoots there too.
+    if (holds || !shootKey) return;
+    if (in.down) {
+      shootHeld = shootHeld || phase == Phase::Drawing || phase == Phase::Aiming;
+    } else if (std::exchange(shootHeld, false)) {
+      if (phase == Phase::Aiming) {
+        release(ctx);
+      } else if (phase == Phase::Drawing) {
+        cancelDraw(ctx);
+      }
+    }
+    return;
+  }
   if (!in.down) {
     if (!shootKey || !holds) return;
     if (phase == Phase::Aiming) {
@@ -196,6 +213,7 @@ void ArcheryOnline::beginDraw(Context& ctx) {
     draw->play();
   }
   host->draw(false);
+  shootHeld = false;
   phase = Phase::Drawing;
 }
 
