@@ -221,8 +221,11 @@ class GameLoop {
   // What the core's callbacks asked for and the terminal does once the
   // core's call has returned.
   void afterCoreCall() {
+    // A note follows what the core is saying (the notice that holds a new
+    // recovery key above all): it never cuts it off.
     for (Note const& note : std::exchange(state_.notes, {}))
-      orv_say(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str());
+      orv_say_with(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str(),
+                   ORV_SAY_QUEUED);
     while (!state_.forms.empty() && !done()) {
       FormRequest form = std::move(state_.forms.front());
       state_.forms.pop_front();

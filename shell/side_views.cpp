@@ -32,10 +32,13 @@ int SideViews::shortcut(KeyEvent const& key) {
 
 std::string SideViews::phrase(char const* key) const { return orv_phrase(core_, key); }
 
-void SideViews::say(std::string const& text) { orv_say(core_, text.c_str()); }
+void SideViews::say(std::string const& text, bool secret) {
+  orv_say_with(core_, text.c_str(), secret ? ORV_SAY_PRIVATE : 0);
+}
 
 void SideViews::sayRow() {
-  if (selected_ >= 0 && static_cast<std::size_t>(selected_) < rows_.size()) say(rows_[selected_].text);
+  if (selected_ >= 0 && static_cast<std::size_t>(selected_) < rows_.size())
+    say(rows_[selected_].text, rows_[selected_].secret);
 }
 
 std::vector<std::string> SideViews::lines() const {
@@ -113,7 +116,13 @@ void SideViews::buildLeaderboard() {
 
 void SideViews::buildMessages() {
   if (level_ == Level::Conversation) {
-    for (host::MessageLine& line : host::messages(core_, contact_)) rows_.push_back({std::move(line.text)});
+    // A conversation with one player is private; the chats are not.
+    bool const secret = !contact_.empty() && contact_ != "#table";
+    for (host::MessageLine& line : host::messages(core_, contact_)) {
+      Row row{std::move(line.text)};
+      row.secret = secret && line.level != 0;
+      rows_.push_back(std::move(row));
+    }
     rows_.push_back({phrase("platform.messages_write")});
     return;
   }

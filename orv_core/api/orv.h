@@ -305,7 +305,9 @@ typedef struct orv_host {
     /* Read the entry `name` of the secure store: copy at most `capacity`
        bytes of its value into buffer (no NUL needed) and return the value's
        full length, or 0 or less when there is none. store_read and
-       store_write are needed together. */
+       store_write are needed together. A store that must not hold a frame
+       (a keyring that may ask to be unlocked) returns ORV_STORE_PENDING from
+       either and answers later with orv_store_answered. */
     int (*store_read)(void* context, const char* name, char* buffer, int capacity);
     /* Write the entry `name`; an empty value erases it; not 0 on success. */
     int (*store_write)(void* context, const char* name, const char* value);
@@ -363,8 +365,21 @@ typedef struct orv_target {
    slots. Never returns NULL. */
 orv_handle* orv_create(const char* app_dir, const char* data_dir, const char* language,
                        const orv_host* host);
+/* The secure store's late answer to a store_read or store_write that
+   returned ORV_STORE_PENDING, on the thread that calls orv_update, one per
+   such call and in the order of the calls: for a read its value (NULL or ""
+   for none), for a write whether it was kept (kept != 0). Until the read of
+   the remembered session is answered, the core does not use one. */
+#define ORV_STORE_PENDING (-2)
+void orv_store_answered(orv_handle* h, const char* name, int kept, const char* value);
 /* Show the first screen; a second call does nothing. */
 void orv_start(orv_handle* h);
+/* The host is ending the process. While connected to the game server the
+   core says goodbye as a client must: {"t":"bye"} through net_send_text,
+   then net_close. Call it once, after the last frame and before the
+   network thread ends (the host bounds how long the close may take); the
+   handle stays valid. */
+void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
 void orv_input(orv_handle* h, int action, int down, int repeat);
@@ -408,6 +423,13 @@ const char* orv_phrase(orv_handle* h, const char* key);
 const char* orv_phrase_n(orv_handle* h, const char* key, int64_t n, int64_t max);
 /* Speak a text at once, interrupting what is being said. */
 void orv_say(orv_handle* h, const char* text);
+/* orv_say with flags (0 is orv_say): ORV_SAY_QUEUED speaks the text after
+   what is being said or waits to be, instead of interrupting it;
+   ORV_SAY_PRIVATE marks a text that holds a private message, which the
+   debug log then names only as private with its length. */
+#define ORV_SAY_QUEUED 1
+#define ORV_SAY_PRIVATE 2
+void orv_say_with(orv_handle* h, const char* text, int flags);
 /* Write one line to the core's debug log. */
 void orv_log(orv_handle* h, const char* text);
 /* The sound of reaching the end of a list (when the player wants it). */

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "api/orv.h"
 #include "desktop_fixture.h"
+#include "secret_store.h"
 
 namespace orv::test {
 namespace {
@@ -280,6 +285,50 @@ TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
   EXPECT_TRUE(fakeCore().said.empty());
   settle();
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Not saved."});
+  // Queued behind what the core says about the file (a new recovery key),
+  // never over it.
+  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with Not saved. 1"});
+}
+
+// A keyring that answers only after two seconds (an unlock prompt): its
+// calls run on the queue's thread, the frames keep turning meanwhile, and
+// the answers reach the core on the main thread, in order, outside its calls.
+TEST_F(DesktopTest, AKeyringThatAnswersLateHoldsNoFrame) {
+  std::thread::id const mainThread = std::this_thread::get_id();
+  std::atomic<bool> readOnMain{false};
+  desktop::KeyringQueue keyring(
+      [&](std::string const& key) -> std::optional<std::string> {
+        readOnMain = std::this_thread::get_id() == mainThread;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return key + " value";
+      },
+      [](std::string const&, std::string const& value) { return value == "keep"; });
+  std::vector<std::string> answers;
+  keyring.read("session", [&](std::optional<std::string> value) {
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    answers.push_back(value.value_or("none"));
+    core->storeAnswered("session", value.has_value(), value.value_or(""));
+  });
+  keyring.write("session", "keep", [&](bool kept) {
+    answers.push_back(kept ? "kept" : "refused");
+    core->storeAnswered("session", kept, "");
+  });
+  fakeCore().clearCalls();
+  int framesWhilePending = 0;
+  // Bounded by frames, not by time: a stuck queue fails here.
+  for (int frame = 0; frame < 100000 && keyring.waiting() > 0; ++frame) {
+    keyring.deliver();
+    if (keyring.waiting() == 2) ++framesWhilePending;
+    tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  settle();
+  EXPECT_FALSE(readOnMain);
+  EXPECT_GE(framesWhilePending, 5) << "the frames went on while the keyring was pending";
+  EXPECT_EQ(answers, (std::vector<std::string>{"session value", "kept"}));
+  EXPECT_EQ(fakeCore().callsOf("orv_store_answered"),
+            (std::vector<std::string>{"orv_store_answered session 1 session value", "orv_store_answered session 1 "}));
+  EXPECT_TRUE(fakeCore().reentries.empty());
 }
 
 TEST_F(DesktopTest, AScreenReaderStartingLaterTurnsNativeMenusOnAfterTheCall) {
