@@ -3,7 +3,10 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "audio_list.h"
@@ -24,7 +27,7 @@ class HeadingAccessible : public QAccessibleWidget {
 };
 
 // Menu mode: the heading and the list, each for itself. Otherwise one
-// element without children, named by the current line.
+// element without children, named by the current line. Hidden, it has none.
 class GameViewAccessible : public QAccessibleWidget {
  public:
   explicit GameViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
@@ -53,7 +56,9 @@ class GameViewAccessible : public QAccessibleWidget {
 
  private:
   std::vector<QWidget*> children() const {
-    if (!view()->menuMode()) return {};
+    // Hidden behind a side view: its rows are not there to be read (a list's
+    // rows would read as showing, as they judge by their place alone).
+    if (!view()->menuMode() || !view()->isVisible()) return {};
     return {static_cast<QWidget*>(view()->heading()), static_cast<QWidget*>(view()->list())};
   }
 };
@@ -114,6 +119,18 @@ HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
   if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, heading);
   heading->lower();  // first among the view's children: read first
   return heading;
+}
+
+void tabInDrawnOrder(QDialogButtonBox* buttons) {
+  // The box's layout holds its buttons as drawn, left to right.
+  std::vector<QWidget*> drawn;
+  if (QLayout* layout = buttons->layout()) {
+    for (int i = 0; i < layout->count(); ++i)
+      if (QWidget* w = layout->itemAt(i)->widget(); w && buttons->buttons().contains(qobject_cast<QAbstractButton*>(w)))
+        drawn.push_back(w);
+  }
+  if (buttons->layoutDirection() == Qt::RightToLeft) std::reverse(drawn.begin(), drawn.end());
+  for (std::size_t i = 1; i < drawn.size(); ++i) QWidget::setTabOrder(drawn[i - 1], drawn[i]);
 }
 
 void installAccessibility() {
