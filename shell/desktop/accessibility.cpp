@@ -3,6 +3,7 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLayout>
 

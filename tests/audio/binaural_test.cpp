@@ -201,8 +201,8 @@ TEST(BinauralPanner, WithoutItsEffectsAPannerStaysPlain) {
 
 TEST(BinauralEngine, BusesGetStereoPannersAndPlacedSoundsRenderButEffectsDry) {
   Folders folders;
-  // The frameworks folder beside the resource folder is searched first.
-  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.frameworks());
+  // The engine finds the library in the prefix's private library folder.
+  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.libraries());
   {
     test::FakeAudio a(std::vector<std::string>(5, ""));
     AudioEngine& engine = *a.engine;
