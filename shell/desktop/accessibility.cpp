@@ -2,6 +2,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -98,9 +99,27 @@ class ButtonBoxAccessible : public QAccessibleWidget {
   }
 };
 
+// The drawing area of a scrolled view (the history page's text): it gives
+// the view the focus, and would read as focused beside the view itself.
+class ViewportAccessible : public QAccessibleWidget {
+ public:
+  explicit ViewportAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
+  }
+};
+
+bool isViewport(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+  return area && area->viewport() == widget;
+}
+
 QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
+  if (className == QLatin1String("QWidget") && isViewport(widget)) return new ViewportAccessible(widget);
   if (className == QLatin1String(HeadingLabel::staticMetaObject.className())) return new HeadingAccessible(widget);
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);

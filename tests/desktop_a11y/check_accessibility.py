@@ -171,7 +171,12 @@ def all_nodes(node, depth=0):
 
 
 def focused_nodes(app):
-    return [n for n in all_nodes(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    """The nodes that read as focused; a focused list's current row is the
+    list's own focus point and counts with it."""
+    def focused(node):
+        return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
+    return [n for n in all_nodes(app) if focused(n) and not (
+        n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL) and focused(n.parent))]
 
 
 def chain(node):
@@ -203,11 +208,15 @@ def check_single_focus(app, where):
 
 def shown_inside_hidden(app):
     """Nodes that read as showing below one that does not (a window's own
-    node included)."""
+    node included). A combo box's closed list is left out: Qt gives its rows
+    no state of their own (screen readers read a combo box by its value)."""
     found = []
 
     def walk(node, parent_showing, depth):
         if node is None or depth > 40:
+            return
+        if node.getRole() == pyatspi.ROLE_LIST and node.parent is not None and \
+                node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
             return
         here = showing(node)
         if here and not parent_showing:
@@ -478,9 +487,10 @@ def check_window_identity():
     if not match or match.group(3) != WINDOW_CLASS:
         fail("the window's class reads %r, the desktop entry's is %r" % (ours[0], WINDOW_CLASS))
     icon = subprocess.run(["xprop", "-id", match.group(1), "_NET_WM_ICON"], capture_output=True, text=True).stdout
-    if "not found" in icon or "Cardinal" not in icon and "CARDINAL" not in icon:
+    sizes = re.findall(r"Icon \((\d+ x \d+)\)", icon)
+    if not sizes:
         fail("the window has no icon: %r" % icon[:200])
-    print("window: class (%r, %r), an icon of %d numbers" % (match.group(2), match.group(3), icon.count(",") + 1))
+    print("window: class (%r, %r), an icon in the sizes %s" % (match.group(2), match.group(3), ", ".join(sizes)))
 
 
 def shots_in(words, text):
@@ -532,7 +542,9 @@ def main():
     text = phrases(lang)
     screen_reader_on()
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
-    env = dict(os.environ, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
+    # A GNOME desktop: its dialogs draw Cancel left of OK, unlike Qt's own
+    # default, and Tab must follow.
+    env = dict(os.environ, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", XDG_CURRENT_DESKTOP="GNOME",
                QT_ACCESSIBILITY="1", LANG="en_US.UTF-8", LC_ALL="", LC_MESSAGES="")
     child = subprocess.Popen([program, "--no-speech-dispatcher"], env=env)
     try:
