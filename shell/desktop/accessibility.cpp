@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QTimer>
 #include <QLayout>
 
 #include <algorithm>
@@ -141,16 +143,39 @@ HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
   return heading;
 }
 
-void tabInDrawnOrder(QDialogButtonBox* buttons) {
-  // The box's layout holds its buttons as drawn, left to right.
+namespace {
+
+void orderButtons(QDialogButtonBox* buttons) {
+  // Where the box's layout puts them (its items are not in that order).
+  if (QLayout* layout = buttons->layout()) layout->activate();
   std::vector<QWidget*> drawn;
-  if (QLayout* layout = buttons->layout()) {
-    for (int i = 0; i < layout->count(); ++i)
-      if (QWidget* w = layout->itemAt(i)->widget(); w && buttons->buttons().contains(qobject_cast<QAbstractButton*>(w)))
-        drawn.push_back(w);
-  }
+  for (QAbstractButton* b : buttons->buttons()) drawn.push_back(b);
+  std::stable_sort(drawn.begin(), drawn.end(), [](QWidget* a, QWidget* b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
   if (buttons->layoutDirection() == Qt::RightToLeft) std::reverse(drawn.begin(), drawn.end());
   for (std::size_t i = 1; i < drawn.size(); ++i) QWidget::setTabOrder(drawn[i - 1], drawn[i]);
+}
+
+// The box lays its buttons out again as it is shown (after its filters have
+// seen the event): the order is taken once that is done, each time.
+class OrderOnShow : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* buttons = static_cast<QDialogButtonBox*>(object);
+      QTimer::singleShot(0, buttons, [buttons] { orderButtons(buttons); });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void tabInDrawnOrder(QDialogButtonBox* buttons) {
+  orderButtons(buttons);
+  buttons->installEventFilter(new OrderOnShow(buttons));
 }
 
 void installAccessibility() {

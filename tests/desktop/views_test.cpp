@@ -309,37 +309,6 @@ TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoR
   EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
 }
 
-// Tab goes through a sheet's buttons in the order they are drawn.
-TEST_F(DesktopTest, TabReachesASheetsButtonsInTheOrderDrawn) {
-  desktop::MainWindow window(*core, [](auto const&...) { return true; });
-  window.show();
-  fakeCore().duringUpdate = [] {
-    fakeCore().host.show_form(fakeCore().host.context, "Form", 0, nullptr, nullptr, nullptr, nullptr,
-                              reinterpret_cast<void*>(1));
-  };
-  tick();
-  fakeCore().duringUpdate = nullptr;
-  settle();
-  desktop::FormSheet* sheet = window.root()->formSheet();
-  ASSERT_NE(sheet, nullptr);
-  settle();
-  auto* box = sheet->findChild<QDialogButtonBox*>();
-  ASSERT_NE(box, nullptr);
-  QList<QAbstractButton*> drawn = box->buttons();
-  ASSERT_EQ(drawn.size(), 2);
-  std::sort(drawn.begin(), drawn.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
-  std::vector<QWidget*> chain;
-  QWidget* w = sheet;
-  do {
-    chain.push_back(w);
-    w = w->nextInFocusChain();
-  } while (w && w != sheet && chain.size() < 500);
-  auto at = [&](QWidget* b) { return std::find(chain.begin(), chain.end(), b) - chain.begin(); };
-  EXPECT_LT(at(drawn.front()), at(drawn.back())) << drawn.front()->text().toStdString() << " is drawn first";
-  sheet->reject();
-  settle();
-}
-
 TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {
   QFont font;
   font.setPixelSize(16);

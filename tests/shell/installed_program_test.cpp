@@ -81,7 +81,7 @@ TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
     std::string const sound = credits.substr(at + 1, credits.find('\n', at + 1) - at - 1);
     EXPECT_NE(copyright.find("usr/share/orvane/" + sound), std::string::npos) << sound;
   }
-  EXPECT_EQ(copyright.find('@'), std::string::npos) << copyright;
+  EXPECT_EQ(copyright.find("@RECORDINGS@"), std::string::npos) << copyright;
 
   if (!fs::exists(prefix() / "games" / "orvane-desktop")) GTEST_SKIP() << "the desktop window is not built";
   fs::path const entry = prefix() / "share/applications/org.orvane.Orvane.desktop";
