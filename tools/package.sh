@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Orvane's Debian package (a hardened release build), checked by
 # lintian when it is installed, and installable with
-#   apt install ./build/package/orvane_VERSION_ARCH.deb
+#   apt install ./build/package/orvane_VERSION-REVISION_ARCH.deb
 # Usage: tools/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

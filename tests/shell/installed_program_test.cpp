@@ -133,6 +133,9 @@ TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
   CommandResult const depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
   EXPECT_NE(depends.output.find("libsdl2"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("libopus"), std::string::npos) << depends.output;
+  // Packaged from the sources, with a Debian revision, as its changelog says.
+  CommandResult const version = run("dpkg-deb --field " + quoted(deb) + " Version");
+  EXPECT_NE(version.output.find('-'), std::string::npos) << version.output;
   CommandResult const recommends = run("dpkg-deb --field " + quoted(deb) + " Recommends");
   EXPECT_NE(recommends.output.find("xdg-utils"), std::string::npos) << recommends.output;
 
