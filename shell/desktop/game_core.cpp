@@ -147,7 +147,9 @@ void GameCore::updateWindowTitle() {
       if (top.empty()) top = picture_.title;
       title = top.empty() || top == "Orvane" ? "Orvane" : "Orvane - " + top;
     } else {
-      title = orv_view_name(core, coreViewIndex(view_));
+      // One title form: the side views are named like the game's screens.
+      std::string const name = orv_view_name(core, coreViewIndex(view_));
+      title = name.empty() ? "Orvane" : "Orvane - " + name;
     }
   }
   if (title == windowTitle_) return;

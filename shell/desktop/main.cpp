@@ -34,6 +34,7 @@
 #include "session_bus.h"
 #include "shared_links.h"
 #include "speech_out.h"
+#include "window_identity.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   // No display name: Qt would add it to every window title, which already
   // names the product.
   QApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
+  classifyWindows();
 
   std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::error_code error;
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
   orv::shell::ResourceSearch const resources = orv::shell::findResources(orv::shell::programFolder());
   if (!resources.found) std::fprintf(stderr, "orvane-desktop: %s\n", orv::shell::notFoundLine(resources).c_str());
   options.resources = resources.folder.string();
+  QApplication::setWindowIcon(applicationIcon(resources.folder));
   options.data = data.string();
   options.language = orv::shell::languageOf(orv::shell::messagesLocale());
   options.nativeMenus = screenReader.enabled();

@@ -150,7 +150,7 @@ TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
   EXPECT_EQ(core->view(), PlatformView::History);
   EXPECT_EQ(fakeCore().callsOf("orv_view_entered"), std::vector<std::string>{"orv_view_entered 5"});
   EXPECT_FALSE(core->isHeld(ORV_ACTION_FIRST)) << "a view change lets every key go";
-  EXPECT_EQ(core->windowTitle(), "view 5");
+  EXPECT_EQ(core->windowTitle(), "Orvane - view 5");
 
   fakeCore().clearCalls();
   core->selectView(PlatformView::History);
