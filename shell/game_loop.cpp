@@ -166,18 +166,26 @@ class GameLoop {
     orv_view_entered(core_, kGameView);
   }
 
-  // In a side view the menu keys move in its list; silence and the mixer
-  // still reach the core; inviting and joining an invitation act on the
-  // game, which is shown first; every other key does nothing.
+  // In a side view the menu keys move in its list. The keys that work
+  // everywhere reach the core as they are: help tells the view's keys, the
+  // manual opens at the views, and silence, the mixer, the table and radio
+  // keys act as in the game. Those that answer with one of the core's menus
+  // or dialogs (the key list, the table key, inviting and joining) show the
+  // game first, where that menu is read. Every other key does nothing.
   void sideViewKey(KeyEvent const& key) {
     if (key.kind == KeyKind::Release) return;
     int const action = actionFor(key);
+    bool const repeat = key.kind == KeyKind::Repeat;
     if ((action >= 1 && action <= 7) || action == 9) {
       views_.act(action);
       afterCoreCall();
-    } else if (action == 12 || action == 15 || action == 16 || action == 17 || action == 45) {
-      send({{action, true, key.kind == KeyKind::Repeat}, {action, false, false}});
-    } else if ((action == 25 || action == 26) && key.kind == KeyKind::Press) {
+    } else if (action == 15 || action == 16 || action == 17 || action == 45) {
+      send({{action, true, repeat}, {action, false, false}});
+    } else if (repeat) {
+      return;
+    } else if (action == 10 || action == 12 || (action >= 27 && action <= 31) || action == 34 || action == 35) {
+      send({{action, true, false}, {action, false, false}});
+    } else if (action == 11 || action == 25 || action == 26 || action == 32) {
       views_.select(1);
       afterCoreCall();
       send({{action, true, false}, {action, false, false}});
