@@ -1,8 +1,12 @@
 #include "api/forms.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "api/api_instance.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "speech/speech.h"
 
 namespace orv::api {
 namespace {
@@ -90,7 +94,11 @@ void orv_form_done(orv_handle* h, void* token, int ok, char const* const* texts,
     std::unique_ptr<orv::api::PendingForm> form = std::move(*it);
     forms.erase(it);
     if (ok == 0 || !texts || !numbers) {
+      std::uint64_t const before = h->speech ? h->speech->textsQueued : 0;
       form->done(false, {});
+      // A cancel its asker answers with silence: the player hears where they are.
+      if (h->speech && h->context && h->speech->textsQueued == before && !h->context->screens.empty())
+        if (orv::Screen* top = h->context->screens.back().get()) top->where(*h->context);
       return;
     }
     orv::api::fill(form->fields, texts, numbers);
