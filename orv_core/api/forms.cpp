@@ -96,9 +96,11 @@ void orv_form_done(orv_handle* h, void* token, int ok, char const* const* texts,
     if (ok == 0 || !texts || !numbers) {
       std::uint64_t const before = h->speech ? h->speech->textsQueued : 0;
       form->done(false, {});
-      // A cancel its asker answers with silence: the player hears where they are.
-      if (h->speech && h->context && h->speech->textsQueued == before && !h->context->screens.empty())
-        if (orv::Screen* top = h->context->screens.back().get()) top->where(*h->context);
+      // A cancel its asker answers with silence: the player hears where they
+      // are (in the game view; a side view's own list has the keys there).
+      orv::Context* const ctx = h->context.get();
+      if (h->speech && ctx && !ctx->sideView && h->speech->textsQueued == before && !ctx->screens.empty())
+        if (orv::Screen* top = ctx->screens.back().get()) top->where(*ctx);
       return;
     }
     orv::api::fill(form->fields, texts, numbers);

@@ -113,7 +113,6 @@ TEST(Forms, ACancelAnsweredWithSilenceSaysWhereThePlayerIs) {
     std::vector<std::string> heard;
   };
   TestHost host({.speech = orv::test::SpeechMode::AtOnce});
-  host.start();
   host.handle()->context->push(std::make_unique<Here>());
   for (Case const& c : {Case{0, nullptr, {"At the table"}}, Case{0, "Cancelled. It is still your turn.",
                                                                     {"Cancelled. It is still your turn."}},
