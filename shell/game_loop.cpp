@@ -109,6 +109,13 @@ class GameLoop {
           } else if (inVoiceView_) {
             if (!voiceView_.onKey(e.key)) leaveVoiceView(e.key);
             afterCoreCall();
+          } else if (opensSettings(e.key)) {
+            // The window's Ctrl+Comma: the settings from anywhere, and so
+            // while signed in, when the online privacy is among them.
+            if (e.key.kind == KeyKind::Press) {
+              send(actions_.releaseHeld());
+              settingsMenu();
+            }
           } else if (VoiceView::opens(e.key)) {
             // The voice view is shown from the game or from a side view.
             if (views_.view() != 1) views_.select(1);
@@ -129,6 +136,11 @@ class GameLoop {
           break;
       }
     }
+  }
+
+  static bool opensSettings(KeyEvent const& key) {
+    bool const commandKey = key.mods == mod::Alt || key.mods == mod::Ctrl;
+    return key.key == Key::Char && commandKey && (key.code == ',' || key.base == ',');
   }
 
   void send(std::vector<ActionEvent> const& events) {
@@ -240,8 +252,9 @@ class GameLoop {
   void settingsMenu() {
     runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
     last_ = Clock::now();
-    // The menu that opened it says its line again, in the language now set.
-    orv_refresh(core_);
+    // The menu that opened it says its line again, in the language now set
+    // (a side view's list has the keys: the game's screen stays quiet).
+    if (views_.view() == 1) orv_refresh(core_);
     afterCoreCall();
   }
 

@@ -228,6 +228,22 @@ TEST(OrvaneProgram, TheKeysThatWorkEverywhereWorkInASideView) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
+// Alt+Comma, the window's Ctrl+Comma, opens the settings menu from
+// anywhere (from the casino too, where the online privacy is set); Enter
+// alone closes it and the menu under it says its line again.
+TEST(OrvaneProgram, AltCommaOpensTheSettingsFromAnywhere) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1b,");
+  ASSERT_TRUE(orvane.waitFor("1. " + phrase("platform.language") + ": English")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.settings_choose"))) << orvane.output();
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.games"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
 // Without a desktop, F1 tells the manual page's path with what it is and
 // how to read it.
 TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {
