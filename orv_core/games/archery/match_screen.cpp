@@ -19,7 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
 constexpr float kAimingCrowd = 0.15f;
 
 }  // namespace
@@ -32,7 +31,9 @@ ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<Arche
   std::string const level = this->host->gameId();
   if (archeryLevel(level) >= 0) gameId = level;
 
-  audio->preloadFolder(paths::soundsDir() / "Archery", kPreloadLimit);
+  // Decoded ahead: a local match opens once they are ready, an online one
+  // while the loader still works on them.
+  archerySoundsReady(ctx);
   for (int i = 0; i < 4; ++i) {
     drawSounds[i] = audio->load(archerySound(archeryNumbered("bow_draw_", i + 1)), Bus::Effects, false);
     cancelSounds[i] = audio->load(archerySound(archeryNumbered("bow_cancel_", i + 1)), Bus::Effects, false);

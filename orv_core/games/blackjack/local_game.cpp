@@ -48,6 +48,7 @@ LocalGame blackjackLocalGame() {
     return makeBlackjackOptions(ctx, localOptions(ctx, kId), 0, keepLocalOptions(kId));
   };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Blackjack");
   game.progress = progress;
   game.players = players;
   return game;

@@ -8,7 +8,7 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "games/blackjack/bet_sound.h"
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 #include "speech/speech.h"
 
 namespace orv {

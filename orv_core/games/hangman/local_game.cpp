@@ -36,6 +36,7 @@ LocalGame hangmanLocalGame() {
     return makeHangmanOptions(ctx, localOptions(ctx, kId), false, keepLocalOptions(kId));
   };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Hangman");
   game.progress = progress;
   game.players = [](Context& ctx, nlohmann::json const&) { return std::vector<std::string>{localPlayerName(ctx)}; };
   return game;

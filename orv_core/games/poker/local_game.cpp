@@ -31,6 +31,7 @@ LocalGame pokerLocalGame() {
   game.botsAllowed = true;
   game.options = [](Context& ctx) { return makePokerOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Poker");
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "hand", 1) : 1LL);

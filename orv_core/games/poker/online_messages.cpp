@@ -122,7 +122,7 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     sent = false;
     viewed = true;
     if (before) return;
-    dealer.welcome(ctx, game.hand != 0 ? blackjack::Arrival::Join : blackjack::Arrival::NewGame);
+    dealer.welcome(ctx, game.hand != 0 ? cards::Arrival::Join : cards::Arrival::NewGame);
     if (game.hand >= 1)
       speech.say(lang.format("poker.joined", {Arg("n", game.hand), Arg("players", game.playersLeft())}));
     if (you < 0) {

@@ -30,8 +30,8 @@ constexpr int kMostSaved = 50;
 
 }  // namespace
 
-PokerTable::PokerTable(bool online) : online(online), you(online ? -1 : 0), dealer(blackjack::Dealer::seeded()) {
-  rng.seed(blackjack::freshSeed());
+PokerTable::PokerTable(bool online) : online(online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
+  rng.seed(cards::freshSeed());
 }
 
 PokerTable::~PokerTable() = default;
@@ -74,7 +74,7 @@ void PokerTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
   characters.resize(game.seats.size());
   // Whoever plays now takes the player's seat.
   if (!game.seats.empty()) game.seats[0].name = localPlayerName(ctx);
-  dealer.welcome(ctx, blackjack::Arrival::Resume);
+  dealer.welcome(ctx, cards::Arrival::Resume);
   ctx.speech->say(lang.format("poker.resumed", {Arg("n", std::max(1, game.hand)), Arg("players", game.playersLeft())}));
   if (game.street != 5) {
     poker::Seat const& me = self();
@@ -99,7 +99,7 @@ void PokerTable::newTournament(Context& ctx) {
     characters.push_back(poker::Character::random(rng));
   }
   game.start(settings, players, rng);
-  dealer.welcome(ctx, blackjack::Arrival::NewGame);
+  dealer.welcome(ctx, cards::Arrival::NewGame);
   flush(ctx);
   wait = kHandPause;
 }

@@ -21,7 +21,8 @@
 #include "frame/after_speech.h"
 #include "frame/game.h"
 #include "frame/input.h"
-#include "games/blackjack/dealer.h"
+#include "games/cards/card.h"
+#include "games/cards/dealer_voice.h"
 #include "games/poker/bots.h"
 #include "games/poker/evaluator.h"
 #include "games/poker/game.h"
@@ -146,7 +147,7 @@ class PokerTable : public IGame {
   std::string turnName;
   std::mt19937 rng;
   std::unique_ptr<Sound> ambience;
-  blackjack::Dealer dealer;
+  cards::DealerVoice dealer;
   // Narration only.
   int raisesSaid = 0;
   bool showdownSaid = false;
@@ -158,6 +159,9 @@ class PokerTable : public IGame {
   bool sidePotQueued = false;
 
  private:
+  // The narration's handlers read and mark the table's state.
+  friend struct PokerEvent;
+
   // The player may act now.
   bool mayAct() const;
   // Queues fn on the speech queue; it does not run once the table is gone.

@@ -137,6 +137,9 @@ class PresidentTable : public IGame {
   std::unique_ptr<Sound> ambience;
 
  private:
+  // The narration's handlers read and mark the table's state.
+  friend struct PresidentEvent;
+
   // Queues fn on the speech queue; it does not run once the table is gone
   // (a screen may leave while its words are still queued).
   void later(Context& ctx, std::function<void()> fn);
