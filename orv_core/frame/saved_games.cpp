@@ -54,13 +54,15 @@ class LocalSavedMenu : public MenuScreen {
     items.clear();
     ids.clear();
     for (auto const& entry : localSavedList(ctx, game.id)) {
+      // The others at the table: the local player, listed first, is the
+      // one reading the list; alone, nobody is named.
       std::vector<std::string> const names = game.players(ctx, entry);
       std::string joined;
-      for (auto const& name : names) joined += (joined.empty() ? "" : ", ") + name;
+      for (std::size_t i = 1; i < names.size(); ++i) joined += (joined.empty() ? "" : ", ") + names[i];
       long long const days = calendarDaysBetween(jsonInteger<long long>(entry, "when", 0), now);
       std::string const line =
           lang.format("platform.saved_line", {Arg("game", lang.get(game.id + ".name")), Arg("n", game.progress(entry))}) +
-          ", " + lang.format("platform.saved_with", {Arg("names", joined)}) + ", " +
+          (joined.empty() ? "" : ", " + lang.format("platform.saved_with", {Arg("names", joined)})) + ", " +
           (days <= 0 ? lang.get("platform.saved_today") : lang.format("platform.saved_days", {Arg("n", days)}));
       long long const id = entryId(entry);
       items.push_back({[line] { return line; }, [this, id](Context& ctx) {

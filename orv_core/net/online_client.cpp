@@ -205,6 +205,7 @@ void OnlineClient::leaveCasino() {
   requestsAnnounced = false;
   friendsRefreshWanted = false;
   privacyLoaded = false;
+  privacySent.reset();
   allPlayers.clear();
   allPlayersLoaded = false;
   eventsCapped_ = repliesCapped_ = gameEventsCapped_ = false;

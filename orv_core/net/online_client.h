@@ -227,6 +227,9 @@ class OnlineClient {
   bool allPlayersLoaded = false;
   Privacy privacy;
   bool privacyLoaded = false;
+  // The record last sent and not yet answered: a second change made before
+  // the server's answer builds on it, so that both take effect.
+  std::optional<Privacy> privacySent;
   std::deque<Reply> replies;
   Reply heldReply;
   bool replyHeld = false;

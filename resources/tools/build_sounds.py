@@ -109,13 +109,18 @@ def main():
         def make(tmp, recipe=recipe, output=output):
             resbuild.encode(render(recipe.node, tmp), output, recipe.loop)
         jobs.append(([output], text, make))
-    built = resbuild.build_all(jobs, Path(a.work) / "sounds.json", a.work, a.cache)
+    made, copied = resbuild.build_all(jobs, Path(a.work) / "sounds.json", a.work, a.cache)
     resbuild.sweep(out, [j[0][0] for j in jobs], {".ogg", ".flac", ".wav"}, skip=["Voices"])
 
     write_if_changed(a.credits, credits_text(Path(a.credits_template).read_text(encoding="utf-8"), used))
     write_if_changed(a.copyright, copyright_text(Path(a.copyright_template).read_text(encoding="utf-8"), used,
                                                  a.installed))
-    print(f"sounds: {built} of {len(jobs)} made, {len(used)} from recordings")
+    # Every sound is there: made now, copied from the cache (the same recipe
+    # made before, or under another name: two recordings with one file and
+    # one edit), or still fresh from an earlier build.
+    fresh = len(jobs) - made - copied
+    print(f"sounds: {len(jobs)} ready ({made} made, {copied} copied from the cache, {fresh} already fresh), "
+          f"{len(used)} from recordings")
 
 
 if __name__ == "__main__":

@@ -159,8 +159,9 @@ TEST_F(SavedGamesTest, ListLinesTellGameProgressPlayersAndAge) {
   MenuScreen& list = openList(fake.describe("poker", 10, 1, true, true));
   EXPECT_EQ(list.titleFn(), "platform.saved_title");
   EXPECT_EQ(list.manualPage, "poker");
-  EXPECT_EQ(labels(list), (Strings{"poker.name round 2, with Me, Ann, Bob, platform.saved_today",
-                                   "poker.name round 7, with Me, 3 days ago", "platform.back"}));
+  // Only the others are named: the reader is not "with" themself.
+  EXPECT_EQ(labels(list), (Strings{"poker.name round 2, with Ann, Bob, platform.saved_today",
+                                   "poker.name round 7, 3 days ago", "platform.back"}));
   list.help(ctx);
   drain();
   EXPECT_EQ(spoken(), (Strings{"platform.local_saved_help"}));
@@ -188,7 +189,7 @@ TEST_F(SavedGamesTest, DeletingOneOfSeveralKeepsTheList) {
   auto& dialog = top<MenuScreen>();
   ASSERT_TRUE(dialog.dialog);
   EXPECT_EQ(dialog.selected, 1u);
-  EXPECT_EQ(dialog.titleFn(), "Delete poker.name round 1, with Me, platform.saved_today?");
+  EXPECT_EQ(dialog.titleFn(), "Delete poker.name round 1, platform.saved_today?");
 
   press(actions::Back);
   EXPECT_EQ(ids("poker"), (std::vector<long long>{1, 2})) << "back keeps it";

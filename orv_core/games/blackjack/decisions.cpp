@@ -285,7 +285,8 @@ void BlackjackGame::surrender(Context& ctx) {
     ctx.speech->interrupt();
     ask(ctx, Question::Surrender);
   } else {
-    ctx.speech->sayNow(ctx.lang->get("blackjack.surrender_first"));
+    // A split hand of two cards is refused for the split, not for its cards.
+    ctx.speech->sayNow(ctx.lang->get(hands.size() > 1 ? "blackjack.surrender_split" : "blackjack.surrender_first"));
   }
 }
 

@@ -336,6 +336,18 @@ TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.surrender_first")});
 }
 
+TEST_F(Table, ASplitHandOfTwoCardsIsRefusedSurrenderForTheSplit) {
+  auto game = open({c(8), c(6), c(8), c(10), c(3), c(2)});
+  deal(*game);
+  press(*game, kSplit);
+  ASSERT_EQ(game->hands.size(), 2u);
+  ASSERT_EQ(game->hands[0].cards.size(), 2u);
+  clearSpoken();
+  press(*game, kSurrender);
+  EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.surrender_split")});
+  EXPECT_FALSE(game->hands[0].surrendered);
+}
+
 TEST_F(Table, DoublingASoftEighteenTakesOneCardAndEndsTheHand) {
   auto game = open({c(1), c(5), c(7), c(10), c(2), c(10)});
   deal(*game);
