@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fuzz step of the tests: builds every fuzz target, runs each over its
 # whole seed corpus, then fuzzes each for a few seconds (FUZZ_SECONDS, 6 by
-# default), several at a time, without the per-input leak check, and checks
+# default), FUZZ_JOBS at a time (half the cores by default), without the per-input leak check, and checks
 # what that run found for leaks once. Any crash, leak or failed property
 # fails the step; its input is kept in build/fuzz/artifacts/.
 set -euo pipefail
@@ -46,7 +46,7 @@ export -f fuzz_options
 
 echo "== fuzz"
 targets=$(ls tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' | grep -v '^fuzz_support$')
-parallel=$(( $(nproc) / 2 ))
+parallel=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 [ "$parallel" -ge 1 ] || parallel=1
 # shellcheck disable=SC2086
 printf '%s\n' $targets | xargs -P "$parallel" -I{} bash -c 'run {}'
