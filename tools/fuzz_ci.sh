@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The fuzz step of the tests: builds every fuzz target, runs each over its
 # whole seed corpus, then fuzzes each for a few seconds (FUZZ_SECONDS, 6 by
-# default), FUZZ_JOBS at a time (half the cores by default), without the per-input leak check, and checks
-# what that run found for leaks once. Any crash, leak or failed property
+# default) without the per-input leak check, FUZZ_JOBS at a time (half the
+# cores by default), and checks what that run found for leaks once. Any crash, leak or failed property
 # fails the step; its input is kept in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
