@@ -14,6 +14,7 @@ constexpr std::size_t kMaxSequence = 64;
 struct Parsed {
   std::size_t used = 0;  // 0: incomplete, wait for more bytes
   std::optional<TermEvent> event;
+  bool noiseGoesOn = false;  // dropped noise that the next bytes may continue
 };
 
 constexpr Parsed kWait{};
@@ -200,6 +201,9 @@ std::optional<TermEvent> interpretCsi(std::string_view params, std::string_view 
   return std::nullopt;
 }
 
+// The parameter and intermediate bytes of a control sequence.
+bool isRunByte(char c) { return c >= 0x20 && c <= 0x3f; }
+
 // s starts with ESC [
 Parsed parseCsi(std::string_view s, bool final) {
   if (s.size() > 2 && s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
@@ -207,14 +211,18 @@ Parsed parseCsi(std::string_view s, bool final) {
     if (s[3] >= 'A' && s[3] <= 'E') return {4, keyEvent(Key::Function, static_cast<char32_t>(s[3] - 'A' + 1))};
     return {4, std::nullopt};
   }
+  // Parameter and intermediate bytes beyond any key's length are noise, all
+  // of them, wherever the reads that bring them happen to be cut.
+  std::size_t run = 2;
+  while (run < s.size() && isRunByte(s[run])) ++run;
+  if (run > kMaxSequence) return {run, std::nullopt, run == s.size()};
   std::size_t i = 2;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f) ++i;
   std::size_t const paramsEnd = i;
   while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f) ++i;
   if (i == s.size()) {
     if (final && s.size() == 2) return {2, charEvent(U'[', mod::Alt, true)};
-    if (final || s.size() > kMaxSequence) return {s.size(), std::nullopt};
-    return kWait;
+    return final ? Parsed{s.size(), std::nullopt} : kWait;
   }
   char const last = s[i];
   if (last < 0x40 || last > 0x7e) return {i, std::nullopt};  // broken off: drop it, keep the byte
@@ -278,11 +286,15 @@ std::vector<TermEvent> KeyReader::expire() { return parse(true); }
 std::vector<TermEvent> KeyReader::parse(bool final) {
   std::vector<TermEvent> events;
   std::string_view rest = buffer_;
+  // The rest of noise dropped at the end of the last read.
+  while (skippingNoise_ && !rest.empty() && isRunByte(rest.front())) rest.remove_prefix(1);
+  if (!rest.empty() || final) skippingNoise_ = false;
   while (!rest.empty()) {
     Parsed p = parseOne(rest, final, lineFeedIsCtrlJ_);
     if (p.used == 0) break;
     if (p.event) events.push_back(*p.event);
     rest.remove_prefix(p.used);
+    if (p.noiseGoesOn && rest.empty() && !final) skippingNoise_ = true;
   }
   buffer_.erase(0, buffer_.size() - rest.size());
   return events;

@@ -87,6 +87,7 @@ class KeyReader {
   std::vector<TermEvent> parse(bool final);
   std::string buffer_;
   bool lineFeedIsCtrlJ_ = true;
+  bool skippingNoise_ = false;  // an overlong sequence was dropped and may go on
 };
 
 }  // namespace orv::shell

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio/fake_backend.h"
+#include "base/data_file_writer.h"
 #include "base/paths.h"
 #include "frame/online_table.h"
 #include "games/game_list.h"
@@ -67,6 +68,8 @@ std::string readFile(std::filesystem::path const& path) {
 }
 
 void clearData() {
+  // A save the last input handed over would land on this input's files.
+  flushDataFiles();
   std::error_code ec;
   for (auto const& entry : std::filesystem::directory_iterator(home() / "data", ec))
     std::filesystem::remove_all(entry.path(), ec);
