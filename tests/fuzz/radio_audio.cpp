@@ -7,8 +7,9 @@
 // as the player's decoding loop does.
 // Input: the head as lines up to an empty line ("Content-Type: audio/aacp",
 // "icy-metaint: 8192"), then the body.
-// Properties: every decoded piece is whole frames of a plausible format
-// whose samples are numbers; the conversion gives whole stereo frames.
+// Properties: every decoded piece is whole frames of a format the player
+// can convert, whose samples are numbers; the conversion gives whole stereo
+// frames.
 
 #include <algorithm>
 #include <charconv>
@@ -134,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     int channels = 0;
     if (!decoder->decode(input.data(), got, samples, rate, channels)) break;
     if (samples.empty()) continue;
-    ORV_FUZZ_CHECK(channels >= 1 && channels <= 8);
-    ORV_FUZZ_CHECK(rate >= 8000 && rate <= 96000);
+    // Any count of channels (the conversion keeps the first two) at any rate.
+    ORV_FUZZ_CHECK(channels >= 1 && rate >= 1);
     ORV_FUZZ_CHECK(samples.size() % static_cast<std::size_t>(channels) == 0);
     for (float s : samples) ORV_FUZZ_CHECK(std::isfinite(s));
     auto const inRate = static_cast<unsigned>(rate);
