@@ -15,7 +15,7 @@
 #include "form_prompt.h"
 #include "host_callbacks.h"
 #include "key_actions.h"
-#include "key_reader.h"
+#include "key_input.h"
 #include "printed_line.h"
 #include "settings_menu.h"
 #include "side_views.h"
@@ -32,9 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::milliseconds(10);
-// How long a lone ESC waits for the rest of a sequence before it counts as
-// the Escape key.
-constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
 class GameLoop {
  public:
@@ -48,13 +45,12 @@ class GameLoop {
                                    [this](std::string const& question) { return confirm(question); }}) {}
 
   void run() {
-    reader_.setLineFeedIsCtrlJ(terminal_.isTerminal());
+    keys_.setLineFeedIsCtrlJ(terminal_.isTerminal());
+    keys_.setTimed(terminal_.isTerminal());
     last_ = Clock::now();
     auto next = last_ + kTick;
-    auto lastByte = last_;
     while (!done()) {
-      auto wake = next;
-      if (reader_.pending()) wake = std::min(wake, lastByte + kEscapeWait);
+      auto wake = std::min(next, keys_.due().value_or(next));
       auto const wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
       pollfd fds[2] = {{input_, POLLIN, 0}, {quitSignal_, POLLIN, 0}};
       if (::poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0))) < 0 && errno != EINTR) return;
@@ -63,12 +59,9 @@ class GameLoop {
         char bytes[512];
         ssize_t const n = ::read(input_, bytes, sizeof bytes);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;  // end of input
-        if (n > 0) {
-          lastByte = Clock::now();
-          handle(reader_.feed({bytes, static_cast<std::size_t>(n)}));
-        }
+        if (n > 0) handle(keys_.feed({bytes, static_cast<std::size_t>(n)}, Clock::now()));
       }
-      if (reader_.pending() && Clock::now() - lastByte >= kEscapeWait) handle(reader_.expire());
+      handle(keys_.expire(Clock::now()));
 
       auto const now = Clock::now();
       if (!done() && now >= next) {
@@ -100,8 +93,15 @@ class GameLoop {
           break;
         case TermEvent::Type::FocusOut:
           // Keys let go in another window never report their release here.
+          keys_.forget();
           send(actions_.releaseHeld());
           orv_set_window_active(core_, 0);
+          break;
+        case TermEvent::Type::Paste:
+          // Pasted text is for a typed line; here its letters and line
+          // breaks would be game keys.
+          orv_say(core_, orv_phrase(core_, "platform.paste_ignored"));
+          afterCoreCall();
           break;
         case TermEvent::Type::Key:
           if (endsProgram(e.key)) {
@@ -172,6 +172,8 @@ class GameLoop {
   void sideViewKey(KeyEvent const& key) {
     if (key.kind == KeyKind::Release) return;
     int const action = actionFor(key);
+    // A held key keeps moving, but chooses and goes back once.
+    if (key.kind == KeyKind::Repeat && (action == 7 || action == 9)) return;
     if ((action >= 1 && action <= 7) || action == 9) {
       views_.act(action);
       afterCoreCall();
@@ -241,6 +243,7 @@ class GameLoop {
   // when it opens are let go, and the core rests while the player types:
   // the time it was open is not made up later (the caller resets `last_`).
   FormIo lineIo() {
+    keys_.forget();
     for (ActionEvent const& a : actions_.releaseHeld()) orv_input(core_, a.action, a.down, a.repeat);
     if (state_.speech) state_.speech->stop();
     FormIo io;
@@ -248,6 +251,13 @@ class GameLoop {
       printLine(text);
       if (state_.speech) state_.speech->say(text);
     };
+    // The character the cursor moves to, said over what was being said.
+    terminal_.setLineVoice({[this](std::string const& text) {
+                              if (!state_.speech) return;
+                              state_.speech->stop();
+                              state_.speech->say(text);
+                            },
+                            orv_phrase(core_, "platform.line_space"), orv_phrase(core_, "platform.line_end")});
     io.ask = [this](std::string const& prompt, bool secret) {
       if (state_.speech) state_.speech->say(prompt);
       return terminal_.readLine(printable(prompt), secret, quitSignal_);
@@ -320,7 +330,7 @@ class GameLoop {
   static constexpr int kGameView = 1;
   static constexpr int kVoiceView = 3;
 
-  KeyReader reader_;
+  KeyInput keys_;
   KeyActions actions_;
   std::unique_ptr<VoicePanel> voicePanel_ = corePanel(core_);
   VoiceView voiceView_{*voicePanel_};

@@ -160,8 +160,17 @@ std::vector<ActionEvent> KeyActions::onKey(KeyEvent const& key) {
     default: {
       int const action = actionFor(key);
       if (action == 0) break;
-      send(out, action, pressed, repeat);
-      if (pressed && !releases) send(out, action, false, false);
+      if (!releases && !pressed) {
+        // Where the terminal reports no releases, a release is the end of a
+        // held key's repeats, told by their timing: it goes with the repeat
+        // flag, for the screens that take a hold's end as the key let go.
+        send(out, action, false, true);
+      } else {
+        send(out, action, pressed, repeat);
+        // A press has its release made up at once; a held key's repeats
+        // wait for the end of the hold.
+        if (key.kind == KeyKind::Press && !releases) send(out, action, false, false);
+      }
     }
   }
   return out;

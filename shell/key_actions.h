@@ -4,8 +4,10 @@
 // Ctrl where the terminal delivers Ctrl and the key (Ctrl+J, Ctrl+S, Ctrl+E,
 // Ctrl+P; not Ctrl+I, which is Tab); otherwise Ctrl is Option (Ctrl+Space,
 // Alt+Ctrl+H). A terminal reports no key releases unless it speaks the kitty
-// keyboard protocol with event types, so every other key is sent to the core
-// as a press followed at once by its release.
+// keyboard protocol with event types, so there every other key is sent to the
+// core as a press followed at once by its release; a held key's repeats (told
+// by their timing, see HeldKeys) follow as repeats, and the end of the hold
+// as a release with the repeat flag.
 
 #include <vector>
 

@@ -1,7 +1,9 @@
 #include "key_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace orv::shell {
 
@@ -10,6 +12,11 @@ namespace {
 constexpr char kEsc = '\x1b';
 // A sequence longer than this without its final byte is noise, not a key.
 constexpr std::size_t kMaxSequence = 64;
+// Bracketed paste: what the terminal puts around pasted text.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// More pasted text than this is dropped: nothing typed is that long.
+constexpr std::size_t kMaxPaste = 1 << 20;
 
 struct Parsed {
   std::size_t used = 0;  // 0: incomplete, wait for more bytes
@@ -283,13 +290,49 @@ std::vector<TermEvent> KeyReader::feed(std::string_view bytes) {
 
 std::vector<TermEvent> KeyReader::expire() { return parse(true); }
 
+void KeyReader::addPasted(std::string_view bytes) {
+  pasted_.append(bytes.substr(0, kMaxPaste - std::min(kMaxPaste, pasted_.size())));
+}
+
 std::vector<TermEvent> KeyReader::parse(bool final) {
   std::vector<TermEvent> events;
   std::string_view rest = buffer_;
   // The rest of noise dropped at the end of the last read.
   while (skippingNoise_ && !rest.empty() && isRunByte(rest.front())) rest.remove_prefix(1);
   if (!rest.empty() || final) skippingNoise_ = false;
-  while (!rest.empty()) {
+  auto endPaste = [&] {
+    TermEvent e;
+    e.type = TermEvent::Type::Paste;
+    e.text = std::exchange(pasted_, {});
+    events.push_back(std::move(e));
+    pasting_ = false;
+  };
+  while (!rest.empty() || (final && pasting_)) {
+    if (pasting_) {
+      std::size_t const end = rest.find(kPasteEnd);
+      if (end != std::string_view::npos) {
+        addPasted(rest.substr(0, end));
+        rest.remove_prefix(end + kPasteEnd.size());
+        endPaste();
+        continue;
+      }
+      if (final) {  // the end never came: what did is the paste
+        addPasted(rest);
+        rest = {};
+        endPaste();
+        break;
+      }
+      // Keep what may be the start of the end mark for the next bytes.
+      std::size_t const keep = std::min(rest.size(), kPasteEnd.size() - 1);
+      addPasted(rest.substr(0, rest.size() - keep));
+      rest.remove_prefix(rest.size() - keep);
+      break;
+    }
+    if (rest.starts_with(kPasteStart)) {
+      pasting_ = true;
+      rest.remove_prefix(kPasteStart.size());
+      continue;
+    }
     Parsed p = parseOne(rest, final, lineFeedIsCtrlJ_);
     if (p.used == 0) break;
     if (p.event) events.push_back(*p.event);

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends into key events: plain text, the escape
 // sequences of xterm, rxvt and the Linux console, and the kitty keyboard
-// protocol with its press, repeat and release events. It never touches the
+// protocol with its press, repeat and release events, and bracketed pastes
+// (the text between ESC [ 200 ~ and ESC [ 201 ~). It never touches the
 // terminal: the caller feeds the bytes it read and, when nothing more came
 // for a moment, calls expire() so that a lone Escape counts as the key.
 
@@ -61,10 +62,11 @@ struct KeyEvent {
 };
 
 struct TermEvent {
-  enum class Type : std::uint8_t { Key, FocusIn, FocusOut, KeyboardFlags };
+  enum class Type : std::uint8_t { Key, FocusIn, FocusOut, KeyboardFlags, Paste };
   Type type = Type::Key;
   KeyEvent key;        // Type::Key
   unsigned flags = 0;  // Type::KeyboardFlags: the kitty flags the terminal has in force
+  std::string text;    // Type::Paste: the pasted bytes as they came, line breaks included
 
   bool operator==(TermEvent const&) const = default;
 };
@@ -77,15 +79,21 @@ class KeyReader {
   // Settles what waits: a lone ESC is the Escape key, ESC and one more byte
   // an Alt key; a cut-off sequence is dropped.
   std::vector<TermEvent> expire();
-  // True while an incomplete sequence waits.
-  bool pending() const { return !buffer_.empty(); }
+  // True while an incomplete sequence or an unfinished paste waits.
+  bool pending() const { return pasting_ || !buffer_.empty(); }
+  // True while a paste has begun and its end has not come: a slow link may
+  // bring it in pieces, so the caller waits longer before expire().
+  bool pasting() const { return pasting_; }
   // A raw terminal sends CR for Enter and LF for Ctrl+J (the default); keys
   // piped in end their lines with LF, which is Enter there.
   void setLineFeedIsCtrlJ(bool on) { lineFeedIsCtrlJ_ = on; }
 
  private:
   std::vector<TermEvent> parse(bool final);
+  void addPasted(std::string_view bytes);
   std::string buffer_;
+  bool pasting_ = false;
+  std::string pasted_;
   bool lineFeedIsCtrlJ_ = true;
   bool skippingNoise_ = false;  // an overlong sequence was dropped and may go on
 };

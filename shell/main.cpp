@@ -29,7 +29,7 @@ namespace {
 std::atomic<orv_handle*> speechCore{nullptr};
 
 constexpr char const* kUsage =
-    "Usage: orvane [--no-speech-dispatcher] [--server URL]\n"
+    "Usage: orvane [--no-speech-dispatcher] [--server URL] [--version]\n"
     "Plays Orvane in this terminal: the keys go to the game, and every text it\n"
     "says is printed as a line and spoken through speech-dispatcher.\n"
     "\n"
@@ -37,10 +37,16 @@ constexpr char const* kUsage =
     "                          reader that reads them out itself\n"
     "  --server URL            play online on this game server (ws:// or\n"
     "                          wss://) instead of the usual one\n"
+    "  --version               print the version and leave\n"
+    "  -h, --help              print this help and leave\n"
     "\n"
     "Keys: those the game names; Alt with a letter works like Ctrl with it,\n"
     "Alt+Shift+H lists the keys that work everywhere, Ctrl+Space silences\n"
-    "speech, Escape cancels a typed form, Ctrl+C or Ctrl+D leaves at once.\n";
+    "speech, Escape cancels a typed form, Ctrl+C or Ctrl+D leaves at once.\n"
+    "A key held down counts as one press whose repeats only menus follow,\n"
+    "let go when the terminal stops repeating it: hold Space in archery and\n"
+    "let go to shoot, or press it twice. Pasted text goes only into a typed\n"
+    "line, where Left, Right, Home, End and Delete edit as in a shell.\n";
 
 }  // namespace
 
@@ -57,6 +63,9 @@ int main(int argc, char** argv) {
       server = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("orvane " ORV_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "orvane: unknown option %s\n%s", argv[i], kUsage);

@@ -1,10 +1,14 @@
 #include "terminal.h"
 
+#include "key_reader.h"
+#include "line_edit.h"
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 namespace orv::shell {
 
@@ -12,9 +16,12 @@ namespace {
 
 // Kitty keyboard protocol: push flags 1 (unambiguous keys), 2 (press,
 // repeat and release), 4 (keys by their US position too) and 8 (every key
-// as a sequence, modifiers alone included), then ask which flags took.
-constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h";
-constexpr std::string_view kKeysOff = "\x1b[?1004l\x1b[<u";
+// as a sequence, modifiers alone included), then ask which flags took; focus
+// reports; bracketed paste, so pasted text is told from typed keys.
+constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h\x1b[?2004h";
+constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[?1004l\x1b[<u";
+// While a line is typed the keys come plain; pastes stay bracketed.
+constexpr std::string_view kTyping = "\x1b[?1004l\x1b[<u";
 
 // What restoreFromSignal needs, written before `armed` is set.
 struct Rescue {
@@ -85,21 +92,26 @@ void Terminal::leaveKeys() {
 namespace {
 
 // How long a lone ESC waits for the rest of a sequence before it counts as
-// the Escape key that cancels the line.
+// the Escape key that cancels the line, and a paste for its end.
 constexpr int kEscapeWaitMs = 50;
+constexpr int kPasteWaitMs = 1000;
 
-// The bytes of a key sequence after ESC [ or ESC O, so that arrows and
-// function keys typed in a line are dropped whole.
-bool sequenceEnds(std::string_view seq) {
-  if (seq.size() < 2) return false;
-  if (seq[1] == 'O') return seq.size() >= 3;
-  auto const last = static_cast<unsigned char>(seq.back());
-  return seq.size() >= 3 && last >= 0x40 && last <= 0x7e;
-}
-
-void eraseLastCharacter(std::string& text) {
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
-  if (!text.empty()) text.pop_back();
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
 }
 
 }  // namespace
@@ -121,73 +133,93 @@ bool Terminal::waitForInput(int interrupt, int timeoutMs, bool& interrupted) {
 std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secret, int interrupt) {
   // The line is edited here, key by key, rather than by the terminal's
   // canonical mode: that one knows no Escape and cuts a line at 4095 bytes.
-  if (control_) write(kKeysOff);
+  if (control_) write(kTyping);
   if (tty_) {
     termios line = saved_;
     line.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     line.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     line.c_lflag |= ISIG;                // Ctrl+C still ends the program
     line.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z must not stop the program halfway through a form
+    line.c_cc[VQUIT] = _POSIX_VDISABLE;  // nor Ctrl+\ kill it without putting the terminal back
     line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
     ::tcsetattr(in_, TCSANOW, &line);
   }
   write(prompt);
 
+  KeyReader reader;
+  reader.setLineFeedIsCtrlJ(false);  // CR or LF ends the line
+  LineEdit edit(secret);
+  // The character the cursor came to, spoken (never in a secret line).
+  auto sayPlace = [&] {
+    if (secret || !voice_.say) return;
+    std::string const c = edit.underCursor();
+    voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
+  };
   std::optional<std::string> result;
-  std::string text;
-  std::string escape;  // an ESC and what followed it so far
   bool interrupted = false;
   bool done = false;
   while (!done) {
-    int const wait = escape.empty() ? -1 : kEscapeWaitMs;
-    if (!waitForInput(interrupt, wait, interrupted)) {
-      if (interrupted || escape.empty()) break;
-      // ESC and nothing more: the Escape key.
-      if (escape.size() == 1) break;
-      escape.clear();  // a broken sequence
-      continue;
-    }
-    // One byte at a time: what follows the line is the game's.
-    char c;
-    ssize_t const n = ::read(in_, &c, 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;
-    if (!escape.empty()) {
-      escape += c;
-      // ESC then anything but a sequence start: Escape, with an Alt key.
-      if (escape.size() == 2 && c != '[' && c != 'O') break;
-      if (sequenceEnds(escape) || escape.size() > 64) escape.clear();
-      continue;
+    int const wait = !reader.pending() ? -1 : reader.pasting() ? kPasteWaitMs : kEscapeWaitMs;
+    std::vector<TermEvent> events;
+    if (waitForInput(interrupt, wait, interrupted)) {
+      // One byte at a time: what follows the line is the game's.
+      char c;
+      ssize_t const n = ::read(in_, &c, 1);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;
+      events = reader.feed({&c, 1});
+    } else {
+      if (interrupted || !reader.pending()) break;
+      events = reader.expire();  // a lone ESC is the Escape key
     }
     std::string echo;
-    switch (c) {
-      case '\r':
-      case '\n':
-        result = std::move(text);
+    for (TermEvent const& e : events) {
+      if (done) break;
+      if (e.type == TermEvent::Type::Paste) {
+        echo += edit.insert(LineEdit::pasted(e.text));
+        continue;
+      }
+      if (e.type != TermEvent::Type::Key || e.key.kind == KeyKind::Release) continue;
+      KeyEvent const& k = e.key;
+      // ESC and a key at once: Escape was pressed, with an Alt key.
+      if (k.key == Key::Escape || (k.mods & mod::Alt)) {
         done = true;
         break;
-      case '\x1b': escape = c; break;
-      case '\x7f':
-      case '\x08':
-        if (!text.empty()) {
-          eraseLastCharacter(text);
-          if (!secret) echo = "\b \b";
-        }
-        break;
-      case '\x15':  // Ctrl+U: the whole line
-        while (!text.empty()) {
-          eraseLastCharacter(text);
-          if (!secret) echo += "\b \b";
-        }
-        break;
-      case '\x04':  // Ctrl+D on an empty line: the end of input, as before
-        done = text.empty();
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) break;  // other control keys type nothing
-        text += c;
-        if (!secret) echo = std::string(1, c);
+      }
+      switch (k.key) {
+        case Key::Enter:
+          result = edit.text();
+          done = true;
+          break;
+        case Key::Backspace: echo += edit.backspace(); break;
+        case Key::Delete:
+          echo += edit.erase();
+          sayPlace();
+          break;
+        case Key::Left:
+        case Key::Right:
+        case Key::Home:
+        case Key::End:
+          echo += k.key == Key::Left    ? edit.left()
+                  : k.key == Key::Right ? edit.right()
+                  : k.key == Key::Home  ? edit.home()
+                                        : edit.end();
+          sayPlace();
+          break;
+        case Key::Char:
+          if (k.mods & mod::Ctrl) {
+            if (k.code == U'u') echo += edit.eraseToStart();
+            // Ctrl+D on an empty line: the end of input, as before.
+            if (k.code == U'd' && edit.text().empty()) done = true;
+          } else {
+            std::string typed;
+            appendUtf8(typed, (k.mods & mod::Shift) && k.code >= U'a' && k.code <= U'z' ? k.code - 32 : k.code);
+            echo += edit.insert(typed);
+          }
+          break;
+        default: break;  // other keys type nothing
+      }
     }
     write(echo);
   }

@@ -77,6 +77,11 @@
  *    cannot (a terminal without the kitty keyboard protocol sends a release
  *    at once after every press) says so with orv_set_key_releases(h, 0):
  *    what is played by holding a key is then played with presses alone.
+ *    Such a host may still tell a held key by the timing of the terminal's
+ *    auto-repeat: it passes the repeats with repeat 1 and, when they stop,
+ *    a release with repeat 1 (down 0, repeat 1: the held key was let go).
+ *    Screens that ignore repeats ignore that release too; archery takes it
+ *    as the shoot key let go, so holding works there as well.
  */
 #ifndef ORV_H
 #define ORV_H
@@ -401,7 +406,8 @@ const char* orv_language_name(orv_handle* h, int i);
 void orv_set_window_active(orv_handle* h, int active);
 /* Whether the host reports key releases as they happen (true at start; see
    KEYS above). With 0, archery draws the bow at a press of the shoot key and
-   shoots at the next press, and Escape lets a drawn bow down. May change at
+   shoots at the next press, or when a hold of it ends (a release with the
+   repeat flag), and Escape lets a drawn bow down. May change at
    any time, as the host learns what its keyboard does. */
 void orv_set_key_releases(orv_handle* h, int reported);
 

@@ -40,13 +40,15 @@ namespace {
 std::atomic<orv_handle*> speechCore{nullptr};
 
 constexpr char const* kUsage =
-    "Usage: orvane-desktop [--no-speech-dispatcher] [--server URL]\n"
+    "Usage: orvane-desktop [--no-speech-dispatcher] [--server URL] [--version]\n"
     "Plays Orvane in a window: the keys go to the game, and every text it says\n"
     "is spoken through speech-dispatcher.\n"
     "\n"
     "  --no-speech-dispatcher  say nothing through speech-dispatcher\n"
     "  --server URL            play online on this game server (ws:// or\n"
-    "                          wss://) instead of the usual one\n";
+    "                          wss://) instead of the usual one\n"
+    "  --version               print the version and leave\n"
+    "  -h, --help              print this help and leave\n";
 
 using namespace orv::desktop;
 
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
       server = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("orvane-desktop " ORV_VERSION);
       return 0;
     } else if (arg.substr(0, 1) == "-" && arg != "-platform") {
       std::fprintf(stderr, "orvane-desktop: unknown option %s\n%s", argv[i], kUsage);

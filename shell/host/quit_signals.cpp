@@ -17,7 +17,8 @@ constexpr unsigned kGraceSeconds = 2;
 int writeEnd = -1;
 void (*lastWords)() = nullptr;
 volatile std::sig_atomic_t firstSignal = 0;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT too: its default (a core dump) would leave the terminal raw.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 [[noreturn]] void endNow(int signal) {
   if (lastWords) lastWords();

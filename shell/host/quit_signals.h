@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end the program cleanly: they make a pipe
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program cleanly: they make a pipe
 // readable, which the main loop watches, so that the program goes the way
 // of any other quit (the terminal put back, speech stopped). Should that way
 // out hang all the same (a thread stuck in a library that the exit waits

@@ -101,6 +101,24 @@ TEST_F(Installed, TheInstalledTerminalHostReachesTheMainMenu) {
   EXPECT_NE(log.find("resources " + (prefix() / "share" / "orvane").string()), std::string::npos) << log;
 }
 
+// Both programs name their version on one line, list their options, and
+// their manual pages say so.
+TEST_F(Installed, TheProgramsAnswerVersionAndHelpAsTheirManualPagesSay) {
+  for (char const* program : {"orvane", "orvane-desktop"}) {
+    fs::path const path = prefix() / "bin" / program;
+    if (!fs::exists(path)) continue;  // the desktop window is not built
+    CommandResult const version = run(quoted(path) + " --version");
+    EXPECT_EQ(version.status, 0) << program;
+    EXPECT_EQ(version.output, std::string(program) + " " ORV_VERSION "\n");
+    CommandResult const help = run(quoted(path) + " --help");
+    EXPECT_EQ(help.status, 0) << program;
+    for (char const* option : {"-h, --help", "--version", "--no-speech-dispatcher", "--server URL"})
+      EXPECT_NE(help.output.find(option), std::string::npos) << program << " " << option;
+    std::string const page = readFile(prefix() / "share/man/man6" / (std::string(program) + ".6"));
+    EXPECT_NE(page.find("\\-\\-version"), std::string::npos) << program;
+  }
+}
+
 TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
   TempDir out;
   CommandResult const packed = run(std::string(CPACK_COMMAND) + " -G DEB --config " +

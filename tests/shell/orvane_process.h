@@ -63,9 +63,9 @@ inline constexpr std::string_view kEnd = "\x1b[F";
 inline constexpr std::string_view kEnter = "\r";
 inline constexpr std::string_view kEscape = "\x1b";
 // What the program asks of the terminal at start (kitty keys, focus
-// reports) and takes back on the way out.
-inline constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h";
-inline constexpr std::string_view kKeysOff = "\x1b[?1004l\x1b[<u";
+// reports, bracketed paste) and takes back on the way out.
+inline constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h\x1b[?2004h";
+inline constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[?1004l\x1b[<u";
 
 // One spoken text, printed as a line of its own.
 std::string said(char const* key);

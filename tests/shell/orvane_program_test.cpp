@@ -114,6 +114,37 @@ TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
   expectTerminalRestored(orvane);
 }
 
+// Ctrl+\ typed in a line (here the radio's address) neither kills the
+// program nor becomes a key; SIGQUIT from outside quits as SIGTERM does.
+TEST(OrvaneProgram, TheQuitCharacterInATypedLineKillsNothing) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1bp");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+  orvane.type("\x1c");
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(said("platform.stream_cancelled"))) << orvane.output();
+  orvane.signal(SIGQUIT);
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  expectTerminalRestored(orvane);
+}
+
+// Text pasted where no line is typed is no keys: the menu stays where it
+// was and the program says why nothing happened.
+TEST(OrvaneProgram, APasteOutsideATypedLineIsIgnoredAndSaidSo) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1b[200~\x1b[B\r\n\x1b[B\x1b[201~");
+  ASSERT_TRUE(orvane.waitFor(said("platform.paste_ignored"))) << orvane.output();
+  orvane.type(kUp);  // still on the first line
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.first") + ", ")) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  expectTerminalRestored(orvane);
+}
+
 TEST(OrvaneProgram, EndOfInputQuits) {
   orv::test::TempDir home;
   {
@@ -404,6 +435,11 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
     EXPECT_EQ(orvane.waitExit(), 0);
     EXPECT_NE(orvane.output().find("--no-speech-dispatcher"), std::string::npos);
     EXPECT_NE(orvane.output().find("--server URL"), std::string::npos);
+  }
+  {
+    Orvane orvane(home.path(), {"--version"});
+    EXPECT_EQ(orvane.waitExit(), 0);
+    EXPECT_EQ(orvane.output(), "orvane " ORV_VERSION "\r\n");
   }
   for (char const* option : {"--loud", "--server"}) {  // --server wants its address
     Orvane orvane(home.path(), {option});

@@ -63,5 +63,13 @@ TEST(QuitSignals, ASignalMakesThePipeReadable) {
   ::alarm(0);  // the grace alarm of this process is not wanted here
 }
 
+TEST(QuitSignals, SigquitEndsTheProgramLikeTheOthers) {
+  // Not its default, a core dump that leaves the terminal raw.
+  QuitSignals signals;
+  ::raise(SIGQUIT);
+  EXPECT_TRUE(signals.raised());
+  ::alarm(0);
+}
+
 }  // namespace
 }  // namespace orv::shell

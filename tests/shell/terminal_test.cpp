@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace orv::shell {
 namespace {
@@ -74,12 +75,12 @@ TEST(Terminal, TakesKeysOneByOneAndPutsTheTerminalBack) {
     EXPECT_FALSE(playing.c_lflag & ECHO);
     EXPECT_FALSE(playing.c_lflag & ISIG);  // Ctrl+C arrives as a key
     EXPECT_TRUE(playing.c_oflag & OPOST);  // a printed line break still starts a new line
-    EXPECT_EQ(pty.screen(), "\x1b[>15u\x1b[?u\x1b[?1004h");
+    EXPECT_EQ(pty.screen(), "\x1b[>15u\x1b[?u\x1b[?1004h\x1b[?2004h");
   }
   termios const after = pty.settings();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(pty.screen(), "\x1b[?1004l\x1b[<u");
+  EXPECT_EQ(pty.screen(), "\x1b[?2004l\x1b[?1004l\x1b[<u");
 }
 
 TEST(Terminal, ReadsALineWithItsEditingAndEcho) {
@@ -90,7 +91,8 @@ TEST(Terminal, ReadsALineWithItsEditingAndEcho) {
   std::optional<std::string> const line = terminal.readLine("Name: ", false, -1);
   player.join();
   EXPECT_EQ(line, "ann");
-  // The keyboard protocol is off while typing and on again afterwards.
+  // The keyboard protocol is off while typing (bracketed paste stays on)
+  // and on again afterwards.
   EXPECT_EQ(pty.shown, "\x1b[?1004l\x1b[<uName: ");
   EXPECT_NE(pty.screen("\x1b[?1004h").find("ann"), std::string::npos);
   EXPECT_FALSE(pty.settings().c_lflag & ICANON);
@@ -105,10 +107,86 @@ TEST(Terminal, EscapeCancelsTheLineAloneOrWhileTyping) {
     EXPECT_EQ(terminal.readLine("Name: ", false, -1), std::nullopt) << keys;
     player.join();
   }
-  // Arrows and function keys type nothing and cancel nothing.
-  std::thread player = pty.typeAfter("Name: ", "a\x1b[Db\x1bOPc\x1b[15~\r");
+  // Up, Down, Tab and function keys type nothing and cancel nothing.
+  std::thread player = pty.typeAfter("Name: ", "a\x1b[Ab\x1bOPc\x1b[15~\t\x1b[B\r");
   EXPECT_EQ(terminal.readLine("Name: ", false, -1), "abc");
   player.join();
+}
+
+TEST(Terminal, EditsTheLineAsAShellDoesAndSaysWhereTheCursorIs) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  std::vector<std::string> heard;
+  terminal.setLineVoice({[&](std::string const& text) { heard.push_back(text); }, "space", "blank"});
+  pty.screen();
+  struct Case {
+    char const* keys;
+    char const* line;
+    std::vector<std::string> heard;
+  };
+  Case const cases[] = {
+      {"hous\x1b[D\x1b[Dx\r", "hoxus", {"s", "u"}},            // Left, Left
+      {"hous\x1b[H\x1b[C\x1b[3~\r", "hus", {"h", "o", "u"}},   // Home, Right, Delete
+      {"ab c\x1bOH\x1b[C\x1b[C\x1b[F!\r", "ab c!", {"a", "b", "space", "blank"}},  // End
+      {"\xc3\xa9t\xc3\xa9\x1b[D\x1b[D\x7f\r", "t\xc3\xa9", {"\xc3\xa9", "t"}},  // Backspace
+      {"abc\x1b[D\x15\r", "c", {"c"}},                             // Ctrl+U: all before the cursor
+      {"ab\x1b[D\x1b[D\x1b[D\x1b[C\x1b[C\x1b[C\r", "ab", {"b", "a", "a", "b", "blank", "blank"}},
+  };
+  for (Case const& c : cases) {
+    heard.clear();
+    std::thread player = pty.typeAfter("Word: ", c.keys);
+    EXPECT_EQ(terminal.readLine("Word: ", false, -1), c.line) << c.keys;
+    player.join();
+    EXPECT_EQ(heard, c.heard) << c.keys;
+  }
+  // What the screen shows follows the text: "hxous" typed as hous, Left
+  // three times, x, then the rest written again and the cursor put back.
+  std::thread player = pty.typeAfter("Word: ", "hous\x1b[D\x1b[D\x1b[Dx\r");
+  EXPECT_EQ(terminal.readLine("Word: ", false, -1), "hxous");
+  player.join();
+  EXPECT_NE(pty.screen("\x1b[?1004h").find("hous\b\b\bxous\b\b\b"), std::string::npos);
+  // A secret line says nothing of what it holds.
+  heard.clear();
+  player = pty.typeAfter("Password: ", "pw\x1b[D\x1b[3~\r");
+  EXPECT_EQ(terminal.readLine("Password: ", true, -1), "p");
+  player.join();
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST(Terminal, APasteGoesIntoTheLineAndItsLineBreaksEndNothing) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  // Three lines pasted at hangman's letter prompt: one line of text, which
+  // Enter then sends; nothing of it is left for the game.
+  std::thread player = pty.typeAfter("Letter: ", "\x1b[200~a\r\nq\r\nx\r\n\x1b[201~\r");
+  EXPECT_EQ(terminal.readLine("Letter: ", false, -1), "a q x");
+  player.join();
+  pollfd p{pty.slave, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 50), 0) << "nothing left to read";
+  // Pasted in the middle of what is typed, control characters dropped.
+  player = pty.typeAfter("Note: ", "ad\x1b[D\x1b[200~b\x01" "c\x1b[201~\r");
+  EXPECT_EQ(terminal.readLine("Note: ", false, -1), "abcd");
+  player.join();
+}
+
+TEST(Terminal, TheQuitCharacterKillsNothingWhileALineIsTyped) {
+  Pty pty;
+  Terminal terminal(pty.slave, pty.slave);
+  pty.screen();
+  cc_t quit = 0;
+  tcflag_t lflag = 0;
+  std::thread player([&] {
+    pty.screen("Station: ");
+    termios const typing = pty.settings();
+    quit = typing.c_cc[VQUIT];
+    lflag = typing.c_lflag;
+    ASSERT_EQ(::write(pty.master, "a\x1c\r", 3), 3);  // Ctrl+\ among the keys
+  });
+  EXPECT_EQ(terminal.readLine("Station: ", false, -1), "a");
+  player.join();
+  EXPECT_TRUE(lflag & ISIG) << "Ctrl+C still quits";
+  EXPECT_EQ(quit, _POSIX_VDISABLE);
 }
 
 TEST(Terminal, ReadsALineLongerThanTheTerminalsOwnLimitWhole) {

@@ -78,11 +78,27 @@ void ArcheryOnline::abandonDraw() {
 }
 
 void ArcheryOnline::input(Context& ctx, Input const& in) {
-  if (in.repeat || (leaving && in.action != actions::Back)) return;
+  if (leaving && in.action != actions::Back) return;
   bool const shootKey = in.action == actions::Activate || in.action == actions::Select;
   // Without key releases a press stands for each end of the hold: the
   // releases the host makes up at once are not the player letting go.
   bool const holds = ctx.keyReleases;
+  if (in.repeat) {
+    // A host without key releases that tells a held key by its repeats
+    // ends the hold with a release flagged as a repeat: the shoot key held
+    // through the draw and let go shoots there too.
+    if (holds || !shootKey) return;
+    if (in.down) {
+      shootHeld = shootHeld || phase == Phase::Drawing || phase == Phase::Aiming;
+    } else if (std::exchange(shootHeld, false)) {
+      if (phase == Phase::Aiming) {
+        release(ctx);
+      } else if (phase == Phase::Drawing) {
+        cancelDraw(ctx);
+      }
+    }
+    return;
+  }
   if (!in.down) {
     if (!shootKey || !holds) return;
     if (phase == Phase::Aiming) {
@@ -196,6 +212,7 @@ void ArcheryOnline::beginDraw(Context& ctx) {
     draw->play();
   }
   host->draw(false);
+  shootHeld = false;
   phase = Phase::Drawing;
 }
 

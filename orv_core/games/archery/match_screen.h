@@ -98,6 +98,9 @@ class ArcheryOnline : public Screen {
   double start = 0;
   int direction = 1;
   int drawIndex = 0;
+  // Without key releases: the shoot key's repeats came since the draw
+  // began, so the end of the hold (a release with the repeat flag) shoots.
+  bool shootHeld = false;
   double drawElapsed = 0;
   double drawLength = 1.0;
   archery::Sweep sweep;

@@ -1,0 +1,171 @@
+// The terminal's bytes at the times they came: a held key told from presses
+// by hand by its auto-repeat timing, and bracketed pastes kept whole.
+
+#include "key_input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "key_actions.h"
+
+namespace orv::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using Time = KeyInput::Time;
+using Millis = std::chrono::milliseconds;
+
+// Bytes at their time since the start.
+using TimedBytes = std::vector<std::pair<Millis, std::string>>;
+
+// A key held for `length`: the first repeat after `delay`, then one every
+// `every`, as a terminal's auto-repeat sends them.
+TimedBytes heldKey(std::string const& bytes, Millis from, Millis length, Millis delay = 500ms, Millis every = 33ms) {
+  TimedBytes s{{from, bytes}};
+  for (Millis at = from + delay; at < from + length; at += every) s.push_back({at, bytes});
+  return s;
+}
+
+// The core's events for the script, fed and settled in 5 ms steps up to
+// `until`, each with the step it came at.
+struct TimedAction {
+  Millis at;
+  ActionEvent event;
+};
+std::vector<TimedAction> playTimed(TimedBytes const& script, Millis until) {
+  KeyInput input;
+  KeyActions actions;
+  std::vector<TimedAction> heard;
+  Time const start{};
+  auto take = [&](std::vector<TermEvent> const& events, Millis at) {
+    for (TermEvent const& e : events)
+      if (e.type == TermEvent::Type::Key)
+        for (ActionEvent const& a : actions.onKey(e.key)) heard.push_back({at, a});
+  };
+  std::size_t next = 0;
+  for (Millis at = 0ms; at <= until; at += 5ms) {
+    while (next < script.size() && script[next].first <= at) take(input.feed(script[next++].second, start + at), at);
+    take(input.expire(start + at), at);
+  }
+  return heard;
+}
+
+std::vector<ActionEvent> actionsOf(std::vector<TimedAction> const& heard) {
+  std::vector<ActionEvent> out;
+  for (TimedAction const& h : heard) out.push_back(h.event);
+  return out;
+}
+
+constexpr int kDownAction = 2;
+constexpr int kSelectAction = 8;
+
+TEST(KeyInput, AHeldKeyIsOnePressItsRepeatsAndALateRelease) {
+  std::vector<TimedAction> const heard = playTimed(heldKey(" ", 0ms, 3000ms), 3500ms);
+  std::vector<ActionEvent> const got = actionsOf(heard);
+  ASSERT_GE(got.size(), 4u);
+  // The press, with its release made up at once, as for any press.
+  EXPECT_EQ(got[0], (ActionEvent{kSelectAction, true, false}));
+  EXPECT_EQ(got[1], (ActionEvent{kSelectAction, false, false}));
+  // Every later byte is a repeat, the first one too; no release between.
+  for (std::size_t i = 2; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], (ActionEvent{kSelectAction, true, true})) << i;
+  EXPECT_EQ(got.size(), 2 + heldKey(" ", 0ms, 3000ms).size() - 1 + 1);
+  // Let go: a release flagged as a repeat, soon after the last repeat.
+  EXPECT_EQ(got.back(), (ActionEvent{kSelectAction, false, true}));
+  Millis const lastRepeat = heldKey(" ", 0ms, 3000ms).back().first;
+  EXPECT_GT(heard.back().at, lastRepeat + 33ms);
+  EXPECT_LE(heard.back().at, lastRepeat + 105ms);
+}
+
+TEST(KeyInput, PressesByHandStayPresses) {
+  struct Case {
+    char const* name;
+    TimedBytes script;
+    int presses;
+  };
+  Case const cases[] = {
+      {"one press", {{0ms, "\x1b[B"}}, 1},
+      {"two presses 150 ms apart", {{0ms, "\x1b[B"}, {150ms, "\x1b[B"}}, 2},
+      {"three presses 150 ms apart", {{0ms, "\x1b[B"}, {150ms, "\x1b[B"}, {300ms, "\x1b[B"}}, 3},
+      {"two presses a second apart", {{0ms, "\x1b[B"}, {1000ms, "\x1b[B"}}, 2},
+      {"two keys at once", {{0ms, "\x1b[B"}, {20ms, " "}}, 2},
+  };
+  for (Case const& c : cases) {
+    std::vector<ActionEvent> const got = actionsOf(playTimed(c.script, 2000ms));
+    int presses = 0;
+    for (ActionEvent const& a : got) {
+      EXPECT_FALSE(a.repeat) << c.name;
+      presses += a.down ? 1 : 0;
+    }
+    EXPECT_EQ(presses, c.presses) << c.name;
+    EXPECT_EQ(got.size(), 2u * c.presses) << c.name << ": each with its release";
+  }
+}
+
+TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
+  TimedBytes script = heldKey("\x1b[B", 0ms, 1000ms);
+  script.push_back({1020ms, " "});
+  TimedBytes const again = heldKey("\x1b[B", 2000ms, 1000ms);
+  script.insert(script.end(), again.begin(), again.end());
+  std::vector<ActionEvent> const got = actionsOf(playTimed(script, 3500ms));
+  std::vector<ActionEvent> shape;  // repeats counted once
+  for (ActionEvent const& a : got)
+    if (shape.empty() || !(a == shape.back() && a.repeat && a.down)) shape.push_back(a);
+  EXPECT_EQ(shape, (std::vector<ActionEvent>{{kDownAction, true, false},
+                                             {kDownAction, false, false},
+                                             {kDownAction, true, true},
+                                             {kDownAction, false, true},  // the space ends the hold first
+                                             {kSelectAction, true, false},
+                                             {kSelectAction, false, false},
+                                             {kDownAction, true, false},
+                                             {kDownAction, false, false},
+                                             {kDownAction, true, true},
+                                             {kDownAction, false, true}}));
+}
+
+TEST(KeyInput, WhereTheTerminalReportsReleasesKeysComeAsTheySay) {
+  KeyInput input;
+  Time const t{};
+  input.feed("\x1b[?15u", t);  // the kitty flags, with event types
+  ASSERT_TRUE(input.releasesReported());
+  for (Millis at : {0ms, 40ms, 80ms}) {
+    auto const got = input.feed("\x1b[32u", t + at);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].key.kind, KeyKind::Press) << "passed on at once, untimed";
+  }
+  EXPECT_FALSE(input.due());
+}
+
+TEST(KeyInput, APasteIsOneEventHoweverItArrives) {
+  KeyInput input;
+  Time const t{};
+  // Its start mark, then byte by byte, the end mark cut up, slower than a
+  // lone Escape waits.
+  std::vector<TermEvent> got = input.feed("\x1b[200~", t);
+  std::string const bytes = "a\r\nq\r\x1b[201~";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    Time const at = t + Millis(200 * (i + 1));
+    for (auto const& e : input.expire(at)) got.push_back(e);
+    for (auto const& e : input.feed(bytes.substr(i, 1), at)) got.push_back(e);
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].type, TermEvent::Type::Paste);
+  EXPECT_EQ(got[0].text, "a\r\nq\r");
+  // A paste whose end never comes ends a second after its last byte.
+  input.feed("\x1b[200~zz", t + 10s);
+  EXPECT_EQ(input.due(), t + 11s);
+  EXPECT_TRUE(input.expire(t + 10s + 900ms).empty());
+  auto const cut = input.expire(t + 11s);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].text, "zz");
+  // Keys go on as keys after it.
+  auto const after = input.feed("x", t + 12s);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].key.code, U'x');
+}
+
+}  // namespace
+}  // namespace orv::shell
