@@ -2,7 +2,8 @@
 // library reads it on the voice's first request. Every input is the
 // catalogue of a voice of its own, since the library keeps a voice for the
 // rest of the run.
-// Properties: a line has at most 100 takes, named "<line>", "<line>_v2", ...
+// Properties: every take lies in a language folder of the voice's folder;
+// a line has at most 100 takes, named "<line>", "<line>_v2", ...
 // with the catalogue's format as extension, in the folder of the language
 // that was asked for or else of English; a language the catalogue does not
 // know gives English's takes; a numbered series is the lines named by the
@@ -22,8 +23,16 @@ namespace {
 
 using orv::voices::Library;
 
-void checkTakes(Library::Takes const& takes, std::string const& line, std::string const& extension) {
+// A name the library takes as a file or folder name of its own.
+bool plain(std::string const& name) {
+  constexpr std::string_view kSeparators("/\\\0", 3);
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string::npos;
+}
+
+void checkTakes(Library::Takes const& takes, std::string const& line, std::string const& extension,
+                std::filesystem::path const& folder) {
   ORV_FUZZ_CHECK(takes.size() <= 100);
+  if (!takes.empty()) ORV_FUZZ_CHECK(takes[0].parent_path().parent_path() == folder);
   for (std::size_t i = 0; i < takes.size(); ++i) {
     std::string expected = line;
     if (i > 0) expected += "_v" + std::to_string(i + 1);
@@ -46,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   auto& library = Library::shared();
   nlohmann::json const catalog = orv::parseJson(bytes);
   std::string extension = ".ogg";
-  if (auto const* format = orv::jsonMember(catalog, "format"); format && format->is_string())
+  auto const* format = orv::jsonMember(catalog, "format");
+  if (format && format->is_string() && plain(format->get<std::string>()))
     extension = "." + format->get<std::string>();
 
   // A language the catalogue does not know, to see English stand in.
@@ -66,15 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (auto const& [line, value] : lines->items()) {
       if (++seen > 20) break;
       auto const& english = library.takes(voice, "en", line);
-      checkTakes(english, line, extension);
+      if (!plain(line)) {
+        ORV_FUZZ_CHECK(english.empty());
+        continue;
+      }
+      checkTakes(english, line, extension, folder);
       if (!english.empty()) ORV_FUZZ_CHECK(english[0].parent_path() == folder / "en");
       ORV_FUZZ_CHECK(&library.takes(voice, unknown, line) == &english);
       ORV_FUZZ_CHECK(&library.takes(voice, "en", line) == &english);
       auto const* takes = orv::jsonMember(value, "takes");
       if (!takes || !takes->is_object()) continue;
       for (auto const& [language, number] : takes->items()) {
+        if (!plain(language)) continue;
         auto const& own = library.takes(voice, language, line);
-        checkTakes(own, line, extension);
+        checkTakes(own, line, extension, folder);
         auto const n = orv::jsonInt64(number);
         if (n && *n >= 1) {
           ORV_FUZZ_CHECK(own.size() == static_cast<std::size_t>(std::min<std::int64_t>(*n, 100)));
