@@ -21,7 +21,9 @@ constexpr std::size_t kMaxPaste = 1 << 20;
 struct Parsed {
   std::size_t used = 0;  // 0: incomplete, wait for more bytes
   std::optional<TermEvent> event;
-  bool noiseGoesOn = false;  // dropped noise that the next bytes may continue
+  // Dropped noise that the next bytes may continue: 1 with parameter bytes,
+  // 2 with intermediate bytes only; 0 when it has ended.
+  std::uint8_t noiseGoesOn = 0;
 };
 
 constexpr Parsed kWait{};
@@ -209,7 +211,8 @@ std::optional<TermEvent> interpretCsi(std::string_view params, std::string_view 
 }
 
 // The parameter and intermediate bytes of a control sequence.
-bool isRunByte(char c) { return c >= 0x20 && c <= 0x3f; }
+bool isParameterByte(char c) { return c >= 0x30 && c <= 0x3f; }
+bool isIntermediateByte(char c) { return c >= 0x20 && c <= 0x2f; }
 
 // s starts with ESC [
 Parsed parseCsi(std::string_view s, bool final) {
@@ -218,15 +221,16 @@ Parsed parseCsi(std::string_view s, bool final) {
     if (s[3] >= 'A' && s[3] <= 'E') return {4, keyEvent(Key::Function, static_cast<char32_t>(s[3] - 'A' + 1))};
     return {4, std::nullopt};
   }
+  std::size_t i = 2;
+  while (i < s.size() && isParameterByte(s[i])) ++i;
+  std::size_t const paramsEnd = i;
+  while (i < s.size() && isIntermediateByte(s[i])) ++i;
   // Parameter and intermediate bytes beyond any key's length are noise, all
   // of them, wherever the reads that bring them happen to be cut.
-  std::size_t run = 2;
-  while (run < s.size() && isRunByte(s[run])) ++run;
-  if (run > kMaxSequence) return {run, std::nullopt, run == s.size()};
-  std::size_t i = 2;
-  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f) ++i;
-  std::size_t const paramsEnd = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f) ++i;
+  if (i > kMaxSequence) {
+    std::uint8_t const goesOn = i < s.size() || final ? 0 : i == paramsEnd ? 1 : 2;
+    return {i, std::nullopt, goesOn};
+  }
   if (i == s.size()) {
     if (final && s.size() == 2) return {2, charEvent(U'[', mod::Alt, true)};
     return final ? Parsed{s.size(), std::nullopt} : kWait;
@@ -298,8 +302,15 @@ std::vector<TermEvent> KeyReader::parse(bool final) {
   std::vector<TermEvent> events;
   std::string_view rest = buffer_;
   // The rest of noise dropped at the end of the last read.
-  while (skippingNoise_ && !rest.empty() && isRunByte(rest.front())) rest.remove_prefix(1);
-  if (!rest.empty() || final) skippingNoise_ = false;
+  if (skippingNoise_ == 1) {
+    while (!rest.empty() && isParameterByte(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty()) skippingNoise_ = 2;
+  }
+  if (skippingNoise_ == 2) {
+    while (!rest.empty() && isIntermediateByte(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty()) skippingNoise_ = 0;
+  }
+  if (final) skippingNoise_ = 0;
   auto endPaste = [&] {
     TermEvent e;
     e.type = TermEvent::Type::Paste;
@@ -337,7 +348,7 @@ std::vector<TermEvent> KeyReader::parse(bool final) {
     if (p.used == 0) break;
     if (p.event) events.push_back(*p.event);
     rest.remove_prefix(p.used);
-    if (p.noiseGoesOn && rest.empty() && !final) skippingNoise_ = true;
+    if (rest.empty()) skippingNoise_ = p.noiseGoesOn;
   }
   buffer_.erase(0, buffer_.size() - rest.size());
   return events;

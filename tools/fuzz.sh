@@ -7,18 +7,18 @@
 # temporary folder that is removed afterwards, however the run ends.
 # Usage: tools/fuzz.sh TARGET [seconds] [libFuzzer options...]
 #   e.g. tools/fuzz.sh server_messages 600
-# Targets: the names of tests/fuzz/*.cpp other than fuzz_support.
+# Targets: the names of the tests/fuzz/*.cpp that hold a fuzzer entry point.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ]; then
   echo "usage: tools/fuzz.sh TARGET [seconds] [libFuzzer options...]" >&2
-  ls tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' | grep -v '^fuzz_support$' >&2
+  grep -l LLVMFuzzerTestOneInput tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' >&2
   exit 2
 fi
 target=$1
 seconds=${2:-600}
 shift $(( $# >= 2 ? 2 : 1 ))
-[ -f "tests/fuzz/$target.cpp" ] || { echo "no fuzz target $target" >&2; exit 2; }
+grep -qs LLVMFuzzerTestOneInput "tests/fuzz/$target.cpp" || { echo "no fuzz target $target" >&2; exit 2; }
 
 bash tools/fuzz_build.sh "fuzz_$target"
 # shellcheck source=tools/fuzz_options.sh

@@ -45,7 +45,8 @@ export seconds
 export -f fuzz_options
 
 echo "== fuzz"
-targets=$(ls tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' | grep -v '^fuzz_support$')
+# The targets are the sources with a fuzzer entry point.
+targets=$(grep -l LLVMFuzzerTestOneInput tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||')
 parallel=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 [ "$parallel" -ge 1 ] || parallel=1
 # shellcheck disable=SC2086
