@@ -39,6 +39,7 @@ AudioEngine::AudioEngine(std::unique_ptr<audio::DeviceBackend> backend)
 
 // Devices and threads stop before anything they read is released.
 AudioEngine::~AudioEngine() {
+  loader.reset();
   oneShots.clear();
   keepers.clear();
   for (auto& c : cards) closeCard(*c);
@@ -83,6 +84,7 @@ void AudioEngine::start(std::vector<std::string> const& outputs) {
 
 void AudioEngine::buildEngines() {
   resources = std::make_unique<audio::ResourceCache>(rate);
+  loader = std::make_unique<audio::SoundLoader>(rate);
   for (auto& e : engines) e = std::make_unique<audio::Engine>(rate);
   for (unsigned b = 0; b < kBusCount; ++b) {
     audio::Engine& e = *engines[static_cast<unsigned>(outputOf(static_cast<Bus>(b)))];
@@ -243,6 +245,7 @@ void AudioEngine::update() {
   std::erase_if(oneShots, [](std::unique_ptr<Sound> const& s) {
     return !s->waitingToStart() && (s->atEnd() || !s->isPlaying());
   });
+  takeReady();
   // The frame's graph changes reach the mixes together.
   publish();
 

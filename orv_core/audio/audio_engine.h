@@ -26,6 +26,7 @@
 #include "audio/panner.h"
 #include "audio/place.h"
 #include "audio/resource_cache.h"
+#include "audio/sound_loader.h"
 #include "audio/reverb.h"
 #include "audio/sound.h"
 #include "audio/steam_audio.h"
@@ -149,7 +150,16 @@ class AudioEngine {
   // for a missing or undecodable file, and logs nothing.
   std::unique_ptr<Sound> load(std::filesystem::path const& path, Bus bus, bool stream);
   std::unique_ptr<Sound> open(std::filesystem::path const& path, Bus bus, bool stream);
+  // Decodes the folder's small sound files now, on this thread.
   void preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes);
+  // Decodes the folder's sound files ahead on the sound loader's thread
+  // and returns at once; the frames take each file in as it is finished.
+  // Nothing without an audio system.
+  void prepareFolder(audio::FolderRequest request);
+  // Whether every file of a folder asked for with prepareFolder is in the
+  // caches, so that no sound of it decodes in a frame; true without an
+  // audio system (nothing is decoded then).
+  bool prepared(std::filesystem::path const& folder);
   std::unique_ptr<Panner> placer(Bus bus);
   std::unique_ptr<Sound> loadPlaced(std::filesystem::path const& path, Bus bus);
   std::shared_ptr<std::vector<float> const> monoLoop(std::filesystem::path const& path);
@@ -188,6 +198,8 @@ class AudioEngine {
                                    audio::DataSource& reads, unsigned channels);
   void attachPlain(Sound& sound, Bus bus);
   std::shared_ptr<audio::DecodedAudio const> keep(std::filesystem::path const& path);
+  // Moves what the sound loader finished into the caches.
+  void takeReady();
 
   std::unique_ptr<audio::DeviceBackend> backend;
   bool systemStarted = false;  // the machine's audio system opened: devices can be listed and opened
@@ -210,6 +222,7 @@ class AudioEngine {
   std::vector<std::unique_ptr<Sound>> oneShots;
   // Decoded files kept resident so that the next load decodes nothing.
   std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;
+  std::unique_ptr<audio::SoundLoader> loader;  // made with the engines
   bool ready = false;
 };
 

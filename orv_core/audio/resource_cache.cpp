@@ -1,6 +1,7 @@
 #include "audio/resource_cache.h"
 
 #include "audio/audio_file.h"
+#include "audio/sound_shapes.h"
 
 namespace orv::audio {
 
@@ -12,14 +13,13 @@ std::shared_ptr<DecodedAudio const> ResourceCache::get(std::filesystem::path con
   }
   auto decoded = decodeFile(path);
   if (!decoded) return nullptr;
-  if (decoded->rate != rate_) {
-    decoded->samples = resample(decoded->samples, decoded->channels, decoded->rate, rate_);
-    decoded->rate = rate_;
-    if (decoded->samples.empty()) return nullptr;
-  }
-  auto shared = std::make_shared<DecodedAudio const>(std::move(*decoded));
-  files_[key] = shared;
+  auto shared = atRate(std::move(*decoded), rate_);
+  if (shared) files_[key] = shared;
   return shared;
+}
+
+void ResourceCache::put(std::string const& key, std::shared_ptr<DecodedAudio const> const& decoded) {
+  if (decoded) files_[key] = decoded;
 }
 
 }  // namespace orv::audio

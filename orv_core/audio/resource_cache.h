@@ -25,6 +25,8 @@ class ResourceCache {
 
   // Null for a missing, unreadable or empty file.
   std::shared_ptr<DecodedAudio const> get(std::filesystem::path const& path);
+  // A file decoded elsewhere (the sound loader), shared from now on.
+  void put(std::string const& key, std::shared_ptr<DecodedAudio const> const& decoded);
   unsigned rate() const { return rate_; }
 
  private:

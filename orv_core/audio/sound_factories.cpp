@@ -8,8 +8,8 @@
 #include "audio/audio_engine.h"
 #include "audio/audio_file.h"
 #include "audio/buffer_source.h"
-#include "audio/loop_resample.h"
 #include "audio/pull_source.h"
+#include "audio/sound_shapes.h"
 #include "audio/stream_source.h"
 
 namespace orv {
@@ -63,17 +63,38 @@ std::unique_ptr<Sound> AudioEngine::load(std::filesystem::path const& path, Bus 
 
 void AudioEngine::preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes) {
   if (!ready) return;
+  // Decoded ahead by the loader: nothing is left to read.
+  if (prepared(folder)) return;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    auto const& entry = *it;
-    std::error_code fileError;
-    if (!entry.is_regular_file(fileError)) continue;
-    auto size = entry.file_size(fileError);
-    if (fileError || size > maxBytes) continue;
-    auto extension = entry.path().extension().string();
-    if (extension != ".ogg" && extension != ".flac" && extension != ".wav") continue;
-    keep(entry.path());
+    if (audio::preloadable(*it, maxBytes)) keep(it->path());
+  }
+}
+
+void AudioEngine::prepareFolder(audio::FolderRequest request) {
+  if (!ready || !loader) return;
+  loader->request(std::move(request));
+}
+
+bool AudioEngine::prepared(std::filesystem::path const& folder) {
+  if (!ready || !loader) return true;
+  // The loader hands every file of a folder over before it counts the
+  // folder finished: a take after the answer holds them all.
+  bool const done = loader->finished(folder);
+  takeReady();
+  return done;
+}
+
+void AudioEngine::takeReady() {
+  if (!loader) return;
+  for (auto& sound : loader->take()) {
+    if (sound.plain) {
+      keepers.emplace(sound.key, sound.plain);
+      resources->put(sound.key, sound.plain);
+    }
+    if (sound.mono) monoCache.emplace(sound.key, std::move(sound.mono));
+    if (sound.sides) sidesCache.emplace(sound.key + "|" + std::to_string(sound.centre), std::move(sound.sides));
   }
 }
 
@@ -117,9 +138,7 @@ std::vector<float> AudioEngine::decodeLoop(std::filesystem::path const& path, un
   if (channels == 0) return {};
   auto decoded = audio::decodeFile(path);
   if (!decoded) return {};
-  auto samples = audio::remix(decoded->samples, decoded->channels, channels);
-  if (decoded->rate == rate) return samples;
-  return audio::resampleLoop(samples, channels, decoded->rate, rate);
+  return audio::loopAt(*decoded, channels, rate);
 }
 
 std::unique_ptr<Sound> AudioEngine::loadSides(std::filesystem::path const& path, Bus bus,
@@ -134,12 +153,7 @@ std::unique_ptr<Sound> AudioEngine::loadSides(std::filesystem::path const& path,
   } else {
     auto samples = decodeLoop(path, 2);
     if (samples.empty()) return nullptr;
-    for (std::size_t f = 0; f + 1 < samples.size(); f += 2) {
-      float mid = (samples[f] + samples[f + 1]) / 2.0f;
-      float side = (samples[f] - samples[f + 1]) / 2.0f;
-      samples[f] = side + centre * mid;
-      samples[f + 1] = centre * mid - side;
-    }
+    audio::toSides(samples, centre);
     stereo = std::make_shared<std::vector<float> const>(std::move(samples));
     sidesCache.emplace(key, stereo);
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/audio_engine.h"
 #include "base/json.h"
+#include "base/paths.h"
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/game_registry.h"
@@ -27,6 +29,16 @@ std::function<void(Context&, MenuScreen*, long long)> openLocalGame(std::string 
     auto const& all = games();
     auto const game = std::find_if(all.begin(), all.end(), [&id](GameInfo const& g) { return g.id == id; });
     if (game != all.end()) ctx.push(makeGameScreen(*game, IGame::Mode::New, table));
+  };
+}
+
+std::function<bool(Context&)> folderSoundsReady(std::string folder) {
+  return [folder = std::move(folder)](Context& ctx) {
+    if (!ctx.audio) return true;
+    std::filesystem::path const path = paths::soundsDir() / folder;
+    // The limit of the games' own preloading: 3 MB.
+    ctx.audio->prepareFolder({.folder = path, .maxBytes = 3145728, .mono = true});
+    return ctx.audio->prepared(path);
   };
 }
 

@@ -31,6 +31,10 @@ struct LocalGame {
   std::function<void(Context&, MenuScreen* table, long long slot)> open;
   // How far a saved table has come (a hand, round or word number, 1 or more).
   std::function<long long(nlohmann::json const& entry)> progress;
+  // Starts making the game's sounds ready ahead and tells whether they
+  // are; the table asks when it opens, and a start waits ("Loading…") until
+  // they are. Empty for a game that starts at once.
+  std::function<bool(Context&)> ready;
   // The names at a saved table, the local player's first.
   std::function<std::vector<std::string>(Context&, nlohmann::json const& entry)> players;
 };
@@ -41,6 +45,9 @@ struct LocalGame {
 // that is no longer listed, starts a new game) and pushes the game's screen
 // with `table` as its parent. The storage is not written here.
 std::function<void(Context&, MenuScreen* table, long long slot)> openLocalGame(std::string id);
+// The `ready` of a game whose sounds are the small files of one folder of
+// the sounds ("Poker"): the folder decoded ahead, in every form it plays.
+std::function<bool(Context&)> folderSoundsReady(std::string folder);
 // The game's stored "options", an empty object when there are none.
 nlohmann::json localOptions(Context& ctx, std::string const& id);
 // What the game's options menu does with the edited options: stores them as

@@ -57,6 +57,8 @@ class LocalTableMenu : public MenuScreen {
   }
 
   void enter(Context& ctx, bool back) override {
+    // The game's sounds are decoded while the player is at the table.
+    if (game.ready) game.ready(ctx);
     if (back) {
       // The game leaves "lastSlot" when it saved the table, so a table just
       // saved continues as that saved table.
@@ -85,6 +87,14 @@ class LocalTableMenu : public MenuScreen {
       }
     }
     MenuScreen::input(ctx, in);
+  }
+
+  void update(Context& ctx, double seconds) override {
+    MenuScreen::update(ctx, seconds);
+    if (starting && game.ready(ctx)) {
+      starting = false;
+      game.open(ctx, this, slot);
+    }
   }
 
   void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.local_table_help")); }
@@ -121,12 +131,15 @@ class LocalTableMenu : public MenuScreen {
   }
 
   void startTable(Context& ctx) {
-    if (slot != 0) {
-      game.open(ctx, this, slot);
-    } else if (bots(ctx) < game.minBots) {
+    if (slot == 0 && bots(ctx) < game.minBots) {
       ctx.speech->sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
+    } else if (game.ready && !game.ready(ctx)) {
+      // The press answers at once; the game opens with the frame that
+      // finds its sounds ready.
+      starting = true;
+      ctx.speech->sayNow(ctx.lang->get("platform.table_loading"));
     } else {
-      game.open(ctx, this, 0);
+      game.open(ctx, this, slot);
     }
   }
 
@@ -165,6 +178,8 @@ class LocalTableMenu : public MenuScreen {
   LocalGame game;
   Screen* parent;
   long long slot;
+  // The start was pressed and waits for the game's sounds.
+  bool starting = false;
 };
 
 }  // namespace
@@ -175,6 +190,19 @@ std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* par
 
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent, long long slot) {
   return std::make_unique<LocalTableMenu>(ctx, std::move(game), parent, slot);
+}
+
+GameInfo localTableGame(std::string const& id, std::string const& category, std::function<std::unique_ptr<IGame>()> make,
+                        LocalGame (*local)()) {
+  GameInfo info;
+  info.id = id;
+  info.make = std::move(make);
+  info.online = true;
+  info.category = category;
+  info.table = [local](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, local(), parent); };
+  info.saved = [local](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, local(), parent); };
+  info.savedToDelete = [local](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, local(), parent); };
+  return info;
 }
 
 }  // namespace orv

@@ -75,6 +75,27 @@ TEST_F(LocalTableTest, PokerNeedsABotBeforeItStarts) {
   EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
 }
 
+TEST_F(LocalTableTest, AStartWaitsForTheGamesSoundsAndAnswersAtOnce) {
+  bool ready = false;
+  int asked = 0;
+  LocalGame game = blackjack();
+  game.ready = [&](Context&) {
+    ++asked;
+    return ready;
+  };
+  MenuScreen& table = openTable(std::move(game));
+  EXPECT_GE(asked, 1) << "the sounds are asked for as the table opens";
+  table.selected = 0;
+  EXPECT_EQ(answer(actions::Activate), "platform.table_loading");
+  table.update(ctx, 0.1);
+  EXPECT_TRUE(fake.opened.empty());
+  ready = true;
+  table.update(ctx, 0.1);
+  EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
+  table.update(ctx, 0.1);
+  EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
+}
+
 TEST_F(LocalTableTest, BotsNeededPerGame) {
   struct Case {
     LocalGame game;

@@ -17,6 +17,10 @@ TestHost::TestHost(TestHostOptions options) : options_(std::move(options)) {
                           std::filesystem::copy_options::recursive, ec);
   }
   for (auto const& [name, content] : options_.resourceFiles) writeFile(resources_.path() / name, content);
+  for (auto const& [name, target] : options_.resourceLinks) {
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(target, resources_.path() / name, ec);
+  }
   for (auto const& [name, content] : options_.dataFiles) writeFile(data_.path() / name, content);
 
   orv_host host = table();

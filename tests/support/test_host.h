@@ -64,6 +64,9 @@ struct TestHostOptions {
   std::map<std::string, std::string> dataFiles;
   // Copy the project's language files into the resource folder.
   bool projectLanguages = true;
+  // Folders linked into the resource folder before orv_create, by name
+  // (the built sounds, for runs that hear the real files).
+  std::map<std::string, std::filesystem::path> resourceLinks;
 };
 
 class TestHost {

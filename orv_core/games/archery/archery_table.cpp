@@ -9,6 +9,7 @@
 #include "frame/local_table.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
+#include "games/archery/crowd.h"
 #include "games/archery/local_host.h"
 #include "games/archery/match_screen.h"
 #include "games/archery/match_state.h"
@@ -63,6 +64,7 @@ LocalGame archeryLocalGame(std::string const& id) {
   game.minBots = 0;
   game.botsAllowed = true;
   game.open = [id](Context& ctx, MenuScreen* table, long long slot) { openMatch(ctx, id, table, slot); };
+  game.ready = [](Context& ctx) { return archerySoundsReady(ctx); };
   game.progress = [](nlohmann::json const& entry) -> long long {
     return archery::loadMatch(storedMatch(entry)).round + 1;
   };

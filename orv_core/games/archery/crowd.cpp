@@ -14,6 +14,7 @@ namespace orv {
 namespace {
 
 constexpr float kCentre = 0.35f;  // the crowd sits at the sides
+constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
 
 struct Cheer {
   float pan;
@@ -32,6 +33,16 @@ std::string archeryNumbered(std::string const& name, int n) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%02d", n);
   return name + digits;
+}
+
+bool archerySoundsReady(Context& ctx) {
+  if (!ctx.audio) return true;
+  std::filesystem::path const folder = paths::soundsDir() / "Archery";
+  audio::FolderRequest request{.folder = folder, .maxBytes = kPreloadLimit, .mono = true, .sides = {{"crowd", kCentre}}};
+  for (int n = 1; n <= 2; ++n) request.sides.emplace_back(archeryNumbered("crowd_ooh_", n), kCentre);
+  for (int n = 4; n <= 10; ++n) request.sides.emplace_back(archeryNumbered("applause_", n), kCentre);
+  ctx.audio->prepareFolder(std::move(request));
+  return ctx.audio->prepared(folder);
 }
 
 void archeryLoadStands(Context& ctx, std::unique_ptr<Sound>& first, std::unique_ptr<Sound>& second) {

@@ -22,6 +22,11 @@ std::filesystem::path archerySound(std::string const& name);
 // name followed by n as two digits: ("hit_", 3) -> "hit_03".
 std::string archeryNumbered(std::string const& name, int n);
 
+// Asks the sound loader for every sound of a match, in the forms the match
+// plays them, and tells whether they are all decoded; nothing of a match
+// decodes in a frame after that.
+bool archerySoundsReady(Context& ctx);
+
 // Loads the crowd loop into `first` (its centre lowered to 0.35, looping)
 // and empties `second`; a missing file leaves `first` empty.
 void archeryLoadStands(Context& ctx, std::unique_ptr<Sound>& first, std::unique_ptr<Sound>& second);

@@ -11,6 +11,8 @@
 #include "frame/display.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
+#include "frame/saved_games.h"
+#include "games/archery/archery_table.h"
 #include "games/archery/crowd.h"
 #include "net/fold_name.h"
 #include "speech/speech.h"
@@ -19,7 +21,6 @@ namespace orv {
 
 namespace {
 
-constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
 constexpr float kAimingCrowd = 0.15f;
 
 }  // namespace
@@ -32,7 +33,9 @@ ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<Arche
   std::string const level = this->host->gameId();
   if (archeryLevel(level) >= 0) gameId = level;
 
-  audio->preloadFolder(paths::soundsDir() / "Archery", kPreloadLimit);
+  // Decoded ahead: a local match opens once they are ready, an online one
+  // while the loader still works on them.
+  archerySoundsReady(ctx);
   for (int i = 0; i < 4; ++i) {
     drawSounds[i] = audio->load(archerySound(archeryNumbered("bow_draw_", i + 1)), Bus::Effects, false);
     cancelSounds[i] = audio->load(archerySound(archeryNumbered("bow_cancel_", i + 1)), Bus::Effects, false);
@@ -350,6 +353,16 @@ void ArcheryOnline::pushPause(Context& ctx) {
          host->quit();
          ctx.pop();
        }},
+  };
+  // While the list of saved matches is full, it is a step away, so that one
+  // can be deleted to make room for this match.
+  if (!online && savedListFull(ctx, host->gameId())) {
+    items.push_back({[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
+                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), ctx.screens.back().get()))
+                         ctx.push(std::move(list));
+                     }});
+  }
+  items.push_back(
       {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
        [this](Context& ctx) {
          // Marked before the menu goes, so that the screen beneath is not
@@ -358,8 +371,7 @@ void ArcheryOnline::pushPause(Context& ctx) {
          ctx.deadline.stop();
          host->leave();
          ctx.pop();
-       }},
-  };
+       }});
   ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0));
 }
 

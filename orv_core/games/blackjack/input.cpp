@@ -192,6 +192,7 @@ void BlackjackGame::resume(Context& ctx) {
   }
   turnName.clear();
   betsOpen = phase == Phase::Betting;
+  sayCutResult(ctx);
   if (phase == Phase::Betting) {
     speech.say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
     return;

@@ -48,6 +48,7 @@ LocalGame blackjackLocalGame() {
     return makeBlackjackOptions(ctx, localOptions(ctx, kId), 0, keepLocalOptions(kId));
   };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Blackjack");
   game.progress = progress;
   game.players = players;
   return game;
@@ -58,14 +59,7 @@ LocalGame blackjackLocalGame() {
 namespace orv {
 
 GameInfo blackjackGameInfo() {
-  GameInfo info;
-  info.id = "blackjack";
-  info.make = [] { return std::make_unique<BlackjackGame>(); };
-  info.online = true;
-  info.category = "casino";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, blackjackLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, blackjackLocalGame(), parent); };
-  return info;
+  return localTableGame("blackjack", "casino", [] { return std::make_unique<BlackjackGame>(); }, blackjackLocalGame);
 }
 
 }  // namespace orv

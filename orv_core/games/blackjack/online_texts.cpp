@@ -7,7 +7,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/menu_screen.h"
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 #include "games/blackjack/online_table.h"
 #include "net/online_client.h"
 #include "speech/speech.h"

@@ -92,7 +92,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
         break;
       }
       game.hint(rng);
-      flush(ctx);
+      flushMove(ctx);
       break;
     case keys::Word: speech.sayNow(length > 0 ? wordText(ctx) : lang.get("hangman.no_word")); break;
     case keys::ErrorsLeft: speech.sayNow(errorsLeftText(ctx)); break;
@@ -168,7 +168,7 @@ std::string HangmanTable::turnText(Context& ctx) const {
 
 void HangmanTable::askStop(Context& ctx) {
   asking = true;
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   auto dialog = makeConfirm(ctx, "hangman.ask_stop", [this, alive](Context& c) {
     if (!alive.expired()) answer(c, true);
   });
@@ -183,7 +183,7 @@ void HangmanTable::askStop(Context& ctx) {
 }
 
 void HangmanTable::askLetter(Context& ctx, std::string const& message) {
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.letter_field", "hangman.letter_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) letter(*c, text);
@@ -191,7 +191,7 @@ void HangmanTable::askLetter(Context& ctx, std::string const& message) {
 }
 
 void HangmanTable::askWord(Context& ctx, std::string const& message) {
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.word_field", "hangman.word_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) word(*c, text);
@@ -211,7 +211,7 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     return;
   }
   game.letter(text);
-  flush(ctx);
+  flushMove(ctx);
 }
 
 void HangmanTable::word(Context& ctx, std::string const& text) {
@@ -227,12 +227,12 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     return;
   }
   game.word(text);
-  flush(ctx);
+  flushMove(ctx);
 }
 
 void HangmanTable::askChoose(Context& ctx, std::string const& message) {
   if (!choosing()) return;
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.choose_field", "hangman.choose_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) choose(*c, text);

@@ -36,20 +36,14 @@ LocalGame hangmanLocalGame() {
     return makeHangmanOptions(ctx, localOptions(ctx, kId), false, keepLocalOptions(kId));
   };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Hangman");
   game.progress = progress;
   game.players = [](Context& ctx, nlohmann::json const&) { return std::vector<std::string>{localPlayerName(ctx)}; };
   return game;
 }
 
 GameInfo hangmanGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<HangmanTable>(false); };
-  info.online = true;
-  info.category = "puzzle";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, hangmanLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, hangmanLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "puzzle", [] { return std::make_unique<HangmanTable>(false); }, hangmanLocalGame);
 }
 
 }  // namespace orv

@@ -3,6 +3,8 @@
 // spoken history at each new word.
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -65,139 +67,257 @@ void HangmanTable::errorSounds(Context& ctx, bool withBad) {
   queueSound(ctx, "rope_" + std::to_string(randomIn(rng, 1, 6)));
 }
 
+// One event as the narration reads it, with what several handlers ask of
+// it: who acted and whether it was the player.
+struct HangmanEvent {
+  using Handler = void (HangmanEvent::*)();
+
+  HangmanTable& table;
+  Context& ctx;
+  nlohmann::json const& e;
+  Lang const& lang;
+  Speech& speech;
+  std::string player;
+  bool me;
+  bool other;  // another player at a server's table
+
+  std::string errorsLine() const {
+    return lang.format("hangman.errors_left", {Arg("n", number(e, "errors_left", 0))});
+  }
+  std::string attributed(std::string line) const {
+    return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
+  }
+  std::string letterName() const { return firstLetterName(ctx, jsonText(e, "letter")); }
+  void loseSound() const { queueSound(ctx, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
+
+  void gameStart();
+  void wordStart();
+  void good();
+  void bad();
+  void repeat();
+  void hint();
+  void hintRefused();
+  void guess();
+  void won();
+  void hanged();
+  void gameEnd();
+  void turn();
+  void turnPassed();
+  void choose();
+  void choosing();
+  void chosen();
+  void chosenRandom();
+  void yourWord();
+  void wordRefused();
+  void notALetter();
+  void progress();
+  void raceLost();
+  void timeUp();
+  void wordEnd();
+};
+
+namespace {
+
+std::unordered_map<std::string_view, HangmanEvent::Handler> const kHangmanHandlers{
+    {"game_start", &HangmanEvent::gameStart},
+    {"word_start", &HangmanEvent::wordStart},
+    {"good", &HangmanEvent::good},
+    {"bad", &HangmanEvent::bad},
+    {"repeat", &HangmanEvent::repeat},
+    {"hint", &HangmanEvent::hint},
+    {"hint_refused", &HangmanEvent::hintRefused},
+    {"guess", &HangmanEvent::guess},
+    {"won", &HangmanEvent::won},
+    {"hanged", &HangmanEvent::hanged},
+    {"game_end", &HangmanEvent::gameEnd},
+    {"turn", &HangmanEvent::turn},
+    {"turn_passed", &HangmanEvent::turnPassed},
+    {"choose", &HangmanEvent::choose},
+    {"choosing", &HangmanEvent::choosing},
+    {"chosen", &HangmanEvent::chosen},
+    {"chosen_random", &HangmanEvent::chosenRandom},
+    {"your_word", &HangmanEvent::yourWord},
+    {"word_refused", &HangmanEvent::wordRefused},
+    {"not_a_letter", &HangmanEvent::notALetter},
+    {"progress", &HangmanEvent::progress},
+    {"race_lost", &HangmanEvent::raceLost},
+    {"time_up", &HangmanEvent::timeUp},
+    {"word_end", &HangmanEvent::wordEnd},
+};
+
+}  // namespace
+
 void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
-  Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
-  std::string const t = jsonText(e, "t");
-  std::string const errorsLine = lang.format("hangman.errors_left", {Arg("n", number(e, "errors_left", 0))});
-  std::string const player = jsonText(e, "player");
+  auto const handler = kHangmanHandlers.find(jsonText(e, "t"));
+  if (handler == kHangmanHandlers.end()) return;
+  std::string player = jsonText(e, "player");
   bool const me = isMe(player);
   bool const other = online && !player.empty() && !me;
-  auto attributed = [&](std::string line) {
-    return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
-  };
-  auto letterName = [&] { return firstLetterName(ctx, jsonText(e, "letter")); };
-  auto loseSound = [&] { queueSound(ctx, "lose_" + std::to_string(randomIn(rng, 1, 3))); };
+  HangmanEvent heard{*this, ctx, e, *ctx.lang, *ctx.speech, std::move(player), me, other};
+  (heard.*handler->second)();
+}
 
-  if (t == "game_start") {
-    speech.say(lang.format("hangman.start", {Arg("words", number(e, "words", 1)), Arg("level", number(e, "level", 1)),
-                                             Arg("errors", number(e, "errors", 6))}));
-  } else if (t == "word_start") {
-    long long const n = number(e, "n", 1);
-    speech.history.part(lang.format("hangman.history_word", {Arg("n", n)}));
-    queueSound(ctx, "start");
-    cursor = 0;
-    std::string line = lang.format("hangman.word_start", {Arg("n", n), Arg("of", number(e, "of", 1)),
-                                                          Arg("length", number(e, "length", 0)),
-                                                          Arg("errors", number(e, "errors", 6))});
-    std::string const by = jsonText(e, "chooser");
-    if (!by.empty())
-      line += " " + (isMe(by) ? lang.get("hangman.you_chose") : lang.format("hangman.chosen_by", {Arg("name", by)}));
-    if (jsonMember(e, "seconds"))
-      line += " " + lang.format("hangman.seconds_for_word", {Arg("n", number(e, "seconds", 0))});
-    speech.say(line);
-  } else if (t == "good") {
-    queueSound(ctx, "good");
-    std::string const written = jsonText(e, "written");
-    std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
-    speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
-               errorsLine);
-  } else if (t == "bad") {
-    errorSounds(ctx, true);
-    speech.say(attributed(lang.format("hangman.bad", {Arg("letter", letterName())})) + " " + errorsLine);
-  } else if (t == "repeat") {
-    clock = clock % 2 + 1;
-    playNow(ctx, "clock_" + std::to_string(clock));
-  } else if (t == "hint") {
-    queueSound(ctx, "good");
-    errorSounds(ctx, false);
-    speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
-               " " + errorsLine);
-  } else if (t == "hint_refused") {
-    bool const nothing = game.board.hidden() == 0 || jsonFlag(e, "found", false);
-    speech.sayNow(lang.get(nothing ? "hangman.hint_nothing" : "hangman.hint_refused"));
-  } else if (t == "guess") {
-    if (jsonFlag(e, "right", false)) return;  // the "won" that follows speaks
-    errorSounds(ctx, true);
-    speech.say(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))})) + " " + errorsLine);
-  } else if (t == "won") {
-    queueSound(ctx, "win");
-    std::string const word = jsonText(e, "word");
-    Arg const points("points", number(e, "points", 0));
-    speech.say(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
-                     : lang.format("hangman.won", {Arg("word", word), points}));
-  } else if (t == "hanged") {
-    Context* const c = &ctx;
-    speech.then([c] { playNow(*c, "yell"); });
-    queueSound(ctx, "rope_" + std::to_string(randomIn(rng, 1, 6)));
-    loseSound();
-    queueSound(ctx, "crash");
-    speech.say(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
-  } else if (t == "game_end" && jsonMember(e, "standings")) {
+void HangmanEvent::gameStart() {
+  speech.say(lang.format("hangman.start", {Arg("words", number(e, "words", 1)), Arg("level", number(e, "level", 1)),
+                                           Arg("errors", number(e, "errors", 6))}));
+}
+
+void HangmanEvent::wordStart() {
+  long long const n = number(e, "n", 1);
+  speech.history.part(lang.format("hangman.history_word", {Arg("n", n)}));
+  queueSound(ctx, "start");
+  table.cursor = 0;
+  std::string line = lang.format("hangman.word_start", {Arg("n", n), Arg("of", number(e, "of", 1)),
+                                                        Arg("length", number(e, "length", 0)),
+                                                        Arg("errors", number(e, "errors", 6))});
+  std::string const by = jsonText(e, "chooser");
+  if (!by.empty())
+    line += " " + (table.isMe(by) ? lang.get("hangman.you_chose") : lang.format("hangman.chosen_by", {Arg("name", by)}));
+  if (jsonMember(e, "seconds"))
+    line += " " + lang.format("hangman.seconds_for_word", {Arg("n", number(e, "seconds", 0))});
+  speech.say(line);
+}
+
+void HangmanEvent::good() {
+  queueSound(ctx, "good");
+  std::string const written = jsonText(e, "written");
+  std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
+  speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
+             errorsLine());
+}
+
+void HangmanEvent::bad() {
+  table.errorSounds(ctx, true);
+  speech.say(attributed(lang.format("hangman.bad", {Arg("letter", letterName())})) + " " + errorsLine());
+}
+
+void HangmanEvent::repeat() {
+  table.clock = table.clock % 2 + 1;
+  playNow(ctx, "clock_" + std::to_string(table.clock));
+}
+
+void HangmanEvent::hint() {
+  queueSound(ctx, "good");
+  table.errorSounds(ctx, false);
+  speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
+             " " + errorsLine());
+}
+
+void HangmanEvent::hintRefused() {
+  bool const nothing = table.game.board.hidden() == 0 || jsonFlag(e, "found", false);
+  speech.sayNow(lang.get(nothing ? "hangman.hint_nothing" : "hangman.hint_refused"));
+}
+
+void HangmanEvent::guess() {
+  if (jsonFlag(e, "right", false)) return;  // the "won" that follows speaks
+  table.errorSounds(ctx, true);
+  speech.say(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))})) + " " + errorsLine());
+}
+
+void HangmanEvent::won() {
+  queueSound(ctx, "win");
+  std::string const word = jsonText(e, "word");
+  Arg const points("points", number(e, "points", 0));
+  speech.say(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
+                   : lang.format("hangman.won", {Arg("word", word), points}));
+}
+
+void HangmanEvent::hanged() {
+  Context* const c = &ctx;
+  speech.then([c] { playNow(*c, "yell"); });
+  queueSound(ctx, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
+  loseSound();
+  queueSound(ctx, "crash");
+  speech.say(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
+}
+
+// A server's game ends with the standings; a local one with the player's
+// figures and the high score.
+void HangmanEvent::gameEnd() {
+  if (auto const* standings = jsonMember(e, "standings")) {
     queueSound(ctx, "win");
     speech.say(lang.format("hangman.game_end_online", {Arg("words", number(e, "words", 0))}));
-    auto const* standings = jsonMember(e, "standings");
-    if (standings->is_array()) {
-      for (auto const& s : *standings)
-        speech.say(lang.format("hangman.standing_line", {Arg("name", jsonText(s, "name")),
-                                                         Arg("points", number(s, "points", 0)),
-                                                         Arg("won", number(s, "won", 0))}));
-    }
-  } else if (t == "game_end") {
-    long long const average = number(e, "average", 0);
-    speech.say(lang.format("hangman.game_end", {Arg("won", number(e, "won", 0)), Arg("words", number(e, "words", 0)),
-                                                Arg("points", number(e, "points", 0)), Arg("average", average)}));
-    // The scores on this computer are those of games played on it.
-    if (!online && ctx.storage) {
-      if (ctx.storage->submitScore("hangman", average)) speech.say(lang.get("common.new_high_score"));
-      ctx.storage->save();
-    }
-  } else if (t == "turn") {
-    speech.say(me ? lang.get("hangman.t_your_turn") : lang.format("hangman.t_turn", {Arg("name", player)}));
-  } else if (t == "turn_passed") {
-    if (jsonText(e, "why") == "absent")
-      speech.say(lang.format("hangman.turn_passed_absent", {Arg("name", player)}));
-    else
-      speech.say(me ? lang.get("hangman.turn_passed_time_you")
-                    : lang.format("hangman.turn_passed_time", {Arg("name", player)}));
-  } else if (t == "choose") {
-    queueSound(ctx, "start");
-    speech.say(lang.format("hangman.choose_your_word", {Arg("n", number(e, "seconds", 60))}));
-  } else if (t == "choosing") {
-    speech.say(lang.format("hangman.choosing", {Arg("name", player)}));
-  } else if (t == "chosen") {
-    if (!me) speech.say(lang.format("hangman.chosen", {Arg("name", player)}));
-  } else if (t == "chosen_random") {
-    speech.say(me ? lang.get("hangman.chosen_random_you") : lang.format("hangman.chosen_random", {Arg("name", player)}));
-  } else if (t == "your_word") {
-    speech.say(lang.format("hangman.your_word", {Arg("word", jsonText(e, "word"))}));
-  } else if (t == "word_refused") {
-    // The chooser is asked again, the reason before the form's title.
-    std::string const why = jsonText(e, "why");
-    askChoose(ctx, why == "unknown"  ? lang.format("hangman.word_refused_unknown", {Arg("word", jsonText(e, "word"))})
-                   : why == "length" ? lang.get("hangman.word_refused_length")
-                                     : lang.get("hangman.letters_only"));
-  } else if (t == "not_a_letter") {
-    speech.sayNow(lang.get("hangman.letters_only"));
-  } else if (t == "progress") {
-    speech.say(lang.format(jsonText(e, "result") == "won" ? "hangman.progress_won" : "hangman.progress_hanged",
-                           {Arg("name", player)}));
-  } else if (t == "race_lost") {
-    loseSound();
-    speech.say(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
-  } else if (t == "time_up") {
-    loseSound();
-    speech.say(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
-  } else if (t == "word_end") {
-    std::string list;
-    if (auto const* results = jsonMember(e, "results"); results && results->is_array()) {
-      for (auto const& r : *results) {
-        if (!list.empty()) list += "; ";
-        list += lang.format("hangman.points_line", {Arg("name", jsonText(r, "name")), Arg("n", number(r, "points", 0))});
-      }
-    }
-    speech.say(lang.format("hangman.word_points", {Arg("list", list)}));
+    if (!standings->is_array()) return;
+    for (auto const& s : *standings)
+      speech.say(lang.format("hangman.standing_line", {Arg("name", jsonText(s, "name")),
+                                                       Arg("points", number(s, "points", 0)),
+                                                       Arg("won", number(s, "won", 0))}));
+    return;
   }
+  long long const average = number(e, "average", 0);
+  speech.say(lang.format("hangman.game_end", {Arg("won", number(e, "won", 0)), Arg("words", number(e, "words", 0)),
+                                              Arg("points", number(e, "points", 0)), Arg("average", average)}));
+  // The scores on this computer are those of games played on it.
+  if (!table.online && ctx.storage) {
+    if (ctx.storage->submitScore("hangman", average)) speech.say(lang.get("common.new_high_score"));
+    ctx.storage->save();
+  }
+}
+
+void HangmanEvent::turn() {
+  speech.say(me ? lang.get("hangman.t_your_turn") : lang.format("hangman.t_turn", {Arg("name", player)}));
+}
+
+void HangmanEvent::turnPassed() {
+  if (jsonText(e, "why") == "absent") {
+    speech.say(lang.format("hangman.turn_passed_absent", {Arg("name", player)}));
+  } else {
+    speech.say(me ? lang.get("hangman.turn_passed_time_you")
+                  : lang.format("hangman.turn_passed_time", {Arg("name", player)}));
+  }
+}
+
+void HangmanEvent::choose() {
+  queueSound(ctx, "start");
+  speech.say(lang.format("hangman.choose_your_word", {Arg("n", number(e, "seconds", 60))}));
+}
+
+void HangmanEvent::choosing() { speech.say(lang.format("hangman.choosing", {Arg("name", player)})); }
+
+void HangmanEvent::chosen() {
+  if (!me) speech.say(lang.format("hangman.chosen", {Arg("name", player)}));
+}
+
+void HangmanEvent::chosenRandom() {
+  speech.say(me ? lang.get("hangman.chosen_random_you") : lang.format("hangman.chosen_random", {Arg("name", player)}));
+}
+
+void HangmanEvent::yourWord() { speech.say(lang.format("hangman.your_word", {Arg("word", jsonText(e, "word"))})); }
+
+// The chooser is asked again, the reason before the form's title.
+void HangmanEvent::wordRefused() {
+  std::string const why = jsonText(e, "why");
+  table.askChoose(ctx, why == "unknown"  ? lang.format("hangman.word_refused_unknown", {Arg("word", jsonText(e, "word"))})
+                       : why == "length" ? lang.get("hangman.word_refused_length")
+                                         : lang.get("hangman.letters_only"));
+}
+
+void HangmanEvent::notALetter() { speech.sayNow(lang.get("hangman.letters_only")); }
+
+void HangmanEvent::progress() {
+  speech.say(lang.format(jsonText(e, "result") == "won" ? "hangman.progress_won" : "hangman.progress_hanged",
+                         {Arg("name", player)}));
+}
+
+void HangmanEvent::raceLost() {
+  loseSound();
+  speech.say(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
+}
+
+void HangmanEvent::timeUp() {
+  loseSound();
+  speech.say(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
+}
+
+void HangmanEvent::wordEnd() {
+  std::string list;
+  if (auto const* results = jsonMember(e, "results"); results && results->is_array()) {
+    for (auto const& r : *results) {
+      if (!list.empty()) list += "; ";
+      list += lang.format("hangman.points_line", {Arg("name", jsonText(r, "name")), Arg("n", number(r, "points", 0))});
+    }
+  }
+  speech.say(lang.format("hangman.word_points", {Arg("list", list)}));
 }
 
 }  // namespace orv

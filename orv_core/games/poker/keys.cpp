@@ -18,8 +18,6 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "poker";
-
 // A yes-or-no question that keeps the table's frames running beneath it, so
 // that the thinking time runs out also while the question is open.
 class QuestionMenu : public MenuScreen {
@@ -199,7 +197,7 @@ void PokerTable::ask(Context& ctx, Question q) {
                         {Arg("n", static_cast<long long>(c.maxRaiseTo))});
   }
   Context* const host = &ctx;
-  std::weak_ptr<int> const table = alive;
+  std::weak_ptr<int> const table = lifeToken();
   auto reply = [this, table](bool yes) {
     return [this, table, yes](Context& ctx) {
       ctx.pop();
@@ -268,7 +266,7 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
       (notice.empty() ? "" : notice + " ") +
       lang.format(game.highest != 0 ? "poker.raise_title" : "poker.bet_title",
                   {Arg("min", static_cast<long long>(c.minRaiseTo)), Arg("max", static_cast<long long>(c.maxRaiseTo))});
-  std::weak_ptr<int> const table = alive;
+  std::weak_ptr<int> const table = lifeToken();
   ctx.showForm(title, {field}, [this, table, host = &ctx](bool ok, std::vector<FormField> fields) {
     if (table.expired() || !mayAct()) return;
     Context& ctx = *host;
@@ -297,15 +295,9 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
 }
 
 void PokerTable::stopGame(Context& ctx) {
-  // Taken out before the record is forgotten, so that the write that
-  // forgets it keeps no slot that is gone.
-  ctx.storage->game(kId).erase("lastSlot");
-  if (slot != 0) localForget(ctx, kId, slot);
-  slot = 0;
+  forgetRecord(ctx, slot);
   stopping = true;
-  clock = 0;
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("poker.stopped"));
   later(ctx, [this] { over = true; });
@@ -316,11 +308,7 @@ void PokerTable::pause(Context& ctx) {
   if (!online) {
     paused = true;
     ctx.speech->stop();
-    if (clock > 0) {
-      clockRunning = false;
-      clockHeld = true;
-      ctx.deadline.stop();
-    }
+    holdClock(ctx);
   }
   if (ambience) ambience->stop();
 }
@@ -346,6 +334,7 @@ void PokerTable::resume(Context& ctx) {
   prompted = false;
   thinking = -1;
   wait = 0.7;
+  sayCutResult(ctx);
 }
 
 void PokerTable::help(Context& ctx) {

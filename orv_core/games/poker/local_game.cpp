@@ -31,6 +31,7 @@ LocalGame pokerLocalGame() {
   game.botsAllowed = true;
   game.options = [](Context& ctx) { return makePokerOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Poker");
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "hand", 1) : 1LL);
@@ -51,14 +52,7 @@ LocalGame pokerLocalGame() {
 }
 
 GameInfo pokerGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<PokerTable>(false); };
-  info.online = true;
-  info.category = "casino";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, pokerLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, pokerLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "casino", [] { return std::make_unique<PokerTable>(false); }, pokerLocalGame);
 }
 
 }  // namespace orv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -13,7 +15,7 @@
 #include "base/text.h"
 #include "base/voice_library.h"
 #include "frame/context.h"
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 #include "games/cards/card.h"
 #include "games/poker/hand_names.h"
 #include "games/poker/table.h"
@@ -144,267 +146,366 @@ void PokerTable::loadSounds(Context& ctx) {
   }
 }
 
-void PokerTable::say(Context& ctx, nlohmann::json const& event) {
-  Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
-  std::string const t = jsonText(event, "t");
-  std::string const name = jsonText(event, "player");
-  int const seat = seatOf(name);
-  bool const own = you >= 0 && seat == you;
-  auto n = [&](char const* key) { return Arg("n", static_cast<long long>(number(event, key))); };
-  auto at = [&](char const* sound, int where) { speech.sound(soundFile(sound), pan(where), 1.0f, 1.5f, Bus::Effects); };
-  auto plain = [&](std::filesystem::path const& file) { speech.sound(file, std::nullopt, 1.0f, 1.0f, Bus::Effects); };
+// One event as the narration reads it, with what every handler asks of it:
+// who acted, whether it was the player, and the sounds placed at a seat.
+struct PokerEvent {
+  using Handler = void (PokerEvent::*)();
 
-  if (t == "poker_start") {
-    dealer.sometimes(ctx, 2, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions"});
-    auto const* players = jsonMember(event, "players");
-    long long const count = players && players->is_array() ? static_cast<long long>(players->size()) : 0;
-    speech.say(
-        lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
-    Arg const small("small", static_cast<long long>(number(event, "small")));
-    Arg const big("big", static_cast<long long>(number(event, "big")));
-    if (number(event, "blind_minutes") == 0) {
-      speech.say(lang.format("poker.blinds_fixed", {small, big}));
-    } else {
-      speech.say(lang.format("poker.blinds_timed", {small, big, n("blind_minutes")}));
-    }
-  } else if (t == "blinds_up") {
-    plain(soundFile("chips_many"));
-    dealer.say(ctx, {"poker_blind_raise"});
-    speech.say(lang.format("poker.blinds_up", {Arg("small", static_cast<long long>(number(event, "small"))),
-                                               Arg("big", static_cast<long long>(number(event, "big")))}));
-  } else if (t == "hand") {
-    speech.history.part(lang.format("poker.history_hand", {n("hand")}));
-    raisesSaid = 0;
-    showdownSaid = wonPot = false;
-    plain(variant("shuffle", 3));
-    lastPot = 0;
-    std::string const button = jsonText(event, "button");
-    int const buttonSeat = seatOf(button);
-    if (you >= 0 && buttonSeat == you) {
-      speech.say(lang.format("poker.hand_you", {n("hand")}));
-    } else {
-      speech.say(lang.format("poker.hand", {n("hand"), Arg("name", button)}));
-    }
-  } else if (t == "blind") {
-    std::int64_t const amount = number(event, "amount");
-    chips(ctx, amount, false, seat);
-    bool const small = jsonText(event, "kind") == "small";
-    dealer.say(ctx, {small ? "poker_small_blind" : "poker_big_blind"});
-    std::string text =
-        own ? lang.format(small ? "poker.you_blind_small" : "poker.you_blind_big", {n("amount")})
-            : lang.format(small ? "poker.blind_small" : "poker.blind_big", {Arg("name", name), n("amount")});
-    if (jsonFlag(event, "allin", false))
-      text += " " + (own ? lang.get("poker.you_now_allin") : lang.format("poker.now_allin", {Arg("name", name)}));
-    speech.say(text);
-  } else if (t == "hole") {
-    if (!own) return;
-    auto const hole = readCards(event, "cards");
-    if (hole.size() == 2) {
-      int const a = poker::high(static_cast<int>(hole[0].rank)), b = poker::high(static_cast<int>(hole[1].rank));
-      if (a == 14 && b == 14) {
-        dealer.sometimes(ctx, 2, {"poker_pocket_rockets"});
-      } else if (a == 13 && b == 13) {
-        dealer.sometimes(ctx, 2, {"poker_cowboys"});
-      } else if (a == 12 && b == 12) {
-        dealer.sometimes(ctx, 2, {"poker_ladies"});
-      } else if (std::min(a, b) == 13 && std::max(a, b) == 14) {
-        dealer.sometimes(ctx, 2, {"poker_big_slick"});
-      }
-    }
-    for (int i = 0; i < 2; ++i) {
-      plain(variant("deal", 19));
-      speech.pause(0.15);
-    }
-    speech.say(lang.format("poker.your_cards", {Arg("cards", cards(ctx, hole))}));
-  } else if (t == "turn") {
-    if (own) {
-      prompted = false;
-    } else if (online && seat != -1) {
-      speech.say(lang.format("poker.t_turn", {Arg("name", name)}));
-    }
-    later(ctx, [this, name] { turnName = name; });
-  } else if (t == "action") {
-    std::string const act = jsonText(event, "act");
-    std::int64_t const amount = number(event, "amount");
-    bool const allIn = jsonFlag(event, "allin", false);
-    if (act == "fold") {
-      at("fold", seat);
-    } else if (act == "check") {
-      at("check", seat);
-    } else {
-      chips(ctx, amount, allIn, seat);
-    }
-    std::string const word = allIn && act != "fold" && act != "check" ? "allin" : act;
-    if (word == "allin") {
-      dealer.say(ctx, {"poker_all_in"});
-    } else if (act == "raise") {
-      dealer.say(ctx, {raisesSaid > 0 ? "poker_re_raise" : "poker_raise"});
-    } else if (own && act == "call" && !voices::Library::shared().takes("Verlo", lang.code, "poker_you_call").empty()) {
-      dealer.say(ctx, {"poker_you_call"});
-    } else {
-      std::string const key = "poker_" + act;
-      dealer.say(ctx, {key});
-    }
-    if (act == "raise" || (act == "bet" && raisesSaid == 0) || (word == "allin" && act != "call")) ++raisesSaid;
-    if (own && act == "call" && game.street == 3) dealer.sometimes(ctx, 3, {"poker_keep_them_honest"});
-    if (own) {
-      speech.say(lang.format("poker.you_" + word, {n("amount")}));
-    } else {
-      speech.say(lang.format("poker.act_" + word, {Arg("name", name), n("amount")}));
-    }
-  } else if (t == "street") {
-    std::string const street = jsonText(event, "street");
-    auto const turned = readCards(event, "cards");
-    raisesSaid = 0;
-    std::string const key = "poker_" + street;
-    dealer.say(ctx, {key});
-    if (street == "flop") dealer.sometimes(ctx, 4, {"poker_community_cards"});
-    std::int64_t const total = game.pot();
-    if (total > lastPot) plain(variant("pot", 2));
-    lastPot = total;
-    for (std::size_t i = 0; i < turned.size(); ++i) {
-      speech.sound(soundFile("flip"), 0.0f, 1.0f, 1.2f, Bus::Effects);
-      speech.pause(0.15);
-    }
-    speech.say(lang.format("poker.street_" + street, {Arg("cards", cards(ctx, turned))}));
-  } else if (t == "reveal") {
-    plain(soundFile("flip"));
-    dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
-    showdownSaid = true;
-    speech.say(lang.get("poker.reveal"));
-    if (auto const* hands = jsonMember(event, "hands"); hands && hands->is_array()) {
-      for (auto const& entry : *hands) {
-        int const who_ = seatOf(jsonText(entry, "player"));
-        speech.say(sentenceStart(lang.format(
-            "poker.reveal_hand", {Arg("name", who(ctx, who_)), Arg("cards", cards(ctx, readCards(entry, "cards")))})));
-      }
-    }
-  } else if (t == "show") {
-    auto const shown = readCards(event, "cards");
-    auto const all = joined(shown, game.board);
-    std::optional<poker::Strength> strength;
-    std::string description;
-    if (all.size() >= 5) {
-      strength = poker::evaluate(all);
-      description = poker::describe(lang, *strength, nullptr);
-    }
-    if (!showdownSaid) {
-      dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
-      showdownSaid = true;
-    }
-    at("flip", seat);
-    if (strength) handWord(ctx, *strength);
-    if (own) {
-      speech.say(lang.format("poker.you_show", {Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
-    } else {
-      speech.say(
-          lang.format("poker.show", {Arg("name", name), Arg("cards", cards(ctx, shown)), Arg("hand", description)}));
-    }
-  } else if (t == "muck") {
-    speech.say(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
-  } else if (t == "pot") {
-    std::vector<std::string> names;
-    if (auto const* list = jsonMember(event, "winners"); list && list->is_array())
-      for (auto const& w : *list) names.push_back(w.is_string() ? w.get<std::string>() : std::string());
-    if (names.empty()) return;
-    std::vector<int> winners;
-    for (auto const& w : names) winners.push_back(seatOf(w));
-    std::int64_t const amount = number(event, "amount");
-    bool const mine = you >= 0 && std::find(winners.begin(), winners.end(), you) != winners.end();
-    // A winner without a seat is named as the event names him.
-    auto winnerName = [&](std::size_t i) { return winners[i] >= 0 ? who(ctx, winners[i]) : names[i]; };
-    if (jsonFlag(event, "returned", false)) {
-      if (you >= 0 && winners[0] == you) {
-        speech.say(lang.format("poker.you_returned", {n("amount")}));
-      } else {
-        speech.say(lang.format("poker.returned", {Arg("name", names[0]), n("amount")}));
-      }
-      return;
-    }
-    std::int64_t const index = number(event, "index");
-    // A hand with one pot says "the pot"; the main pot is named as such
-    // only when a side pot follows.
-    bool const sidePots = index != 0 || sidePotQueued || sidePotAhead(game.events);
-    std::string const potName = index != 0 ? lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))})
-                                : sidePots ? lang.get("poker.pot_main")
-                                           : lang.get("poker.pot_only");
-    if (index != 0) {
-      dealer.say(ctx, {"poker_side_pot"});
-    } else if (sidePots) {
-      dealer.say(ctx, {"poker_main_pot"});
-    }
-    if (winners.size() == 1 && mine) {
-      dealer.say(ctx, {"poker_you_win_the_pot"});
-    } else if (winners.size() >= 2) {
-      dealer.say(ctx, {"poker_split", "poker_tie"});
-    }
-    int const first = winners[0];
-    if (index == 0 && game.board.size() == 5 && first >= 0 && first < static_cast<int>(game.seats.size())) {
-      std::uint32_t const category =
-          poker::evaluate(joined(game.seats[static_cast<std::size_t>(first)].hole, game.board)).category;
-      if (!mine) {
-        poker::Seat const& me = self();
-        if (me.in_hand && !me.folded && me.hole.size() == 2 &&
-            poker::evaluate(joined(me.hole, game.board)).category >= 2) {
-          dealer.say(ctx, {"poker_bad_beat"});
-        } else if (category == 0) {
-          dealer.sometimes(ctx, 2, {"poker_bluff"});
-        }
-      } else if (category >= 7) {
-        dealer.say(ctx, {"poker_nuts", "poker_monster"});
-      } else if (category == 6) {
-        dealer.say(ctx, {"poker_monster", "poker_big_hand"});
-      } else if (category >= 4) {
-        dealer.sometimes(ctx, 2, {"poker_big_hand", "poker_nice_hand"});
-      } else {
-        dealer.sometimes(ctx, 3, {"poker_nice_hand", "poker_good_hand"});
-      }
-    }
-    if (mine) wonPot = true;
-    at(amount > 10 * game.big ? "rake_large" : "rake_small", first);
-    if (winners.size() == 1) {
-      if (mine) {
-        speech.say(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
-      } else {
-        speech.say(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
-      }
-    } else {
-      std::string list;
-      for (std::size_t i = 0; i < winners.size(); ++i) {
-        if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
-        list += winnerName(i);
-      }
-      speech.say(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
-    }
-  } else if (t == "win") {
-    std::int64_t const amount = number(event, "amount");
-    if (own) {
-      dealer.sometimes(ctx, 2, {"poker_you_win_the_pot"});
-      wonPot = true;
-    }
-    at(amount > 10 * game.big ? "rake_large" : "rake_small", seat);
-    speech.say(own ? lang.format("poker.you_win", {n("amount")})
-                   : lang.format("poker.win", {Arg("name", name), n("amount")}));
-  } else if (t == "out") {
-    Arg const place("place", static_cast<long long>(number(event, "place")));
-    if (own) {
-      stopping = true;
-      speech.say(lang.format("poker.you_out", {place}));
-    } else {
-      speech.say(lang.format("poker.out", {Arg("name", name), place}));
-    }
-  } else if (t == "hand_end") {
-    if (wonPot) {
-      if (++winStreak == 3) dealer.say(ctx, {"poker_you're_solid"});
-    } else {
-      winStreak = 0;
-    }
-  } else if (t == "winner") {
-    stopping = true;
-    plain(soundFile("chips_many"));
-    speech.say(own ? lang.get("poker.you_winner") : lang.format("poker.winner", {Arg("name", name)}));
+  PokerTable& table;
+  Context& ctx;
+  nlohmann::json const& event;
+  Lang const& lang;
+  Speech& speech;
+  cards::DealerVoice& dealer;
+  std::string name;
+  int seat;
+  bool own;
+
+  Arg n(char const* key) const { return Arg("n", static_cast<long long>(number(event, key))); }
+  void at(char const* sound, int where) const {
+    speech.sound(soundFile(sound), table.pan(where), 1.0f, 1.5f, Bus::Effects);
   }
+  void plain(std::filesystem::path const& file) const {
+    speech.sound(file, std::nullopt, 1.0f, 1.0f, Bus::Effects);
+  }
+
+  void start();
+  void blindsUp();
+  void hand();
+  void blind();
+  void hole();
+  void turn();
+  void action();
+  void street();
+  void reveal();
+  void show();
+  void muck();
+  void pot();
+  void win();
+  void out();
+  void handEnd();
+  void winner();
+
+  // Parts of a pot's narration.
+  void returned(std::vector<std::string> const& names, std::vector<int> const& winners);
+  void potRemark(std::int64_t index, bool sidePots, std::vector<int> const& winners, bool mine);
+  void potWinners(std::string const& potName, std::vector<std::string> const& names,
+                  std::vector<int> const& winners, bool mine);
+};
+
+namespace {
+
+std::unordered_map<std::string_view, PokerEvent::Handler> const kPokerHandlers{
+    {"poker_start", &PokerEvent::start}, {"blinds_up", &PokerEvent::blindsUp}, {"hand", &PokerEvent::hand},
+    {"blind", &PokerEvent::blind},       {"hole", &PokerEvent::hole},          {"turn", &PokerEvent::turn},
+    {"action", &PokerEvent::action},     {"street", &PokerEvent::street},      {"reveal", &PokerEvent::reveal},
+    {"show", &PokerEvent::show},         {"muck", &PokerEvent::muck},          {"pot", &PokerEvent::pot},
+    {"win", &PokerEvent::win},           {"out", &PokerEvent::out},            {"hand_end", &PokerEvent::handEnd},
+    {"winner", &PokerEvent::winner},
+};
+
+}  // namespace
+
+void PokerTable::say(Context& ctx, nlohmann::json const& event) {
+  auto const handler = kPokerHandlers.find(jsonText(event, "t"));
+  if (handler == kPokerHandlers.end()) return;
+  std::string name = jsonText(event, "player");
+  int const seat = seatOf(name);
+  PokerEvent heard{*this, ctx, event, *ctx.lang, *ctx.speech, dealer, std::move(name), seat, you >= 0 && seat == you};
+  (heard.*handler->second)();
+}
+
+void PokerEvent::start() {
+  dealer.sometimes(ctx, 2, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions"});
+  auto const* players = jsonMember(event, "players");
+  long long const count = players && players->is_array() ? static_cast<long long>(players->size()) : 0;
+  speech.say(lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
+  Arg const small("small", static_cast<long long>(number(event, "small")));
+  Arg const big("big", static_cast<long long>(number(event, "big")));
+  if (number(event, "blind_minutes") == 0) {
+    speech.say(lang.format("poker.blinds_fixed", {small, big}));
+  } else {
+    speech.say(lang.format("poker.blinds_timed", {small, big, n("blind_minutes")}));
+  }
+}
+
+void PokerEvent::blindsUp() {
+  plain(soundFile("chips_many"));
+  dealer.say(ctx, {"poker_blind_raise"});
+  speech.say(lang.format("poker.blinds_up", {Arg("small", static_cast<long long>(number(event, "small"))),
+                                             Arg("big", static_cast<long long>(number(event, "big")))}));
+}
+
+void PokerEvent::hand() {
+  speech.history.part(lang.format("poker.history_hand", {n("hand")}));
+  table.raisesSaid = 0;
+  table.showdownSaid = table.wonPot = false;
+  plain(table.variant("shuffle", 3));
+  table.lastPot = 0;
+  std::string const button = jsonText(event, "button");
+  int const buttonSeat = table.seatOf(button);
+  if (table.you >= 0 && buttonSeat == table.you) {
+    speech.say(lang.format("poker.hand_you", {n("hand")}));
+  } else {
+    speech.say(lang.format("poker.hand", {n("hand"), Arg("name", button)}));
+  }
+}
+
+void PokerEvent::blind() {
+  std::int64_t const amount = number(event, "amount");
+  table.chips(ctx, amount, false, seat);
+  bool const small = jsonText(event, "kind") == "small";
+  dealer.say(ctx, {small ? "poker_small_blind" : "poker_big_blind"});
+  std::string text = own ? lang.format(small ? "poker.you_blind_small" : "poker.you_blind_big", {n("amount")})
+                         : lang.format(small ? "poker.blind_small" : "poker.blind_big", {Arg("name", name), n("amount")});
+  if (jsonFlag(event, "allin", false))
+    text += " " + (own ? lang.get("poker.you_now_allin") : lang.format("poker.now_allin", {Arg("name", name)}));
+  speech.say(text);
+}
+
+void PokerEvent::hole() {
+  if (!own) return;
+  auto const hole = readCards(event, "cards");
+  if (hole.size() == 2) {
+    int const a = poker::high(static_cast<int>(hole[0].rank)), b = poker::high(static_cast<int>(hole[1].rank));
+    if (a == 14 && b == 14) {
+      dealer.sometimes(ctx, 2, {"poker_pocket_rockets"});
+    } else if (a == 13 && b == 13) {
+      dealer.sometimes(ctx, 2, {"poker_cowboys"});
+    } else if (a == 12 && b == 12) {
+      dealer.sometimes(ctx, 2, {"poker_ladies"});
+    } else if (std::min(a, b) == 13 && std::max(a, b) == 14) {
+      dealer.sometimes(ctx, 2, {"poker_big_slick"});
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    plain(table.variant("deal", 19));
+    speech.pause(0.15);
+  }
+  speech.say(lang.format("poker.your_cards", {Arg("cards", table.cards(ctx, hole))}));
+}
+
+void PokerEvent::turn() {
+  if (own) {
+    table.prompted = false;
+  } else if (table.online && seat != -1) {
+    speech.say(lang.format("poker.t_turn", {Arg("name", name)}));
+  }
+  PokerTable* const t = &table;
+  table.later(ctx, [t, who = name] { t->turnName = who; });
+}
+
+void PokerEvent::action() {
+  std::string const act = jsonText(event, "act");
+  std::int64_t const amount = number(event, "amount");
+  bool const allIn = jsonFlag(event, "allin", false);
+  if (act == "fold") {
+    at("fold", seat);
+  } else if (act == "check") {
+    at("check", seat);
+  } else {
+    table.chips(ctx, amount, allIn, seat);
+  }
+  std::string const word = allIn && act != "fold" && act != "check" ? "allin" : act;
+  if (word == "allin") {
+    dealer.say(ctx, {"poker_all_in"});
+  } else if (act == "raise") {
+    dealer.say(ctx, {table.raisesSaid > 0 ? "poker_re_raise" : "poker_raise"});
+  } else if (own && act == "call" && !voices::Library::shared().takes("Verlo", lang.code, "poker_you_call").empty()) {
+    dealer.say(ctx, {"poker_you_call"});
+  } else {
+    std::string const key = "poker_" + act;
+    dealer.say(ctx, {key});
+  }
+  if (act == "raise" || (act == "bet" && table.raisesSaid == 0) || (word == "allin" && act != "call"))
+    ++table.raisesSaid;
+  if (own && act == "call" && table.game.street == 3) dealer.sometimes(ctx, 3, {"poker_keep_them_honest"});
+  if (own) {
+    speech.say(lang.format("poker.you_" + word, {n("amount")}));
+  } else {
+    speech.say(lang.format("poker.act_" + word, {Arg("name", name), n("amount")}));
+  }
+}
+
+void PokerEvent::street() {
+  std::string const street = jsonText(event, "street");
+  auto const turned = readCards(event, "cards");
+  table.raisesSaid = 0;
+  std::string const key = "poker_" + street;
+  dealer.say(ctx, {key});
+  if (street == "flop") dealer.sometimes(ctx, 4, {"poker_community_cards"});
+  std::int64_t const total = table.game.pot();
+  if (total > table.lastPot) plain(table.variant("pot", 2));
+  table.lastPot = total;
+  for (std::size_t i = 0; i < turned.size(); ++i) {
+    speech.sound(soundFile("flip"), 0.0f, 1.0f, 1.2f, Bus::Effects);
+    speech.pause(0.15);
+  }
+  speech.say(lang.format("poker.street_" + street, {Arg("cards", table.cards(ctx, turned))}));
+}
+
+void PokerEvent::reveal() {
+  plain(soundFile("flip"));
+  dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
+  table.showdownSaid = true;
+  speech.say(lang.get("poker.reveal"));
+  auto const* hands = jsonMember(event, "hands");
+  if (!hands || !hands->is_array()) return;
+  for (auto const& entry : *hands) {
+    int const shower = table.seatOf(jsonText(entry, "player"));
+    speech.say(sentenceStart(lang.format("poker.reveal_hand", {Arg("name", table.who(ctx, shower)),
+                                                               Arg("cards", table.cards(ctx, readCards(entry, "cards")))})));
+  }
+}
+
+void PokerEvent::show() {
+  auto const shown = readCards(event, "cards");
+  auto const all = joined(shown, table.game.board);
+  std::optional<poker::Strength> strength;
+  std::string description;
+  if (all.size() >= 5) {
+    strength = poker::evaluate(all);
+    description = poker::describe(lang, *strength, nullptr);
+  }
+  if (!table.showdownSaid) {
+    dealer.say(ctx, {"poker_showdown", "poker_lay_down_your_hand"});
+    table.showdownSaid = true;
+  }
+  at("flip", seat);
+  if (strength) table.handWord(ctx, *strength);
+  if (own) {
+    speech.say(lang.format("poker.you_show", {Arg("cards", table.cards(ctx, shown)), Arg("hand", description)}));
+  } else {
+    speech.say(lang.format("poker.show",
+                           {Arg("name", name), Arg("cards", table.cards(ctx, shown)), Arg("hand", description)}));
+  }
+}
+
+void PokerEvent::muck() {
+  speech.say(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
+}
+
+void PokerEvent::pot() {
+  std::vector<std::string> names;
+  if (auto const* list = jsonMember(event, "winners"); list && list->is_array())
+    for (auto const& w : *list) names.push_back(w.is_string() ? w.get<std::string>() : std::string());
+  if (names.empty()) return;
+  std::vector<int> winners;
+  for (auto const& w : names) winners.push_back(table.seatOf(w));
+  if (jsonFlag(event, "returned", false)) {
+    returned(names, winners);
+    return;
+  }
+  std::int64_t const amount = number(event, "amount");
+  bool const mine = table.you >= 0 && std::find(winners.begin(), winners.end(), table.you) != winners.end();
+  std::int64_t const index = number(event, "index");
+  // A hand with one pot says "the pot"; the main pot is named as such
+  // only when a side pot follows.
+  bool const sidePots = index != 0 || table.sidePotQueued || sidePotAhead(table.game.events);
+  std::string const potName = index != 0 ? lang.format("poker.pot_side", {Arg("n", static_cast<long long>(index))})
+                              : sidePots ? lang.get("poker.pot_main")
+                                         : lang.get("poker.pot_only");
+  potRemark(index, sidePots, winners, mine);
+  if (mine) table.wonPot = true;
+  at(amount > 10 * table.game.big ? "rake_large" : "rake_small", winners[0]);
+  potWinners(potName, names, winners, mine);
+}
+
+// Chips given back to the one player who bet them.
+void PokerEvent::returned(std::vector<std::string> const& names, std::vector<int> const& winners) {
+  if (table.you >= 0 && winners[0] == table.you) {
+    speech.say(lang.format("poker.you_returned", {n("amount")}));
+  } else {
+    speech.say(lang.format("poker.returned", {Arg("name", names[0]), n("amount")}));
+  }
+}
+
+// The dealer names the pot, a split, and the hand that took it.
+void PokerEvent::potRemark(std::int64_t index, bool sidePots, std::vector<int> const& winners, bool mine) {
+  if (index != 0) {
+    dealer.say(ctx, {"poker_side_pot"});
+  } else if (sidePots) {
+    dealer.say(ctx, {"poker_main_pot"});
+  }
+  if (winners.size() == 1 && mine) {
+    dealer.say(ctx, {"poker_you_win_the_pot"});
+  } else if (winners.size() >= 2) {
+    dealer.say(ctx, {"poker_split", "poker_tie"});
+  }
+  int const first = winners[0];
+  poker::Game const& game = table.game;
+  if (index != 0 || game.board.size() != 5 || first < 0 || first >= static_cast<int>(game.seats.size())) return;
+  std::uint32_t const category =
+      poker::evaluate(joined(game.seats[static_cast<std::size_t>(first)].hole, game.board)).category;
+  if (!mine) {
+    poker::Seat const& me = table.self();
+    if (me.in_hand && !me.folded && me.hole.size() == 2 && poker::evaluate(joined(me.hole, game.board)).category >= 2) {
+      dealer.say(ctx, {"poker_bad_beat"});
+    } else if (category == 0) {
+      dealer.sometimes(ctx, 2, {"poker_bluff"});
+    }
+  } else if (category >= 7) {
+    dealer.say(ctx, {"poker_nuts", "poker_monster"});
+  } else if (category == 6) {
+    dealer.say(ctx, {"poker_monster", "poker_big_hand"});
+  } else if (category >= 4) {
+    dealer.sometimes(ctx, 2, {"poker_big_hand", "poker_nice_hand"});
+  } else {
+    dealer.sometimes(ctx, 3, {"poker_nice_hand", "poker_good_hand"});
+  }
+}
+
+void PokerEvent::potWinners(std::string const& potName, std::vector<std::string> const& names,
+                            std::vector<int> const& winners, bool mine) {
+  if (winners.size() == 1) {
+    if (mine) {
+      speech.say(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
+    } else {
+      speech.say(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
+    }
+    return;
+  }
+  // A winner without a seat is named as the event names him.
+  std::string list;
+  for (std::size_t i = 0; i < winners.size(); ++i) {
+    if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
+    list += winners[i] >= 0 ? table.who(ctx, winners[i]) : names[i];
+  }
+  speech.say(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
+}
+
+void PokerEvent::win() {
+  std::int64_t const amount = number(event, "amount");
+  if (own) {
+    dealer.sometimes(ctx, 2, {"poker_you_win_the_pot"});
+    table.wonPot = true;
+  }
+  at(amount > 10 * table.game.big ? "rake_large" : "rake_small", seat);
+  speech.say(own ? lang.format("poker.you_win", {n("amount")}) : lang.format("poker.win", {Arg("name", name), n("amount")}));
+}
+
+void PokerEvent::out() {
+  Arg const place("place", static_cast<long long>(number(event, "place")));
+  if (own) {
+    table.stopping = true;
+    speech.say(lang.format("poker.you_out", {place}));
+  } else {
+    speech.say(lang.format("poker.out", {Arg("name", name), place}));
+  }
+}
+
+void PokerEvent::handEnd() {
+  if (table.wonPot) {
+    if (++table.winStreak == 3) dealer.say(ctx, {"poker_you're_solid"});
+  } else {
+    table.winStreak = 0;
+  }
+}
+
+void PokerEvent::winner() {
+  table.stopping = true;
+  plain(soundFile("chips_many"));
+  speech.say(own ? lang.get("poker.you_winner") : lang.format("poker.winner", {Arg("name", name)}));
 }
 
 }  // namespace orv

@@ -69,19 +69,10 @@ bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
 
 void PokerTable::onlineUpdate(Context& ctx, double seconds) {
   if (over) return;
-  net::OnlineClient* const client = ctx.online;
-  if (!client || client->status != net::Status::Connected) {
+  if (!drainGameMessages(
+          ctx, [this] { return !over; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
     over = true;
     return;
-  }
-  net::GameEvent event;
-  while (!over && client->nextGameEvent(event)) {
-    nlohmann::json const message = parseJson(event.raw);
-    if (!message.is_object()) {
-      log::write("poker: " + event.type + " dropped: the text is no JSON object");
-      continue;
-    }
-    receive(ctx, message);
   }
   clockStart.update();
   if (!serverPaused && game.street != 5) game.played += seconds;
@@ -122,7 +113,7 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     sent = false;
     viewed = true;
     if (before) return;
-    dealer.welcome(ctx, game.hand != 0 ? blackjack::Arrival::Join : blackjack::Arrival::NewGame);
+    dealer.welcome(ctx, game.hand != 0 ? cards::Arrival::Join : cards::Arrival::NewGame);
     if (game.hand >= 1)
       speech.say(lang.format("poker.joined", {Arg("n", game.hand), Arg("players", game.playersLeft())}));
     if (you < 0) {

@@ -31,6 +31,7 @@ LocalGame presidentLocalGame() {
   game.botsAllowed = true;
   game.options = [](Context& ctx) { return makePresidentOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
   game.open = openLocalGame(kId);
+  game.ready = folderSoundsReady("Poker");
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "round", 1) : 1LL);
@@ -48,14 +49,7 @@ LocalGame presidentLocalGame() {
 }
 
 GameInfo presidentGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<PresidentTable>(false); };
-  info.online = true;
-  info.category = "cards";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, presidentLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, presidentLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "cards", [] { return std::make_unique<PresidentTable>(false); }, presidentLocalGame);
 }
 
 }  // namespace orv

@@ -1,4 +1,4 @@
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 
 #include <gtest/gtest.h>
 

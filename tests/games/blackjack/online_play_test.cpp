@@ -11,7 +11,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/input.h"
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 #include "games/blackjack/online.h"
 #include "net/online_client.h"
 #include "support/server/blackjack_script.h"

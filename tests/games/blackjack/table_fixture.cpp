@@ -4,7 +4,7 @@
 #include <memory>
 #include <regex>
 
-#include "games/blackjack/card_names.h"
+#include "games/cards/card_names.h"
 
 namespace orv::test {
 

@@ -109,7 +109,9 @@ TEST_F(LocalRecord, LeavingWithTheSavedListFullSaysSoAndKeepsTheTableOpen) {
 
   auto quit = [&] {
     ASSERT_TRUE(ctx.screens.back()->quitLocal(ctx));
-    dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+    // A table the full list cannot keep is warned about at once; the
+    // question (that it will be lost) comes the second time.
+    if (ctx.screens.back().get() != table) dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
   };
   quit();
   ASSERT_EQ(ctx.screens.back().get(), table) << "the table stays open";

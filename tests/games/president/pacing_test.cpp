@@ -308,7 +308,7 @@ TEST_F(Pacing, CoveringTheTableStopsTheThinkingTimeAndUncoveringAnnouncesAgain) 
   spoken();
   ASSERT_TRUE(playUntil([&] { return table.prompted; }, 10));
   drain();
-  EXPECT_EQ(table.clock, 10) << "the full time again";
+  EXPECT_EQ(table.clock, 6) << "what the pause left of the time";
   EXPECT_EQ(spoken().size(), 1u);
 }
 

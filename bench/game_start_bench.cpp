@@ -1,0 +1,231 @@
+// The start of each game and a whole archery match, through the host
+// interface over a data folder on disk and the built sound files, with the
+// audio system running (SDL's dummy driver). Each frame's figure is the main
+// thread's own CPU time, the work the frame did, so that other programs on
+// the machine do not count: decoding on the sound loader's thread is not the
+// frame's.
+// - BM_GameStart/<game>: "press_ms", the key press that starts the game
+//   (target: 50 ms), then the frames until the game's screen is up and its
+//   first second has played ("max_ms", target: 2 ms).
+// - BM_ArcheryMatchFromStart: an archery match of the player and three bots
+//   from "Start the game" to the result, the player holding the bow through
+//   each turn: "press_ms" (50 ms), every frame's "p99_ms" (1 ms) and
+//   "max_ms" (2 ms), over "frames" frames of 1/60 s.
+// - BM_ArcheryDecodeOnTheMainThread: what the start press cost when it
+//   decoded the match's sounds itself (the figure before the sound loader),
+//   and what the loader's thread now spends on them ahead.
+
+#if ORV_BENCH_HOST
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/orv.h"
+#include "audio/audio_engine.h"
+#include "frame_times.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+
+constexpr int kActivate = 7;
+constexpr int kAddBot = 18;
+constexpr double kFrame = 1.0 / 60;
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The main thread's CPU time of one call.
+double timed(std::function<void()> const& call) {
+  double const begin = threadSeconds();
+  call();
+  return threadSeconds() - begin;
+}
+
+// A core with the built sounds and word lists, the audio system running,
+// at the main menu.
+std::unique_ptr<TestHost> startedHost() {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::filesystem::path const built(ORV_RESOURCE_DIR);
+  auto host = std::make_unique<TestHost>(orv::test::TestHostOptions{
+      .speech = orv::test::SpeechMode::AtOnce,
+      .resourceLinks = {{"Sounds", built / "Sounds"}, {"Words", built / "Words"}}});
+  host->start();
+  host->tickUntil([&] { return host->display().title == host->phrase("platform.main_menu"); });
+  return host;
+}
+
+// From the main menu to a new table of the game, `bots` bots added.
+bool reachTable(TestHost& host, std::vector<std::string> const& path, int bots) {
+  for (auto const& line : path)
+    if (!host.choose(line)) return false;
+  for (int i = 0; i < bots; ++i) host.press(kAddBot);
+  host.tick();
+  return true;
+}
+
+// Waits out the rest of a sixtieth of a second of real time.
+void paced() { std::this_thread::sleep_for(std::chrono::microseconds(16667)); }
+
+// The press of the line that starts the game, alone.
+double pressStart(TestHost& host) {
+  auto const lines = host.display().lines;
+  auto const at = std::find(lines.begin(), lines.end(), host.phrase("platform.table_start"));
+  if (at == lines.end()) return -1;
+  int const index = static_cast<int>(at - lines.begin());
+  return timed([&] { orv_display_choose(host.handle(), index); });
+}
+
+struct Start {
+  char const* category;
+  char const* game;
+  char const* level;  // empty for a game without levels
+  int bots;
+};
+
+void BM_GameStart(benchmark::State& state, Start start) {
+  auto host = startedHost();
+  std::vector<std::string> path{host->phrase("platform.games"), host->phrase("platform.table_create"),
+                                host->phrase(start.category), host->phrase(start.game)};
+  if (*start.level) path.push_back(host->phrase(start.level));
+  std::vector<double> frames;
+  double press = 0;
+  int shownAt = -1;
+  for (auto _ : state) {
+    if (!reachTable(*host, path, start.bots)) {
+      state.SkipWithError("the table did not open");
+      return;
+    }
+    press = pressStart(*host);
+    if (press < 0) {
+      state.SkipWithError("no line starts the game");
+      return;
+    }
+    // The frames until the game's screen is up, then a second of play.
+    std::string const table = host->display().title;
+    int shown = -1;
+    for (int i = 0; i < 60 * 30 && (shown < 0 || i < shown + 60); ++i) {
+      frames.push_back(timed([&] { orv_update(host->handle(), kFrame); }));
+      if (shown < 0 && host->display().title != table) shown = i;
+      // Until the game is up its frames come at their real pace, as the
+      // sounds it waits for are decoded meanwhile.
+      if (shown < 0) paced();
+    }
+    shownAt = shown;
+    state.SetIterationTime(press);
+    if (shown < 0) {
+      std::string said;
+      for (auto const& line : host->textsOf("speak")) said += line + " | ";
+      state.SkipWithError(("the game did not start: " + host->display().title + ": " + said).c_str());
+    }
+  }
+  state.counters["press_ms"] = press * 1000;
+  state.counters["frames_to_start"] = shownAt;
+  orv::bench::reportFrames(state, std::move(frames));
+}
+BENCHMARK_CAPTURE(BM_GameStart, archery, Start{"platform.category_skill", "archery.game", "platform.level_beginner", 3})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameStart, poker, Start{"platform.category_casino", "poker.name", "", 3})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameStart, blackjack, Start{"platform.category_casino", "blackjack.name", "", 0})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameStart, president, Start{"platform.category_cards", "president.name", "", 3})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameStart, hangman, Start{"platform.category_puzzle", "hangman.name", "", 0})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ArcheryMatchFromStart(benchmark::State& state) {
+  auto host = startedHost();
+  orv_set_key_releases(host->handle(), 1);
+  std::vector<std::string> const path{host->phrase("platform.games"), host->phrase("platform.table_create"),
+                                      host->phrase("platform.category_skill"), host->phrase("archery.game"),
+                                      host->phrase("platform.level_beginner")};
+  std::string const yourArrow = host->opening("archery.online_your_arrow");
+  // The result's lines, known by their fixed ends.
+  std::vector<std::string> results;
+  for (char const* key : {"archery.online_you_win", "archery.online_winner", "archery.online_tie",
+                          "archery.online_you_tie"}) {
+    std::string const text = host->phrase(key);
+    results.push_back(text.substr(text.rfind('}') == std::string::npos ? 0 : text.rfind('}') + 1));
+  }
+  auto const resultSaid = [&] {
+    for (auto const& said : host->textsOf("speak"))
+      for (auto const& end : results)
+        if (said.ends_with(end)) return true;
+    return false;
+  };
+  std::vector<double> frames;
+  double press = 0;
+  bool ended = false;
+  for (auto _ : state) {
+    if (!reachTable(*host, path, 3)) {
+      state.SkipWithError("the table did not open");
+      return;
+    }
+    host->clearCalls();
+    std::string const table = host->display().title;
+    bool opened = false;
+    press = pressStart(*host);
+    // An hour of play at most.
+    int shotIn = -1;
+    for (int i = 0; i < 60 * 3600 && !ended; ++i) {
+      // The shoot key held through the draw, let go a moment into the aim.
+      if (shotIn < 0 && host->saidStarting(yourArrow)) {
+        host->clearCalls();
+        host->down(kActivate);
+        shotIn = 90;
+      } else if (shotIn >= 0 && --shotIn == 0) {
+        host->up(kActivate);
+        shotIn = -1;
+      }
+      frames.push_back(timed([&] { orv_update(host->handle(), kFrame); }));
+      if (!opened) {
+        opened = host->display().title != table;
+        paced();
+      }
+      ended = resultSaid();
+    }
+    state.SetIterationTime(press);
+  }
+  if (!ended) state.SkipWithError("the match did not end");
+  state.counters["press_ms"] = press * 1000;
+  state.counters["frames"] = static_cast<double>(frames.size());
+  orv::bench::reportFrames(state, std::move(frames));
+}
+BENCHMARK(BM_ArcheryMatchFromStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ArcheryDecodeOnTheMainThread(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::filesystem::path const folder = std::filesystem::path(ORV_RESOURCE_DIR) / "Sounds" / "Archery";
+  for (auto _ : state) {
+    orv::AudioEngine engine;
+    engine.start(std::vector<std::string>(orv::kOutputCount));
+    double const seconds = timed([&] { engine.preloadFolder(folder, 3145728); });
+    state.SetIterationTime(seconds);
+    orv::AudioEngine other;
+    other.start(std::vector<std::string>(orv::kOutputCount));
+    double const ahead = timed([&] {
+      other.prepareFolder({.folder = folder, .maxBytes = 3145728, .mono = true, .sides = {{"crowd", 0.35f}}});
+      while (!other.prepared(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    state.counters["press_before_ms"] = seconds * 1000;
+    state.counters["ahead_main_thread_ms"] = ahead * 1000;
+  }
+}
+BENCHMARK(BM_ArcheryDecodeOnTheMainThread)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif

@@ -1,0 +1,80 @@
+#pragma once
+// Verlo, the dealer of the card tables: a recorded voice whose remarks are
+// queued on the speech queue (dealer bus) in order with the table's spoken
+// texts. Every remark names line keys of the voice's catalogue; one take of
+// all the keys named is picked at random, never the take queued just before.
+// The takes only accompany the spoken texts, they never carry information of
+// their own. Each table owns one voice by value (blackjack's dealer adds its
+// game's remarks); main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/sound.h"
+
+namespace orv {
+struct Context;
+}
+
+namespace orv::cards {
+
+// One value from the system's random device, to seed a table's generators.
+std::uint32_t freshSeed();
+
+// How the player comes to the table; chooses the greeting.
+enum class Arrival : std::uint32_t {
+  NewGame = 0,
+  Join = 1,     // a game under way, between hands
+  MidHand = 2,  // a game under way, in the middle of a hand
+  Resume = 3,   // a stored game continued
+};
+
+// "night" (0 to 4 h), "morning" (5 to 11), "afternoon" (12 to 17) or
+// "evening" (18 to 23), the part of day a greeting is chosen for.
+char const* partOfDay(int hour);
+
+struct DealerVoice {
+  using Takes = std::vector<std::filesystem::path>;
+  using Keys = std::initializer_list<std::string_view>;
+
+  // Seeds the generator by the owner: a voice of its own for each table.
+  static DealerVoice seeded();
+
+  std::mt19937 gen;
+  std::filesystem::path last;  // the take queued most recently
+  bool joined = false;         // no separating pause before the next take
+
+  // Core: gather takes and queue one of them.
+  void say(Context& ctx, Keys keys);
+  // With chance 1 in n (always for n below 2), say(keys).
+  void sometimes(Context& ctx, int n, Keys keys);
+  // With chance 1 in n, one take among the numbered lines "line_<key>_<k>"
+  // whose number k is not excluded; false when the chance failed or nothing
+  // was queued.
+  bool line(Context& ctx, std::string_view key, int n, std::initializer_list<int> excluded = {});
+  void takes(Context& ctx, std::string_view key, Takes& out) const;
+  void lines(Context& ctx, std::string_view key, Takes& out, std::initializer_list<int> excluded) const;
+  bool sayOne(Context& ctx, Takes list);
+  // A take started at once outside the queue (the caller keeps the sound);
+  // null when the key has none.
+  std::unique_ptr<Sound> now(Context& ctx, std::string_view key);
+  // The countdown voice for the seconds left; null when there is none.
+  std::unique_ptr<Sound> count(Context& ctx, int seconds);
+  // The greeting; a new or joining player also marks the dealer as met in
+  // the game storage.
+  void welcome(Context& ctx, Arrival arrival);
+  // True when a goodbye take was queued.
+  bool goodbye(Context& ctx);
+
+ protected:
+  // True with chance 1 in n.
+  bool chance(int n);
+};
+
+}  // namespace orv::cards
