@@ -66,7 +66,7 @@ TEST(DesktopPlay, FromTheMainMenuToAnArrowWithPicturesOfBoth) {
   ASSERT_TRUE(s.choose(s.phrase("platform.level_beginner")));
   s.press(Qt::Key_B, keys::letter('b'));  // a bot joins
   ASSERT_TRUE(s.choose(s.phrase("platform.table_start")));
-  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
+  ASSERT_TRUE(pumpThroughLoading(s, [&] { return s.core().picture().target.shown; }));
   EXPECT_TRUE(s.window().root()->gameView()->target()->isVisible());
 
   // Space held draws and aims, through repeats Qt marks and X's unmarked
@@ -269,7 +269,7 @@ TEST_P(ArcheryLevel, PlaysARoundToItsResultInTheWindow) {
   s.press(Qt::Key_B, keys::letter('b'));  // a bot joins
   std::size_t const start = historySize(s);
   ASSERT_TRUE(s.choose(s.phrase("platform.table_start")));
-  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().target.shown; }, 5));
+  ASSERT_TRUE(pumpThroughLoading(s, [&] { return s.core().picture().target.shown; }));
 
   std::string const turn = s.phrase("archery.online_your_arrow");
   std::vector<std::string> results{s.phrase("archery.online_out_me"), s.phrase("archery.online_you_win"),

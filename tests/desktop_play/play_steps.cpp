@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "api/orv.h"
 #include "history_view.h"
@@ -33,7 +35,18 @@ bool startLocalTable(DesktopSession& s, GameRoad const& road, int bots) {
     if (!s.choose(start)) return false;
   }
   std::string const name = s.phrase((std::string(road.id) + ".name").c_str());
-  return s.pumpUntil([&] { return s.core().picture().title == name; }, 5);
+  return pumpThroughLoading(s, [&] { return s.core().picture().title == name; });
+}
+
+bool pumpThroughLoading(DesktopSession& s, std::function<bool()> const& opened) {
+  // A table opens on the frame that finds its sounds decoded, which takes
+  // real time however fast the core's time runs here.
+  auto const until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
+    if (s.pumpUntil(opened, 1)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return opened();
 }
 
 std::vector<std::string> saidSince(DesktopSession& s, std::size_t from) {

@@ -31,6 +31,9 @@ void toMainMenu(DesktopSession& s);
 // where the table has a start line, and the table started. False when a line
 // was not found or the game's screen did not come.
 bool startLocalTable(DesktopSession& s, GameRoad const& road, int bots = 3);
+// Pumps until `opened` holds, also while a started table still says
+// "Loading…": its sounds are decoded in real time.
+bool pumpThroughLoading(DesktopSession& s, std::function<bool()> const& opened);
 
 // The spoken lines since entry `from` of the history, without their times.
 std::vector<std::string> saidSince(DesktopSession& s, std::size_t from);
