@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "frame/local_table.h"
 #include "frame/saved_games.h"
+#include "games/poker/hand_lookup.h"
 #include "games/poker/options_menu.h"
 #include "games/poker/table.h"
 
@@ -31,7 +32,12 @@ LocalGame pokerLocalGame() {
   game.botsAllowed = true;
   game.options = [](Context& ctx) { return makePokerOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
   game.open = openLocalGame(kId);
-  game.ready = folderSoundsReady("Poker");
+  // The table opens with its sounds decoded and the evaluation's tables
+  // made, both ahead, so that the first hand's frames build nothing.
+  game.ready = [sounds = folderSoundsReady("Poker")](Context& ctx) {
+    bool const tables = poker::evaluationReadyAhead();
+    return sounds(ctx) && tables;
+  };
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "hand", 1) : 1LL);
