@@ -32,7 +32,7 @@ void BM_PokerTableFrames(benchmark::State& state) {
   host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); });
   bool opened = host.choose(host.phrase("platform.games")) && host.choose(host.phrase("platform.table_create")) &&
                 host.choose(host.phrase("platform.category_casino")) && host.choose(host.phrase("poker.name"));
-  for (int i = 0; i < 9; ++i) host.press(18);
+  for (int i = 0; i < 9; ++i) host.press(ORV_ACTION_ADD_BOT);
   host.tick();
   opened = opened && host.choose(host.phrase("platform.table_start"));
   if (!opened || host.display().title != host.phrase("poker.name")) {
@@ -48,9 +48,9 @@ void BM_PokerTableFrames(benchmark::State& state) {
   std::vector<double> frames;
   for (auto _ : state) {
     if (host.saidStarting(check) || host.saidStarting(turn)) {
-      host.press(66);  // fold: the question, up to yes, yes
-      host.press(1);
-      host.press(7);
+      host.press(ORV_ACTION_POKER_FOLD);  // fold: the question, up to yes, yes
+      host.press(ORV_ACTION_UP);
+      host.press(ORV_ACTION_ACTIVATE);
       host.clearCalls();
     }
     auto const begin = std::chrono::steady_clock::now();

@@ -109,6 +109,13 @@ class GameLoop {
           } else if (inVoiceView_) {
             if (!voiceView_.onKey(e.key)) leaveVoiceView(e.key);
             afterCoreCall();
+          } else if (opensSettings(e.key)) {
+            // The window's Ctrl+Comma: the settings from anywhere, and so
+            // while signed in, when the online privacy is among them.
+            if (e.key.kind == KeyKind::Press) {
+              send(actions_.releaseHeld());
+              settingsMenu();
+            }
           } else if (VoiceView::opens(e.key)) {
             // The voice view is shown from the game or from a side view.
             if (views_.view() != 1) views_.select(1);
@@ -129,6 +136,11 @@ class GameLoop {
           break;
       }
     }
+  }
+
+  static bool opensSettings(KeyEvent const& key) {
+    bool const commandKey = key.mods == mod::Alt || key.mods == mod::Ctrl;
+    return key.key == Key::Char && commandKey && (key.code == ',' || key.base == ',');
   }
 
   void send(std::vector<ActionEvent> const& events) {
@@ -166,20 +178,32 @@ class GameLoop {
     orv_view_entered(core_, kGameView);
   }
 
-  // In a side view the menu keys move in its list; silence and the mixer
-  // still reach the core; inviting and joining an invitation act on the
-  // game, which is shown first; every other key does nothing.
+  // In a side view the menu keys move in its list. The keys that work
+  // everywhere reach the core as they are: help tells the view's keys, the
+  // manual opens at the views, and silence, the mixer, the table and radio
+  // keys act as in the game. Those that answer with one of the core's menus
+  // or dialogs (the key list, the table key, inviting and joining) show the
+  // game first, where that menu is read. Every other key does nothing.
   void sideViewKey(KeyEvent const& key) {
     if (key.kind == KeyKind::Release) return;
     int const action = actionFor(key);
+    bool const repeat = key.kind == KeyKind::Repeat;
     // A held key keeps moving, but chooses and goes back once.
-    if (key.kind == KeyKind::Repeat && (action == 7 || action == 9)) return;
-    if ((action >= 1 && action <= 7) || action == 9) {
+    if (repeat && (action == ORV_ACTION_ACTIVATE || action == ORV_ACTION_BACK)) return;
+    if ((action >= ORV_ACTION_UP && action <= ORV_ACTION_ACTIVATE) || action == ORV_ACTION_BACK) {
       views_.act(action);
       afterCoreCall();
-    } else if (action == 12 || action == 15 || action == 16 || action == 17 || action == 45) {
-      send({{action, true, key.kind == KeyKind::Repeat}, {action, false, false}});
-    } else if ((action == 25 || action == 26) && key.kind == KeyKind::Press) {
+    } else if (action == ORV_ACTION_NEXT_CHANNEL || action == ORV_ACTION_VOLUME_DOWN || action == ORV_ACTION_VOLUME_UP ||
+               action == ORV_ACTION_PREVIOUS_CHANNEL) {
+      send({{action, true, repeat}, {action, false, false}});
+    } else if (repeat) {
+      return;
+    } else if (action == ORV_ACTION_HELP || action == ORV_ACTION_SILENCE ||
+               (action >= ORV_ACTION_TABLE_PRIVACY && action <= ORV_ACTION_STREAM_TITLE) || action == ORV_ACTION_MANUAL ||
+               action == ORV_ACTION_CHANGES) {
+      send({{action, true, false}, {action, false, false}});
+    } else if (action == ORV_ACTION_SHORTCUTS || action == ORV_ACTION_INVITE || action == ORV_ACTION_JOIN_INVITATION ||
+               action == ORV_ACTION_TABLE_KEY) {
       views_.select(1);
       afterCoreCall();
       send({{action, true, false}, {action, false, false}});
@@ -220,8 +244,11 @@ class GameLoop {
   // What the core's callbacks asked for and the terminal does once the
   // core's call has returned.
   void afterCoreCall() {
+    // A note follows what the core is saying (the notice that holds a new
+    // recovery key above all): it never cuts it off.
     for (Note const& note : std::exchange(state_.notes, {}))
-      orv_say(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str());
+      orv_say_with(core_, noteText(note, note.phraseKey ? orv_phrase(core_, note.text.c_str()) : "").c_str(),
+                   ORV_SAY_QUEUED);
     while (!state_.forms.empty() && !done()) {
       FormRequest form = std::move(state_.forms.front());
       state_.forms.pop_front();
@@ -234,8 +261,9 @@ class GameLoop {
   void settingsMenu() {
     runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
     last_ = Clock::now();
-    // The menu that opened it says its line again, in the language now set.
-    orv_refresh(core_);
+    // The menu that opened it says its line again, in the language now set
+    // (a side view's list has the keys: the game's screen stays quiet).
+    if (views_.view() == 1) orv_refresh(core_);
     afterCoreCall();
   }
 

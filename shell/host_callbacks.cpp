@@ -80,7 +80,9 @@ std::filesystem::path numbered(std::filesystem::path const& target, int n) {
 // first free numbered name, and a note tells it. False when nothing was saved.
 bool saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text, bool keepOld) {
   std::error_code error;
-  std::filesystem::create_directories(s.dataDir, error);
+  // Made as the core makes it: readable by its owner only.
+  std::filesystem::create_directories(s.dataDir.parent_path(), error);
+  ::mkdir(s.dataDir.c_str(), 0700);
   std::filesystem::path const target = s.dataDir / safeFileName(textOf(suggestedName));
   std::filesystem::path temporary = target;
   temporary += ".tmp";

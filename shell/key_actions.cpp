@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "api/orv.h"
+
 namespace orv::shell {
 
 namespace {
@@ -25,12 +27,28 @@ struct Letter {
   int none, shift, command, shiftCommand, optionCommand;
 };
 
+// Each letter's action alone, with Shift, with Command, with Shift and
+// Command, and with Option and Command; 0 where the letter has none.
 constexpr Letter kLetters[] = {
-    {'a', 40, 0, 0, 0, 0},  {'b', 18, 19, 0, 24, 0}, {'c', 67, 0, 0, 0, 0},  {'d', 38, 0, 0, 0, 0},
-    {'e', 71, 0, 28, 0, 0}, {'f', 66, 0, 0, 0, 0},   {'g', 64, 65, 0, 0, 0}, {'h', 0, 0, 0, 11, 27},
-    {'i', 75, 0, 25, 0, 0}, {'j', 0, 0, 26, 0, 0},   {'l', 76, 0, 0, 0, 0},  {'p', 39, 0, 30, 31, 0},
-    {'q', 32, 0, 0, 0, 0},  {'r', 33, 72, 0, 0, 0},  {'s', 21, 73, 22, 0, 0}, {'t', 20, 44, 0, 0, 0},
-    {'v', 43, 0, 0, 0, 0},  {'w', 29, 74, 0, 0, 0},  {'x', 77, 0, 0, 0, 0},
+    {'a', ORV_ACTION_KEY_A, 0, 0, 0, 0},
+    {'b', ORV_ACTION_ADD_BOT, ORV_ACTION_REMOVE_BOT, 0, ORV_ACTION_CALL_TESTER, 0},
+    {'c', ORV_ACTION_KEY_C, 0, 0, 0, 0},
+    {'d', ORV_ACTION_KEY_D, 0, 0, 0, 0},
+    {'e', ORV_ACTION_KEY_E, 0, ORV_ACTION_SPECTATOR, 0, 0},
+    {'f', ORV_ACTION_KEY_F, 0, 0, 0, 0},
+    {'g', ORV_ACTION_KEY_G, ORV_ACTION_KEY_SHIFT_G, 0, 0, 0},
+    {'h', 0, 0, 0, ORV_ACTION_SHORTCUTS, ORV_ACTION_TABLE_PRIVACY},
+    {'i', ORV_ACTION_KEY_I, 0, ORV_ACTION_INVITE, 0, 0},
+    {'j', 0, 0, ORV_ACTION_JOIN_INVITATION, 0, 0},
+    {'l', ORV_ACTION_KEY_L, 0, 0, 0, 0},
+    {'p', ORV_ACTION_KEY_P, 0, ORV_ACTION_STREAM_STOP, ORV_ACTION_STREAM_TITLE, 0},
+    {'q', ORV_ACTION_TABLE_KEY, 0, 0, 0, 0},
+    {'r', ORV_ACTION_ROUND, ORV_ACTION_KEY_SHIFT_R, 0, 0, 0},
+    {'s', ORV_ACTION_SCORE, ORV_ACTION_KEY_SHIFT_S, ORV_ACTION_SAVE, 0, 0},
+    {'t', ORV_ACTION_WHOSE_TURN, ORV_ACTION_KEY_SHIFT_T, 0, 0, 0},
+    {'v', ORV_ACTION_KEY_V, 0, 0, 0, 0},
+    {'w', ORV_ACTION_WHO_HOSTS, ORV_ACTION_KEY_SHIFT_W, 0, 0, 0},
+    {'x', ORV_ACTION_KEY_X, 0, 0, 0, 0},
 };
 
 int letterAction(char32_t c, unsigned state) {
@@ -71,9 +89,9 @@ int charAction(KeyEvent const& key) {
   }
   if (c >= '1' && c <= '9') {
     int const d = static_cast<int>(c - '0');
-    return state == None ? 45 + d : state == Shift ? 54 + d : 0;
+    return state == None ? ORV_ACTION_DIGIT_1 - 1 + d : state == Shift ? ORV_ACTION_SHIFT_DIGIT_1 - 1 + d : 0;
   }
-  if (c == ' ') return state == None ? 8 : state == Option ? 12 : 0;
+  if (c == ' ') return state == None ? ORV_ACTION_SELECT : state == Option ? ORV_ACTION_SILENCE : 0;
   return letterAction(c, state);
 }
 
@@ -85,22 +103,23 @@ int tableAction(KeyEvent const& key) {
   unsigned const state = stateOf(key.mods);
   switch (key.key) {
     case Key::Char: return charAction(key);
-    case Key::Enter: return state == Command ? 78 : 7;
-    case Key::Backspace: return state == None ? 9 : state == Command ? 23 : 0;
-    case Key::Escape: return 9;
-    case Key::Delete: return state == None ? 23 : 0;
-    case Key::Home: return 5;
-    case Key::End: return 6;
-    case Key::Left: return 3;
-    case Key::Right: return 4;
-    case Key::Up: return state == Shift ? 36 : 1;
-    case Key::Down: return state == Shift ? 37 : 2;
+    case Key::Enter: return state == Command ? ORV_ACTION_KEY_CTRL_RETURN : ORV_ACTION_ACTIVATE;
+    case Key::Backspace: return state == None ? ORV_ACTION_BACK : state == Command ? ORV_ACTION_DELETE : 0;
+    case Key::Escape: return ORV_ACTION_BACK;
+    case Key::Delete: return state == None ? ORV_ACTION_DELETE : 0;
+    case Key::Home: return ORV_ACTION_FIRST;
+    case Key::End: return ORV_ACTION_LAST;
+    case Key::Left: return ORV_ACTION_LEFT;
+    case Key::Right: return ORV_ACTION_RIGHT;
+    case Key::Up: return state == Shift ? ORV_ACTION_STEP_UP : ORV_ACTION_UP;
+    case Key::Down: return state == Shift ? ORV_ACTION_STEP_DOWN : ORV_ACTION_DOWN;
     case Key::Function:
       switch (key.code) {
-        case 1: return state == None ? 34 : state == Shift ? 10 : state == Command ? 35 : 0;
-        case 5: return state == Shift ? 45 : 15;
-        case 6: return 16;
-        case 7: return 17;
+        case 1: return state == None ? ORV_ACTION_MANUAL : state == Shift ? ORV_ACTION_HELP
+                     : state == Command ? ORV_ACTION_CHANGES : 0;
+        case 5: return state == Shift ? ORV_ACTION_PREVIOUS_CHANNEL : ORV_ACTION_NEXT_CHANNEL;
+        case 6: return ORV_ACTION_VOLUME_DOWN;
+        case 7: return ORV_ACTION_VOLUME_UP;
         default: return 0;
       }
     default: return 0;
@@ -142,8 +161,8 @@ std::vector<ActionEvent> KeyActions::onKey(KeyEvent const& key) {
   switch (key.key) {
     case Key::LeftShift:
     case Key::RightShift: {
-      // Shift alone is a key of its own for the games: left 13, right 14.
-      int const action = key.key == Key::LeftShift ? 13 : 14;
+      // Shift alone is a key of its own for the games.
+      int const action = key.key == Key::LeftShift ? ORV_ACTION_LEFT_SHIFT : ORV_ACTION_RIGHT_SHIFT;
       if (repeat) break;
       send(out, action, pressed, false);
       if (pressed && !releases) send(out, action, false, false);
@@ -153,8 +172,8 @@ std::vector<ActionEvent> KeyActions::onKey(KeyEvent const& key) {
     case Key::RightControl:
       // Control going down with no other modifier silences speech.
       if (key.kind == KeyKind::Press && (key.mods & ~mod::Ctrl) == 0) {
-        send(out, 12, true, false);
-        send(out, 12, false, false);
+        send(out, ORV_ACTION_SILENCE, true, false);
+        send(out, ORV_ACTION_SILENCE, false, false);
       }
       break;
     default: {

@@ -21,6 +21,9 @@ constexpr std::size_t kMaxPaste = 1 << 20;
 struct Parsed {
   std::size_t used = 0;  // 0: incomplete, wait for more bytes
   std::optional<TermEvent> event;
+  // Dropped noise that the next bytes may continue: 1 with parameter bytes,
+  // 2 with intermediate bytes only; 0 when it has ended.
+  std::uint8_t noiseGoesOn = 0;
 };
 
 constexpr Parsed kWait{};
@@ -207,6 +210,10 @@ std::optional<TermEvent> interpretCsi(std::string_view params, std::string_view 
   return std::nullopt;
 }
 
+// The parameter and intermediate bytes of a control sequence.
+bool isParameterByte(char c) { return c >= 0x30 && c <= 0x3f; }
+bool isIntermediateByte(char c) { return c >= 0x20 && c <= 0x2f; }
+
 // s starts with ESC [
 Parsed parseCsi(std::string_view s, bool final) {
   if (s.size() > 2 && s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
@@ -215,13 +222,18 @@ Parsed parseCsi(std::string_view s, bool final) {
     return {4, std::nullopt};
   }
   std::size_t i = 2;
-  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f) ++i;
+  while (i < s.size() && isParameterByte(s[i])) ++i;
   std::size_t const paramsEnd = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f) ++i;
+  while (i < s.size() && isIntermediateByte(s[i])) ++i;
+  // Parameter and intermediate bytes beyond any key's length are noise, all
+  // of them, wherever the reads that bring them happen to be cut.
+  if (i > kMaxSequence) {
+    std::uint8_t const goesOn = i < s.size() || final ? 0 : i == paramsEnd ? 1 : 2;
+    return {i, std::nullopt, goesOn};
+  }
   if (i == s.size()) {
     if (final && s.size() == 2) return {2, charEvent(U'[', mod::Alt, true)};
-    if (final || s.size() > kMaxSequence) return {s.size(), std::nullopt};
-    return kWait;
+    return final ? Parsed{s.size(), std::nullopt} : kWait;
   }
   char const last = s[i];
   if (last < 0x40 || last > 0x7e) return {i, std::nullopt};  // broken off: drop it, keep the byte
@@ -289,6 +301,16 @@ void KeyReader::addPasted(std::string_view bytes) {
 std::vector<TermEvent> KeyReader::parse(bool final) {
   std::vector<TermEvent> events;
   std::string_view rest = buffer_;
+  // The rest of noise dropped at the end of the last read.
+  if (skippingNoise_ == 1) {
+    while (!rest.empty() && isParameterByte(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty()) skippingNoise_ = 2;
+  }
+  if (skippingNoise_ == 2) {
+    while (!rest.empty() && isIntermediateByte(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty()) skippingNoise_ = 0;
+  }
+  if (final) skippingNoise_ = 0;
   auto endPaste = [&] {
     TermEvent e;
     e.type = TermEvent::Type::Paste;
@@ -326,6 +348,7 @@ std::vector<TermEvent> KeyReader::parse(bool final) {
     if (p.used == 0) break;
     if (p.event) events.push_back(*p.event);
     rest.remove_prefix(p.used);
+    if (rest.empty()) skippingNoise_ = p.noiseGoesOn;
   }
   buffer_.erase(0, buffer_.size() - rest.size());
   return events;

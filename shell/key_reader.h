@@ -95,6 +95,9 @@ class KeyReader {
   bool pasting_ = false;
   std::string pasted_;
   bool lineFeedIsCtrlJ_ = true;
+  // An overlong sequence was dropped and may go on: 1 with parameter bytes,
+  // 2 with intermediate bytes only.
+  std::uint8_t skippingNoise_ = 0;
 };
 
 }  // namespace orv::shell

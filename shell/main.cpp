@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     runGameLoop(core, state, terminal, STDIN_FILENO, signals.fd());
   }
   orv_log(core, "shell: quit");
+  // Every way out (the quit item, Ctrl+C or Ctrl+D, a quit signal) passes
+  // here: a connected core says goodbye to the game server, and the socket's
+  // closing handshake below gets at most a second.
+  orv_goodbye(core);
   stopRadioHost();
   // Close the game server's socket and end the network thread.
   state.net = nullptr;

@@ -15,11 +15,20 @@ namespace {
 using host::SettingsDraft;
 using Volume = SettingsDraft::Volume;
 
-enum class Item { Language, Output, Volume, BorderSound, Binaural, ConfirmQuit, Restore, Export, Import };
+enum class Item { Language, Output, Volume, BorderSound, Binaural, ConfirmQuit, Privacy, Restore, Export, Import };
+
+// The online privacy as the window's sheet names it: who may do what, and
+// the four answers, in the order of the core's levels.
+constexpr char const* kPrivacyKeys[5] = {"platform.privacy_messages", "platform.privacy_invites",
+                                         "platform.privacy_joins", "platform.privacy_presence",
+                                         "platform.privacy_tables"};
+constexpr char const* kLevelKeys[4] = {"platform.privacy_nobody", "platform.privacy_everyone",
+                                       "platform.privacy_friends", "platform.privacy_friends_of_friends"};
 
 struct Line {
   Item item;
   Volume volume = Volume::Effects;
+  int privacy = 0;  // which of the five privacy items
 };
 
 std::vector<Line> linesOf(SettingsDraft const& d) {
@@ -27,7 +36,11 @@ std::vector<Line> linesOf(SettingsDraft const& d) {
   for (int v = 0; v < SettingsDraft::kVolumes; ++v) lines.push_back({Item::Volume, static_cast<Volume>(v)});
   lines.push_back({Item::BorderSound});
   if (d.binauralAvailable) lines.push_back({Item::Binaural});
-  for (Item i : {Item::ConfirmQuit, Item::Restore, Item::Export, Item::Import}) lines.push_back({i});
+  lines.push_back({Item::ConfirmQuit});
+  // Only signed in: the server keeps the privacy.
+  if (d.privacy)
+    for (int i = 0; i < 5; ++i) lines.push_back({Item::Privacy, Volume::Effects, i});
+  for (Item i : {Item::Restore, Item::Export, Item::Import}) lines.push_back({i});
   return lines;
 }
 
@@ -49,7 +62,7 @@ class Menu {
     io_.tell(phrase("platform.settings"));
     bool list = true;
     for (;;) {
-      SettingsDraft draft(core_, systemLanguage_);
+      SettingsDraft draft = current();
       std::vector<Line> const lines = linesOf(draft);
       if (list) {
         for (std::size_t i = 0; i < lines.size(); ++i) io_.tell(std::to_string(i + 1) + ". " + text(draft, lines[i]));
@@ -70,6 +83,15 @@ class Menu {
  private:
   std::string phrase(char const* key) const { return orv_phrase(core_, key); }
 
+  // The settings as they are now. The core is not updated while the menu
+  // is open, so the server's answer to a privacy change is not read yet:
+  // the values this menu sent stand for it.
+  SettingsDraft current() const {
+    SettingsDraft d(core_, systemLanguage_);
+    if (d.privacy && privacySent_) d.privacy = d.initialPrivacy = privacySent_;
+    return d;
+  }
+
   std::string word(bool on) const { return on ? io_.yes : io_.no; }
 
   std::string text(SettingsDraft const& d, Line line) const {
@@ -89,6 +111,10 @@ class Menu {
       case Item::BorderSound: return phrase("platform.border_sound") + ": " + word(d.borderSound);
       case Item::Binaural: return phrase("platform.binaural") + ": " + word(d.binaural);
       case Item::ConfirmQuit: return phrase("platform.confirm_quit") + ": " + word(d.confirmQuit);
+      case Item::Privacy: {
+        int const level = d.privacy ? (*d.privacy)[static_cast<std::size_t>(line.privacy)] : 0;
+        return phrase(kPrivacyKeys[line.privacy]) + ": " + phrase(kLevelKeys[std::clamp(level, 0, 3)]);
+      }
       case Item::Restore: return phrase("platform.restore_defaults");
       case Item::Export: return phrase("platform.settings_export");
       case Item::Import: return phrase("platform.settings_import");
@@ -117,7 +143,11 @@ class Menu {
         for (SettingsDraft::Language const& l : draft.languages) names.push_back(l.name);
         if (auto const i = choose(phrase("platform.language"), names, draft.language); i && *i != draft.language) {
           draft.language = *i;
-          changed = true;
+          apply(draft);
+          // Every line in the new language at once, under the menu's name.
+          io_.tell(text(current(), line));
+          io_.tell(phrase("platform.settings"));
+          return true;
         }
         break;
       }
@@ -158,6 +188,17 @@ class Menu {
         draft.confirmQuit = !draft.confirmQuit;
         changed = true;
         break;
+      case Item::Privacy: {
+        if (!draft.privacy) return true;
+        int& level = (*draft.privacy)[static_cast<std::size_t>(line.privacy)];
+        std::vector<std::string> names;
+        for (char const* key : kLevelKeys) names.push_back(phrase(key));
+        if (auto const i = choose(phrase(kPrivacyKeys[line.privacy]), names, level); i && *i != level) {
+          level = *i;
+          changed = true;
+        }
+        break;
+      }
       case Item::Restore: {
         std::optional<std::string> const answer =
             io_.ask(phrase("platform.restore_confirm") + " (" + io_.yes + "/" + io_.no + "): ", false);
@@ -188,7 +229,7 @@ class Menu {
     }
     if (!changed) return false;
     apply(draft);
-    io_.tell(text(SettingsDraft(core_, systemLanguage_), line));
+    io_.tell(text(current(), line));
     return false;
   }
 
@@ -202,6 +243,7 @@ class Menu {
 
   void apply(SettingsDraft const& draft) {
     draft.apply(core_);
+    if (draft.privacy && orv_privacy_known(core_) != 0) privacySent_ = draft.privacy;
     refreshWords();
   }
 
@@ -215,6 +257,7 @@ class Menu {
   FormIo io_;
   std::filesystem::path exportFolder_;
   std::string systemLanguage_;
+  std::optional<SettingsDraft::Privacy> privacySent_;
 };
 
 }  // namespace

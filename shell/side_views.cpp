@@ -12,9 +12,6 @@ namespace {
 constexpr auto const& kModes = host::kLeaderboardModes;
 constexpr auto const& kPeriods = host::kLeaderboardPeriods;
 
-// The menu actions the views take.
-enum : int { Up = 1, Down = 2, Left = 3, Right = 4, First = 5, Last = 6, Enter = 7, Back = 9 };
-
 int coreIndexOf(int number) {
   for (int i = 0, n = orv_view_count(); i < n; ++i)
     if (orv_view_number(i) == number) return i;
@@ -35,10 +32,13 @@ int SideViews::shortcut(KeyEvent const& key) {
 
 std::string SideViews::phrase(char const* key) const { return orv_phrase(core_, key); }
 
-void SideViews::say(std::string const& text) { orv_say(core_, text.c_str()); }
+void SideViews::say(std::string const& text, bool secret) {
+  orv_say_with(core_, text.c_str(), secret ? ORV_SAY_PRIVATE : 0);
+}
 
 void SideViews::sayRow() {
-  if (selected_ >= 0 && static_cast<std::size_t>(selected_) < rows_.size()) say(rows_[selected_].text);
+  if (selected_ >= 0 && static_cast<std::size_t>(selected_) < rows_.size())
+    say(rows_[selected_].text, rows_[selected_].secret);
 }
 
 std::vector<std::string> SideViews::lines() const {
@@ -116,7 +116,13 @@ void SideViews::buildLeaderboard() {
 
 void SideViews::buildMessages() {
   if (level_ == Level::Conversation) {
-    for (host::MessageLine& line : host::messages(core_, contact_)) rows_.push_back({std::move(line.text)});
+    // A conversation with one player is private; the chats are not.
+    bool const secret = !contact_.empty() && contact_ != "#table";
+    for (host::MessageLine& line : host::messages(core_, contact_)) {
+      Row row{std::move(line.text)};
+      row.secret = secret && line.level != 0;
+      rows_.push_back(std::move(row));
+    }
     rows_.push_back({phrase("platform.messages_write")});
     return;
   }
@@ -138,14 +144,14 @@ void SideViews::act(int action) {
   if (view_ == 1) return;
   int const last = static_cast<int>(rows_.size()) - 1;
   switch (action) {
-    case Up: return move(selected_ - 1);
-    case Down: return move(selected_ + 1);
-    case First: return move(0);
-    case Last: return move(last);
-    case Left: return change(-1);
-    case Right: return change(1);
-    case Enter: return enter();
-    case Back: return back();
+    case ORV_ACTION_UP: return move(selected_ - 1);
+    case ORV_ACTION_DOWN: return move(selected_ + 1);
+    case ORV_ACTION_FIRST: return move(0);
+    case ORV_ACTION_LAST: return move(last);
+    case ORV_ACTION_LEFT: return change(-1);
+    case ORV_ACTION_RIGHT: return change(1);
+    case ORV_ACTION_ACTIVATE: return enter();
+    case ORV_ACTION_BACK: return back();
     default: return;
   }
 }

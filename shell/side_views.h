@@ -56,6 +56,7 @@ class SideViews {
     int choice = -1;     // a choice row: which of the view's choices
     std::string name;    // the player or contact the line is about
     int action = -1;     // an action row: the action's kind
+    bool secret = false;  // a line of a private conversation: never logged
   };
   enum class Level { List, Conversation, Actions };
 
@@ -63,7 +64,7 @@ class SideViews {
   void buildLeaderboard();
   void buildMessages();
   void buildFriends();
-  void say(std::string const& text);
+  void say(std::string const& text, bool secret = false);
   void sayRow();
   void move(int to);
   void change(int step);

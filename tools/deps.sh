@@ -8,11 +8,11 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   python3 sox libsox-fmt-all vorbis-tools espeak-ng wamerican wamerican-large wamerican-small hunspell-fr-classical
   pokerth-data minetest-data
   libspeechd-dev libcurl4-openssl-dev libfaad-dev libboost-dev libssl-dev
-  qt6-base-dev qt6-qpa-plugins libsecret-1-dev)
+  qt6-base-dev qt6-qpa-plugins libqt6svg6 libxcb1-dev libsecret-1-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl
   xvfb python3-pyatspi dbus-x11 at-spi2-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream x11-utils lintian
   clang libclang-rt-14-dev lld)
 # Making the Debian package: its dependencies are read from the programs.
 package_pkgs=(dpkg-dev file)

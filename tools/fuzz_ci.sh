@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The fuzz step of the tests: builds every fuzz target, runs each over its
 # whole seed corpus, then fuzzes each for a few seconds (FUZZ_SECONDS, 6 by
-# default), several at a time. Any crash or failed property fails the step;
-# its input is kept in build/fuzz/artifacts/.
+# default) without the per-input leak check, FUZZ_JOBS at a time (half the
+# cores by default), and checks what that run found for leaks once. Any crash, leak or failed property
+# fails the step; its input is kept in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/fuzz_build.sh
+# shellcheck source=tools/fuzz_options.sh
+source tools/fuzz_options.sh
 
 seconds=${FUZZ_SECONDS:-6}
 export ASAN_OPTIONS=abort_on_error=1
@@ -13,14 +16,22 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build/fuzz/artifacts build/fuzz/logs
 
 run() {  # target
-  local t=$1 bin=build/fuzz/tests/fuzz/fuzz_$1 work
-  work=$(mktemp -d)
-  # Every seed once, then a short run from them into a throw-away folder.
-  if "$bin" -runs=0 -timeout=20 -artifact_prefix="build/fuzz/artifacts/$t-" "tests/fuzz/corpus/$t" \
-       >"build/fuzz/logs/$t.log" 2>&1 &&
-     "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-       -artifact_prefix="build/fuzz/artifacts/$t-" "$work" "tests/fuzz/corpus/$t" >>"build/fuzz/logs/$t.log" 2>&1; then
-    echo "fuzz $t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/logs/$t.log" | grep -o '[0-9]*$') runs)"
+  local t=$1 bin=build/fuzz/tests/fuzz/fuzz_$1 work options
+  options=$(fuzz_options "$t")
+  # The target's own files go below a folder of this run, removed at the end.
+  work=$(mktemp -d /tmp/orvane-fuzz-ci-XXXXXX)
+  mkdir "$work/corpus" "$work/tmp"
+  # Every seed once (leaks checked), then a short run from them into a
+  # throw-away folder, then everything it kept once more with leaks checked.
+  # shellcheck disable=SC2086
+  if TMPDIR=$work/tmp "$bin" -runs=0 -timeout=20 -artifact_prefix="build/fuzz/artifacts/$t-" $options \
+       "tests/fuzz/corpus/$t" >"build/fuzz/logs/$t.log" 2>&1 &&
+     TMPDIR=$work/tmp "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 \
+       -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$t-" $options "$work/corpus" "tests/fuzz/corpus/$t" \
+       >>"build/fuzz/logs/$t.log" 2>&1 &&
+     TMPDIR=$work/tmp "$bin" -runs=0 -timeout=20 -rss_limit_mb=4096 -detect_leaks=1 \
+       -artifact_prefix="build/fuzz/artifacts/$t-leak-" $options "$work/corpus" >>"build/fuzz/logs/$t.log" 2>&1; then
+    echo "fuzz $t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/logs/$t.log" | head -n 1 | grep -o '[0-9]*$') runs)"
     rm -rf "$work"
   else
     rm -rf "$work"
@@ -31,10 +42,12 @@ run() {  # target
 }
 export -f run
 export seconds
+export -f fuzz_options
 
 echo "== fuzz"
-targets=$(ls tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||' | grep -v '^fuzz_support$')
-parallel=$(( $(nproc) / 2 ))
+# The targets are the sources with a fuzzer entry point.
+targets=$(grep -l LLVMFuzzerTestOneInput tests/fuzz/*.cpp | sed 's|.*/||; s|\.cpp$||')
+parallel=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 [ "$parallel" -ge 1 ] || parallel=1
 # shellcheck disable=SC2086
 printf '%s\n' $targets | xargs -P "$parallel" -I{} bash -c 'run {}'

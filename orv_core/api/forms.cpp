@@ -1,8 +1,12 @@
 #include "api/forms.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "api/api_instance.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "speech/speech.h"
 
 namespace orv::api {
 namespace {
@@ -90,7 +94,13 @@ void orv_form_done(orv_handle* h, void* token, int ok, char const* const* texts,
     std::unique_ptr<orv::api::PendingForm> form = std::move(*it);
     forms.erase(it);
     if (ok == 0 || !texts || !numbers) {
+      std::uint64_t const before = h->speech ? h->speech->textsQueued : 0;
       form->done(false, {});
+      // A cancel its asker answers with silence: the player hears where they
+      // are (in the game view; a side view's own list has the keys there).
+      orv::Context* const ctx = h->context.get();
+      if (h->speech && ctx && !ctx->sideView && h->speech->textsQueued == before && !ctx->screens.empty())
+        if (orv::Screen* top = ctx->screens.back().get()) top->where(*ctx);
       return;
     }
     orv::api::fill(form->fields, texts, numbers);

@@ -277,12 +277,16 @@ int orv_get_privacy(orv_handle* h, int which) {
 
 // Once the values are known, the whole record with item `which` changed (its
 // level kept within 0..3) goes to the server through the online client, and
-// the values read back change with the server's answer.
+// the values read back change with the server's answer. A record sent and
+// not yet answered is the one changed, so that every change of one OK (or
+// of a settings menu the core is not updated under) takes effect.
 void orv_set_privacy(orv_handle* h, int which, int value) {
   if (!h || which < 0 || which >= kPrivacyItems) return;
   guarded("orv_set_privacy", [&] {
     auto values = privacyValues(*h);
     if (!values) return;
+    if (auto const& sent = h->online->privacySent)
+      values = std::array<int, kPrivacyItems>{sent->messages, sent->invites, sent->joins, sent->presence, sent->tables};
     (*values)[static_cast<std::size_t>(which)] = std::clamp(value, 0, 3);
     auto const& v = *values;
     h->online->setPrivacy(orv::net::Privacy{v[0], v[1], v[2], v[3], v[4]});

@@ -21,6 +21,7 @@
 #include "lobby/say_event.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/write_json.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   orv::log::open();
   orv::log::holdForHeader();  // until the language and the sound are known
   logMissingFolder();
+  // What a save cut short by a kill left behind; no other thread writes yet.
+  if (int const stale = orv::removeStaleTemporaries(orv::paths::dataDir()); stale > 0)
+    orv::log::write("api: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted save");
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;
@@ -116,6 +120,16 @@ void orv_start(orv_handle* h) {
     orv::Context& ctx = *h->context;
     if (ctx.screens.empty()) ctx.push(orv::makeWelcome());
   });
+}
+
+void orv_store_answered(orv_handle* h, char const* name, int kept, char const* value) {
+  if (!h || !h->online || !name || std::string(name) != "session") return;
+  guarded("orv_store_answered", [&] { h->online->storeAnswered(kept != 0, value ? value : ""); });
+}
+
+void orv_goodbye(orv_handle* h) {
+  if (!h || !h->online) return;
+  guarded("orv_goodbye", [&] { h->online->disconnect(); });
 }
 
 void orv_input(orv_handle* h, int action, int down, int repeat) {

@@ -108,6 +108,9 @@ class OnlineScreen final : public Screen {
       }
       reconnecting_ = false;
     }
+    // Whether a session is remembered is known only once the secure store
+    // answered: until then neither a resume nor the account menu.
+    if (status == Status::Connected && client->sessionPending()) return;
     if (status != lastStatus_) {
       lastStatus_ = status;
       if (status == Status::Connected) {

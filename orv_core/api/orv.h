@@ -92,6 +92,165 @@
 extern "C" {
 #endif
 
+/*
+ * ACTION NUMBERS
+ *
+ * orv_input() takes one number per complete command: the host folds the
+ * modifiers into it (Shift+Up is ORV_ACTION_STEP_UP, not Up with Shift).
+ * The frame answers the menu and global actions on every screen; every
+ * other number reaches the top screen unchanged, and the screen gives it
+ * its meaning. The numbers never change, so a host may keep them in its
+ * own key tables.
+ *
+ * The numbers that only the games interpret are named for the key the hosts
+ * send them for (ORV_ACTION_KEY_D), since one key means something else in
+ * each game; each game's names for them follow, as aliases of the same
+ * numbers. A number no key sends (41, 42, 70) is reached through tests and
+ * scripted hosts only.
+ */
+enum orv_action {
+    ORV_ACTION_NONE = 0, /* no command: the hosts' value for an unbound key */
+
+    /* Menu actions. */
+    ORV_ACTION_UP = 1,       /* previous menu line */
+    ORV_ACTION_DOWN = 2,     /* next menu line */
+    ORV_ACTION_LEFT = 3,     /* no effect in a menu */
+    ORV_ACTION_RIGHT = 4,    /* no effect in a menu */
+    ORV_ACTION_FIRST = 5,    /* first menu line */
+    ORV_ACTION_LAST = 6,     /* last menu line */
+    ORV_ACTION_ACTIVATE = 7, /* activate the current line */
+    ORV_ACTION_SELECT = 8,   /* the same as ORV_ACTION_ACTIVATE in a menu */
+    ORV_ACTION_BACK = 9,
+
+    /* Global actions, answered on every screen. */
+    ORV_ACTION_HELP = 10,             /* the help of the top screen */
+    ORV_ACTION_SHORTCUTS = 11,        /* the list of shortcuts */
+    ORV_ACTION_SILENCE = 12,          /* silence the speech */
+    ORV_ACTION_NEXT_CHANNEL = 15,     /* the spoken mixer's next channel */
+    ORV_ACTION_VOLUME_DOWN = 16,      /* the mixer channel's volume down */
+    ORV_ACTION_VOLUME_UP = 17,        /* the mixer channel's volume up */
+    ORV_ACTION_INVITE = 25,           /* invite a player to one's table */
+    ORV_ACTION_JOIN_INVITATION = 26,  /* join the pending invitation */
+    ORV_ACTION_TABLE_PRIVACY = 27,    /* make one's table private or public */
+    ORV_ACTION_SPECTATOR = 28,        /* become spectator or player */
+    ORV_ACTION_WHO_HOSTS = 29,        /* say who hosts the table */
+    ORV_ACTION_STREAM_STOP = 30,      /* stop the radio, or open its window */
+    ORV_ACTION_STREAM_TITLE = 31,     /* say the radio station and title */
+    ORV_ACTION_TABLE_KEY = 32,        /* leave the online table, or quit the local game */
+    ORV_ACTION_MANUAL = 34,           /* the manual page of the current screen */
+    ORV_ACTION_CHANGES = 35,          /* the manual's page of changes */
+    ORV_ACTION_PREVIOUS_CHANNEL = 45, /* the spoken mixer's previous channel */
+
+    /* Keys of every table: the local table and saved-games screens, the
+       lobby's table menu, the options menus and the games (archery and hen
+       sprint know no others). */
+    ORV_ACTION_LEFT_SHIFT = 13,  /* the left Shift key alone */
+    ORV_ACTION_RIGHT_SHIFT = 14, /* the right Shift key alone */
+    ORV_ACTION_ADD_BOT = 18,
+    ORV_ACTION_REMOVE_BOT = 19,
+    ORV_ACTION_WHOSE_TURN = 20,
+    ORV_ACTION_SCORE = 21,       /* the player's own score, stack or balance */
+    ORV_ACTION_SAVE = 22,        /* save the table */
+    ORV_ACTION_DELETE = 23,      /* delete the selected saved table */
+    ORV_ACTION_CALL_TESTER = 24, /* call a tester to one's online table */
+    ORV_ACTION_ROUND = 33,       /* round or hand information (poker: raise on one's turn) */
+    ORV_ACTION_STEP_UP = 36,     /* a larger value: an option, a bet */
+    ORV_ACTION_STEP_DOWN = 37,   /* a smaller value */
+
+    /* Keys the games give a meaning of their own, by the key the hosts send
+       them for. A digit key asks for the card at that place. */
+    ORV_ACTION_KEY_D = 38,
+    ORV_ACTION_KEY_P = 39,
+    ORV_ACTION_KEY_A = 40,
+    ORV_ACTION_KEY_V = 43,
+    ORV_ACTION_KEY_SHIFT_T = 44,
+    ORV_ACTION_DIGIT_1 = 46,
+    ORV_ACTION_DIGIT_2 = 47,
+    ORV_ACTION_DIGIT_3 = 48,
+    ORV_ACTION_DIGIT_4 = 49,
+    ORV_ACTION_DIGIT_5 = 50,
+    ORV_ACTION_DIGIT_6 = 51,
+    ORV_ACTION_DIGIT_7 = 52,
+    ORV_ACTION_DIGIT_8 = 53,
+    ORV_ACTION_DIGIT_9 = 54,
+    ORV_ACTION_SHIFT_DIGIT_1 = 55,
+    ORV_ACTION_SHIFT_DIGIT_2 = 56,
+    ORV_ACTION_SHIFT_DIGIT_3 = 57,
+    ORV_ACTION_SHIFT_DIGIT_4 = 58,
+    ORV_ACTION_SHIFT_DIGIT_5 = 59,
+    ORV_ACTION_SHIFT_DIGIT_6 = 60,
+    ORV_ACTION_SHIFT_DIGIT_7 = 61,
+    ORV_ACTION_SHIFT_DIGIT_8 = 62,
+    ORV_ACTION_SHIFT_DIGIT_9 = 63,
+    ORV_ACTION_KEY_G = 64,
+    ORV_ACTION_KEY_SHIFT_G = 65,
+    ORV_ACTION_KEY_F = 66,
+    ORV_ACTION_KEY_C = 67,
+    ORV_ACTION_KEY_E = 71,
+    ORV_ACTION_KEY_SHIFT_R = 72,
+    ORV_ACTION_KEY_SHIFT_S = 73,
+    ORV_ACTION_KEY_SHIFT_W = 74,
+    ORV_ACTION_KEY_I = 75,
+    ORV_ACTION_KEY_L = 76,
+    ORV_ACTION_KEY_X = 77,
+    ORV_ACTION_KEY_CTRL_RETURN = 78,
+
+    /* Blackjack. The digits read the player's cards, Shift with the digits
+       the dealer's. */
+    ORV_ACTION_BLACKJACK_BET_UP = ORV_ACTION_STEP_UP,
+    ORV_ACTION_BLACKJACK_BET_DOWN = ORV_ACTION_STEP_DOWN,
+    ORV_ACTION_BLACKJACK_DOUBLE = ORV_ACTION_KEY_D,
+    ORV_ACTION_BLACKJACK_SPLIT = ORV_ACTION_KEY_P,
+    ORV_ACTION_BLACKJACK_SURRENDER = ORV_ACTION_KEY_A,
+    ORV_ACTION_BLACKJACK_MY_HANDS = 41,
+    ORV_ACTION_BLACKJACK_DEALER_CARDS = 42,
+    ORV_ACTION_BLACKJACK_BALANCE_STAKE = ORV_ACTION_KEY_V,
+    ORV_ACTION_BLACKJACK_WHOLE_TABLE = ORV_ACTION_KEY_SHIFT_T,
+    ORV_ACTION_BLACKJACK_HAND_TOTAL = ORV_ACTION_KEY_G,
+    ORV_ACTION_BLACKJACK_DEALER_TOTAL = ORV_ACTION_KEY_SHIFT_G,
+
+    /* Poker. The digits read the player's cards. */
+    ORV_ACTION_POKER_HAND = ORV_ACTION_KEY_D,
+    ORV_ACTION_POKER_POT = ORV_ACTION_KEY_P,
+    ORV_ACTION_POKER_ALL_IN = ORV_ACTION_KEY_A,
+    ORV_ACTION_POKER_TO_CALL = ORV_ACTION_KEY_V,
+    ORV_ACTION_POKER_TABLE = ORV_ACTION_KEY_SHIFT_T,
+    ORV_ACTION_POKER_BEST = ORV_ACTION_KEY_G,
+    ORV_ACTION_POKER_FOLD = ORV_ACTION_KEY_F,
+    ORV_ACTION_POKER_CHECK_CALL = ORV_ACTION_KEY_C,
+    ORV_ACTION_POKER_RAISE = 70,
+    ORV_ACTION_POKER_BOARD = ORV_ACTION_KEY_E,
+    ORV_ACTION_POKER_RULES = ORV_ACTION_KEY_SHIFT_R,
+    ORV_ACTION_POKER_CHIPS = ORV_ACTION_KEY_SHIFT_S,
+    ORV_ACTION_POKER_SEATED = ORV_ACTION_KEY_SHIFT_W,
+    ORV_ACTION_POKER_INVESTED = ORV_ACTION_KEY_I,
+    ORV_ACTION_POKER_BLIND_TIMER = ORV_ACTION_KEY_L,
+    ORV_ACTION_POKER_STOP = ORV_ACTION_KEY_X,
+
+    /* President. */
+    ORV_ACTION_PRESIDENT_LAY = ORV_ACTION_ACTIVATE,
+    ORV_ACTION_PRESIDENT_HAND = ORV_ACTION_KEY_D,
+    ORV_ACTION_PRESIDENT_PASS = ORV_ACTION_KEY_P,
+    ORV_ACTION_PRESIDENT_CARDS_LEFT = ORV_ACTION_KEY_C,
+    ORV_ACTION_PRESIDENT_TABLE = ORV_ACTION_KEY_E,
+    ORV_ACTION_PRESIDENT_RULES = ORV_ACTION_KEY_SHIFT_R,
+    ORV_ACTION_PRESIDENT_SCORES = ORV_ACTION_KEY_SHIFT_S,
+    ORV_ACTION_PRESIDENT_SEATED = ORV_ACTION_KEY_SHIFT_W,
+    ORV_ACTION_PRESIDENT_STOP = ORV_ACTION_KEY_X,
+
+    /* Hangman. */
+    ORV_ACTION_HANGMAN_LETTER = ORV_ACTION_ACTIVATE,
+    ORV_ACTION_HANGMAN_WORD = ORV_ACTION_KEY_D,
+    ORV_ACTION_HANGMAN_ERRORS_LEFT = ORV_ACTION_KEY_V,
+    ORV_ACTION_HANGMAN_RULES = ORV_ACTION_KEY_SHIFT_R,
+    ORV_ACTION_HANGMAN_ALL_POINTS = ORV_ACTION_KEY_SHIFT_S,
+    ORV_ACTION_HANGMAN_SEATED = ORV_ACTION_KEY_SHIFT_W,
+    ORV_ACTION_HANGMAN_HINT = ORV_ACTION_KEY_I,
+    ORV_ACTION_HANGMAN_TRIED = ORV_ACTION_KEY_L,
+    ORV_ACTION_HANGMAN_STOP = ORV_ACTION_KEY_X,
+    ORV_ACTION_HANGMAN_GUESS = ORV_ACTION_KEY_CTRL_RETURN
+};
+
 /* The core handle, opaque to the host. */
 typedef struct ApiInstance orv_handle;
 
@@ -146,7 +305,9 @@ typedef struct orv_host {
     /* Read the entry `name` of the secure store: copy at most `capacity`
        bytes of its value into buffer (no NUL needed) and return the value's
        full length, or 0 or less when there is none. store_read and
-       store_write are needed together. */
+       store_write are needed together. A store that must not hold a frame
+       (a keyring that may ask to be unlocked) returns ORV_STORE_PENDING from
+       either and answers later with orv_store_answered. */
     int (*store_read)(void* context, const char* name, char* buffer, int capacity);
     /* Write the entry `name`; an empty value erases it; not 0 on success. */
     int (*store_write)(void* context, const char* name, const char* value);
@@ -204,10 +365,23 @@ typedef struct orv_target {
    slots. Never returns NULL. */
 orv_handle* orv_create(const char* app_dir, const char* data_dir, const char* language,
                        const orv_host* host);
+/* The secure store's late answer to a store_read or store_write that
+   returned ORV_STORE_PENDING, on the thread that calls orv_update, one per
+   such call and in the order of the calls: for a read its value (NULL or ""
+   for none), for a write whether it was kept (kept != 0). Until the read of
+   the remembered session is answered, the core does not use one. */
+#define ORV_STORE_PENDING (-2)
+void orv_store_answered(orv_handle* h, const char* name, int kept, const char* value);
 /* Show the first screen; a second call does nothing. */
 void orv_start(orv_handle* h);
-/* One key event: an action number, pressed (down != 0) or released, and
-   whether it is an automatic repetition. */
+/* The host is ending the process. While connected to the game server the
+   core says goodbye as a client must: {"t":"bye"} through net_send_text,
+   then net_close. Call it once, after the last frame and before the
+   network thread ends (the host bounds how long the close may take); the
+   handle stays valid. */
+void orv_goodbye(orv_handle* h);
+/* One key event: an action number (enum orv_action), pressed (down != 0)
+   or released, and whether it is an automatic repetition. */
 void orv_input(orv_handle* h, int action, int down, int repeat);
 /* One frame: `seconds` since the previous call. Afterwards the display
    model is up to date. */
@@ -249,6 +423,13 @@ const char* orv_phrase(orv_handle* h, const char* key);
 const char* orv_phrase_n(orv_handle* h, const char* key, int64_t n, int64_t max);
 /* Speak a text at once, interrupting what is being said. */
 void orv_say(orv_handle* h, const char* text);
+/* orv_say with flags (0 is orv_say): ORV_SAY_QUEUED speaks the text after
+   what is being said or waits to be, instead of interrupting it;
+   ORV_SAY_PRIVATE marks a text that holds a private message, which the
+   debug log then names only as private with its length. */
+#define ORV_SAY_QUEUED 1
+#define ORV_SAY_PRIVATE 2
+void orv_say_with(orv_handle* h, const char* text, int flags);
 /* Write one line to the core's debug log. */
 void orv_log(orv_handle* h, const char* text);
 /* The sound of reaching the end of a list (when the player wants it). */

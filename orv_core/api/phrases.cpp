@@ -38,6 +38,23 @@ void orv_say(orv_handle* h, char const* text) {
   guarded("orv_say", [&] { h->speech->sayNow(text); });
 }
 
+void orv_say_with(orv_handle* h, char const* text, int flags) {
+  if (!h || !text || !h->speech) return;
+  guarded("orv_say_with", [&] {
+    bool const secret = (flags & ORV_SAY_PRIVATE) != 0;
+    if ((flags & ORV_SAY_QUEUED) == 0) {
+      if (secret)
+        h->speech->sayNowPrivate(text);
+      else
+        h->speech->sayNow(text);
+    } else if (secret) {
+      h->speech->sayPrivate(text, "");
+    } else {
+      h->speech->sayTitle(text);  // queued, not recorded, as orv_say's texts
+    }
+  });
+}
+
 void orv_log(orv_handle* h, char const* text) {
   if (!h || !text) return;
   guarded("orv_log", [&] { orv::log::write(text); });

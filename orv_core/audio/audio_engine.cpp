@@ -8,6 +8,7 @@
 #include "audio/sdl_backend.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/program_dir.h"
 #include "base/steady_clock.h"
 
 namespace orv {
@@ -70,7 +71,7 @@ void AudioEngine::start(std::vector<std::string> const& outputs) {
 
   // With the binaural renderer, the buses of plain sounds pass a stereo
   // panner in front of their group.
-  steam = SteamAudio::create(paths::appDir(), rate);
+  steam = SteamAudio::create(paths::programDir(), rate);
   if (!steam) return;
   log::write("audio: binaural, " + steam->describe());
   for (Bus bus : {Bus::Effects, Bus::Ambience, Bus::Music, Bus::Notifications, Bus::Stream}) {

@@ -46,9 +46,11 @@ F symbol(void* library, char const* name) {
   return reinterpret_cast<F>(dlsym(library, name));
 }
 
-void loadLibrary(std::filesystem::path const& appDir) {
+void loadLibrary(std::filesystem::path const& programDir) {
   gStatus = Status::Failed;
-  for (auto const& file : {appDir / ".." / "Frameworks" / kLibraryFile, appDir / kLibraryFile}) {
+  // Where a program's own library lives: beside it (a player's copy), then
+  // its prefix's private library folder (/usr/games -> /usr/lib/orvane).
+  for (auto const& file : {programDir / kLibraryFile, programDir / ".." / "lib" / "orvane" / kLibraryFile}) {
     // A full path, so that the loader never searches its own folders.
     std::error_code error;
     auto path = std::filesystem::absolute(file, error);
@@ -94,8 +96,8 @@ SteamAudio::~SteamAudio() {
   if (renderer_->context) f.contextRelease(&renderer_->context);
 }
 
-std::unique_ptr<SteamAudio> SteamAudio::create(std::filesystem::path const& appDir, unsigned rate) {
-  if (gStatus == Status::NotTried) loadLibrary(appDir);
+std::unique_ptr<SteamAudio> SteamAudio::create(std::filesystem::path const& programDir, unsigned rate) {
+  if (gStatus == Status::NotTried) loadLibrary(programDir);
   if (gStatus != Status::Loaded || rate == 0) return nullptr;
 
   auto r = std::make_unique<Renderer>();

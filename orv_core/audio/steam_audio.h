@@ -1,7 +1,7 @@
 #pragma once
-// The optional binaural renderer: Steam Audio, loaded at run time from the
-// application's frameworks folder or its resource folder, once per process
-// and never unloaded. Without the library (or when any step of starting it
+// The optional binaural renderer: Steam Audio, loaded at run time from beside
+// the program or from the private library folder of its prefix (lib/orvane),
+// once per process and never unloaded. Without the library (or when any step of starting it
 // fails) there is no renderer and every panner pans plainly.
 //
 // create, describe and the effects' creation and release run on the main
@@ -21,9 +21,9 @@ class SteamAudio {
   // Frames rendered by one call of an effect.
   static constexpr unsigned kFrames = 64;
 
-  // appDir: the resource folder; rate: the engine's sample rate. Empty when
-  // the library is missing or incomplete, or the renderer will not start.
-  static std::unique_ptr<SteamAudio> create(std::filesystem::path const& appDir, unsigned rate);
+  // programDir: the program's folder; rate: the engine's sample rate. Empty
+  // when the library is missing or incomplete, or the renderer will not start.
+  static std::unique_ptr<SteamAudio> create(std::filesystem::path const& programDir, unsigned rate);
   ~SteamAudio();
   SteamAudio(SteamAudio const&) = delete;
   SteamAudio& operator=(SteamAudio const&) = delete;

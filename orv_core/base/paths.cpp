@@ -1,5 +1,7 @@
 #include "base/paths.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <unordered_map>
 
@@ -19,6 +21,15 @@ std::unordered_map<std::string, std::filesystem::path>& cache() {
   return *c;
 }
 
+// The folder holds recovery keys and private histories: only its owner may
+// list it. mkdir's mode is only narrowed by the umask.
+void makePrivateFolder(std::filesystem::path const& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  ::mkdir(folder.c_str(), 0700);
+}
+
 }  // namespace
 
 void configure(std::filesystem::path const& appDir, std::filesystem::path const& dataDir,
@@ -30,13 +41,19 @@ void configure(std::filesystem::path const& appDir, std::filesystem::path const&
   gAppDir = appDir;
   gDataDir = dataDir;
   if (!systemLanguage.empty()) gSystemLanguage = systemLanguage;
+  if (gDataDir.empty()) return;
+  // One made by an older version, or by hand, is tightened; a link to a
+  // folder elsewhere is the player's choice and left as it is.
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(gDataDir, ec) && std::filesystem::is_directory(gDataDir, ec))
+    ::chmod(gDataDir.c_str(), 0700);
 }
 
 std::filesystem::path appDir() { return gAppDir; }
 
 std::filesystem::path dataDir() {
   std::error_code ec;
-  if (!gDataDir.empty()) std::filesystem::create_directories(gDataDir, ec);
+  if (!gDataDir.empty()) makePrivateFolder(gDataDir);
   return gDataDir;
 }
 

@@ -146,7 +146,8 @@ bool Settings::exportTo(std::filesystem::path const& path,
   j["kind"] = kExportKind;
   j["games"] = nlohmann::json::object();
   for (auto const& [id, options] : games) j["games"][id] = options;
-  return writeJson(path, j);
+  // A file the player chose to share: readable as any of their documents.
+  return writeJson(path, j, false);
 }
 
 bool Settings::importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "base/json.h"
 #include "base/log.h"
@@ -28,6 +29,13 @@ bool seriesNumber(std::string const& key, std::string const& prefix, int& number
   if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; })) return false;
   auto const [end, error] = std::from_chars(first, last, number);
   return error == std::errc() && end == last;
+}
+
+// A line, language or format names a file or folder inside the voice's
+// folder, never a way out of it.
+bool plainName(std::string const& name) {
+  constexpr std::string_view kSeparators("/\\\0", 3);
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string::npos;
 }
 
 }  // namespace
@@ -57,16 +65,20 @@ Library::Voice& Library::load(std::string const& name) {
     return voice;
   }
 
-  std::string const extension = "." + jsonText(catalog, "format", "ogg");
+  std::string format = jsonText(catalog, "format", "ogg");
+  if (!plainName(format)) format = "ogg";
+  std::string const extension = "." + format;
   auto const* lines = jsonMember(catalog, "lines");
   std::size_t count = 0;
   if (lines && lines->is_object()) {
     count = lines->size();
     for (auto const& [line, value] : lines->items()) {
+      if (!plainName(line)) continue;
       auto const* takes = jsonMember(value, "takes");
       if (!takes || !takes->is_object()) continue;
       for (auto const& item : takes->items()) {
         std::string const& language = item.key();
+        if (!plainName(language)) continue;
         int const total = jsonInteger<int>(*takes, language, 0, 0, kMaxTakes);
         if (total < 1) continue;
         Takes& files = voice.languages[language].lines[line];

@@ -1,7 +1,10 @@
 #pragma once
 // Recorded voice lines (the dealer, for one). Each voice has a folder
 // Sounds/Voices/<voice>/ with a "catalog.json" that names its lines and, per
-// language, how many takes (alternative recordings) each line has. Catalogues
+// language, how many takes (alternative recordings) each line has. A line,
+// language or format that is no plain file name (empty, ".", "..", or with a
+// slash, backslash or NUL) is left out (the format falls back to "ogg"), so
+// that no take lies outside the voice's folder. Catalogues
 // are read on a voice's first request from a resource folder and kept for
 // the rest of the run;
 // nothing of a loaded voice changes again, so the references handed out stay

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 
@@ -64,33 +65,52 @@ void syncFolder(std::filesystem::path const& file) {
 
 }  // namespace
 
-bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
+std::filesystem::path temporaryFor(std::filesystem::path const& path) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
-  int fd = -1;
-  if (ownerOnly) {
-    // A temporary left by someone else could be open for reading already.
-    ::unlink(tmp.c_str());
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) ::fchmod(fd, 0600);
-  } else {
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
+  return tmp;
+}
+
+bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
+  std::filesystem::path const tmp = temporaryFor(path);
+  // Always a fresh file: one left behind (by a killed save, or by someone
+  // else, who could have it open for reading) keeps neither its mode nor
+  // its readers.
+  ::unlink(tmp.c_str());
+  mode_t const mode = ownerOnly ? 0600 : 0644;
+  int const fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) return false;
+  if (ownerOnly) ::fchmod(fd, 0600);  // whatever the umask
   bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   std::error_code ec;
   if (written) std::filesystem::rename(tmp, path, ec);
   if (!written || ec) {
-    if (ownerOnly) ::unlink(tmp.c_str());
+    ::unlink(tmp.c_str());
     return false;
   }
   syncFolder(path);
   return true;
 }
 
-bool writeJson(std::filesystem::path const& path, nlohmann::json const& value) {
-  return writeFileDurably(path, serialise(path, value), false);
+bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, bool ownerOnly) {
+  return writeFileDurably(path, serialise(path, value), ownerOnly);
+}
+
+int removeStaleTemporaries(std::filesystem::path const& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_entry const& entry : it) {
+    if (entry.path().extension() != ".tmp") continue;
+    std::error_code kindError;
+    if (entry.is_symlink(kindError) || entry.is_regular_file(kindError)) stale.push_back(entry.path());
+  }
+  int removed = 0;
+  for (std::filesystem::path const& path : stale)
+    if (::unlink(path.c_str()) == 0) ++removed;
+  return removed;
 }
 
 }  // namespace orv

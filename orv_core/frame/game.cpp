@@ -8,6 +8,8 @@ bool IGame::saveProgress(Context&) { return true; }
 
 bool IGame::farewell(Context&) { return false; }
 
+bool IGame::keepsProgress(Context&) { return true; }
+
 std::string IGame::quitQuestion() { return "platform.quit_game_confirm"; }
 
 void IGame::display(Context&, Display&) const {}

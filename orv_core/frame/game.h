@@ -39,6 +39,10 @@ class IGame {
   // game screen then says so ("<id>.local_too_many") and stays, and the
   // player's next request to leave leaves without saving.
   virtual bool saveProgress(Context& ctx);
+  // Leaving now would keep the game's progress. False only when it would
+  // have to be saved and the list of saved tables is full: the game screen
+  // then warns before it asks, and its question says the game will be lost.
+  virtual bool keepsProgress(Context& ctx);
   // After progress was saved and speech stopped: true when a goodbye was
   // queued, and the game screen leaves once it has been spoken.
   virtual bool farewell(Context& ctx);

@@ -41,6 +41,9 @@ struct GameInfo {
   // The list of the game's saved tables, null when it has none. Empty: the
   // game keeps no saved tables.
   SavedMaker saved;
+  // The same list opened from the game's pause menu while it is full, to
+  // delete a saved table and return to the game. Empty: not offered.
+  SavedMaker savedToDelete;
   // Turns an interrupted match stored as progress into a saved table.
   std::function<void(Context&)> adopt;
 };

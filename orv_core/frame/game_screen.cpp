@@ -84,7 +84,16 @@ class GameScreen : public Screen {
   }
 
   bool quitLocal(Context& ctx) override {
-    ctx.push(makeConfirm(ctx, game->quitQuestion(), [this](Context& ctx) { quitToMenu(ctx); }));
+    // The question tells what leaving does: a game the full list cannot
+    // keep is first warned about (with the way to make room), and asked
+    // about after that as a game that will be lost.
+    bool const keeps = over || game->keepsProgress(ctx);
+    if (!keeps && !warnedUnsaved) {
+      warnUnsaved(ctx);
+      return true;
+    }
+    ctx.push(makeConfirm(ctx, keeps ? game->quitQuestion() : "platform.ask_leave_lost",
+                         [this](Context& ctx) { quitToMenu(ctx); }));
     return true;
   }
 
@@ -101,6 +110,14 @@ class GameScreen : public Screen {
          }},
         {[c] { return c->lang->get("platform.quit_game"); }, [this](Context& ctx) { quitToMenu(ctx); }},
     };
+    // While the list of saved tables is full, the list is a step away, so
+    // that a table can be deleted to make room for this one.
+    if (!over && info->savedToDelete && savedListFull(ctx, info->id)) {
+      items.insert(items.end() - 1, {[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
+                                       if (auto list = info->savedToDelete(ctx, ctx.screens.back().get()))
+                                         ctx.push(std::move(list));
+                                     }});
+    }
     return std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0);
   }
 
@@ -108,11 +125,8 @@ class GameScreen : public Screen {
     if (!game->saveProgress(ctx) && !over && !warnedUnsaved) {
       // The table would be lost without a word: it stays open, so that the
       // player may make room or choose to leave without saving.
-      warnedUnsaved = true;
       ctx.popTo(this);
-      Lang const& lang = *ctx.lang;
-      ctx.speech->sayNow(lang.format(info->id + ".local_too_many", {Arg("n", kMostSavedTables)}));
-      ctx.speech->say(lang.get("platform.leave_unsaved"));
+      warnUnsaved(ctx);
       return;
     }
     ctx.deadline.clear();
@@ -128,6 +142,12 @@ class GameScreen : public Screen {
       return;
     }
     leave(ctx);
+  }
+
+  void warnUnsaved(Context& ctx) {
+    warnedUnsaved = true;
+    saySavedListFull(ctx, info->id);
+    ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
   }
 
   bool awayInSideView(Context& ctx) const { return ctx.sideView && !over && game->realTime(); }

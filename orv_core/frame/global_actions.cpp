@@ -27,8 +27,13 @@ void sayKey(Context& ctx, char const* key) { ctx.speech->sayNow(ctx.lang->get(ke
 
 Screen* topScreen(Context& ctx) { return ctx.screens.empty() ? nullptr : ctx.screens.back().get(); }
 
+// In a side view the keys are the view's, not those of the screen under it.
 void help(Context& ctx) {
-  if (Screen* top = topScreen(ctx)) top->help(ctx);
+  if (ctx.sideView) {
+    sayKey(ctx, "platform.side_view_help");
+  } else if (Screen* top = topScreen(ctx)) {
+    top->help(ctx);
+  }
 }
 
 net::OnlineClient* signedIn(Context const& ctx) {

@@ -20,9 +20,9 @@ namespace orv {
 namespace {
 
 // Keys of the table: bots, and the keys the games use during play.
-constexpr Action kAddBot = 18;
-constexpr Action kRemoveBot = 19;
-constexpr Action kGameKeys[] = {20, 21, 22, 33};
+constexpr Action kAddBot = actions::AddBot;
+constexpr Action kRemoveBot = actions::RemoveBot;
+constexpr Action kGameKeys[] = {actions::WhoseTurn, actions::Score, actions::Save, actions::Round};
 
 class LocalTableMenu : public MenuScreen {
  public:
@@ -190,6 +190,19 @@ std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* par
 
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent, long long slot) {
   return std::make_unique<LocalTableMenu>(ctx, std::move(game), parent, slot);
+}
+
+GameInfo localTableGame(std::string const& id, std::string const& category, std::function<std::unique_ptr<IGame>()> make,
+                        LocalGame (*local)()) {
+  GameInfo info;
+  info.id = id;
+  info.make = std::move(make);
+  info.online = true;
+  info.category = category;
+  info.table = [local](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, local(), parent); };
+  info.saved = [local](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, local(), parent); };
+  info.savedToDelete = [local](Context& ctx, Screen* parent) { return makeLocalSavedToDelete(ctx, local(), parent); };
+  return info;
 }
 
 }  // namespace orv

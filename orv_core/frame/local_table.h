@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "frame/game_registry.h"
 #include "frame/local_game.h"
 #include "frame/screen.h"
 
@@ -17,5 +18,12 @@ struct Context;
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent);
 // The table of the saved entry `slot` (0: a new table).
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent, long long slot);
+
+// The registry entry of a game with online tables that is played alone at a
+// local table (poker, President, hangman, blackjack): `make` makes its game,
+// `local` its local-table record, from which its table and the lists of its
+// saved tables are made.
+GameInfo localTableGame(std::string const& id, std::string const& category, std::function<std::unique_ptr<IGame>()> make,
+                        LocalGame (*local)());
 
 }  // namespace orv

@@ -25,7 +25,8 @@ bool isPage(fs::path const& file) {
 }  // namespace
 
 void Context::openManual(bool changes) {
-  std::string page = changes ? kChangesPage : "";
+  // A side view is described on the main page, with the views.
+  std::string page = changes ? kChangesPage : sideView ? kMainPage : "";
   for (auto it = screens.rbegin(); page.empty() && it != screens.rend(); ++it) {
     if (*it) page = (*it)->manualPage;
   }

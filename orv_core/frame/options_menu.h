@@ -31,8 +31,8 @@ int choiceOf(std::span<int const> list, int value, int missing = 0);
 
 class OptionsMenuBase : public MenuScreen {
  public:
-  static constexpr Action kStepUp = 36;
-  static constexpr Action kStepDown = 37;
+  static constexpr Action kStepUp = actions::StepUp;
+  static constexpr Action kStepDown = actions::StepDown;
 
   using Done = std::function<void(Context&, nlohmann::json const&)>;
 

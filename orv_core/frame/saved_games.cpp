@@ -22,7 +22,7 @@ namespace orv {
 
 namespace {
 
-constexpr Action kDelete = 23;
+constexpr Action kDelete = actions::Delete;
 
 long long entryId(nlohmann::json const& entry) { return jsonInteger<long long>(entry, "id", 0); }
 
@@ -37,8 +37,8 @@ std::optional<std::chrono::sys_days> localDay(long long seconds) {
 
 class LocalSavedMenu : public MenuScreen {
  public:
-  LocalSavedMenu(Context& ctx, LocalGame game, Screen* parent)
-      : MenuScreen(nullptr, {}, 0), game(std::move(game)), parent(parent) {
+  LocalSavedMenu(Context& ctx, LocalGame game, Screen* parent, bool toDelete)
+      : MenuScreen(nullptr, {}, 0), game(std::move(game)), parent(parent), toDelete(toDelete) {
     manualPage = this->game.id.starts_with("archery") ? "archery" : this->game.id;
     Context* const c = &ctx;
     titleFn = [c] { return c->lang->get("platform.saved_title"); };
@@ -54,16 +54,24 @@ class LocalSavedMenu : public MenuScreen {
     items.clear();
     ids.clear();
     for (auto const& entry : localSavedList(ctx, game.id)) {
+      // The others at the table: the local player, listed first, is the
+      // one reading the list; alone, nobody is named.
       std::vector<std::string> const names = game.players(ctx, entry);
       std::string joined;
-      for (auto const& name : names) joined += (joined.empty() ? "" : ", ") + name;
+      for (std::size_t i = 1; i < names.size(); ++i) joined += (joined.empty() ? "" : ", ") + names[i];
       long long const days = calendarDaysBetween(jsonInteger<long long>(entry, "when", 0), now);
       std::string const line =
           lang.format("platform.saved_line", {Arg("game", lang.get(game.id + ".name")), Arg("n", game.progress(entry))}) +
-          ", " + lang.format("platform.saved_with", {Arg("names", joined)}) + ", " +
+          (joined.empty() ? "" : ", " + lang.format("platform.saved_with", {Arg("names", joined)})) + ", " +
           (days <= 0 ? lang.get("platform.saved_today") : lang.format("platform.saved_days", {Arg("n", days)}));
       long long const id = entryId(entry);
-      items.push_back({[line] { return line; }, [this, id](Context& ctx) { open(ctx, id); }});
+      items.push_back({[line] { return line; }, [this, id](Context& ctx) {
+                         if (toDelete) {
+                           confirmDelete(ctx, id);
+                         } else {
+                           open(ctx, id);
+                         }
+                       }});
       ids.push_back(id);
     }
     items.push_back({[c] { return c->lang->get("platform.back"); }, [](Context& ctx) { ctx.pop(); }});
@@ -79,7 +87,9 @@ class LocalSavedMenu : public MenuScreen {
     MenuScreen::input(ctx, in);
   }
 
-  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.local_saved_help")); }
+  void help(Context& ctx) override {
+    ctx.speech->sayNow(ctx.lang->get(toDelete ? "platform.saved_room_help" : "platform.local_saved_help"));
+  }
 
  private:
   void open(Context& ctx, long long id) { ctx.replace(makeLocalTable(ctx, game, parent, id)); }
@@ -113,6 +123,8 @@ class LocalSavedMenu : public MenuScreen {
 
   LocalGame game;
   Screen* parent;
+  // Opened from a running table: no table is opened from here.
+  bool toDelete;
   std::vector<long long> ids;  // per item: the entry's id, 0 for back
 };
 
@@ -122,6 +134,14 @@ nlohmann::json& localSavedList(Context& ctx, std::string const& id) {
   nlohmann::json& list = ctx.storage->game(id)["saved"];
   if (!list.is_array()) list = nlohmann::json::array();
   return list;
+}
+
+bool savedListFull(Context& ctx, std::string const& id) {
+  return localSavedList(ctx, id).size() >= static_cast<std::size_t>(kMostSavedTables);
+}
+
+void saySavedListFull(Context& ctx, std::string const& id) {
+  ctx.speech->sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
 }
 
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot) {
@@ -164,7 +184,12 @@ long long calendarDaysBetween(long long then, long long now) {
 
 std::unique_ptr<Screen> makeLocalSaved(Context& ctx, LocalGame game, Screen* parent) {
   if (localSavedList(ctx, game.id).empty()) return nullptr;
-  return std::make_unique<LocalSavedMenu>(ctx, std::move(game), parent);
+  return std::make_unique<LocalSavedMenu>(ctx, std::move(game), parent, false);
+}
+
+std::unique_ptr<Screen> makeLocalSavedToDelete(Context& ctx, LocalGame game, Screen* parent) {
+  if (localSavedList(ctx, game.id).empty()) return nullptr;
+  return std::make_unique<LocalSavedMenu>(ctx, std::move(game), parent, true);
 }
 
 }  // namespace orv

@@ -30,6 +30,12 @@ nlohmann::json& localSavedList(Context& ctx, std::string const& id);
 nlohmann::json* localSaveSlot(Context& ctx, std::string const& id, long long& slot);
 // Removes the entry `slot` (if any) and saves the storage.
 void localForget(Context& ctx, std::string const& id, long long slot);
+// The game's list holds the most saved tables it may: a new one cannot be
+// saved until one is deleted.
+bool savedListFull(Context& ctx, std::string const& id);
+// The warning of a save refused by a full list: "<id>.local_too_many", which
+// also says where the list is reached to delete one.
+void saySavedListFull(Context& ctx, std::string const& id);
 // The entry of the game's saved list whose "id" is `slot`, or null.
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot);
 // The name the local player sits under at a local table.
@@ -41,5 +47,9 @@ long long calendarDaysBetween(long long then, long long now);
 // The list of the game's saved tables, or null when it has none. A table
 // opened from it takes its place and returns to `parent`.
 std::unique_ptr<Screen> makeLocalSaved(Context& ctx, LocalGame game, Screen* parent);
+// The same list opened from a running table to make room in it: choosing a
+// table asks to delete it, and back returns to `parent` (the table's pause
+// menu), whose table then saves into the freed place.
+std::unique_ptr<Screen> makeLocalSavedToDelete(Context& ctx, LocalGame game, Screen* parent);
 
 }  // namespace orv

@@ -17,7 +17,7 @@
 namespace orv {
 namespace {
 
-constexpr Action kDelete = 23;
+constexpr Action kDelete = actions::Delete;
 
 std::string savedLine(Lang const& lang, net::SavedGameInfo const& g) {
   std::string line = lang.format("platform.saved_line", {Arg("game", online::gameName(lang, g.game)),

@@ -20,11 +20,11 @@
 namespace orv {
 namespace {
 
-constexpr Action kAddBot = 18;
-constexpr Action kRemoveBot = 19;
-constexpr Action kCallTester = 24;
+constexpr Action kAddBot = actions::AddBot;
+constexpr Action kRemoveBot = actions::RemoveBot;
+constexpr Action kCallTester = actions::CallTester;
 // The games' own keys, which mean nothing before a game runs.
-constexpr Action kGameKeys[] = {20, 21, 22, 33};
+constexpr Action kGameKeys[] = {actions::WhoseTurn, actions::Score, actions::Save, actions::Round};
 
 std::string tableTitle(Lang const& lang, net::OnlineClient const& client) {
   if (!client.atTable) return {};

@@ -187,6 +187,7 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     p.tables = level("tables", privacy.tables);
     privacy = p;
     privacyLoaded = true;
+    privacySent.reset();
     revision += 1;
     return true;
   }

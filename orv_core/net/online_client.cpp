@@ -103,7 +103,8 @@ void OnlineClient::connect(std::string const& lang) {
   language = lang;
   status = Status::Connecting;
   connectStartedAt = lastMessageAt = clock;
-  log::write(std::string("online: connecting to ") + gameServerHost());
+  // The transport logs the address it really uses: a host may be given
+  // another server at start.
   transport.connect(gameServerHost(), 443, "/");
 }
 
@@ -204,6 +205,7 @@ void OnlineClient::leaveCasino() {
   requestsAnnounced = false;
   friendsRefreshWanted = false;
   privacyLoaded = false;
+  privacySent.reset();
   allPlayers.clear();
   allPlayersLoaded = false;
   eventsCapped_ = repliesCapped_ = gameEventsCapped_ = false;

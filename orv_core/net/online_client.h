@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,7 @@ class OnlineClient {
   float seatDistance(std::string const& name) const;
 
   // ---- Remembered session -----------------------------------------------
+  // The session kept in the file (moved into the store when it takes it).
   std::string readStored();
   void saveSession();
   void eraseStored();
@@ -176,10 +178,19 @@ class OnlineClient {
   std::string token;
   bool remember = false;
   bool sessionLoaded = false;
-  // The host's secure store, when it has one: read ("" for none) and write
-  // ("" erases; true when kept).
-  std::function<std::string()> loadSession;
-  std::function<bool(std::string const&)> storeSession;
+  // The host's secure store, when it has one: read ("" for none, nothing
+  // while its answer is pending) and write ("" erases; 1 when kept, 0 when
+  // refused, kStorePending while pending). A pending call is answered later,
+  // in order, through storeAnswered.
+  static constexpr int kStorePending = 2;
+  std::function<std::optional<std::string>()> loadSession;
+  std::function<int(std::string const&)> storeSession;
+  // The store's late answer to its oldest pending call: for a read the value
+  // ("" for none), for a write whether it kept it.
+  void storeAnswered(bool kept, std::string const& value);
+  // The store has not answered the read of the session yet: whether there
+  // is one is not known, and no session may be used.
+  bool sessionPending() const;
 
   // The casino state.
   std::string loginName;
@@ -216,6 +227,9 @@ class OnlineClient {
   bool allPlayersLoaded = false;
   Privacy privacy;
   bool privacyLoaded = false;
+  // The record last sent and not yet answered: a second change made before
+  // the server's answer builds on it, so that both take effect.
+  std::optional<Privacy> privacySent;
   std::deque<Reply> replies;
   Reply heldReply;
   bool replyHeld = false;
@@ -238,6 +252,13 @@ class OnlineClient {
   void handleTableMessage(nlohmann::json const& m);
 
   void loadRemembered();
+  void useRemembered(std::string const& text);
+  // The store's calls not answered yet, oldest first.
+  struct StoreWait {
+    enum Kind { Read, Move, Save, Erase } kind;
+    std::string text;  // what a Move or Save asked it to keep
+  };
+  std::deque<StoreWait> storeWaits;
   // Send rules.
   bool connected() const { return status == Status::Connected; }
   bool signedIn() const { return connected() && loggedIn; }

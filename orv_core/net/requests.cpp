@@ -98,6 +98,7 @@ void OnlineClient::friendAction(std::string const& type, std::string const& name
 
 void OnlineClient::setPrivacy(Privacy const& p) {
   if (!signedIn()) return;
+  privacySent = p;
   sendMessage(json::object({{"t", "set_privacy"},
                             {"messages", p.messages},
                             {"invites", p.invites},

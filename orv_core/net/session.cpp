@@ -25,10 +25,6 @@ std::string sessionText(std::string const& name, std::string const& token) {
 std::filesystem::path OnlineClient::accountPath() { return paths::dataDir() / "account.json"; }
 
 std::string OnlineClient::readStored() {
-  if (loadSession) {
-    std::string text = loadSession();
-    if (!text.empty()) return text;
-  }
   // A save or removal of this run reaches the disk before the file is read.
   flushDataFile(accountPath());
   std::ifstream in(accountPath(), std::ios::binary);
@@ -36,16 +32,26 @@ std::string OnlineClient::readStored() {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   // The file goes only once the store has kept its text.
-  if (!text.empty() && storeSession && storeSession(text)) {
-    removeDataFileLater(accountPath());
-    log::write("online: the remembered session moved to the platform's store");
+  if (!text.empty() && storeSession) {
+    int const answer = storeSession(text);
+    if (answer == kStorePending) {
+      storeWaits.push_back({StoreWait::Move, text});
+    } else if (answer != 0) {
+      removeDataFileLater(accountPath());
+      log::write("online: the remembered session moved to the platform's store");
+    }
   }
   return text;
 }
 
 void OnlineClient::saveSession() {
   std::string const text = sessionText(ownName, token);
-  if (storeSession && storeSession(text)) {
+  int const answer = storeSession ? storeSession(text) : 0;
+  if (answer == kStorePending) {
+    storeWaits.push_back({StoreWait::Save, text});
+    return;
+  }
+  if (answer != 0) {
     removeDataFileLater(accountPath());
     return;
   }
@@ -54,8 +60,42 @@ void OnlineClient::saveSession() {
 }
 
 void OnlineClient::eraseStored() {
-  if (storeSession) storeSession("");
+  if (storeSession && storeSession("") == kStorePending) storeWaits.push_back({StoreWait::Erase, {}});
   removeDataFileLater(accountPath());
+}
+
+bool OnlineClient::sessionPending() const {
+  for (StoreWait const& w : storeWaits)
+    if (w.kind == StoreWait::Read) return true;
+  return false;
+}
+
+void OnlineClient::storeAnswered(bool kept, std::string const& value) {
+  if (storeWaits.empty()) return;
+  StoreWait const wait = std::move(storeWaits.front());
+  storeWaits.pop_front();
+  switch (wait.kind) {
+    case StoreWait::Read:
+      useRemembered(value.empty() ? readStored() : value);
+      return;
+    case StoreWait::Move:
+      if (!kept) return;
+      removeDataFileLater(accountPath());
+      log::write("online: the remembered session moved to the platform's store");
+      return;
+    case StoreWait::Save:
+      if (kept) {
+        removeDataFileLater(accountPath());
+      } else {
+        // Refused after all: the file keeps it, as with an answer at once.
+        log::write("online: the secure store did not keep the session");
+        savePrivateFileLater(accountPath(), wait.text);
+      }
+      return;
+    case StoreWait::Erase:
+      if (!kept) log::write("online: the secure store did not erase the session");
+      return;
+  }
 }
 
 void OnlineClient::forgetSession() {
@@ -65,7 +105,19 @@ void OnlineClient::forgetSession() {
 }
 
 void OnlineClient::loadRemembered() {
-  std::string const text = readStored();
+  if (loadSession) {
+    std::optional<std::string> const stored = loadSession();
+    if (!stored) {
+      // The store answers later; until then no session is used.
+      storeWaits.push_back({StoreWait::Read, {}});
+      return;
+    }
+    if (!stored->empty()) return useRemembered(*stored);
+  }
+  useRemembered(readStored());
+}
+
+void OnlineClient::useRemembered(std::string const& text) {
   if (text.empty()) return;
   auto const session = parseMessage(text);
   if (!session.is_object()) return;

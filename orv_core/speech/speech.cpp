@@ -66,6 +66,7 @@ void Speech::queueText(std::string const& text, bool line, bool secret) {
   item.line = line;
   item.secret = secret;
   queue.push_back(std::move(item));
+  ++textsQueued;
 }
 
 void Speech::pause(double seconds) {
@@ -142,6 +143,7 @@ void Speech::sayNow(std::string const& text) {
   item.kind = Kind::Text;
   item.text = text;
   queue.push_front(std::move(item));
+  ++textsQueued;
 }
 
 void Speech::sayNowPrivate(std::string const& text) {

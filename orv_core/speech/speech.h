@@ -93,6 +93,8 @@ class Speech {
   // Once per frame with the frame's elapsed seconds.
   void update(double dt);
 
+  // Texts queued so far: a caller tells from it whether a call spoke.
+  std::uint64_t textsQueued = 0;
   std::deque<std::string> recent;  // last three texts begun that were not lines, oldest first
   bool allAsLines = false;         // offer every text to the line display first
   History history;

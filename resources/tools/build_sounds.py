@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the resource folder's Sounds: every recipe of recipes.py, with the
 recordings of recordings.tsv in place of some, each normalised and encoded as
-Ogg Vorbis; then the credits file, which names every recording used."""
+Ogg Vorbis; then the credits file, which names every recording used, and the
+package's machine-readable copyright file, which gives each its licence."""
 
 import argparse
 import importlib.util
@@ -47,6 +48,28 @@ def credits_text(template, used):
     return template.replace("@RECORDINGS@", listing)
 
 
+def copyright_text(template, used, installed):
+    """One Files paragraph per source and licence, naming the installed sounds
+    made from it (the paragraphs after the general ones: the last match wins)."""
+    groups = {}
+    for row in used:
+        key = (row["author"], row["licence"], row["work"], row["package"])
+        groups.setdefault(key, []).append(f"{installed}/{row['sound']}.ogg")
+    paragraphs = []
+    for (author, licence, work, package), files in groups.items():
+        paragraphs.append("Files: " + "\n ".join(sorted(set(files))) + "\n"
+                          f"Copyright: {author}\n"
+                          f"License: {licence}\n"
+                          f"Comment: Recorded for {work}, as packaged by Debian in {package}.\n")
+    return template.replace("@RECORDINGS@\n", "".join(p + "\n" for p in paragraphs))
+
+
+def write_if_changed(path, text):
+    if not Path(path).exists() or Path(path).read_text(encoding="utf-8") != text:
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        Path(path).write_text(text, encoding="utf-8")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--recipes", required=True)
@@ -54,6 +77,10 @@ def main():
     ap.add_argument("--credits-template", required=True)
     ap.add_argument("--out", required=True, help="the Sounds folder")
     ap.add_argument("--credits", required=True)
+    ap.add_argument("--copyright-template", required=True)
+    ap.add_argument("--copyright", required=True, help="the package's copyright file")
+    ap.add_argument("--installed", default="usr/share/orvane/Sounds",
+                    help="where the package installs the Sounds folder")
     ap.add_argument("--work", required=True)
     ap.add_argument("--cache", default="", help="folder of built files shared between build trees")
     a = ap.parse_args()
@@ -82,13 +109,18 @@ def main():
         def make(tmp, recipe=recipe, output=output):
             resbuild.encode(render(recipe.node, tmp), output, recipe.loop)
         jobs.append(([output], text, make))
-    built = resbuild.build_all(jobs, Path(a.work) / "sounds.json", a.work, a.cache)
+    made, copied = resbuild.build_all(jobs, Path(a.work) / "sounds.json", a.work, a.cache)
     resbuild.sweep(out, [j[0][0] for j in jobs], {".ogg", ".flac", ".wav"}, skip=["Voices"])
 
-    credits = credits_text(Path(a.credits_template).read_text(encoding="utf-8"), used)
-    if not Path(a.credits).exists() or Path(a.credits).read_text(encoding="utf-8") != credits:
-        Path(a.credits).write_text(credits, encoding="utf-8")
-    print(f"sounds: {built} of {len(jobs)} made, {len(used)} from recordings")
+    write_if_changed(a.credits, credits_text(Path(a.credits_template).read_text(encoding="utf-8"), used))
+    write_if_changed(a.copyright, copyright_text(Path(a.copyright_template).read_text(encoding="utf-8"), used,
+                                                 a.installed))
+    # Every sound is there: made now, copied from the cache (the same recipe
+    # made before, or under another name: two recordings with one file and
+    # one edit), or still fresh from an earlier build.
+    fresh = len(jobs) - made - copied
+    print(f"sounds: {len(jobs)} ready ({made} made, {copied} copied from the cache, {fresh} already fresh), "
+          f"{len(used)} from recordings")
 
 
 if __name__ == "__main__":

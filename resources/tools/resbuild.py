@@ -163,7 +163,9 @@ class Cache:
 def build_all(jobs, stamp_file, work_dir, cache_dir=None):
     """jobs: list of (output paths, recipe text, function(temp dir)) where the
     function writes every output. Runs the stale jobs in parallel; answers
-    how many were made (not found fresh or cached)."""
+    how many were made and how many were copied from the cache instead (two
+    recipes that come out the same share one digest, so in a fresh tree the
+    second of them is a copy of the first)."""
     stamps = Stamps(stamp_file)
     cache = Cache(cache_dir)
     stale = []
@@ -182,7 +184,7 @@ def build_all(jobs, stamp_file, work_dir, cache_dir=None):
             cache.store(digest, outputs)
         return outputs, digest, made
 
-    errors, made = [], 0
+    errors, made, copied = [], 0, 0
     workers = max(1, min(len(stale), os.cpu_count() or 2))
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         futures = [pool.submit(one, item) for item in stale]
@@ -191,6 +193,7 @@ def build_all(jobs, stamp_file, work_dir, cache_dir=None):
                 outputs, digest, fresh_made = f.result()
                 stamps.known[str(outputs[0])] = digest
                 made += fresh_made
+                copied += not fresh_made
             except Exception as e:  # report every failure, not just the first
                 errors.append(str(e))
     stamps.save()
@@ -198,7 +201,7 @@ def build_all(jobs, stamp_file, work_dir, cache_dir=None):
         for e in errors:
             print(e, file=sys.stderr)
         sys.exit(f"{len(errors)} resource file(s) failed to build")
-    return made
+    return made, copied
 
 
 def sweep(folder, keep, suffixes, skip=()):

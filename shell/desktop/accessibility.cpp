@@ -2,8 +2,15 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QTimer>
+#include <QLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "audio_list.h"
@@ -24,7 +31,7 @@ class HeadingAccessible : public QAccessibleWidget {
 };
 
 // Menu mode: the heading and the list, each for itself. Otherwise one
-// element without children, named by the current line.
+// element without children, named by the current line. Hidden, it has none.
 class GameViewAccessible : public QAccessibleWidget {
  public:
   explicit GameViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
@@ -53,7 +60,9 @@ class GameViewAccessible : public QAccessibleWidget {
 
  private:
   std::vector<QWidget*> children() const {
-    if (!view()->menuMode()) return {};
+    // Hidden behind a side view: its rows are not there to be read (a list's
+    // rows would read as showing, as they judge by their place alone).
+    if (!view()->menuMode() || !view()->isVisible()) return {};
     return {static_cast<QWidget*>(view()->heading()), static_cast<QWidget*>(view()->list())};
   }
 };
@@ -92,9 +101,27 @@ class ButtonBoxAccessible : public QAccessibleWidget {
   }
 };
 
+// The drawing area of a scrolled view (the history page's text): it gives
+// the view the focus, and would read as focused beside the view itself.
+class ViewportAccessible : public QAccessibleWidget {
+ public:
+  explicit ViewportAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
+  }
+};
+
+bool isViewport(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+  return area && area->viewport() == widget;
+}
+
 QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
+  if (className == QLatin1String("QWidget") && isViewport(widget)) return new ViewportAccessible(widget);
   if (className == QLatin1String(HeadingLabel::staticMetaObject.className())) return new HeadingAccessible(widget);
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
@@ -114,6 +141,41 @@ HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
   if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, heading);
   heading->lower();  // first among the view's children: read first
   return heading;
+}
+
+namespace {
+
+void orderButtons(QDialogButtonBox* buttons) {
+  // Where the box's layout puts them (its items are not in that order).
+  if (QLayout* layout = buttons->layout()) layout->activate();
+  std::vector<QWidget*> drawn;
+  for (QAbstractButton* b : buttons->buttons()) drawn.push_back(b);
+  std::stable_sort(drawn.begin(), drawn.end(), [](QWidget* a, QWidget* b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
+  if (buttons->layoutDirection() == Qt::RightToLeft) std::reverse(drawn.begin(), drawn.end());
+  for (std::size_t i = 1; i < drawn.size(); ++i) QWidget::setTabOrder(drawn[i - 1], drawn[i]);
+}
+
+// The box lays its buttons out again as it is shown (after its filters have
+// seen the event): the order is taken once that is done, each time.
+class OrderOnShow : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* buttons = static_cast<QDialogButtonBox*>(object);
+      QTimer::singleShot(0, buttons, [buttons] { orderButtons(buttons); });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void tabInDrawnOrder(QDialogButtonBox* buttons) {
+  orderButtons(buttons);
+  buttons->installEventFilter(new OrderOnShow(buttons));
 }
 
 void installAccessibility() {

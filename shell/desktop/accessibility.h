@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+class QDialogButtonBox;
+
 namespace orv::desktop {
 
 // A label that the screen reader knows as a heading. Its text is shown as
@@ -24,6 +26,12 @@ class HeadingLabel : public QLabel {
 // Puts the view's name at the top of a side view as its heading, large and
 // bold, first in reading order (as the game view shows its screen's title).
 HeadingLabel* addViewHeading(QWidget* view, QString const& name);
+
+// Makes Tab go through a button box's buttons in the order they are drawn
+// (the box places them by the platform's convention, Cancel left of OK on
+// most desktops, while Tab would follow their creation). Call once the
+// buttons are added.
+void tabInDrawnOrder(QDialogButtonBox* buttons);
 
 // Installs the factory for HeadingLabel, GameView and VolumeSlider; once
 // per process.

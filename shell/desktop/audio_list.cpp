@@ -122,9 +122,11 @@ void AudioList::rowChanged(int row) {
 
 void AudioList::showEvent(QShowEvent* event) {
   QListWidget::showEvent(event);
+  resume();  // the row kept while hidden, to clamp
   clamp();
   publish();
   if (autofocus_) askFocus();
+  if (QApplication::focusWidget() != this) suspend();
 }
 
 void AudioList::focusInEvent(QFocusEvent* event) {
@@ -133,11 +135,14 @@ void AudioList::focusInEvent(QFocusEvent* event) {
 }
 
 void AudioList::followFocus(QWidget* now) {
-  // Focus in another window of the application: a sheet or a dialog.
-  if (now && now->window() != window())
-    suspend();
-  else
+  // Only the list with the keyboard focus has a current (focused) row: with
+  // the focus on another control, in a sheet or a dialog, the screen reader
+  // would read two focused things. No focus at all (the window left) keeps
+  // things as they are.
+  if (now == this)
     resume();
+  else if (now)
+    suspend();
 }
 
 namespace {
@@ -175,6 +180,7 @@ void AudioList::resume() {
 
 void AudioList::hideEvent(QHideEvent* event) {
   QListWidget::hideEvent(event);
+  suspend();
   core_.withdrawList(lines_);
 }
 

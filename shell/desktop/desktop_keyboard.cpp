@@ -239,7 +239,7 @@ bool DesktopKeyboard::inGame(KeyInput const& key, FocusInfo const& focus) {
 void DesktopKeyboard::modifierKey(KeyInput const& key) {
   if (key.autoRepeat) return;
   if (key.qtKey == Qt::Key_Shift) {
-    core_.sendAction(key.code == keys::ShiftRight ? 14 : 13, key.press, false);
+    core_.sendAction(key.code == keys::ShiftRight ? ORV_ACTION_RIGHT_SHIFT : ORV_ACTION_LEFT_SHIFT, key.press, false);
     return;
   }
   if (key.qtKey == Qt::Key_Control && key.press) {
@@ -259,7 +259,8 @@ bool DesktopKeyboard::inSideView(KeyInput const& key, FocusInfo const& focus) {
     return false;
   }
   if (key.press && ctrlOnly(key.modifiers) && (key.code == keys::letter('i') || key.code == keys::letter('j'))) {
-    if (!key.autoRepeat) core_.pressAction(key.code == keys::letter('i') ? 25 : 26);
+    if (!key.autoRepeat)
+      core_.pressAction(key.code == keys::letter('i') ? ORV_ACTION_INVITE : ORV_ACTION_JOIN_INVITATION);
     consumed_.insert(key.code);
     return true;
   }

@@ -79,6 +79,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   QPushButton* ok = buttons->addButton(QString::fromStdString(core_.phrase("platform.ok")),
                                        QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
+  tabInDrawnOrder(buttons);
   (void)cancel;
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });

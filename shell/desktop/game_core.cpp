@@ -147,7 +147,9 @@ void GameCore::updateWindowTitle() {
       if (top.empty()) top = picture_.title;
       title = top.empty() || top == "Orvane" ? "Orvane" : "Orvane - " + top;
     } else {
-      title = orv_view_name(core, coreViewIndex(view_));
+      // One title form: the side views are named like the game's screens.
+      std::string const name = orv_view_name(core, coreViewIndex(view_));
+      title = name.empty() ? "Orvane" : "Orvane - " + name;
     }
   }
   if (title == windowTitle_) return;
@@ -188,8 +190,8 @@ void GameCore::pressAction(int action) {
 }
 
 void GameCore::silenceSpeech() {
-  sendAction(12, true, false);
-  sendAction(12, false, false);
+  sendAction(ORV_ACTION_SILENCE, true, false);
+  sendAction(ORV_ACTION_SILENCE, false, false);
 }
 
 void GameCore::releaseHeldKeys() {
@@ -742,14 +744,27 @@ std::string GameCore::phraseN(char const* key, long long n, long long max) {
   return orv_phrase_n(core, key, n, max);
 }
 
-void GameCore::say(std::string const& text) {
+void GameCore::say(std::string const& text, int flags) {
   if (!handle_) return;
   if (!free()) {
-    whenFree([this, text] { say(text); });
+    whenFree([this, text, flags] { say(text, flags); });
     return;
   }
   InCore in(depth_);
-  orv_say(handle_, text.c_str());
+  if (flags == 0)
+    orv_say(handle_, text.c_str());
+  else
+    orv_say_with(handle_, text.c_str(), flags);
+}
+
+void GameCore::storeAnswered(std::string const& name, bool kept, std::string const& value) {
+  if (!handle_) return;
+  if (!free()) {
+    whenFree([this, name, kept, value] { storeAnswered(name, kept, value); });
+    return;
+  }
+  InCore in(depth_);
+  orv_store_answered(handle_, name.c_str(), kept ? 1 : 0, value.c_str());
 }
 
 void GameCore::log(std::string const& line) {
@@ -768,6 +783,8 @@ void GameCore::shutdown() {
   InCore in(depth_);
   if (form_) submitForm(handle_, *std::exchange(form_, std::nullopt), false);
   for (FormRequest const& f : std::exchange(waitingForms_, {})) submitForm(handle_, f, false);
+  // However the window ends, a connected core says goodbye to the server.
+  orv_goodbye(handle_);
 }
 
 // ---- Callbacks ----------------------------------------------------------------------
@@ -812,7 +829,8 @@ void GameCore::hostCopyText(char const* text) {
 void GameCore::afterSave(SaveOutcome const& outcome) {
   if (!outcome.saved && outcome.failurePhrase) {
     char const* key = outcome.failurePhrase;
-    whenFree([this, key] { say(phrase(key)); });
+    // After what the core says about the file (a recovery key), never over it.
+    whenFree([this, key] { say(phrase(key), ORV_SAY_QUEUED); });
   }
 }
 

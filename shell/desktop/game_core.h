@@ -232,7 +232,11 @@ class GameCore : public QObject {
   // The core's phrase; empty without a handle.
   std::string phrase(char const* key);
   std::string phraseN(char const* key, long long n, long long max);
-  void say(std::string const& text);
+  // The secure store's late answer to one of the core's calls, handed on
+  // once the core is free.
+  void storeAnswered(std::string const& name, bool kept, std::string const& value);
+  // flags as orv_say_with's (0: at once, interrupting).
+  void say(std::string const& text, int flags = 0);
   void log(std::string const& line);
   // Answers every form still open as cancelled; the application ends.
   void shutdown();

@@ -1,6 +1,9 @@
 #include "history_view.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -87,8 +90,10 @@ void HistoryView::sync(bool force) {
     std::uint64_t const d = n - shownCount_;
     if (language == language_ && n >= shownCount_ && d <= all.size()) {
       // Only what was said since: the page keeps its place and its caret.
-      for (std::size_t i = all.size() - static_cast<std::size_t>(d); i < all.size(); ++i)
-        append(QString::fromStdString(all[i]));
+      // A page read at its end follows what is added, as append() did.
+      bool const atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+      for (std::size_t i = all.size() - static_cast<std::size_t>(d); i < all.size(); ++i) appendEntry(all[i]);
+      if (atEnd) toBottom();
       shown_ += static_cast<std::size_t>(d);
     } else {
       setHtml(joined(all, 0));
@@ -98,6 +103,26 @@ void HistoryView::sync(bool force) {
   shownCount_ = n;
   language_ = language;
   focusNewest();
+}
+
+void HistoryView::appendEntry(std::string const& entry) {
+  // Read with the page's style on its own, then added as a block of exactly
+  // that form: QTextEdit::append would start it with the block format where
+  // the caret stands, and the newest line would lose its indent.
+  QTextDocument parsed;
+  parsed.setDefaultStyleSheet(document()->defaultStyleSheet());
+  parsed.setHtml(QString::fromStdString(entry));
+  QTextBlock const from = parsed.firstBlock();
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  end.beginEditBlock();
+  if (document()->isEmpty())
+    end.setBlockFormat(from.blockFormat());
+  else
+    end.insertBlock(from.blockFormat(), from.charFormat());
+  for (auto it = from.begin(); !it.atEnd(); ++it)
+    if (QTextFragment const piece = it.fragment(); piece.isValid()) end.insertText(piece.text(), piece.charFormat());
+  end.endEditBlock();
 }
 
 void HistoryView::showEvent(QShowEvent* event) {

@@ -34,6 +34,7 @@ class HistoryView : public QTextEdit {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void appendEntry(std::string const& entry);
   void focusNewest();
   void toBottom();
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "api/orv.h"
+
 namespace orv::desktop {
 
 
@@ -73,23 +75,23 @@ int actionFor(int code, Modifiers const& m) {
   using namespace keys;
   // Keys that mean the same in every modifier state.
   switch (code) {
-    case Escape: return 9;
-    case F6: return 16;
-    case F7: return 17;
-    case Home: return 5;
-    case End: return 6;
-    case Left: return 3;
-    case Right: return 4;
+    case Escape: return ORV_ACTION_BACK;
+    case F6: return ORV_ACTION_VOLUME_DOWN;
+    case F7: return ORV_ACTION_VOLUME_UP;
+    case Home: return ORV_ACTION_FIRST;
+    case End: return ORV_ACTION_LAST;
+    case Left: return ORV_ACTION_LEFT;
+    case Right: return ORV_ACTION_RIGHT;
     case Return:
-    case KeypadEnter: return is(m, kCtrl) ? 78 : 7;
-    case F5: return is(m, kShift) ? 45 : 15;
-    case Down: return is(m, kShift) ? 37 : 2;
-    case Up: return is(m, kShift) ? 36 : 1;
+    case KeypadEnter: return is(m, kCtrl) ? ORV_ACTION_KEY_CTRL_RETURN : ORV_ACTION_ACTIVATE;
+    case F5: return is(m, kShift) ? ORV_ACTION_PREVIOUS_CHANNEL : ORV_ACTION_NEXT_CHANNEL;
+    case Down: return is(m, kShift) ? ORV_ACTION_STEP_DOWN : ORV_ACTION_DOWN;
+    case Up: return is(m, kShift) ? ORV_ACTION_STEP_UP : ORV_ACTION_UP;
     default: break;
   }
   if (auto const d = digitOf(code)) {
-    if (is(m, kPlain)) return 45 + *d;
-    if (is(m, kShift)) return 54 + *d;
+    if (is(m, kPlain)) return ORV_ACTION_DIGIT_1 - 1 + *d;
+    if (is(m, kShift)) return ORV_ACTION_SHIFT_DIGIT_1 - 1 + *d;
     return 0;
   }
   struct Entry {
@@ -98,19 +100,45 @@ int actionFor(int code, Modifiers const& m) {
     int action;
   };
   static constexpr Entry table[] = {
-      {letter('a'), kPlain, 40},      {letter('s'), kPlain, 21},      {letter('s'), kShift, 73},
-      {letter('s'), kCtrl, 22},       {letter('d'), kPlain, 38},      {letter('f'), kPlain, 66},
-      {letter('h'), kShiftCtrl, 11},  {letter('h'), kAltCtrl, 27},    {letter('g'), kPlain, 64},
-      {letter('g'), kShift, 65},      {letter('x'), kPlain, 77},      {letter('c'), kPlain, 67},
-      {letter('v'), kPlain, 43},      {letter('b'), kPlain, 18},      {letter('b'), kShift, 19},
-      {letter('b'), kShiftCtrl, 24},  {letter('q'), kPlain, 32},      {letter('w'), kPlain, 29},
-      {letter('w'), kShift, 74},      {letter('e'), kPlain, 71},      {letter('e'), kCtrl, 28},
-      {letter('r'), kPlain, 33},      {letter('r'), kShift, 72},      {letter('t'), kPlain, 20},
-      {letter('t'), kShift, 44},      {letter('i'), kPlain, 75},      {letter('i'), kCtrl, 25},
-      {letter('p'), kPlain, 39},      {letter('p'), kCtrl, 30},       {letter('p'), kShiftCtrl, 31},
-      {letter('l'), kPlain, 76},      {letter('j'), kCtrl, 26},       {Space, kPlain, 8},
-      {Backspace, kPlain, 9},         {Backspace, kCtrl, 23},         {Delete, kPlain, 23},
-      {F1, kPlain, 34},               {F1, kShift, 10},               {F1, kCtrl, 35},
+      {letter('a'), kPlain, ORV_ACTION_KEY_A},
+      {letter('s'), kPlain, ORV_ACTION_SCORE},
+      {letter('s'), kShift, ORV_ACTION_KEY_SHIFT_S},
+      {letter('s'), kCtrl, ORV_ACTION_SAVE},
+      {letter('d'), kPlain, ORV_ACTION_KEY_D},
+      {letter('f'), kPlain, ORV_ACTION_KEY_F},
+      {letter('h'), kShiftCtrl, ORV_ACTION_SHORTCUTS},
+      {letter('h'), kAltCtrl, ORV_ACTION_TABLE_PRIVACY},
+      {letter('g'), kPlain, ORV_ACTION_KEY_G},
+      {letter('g'), kShift, ORV_ACTION_KEY_SHIFT_G},
+      {letter('x'), kPlain, ORV_ACTION_KEY_X},
+      {letter('c'), kPlain, ORV_ACTION_KEY_C},
+      {letter('v'), kPlain, ORV_ACTION_KEY_V},
+      {letter('b'), kPlain, ORV_ACTION_ADD_BOT},
+      {letter('b'), kShift, ORV_ACTION_REMOVE_BOT},
+      {letter('b'), kShiftCtrl, ORV_ACTION_CALL_TESTER},
+      {letter('q'), kPlain, ORV_ACTION_TABLE_KEY},
+      {letter('w'), kPlain, ORV_ACTION_WHO_HOSTS},
+      {letter('w'), kShift, ORV_ACTION_KEY_SHIFT_W},
+      {letter('e'), kPlain, ORV_ACTION_KEY_E},
+      {letter('e'), kCtrl, ORV_ACTION_SPECTATOR},
+      {letter('r'), kPlain, ORV_ACTION_ROUND},
+      {letter('r'), kShift, ORV_ACTION_KEY_SHIFT_R},
+      {letter('t'), kPlain, ORV_ACTION_WHOSE_TURN},
+      {letter('t'), kShift, ORV_ACTION_KEY_SHIFT_T},
+      {letter('i'), kPlain, ORV_ACTION_KEY_I},
+      {letter('i'), kCtrl, ORV_ACTION_INVITE},
+      {letter('p'), kPlain, ORV_ACTION_KEY_P},
+      {letter('p'), kCtrl, ORV_ACTION_STREAM_STOP},
+      {letter('p'), kShiftCtrl, ORV_ACTION_STREAM_TITLE},
+      {letter('l'), kPlain, ORV_ACTION_KEY_L},
+      {letter('j'), kCtrl, ORV_ACTION_JOIN_INVITATION},
+      {Space, kPlain, ORV_ACTION_SELECT},
+      {Backspace, kPlain, ORV_ACTION_BACK},
+      {Backspace, kCtrl, ORV_ACTION_DELETE},
+      {Delete, kPlain, ORV_ACTION_DELETE},
+      {F1, kPlain, ORV_ACTION_MANUAL},
+      {F1, kShift, ORV_ACTION_HELP},
+      {F1, kCtrl, ORV_ACTION_CHANGES},
   };
   for (Entry const& e : table)
     if (e.code == code && is(m, e.combo)) return e.action;

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "session_bus.h"
 #include "shared_links.h"
 #include "speech_out.h"
+#include "window_identity.h"
 
 namespace {
 
@@ -52,14 +55,28 @@ constexpr char const* kUsage =
 
 using namespace orv::desktop;
 
+// The keyring's calls run on their own thread; the core hears the answers on
+// the main thread, once per frame, as its calls' late answers.
+KeyringQueue* keyring = nullptr;
+GameCore* keyringCore = nullptr;
+
 void addSecretStore(orv_host& table) {
   if (!secretServiceAvailable()) return;  // the core keeps its own file
-  table.store_read = [](void*, char const* name, char* buffer, int capacity) {
+  table.store_read = [](void*, char const* name, char*, int) {
+    if (!keyring) return 0;
     std::string const key = name ? name : "";
-    return readInto([&] { return SecretStore::read(key); }, buffer, capacity);
+    keyring->read(key, [key](std::optional<std::string> value) {
+      if (keyringCore) keyringCore->storeAnswered(key, value.has_value(), value.value_or(""));
+    });
+    return ORV_STORE_PENDING;
   };
   table.store_write = [](void*, char const* name, char const* value) {
-    return SecretStore::write(name ? name : "", value ? value : "") ? 1 : 0;
+    if (!keyring) return 0;
+    std::string const key = name ? name : "";
+    keyring->write(key, value ? value : "", [key](bool kept) {
+      if (keyringCore) keyringCore->storeAnswered(key, kept, "");
+    });
+    return ORV_STORE_PENDING;
   };
 }
 
@@ -94,10 +111,13 @@ int main(int argc, char** argv) {
   // No display name: Qt would add it to every window title, which already
   // names the product.
   QApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
+  classifyWindows();
 
   std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::error_code error;
-  std::filesystem::create_directories(data, error);
+  // Readable by its owner only, as the core makes it.
+  std::filesystem::create_directories(data.parent_path(), error);
+  ::mkdir(data.c_str(), 0700);
 
   std::unique_ptr<orv::shell::SpeechOut> speech;
   if (speak && orv::shell::SpeechOut::built()) {
@@ -145,10 +165,14 @@ int main(int argc, char** argv) {
   orv::shell::ResourceSearch const resources = orv::shell::findResources(orv::shell::programFolder());
   if (!resources.found) std::fprintf(stderr, "orvane-desktop: %s\n", orv::shell::notFoundLine(resources).c_str());
   options.resources = resources.folder.string();
+  QApplication::setWindowIcon(applicationIcon(resources.folder));
   options.data = data.string();
   options.language = orv::shell::languageOf(orv::shell::messagesLocale());
   options.nativeMenus = screenReader.enabled();
   addSharedCallbacks(options.table);
+  KeyringQueue keyringQueue(&SecretStore::read, &SecretStore::write);
+  keyring = &keyringQueue;
+  keyringCore = &core;
   addSecretStore(options.table);
 
   MainWindow window(core);
@@ -169,7 +193,10 @@ int main(int argc, char** argv) {
     QObject::connect(&screenReader, &ScreenReaderWatch::changed, &core, &GameCore::setNativeMenus);
     if (orv_sound_unheard(core.handle())) core.say(core.phrase("platform.no_sound"));
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &core, &GameCore::tick);
+    QObject::connect(&ticker, &QTimer::timeout, &core, [&] {
+      keyringQueue.deliver();
+      core.tick();
+    });
     ticker.start(10);
   }
   window.show();
@@ -181,6 +208,8 @@ int main(int argc, char** argv) {
   int const status = app.exec();
 
   ticker.stop();
+  keyringCore = nullptr;
+  keyring = nullptr;
   core.log("shell: quit");
   core.shutdown();
   closeSharedLinks();

@@ -47,6 +47,95 @@ bool SecretStore::write(std::string const& key, std::string const& value) {
   return ok;
 }
 
+struct KeyringQueue::Shared {
+  KeyringQueue::Reader reader;
+  KeyringQueue::Writer writer;
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<std::function<void()>()>> jobs;
+  std::deque<std::function<void()>> answers;
+  int asked = 0;
+  bool stopping = false;
+};
+
+KeyringQueue::KeyringQueue(Reader reader, Writer writer) : shared_(std::make_shared<Shared>()) {
+  shared_->reader = std::move(reader);
+  shared_->writer = std::move(writer);
+  // The thread keeps what it uses alive: it may outlive the queue when the
+  // keyring never answers.
+  std::thread([s = shared_] {
+    std::unique_lock lock(s->mutex);
+    for (;;) {
+      s->wake.wait(lock, [&] { return s->stopping || !s->jobs.empty(); });
+      if (s->stopping) return;
+      auto job = std::move(s->jobs.front());
+      s->jobs.pop_front();
+      lock.unlock();
+      std::function<void()> answer = job();
+      lock.lock();
+      s->answers.push_back(std::move(answer));
+    }
+  }).detach();
+}
+
+KeyringQueue::~KeyringQueue() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->jobs.clear();
+    shared_->answers.clear();
+  }
+  shared_->wake.notify_all();
+}
+
+void KeyringQueue::read(std::string key, std::function<void(std::optional<std::string>)> done) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->asked;
+    shared_->jobs.push_back([s = shared_.get(), key = std::move(key), done = std::move(done)]() -> std::function<void()> {
+      std::optional<std::string> value = s->reader ? s->reader(key) : std::nullopt;
+      return [done, value = std::move(value)] {
+        if (done) done(value);
+      };
+    });
+  }
+  shared_->wake.notify_all();
+}
+
+void KeyringQueue::write(std::string key, std::string value, std::function<void(bool)> done) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->asked;
+    shared_->jobs.push_back(
+        [s = shared_.get(), key = std::move(key), value = std::move(value), done = std::move(done)]() -> std::function<void()> {
+          bool const kept = s->writer && s->writer(key, value);
+          return [done, kept] {
+            if (done) done(kept);
+          };
+        });
+  }
+  shared_->wake.notify_all();
+}
+
+void KeyringQueue::deliver() {
+  for (;;) {
+    std::function<void()> answer;
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->answers.empty()) return;
+      answer = std::move(shared_->answers.front());
+      shared_->answers.pop_front();
+      --shared_->asked;
+    }
+    answer();
+  }
+}
+
+int KeyringQueue::waiting() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->asked;
+}
+
 int readInto(std::function<std::optional<std::string>()> const& read, char* buffer, int capacity) {
   std::optional<std::string> const value = read ? read() : std::nullopt;
   if (!value || value->empty()) return 0;

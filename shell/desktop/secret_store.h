@@ -1,13 +1,19 @@
 #pragma once
 // The core's secure store in the desktop's keyring, through libsecret and
 // the Secret Service: one item per key, found by the application's name and
-// the key. The calls are synchronous (the keyring may ask the player to
-// unlock it). Used only when a Secret Service runs; without one the core
-// keeps its own file.
+// the key. Its calls are synchronous (the keyring may ask the player to
+// unlock it), so the window runs them on a KeyringQueue's thread and hands
+// the answers to the core on the main thread. Used only when a Secret
+// Service runs; without one the core keeps its own file.
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace orv::desktop {
 
@@ -18,6 +24,34 @@ class SecretStore {
   // An empty value removes the item (no item counts as removed). True only
   // when the keyring kept the value (or removed it).
   static bool write(std::string const& key, std::string const& value);
+};
+
+// The store's calls, one at a time and in order, on a thread of their own,
+// so that an unlock prompt never holds a frame. deliver(), called on the
+// main thread (each frame), runs the callbacks of the calls that are done;
+// a callback never runs on the worker thread. A call still running when the
+// queue goes is left to end on its own: its answer is dropped.
+class KeyringQueue {
+ public:
+  using Reader = std::function<std::optional<std::string>(std::string const& key)>;
+  using Writer = std::function<bool(std::string const& key, std::string const& value)>;
+
+  KeyringQueue(Reader reader, Writer writer);
+  ~KeyringQueue();
+  KeyringQueue(KeyringQueue const&) = delete;
+  KeyringQueue& operator=(KeyringQueue const&) = delete;
+
+  void read(std::string key, std::function<void(std::optional<std::string>)> done);
+  // An empty value erases the entry; `done` gets whether the store kept it.
+  void write(std::string key, std::string value, std::function<void(bool)> done);
+  // Runs the callbacks of the calls answered so far, oldest first.
+  void deliver();
+  // Calls asked for and not delivered yet.
+  int waiting() const;
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
 };
 
 // store_read's rules over any reader: 0 when there is no value; otherwise

@@ -155,6 +155,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   buttons->addButton(phrase("platform.cancel"), QDialogButtonBox::RejectRole);
   QPushButton* ok = buttons->addButton(phrase("platform.ok"), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
+  tabInDrawnOrder(buttons);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });

@@ -76,6 +76,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   buttons->addButton(phrase("platform.cancel"), QDialogButtonBox::RejectRole);
   QPushButton* ok = buttons->addButton(phrase("platform.ok"), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
+  tabInDrawnOrder(buttons);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });

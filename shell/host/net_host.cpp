@@ -18,11 +18,11 @@ NetHost::NetHost(std::string server, WebSocketOptions options)
           std::move(options)) {}
 
 void NetHost::connect(int connection, char const* url) {
-  if (server_.empty()) return socket_.connect(connection, url ? url : "");
-  // The core names its own server: the log must name the one really used.
-  if (orv_handle* core = core_.load())
-    orv_log(core, ("online: the address given at start is used instead: " + server_).c_str());
-  socket_.connect(connection, server_);
+  // The address given at start wins over the core's own server; the log
+  // names only the one really used.
+  std::string const used = server_.empty() ? std::string(url ? url : "") : server_;
+  if (orv_handle* core = core_.load()) orv_log(core, ("online: connecting to " + used).c_str());
+  socket_.connect(connection, used);
 }
 
 void NetHost::sendText(char const* text) {

@@ -296,8 +296,9 @@ class Session final : public SessionBase {
     closing_ = true;
     auto self = shared_from_this();
     if (opened_) {
-      // The program is leaving, or this socket is replaced.
-      ws_.async_close(websocket::close_code::going_away, [self](beast::error_code) {});
+      // The program is leaving, or this socket is replaced: the texts sent
+      // before (a goodbye) go out first, then the close.
+      if (!writing_) closeAfterTexts();
     } else {
       resolver_.cancel();
       beast::error_code ignored;
@@ -368,6 +369,24 @@ class Session final : public SessionBase {
     });
   }
 
+  // While closing: the texts still queued, one at a time, then the close.
+  void closeAfterTexts() {
+    auto self = std::static_pointer_cast<Session>(shared_from_this());
+    if (texts_.empty()) {
+      ws_.async_close(websocket::close_code::going_away, [self](beast::error_code) {});
+      return;
+    }
+    textOut_ = std::move(texts_.front());
+    texts_.pop_front();
+    ws_.text(true);
+    writing_ = true;
+    ws_.async_write(asio::buffer(textOut_), [self](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      if (ec) return self->texts_.clear();
+      self->closeAfterTexts();
+    });
+  }
+
   // Texts first, then the oldest voice frame waiting; one write at a time.
   void writeNext() {
     std::string const* out = nullptr;
@@ -388,7 +407,10 @@ class Session final : public SessionBase {
       self->writing_ = false;
       // A broken socket is reported by the read side.
       if (ec) return self->texts_.clear();
-      if (!self->closing_) self->writeNext();
+      if (!self->closing_)
+        self->writeNext();
+      else
+        self->closeAfterTexts();
     });
   }
 

@@ -1,6 +1,7 @@
 // Forms: asked through the context, shown by the host, answered once through
 // orv_form_done, in any order.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "api/api_instance.h"
+#include "frame/context.h"
 #include "frame/form_field.h"
+#include "frame/screen.h"
+#include "speech/speech.h"
 #include "support/test_host.h"
 
 namespace {
@@ -91,6 +95,37 @@ TEST(Forms, CancelOrAMissingArrayCancels) {
     ASSERT_EQ(asked.answers.size(), 1u);
     EXPECT_FALSE(asked.answers[0].ok);
     EXPECT_TRUE(asked.answers[0].fields.empty());
+  }
+}
+
+// A cancelled form whose asker says nothing (a game's letter or word form)
+// leaves the player hearing where they are; one whose asker answers the
+// cancel, and an answered form, add nothing.
+TEST(Forms, ACancelAnsweredWithSilenceSaysWhereThePlayerIs) {
+  struct Here : orv::Screen {
+    void enter(orv::Context&, bool) override {}
+    void input(orv::Context&, orv::Input const&) override {}
+    void where(orv::Context& ctx) override { ctx.speech->say("At the table"); }
+  };
+  struct Case {
+    int ok;
+    char const* reply;  // what the asker says to the answer; null for nothing
+    std::vector<std::string> heard;
+  };
+  TestHost host({.speech = orv::test::SpeechMode::AtOnce});
+  host.handle()->context->push(std::make_unique<Here>());
+  for (Case const& c : {Case{0, nullptr, {"At the table"}}, Case{0, "Cancelled. It is still your turn.",
+                                                                    {"Cancelled. It is still your turn."}},
+                        Case{1, nullptr, {}}}) {
+    host.tick(0.01, 5);
+    host.clearCalls();
+    orv::Context& ctx = *host.handle()->context;
+    ctx.showForm("Letter", {field(FormField::Text)}, [&ctx, reply = c.reply](bool, std::vector<FormField>) {
+      if (reply) ctx.speech->sayNow(reply);
+    });
+    answer(host, host.callsOf("show_form").back().token, c.ok, {"a"}, {0});
+    host.tick(0.01, 5);
+    EXPECT_EQ(host.textsOf("speak"), c.heard) << c.ok << " " << (c.reply ? c.reply : "");
   }
 }
 

@@ -47,6 +47,9 @@ int orv_c_signatures_match(void) {
     { const char* (*f)(orv_handle*, const char*) = orv_phrase; (void)f; }
     { const char* (*f)(orv_handle*, const char*, int64_t, int64_t) = orv_phrase_n; (void)f; }
     { void (*f)(orv_handle*, const char*) = orv_say; (void)f; }
+    { void (*f)(orv_handle*) = orv_goodbye; (void)f; }
+    { void (*f)(orv_handle*, const char*, int, const char*) = orv_store_answered; (void)f; }
+    { void (*f)(orv_handle*, const char*, int) = orv_say_with; (void)f; }
     { void (*f)(orv_handle*, const char*) = orv_log; (void)f; }
     { void (*f)(orv_handle*) = orv_edge_sound; (void)f; }
     { const char* (*f)(orv_handle*) = orv_title; (void)f; }

@@ -42,7 +42,7 @@ std::vector<Case> everyFunction() {
   using std::to_string;
   return {
       {"orv_start", [](orv_handle* h) { orv_start(h); return std::string(); }, ""},
-      {"orv_input", [](orv_handle* h) { orv_input(h, 7, 1, 0); return std::string(); }, ""},
+      {"orv_input", [](orv_handle* h) { orv_input(h, ORV_ACTION_ACTIVATE, 1, 0); return std::string(); }, ""},
       {"orv_update", [](orv_handle* h) { orv_update(h, 0.01); return std::string(); }, ""},
       {"orv_display_revision", [](orv_handle* h) { return to_string(orv_display_revision(h)); }, "0"},
       {"orv_display_title", [](orv_handle* h) { return text(orv_display_title(h)); }, ""},
@@ -60,6 +60,9 @@ std::vector<Case> everyFunction() {
       {"orv_phrase", [](orv_handle* h) { return text(orv_phrase(h, "platform.quit")); }, ""},
       {"orv_phrase_n", [](orv_handle* h) { return text(orv_phrase_n(h, "platform.quit", 1, 2)); }, ""},
       {"orv_say", [](orv_handle* h) { orv_say(h, "hello"); return std::string(); }, ""},
+      {"orv_goodbye", [](orv_handle* h) { orv_goodbye(h); return std::string(); }, ""},
+      {"orv_store_answered", [](orv_handle* h) { orv_store_answered(h, "session", 1, "x"); return std::string(); }, ""},
+      {"orv_say_with", [](orv_handle* h) { orv_say_with(h, "hello", ORV_SAY_QUEUED | ORV_SAY_PRIVATE); return std::string(); }, ""},
       {"orv_log", [](orv_handle* h) { orv_log(h, "hello"); return std::string(); }, ""},
       {"orv_edge_sound", [](orv_handle* h) { orv_edge_sound(h); return std::string(); }, ""},
       {"orv_title", [](orv_handle* h) { return text(orv_title(h)); }, ""},
@@ -102,7 +105,7 @@ TEST(Conventions, EveryFunctionAnswersANullHandleWithItsNoneValue) {
 TEST(Conventions, BadIndicesGiveTheNoneValueAndChangeNothing) {
   orv::test::TestHost host;
   host.start();
-  host.press(7);  // a key cuts the welcome short
+  host.press(ORV_ACTION_ACTIVATE);  // a key cuts the welcome short
   host.tick();
   auto const before = host.display();
   ASSERT_GT(before.lines.size(), 1u);
@@ -136,6 +139,7 @@ TEST(Conventions, NullTextsAreIgnored) {
   EXPECT_STREQ(orv_phrase(h, nullptr), "");
   EXPECT_STREQ(orv_phrase_n(h, nullptr, 1, 1), "");
   orv_say(h, nullptr);
+  orv_say_with(h, nullptr, ORV_SAY_PRIVATE);
   orv_log(h, nullptr);
   host.tick();
   EXPECT_TRUE(host.callsOf("speak").empty());

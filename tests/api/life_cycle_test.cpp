@@ -4,12 +4,14 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "api/api_instance.h"
 #include "api/host_output.h"
+#include "base/data_file_writer.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -88,6 +90,44 @@ TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
                                   std::string(", language en"), std::string(", sound: ")})
     EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
   EXPECT_EQ(log.find("api: Orvane ", first.size()), std::string::npos) << "one header";
+}
+
+// The data folder holds recovery keys and private histories: made 0700, an
+// older one tightened at start, the temporaries an interrupted save left
+// removed, and the settings (per-person voice volumes) written 0600.
+TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
+  orv::test::TempDir root;
+  auto const modeOf = [](std::filesystem::path const& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+  };
+  std::filesystem::path const fresh = root / "fresh" / "orvane";
+  orv_create(ORV_RESOURCES_DIR, fresh.c_str(), "en", nullptr);
+  EXPECT_EQ(modeOf(fresh), 0700u);
+
+  std::filesystem::path const old = root / "old";
+  std::filesystem::create_directories(old / "saved");
+  ::chmod(old.c_str(), 0755);
+  for (char const* name : {"settings.json.tmp", "games.json.tmp", "Orvane recovery key Zoe.txt.tmp"}) {
+    orv::test::writeFile(old / name, "half");
+    ::chmod((old / name).c_str(), 0644);
+  }
+  orv::test::writeFile(old / "keep.txt", "mine");
+  orv_handle* h = orv_create(ORV_RESOURCES_DIR, old.c_str(), "en", nullptr);
+  EXPECT_EQ(modeOf(old), 0700u);
+  EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(old / "games.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(old / "Orvane recovery key Zoe.txt.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(old / "keep.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(old / "saved"));
+  EXPECT_NE(orv::test::readFile(old / "debug.txt").find("api: removed 3 temporary file(s) left by an interrupted save"),
+            std::string::npos);
+
+  orv_set_volume(h, 1, 42);
+  orv::flushDataFiles();
+  ASSERT_TRUE(std::filesystem::exists(old / "settings.json"));
+  EXPECT_EQ(modeOf(old / "settings.json"), 0600u);
+  EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {

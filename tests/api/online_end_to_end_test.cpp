@@ -60,10 +60,8 @@ TEST_F(OnlineEndToEnd, HelloWelcomeAndKeepAliveBothWays) {
                                    {"language", "fr"}}));
   EXPECT_THAT(link.asked(), ::testing::ElementsAre(std::string("wss://") + net::gameServerHost() + ":443/"));
   auto const log = onlineLog();
-  EXPECT_THAT(log, Contains(std::string("online: connecting to ") + net::gameServerHost()));
-  // The host connects elsewhere, and the log says where.
-  EXPECT_THAT(log, Contains("online: the address given at start is used instead: " + server.url()));
-  EXPECT_THAT(log, Contains("online: connected, server scripted"));
+  // The host connects elsewhere, and the log names only that address.
+  EXPECT_THAT(log, ::testing::ElementsAre("online: connecting to " + server.url(), "online: connected, server scripted"));
 
   host.tick(20);  // the client's ping falls due
   ASSERT_TRUE(expect("ping", [](auto const& m) { return m.value("id", 0) == 1; }));

@@ -3,6 +3,8 @@
 // remembered session, the account menu, and the minute of reconnecting.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_instance.h"
+#include "base/data_file_writer.h"
 #include "frame/casino_lobby.h"
 #include "net/online_client.h"
 #include "support/test_host.h"
@@ -101,6 +104,39 @@ TEST_F(OnlineScreenTest, ResumesARememberedSession) {
   serverSays({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
   host.tick();
   EXPECT_TRUE(orv::topCasinoMenu(ctx()));
+}
+
+// A keyring that answers later (one waiting for its unlock prompt): frames
+// run on, and the session is used only once the store has answered; a save
+// it refuses after all goes to the owner-only file.
+TEST_F(OnlineScreenTest, ASessionFromAStoreThatAnswersLaterIsUsedOnlyOnceItAnswered) {
+  host.storeRead = [](std::string const&, int) { return std::pair<int, std::string>(ORV_STORE_PENDING, ""); };
+  host.storeWriteResult = ORV_STORE_PENDING;
+  enterOnline();
+  welcome();
+  for (int frame = 0; frame < 50; ++frame) host.tick();
+  EXPECT_TRUE(sent("resume").empty());
+  EXPECT_NE(host.display().title, phrase("platform.account_menu"));
+  EXPECT_TRUE(client().sessionPending());
+
+  orv_store_answered(host.handle(), "other", 1, R"({"name": "Ann", "token": "tok"})");  // not the session's
+  host.tick();
+  EXPECT_TRUE(sent("resume").empty());
+  orv_store_answered(host.handle(), "session", 1, R"({"name": "Ann", "token": "tok"})");
+  host.tick();
+  host.tick();
+  auto const resumes = sent("resume");
+  ASSERT_EQ(resumes.size(), 1u);
+  EXPECT_EQ(resumes[0].value("token", ""), "tok");
+
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok2"}});
+  ASSERT_FALSE(host.callsOf("store_write").empty());
+  orv_store_answered(host.handle(), "session", 0, nullptr);  // the keyring refused the new token
+  orv::flushDataFiles();
+  std::ifstream in(orv::net::OnlineClient::accountPath());
+  std::string const kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("tok2"), std::string::npos);
+  EXPECT_EQ(host.log().find("tok2"), std::string::npos);
 }
 
 TEST_F(OnlineScreenTest, ARefusedSessionLeadsToTheAccountMenuWithTheReason) {

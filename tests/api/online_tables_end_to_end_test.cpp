@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_instance.h"
+#include "api/orv.h"
 #include "frame/casino_lobby.h"
 #include "lobby/game_routes.h"
 #include "lobby/table_menu.h"
@@ -34,7 +35,6 @@ using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 using nlohmann::json;
 
-constexpr int kAddBot = 18;
 constexpr int kLobbyTables = 0;
 constexpr int kLobbyNewTable = 1;
 
@@ -154,7 +154,7 @@ TEST_F(OnlineTables, JoinAnOpenTableThenLeaveItBackToTheLobby) {
 TEST_F(OnlineTables, MakeATableAddABotStartAndLeave) {
   enterCasino();
   makePokerTable();
-  host.press(kAddBot);
+  host.press(ORV_ACTION_ADD_BOT);
   ASSERT_TRUE(until([&] { return client().table.players == Strings{"Ann", "Bot 1"}; }));
 
   // Without the game's row its first message is dropped.
@@ -216,7 +216,7 @@ TEST_F(OnlineTables, ThePlayerWhoSavesAPresidentTableHearsItSaved) {
   ASSERT_TRUE(bob().next("president_view"));
   host.tick(0.1, 5);
   std::size_t const before = host.textsOf("speak").size();
-  host.press(22);  // save
+  host.press(ORV_ACTION_SAVE);  // save
   ASSERT_TRUE(server.expect("save_game", {}, 10s, [this] { pump(); }));
   auto const told = bob().next("president_saved");
   ASSERT_TRUE(told);
@@ -276,7 +276,7 @@ TEST_F(OnlineTables, ASavedGameIsDeletedAndAnotherReopensAsATable) {
   orv_display_choose(host.handle(), 2);  // saved games
   ASSERT_TRUE(until([&] { return host.display().title == orv_phrase(host.handle(), "platform.saved_title"); }));
   EXPECT_EQ(shown().lines.size(), 3u);
-  host.press(23);  // delete the first, after the question
+  host.press(ORV_ACTION_DELETE);  // delete the first, after the question
   orv_display_choose(host.handle(), 0);
   ASSERT_TRUE(said(orv_phrase(host.handle(), "platform.saved_deleted")));
   ASSERT_TRUE(until([&] { return host.display().lines.size() == 2; }));

@@ -19,6 +19,7 @@
 #include "audio/steam_audio.h"
 #include "audio_fixtures.h"
 #include "base/paths.h"
+#include "base/program_dir.h"
 #include "phonon/standin_state.h"
 
 namespace orv {
@@ -32,14 +33,18 @@ std::size_t count(std::string const& text, std::string const& part) {
   return n;
 }
 
-// A resource folder with a Frameworks folder beside it, and the debug log.
+// An installed prefix: the program's folder, its private library folder and
+// the resource folder; and the debug log.
 struct Folders {
   Folders() {
     fs::create_directories(resources());
+    fs::create_directories(program());
     paths::configure(resources(), log.dir() / "data", "en");
+    paths::setProgramDir(program());
   }
-  fs::path resources() const { return log.dir() / "Resources"; }
-  fs::path frameworks() const { return log.dir() / "Frameworks"; }
+  fs::path program() const { return log.dir() / "games"; }
+  fs::path libraries() const { return log.dir() / "lib" / "orvane"; }
+  fs::path resources() const { return log.dir() / "share" / "orvane"; }
 
   // Copies a stand-in library into `folder` under the library's own name and
   // returns its state (the same instance that the renderer will load).
@@ -56,8 +61,12 @@ struct Folders {
 
 TEST(SteamAudio, WithoutTheLibraryThereIsNoRenderer) {
   Folders folders;
-  EXPECT_EQ(SteamAudio::create(folders.resources(), 48000), nullptr);
-  EXPECT_EQ(SteamAudio::create(folders.resources(), 48000), nullptr);  // logs nothing more
+  // A library among the resources (architecture-independent files) is no
+  // place a library lives: not loaded.
+  StandinState* shared = folders.install(ORV_PHONON_STANDIN, folders.resources());
+  EXPECT_EQ(SteamAudio::create(folders.program(), 48000), nullptr);
+  EXPECT_EQ(SteamAudio::create(folders.program(), 48000), nullptr);  // logs nothing more
+  EXPECT_EQ(shared->contexts, 0);
   EXPECT_NE(folders.log.text().find("audio: Steam Audio not found, plain pan\n"), std::string::npos);
   EXPECT_EQ(count(folders.log.text(), "Steam Audio"), 1u);
 
@@ -68,10 +77,10 @@ TEST(SteamAudio, WithoutTheLibraryThereIsNoRenderer) {
 
 TEST(SteamAudio, AnIncompleteLibraryIsTheEndOfTheSearch) {
   Folders folders;
-  // The frameworks folder comes first; its library lacks a function, and the
-  // complete one in the resource folder is not tried.
-  folders.install(ORV_PHONON_STANDIN_INCOMPLETE, folders.frameworks());
-  StandinState* complete = folders.install(ORV_PHONON_STANDIN, folders.resources());
+  // Beside the program comes first; its library lacks a function, and the
+  // complete one in the library folder is not tried.
+  folders.install(ORV_PHONON_STANDIN_INCOMPLETE, folders.program());
+  StandinState* complete = folders.install(ORV_PHONON_STANDIN, folders.libraries());
   test::FakeAudio a;
   EXPECT_FALSE(a.engine->binauralAvailable());
   std::string text = folders.log.text();
@@ -82,10 +91,10 @@ TEST(SteamAudio, AnIncompleteLibraryIsTheEndOfTheSearch) {
 
 TEST(SteamAudio, StartsWithTheSettingsOfItsVersionAndReleasesEverything) {
   Folders folders;
-  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.resources());
-  EXPECT_EQ(SteamAudio::create(folders.resources(), 0), nullptr);
+  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.libraries());
+  EXPECT_EQ(SteamAudio::create(folders.program(), 0), nullptr);
   {
-    auto steam = SteamAudio::create(folders.resources(), 44100);
+    auto steam = SteamAudio::create(folders.program(), 44100);
     ASSERT_NE(steam, nullptr);
     EXPECT_EQ(steam->describe(), "Steam Audio 4.8.1, 44100 Hz, frames of 64");
     EXPECT_EQ(state->contexts, 1);
@@ -99,12 +108,12 @@ TEST(SteamAudio, StartsWithTheSettingsOfItsVersionAndReleasesEverything) {
 
 TEST(SteamAudio, ARendererThatWillNotStartLeavesNothingBehind) {
   Folders folders;
-  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.resources());
+  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.program());
   state->failContext = true;
-  EXPECT_EQ(SteamAudio::create(folders.resources(), 48000), nullptr);
+  EXPECT_EQ(SteamAudio::create(folders.program(), 48000), nullptr);
   state->failContext = false;
   state->failHrtf = true;
-  EXPECT_EQ(SteamAudio::create(folders.resources(), 48000), nullptr);
+  EXPECT_EQ(SteamAudio::create(folders.program(), 48000), nullptr);
   std::string text = folders.log.text();
   EXPECT_NE(text.find("audio: Steam Audio refused to start, plain pan\n"), std::string::npos);
   EXPECT_NE(text.find("audio: Steam Audio has no HRTF, plain pan\n"), std::string::npos);
@@ -115,8 +124,8 @@ TEST(SteamAudio, ARendererThatWillNotStartLeavesNothingBehind) {
 // The stand-in, loaded once per test, and its renderer.
 struct Renderer {
   Renderer()
-      : state(folders.install(ORV_PHONON_STANDIN, folders.resources())),
-        steam(SteamAudio::create(folders.resources(), 48000)) {}
+      : state(folders.install(ORV_PHONON_STANDIN, folders.program())),
+        steam(SteamAudio::create(folders.program(), 48000)) {}
   Folders folders;
   StandinState* state;
   std::unique_ptr<SteamAudio> steam;
@@ -192,8 +201,8 @@ TEST(BinauralPanner, WithoutItsEffectsAPannerStaysPlain) {
 
 TEST(BinauralEngine, BusesGetStereoPannersAndPlacedSoundsRenderButEffectsDry) {
   Folders folders;
-  // The frameworks folder beside the resource folder is searched first.
-  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.frameworks());
+  // The engine finds the library in the prefix's private library folder.
+  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.libraries());
   {
     test::FakeAudio a(std::vector<std::string>(5, ""));
     AudioEngine& engine = *a.engine;
@@ -243,7 +252,7 @@ TEST(BinauralEngine, BusesGetStereoPannersAndPlacedSoundsRenderButEffectsDry) {
 TEST(BinauralEngine, SwitchesRoomsAndSoundsChangeWhileTheAudioThreadMixes) {
   using namespace std::chrono_literals;
   Folders folders;
-  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.resources());
+  StandinState* state = folders.install(ORV_PHONON_STANDIN, folders.program());
   auto file = folders.log.dir() / "beep.wav";
   test::writeSound(file, std::vector<float>(4800, 0.25f), 1, 48000);
   {

@@ -19,6 +19,7 @@
 #include "audio/audio_engine.h"
 #include "audio_fixtures.h"
 #include "base/paths.h"
+#include "base/program_dir.h"
 #include "streams/stream_player.h"
 
 namespace {
@@ -91,8 +92,10 @@ using namespace std::chrono_literals;
 void mixAllocatesNothing(bool binaural) {
   test::TempDir dir;
   fs::create_directories(dir / "Resources");
-  if (binaural) fs::copy_file(ORV_PHONON_STANDIN, dir / "Resources/libphonon.so");
+  fs::create_directories(dir / "program");
+  if (binaural) fs::copy_file(ORV_PHONON_STANDIN, dir / "program/libphonon.so");
   paths::configure(dir / "Resources", dir / "data", "en");
+  paths::setProgramDir(dir / "program");
 
   std::vector<float> tone(44100);
   for (std::size_t i = 0; i < tone.size(); ++i)

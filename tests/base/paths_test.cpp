@@ -17,6 +17,12 @@ TEST(Paths, FoldersAndLanguage) {
   EXPECT_FALSE(fs::exists(t / "data/deep"));
   EXPECT_EQ(orv::paths::dataDir(), t / "data/deep");
   EXPECT_TRUE(fs::is_directory(t / "data/deep"));
+  // Recovery keys and private histories live there: the owner's alone.
+  EXPECT_EQ(fs::status(t / "data/deep").permissions(), fs::perms::owner_all);
+  fs::permissions(t / "data/deep", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  orv::paths::configure(t / "app", t / "data/deep", "fr");
+  EXPECT_EQ(fs::status(t / "data/deep").permissions(), fs::perms::owner_all) << "tightened at start";
   EXPECT_EQ(orv::paths::systemLanguage(), "fr");
   orv::paths::configure(t / "app", t / "data", "");
   EXPECT_EQ(orv::paths::systemLanguage(), "fr");

@@ -151,3 +151,20 @@ TEST(VoiceLibrary, AnotherResourceFolderHasItsOwnVoices) {
   bare.catalog("host", R"({"lines": {"hi": {"takes": {"fr": 1}}}})");
   EXPECT_EQ(bare.logged("voices: no catalog for host"), 1);
 }
+
+TEST(VoiceLibrary, NamesThatLeadOutOfTheVoicesFolderAreLeftOut) {
+  Voices v;
+  v.catalog("escape", R"({"format": "../../x", "lines": {
+      "../../secret": {"takes": {"en": 1}},
+      "a/b":          {"takes": {"en": 1}},
+      "..":           {"takes": {"en": 1}},
+      "":             {"takes": {"en": 1}},
+      "ok":           {"takes": {"en": 1, "../fr": 1, "/abs": 1, "de\\x": 1}}}})");
+  auto& lib = Library::shared();
+  for (char const* line : {"../../secret", "a/b", "..", ""}) EXPECT_TRUE(lib.takes("escape", "en", line).empty()) << line;
+  // The format falls back to "ogg"; languages that are no plain names are
+  // unknown, so English stands in.
+  EXPECT_EQ(lib.takes("escape", "en", "ok"), (Library::Takes{v.take("escape", "en", "ok.ogg")}));
+  for (char const* language : {"../fr", "/abs", "de\\x"})
+    EXPECT_EQ(&lib.takes("escape", language, "ok"), &lib.takes("escape", "en", "ok")) << language;
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +36,47 @@ TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
   EXPECT_EQ(readFile(t / "a.json"),
             "{\n  \"alpha\": {\n    \"a\": [\n      1\n    ],\n    \"b\": \"é\"\n  },\n  \"zeta\": 1\n}");
   EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
+}
+
+// The data folder's files are the owner's: 0600 whatever the umask, and a
+// temporary left behind (by a killed save, open for reading elsewhere)
+// never lends its mode or its inode. A file exported to share is 0644.
+TEST(WriteJson, FilesAreTheOwnersOnlyUnlessExported) {
+  TempDir t;
+  auto const modeOf = [](fs::path const& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+  };
+  writeFile(t / "a.json.tmp", "stale");
+  ::chmod((t / "a.json.tmp").c_str(), 0666);
+  int const reader = ::open((t / "a.json.tmp").c_str(), O_RDONLY | O_CLOEXEC);  // someone else holds it open
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
+  EXPECT_EQ(modeOf(t / "a.json"), 0600u);
+  char seen[16] = {};
+  EXPECT_EQ(::pread(reader, seen, sizeof seen - 1, 0), 5);
+  EXPECT_STREQ(seen, "stale") << "a fresh temporary: the open one never sees the text";
+  ::close(reader);
+  EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
+
+  mode_t const mask = ::umask(022);
+  ASSERT_TRUE(orv::writeJson(t / "shared.json", json::object(), false));
+  ::umask(mask);
+  EXPECT_EQ(modeOf(t / "shared.json"), 0644u);
+}
+
+TEST(WriteJson, StaleTemporariesAreRemovedAndNothingElse) {
+  TempDir t;
+  writeFile(t / "settings.json.tmp", "half");
+  writeFile(t / "key.txt.tmp", "half");
+  fs::create_directory(t / "folder.tmp");
+  writeFile(t / "settings.json", "{}");
+  EXPECT_EQ(orv::removeStaleTemporaries(t.path()), 2);
+  EXPECT_FALSE(fs::exists(t / "settings.json.tmp"));
+  EXPECT_FALSE(fs::exists(t / "key.txt.tmp"));
+  EXPECT_TRUE(fs::is_directory(t / "folder.tmp"));
+  EXPECT_TRUE(fs::exists(t / "settings.json"));
+  EXPECT_EQ(orv::removeStaleTemporaries(t / "missing"), 0);
 }
 
 TEST(WriteJson, FailureLeavesTheTargetUntouched) {

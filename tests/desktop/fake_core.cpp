@@ -129,6 +129,14 @@ void orv_say(orv_handle*, char const* text) {
   Call c("orv_say " + s(text));
   fakeCore().said.push_back(s(text));
 }
+void orv_say_with(orv_handle*, char const* text, int flags) {
+  Call c("orv_say_with " + s(text) + " " + n(flags));
+  fakeCore().said.push_back(s(text));
+}
+void orv_goodbye(orv_handle*) { Call c("orv_goodbye"); }
+void orv_store_answered(orv_handle*, char const* name, int kept, char const* value) {
+  Call c("orv_store_answered " + s(name) + " " + n(kept) + " " + s(value));
+}
 void orv_log(orv_handle*, char const* text) {
   Call c("orv_log");
   fakeCore().logged.push_back(s(text));

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "api/orv.h"
 #include "desktop_fixture.h"
+#include "secret_store.h"
 
 namespace orv::test {
 namespace {
@@ -43,7 +49,7 @@ TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   duringSave = [this] {
     now += 30;
     core->tick();
-    core->sendAction(7, true, false);
+    core->sendAction(ORV_ACTION_ACTIVATE, true, false);
     core->focusLine(2);
     core->say("later");
   };
@@ -114,8 +120,8 @@ TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
 }
 
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
-  core->sendAction(2, true, false);
-  core->sendAction(13, true, false);
+  core->sendAction(ORV_ACTION_DOWN, true, false);
+  core->sendAction(ORV_ACTION_LEFT_SHIFT, true, false);
   fakeCore().clearCalls();
   fakeCore().duringUpdate = [] { askForm("form"); };
   tick();
@@ -125,11 +131,11 @@ TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   EXPECT_EQ(fakeCore().callsOf("orv_input"), (std::vector<std::string>{"orv_input 2 0 0", "orv_input 13 0 0"}));
   core->finishForm(false, *core->form());
 
-  core->sendAction(7, true, false);
+  core->sendAction(ORV_ACTION_ACTIVATE, true, false);
   fakeCore().clearCalls();
   core->setWindowActive(false);
   EXPECT_EQ(fakeCore().calls, (std::vector<std::string>{"orv_set_window_active 0", "orv_input 7 0 0"}));
-  EXPECT_FALSE(core->isHeld(7));
+  EXPECT_FALSE(core->isHeld(ORV_ACTION_ACTIVATE));
 }
 
 TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
@@ -139,12 +145,12 @@ TEST_F(DesktopTest, ViewsAreRefusedEnteredOrFocusedAgain) {
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"needs a connection"});
   EXPECT_TRUE(fakeCore().callsOf("orv_view_entered").empty());
 
-  core->sendAction(5, true, false);
+  core->sendAction(ORV_ACTION_FIRST, true, false);
   core->selectView(PlatformView::History);
   EXPECT_EQ(core->view(), PlatformView::History);
   EXPECT_EQ(fakeCore().callsOf("orv_view_entered"), std::vector<std::string>{"orv_view_entered 5"});
-  EXPECT_FALSE(core->isHeld(5)) << "a view change lets every key go";
-  EXPECT_EQ(core->windowTitle(), "view 5");
+  EXPECT_FALSE(core->isHeld(ORV_ACTION_FIRST)) << "a view change lets every key go";
+  EXPECT_EQ(core->windowTitle(), "Orvane - view 5");
 
   fakeCore().clearCalls();
   core->selectView(PlatformView::History);
@@ -279,6 +285,50 @@ TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
   EXPECT_TRUE(fakeCore().said.empty());
   settle();
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Not saved."});
+  // Queued behind what the core says about the file (a new recovery key),
+  // never over it.
+  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with Not saved. 1"});
+}
+
+// A keyring that answers only after two seconds (an unlock prompt): its
+// calls run on the queue's thread, the frames keep turning meanwhile, and
+// the answers reach the core on the main thread, in order, outside its calls.
+TEST_F(DesktopTest, AKeyringThatAnswersLateHoldsNoFrame) {
+  std::thread::id const mainThread = std::this_thread::get_id();
+  std::atomic<bool> readOnMain{false};
+  desktop::KeyringQueue keyring(
+      [&](std::string const& key) -> std::optional<std::string> {
+        readOnMain = std::this_thread::get_id() == mainThread;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return key + " value";
+      },
+      [](std::string const&, std::string const& value) { return value == "keep"; });
+  std::vector<std::string> answers;
+  keyring.read("session", [&](std::optional<std::string> value) {
+    EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    answers.push_back(value.value_or("none"));
+    core->storeAnswered("session", value.has_value(), value.value_or(""));
+  });
+  keyring.write("session", "keep", [&](bool kept) {
+    answers.push_back(kept ? "kept" : "refused");
+    core->storeAnswered("session", kept, "");
+  });
+  fakeCore().clearCalls();
+  int framesWhilePending = 0;
+  // Bounded by frames, not by time: a stuck queue fails here.
+  for (int frame = 0; frame < 100000 && keyring.waiting() > 0; ++frame) {
+    keyring.deliver();
+    if (keyring.waiting() == 2) ++framesWhilePending;
+    tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  settle();
+  EXPECT_FALSE(readOnMain);
+  EXPECT_GE(framesWhilePending, 5) << "the frames went on while the keyring was pending";
+  EXPECT_EQ(answers, (std::vector<std::string>{"session value", "kept"}));
+  EXPECT_EQ(fakeCore().callsOf("orv_store_answered"),
+            (std::vector<std::string>{"orv_store_answered session 1 session value", "orv_store_answered session 1 "}));
+  EXPECT_TRUE(fakeCore().reentries.empty());
 }
 
 TEST_F(DesktopTest, AScreenReaderStartingLaterTurnsNativeMenusOnAfterTheCall) {
@@ -299,7 +349,7 @@ TEST(GameCoreStart, WithoutAHandleNothingReachesTheCore) {
   EXPECT_FALSE(core.start({}));
   fakeCore().clearCalls();
   core.tick();
-  core.sendAction(7, true, false);
+  core.sendAction(ORV_ACTION_ACTIVATE, true, false);
   core.selectView(PlatformView::History);
   EXPECT_TRUE(fakeCore().calls.empty());
   EXPECT_EQ(core.view(), PlatformView::Game);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "desktop_fixture.h"
 #include "desktop_keyboard.h"
 #include "key_translation.h"
@@ -51,17 +52,39 @@ TEST(KeyTranslation, TheKeyTableWithCtrlForCommandAndAltForOption) {
     int action;
   };
   Case const cases[] = {
-      {keys::letter('s'), kNone, 21},      {keys::letter('s'), kShift, 73},    {keys::letter('s'), kCtrl, 22},
-      {keys::letter('s'), kShiftCtrl, 0},  {keys::letter('a'), kNone, 40},     {keys::letter('k'), kNone, 0},
-      {keys::letter('h'), kShiftCtrl, 11}, {keys::letter('h'), kAltCtrl, 27},  {keys::letter('h'), kNone, 0},
-      {keys::letter('p'), kShiftCtrl, 31}, {keys::letter('j'), kCtrl, 26},     {keys::letter('j'), kNone, 0},
-      {keys::Return, kCtrl, 78},           {keys::KeypadEnter, kAlt, 7},       {keys::Return, kShift, 7},
-      {keys::Down, kShift, 37},            {keys::Down, kCtrl, 2},             {keys::Up, kAlt, 1},
-      {keys::Left, kSuper, 3},             {keys::Escape, kShiftCtrl, 9},      {keys::Space, kNone, 8},
-      {keys::Space, kShift, 0},            {keys::Backspace, kCtrl, 23},       {keys::Delete, kNone, 23},
-      {keys::F5, kShift, 45},              {keys::F5, kCtrl, 15},              {keys::F1, kShift, 10},
-      {keys::F1, kCtrl, 35},               {12, kNone, 48},                    {12, kShift, 57},
-      {12, kCtrl, 0},                      {81, kNone, 54},                    {19, kNone, 0},
+      {keys::letter('s'), kNone, ORV_ACTION_SCORE},
+      {keys::letter('s'), kShift, ORV_ACTION_KEY_SHIFT_S},
+      {keys::letter('s'), kCtrl, ORV_ACTION_SAVE},
+      {keys::letter('s'), kShiftCtrl, 0},
+      {keys::letter('a'), kNone, ORV_ACTION_KEY_A},
+      {keys::letter('k'), kNone, 0},
+      {keys::letter('h'), kShiftCtrl, ORV_ACTION_SHORTCUTS},
+      {keys::letter('h'), kAltCtrl, ORV_ACTION_TABLE_PRIVACY},
+      {keys::letter('h'), kNone, 0},
+      {keys::letter('p'), kShiftCtrl, ORV_ACTION_STREAM_TITLE},
+      {keys::letter('j'), kCtrl, ORV_ACTION_JOIN_INVITATION},
+      {keys::letter('j'), kNone, 0},
+      {keys::Return, kCtrl, ORV_ACTION_KEY_CTRL_RETURN},
+      {keys::KeypadEnter, kAlt, ORV_ACTION_ACTIVATE},
+      {keys::Return, kShift, ORV_ACTION_ACTIVATE},
+      {keys::Down, kShift, ORV_ACTION_STEP_DOWN},
+      {keys::Down, kCtrl, ORV_ACTION_DOWN},
+      {keys::Up, kAlt, ORV_ACTION_UP},
+      {keys::Left, kSuper, ORV_ACTION_LEFT},
+      {keys::Escape, kShiftCtrl, ORV_ACTION_BACK},
+      {keys::Space, kNone, ORV_ACTION_SELECT},
+      {keys::Space, kShift, 0},
+      {keys::Backspace, kCtrl, ORV_ACTION_DELETE},
+      {keys::Delete, kNone, ORV_ACTION_DELETE},
+      {keys::F5, kShift, ORV_ACTION_PREVIOUS_CHANNEL},
+      {keys::F5, kCtrl, ORV_ACTION_NEXT_CHANNEL},
+      {keys::F1, kShift, ORV_ACTION_HELP},
+      {keys::F1, kCtrl, ORV_ACTION_CHANGES},
+      {12, kNone, ORV_ACTION_DIGIT_3},
+      {12, kShift, ORV_ACTION_SHIFT_DIGIT_3},
+      {12, kCtrl, 0},
+      {81, kNone, ORV_ACTION_DIGIT_9},
+      {19, kNone, 0},
   };
   for (Case const& c : cases) EXPECT_EQ(desktop::actionFor(c.code, c.mods), c.action) << c.code;
   EXPECT_EQ(desktop::viewShortcut(19), 0);
@@ -227,7 +250,7 @@ TEST_F(KeyboardTest, XAutoRepeatsReleaseAndPressAtOneTimeAreOneHeldKey) {
     EXPECT_TRUE(keyboard->releasePending()) << c.what << ": the last release waits";
     waitForRelease();
     EXPECT_EQ(inputs(), c.inputs) << c.what;
-    EXPECT_FALSE(core->isHeld(8)) << c.what;
+    EXPECT_FALSE(core->isHeld(ORV_ACTION_SELECT)) << c.what;
   }
 }
 

@@ -261,8 +261,8 @@ TEST_F(SideViewTest, TheComposeFieldCutsAtFiveHundredCharacters) {
 
 TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLanguage) {
   FakeCore& f = fakeCore();
-  f.historyPage = "<html><head></head><body><div id=\"m\">\n<h1>Poker 10:00</h1>\n<h3>Ann bets 10:01</h3>\n"
-                  "</div></body></html>";
+  f.historyPage = "<html><head><style>h3{font-weight:normal;margin-left:2em}</style></head><body><div id=\"m\">\n"
+                  "<h1>Poker 10:00</h1>\n<h3>Ann bets 10:01</h3>\n</div></body></html>";
   f.historyCount = 2;
   auto* view = show<desktop::HistoryView>(PlatformView::History);
   ASSERT_NE(view, nullptr);
@@ -278,12 +278,25 @@ TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLangu
   settle();
   EXPECT_EQ(view->shownEntries(), 3u);
   EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("Bob folds 10:02")));
+  // An added line has the form of the lines before it, wherever the caret stands.
+  QTextBlock const added = view->document()->lastBlock();
+  EXPECT_GT(added.blockFormat().leftMargin(), 0);
+  EXPECT_EQ(added.blockFormat().leftMargin(), added.previous().blockFormat().leftMargin());
+  EXPECT_EQ(QTextCursor(added).charFormat().fontWeight(), QFont::Normal);
+  view->moveCursor(QTextCursor::Start);
+  f.historyPage.insert(f.historyPage.find("</div>"), "<h3>Cy calls 10:03</h3>\n");
+  f.historyCount = 4;
+  tick();
+  settle();
+  EXPECT_EQ(view->document()->lastBlock().text().toStdString(), "Cy calls 10:03");
+  EXPECT_EQ(view->document()->lastBlock().blockFormat().leftMargin(), added.blockFormat().leftMargin());
   f.clearCalls();
   tick();
   EXPECT_TRUE(f.callsOf("orv_history_html").empty());
 
   // A new language: every entry again, in one go.
-  f.historyPage = "<div id=\"m\"><h1>Poker 10:00</h1><h3>Ann mise 10:01</h3><h3>Bob se couche 10:02</h3></div>";
+  f.historyPage = "<div id=\"m\"><h1>Poker 10:00</h1><h3>Ann mise 10:01</h3><h3>Bob se couche 10:02</h3>"
+                  "<h3>Cy suit 10:03</h3></div>";
   f.phrases["platform.settings"] = "Réglages";
   f.duringUpdate = [] { fakeCore().host.open_settings(fakeCore().host.context); };
   tick();
@@ -291,14 +304,14 @@ TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLangu
   settle();
   core->closeSettings(true);
   settle();
-  EXPECT_EQ(view->shownEntries(), 3u);
+  EXPECT_EQ(view->shownEntries(), 4u);
   EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("folds")));
 
   // Selecting the view again puts the caret back on the newest entry.
   view->moveCursor(QTextCursor::Start);
   core->selectView(PlatformView::History);
   settle();
-  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Bob se couche 10:02");
+  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Cy suit 10:03");
 }
 
 TEST_F(SideViewTest, TheHistoryPageIsTextWithThePagesWeightsAndEndsOnItsNewestLine) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "accessibility.h"
 #include "audio_list.h"
 #include "desktop_fixture.h"
@@ -254,6 +257,53 @@ TEST_F(DesktopTest, WhileASheetIsOpenOnlyItsControlReadsAsFocused) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_TRUE(row()->state().focused);
+  EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
+}
+
+// A screen reader reads one focused thing: behind a side view the menu has
+// no rows to read, and a list whose row is selected reads it focused only
+// while it has the focus itself (not beside the leaderboard's choices).
+TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoRows) {
+  core->setNativeMenus(true);
+  fakeCore().online = 1;
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Menu", {"one", "two"}, 1);
+  settle();
+  desktop::AudioList* list = window.root()->gameView()->list();
+  list->setFocus();
+  settle();
+  QAccessibleInterface* game = QAccessible::queryAccessibleInterface(window.root()->gameView());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->childCount(), 2);
+  auto row = [&] { return QAccessible::queryAccessibleInterface(list)->child(1); };
+  EXPECT_TRUE(row()->state().focused);
+
+  core->selectView(PlatformView::Leaderboard);
+  settle();
+  EXPECT_EQ(game->childCount(), 0) << "the hidden menu";
+  EXPECT_FALSE(row()->state().focused);
+  EXPECT_TRUE(row()->state().selected);
+  EXPECT_EQ(list->selection(), 1);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  int lists = 0;
+  for (desktop::AudioList* other : window.findChildren<desktop::AudioList*>()) {
+    if (other == focus || !other->isVisible()) continue;
+    ++lists;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(other);
+    for (int i = 0; i < a->childCount(); ++i)
+      EXPECT_FALSE(a->child(i)->state().focused) << i << " beside " << focus->metaObject()->className();
+  }
+  EXPECT_GT(lists, 0) << "the leaderboard's board";
+
+  core->selectView(PlatformView::Game);
+  settle();
+  EXPECT_EQ(game->childCount(), 2);
   EXPECT_EQ(QApplication::focusWidget(), list);
   EXPECT_TRUE(row()->state().focused);
   EXPECT_EQ(core->picture().selected, 1) << "nothing moved";

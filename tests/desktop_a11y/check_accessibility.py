@@ -13,10 +13,15 @@ settings sheet and a form sheet of the core and checks what a screen reader
 reads of their controls: a heading, combo boxes read as their label (by
 relation) and their value, sliders with their percent, text fields with
 their label and text; that Tab goes through named controls only and that
-one control alone reads as focused while a sheet is open. Then it opens
-the history page (text with a caret) and an archery match, where Space is
+one control alone reads as focused while a sheet is open, and that Tab
+reaches the buttons in the order they are drawn. Then it opens the history
+page (text with a caret, every spoken line indented alike, also after a
+second visit) and the leaderboard, and an archery match, where Space is
 held for two seconds with X's auto-repeat on: the bow is drawn and its
-release shoots one arrow.
+release shoots one arrow. On every page one node alone reads as focused,
+nothing inside a hidden node reads as showing, and the window's title reads
+"Orvane" or "Orvane - " and the page's name. The window carries the desktop
+entry's X11 class and an icon.
 
 Usage: check_accessibility.py PROGRAM RESOURCES_LANG_FILE
 """
@@ -35,6 +40,8 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
+
+WINDOW_CLASS = "org.orvane.Orvane"  # the desktop entry's StartupWMClass
 
 
 def fail(message):
@@ -120,7 +127,7 @@ def select_row(listing, index):
     fail("no way to select a row; the row's actions are %r" % names)
 
 
-RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_B = 36, 9, 23, 65, 37, 14, 10, 56  # X key codes
+RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116  # X key codes
 
 
 def press(keycode):
@@ -164,7 +171,12 @@ def all_nodes(node, depth=0):
 
 
 def focused_nodes(app):
-    return [n for n in all_nodes(app) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    """The nodes that read as focused; a focused list's current row is the
+    list's own focus point and counts with it."""
+    def focused(node):
+        return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
+    return [n for n in all_nodes(app) if focused(n) and not (
+        n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL) and focused(n.parent))]
 
 
 def chain(node):
@@ -192,6 +204,62 @@ def check_single_focus(app, where):
     """Only the control with the keyboard focus reads as focused."""
     focused = one_focused(app, where)
     print("%s: the one focused control is %r (%s)" % (where, focused.name, focused.getRoleName()))
+
+
+def shown_inside_hidden(app):
+    """Nodes that read as showing below one that does not (a window's own
+    node included). A combo box's closed list is left out: Qt gives its rows
+    no state of their own (screen readers read a combo box by its value)."""
+    found = []
+
+    def walk(node, parent_showing, depth):
+        if node is None or depth > 40:
+            return
+        if node.getRole() == pyatspi.ROLE_LIST and node.parent is not None and \
+                node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+            return
+        here = showing(node)
+        if here and not parent_showing:
+            found.append(chain(node))
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), here and parent_showing, depth + 1)
+
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and showing(window):
+            walk(window, True, 0)
+    return found
+
+
+def main_frame(app):
+    for i in range(app.childCount):
+        node = app.getChildAtIndex(i)
+        if node is not None and node.getRole() == pyatspi.ROLE_FRAME:
+            return node
+    return None
+
+
+def check_page(app, where, title):
+    """One focused node, nothing hidden that reads as showing, and the
+    window's title ("Orvane": the game's, "Orvane" or "Orvane - " and its
+    screen)."""
+    check_single_focus(app, where)
+    wrong = []
+    end = time.time() + 5
+    while time.time() < end:
+        wrong = shown_inside_hidden(app)
+        if not wrong:
+            break
+        time.sleep(0.2)
+    if wrong:
+        fail("%s: %d nodes read as showing inside hidden ones: %s" % (where, len(wrong), "; ".join(wrong[:5])))
+    def titled():
+        frame = main_frame(app)
+        if frame is None:
+            return None
+        return frame if frame.name == title or (title == "Orvane" and frame.name.startswith("Orvane - ")) else None
+    frame = wait_for("the window titled %r" % title, titled, 5)
+    print("%s: nothing hidden reads as showing; the window is titled %r" % (where, frame.name))
 
 
 def showing(node):
@@ -279,9 +347,26 @@ def check_settings_sheet(app, text):
         fail("Tab never came back to the language: %r" % stops)
     if text["platform.cancel"] not in stops or text["platform.ok"] not in stops:
         fail("Tab missed the buttons: %r" % stops)
+    check_drawn_order(sheet, stops, text, "settings sheet")
     print("settings sheet: Tab goes through %d named controls and back" % len(stops))
     press(ESCAPE)
     wait_for("the settings sheet to close", lambda: dialog_named(app, text["platform.settings"]) is None, 10)
+
+
+def left_of(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+
+
+def check_drawn_order(sheet, stops, text, where):
+    """Tab reaches the sheet's Cancel and OK in the order they are drawn."""
+    cancel, ok = (find(sheet, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == text[key])
+                  for key in ("platform.cancel", "platform.ok"))
+    drawn_first = text["platform.cancel"] if left_of(cancel) < left_of(ok) else text["platform.ok"]
+    tabbed = [s for s in stops if s in (text["platform.cancel"], text["platform.ok"])]
+    if tabbed[0] != drawn_first:
+        fail("%s: Tab reaches %r first, drawn first is %r (Cancel at x %d, OK at x %d)" %
+             (where, tabbed[0], drawn_first, left_of(cancel), left_of(ok)))
+    print("%s: Tab reaches %r first, as drawn" % (where, drawn_first))
 
 
 def check_form_sheet(app, text):
@@ -306,6 +391,15 @@ def check_form_sheet(app, text):
         fail("the form's field holds %r, focused %s" % (typed, field.getState().contains(pyatspi.STATE_FOCUSED)))
     print("form sheet %r: field %r holding %r" % (form.name, field.name, typed))
     check_single_focus(app, "the form sheet")
+    stops = []
+    for _ in range(12):
+        press(TAB)
+        time.sleep(0.15)
+        now = one_focused(app, "after Tab in the form sheet")
+        if now.getRole() == pyatspi.ROLE_TEXT:
+            break
+        stops.append(now.name)
+    check_drawn_order(form, stops, text, "form sheet")
     press(ESCAPE)
     wait_for("the form sheet to close", lambda: not showing(form), 10)
 
@@ -317,6 +411,30 @@ def history_page(app, text):
         n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)), 10)
     content = page.queryText()
     return page, content.getText(0, -1), content.caretOffset
+
+
+def line_starts(page, words):
+    """The x of each line's first character."""
+    content = page.queryText()
+    starts, offset = [], 0
+    for line in words.split("\n"):
+        if line.strip():
+            starts.append((content.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)[0], line))
+        offset += len(line) + 1
+    return starts
+
+
+def check_indents(page, words, where):
+    """The newest line stands where the lines said before it stand."""
+    starts = line_starts(page, words)
+    if len(starts) < 2:
+        fail("%s: the history holds %d lines" % (where, len(starts)))
+    said = [x for x, _ in starts[1:]]
+    usual = max(set(said), key=said.count)
+    if starts[-1][0] != usual:
+        fail("%s: the newest line %r starts at x %d, the lines said before at x %d; lines: %r" %
+             (where, starts[-1][1], starts[-1][0], usual, starts[-6:]))
+    print("%s: the newest line %r at x %d like the others" % (where, starts[-1][1], starts[-1][0]))
 
 
 def check_history(app, text):
@@ -331,7 +449,48 @@ def check_history(app, text):
     if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
         fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
     print("history page: %s with a caret on the newest line" % page.getRoleName())
+    check_indents(page, words, "history page")
+    check_page(app, "the history page", "Orvane - " + text["platform.view_history"])
     ctrl(KEY_1)
+    back_to_main_menu(app, text)
+    check_page(app, "the main menu", "Orvane")
+    # Something more is said, and the page is opened again.
+    press(DOWN)
+    time.sleep(0.5)
+    page, words, _ = history_page(app, text)
+    time.sleep(1)
+    words = page.queryText().getText(0, -1)
+    check_indents(page, words, "history page, again")
+    check_page(app, "the history page, again", "Orvane - " + text["platform.view_history"])
+    ctrl(KEY_1)
+
+
+def check_leaderboard(app, text):
+    ctrl(KEY_0)
+    wait_for("the leaderboard", lambda: find(
+        app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and
+        n.name == text["platform.view_leaderboard"]), 10)
+    time.sleep(1)
+    check_page(app, "the leaderboard", "Orvane - " + text["platform.view_leaderboard"])
+    ctrl(KEY_1)
+    back_to_main_menu(app, text)
+
+
+def check_window_identity():
+    """The main window's X11 class is the desktop entry's StartupWMClass and
+    it has an icon."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    ours = [line for line in tree.splitlines() if '"Orvane' in line and "(" in line]
+    if not ours:
+        fail("no window titled Orvane in:\n" + tree)
+    match = re.search(r'^\s*(0x[0-9a-f]+) "Orvane[^"]*": \("([^"]*)" "([^"]*)"\)', ours[0])
+    if not match or match.group(3) != WINDOW_CLASS:
+        fail("the window's class reads %r, the desktop entry's is %r" % (ours[0], WINDOW_CLASS))
+    icon = subprocess.run(["xprop", "-id", match.group(1), "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    sizes = re.findall(r"Icon \((\d+ x \d+)\)", icon)
+    if not sizes:
+        fail("the window has no icon: %r" % icon[:200])
+    print("window: class (%r, %r), an icon in the sizes %s" % (match.group(2), match.group(3), ", ".join(sizes)))
 
 
 def shots_in(words, text):
@@ -383,7 +542,9 @@ def main():
     text = phrases(lang)
     screen_reader_on()
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
-    env = dict(os.environ, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
+    # A GNOME desktop: its dialogs draw Cancel left of OK, unlike Qt's own
+    # default, and Tab must follow.
+    env = dict(os.environ, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", XDG_CURRENT_DESKTOP="GNOME",
                QT_ACCESSIBILITY="1", LANG="en_US.UTF-8", LC_ALL="", LC_MESSAGES="")
     child = subprocess.Popen([program, "--no-speech-dispatcher"], env=env)
     try:
@@ -404,6 +565,8 @@ def main():
             fail("selected rows %r, expected the first" % selected)
         wait_for("the list to have the focus", lambda: listing.getState().contains(pyatspi.STATE_FOCUSED), 10)
         print("heading %r; list of %d rows, %r selected and focused" % (heading.name, len(names), selected[0]))
+        check_page(app, "the main menu", "Orvane")
+        check_window_identity()
 
         # The screen reader selects the third row: the core follows, and the
         # list shows the core's selection.
@@ -420,6 +583,7 @@ def main():
         check_settings_sheet(app, text)
         check_form_sheet(app, text)
         check_history(app, text)
+        check_leaderboard(app, text)
         check_held_space(app, text)
     finally:
         child.terminate()

@@ -4,7 +4,7 @@
 # skip) when the machine lacks one of the tools (tools/deps.sh test
 # installs them).
 # Usage: run_accessibility_test.sh PROGRAM LANG_FILE
-for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher xwininfo xprop; do
   command -v "$tool" >/dev/null 2>&1 || [ -x "$tool" ] || { echo "missing $tool"; exit 77; }
 done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "missing python3-pyatspi"; exit 77; }

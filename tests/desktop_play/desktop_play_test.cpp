@@ -145,20 +145,27 @@ TEST(DesktopPlay, TheSettingsLineOpensTheSheetAndTheSideViewsShowTheCoresLists) 
   s.screenshot("history_page");
 }
 
+// Reached through the desktop's links; the window's way out (as when it is
+// closed) says goodbye, then closes with "going away".
 TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
   GameServer server;
-  DesktopSession s({.server = server.url()});
-  // The core's time goes at the pace of the network's.
-  auto const inRealTime = [&] {
-    s.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  };
-  s.core().handle()->online->connect("en");
-  auto const hello = server.expect("hello", {}, std::chrono::seconds(10), inRealTime);
-  ASSERT_TRUE(hello) << "no hello reached the server";
-  EXPECT_EQ((*hello)["language"], "en");
-  EXPECT_TRUE(server.waitFor([&] { return s.core().handle()->online->status == net::Status::Connected; },
-                             std::chrono::seconds(10), inRealTime));
+  {
+    DesktopSession s({.server = server.url()});
+    // The core's time goes at the pace of the network's.
+    auto const inRealTime = [&] {
+      s.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    s.core().handle()->online->connect("en");
+    auto const hello = server.expect("hello", {}, std::chrono::seconds(10), inRealTime);
+    ASSERT_TRUE(hello) << "no hello reached the server";
+    EXPECT_EQ((*hello)["language"], "en");
+    ASSERT_TRUE(server.waitFor([&] { return s.core().handle()->online->status == net::Status::Connected; },
+                               std::chrono::seconds(10), inRealTime));
+  }
+  EXPECT_TRUE(server.waitFor([&] { return server.clientCloseCode(1) != 0; }));
+  EXPECT_EQ(server.received("bye").size(), 1u);
+  EXPECT_EQ(server.clientCloseCode(1), 1001);
 }
 
 TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "base/paths.h"
 #include "frame/saved_games.h"
 #include "game_fakes.h"
@@ -11,9 +12,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using nlohmann::json;
-
-constexpr Action kAddBot = 18;
-constexpr Action kRemoveBot = 19;
 
 class LocalTableTest : public GameFrameTest {
  protected:
@@ -68,7 +66,7 @@ TEST_F(LocalTableTest, PokerNeedsABotBeforeItStarts) {
   EXPECT_EQ(answer(actions::Activate), "Needs 1");
   EXPECT_TRUE(fake.opened.empty());
 
-  EXPECT_EQ(answer(kAddBot), "Bot 1 joins");
+  EXPECT_EQ(answer(ORV_ACTION_ADD_BOT), "Bot 1 joins");
   EXPECT_EQ(savedGamesFile()["poker"]["bots"], 1) << "the bot count is saved";
   EXPECT_EQ(table.titleFn(), "Me at poker.name, 2 of 10");
   press(actions::Activate);
@@ -122,11 +120,11 @@ TEST_F(LocalTableTest, BotKeysStayWithinTheSeats) {
     std::string said;
   };
   Case const cases[] = {
-      {6, kAddBot, "platform.local_table_full"},  {0, kRemoveBot, "platform.local_no_bot"},
-      {99, kAddBot, "platform.local_table_full"}, {99, kRemoveBot, "Bot 6 leaves"},
-      {-3, kRemoveBot, "platform.local_no_bot"},  {-3, kAddBot, "Bot 1 joins"},
-      {2.5, kAddBot, "Bot 1 joins"},              {"4", kAddBot, "Bot 1 joins"},
-      {3, kRemoveBot, "Bot 3 leaves"},
+      {6, ORV_ACTION_ADD_BOT, "platform.local_table_full"},  {0, ORV_ACTION_REMOVE_BOT, "platform.local_no_bot"},
+      {99, ORV_ACTION_ADD_BOT, "platform.local_table_full"}, {99, ORV_ACTION_REMOVE_BOT, "Bot 6 leaves"},
+      {-3, ORV_ACTION_REMOVE_BOT, "platform.local_no_bot"},  {-3, ORV_ACTION_ADD_BOT, "Bot 1 joins"},
+      {2.5, ORV_ACTION_ADD_BOT, "Bot 1 joins"},              {"4", ORV_ACTION_ADD_BOT, "Bot 1 joins"},
+      {3, ORV_ACTION_REMOVE_BOT, "Bot 3 leaves"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.stored.dump() + " key " + std::to_string(c.key));
@@ -140,8 +138,8 @@ TEST_F(LocalTableTest, BotKeysStayWithinTheSeats) {
 TEST_F(LocalTableTest, HangmanTakesNoBots) {
   storeBots("hangman", 2);
   openTable(hangman());
-  EXPECT_EQ(answer(kAddBot), "platform.local_no_bots_here");
-  EXPECT_EQ(answer(kRemoveBot), "platform.local_no_bots_here");
+  EXPECT_EQ(answer(ORV_ACTION_ADD_BOT), "platform.local_no_bots_here");
+  EXPECT_EQ(answer(ORV_ACTION_REMOVE_BOT), "platform.local_no_bots_here");
   press(actions::Last);
   press(actions::Up);
   press(actions::Activate);
@@ -162,8 +160,8 @@ TEST_F(LocalTableTest, GameKeysSayThereIsNoGameAndOtherEventsReachTheMenu) {
   openTable(blackjack());
   for (Action key : {20, 21, 22, 33}) EXPECT_EQ(answer(key), "platform.table_no_game") << key;
   quiet();
-  press(kAddBot, true);
-  release(kAddBot);
+  press(ORV_ACTION_ADD_BOT, true);
+  release(ORV_ACTION_ADD_BOT);
   drain();
   EXPECT_TRUE(spoken().empty()) << "repeats and releases are not bot keys";
   EXPECT_EQ(answer(actions::Down), "platform.table_options");
@@ -209,7 +207,7 @@ TEST_F(LocalTableTest, ReturningFromTheGameFollowsItsSavedTable) {
   EXPECT_FALSE(savedGamesFile()["poker"].contains("lastSlot")) << "the erasure is saved";
   EXPECT_EQ(labels(table), (Strings{"platform.table_resume", "Players: 3", "platform.table_leave"}));
   EXPECT_EQ(table.titleFn(), "Me at poker.name, 3 of 10 round 4");
-  EXPECT_EQ(answer(kAddBot), "platform.local_saved_players");
+  EXPECT_EQ(answer(ORV_ACTION_ADD_BOT), "platform.local_saved_players");
   table.selected = 0;
   press(actions::Activate);
   EXPECT_EQ(fake.opened, (std::vector<long long>{0, slot}));
@@ -241,7 +239,7 @@ TEST_F(LocalTableTest, SavedTableListsItsOwnPlayers) {
   (*entry)["names"] = {"Ann"};
   MenuScreen& table = openTable(president(), slot);
   EXPECT_EQ(labels(table).front(), "platform.table_resume");
-  EXPECT_EQ(answer(kRemoveBot), "platform.local_saved_players");
+  EXPECT_EQ(answer(ORV_ACTION_REMOVE_BOT), "platform.local_saved_players");
   table.choose(ctx, 1);
   EXPECT_EQ(labels(top()), (Strings{"Me", "Ann"}));
 }

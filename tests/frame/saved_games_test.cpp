@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 
+#include "api/orv.h"
 #include "game_fakes.h"
 
 namespace orv::test {
@@ -14,8 +15,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using nlohmann::json;
-
-constexpr Action kDelete = 23;
 
 long long nowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -160,8 +159,9 @@ TEST_F(SavedGamesTest, ListLinesTellGameProgressPlayersAndAge) {
   MenuScreen& list = openList(fake.describe("poker", 10, 1, true, true));
   EXPECT_EQ(list.titleFn(), "platform.saved_title");
   EXPECT_EQ(list.manualPage, "poker");
-  EXPECT_EQ(labels(list), (Strings{"poker.name round 2, with Me, Ann, Bob, platform.saved_today",
-                                   "poker.name round 7, with Me, 3 days ago", "platform.back"}));
+  // Only the others are named: the reader is not "with" themself.
+  EXPECT_EQ(labels(list), (Strings{"poker.name round 2, with Ann, Bob, platform.saved_today",
+                                   "poker.name round 7, 3 days ago", "platform.back"}));
   list.help(ctx);
   drain();
   EXPECT_EQ(spoken(), (Strings{"platform.local_saved_help"}));
@@ -185,16 +185,16 @@ TEST_F(SavedGamesTest, DeletingOneOfSeveralKeepsTheList) {
   MenuScreen& list = openList(fake.describe("poker", 10, 1, true, true));
   press(actions::Down);
   quiet();
-  press(kDelete);
+  press(ORV_ACTION_DELETE);
   auto& dialog = top<MenuScreen>();
   ASSERT_TRUE(dialog.dialog);
   EXPECT_EQ(dialog.selected, 1u);
-  EXPECT_EQ(dialog.titleFn(), "Delete poker.name round 1, with Me, platform.saved_today?");
+  EXPECT_EQ(dialog.titleFn(), "Delete poker.name round 1, platform.saved_today?");
 
   press(actions::Back);
   EXPECT_EQ(ids("poker"), (std::vector<long long>{1, 2})) << "back keeps it";
 
-  press(kDelete);
+  press(ORV_ACTION_DELETE);
   top().choose(ctx, 0);
   EXPECT_EQ(ctx.screens.back().get(), &list);
   EXPECT_EQ(ids("poker"), (std::vector<long long>{1}));
@@ -207,7 +207,7 @@ TEST_F(SavedGamesTest, DeletingOneOfSeveralKeepsTheList) {
 TEST_F(SavedGamesTest, DeletingTheLastReturnsToTheMenuBelow) {
   saveIds("poker", {1});
   openList(fake.describe("poker", 10, 1, true, true));
-  press(kDelete);
+  press(ORV_ACTION_DELETE);
   top().choose(ctx, 0);
   EXPECT_EQ(ctx.screens.back().get(), parent);
   EXPECT_TRUE(localSavedList(ctx, "poker").empty());
@@ -219,8 +219,8 @@ TEST_F(SavedGamesTest, DeleteKeyOnBackDoesNothingSpecial) {
   saveIds("poker", {1});
   MenuScreen& list = openList(fake.describe("poker", 10, 1, true, true));
   press(actions::Last);
-  press(kDelete);
-  press(kDelete, true);
+  press(ORV_ACTION_DELETE);
+  press(ORV_ACTION_DELETE, true);
   EXPECT_EQ(ctx.screens.back().get(), &list);
   EXPECT_EQ(ids("poker"), (std::vector<long long>{1}));
 }

@@ -5,13 +5,15 @@
 // a key instead.
 // Properties: a message is queued whole as the one translation gives it,
 // or not at all when a member has the wrong type; the turn and the line-up
-// follow the messages; the queues stay within their caps.
+// follow the messages; the queues stay within their caps; every message the
+// client sends back is one the protocol allows.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "base/json.h"
+#include "client_messages.h"
 #include "frame/menu_screen.h"
 #include "fuzz_support.h"
 #include "lobby/table_menu.h"
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   ctx.push(orv::makeTableMenu(ctx, parent));
   w.drain();
 
-  for (auto const view : orv::fuzz::lines(data, size)) {
+  for (auto const view : orv::fuzz::lines(data, size, OnlineClient::kMaxGameEvents + 100)) {
     if (view.size() == 2 && view[0] == '!') {
       orv::Action const action = static_cast<unsigned char>(view[1]) % 48;
       ctx.input(orv::Input{action, true, false});
@@ -107,6 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     ORV_FUZZ_CHECK(client.gameEvents.size() <= OnlineClient::kMaxGameEvents);
     ORV_FUZZ_CHECK(client.events.size() <= OnlineClient::kMaxEvents);
     ORV_FUZZ_CHECK(client.replies.size() <= OnlineClient::kMaxReplies);
+    for (auto const& text : transport.sent) {
+      std::string const fault = orv::fuzz::protocolFault(text);
+      if (!fault.empty()) std::fprintf(stderr, "the client sent: %s\n", fault.c_str());
+      ORV_FUZZ_CHECK(fault.empty());
+    }
+    transport.sent.clear();
   }
   w.clearScreens();
   ctx.online = nullptr;

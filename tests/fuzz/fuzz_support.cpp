@@ -8,7 +8,12 @@
 #include <sstream>
 
 #include "audio/fake_backend.h"
+#include "base/data_file_writer.h"
 #include "base/paths.h"
+#include "frame/online_table.h"
+#include "games/game_list.h"
+#include "lobby/online_texts.h"
+#include "lobby/say_event.h"
 
 namespace orv::fuzz {
 
@@ -33,14 +38,18 @@ std::filesystem::path makeHome() {
 
 }  // namespace
 
+// Set before the handler below is registered; never destroyed, because the
+// handler runs after the statics constructed later are gone.
+std::filesystem::path const* madeHome = nullptr;
+
 std::filesystem::path const& home() {
   static std::filesystem::path const dir = [] {
-    auto made = makeHome();
+    madeHome = new std::filesystem::path(makeHome());
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(home(), ec);
+      std::filesystem::remove_all(*madeHome, ec);
     });
-    return made;
+    return *madeHome;
   }();
   return dir;
 }
@@ -59,6 +68,8 @@ std::string readFile(std::filesystem::path const& path) {
 }
 
 void clearData() {
+  // A save the last input handed over would land on this input's files.
+  flushDataFiles();
   std::error_code ec;
   for (auto const& entry : std::filesystem::directory_iterator(home() / "data", ec))
     std::filesystem::remove_all(entry.path(), ec);
@@ -91,7 +102,12 @@ void signIn(FuzzTransport& transport, net::OnlineClient& client) {
 }
 
 World::World() : audio(std::make_unique<audio::FakeBackend>()) {
+  // What the program does as it starts: the game list, the lobby's voice at
+  // the game tables, the phrases of the desktop.
+  useGameList(&makeGameList);
+  useLobbySpeakers({&online::sayEvent, &online::errorText});
   home();
+  lang.variants = {"mac"};
   lang.load("en");
   ctx.audio = &audio;
   ctx.speech = &speech;

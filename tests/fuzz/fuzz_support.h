@@ -38,7 +38,8 @@ std::filesystem::path const& home();
 // Writes the bytes as a file, creating its folder.
 void writeFile(std::filesystem::path const& path, std::string_view bytes);
 std::string readFile(std::filesystem::path const& path);
-// Removes every file of the data folder.
+// Removes every file of the data folder, once every save handed over
+// before has been written.
 void clearData();
 
 // The input as lines (split on '\n'), each at most `maxLine` bytes and at

@@ -1,10 +1,14 @@
 // "games.json" as the program reads it at start, and every game's saved
 // tables in it: each game's saved-tables list describes them, each game's
 // rules engine reads its record the way its table resumes it, and the first
-// saved table of each game is opened through the game's local-table record.
-// Properties: a file that is not an object changes nothing; the storage
+// saved table of each game is opened through the game's local-table record,
+// with the game list filled as the program fills it at start.
+// Properties: a file that is not an object changes nothing, and one that is
+// not JSON at all is kept aside as "games.json.bad"; the storage
 // and each record that was read survive save -> load -> save unchanged; a
-// record a game refuses leaves its engine as it was.
+// record a game refuses leaves its engine as it was. Blackjack reads any
+// record without refusing it, so its record is checked through its table:
+// the table it resumes saves a record that resumes to the same record.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include "games/archery/archery_table.h"
 #include "games/archery/match_state.h"
 #include "games/blackjack/local_game.h"
+#include "games/blackjack/table.h"
 #include "games/hangman/game.h"
 #include "games/hangman/local_game.h"
 #include "games/poker/game.h"
@@ -94,23 +99,59 @@ void archeryRecord(json const& match) {
   ORV_FUZZ_CHECK(orv::archery::saveMatch(orv::archery::loadMatch(first)) == first);
 }
 
+// The saved blackjack table resumed by a table, saved again by it, and that
+// record resumed and saved once more: the two records agree. The storage
+// of the game is as it was afterwards.
+void blackjackRecord(World& w, json const& entry) {
+  long long const slot = orv::jsonInteger<long long>(entry, "id", 0);
+  if (slot <= 0) return;
+  json& stored = w.storage.game("blackjack");
+  json const kept = stored;
+  auto const resave = [&](json const& table) {
+    w.storage.game("blackjack")["open"] = {{"slot", slot}, {"table", table}};
+    json out;
+    {
+      orv::BlackjackGame game;
+      game.start(w.ctx, orv::IGame::Mode::New);
+      game.writeSave(w.ctx);
+      if (auto const* again = orv::findSaved(w.ctx, "blackjack", slot)) {
+        if (auto const* t = jsonMember(*again, "table")) out = *t;
+      }
+      // Nothing queued may outlive the table it calls back into.
+      w.clearScreens();
+    }
+    return out;
+  };
+  json const* table = jsonMember(entry, "table");
+  json const first = resave(table ? *table : json::object());
+  ORV_FUZZ_CHECK(first.is_object());
+  ORV_FUZZ_CHECK(resave(first) == first);
+  w.storage.game("blackjack") = kept;
+}
+
 struct Entry {
   orv::LocalGame game;
   void (*record)(json const&);
+  void (*tableRecord)(World&, json const&) = nullptr;
 };
 
 // The saved tables of one game: described by its list, read by its engine,
 // the first one opened and played for a few frames.
 void savedTables(World& w, Entry const& e) {
   auto& ctx = w.ctx;
-  json const* saved = jsonMember(w.storage.game(e.game.id), "saved");
-  if (!saved || !saved->is_array() || saved->empty()) return;
+  json const* list = jsonMember(w.storage.game(e.game.id), "saved");
+  if (!list || !list->is_array() || list->empty()) return;
+  // A copy: checking a record may rewrite the game's storage.
+  json const copy = *list;
+  json const* saved = &copy;
   long long firstSlot = 0;
   std::size_t seen = 0;
   for (auto const& entry : *saved) {
     if (seen++ == kRecordsPerGame) break;
     if (e.record) {
       e.record(entry);
+    } else if (e.tableRecord) {
+      e.tableRecord(w, entry);
     } else if (auto const* match = jsonMember(entry, "match")) {
       archeryRecord(*match);
     }
@@ -138,8 +179,10 @@ std::vector<Entry> const& entries() {
       {orv::pokerLocalGame(), pokerRecord},
       {orv::presidentLocalGame(), presidentRecord},
       {orv::hangmanLocalGame(), hangmanRecord},
-      {orv::blackjackLocalGame(), nullptr},
+      {orv::blackjackLocalGame(), nullptr, blackjackRecord},
       {orv::archeryLocalGame("archery"), nullptr},
+      {orv::archeryLocalGame("archery_intermediate"), nullptr},
+      {orv::archeryLocalGame("archery_advanced"), nullptr},
   };
   return all;
 }
@@ -164,6 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   w.storage.save();
   orv::Storage again;
   again.load();
+  // A file that is not JSON at all was kept aside by that save.
+  bool const damaged = !bytes.empty() && orv::parseJson(bytes).is_discarded();
+  auto const bad = orv::paths::dataDir() / "games.json.bad";
+  ORV_FUZZ_CHECK(std::filesystem::exists(bad) == damaged);
+  if (damaged) ORV_FUZZ_CHECK(orv::fuzz::readFile(bad) == bytes);
   if (validText(loaded)) {
     ORV_FUZZ_CHECK(again.games == loaded);
   } else {
@@ -175,9 +223,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   }
 
   for (auto const& e : entries()) savedTables(w, e);
-  // The autosaved match of archery resumes through its own entry.
-  if (auto const* progress = jsonMember(w.storage.game("archery"), "progress")) {
-    if (auto const* match = jsonMember(*progress, "match")) archeryRecord(*match);
+  // The autosaved match of each archery level resumes through its own entry.
+  for (char const* level : {"archery", "archery_intermediate", "archery_advanced"}) {
+    if (auto const* progress = jsonMember(w.storage.game(level), "progress")) {
+      if (auto const* match = jsonMember(*progress, "match")) archeryRecord(*match);
+    }
   }
   return 0;
 }

@@ -4,12 +4,15 @@
 // (poker, President, hangman, blackjack, archery); a line "!" followed by
 // one byte is the player pressing a key instead.
 // Properties: no message escapes the client; every queue stays within its
-// cap; every message the client sends back is a JSON object with a type.
+// cap; every message the client sends back is one the protocol allows (its
+// rules written down apart from the client); a message the client cannot
+// read (no JSON object, or no type) changes nothing.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "base/json.h"
+#include "client_messages.h"
 #include "frame/menu_screen.h"
 #include "fuzz_support.h"
 #include "lobby/table_menu.h"
@@ -29,12 +32,44 @@ void checkClient(OnlineClient const& client, orv::fuzz::FuzzTransport& transport
   ORV_FUZZ_CHECK(client.tableChat.size() <= OnlineClient::kMaxTableChat);
   for (auto const& [name, lines] : client.conversations) ORV_FUZZ_CHECK(lines.size() <= OnlineClient::kMaxConversation);
   for (auto const& text : transport.sent) {
-    auto const m = orv::parseJson(text);
-    ORV_FUZZ_CHECK(m.is_object());
-    auto const* type = orv::jsonMember(m, "t");
-    ORV_FUZZ_CHECK(type && type->is_string() && !type->get_ref<std::string const&>().empty());
+    std::string const fault = orv::fuzz::protocolFault(text);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "the client sent: %s\n", fault.c_str());
+      ORV_FUZZ_CHECK(fault.empty());
+    }
   }
   transport.sent.clear();
+}
+
+// What a message may change of the client, as far as it can be seen.
+struct Seen {
+  explicit Seen(OnlineClient const& c)
+      : status(c.status),
+        loggedIn(c.loggedIn),
+        atTable(c.atTable),
+        replyAwaited(c.replyAwaited),
+        events(c.events.size()),
+        replies(c.replies.size()),
+        gameEvents(c.gameEvents.size()),
+        casinoChat(c.casinoChat.size()),
+        tableChat(c.tableChat.size()),
+        conversations(c.conversations.size()),
+        turnPlayer(c.turnPlayer) {}
+  bool operator==(Seen const&) const = default;
+
+  orv::net::Status status;
+  bool loggedIn;
+  bool atTable;
+  bool replyAwaited;
+  std::size_t events, replies, gameEvents, casinoChat, tableChat, conversations;
+  std::string turnPlayer;
+};
+
+bool unreadable(std::string_view line) {
+  auto const m = orv::parseJson(line);
+  if (!m.is_object()) return true;
+  auto const* t = orv::jsonMember(m, "t");
+  return !t || !t->is_string();
 }
 
 }  // namespace
@@ -62,12 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   ctx.push(std::move(lobby));
   ctx.push(orv::makeTableMenu(ctx, parent));
   w.drain();
+  checkClient(client, transport);
 
-  for (auto const line : orv::fuzz::lines(data + 1, size - 1)) {
+  // Enough lines to fill the largest queue.
+  for (auto const line : orv::fuzz::lines(data + 1, size - 1, OnlineClient::kMaxGameEvents + 100)) {
     if (line.size() == 2 && line[0] == '!') {
       orv::Action const action = static_cast<unsigned char>(line[1]) % 48;
       ctx.input(orv::Input{action, true, false});
       ctx.input(orv::Input{action, false, false});
+    } else if (unreadable(line)) {
+      Seen const before(client);
+      client.receive(std::string(line));
+      ORV_FUZZ_CHECK(Seen(client) == before);
+      ORV_FUZZ_CHECK(transport.sent.empty());
+      continue;
     } else {
       transport.text(line);
     }

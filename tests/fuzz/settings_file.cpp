@@ -1,6 +1,7 @@
 // "settings.json" as the program reads it at start, and the same bytes as a
 // settings export handed to the import. Properties: a file that is not an
-// object changes nothing; what was read survives save -> load unchanged;
+// object changes nothing; a file that is not JSON at all is kept aside as
+// "settings.json.bad" by the first save; what was read survives save -> load unchanged;
 // the numbers stay in their ranges; a refused import changes nothing; an
 // accepted one keeps this computer's devices and survives export -> import.
 
@@ -53,6 +54,11 @@ void loadFile(std::string_view bytes) {
   // replaced (two names may then become one), so from then on.
   loaded.save();
   Settings::flush();
+  bool const damaged = !bytes.empty() && orv::parseJson(bytes).is_discarded();
+  auto const bad = orv::paths::dataDir() / "settings.json.bad";
+  ORV_FUZZ_CHECK(std::filesystem::exists(bad) == damaged);
+  if (damaged) ORV_FUZZ_CHECK(orv::fuzz::readFile(bad) == bytes);
+  ORV_FUZZ_CHECK(orv::parseJsonFile(orv::paths::dataDir() / "settings.json").is_object());
   Settings again;
   again.load();
   checkRanges(again);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "lobby/online_texts.h"
 #include "table_fixture.h"
 
@@ -38,7 +39,7 @@ class SavedTablesTest : public AtTableTest {
            phrase("platform.saved_with", {Arg("names", names)}) + ", " + when;
   }
   void deleteSelected() {
-    press(23);
+    press(ORV_ACTION_DELETE);
     heard();
     top()->choose(ctx, 0);
   }
@@ -66,8 +67,8 @@ TEST_F(SavedTablesTest, ALineTellsGameRoundPlayersAndAge) {
 
 TEST_F(SavedTablesTest, DeletingAsksOnceThenTheNextGameTakesTheLine) {
   openList({saved(4, "poker", 3, {"Ann"}, 0), saved(9, "hangman", 1, {"Ann"}, 2)});
-  press(23);
-  press(23, true);
+  press(ORV_ACTION_DELETE);
+  press(ORV_ACTION_DELETE, true);
   EXPECT_EQ(shown().title,
             phrase("platform.saved_delete_confirm", {Arg("line", line("poker", 3, "Ann", phrase("platform.saved_today")))}));
   EXPECT_EQ(selectedLine(), 1);  // no
@@ -86,7 +87,7 @@ TEST_F(SavedTablesTest, DeletingAsksOnceThenTheNextGameTakesTheLine) {
   EXPECT_EQ(selectedLine(), 0);
 
   press(actions::Down);
-  press(23);
+  press(ORV_ACTION_DELETE);
   EXPECT_EQ(lines().back(), phrase("platform.back")) << "no question on the back line";
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "lobby/online_texts.h"
 #include "lobby/spell_out.h"
 #include "table_fixture.h"
@@ -125,12 +126,12 @@ TEST_F(TableMenuTest, ANewHostGainsTheHostLinesWhileTheMenuIsShownAndTheSelectio
 
 TEST_F(TableMenuTest, TheTableKeysGoToTheServerOnceAPressAndTheGameKeysWaitForAGame) {
   sit({{"host", "Bob"}});
-  press(18);
-  press(18, true);
-  press(18, true);
+  press(ORV_ACTION_ADD_BOT);
+  press(ORV_ACTION_ADD_BOT, true);
+  press(ORV_ACTION_ADD_BOT, true);
   release(18);
-  press(19);
-  press(24);
+  press(ORV_ACTION_REMOVE_BOT);
+  press(ORV_ACTION_CALL_TESTER);
   EXPECT_EQ(sentTypes(), (Strings{"add_bot", "remove_bot", "call_tester"}));
   transport.sent.clear();
   heard();
@@ -138,7 +139,7 @@ TEST_F(TableMenuTest, TheTableKeysGoToTheServerOnceAPressAndTheGameKeysWaitForAG
     press(key);
     EXPECT_EQ(heard(), Strings{phrase("platform.table_no_game")}) << key;
   }
-  press(23);  // the delete key is the menu's
+  press(ORV_ACTION_DELETE);  // the delete key is the menu's
   press(actions::Help);
   EXPECT_EQ(heard(), Strings{phrase("platform.table_help")});
   EXPECT_TRUE(transport.sent.empty());

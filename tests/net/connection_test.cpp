@@ -24,12 +24,12 @@ TEST_F(Connection, HelloOnOpenWelcomeConnectsAndLogs) {
   EXPECT_EQ(transport.sent.at(0), R"({"client":"1.90","language":"fr","platform":"mac","protocol":1,"t":"hello"})");
   EXPECT_EQ(client.status, Status::Connected);
   EXPECT_DOUBLE_EQ(client.nextPingAt, 20.01);
-  EXPECT_THAT(logged(), ElementsAre(std::string("online: connecting to ") + net::gameServerHost(),
-                                    "online: connected, server ?"));
+  // The address is the transport's to log: the host may use another.
+  EXPECT_THAT(logged(), ElementsAre("online: connected, server ?"));
 
   // A second welcome changes nothing and logs nothing.
   receive({{"t", "welcome"}, {"server", "other"}});
-  EXPECT_EQ(logged().size(), 2u);
+  EXPECT_EQ(logged().size(), 1u);
 }
 
 TEST_F(Connection, TimersEndTheConnectionJustPastTheirLimits) {
@@ -223,19 +223,19 @@ TEST_F(Connection, AFailedMessageIsLoggedWithoutSecretsOrForgedLines) {
   receive({{"t", "told"}, {"from", "Bob"}, {"text", "private words"}, {"to", 4}});
   receiveText("{\"t\":\"said\",\n\"from\":5}");
   auto const lines = logged();
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[2], "online: message ignored (type must be string, but is number): " +
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "online: message ignored (type must be string, but is number): " +
                           nlohmann::json({{"t", "said"}, {"from", 5}, {"text", longText}}).dump().substr(0, 200));
-  EXPECT_THAT(lines[3], HasSubstr(R"([a "logged_in" message of )"));
-  EXPECT_THAT(lines[4], HasSubstr(R"([a "account_error" message of )"));
-  EXPECT_THAT(lines[5], HasSubstr(R"([a "saved_games" message of )"));
-  EXPECT_THAT(lines[6], HasSubstr(R"([a "told" message of )"));
+  EXPECT_THAT(lines[2], HasSubstr(R"([a "logged_in" message of )"));
+  EXPECT_THAT(lines[3], HasSubstr(R"([a "account_error" message of )"));
+  EXPECT_THAT(lines[4], HasSubstr(R"([a "saved_games" message of )"));
+  EXPECT_THAT(lines[5], HasSubstr(R"([a "told" message of )"));
   for (auto const& line : lines) {
     EXPECT_THAT(line, ::testing::Not(HasSubstr("hunter2")));
     EXPECT_THAT(line, ::testing::Not(HasSubstr("s3cret")));
     EXPECT_THAT(line, ::testing::Not(HasSubstr("private words")));
   }
-  EXPECT_THAT(lines[7], HasSubstr(R"({"t":"said",\n"from":5})"));
+  EXPECT_THAT(lines[6], HasSubstr(R"({"t":"said",\n"from":5})"));
   EXPECT_EQ(client.status, Status::Connected);
 }
 

@@ -423,12 +423,12 @@ TEST_F(Incoming, QueuesAreBoundedDroppingTheOldest) {
                             "online: too many replies waiting; the oldest are dropped",
                             "online: too many game messages waiting; the oldest are dropped",
                         }));
-  EXPECT_EQ(logged().size(), 2u + 3u);
+  EXPECT_EQ(logged().size(), 1u + 3u);
 
   // Once drained, a new flood is reported again.
   drainEvents();
   for (int i = 0; i < 1001; ++i) receive({{"t", "joined"}, {"name", "Q" + std::to_string(i)}});
-  EXPECT_EQ(logged().size(), 2u + 4u);
+  EXPECT_EQ(logged().size(), 1u + 4u);
 }
 
 TEST_F(Incoming, EmptyQueuesLeaveTheArgumentAlone) {

@@ -50,6 +50,15 @@ TEST(ResourceFolder, TheManualHasItsMainPageChangesAndAPagePerGame) {
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
     EXPECT_NE(orv::test::readFile(file).find("<title>"), std::string::npos) << file;
   }
+  // A French player is pointed to French pages, the changes apart.
+  for (auto const& entry : fs::directory_iterator(res() / "Manual/en")) {
+    if (entry.path().stem() == "changes") continue;
+    fs::path const file = res() / "Manual/fr" / entry.path().filename();
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    std::string const text = orv::test::readFile(file);
+    EXPECT_NE(text.find("<html lang=\"fr\">"), std::string::npos) << file;
+    EXPECT_NE(text.find("<title>"), std::string::npos) << file;
+  }
 }
 
 TEST(ResourceFolder, CreditsNameEveryConvertedRecording) {

@@ -1,7 +1,7 @@
 // Orvane installed as a package would install it: `cmake --install` into a
 // staging folder (DESTDIR), the installed terminal host started from there,
 // the desktop files checked by the desktop's own validators, and the Debian
-// package's contents listed.
+// package's contents listed and checked by lintian.
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,10 @@ class Installed : public ::testing::Test {
 };
 
 TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
-  for (char const* file : {"bin/orvane", "share/orvane/Lang/en.txt", "share/orvane/Lang/fr.txt",
+  for (char const* file : {"games/orvane", "share/orvane/Lang/en.txt", "share/orvane/Lang/fr.txt",
                            "share/orvane/Manual/en/orvane.html", "share/orvane/credits.txt",
-                           "share/man/man6/orvane.6"})
+                           "share/man/man6/orvane.6.gz", "share/doc/orvane/copyright",
+                           "share/doc/orvane/changelog.Debian.gz"})
     EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   for (char const* folder : {"share/orvane/Sounds", "share/orvane/Words"})
     EXPECT_FALSE(fs::is_empty(prefix() / folder)) << folder;
@@ -73,11 +74,20 @@ TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
   for (auto const& entry : fs::recursive_directory_iterator(prefix() / "share" / "orvane"))
     EXPECT_FALSE(entry.is_symlink()) << entry.path();
 
-  if (!fs::exists(prefix() / "bin" / "orvane-desktop")) GTEST_SKIP() << "the desktop window is not built";
+  // The copyright file names every recording the sounds were made from.
+  std::string const copyright = readFile(prefix() / "share/doc/orvane/copyright");
+  std::string const credits = readFile(prefix() / "share/orvane/credits.txt");
+  for (std::size_t at = 0; (at = credits.find("\nSounds/", at)) != std::string::npos; ++at) {
+    std::string const sound = credits.substr(at + 1, credits.find('\n', at + 1) - at - 1);
+    EXPECT_NE(copyright.find("usr/share/orvane/" + sound), std::string::npos) << sound;
+  }
+  EXPECT_EQ(copyright.find("@RECORDINGS@"), std::string::npos) << copyright;
+
+  if (!fs::exists(prefix() / "games" / "orvane-desktop")) GTEST_SKIP() << "the desktop window is not built";
   fs::path const entry = prefix() / "share/applications/org.orvane.Orvane.desktop";
   fs::path const metainfo = prefix() / "share/metainfo/org.orvane.Orvane.metainfo.xml";
   EXPECT_TRUE(fs::is_regular_file(prefix() / "share/icons/hicolor/scalable/apps/org.orvane.Orvane.svg"));
-  EXPECT_TRUE(fs::is_regular_file(prefix() / "share/man/man6/orvane-desktop.6"));
+  EXPECT_TRUE(fs::is_regular_file(prefix() / "share/man/man6/orvane-desktop.6.gz"));
 
   CommandResult const desktop = run("desktop-file-validate " + quoted(entry));
   EXPECT_EQ(desktop.status, 0) << desktop.output;
@@ -91,7 +101,7 @@ TEST_F(Installed, PutsTheProgramsResourcesAndDesktopFilesUnderThePrefix) {
 // stands, whatever the prefix, and plays: the welcome, then the main menu.
 TEST_F(Installed, TheInstalledTerminalHostReachesTheMainMenu) {
   TempDir home;
-  Orvane orvane(home.path(), {"--no-speech-dispatcher"}, {}, prefix() / "bin" / "orvane");
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"}, {}, prefix() / "games" / "orvane");
   ASSERT_TRUE(orvane.started());
   reachMainMenu(orvane);
   orvane.type("\x03");
@@ -133,13 +143,28 @@ TEST_F(Installed, TheDebianPackageHoldsTheInstalledFilesAndItsLibraries) {
   CommandResult const files = run("dpkg-deb --contents " + quoted(deb));
   ASSERT_EQ(files.status, 0) << files.output;
   std::printf("%s", files.output.c_str());
-  for (char const* file : {"./usr/bin/orvane", "./usr/share/orvane/Lang/en.txt", "./usr/share/man/man6/orvane.6"})
+  for (char const* file : {"./usr/games/orvane", "./usr/share/orvane/Lang/en.txt", "./usr/share/man/man6/orvane.6.gz",
+                           "./usr/share/doc/orvane/copyright", "./usr/share/doc/orvane/changelog.Debian.gz"})
     EXPECT_NE(files.output.find(file), std::string::npos) << file;
 
   // Its dependencies come from the programs' libraries.
   CommandResult const depends = run("dpkg-deb --field " + quoted(deb) + " Depends");
   EXPECT_NE(depends.output.find("libsdl2"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("libopus"), std::string::npos) << depends.output;
+  // Packaged from the sources, with a Debian revision, as its changelog says.
+  CommandResult const version = run("dpkg-deb --field " + quoted(deb) + " Version");
+  EXPECT_NE(version.output.find('-'), std::string::npos) << version.output;
+  CommandResult const recommends = run("dpkg-deb --field " + quoted(deb) + " Recommends");
+  EXPECT_NE(recommends.output.find("xdg-utils"), std::string::npos) << recommends.output;
+
+  // What a Debian packager would reject: no error from lintian (its
+  // warnings and notes are printed).
+  if (run("command -v lintian").status != 0) GTEST_SKIP() << "lintian is not installed (tools/deps.sh test)";
+  CommandResult const lint = run("lintian --fail-on error --no-tag-display-limit " + quoted(deb));
+  std::printf("lintian:\n%s", lint.output.c_str());
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  EXPECT_EQ(lint.output.find("\nE: "), std::string::npos) << lint.output;
+  EXPECT_NE(lint.output.rfind("E: ", 0), 0u) << lint.output;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "api/orv.h"
+
 namespace orv::shell {
 namespace {
 
@@ -21,71 +23,72 @@ struct Case {
 // The desktop's key table, with Alt for Command and Ctrl for Option.
 TEST(KeyActions, MapsKeysAsTheDesktopKeyTableDoes) {
   Case const cases[] = {
-      {"up", press(Key::Up), 1},
-      {"down", press(Key::Down), 2},
-      {"shift+up", press(Key::Up, 0, Shift), 36},
-      {"shift+down", press(Key::Down, 0, Shift), 37},
-      {"alt+down is still down", press(Key::Down, 0, Alt), 2},
-      {"ctrl+left is still left", press(Key::Left, 0, Ctrl), 3},
-      {"right", press(Key::Right), 4},
-      {"home", press(Key::Home), 5},
-      {"end", press(Key::End), 6},
-      {"enter", press(Key::Enter), 7},
-      {"shift+enter", press(Key::Enter, 0, Shift), 7},
-      {"alt+enter", press(Key::Enter, 0, Alt), 78},
-      {"space", typed(' '), 8},
-      {"escape", press(Key::Escape), 9},
-      {"alt+escape", press(Key::Escape, 0, Alt), 9},
-      {"backspace", press(Key::Backspace), 9},
-      {"alt+backspace", press(Key::Backspace, 0, Alt), 23},
-      {"forward delete", press(Key::Delete), 23},
+      {"up", press(Key::Up), ORV_ACTION_UP},
+      {"down", press(Key::Down), ORV_ACTION_DOWN},
+      {"shift+up", press(Key::Up, 0, Shift), ORV_ACTION_STEP_UP},
+      {"shift+down", press(Key::Down, 0, Shift), ORV_ACTION_STEP_DOWN},
+      {"alt+down is still down", press(Key::Down, 0, Alt), ORV_ACTION_DOWN},
+      {"ctrl+left is still left", press(Key::Left, 0, Ctrl), ORV_ACTION_LEFT},
+      {"right", press(Key::Right), ORV_ACTION_RIGHT},
+      {"home", press(Key::Home), ORV_ACTION_FIRST},
+      {"end", press(Key::End), ORV_ACTION_LAST},
+      {"enter", press(Key::Enter), ORV_ACTION_ACTIVATE},
+      {"shift+enter", press(Key::Enter, 0, Shift), ORV_ACTION_ACTIVATE},
+      {"alt+enter", press(Key::Enter, 0, Alt), ORV_ACTION_KEY_CTRL_RETURN},
+      {"space", typed(' '), ORV_ACTION_SELECT},
+      {"escape", press(Key::Escape), ORV_ACTION_BACK},
+      {"alt+escape", press(Key::Escape, 0, Alt), ORV_ACTION_BACK},
+      {"backspace", press(Key::Backspace), ORV_ACTION_BACK},
+      {"alt+backspace", press(Key::Backspace, 0, Alt), ORV_ACTION_DELETE},
+      {"forward delete", press(Key::Delete), ORV_ACTION_DELETE},
       {"shift+delete has none", press(Key::Delete, 0, Shift), 0},
-      {"f1", press(Key::Function, 1), 34},
-      {"shift+f1", press(Key::Function, 1, Shift), 10},
-      {"alt+f1", press(Key::Function, 1, Alt), 35},
-      {"ctrl+f1 is alt+f1", press(Key::Function, 1, Ctrl), 35},
-      {"f5", press(Key::Function, 5), 15},
-      {"shift+f5", press(Key::Function, 5, Shift), 45},
-      {"alt+f5", press(Key::Function, 5, Alt), 15},
-      {"f6", press(Key::Function, 6, Shift), 16},
-      {"f7", press(Key::Function, 7), 17},
+      {"f1", press(Key::Function, 1), ORV_ACTION_MANUAL},
+      {"shift+f1", press(Key::Function, 1, Shift), ORV_ACTION_HELP},
+      {"alt+f1", press(Key::Function, 1, Alt), ORV_ACTION_CHANGES},
+      {"ctrl+f1 is alt+f1", press(Key::Function, 1, Ctrl), ORV_ACTION_CHANGES},
+      {"f5", press(Key::Function, 5), ORV_ACTION_NEXT_CHANNEL},
+      {"shift+f5", press(Key::Function, 5, Shift), ORV_ACTION_PREVIOUS_CHANNEL},
+      {"alt+f5", press(Key::Function, 5, Alt), ORV_ACTION_NEXT_CHANNEL},
+      {"f6", press(Key::Function, 6, Shift), ORV_ACTION_VOLUME_DOWN},
+      {"f7", press(Key::Function, 7), ORV_ACTION_VOLUME_UP},
       {"f2 has none", press(Key::Function, 2), 0},
-      {"a", typed('a'), 40},
-      {"s", typed('s'), 21},
-      {"shift+s", typed('s', Shift), 73},
-      {"alt+s", typed('s', Alt), 22},
-      {"alt+shift+h", typed('h', Alt | Shift), 11},
-      {"ctrl+alt+h", press(Key::Char, 'h', Ctrl | Alt), 27},
+      {"a", typed('a'), ORV_ACTION_KEY_A},
+      {"s", typed('s'), ORV_ACTION_SCORE},
+      {"shift+s", typed('s', Shift), ORV_ACTION_KEY_SHIFT_S},
+      {"alt+s", typed('s', Alt), ORV_ACTION_SAVE},
+      {"alt+shift+h", typed('h', Alt | Shift), ORV_ACTION_SHORTCUTS},
+      {"ctrl+alt+h", press(Key::Char, 'h', Ctrl | Alt), ORV_ACTION_TABLE_PRIVACY},
       {"h alone has none", typed('h'), 0},
-      {"alt+shift+b", typed('b', Alt | Shift), 24},
-      {"alt+e", typed('e', Alt), 28},
-      {"alt+i", typed('i', Alt), 25},
-      {"alt+j", typed('j', Alt), 26},
-      {"ctrl+j, a line feed, is alt+j", typed('j', Ctrl), 26},
-      {"ctrl+s is alt+s", typed('s', Ctrl), 22},
-      {"ctrl+e is alt+e", typed('e', Ctrl), 28},
-      {"ctrl+p is alt+p", typed('p', Ctrl), 30},
-      {"ctrl+shift+b is alt+shift+b", press(Key::Char, 'b', Ctrl | Shift), 24},
-      {"ctrl+enter is alt+enter", press(Key::Enter, 0, Ctrl), 78},
+      {"alt+shift+b", typed('b', Alt | Shift), ORV_ACTION_CALL_TESTER},
+      {"alt+e", typed('e', Alt), ORV_ACTION_SPECTATOR},
+      {"alt+i", typed('i', Alt), ORV_ACTION_INVITE},
+      {"alt+j", typed('j', Alt), ORV_ACTION_JOIN_INVITATION},
+      {"ctrl+j, a line feed, is alt+j", typed('j', Ctrl), ORV_ACTION_JOIN_INVITATION},
+      {"ctrl+s is alt+s", typed('s', Ctrl), ORV_ACTION_SAVE},
+      {"ctrl+e is alt+e", typed('e', Ctrl), ORV_ACTION_SPECTATOR},
+      {"ctrl+p is alt+p", typed('p', Ctrl), ORV_ACTION_STREAM_STOP},
+      {"ctrl+shift+b is alt+shift+b", press(Key::Char, 'b', Ctrl | Shift), ORV_ACTION_CALL_TESTER},
+      {"ctrl+enter is alt+enter", press(Key::Enter, 0, Ctrl), ORV_ACTION_KEY_CTRL_RETURN},
       {"ctrl+k has none", typed('k', Ctrl), 0},
       {"ctrl+1 has none", press(Key::Char, '1', Ctrl), 0},
-      {"alt+p", typed('p', Alt), 30},
-      {"alt+shift+p", typed('p', Alt | Shift), 31},
-      {"shift+w", typed('w', Shift), 74},
-      {"x", typed('x'), 77},
+      {"alt+p", typed('p', Alt), ORV_ACTION_STREAM_STOP},
+      {"alt+shift+p", typed('p', Alt | Shift), ORV_ACTION_STREAM_TITLE},
+      {"shift+w", typed('w', Shift), ORV_ACTION_KEY_SHIFT_W},
+      {"x", typed('x'), ORV_ACTION_KEY_X},
       {"k has none", typed('k'), 0},
       {"super+a has none", press(Key::Char, 'a', Super), 0},
-      {"1", typed('1'), 46},
-      {"9", typed('9'), 54},
-      {"shift+3", press(Key::Char, '3', Shift), 57},
-      {"! is shift+1 as typed", typed('!'), 55},
-      {"( is shift+9 as typed", typed('('), 63},
+      {"1", typed('1'), ORV_ACTION_DIGIT_1},
+      {"9", typed('9'), ORV_ACTION_DIGIT_9},
+      {"shift+3", press(Key::Char, '3', Shift), ORV_ACTION_SHIFT_DIGIT_3},
+      {"! is shift+1 as typed", typed('!'), ORV_ACTION_SHIFT_DIGIT_1},
+      {"( is shift+9 as typed", typed('('), ORV_ACTION_SHIFT_DIGIT_9},
       {"0 has none", typed('0'), 0},
       {"alt+1 has none", typed('1', Alt), 0},
-      {"ctrl+space silences", typed(' ', Ctrl), 12},
+      {"ctrl+space silences", typed(' ', Ctrl), ORV_ACTION_SILENCE},
       {"tab has none", press(Key::Tab), 0},
-      {"a cyrillic letter by its US place", KeyEvent{Key::Char, U'\u0444', 'a', 0, KeyKind::Press, false}, 40},
-      {"a digit key by its US place", KeyEvent{Key::Char, '&', '1', 0, KeyKind::Press, false}, 46},
+      {"a cyrillic letter by its US place", KeyEvent{Key::Char, U'\u0444', 'a', 0, KeyKind::Press, false},
+       ORV_ACTION_KEY_A},
+      {"a digit key by its US place", KeyEvent{Key::Char, '&', '1', 0, KeyKind::Press, false}, ORV_ACTION_DIGIT_1},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +108,7 @@ std::vector<ActionEvent> events(std::initializer_list<ActionEvent> list) { retur
 
 TEST(KeyActions, WithoutReleaseReportsEachKeyIsAPressAndARelease) {
   KeyActions keys;
-  EXPECT_EQ(keys.onKey(press(Key::Down)), events({{2, true, false}, {2, false, false}}));
+  EXPECT_EQ(keys.onKey(press(Key::Down)), events({{ORV_ACTION_DOWN, true, false}, {ORV_ACTION_DOWN, false, false}}));
   EXPECT_TRUE(keys.onKey(typed('k')).empty());
   EXPECT_TRUE(keys.releaseHeld().empty());
 }
@@ -113,14 +116,16 @@ TEST(KeyActions, WithoutReleaseReportsEachKeyIsAPressAndARelease) {
 TEST(KeyActions, PassesOnRealPressRepeatAndReleaseOnceTheTerminalReportsThem) {
   KeyActions keys;
   keys.setKeyboardFlags(15);
-  EXPECT_EQ(keys.onKey(press(Key::Down)), events({{2, true, false}}));
-  EXPECT_EQ(keys.onKey(KeyEvent{Key::Down, 0, 0, 0, KeyKind::Repeat, false}), events({{2, true, true}}));
-  EXPECT_EQ(keys.onKey(KeyEvent{Key::Down, 0, 0, 0, KeyKind::Release, false}), events({{2, false, false}}));
+  EXPECT_EQ(keys.onKey(press(Key::Down)), events({{ORV_ACTION_DOWN, true, false}}));
+  EXPECT_EQ(keys.onKey(KeyEvent{Key::Down, 0, 0, 0, KeyKind::Repeat, false}), events({{ORV_ACTION_DOWN, true, true}}));
+  EXPECT_EQ(keys.onKey(KeyEvent{Key::Down, 0, 0, 0, KeyKind::Release, false}),
+            events({{ORV_ACTION_DOWN, false, false}}));
   // Text keys still come without a release, whatever the flags say.
-  EXPECT_EQ(keys.onKey(typed('a')), events({{40, true, false}, {40, false, false}}));
+  EXPECT_EQ(keys.onKey(typed('a')), events({{ORV_ACTION_KEY_A, true, false}, {ORV_ACTION_KEY_A, false, false}}));
   // A key let go after its modifier is released as the key alone.
   keys.onKey(press(Key::Char, 's', Shift));
-  EXPECT_EQ(keys.onKey(KeyEvent{Key::Char, 's', 0, 0, KeyKind::Release, false}), events({{21, false, false}}));
+  EXPECT_EQ(keys.onKey(KeyEvent{Key::Char, 's', 0, 0, KeyKind::Release, false}),
+            events({{ORV_ACTION_SCORE, false, false}}));
 }
 
 TEST(KeyActions, ReleasesHeldActionsWhenAsked) {
@@ -129,25 +134,28 @@ TEST(KeyActions, ReleasesHeldActionsWhenAsked) {
   keys.onKey(press(Key::Up));
   keys.onKey(press(Key::Char, 'a'));
   keys.onKey(KeyEvent{Key::Up, 0, 0, 0, KeyKind::Release, false});
-  EXPECT_EQ(keys.releaseHeld(), events({{40, false, false}}));
+  EXPECT_EQ(keys.releaseHeld(), events({{ORV_ACTION_KEY_A, false, false}}));
   EXPECT_TRUE(keys.releaseHeld().empty());
 }
 
 TEST(KeyActions, ModifierKeysAloneAreKeysOfTheirOwn) {
   KeyActions keys;
   keys.setKeyboardFlags(15);
-  EXPECT_EQ(keys.onKey(press(Key::LeftShift, 0, Shift)), events({{13, true, false}}));
+  EXPECT_EQ(keys.onKey(press(Key::LeftShift, 0, Shift)), events({{ORV_ACTION_LEFT_SHIFT, true, false}}));
   EXPECT_TRUE(keys.onKey(KeyEvent{Key::LeftShift, 0, 0, Shift, KeyKind::Repeat, false}).empty());
-  EXPECT_EQ(keys.onKey(KeyEvent{Key::LeftShift, 0, 0, 0, KeyKind::Release, false}), events({{13, false, false}}));
-  EXPECT_EQ(keys.onKey(press(Key::RightShift)), events({{14, true, false}}));
+  EXPECT_EQ(keys.onKey(KeyEvent{Key::LeftShift, 0, 0, 0, KeyKind::Release, false}),
+            events({{ORV_ACTION_LEFT_SHIFT, false, false}}));
+  EXPECT_EQ(keys.onKey(press(Key::RightShift)), events({{ORV_ACTION_RIGHT_SHIFT, true, false}}));
   // Control alone silences at once; with Shift held it does nothing.
-  EXPECT_EQ(keys.onKey(press(Key::RightControl, 0, Ctrl)), events({{12, true, false}, {12, false, false}}));
+  EXPECT_EQ(keys.onKey(press(Key::RightControl, 0, Ctrl)),
+            events({{ORV_ACTION_SILENCE, true, false}, {ORV_ACTION_SILENCE, false, false}}));
   EXPECT_TRUE(keys.onKey(press(Key::LeftControl, 0, Ctrl | Shift)).empty());
   EXPECT_TRUE(keys.onKey(KeyEvent{Key::LeftControl, 0, 0, 0, KeyKind::Release, false}).empty());
   EXPECT_TRUE(keys.onKey(press(Key::OtherModifier, 0, Alt)).empty());
 
   KeyActions legacy;  // modifier events without release reports
-  EXPECT_EQ(legacy.onKey(press(Key::LeftShift, 0, Shift)), events({{13, true, false}, {13, false, false}}));
+  EXPECT_EQ(legacy.onKey(press(Key::LeftShift, 0, Shift)),
+            events({{ORV_ACTION_LEFT_SHIFT, true, false}, {ORV_ACTION_LEFT_SHIFT, false, false}}));
 }
 
 }  // namespace

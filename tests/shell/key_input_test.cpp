@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/orv.h"
 #include "key_actions.h"
 
 namespace orv::shell {
@@ -60,21 +61,18 @@ std::vector<ActionEvent> actionsOf(std::vector<TimedAction> const& heard) {
   return out;
 }
 
-constexpr int kDownAction = 2;
-constexpr int kSelectAction = 8;
-
 TEST(KeyInput, AHeldKeyIsOnePressItsRepeatsAndALateRelease) {
   std::vector<TimedAction> const heard = playTimed(heldKey(" ", 0ms, 3000ms), 3500ms);
   std::vector<ActionEvent> const got = actionsOf(heard);
   ASSERT_GE(got.size(), 4u);
   // The press, with its release made up at once, as for any press.
-  EXPECT_EQ(got[0], (ActionEvent{kSelectAction, true, false}));
-  EXPECT_EQ(got[1], (ActionEvent{kSelectAction, false, false}));
+  EXPECT_EQ(got[0], (ActionEvent{ORV_ACTION_SELECT, true, false}));
+  EXPECT_EQ(got[1], (ActionEvent{ORV_ACTION_SELECT, false, false}));
   // Every later byte is a repeat, the first one too; no release between.
-  for (std::size_t i = 2; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], (ActionEvent{kSelectAction, true, true})) << i;
+  for (std::size_t i = 2; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], (ActionEvent{ORV_ACTION_SELECT, true, true})) << i;
   EXPECT_EQ(got.size(), 2 + heldKey(" ", 0ms, 3000ms).size() - 1 + 1);
   // Let go: a release flagged as a repeat, soon after the last repeat.
-  EXPECT_EQ(got.back(), (ActionEvent{kSelectAction, false, true}));
+  EXPECT_EQ(got.back(), (ActionEvent{ORV_ACTION_SELECT, false, true}));
   Millis const lastRepeat = heldKey(" ", 0ms, 3000ms).back().first;
   EXPECT_GT(heard.back().at, lastRepeat + 33ms);
   EXPECT_LE(heard.back().at, lastRepeat + 105ms);
@@ -114,16 +112,16 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
   std::vector<ActionEvent> shape;  // repeats counted once
   for (ActionEvent const& a : got)
     if (shape.empty() || !(a == shape.back() && a.repeat && a.down)) shape.push_back(a);
-  EXPECT_EQ(shape, (std::vector<ActionEvent>{{kDownAction, true, false},
-                                             {kDownAction, false, false},
-                                             {kDownAction, true, true},
-                                             {kDownAction, false, true},  // the space ends the hold first
-                                             {kSelectAction, true, false},
-                                             {kSelectAction, false, false},
-                                             {kDownAction, true, false},
-                                             {kDownAction, false, false},
-                                             {kDownAction, true, true},
-                                             {kDownAction, false, true}}));
+  EXPECT_EQ(shape, (std::vector<ActionEvent>{{ORV_ACTION_DOWN, true, false},
+                                             {ORV_ACTION_DOWN, false, false},
+                                             {ORV_ACTION_DOWN, true, true},
+                                             {ORV_ACTION_DOWN, false, true},  // the space ends the hold first
+                                             {ORV_ACTION_SELECT, true, false},
+                                             {ORV_ACTION_SELECT, false, false},
+                                             {ORV_ACTION_DOWN, true, false},
+                                             {ORV_ACTION_DOWN, false, false},
+                                             {ORV_ACTION_DOWN, true, true},
+                                             {ORV_ACTION_DOWN, false, true}}));
 }
 
 TEST(KeyInput, WhereTheTerminalReportsReleasesKeysComeAsTheySay) {

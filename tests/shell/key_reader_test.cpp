@@ -176,5 +176,31 @@ TEST(KeyReader, SkipsBrokenInputAndGoesOn) {
   EXPECT_TRUE(readAll("\x1b[1;5").empty());
 }
 
+std::vector<TermEvent> readInPieces(std::string const& bytes, std::size_t piece) {
+  KeyReader r;
+  std::vector<TermEvent> events;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    auto const got = r.feed(bytes.substr(at, piece));
+    events.insert(events.end(), got.begin(), got.end());
+  }
+  auto const rest = r.expire();
+  events.insert(events.end(), rest.begin(), rest.end());
+  return events;
+}
+
+TEST(KeyReader, ReadsNoiseAlikeHoweverTheReadsCutIt) {
+  // Intermediate bytes past any key's length, then a control byte and text:
+  // the noise goes whole.
+  std::string const overlong = "\x1b[/" + std::string(80, '"') + std::string(1, '\0') + "//";
+  EXPECT_EQ(readAll(overlong), (std::vector<TermEvent>{ev(text(Key::Char, U' ', mod::Ctrl)), ev(text(Key::Char, '/')),
+                                                        ev(text(Key::Char, '/'))}));
+  // A sequence broken off early by a parameter byte after its intermediate
+  // bytes, followed by more noise than any key is long.
+  std::string const brokenOff = "\x1b[/\"\"\"\"\"/" + std::string(30, '"') + "<" + std::string(40, '"');
+  for (std::string const& bytes : {overlong, brokenOff, "\x1b[" + std::string(90, '1') + "z"}) {
+    for (std::size_t piece : {1u, 7u, 16u, 70u}) EXPECT_EQ(readInPieces(bytes, piece), readAll(bytes)) << piece;
+  }
+}
+
 }  // namespace
 }  // namespace orv::shell

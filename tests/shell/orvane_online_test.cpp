@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "orvane_process.h"
 #include "support/server/game_server.h"
+#include "support/server/server_player.h"
 #include "support/temp_dir.h"
 
 namespace orv::test {
@@ -33,6 +37,32 @@ void toOnline(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(said("platform.online"))) << orvane.output();
   orvane.type(kEnter);
   ASSERT_TRUE(orvane.waitFor(said("platform.online_connecting"))) << orvane.output();
+}
+
+// Through the account menu's Register: the form line by line, the box to
+// remember ticked. Returns once the key's menu is said.
+void registerAs(Orvane& orvane, std::string const& name) {
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.register"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
+  orvane.type(name + "\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_password") + ": ")) << orvane.output();
+  orvane.type("password1\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
+  orvane.type("password1\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
+  orvane.type("\r");  // keeps the box ticked
+  ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
+}
+
+// The client's frames of one connection, parsed.
+std::vector<nlohmann::json> fromClient(GameServer const& server, int connection) {
+  std::vector<nlohmann::json> out;
+  for (auto const& m : server.transcript())
+    if (m.fromClient && !m.binary && m.connection == connection) out.push_back(nlohmann::json::parse(m.data, nullptr, false));
+  return out;
 }
 
 TEST(OrvaneOnline, RegistersHearsTheKeyAndResumesAfterARestart) {
@@ -96,6 +126,138 @@ TEST(OrvaneOnline, RegistersHearsTheKeyAndResumesAfterARestart) {
     orvane.type("\x03");
     EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
   }
+}
+
+// Every way the program ends while connected says goodbye first, then
+// closes with "going away" (1001).
+TEST(OrvaneOnline, EveryWayOutWhileConnectedSaysGoodbyeThenGoingAway) {
+  TempDir home;
+  GameServer server;
+  std::vector<std::string> const args{"--no-speech-dispatcher", "--server", server.url()};
+  struct Way {
+    char const* name;
+    std::function<void(Orvane&)> leave;
+  };
+  std::vector<Way> const ways{
+      {"Ctrl+C", [](Orvane& o) { o.type("\x03"); }},
+      {"Ctrl+D", [](Orvane& o) { o.type("\x04"); }},
+      {"SIGTERM", [](Orvane& o) { o.signal(SIGTERM); }},
+      {"SIGHUP", [](Orvane& o) { o.signal(SIGHUP); }},
+      {"the terminal closing", [](Orvane& o) { o.hangUp(); }},
+      {"SIGINT", [](Orvane& o) { o.signal(SIGINT); }},
+  };
+  for (Way const& way : ways) {
+    SCOPED_TRACE(way.name);
+    Orvane orvane(home.path(), args);
+    toOnline(orvane);
+    ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+    int const connection = server.connectionCount();
+    way.leave(orvane);
+    EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+    EXPECT_TRUE(server.waitFor([&] { return server.clientCloseCode(connection) != 0; }));
+    EXPECT_EQ(server.clientCloseCode(connection), 1001);
+    auto const frames = fromClient(server, connection);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), nlohmann::json({{"t", "bye"}}));
+  }
+}
+
+// A private line, as it arrives and as its conversation is read back in
+// the messages view, and the player's own answer: the debug log names them
+// only as private, with their length. The address given at start is the
+// only one the log names.
+TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Bob", "password2");
+  std::string const secret = "whisper-7731xq";
+  std::string const answer = "answer-9902kz";
+  {
+    Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+    toOnline(orvane);
+    registerAs(orvane, "Zoe");
+    orvane.type(kDown);
+    ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+
+    ServerPlayer bob(server);
+    ASSERT_TRUE(bob.signIn("Bob", "password2"));
+    bob.send({{"t", "tell"}, {"name", "Zoe"}, {"text", secret}});
+    ASSERT_TRUE(orvane.waitFor("Bob, privately: " + secret)) << orvane.output();
+
+    // The messages view: the casino chat first, then the conversation.
+    orvane.type("\x1b" "2");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.view_messages") + ", " + phrase("platform.messages_casino")))
+        << orvane.output();
+    orvane.type(kDown);
+    ASSERT_TRUE(orvane.waitFor("Bob, ")) << orvane.output();
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.messages_conversation") + ", Bob")) << orvane.output();
+    // The line above the last ("Write a message"), once the conversation
+    // has come from the server.
+    auto const readBack = [&](std::string const& line) {
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        orvane.type(kEnd);
+        orvane.type(kUp);
+        if (orvane.waitFor(line, 1s)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(readBack("Bob: " + secret)) << orvane.output();
+    orvane.type(kEnd);
+    ASSERT_TRUE(orvane.waitFor(said("platform.messages_write"))) << orvane.output();
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.messages_write"))) << orvane.output();
+    orvane.type(answer + "\r");
+    // Bob's own line came back to him first.
+    std::optional<nlohmann::json> told;
+    while ((told = bob.next("told")) && told->value("from", "") != "Zoe") {
+    }
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->value("text", ""), answer);
+    ASSERT_TRUE(readBack("Zoe: " + answer)) << orvane.output();
+    orvane.type("\x03");
+    EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  }
+  std::string const log = readFile(home / "data" / "orvane" / "debug.txt");
+  EXPECT_EQ(log.find(secret), std::string::npos) << log;
+  EXPECT_EQ(log.find(answer), std::string::npos) << log;
+  EXPECT_NE(log.find("[private, " + std::to_string(std::string("Bob, privately: " + secret).size()) + " bytes]"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[private, " + std::to_string(std::string("Bob: " + secret).size()) + " bytes]"),
+            std::string::npos)
+      << log;
+  // The log names the server really used, and no other.
+  EXPECT_NE(log.find("online: connecting to " + server.url()), std::string::npos) << log;
+  EXPECT_EQ(log.find("play.orvane.net"), std::string::npos) << log;
+}
+
+// A key file of that name is there already: the new key is saved under the
+// next free name, and the line that says so follows the notice that holds
+// the key, which it never cuts off.
+TEST(OrvaneOnline, TheKeyIsHeardBeforeTheLineAboutItsFile) {
+  TempDir home;
+  GameServer server;
+  std::filesystem::path const folder = home / "data" / "orvane";
+  std::filesystem::create_directories(folder);
+  writeFile(folder / named("platform.recovery_file", "Zoe"), "an older key");
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  toOnline(orvane);
+  registerAs(orvane, "Zoe");
+  std::string const second = "Orvane recovery key Zoe (2).txt";
+  std::string savedAs = phrase("platform.file_saved_as");
+  savedAs.replace(savedAs.find("{path}"), 6, second);
+  ASSERT_TRUE(orvane.waitFor(savedAs)) << orvane.output();
+  std::string const& out = orvane.output();
+  auto const notice = out.find(before("platform.account_created"));
+  ASSERT_NE(notice, std::string::npos) << out;
+  EXPECT_LT(notice, out.find(savedAs)) << out;
+  EXPECT_EQ(readFile(folder / named("platform.recovery_file", "Zoe")), "an older key");
+  EXPECT_TRUE(std::filesystem::exists(folder / second));
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
 
 }  // namespace

@@ -232,6 +232,49 @@ TEST(OrvaneProgram, AltJActsOnTheGameFromASideView) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
+// The keys that the key list calls keys that work everywhere work in a side
+// view too: Shift+F1 tells the view's keys, F1 the manual's page with the
+// views, Ctrl+P opens the radio window, and Alt+Shift+H shows the game with
+// the key list to read there.
+TEST(OrvaneProgram, TheKeysThatWorkEverywhereWorkInASideView) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1b" "0");  // Alt+0: the leaderboard
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.view_leaderboard"))) << orvane.output();
+  orvane.type("\x1b[1;2P");  // Shift+F1
+  ASSERT_TRUE(orvane.waitFor(said("platform.side_view_help_terminal"))) << orvane.output();
+  orvane.type("\x1bOP");  // F1
+  ASSERT_TRUE(orvane.waitFor(ORV_RESOURCES_DIR "/Manual/en/orvane.html")) << orvane.output();
+  orvane.type("\x10");  // Ctrl+P, with nothing playing: the radio window
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(said("platform.stream_cancelled"))) << orvane.output();
+  orvane.type("\x1bH");  // Alt+Shift+H
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.shortcut_1"))) << orvane.output();
+  // The list is read in the game view, with the menu keys.
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.shortcut_2"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// Alt+Comma, the window's Ctrl+Comma, opens the settings menu from
+// anywhere (from the casino too, where the online privacy is set); Enter
+// alone closes it and the menu under it says its line again.
+TEST(OrvaneProgram, AltCommaOpensTheSettingsFromAnywhere) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1b,");
+  ASSERT_TRUE(orvane.waitFor("1. " + phrase("platform.language") + ": English")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.settings_choose"))) << orvane.output();
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.games"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
 // Without a desktop, F1 tells the manual page's path with what it is and
 // how to read it.
 TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "api/api_instance.h"
+#include "net/online_client.h"
+#include "support/server/game_server.h"
+#include "support/server/server_link.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace orv::shell {
 namespace {
@@ -21,7 +28,9 @@ class SettingsMenuTest : public ::testing::Test {
     core = orv_create(ORV_RESOURCES_DIR, (data / "orvane").c_str(), "en", nullptr);
   }
 
-  void run(std::deque<std::optional<std::string>> script) {
+  void run(std::deque<std::optional<std::string>> script) { runOn(core, std::move(script)); }
+
+  void runOn(orv_handle* on, std::deque<std::optional<std::string>> script) {
     answers = std::move(script);
     FormIo io;
     io.tell = [this](std::string const& line) { told.push_back(line); };
@@ -34,7 +43,7 @@ class SettingsMenuTest : public ::testing::Test {
     };
     io.yes = "Yes";
     io.no = "No";
-    runSettingsMenu(core, io, data.path(), "en");
+    runSettingsMenu(on, io, data.path(), "en");
     EXPECT_TRUE(answers.empty()) << "the menu closed before the script ended";
   }
 
@@ -79,6 +88,53 @@ TEST_F(SettingsMenuTest, AnswersThatFitNoLineShowTheListAgainAndChangeNothing) {
   EXPECT_EQ(orv_get_volume(core, 1), 100);
   // The list at the start and after each unfit answer.
   EXPECT_EQ(std::count(told.begin(), told.end(), "1. Language: English"), 4);
+}
+
+// A new language reads the whole menu again in it at once, under its name.
+TEST_F(SettingsMenuTest, ANewLanguageReadsTheMenuAgainInIt) {
+  run({"1", "2", ""});
+  auto const french = std::find(told.begin(), told.end(), "1. Langue: Fran\xc3\xa7" "ais");
+  ASSERT_NE(french, told.end()) << "the list again, in French, with no other answer typed";
+  EXPECT_EQ(*(french - 1), "R\xc3\xa9glages") << "under the menu's name in French";
+  EXPECT_FALSE(toldLine("Who may send me messages: Everyone")) << "no privacy away from the server";
+}
+
+// Signed in to the scripted game server, the menu shows the online privacy
+// with the window's words; each change goes to the server as the window's
+// does, and a second change made before the server's answer is read keeps
+// the first.
+TEST_F(SettingsMenuTest, SignedInThePrivacyIsShownAndEachChangeReachesTheServer) {
+  using namespace std::chrono_literals;
+  test::GameServer server;
+  test::TestHost host;
+  test::ServerLink link{host, server};
+  server.addAccount("Ann", "pw");
+  auto pump = [&] {
+    host.tick(0.002);
+    std::this_thread::sleep_for(2ms);
+  };
+  host.start();
+  orv_handle* const h = host.handle();
+  h->online->connect("en");
+  ASSERT_TRUE(server.waitFor([&] { return h->online->status == net::Status::Connected; }, 10s, pump));
+  h->online->login("Ann", "pw", false);
+  ASSERT_TRUE(server.waitFor([&] { return orv_privacy_known(h) != 0; }, 10s, pump));
+
+  int const first = orv_binaural_available(h) ? 14 : 13;  // who may send me messages
+  // Messages: nobody (1); joins: my friends (3).
+  runOn(h, {std::to_string(first), "1", std::to_string(first + 2), "3", ""});
+  EXPECT_TRUE(toldLine(std::to_string(first) + ". Who may send me messages: Everyone"));
+  EXPECT_TRUE(toldLine(std::to_string(first + 4) + ". Who may see my tables: My friends"));
+  EXPECT_TRUE(toldLine("Who may send me messages: Nobody"));
+  EXPECT_TRUE(toldLine("Who may join my table: My friends"));
+
+  ASSERT_TRUE(server.waitFor([&] { return server.received("set_privacy").size() == 2; }, 10s, pump));
+  nlohmann::json const last = server.received("set_privacy").back();
+  EXPECT_EQ(last["messages"], 0) << "the first change is kept";
+  EXPECT_EQ(last["joins"], 2);
+  EXPECT_EQ(last["invites"], 1);
+  ASSERT_TRUE(server.waitFor([&] { return orv_get_privacy(h, 2) == 2; }, 10s, pump));
+  EXPECT_EQ(orv_get_privacy(h, 0), 0);
 }
 
 }  // namespace

@@ -226,6 +226,42 @@ TEST(WebSocketClient, ClosesWithGoingAway) {
   }
 }
 
+// A text sent just before the close (the client's goodbye) goes out first;
+// a peer that never answers the closing handshake holds the end of the
+// program a moment only (a second by design; the bound here is generous).
+TEST(WebSocketClient, TheLastTextGoesOutBeforeTheCloseAndADeadPeerHoldsNothing) {
+  {
+    StalledPeer peer;
+    peer.read();
+    Reports reports;
+    WebSocketClient client(reports.handlers());
+    client.connect(1, peer.url());
+    ASSERT_TRUE(reports.waitFor("1 opened"));
+    std::array<char, 1000> voice{};
+    for (int i = 0; i < 20; ++i) client.sendBinary(voice.data(), voice.size());
+    client.sendText(R"({"t":"bye"})");
+    client.close();
+    ASSERT_TRUE(peer.waitForEnd());
+    auto const frames = peer.frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_FALSE(frames.back().binary);
+    EXPECT_EQ(frames.back().data, R"({"t":"bye"})");
+    EXPECT_EQ(peer.closeCode(), 1001);
+  }
+  {
+    StalledPeer peer;  // never reads again: no answer to the close
+    Reports reports;
+    auto client = std::make_unique<WebSocketClient>(reports.handlers());
+    client->connect(1, peer.url());
+    ASSERT_TRUE(reports.waitFor("1 opened"));
+    client->sendText(R"({"t":"bye"})");
+    client->close();
+    auto const start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  }
+}
+
 #if !ORV_SANITIZED
 // The voice sending thread hands every frame over without allocating.
 TEST(WebSocketClient, SendingAVoiceFrameAllocatesNothing) {

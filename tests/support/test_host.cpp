@@ -1,4 +1,5 @@
 #include "support/test_host.h"
+#include "api/orv.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,11 +69,6 @@ DisplaySnapshot TestHost::display() const {
 
 namespace {
 
-// The actions of the menus.
-constexpr int kDown = 2;
-constexpr int kFirst = 5;
-constexpr int kActivate = 7;
-
 // The index of the displayed line that reads `line`, or -1.
 int lineIndex(DisplaySnapshot const& d, std::string const& line) {
   auto const at = std::find(d.lines.begin(), d.lines.end(), line);
@@ -92,9 +88,9 @@ bool TestHost::choose(std::string const& line) {
 bool TestHost::chooseByKeys(std::string const& line) {
   int const index = lineIndex(display(), line);
   if (index < 0) return false;
-  press(kFirst);
-  for (int i = 0; i < index; ++i) press(kDown);
-  press(kActivate);
+  press(ORV_ACTION_FIRST);
+  for (int i = 0; i < index; ++i) press(ORV_ACTION_DOWN);
+  press(ORV_ACTION_ACTIVATE);
   tick();
   return true;
 }

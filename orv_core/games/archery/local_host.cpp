@@ -280,7 +280,8 @@ void LocalHost::save() {
   long long id = slot;
   nlohmann::json* entry = localSaveSlot(ctx, level, id);
   if (!entry) {
-    ctx.speech->sayNow(ctx.lang->format("archery.local_too_many", {Arg("n", static_cast<int>(kMaxSaved))}));
+    // The levels share one phrase.
+    saySavedListFull(ctx, "archery");
     return;
   }
   slot = id;

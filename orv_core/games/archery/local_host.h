@@ -29,7 +29,6 @@ class LocalHost : public ArcheryHost {
   using Match = archery::Match;
 
   static constexpr int kMaxBots = 7;
-  static constexpr std::size_t kMaxSaved = 50;
 
   // `saved` null: a new match with `bots` bots (0 to 7). Otherwise the
   // stored match `*saved` continues under saved-list id `slot` (0: none).

@@ -11,6 +11,8 @@
 #include "frame/display.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
+#include "frame/saved_games.h"
+#include "games/archery/archery_table.h"
 #include "games/archery/crowd.h"
 #include "net/fold_name.h"
 #include "speech/speech.h"
@@ -351,6 +353,16 @@ void ArcheryOnline::pushPause(Context& ctx) {
          host->quit();
          ctx.pop();
        }},
+  };
+  // While the list of saved matches is full, it is a step away, so that one
+  // can be deleted to make room for this match.
+  if (!online && savedListFull(ctx, host->gameId())) {
+    items.push_back({[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
+                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), ctx.screens.back().get()))
+                         ctx.push(std::move(list));
+                     }});
+  }
+  items.push_back(
       {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
        [this](Context& ctx) {
          // Marked before the menu goes, so that the screen beneath is not
@@ -359,8 +371,7 @@ void ArcheryOnline::pushPause(Context& ctx) {
          ctx.deadline.stop();
          host->leave();
          ctx.pop();
-       }},
-  };
+       }});
   ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0));
 }
 

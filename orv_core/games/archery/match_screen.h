@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "frame/input.h"
 #include "frame/screen.h"
 #include "games/archery/aim_model.h"
 #include "games/archery/archery_host.h"
@@ -42,10 +43,10 @@ class ArcheryOnline : public Screen {
   };
 
   // Action numbers the screen answers itself.
-  static constexpr int kWhoseTurn = 20;
-  static constexpr int kStandings = 21;
-  static constexpr int kSave = 22;
-  static constexpr int kRoundInfo = 33;
+  static constexpr int kWhoseTurn = actions::WhoseTurn;
+  static constexpr int kStandings = actions::Score;
+  static constexpr int kSave = actions::Save;
+  static constexpr int kRoundInfo = actions::Round;
   static constexpr double kTurnSeconds = 90;
   static constexpr double kIdlePrompt = 20;
 

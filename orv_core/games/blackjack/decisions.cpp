@@ -60,7 +60,7 @@ void BlackjackGame::showQuestion(Context& ctx) {
   std::string const title = questionText;
   auto menu = std::make_unique<MenuScreen>([title] { return title; }, std::vector<MenuItem>{}, 0);
   Screen const* const self = menu.get();
-  std::weak_ptr<int> const table = alive;
+  std::weak_ptr<int> const table = lifeToken();
   auto reply = [this, self, table](bool yes) {
     return [this, self, table, yes](Context& ctx) {
       closeMenu(ctx, self);
@@ -134,7 +134,7 @@ void BlackjackGame::afterInsurance(Context& ctx) {
     dealer.card(ctx, dealerCards[1]);
     later(ctx, [this] { holeShown = true; });
     speech.say(lang.get("blackjack.dealer_peeks"));
-    finish(ctx);
+    tellResult(ctx, [this, &ctx] { finish(ctx); });
     return;
   }
   if (insurance >= 1) {
@@ -285,7 +285,8 @@ void BlackjackGame::surrender(Context& ctx) {
     ctx.speech->interrupt();
     ask(ctx, Question::Surrender);
   } else {
-    ctx.speech->sayNow(ctx.lang->get("blackjack.surrender_first"));
+    // A split hand of two cards is refused for the split, not for its cards.
+    ctx.speech->sayNow(ctx.lang->get(hands.size() > 1 ? "blackjack.surrender_split" : "blackjack.surrender_first"));
   }
 }
 
@@ -306,7 +307,7 @@ void BlackjackGame::nextHand(Context& ctx) {
     if (bot.hands.empty() || blackjack::isNatural(bot.hands.front().cards, false)) continue;
     playBot(ctx, bot);
   }
-  dealerPlays(ctx);
+  tellResult(ctx, [this, &ctx] { dealerPlays(ctx); });
 }
 
 void BlackjackGame::startThink(Context& ctx) {

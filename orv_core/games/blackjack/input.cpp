@@ -6,6 +6,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "games/blackjack/action_names.h"
 #include "games/blackjack/table.h"
 #include "speech/speech.h"
 
@@ -13,48 +14,32 @@ namespace orv {
 
 namespace {
 
-constexpr Action kAddBot = 18;
-constexpr Action kRemoveBot = 19;
-constexpr Action kWhoseTurn = 20;
-constexpr Action kBalances = 21;
-constexpr Action kSave = 22;
-constexpr Action kHandNumber = 33;
-constexpr Action kBetUp = 36;
-constexpr Action kBetDown = 37;
-constexpr Action kDouble = 38;
-constexpr Action kSplit = 39;
-constexpr Action kSurrender = 40;
-constexpr Action kMyHands = 41;
-constexpr Action kDealerCards = 42;
-constexpr Action kBalanceStake = 43;
-constexpr Action kWholeTable = 44;
-constexpr Action kFirstCardKey = 46;
-constexpr Action kLastCardKey = 65;
+namespace keys = blackjack::keys;
 
 }  // namespace
 
 void BlackjackGame::input(Context& ctx, Input const& in) {
   if (!in.down) return;
   Action const action = in.action;
-  if (in.repeat && action != kBetUp && action != kBetDown) return;
+  if (in.repeat && action != keys::BetUp && action != keys::BetDown) return;
   keyRepeat = in.repeat;
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
 
   switch (action) {
-    case kAddBot:
-    case kRemoveBot:
+    case actions::AddBot:
+    case actions::RemoveBot:
       if (phase != Phase::Betting) {
         speech.sayNow(lang.get("blackjack.bot_between_hands"));
       } else if (saveSlot != 0) {
         speech.sayNow(lang.get("platform.local_saved_players"));
-      } else if (action == kAddBot) {
+      } else if (action == actions::AddBot) {
         addBot(ctx, false);
       } else {
         removeBot(ctx);
       }
       return;
-    case kWhoseTurn:
+    case actions::WhoseTurn:
       if (phase == Phase::Playing && playerTurn) {
         speech.sayNow(lang.get("blackjack.t_your_turn"));
       } else if (!turnName.empty()) {
@@ -65,28 +50,28 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
         speech.sayNow(lang.get("blackjack.online_no_turn"));
       }
       return;
-    case kBalances:
+    case actions::Score:
       sayBalances(ctx);
       return;
-    case kSave:
+    case actions::Save:
       if (phase == Phase::Betting) {
         saveTable(ctx);
       } else {
         speech.sayNow(lang.get("blackjack.save_between_hands"));
       }
       return;
-    case kHandNumber: {
+    case actions::Round: {
       int const n = std::max(1, handsPlayed + (phase == Phase::Betting ? 1 : 0));
       speech.sayNow(lang.format("blackjack.hand_number", {Arg("n", n)}));
       return;
     }
-    case kMyHands:
+    case keys::MyHands:
       speech.sayNow(hands.empty() ? lang.get("blackjack.no_hand") : handsText(ctx));
       return;
-    case kDealerCards:
+    case keys::DealerCards:
       speech.sayNow(dealerText(ctx));
       return;
-    case kBalanceStake:
+    case keys::BalanceStake:
       if (phase == Phase::Playing) {
         long long const staked = std::accumulate(hands.begin(), hands.end(), insurance,
                                                  [](long long sum, Hand const& h) { return sum + h.stake; });
@@ -95,7 +80,7 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
         speech.sayNow(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
       }
       return;
-    case kWholeTable: {
+    case keys::WholeTable: {
       std::string text;
       for (std::string const& part : {handsText(ctx), botsText(ctx), dealerText(ctx)}) {
         if (part.empty()) continue;
@@ -108,20 +93,20 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
     default:
       break;
   }
-  if (action >= kFirstCardKey && action <= kLastCardKey) {
+  if (action >= keys::FirstCardKey && action <= keys::LastCardKey) {
     sayCard(ctx, action);
     return;
   }
 
   bool const play = action == actions::Activate || action == actions::Select ||
-                    (action >= kBetUp && action <= kSurrender);
+                    (action >= keys::BetUp && action <= keys::Surrender);
   if (!play) return;
   if (phase == Phase::Betting) {
     if (action == actions::Activate || action == actions::Select) {
       rebet = action == actions::Select;
       deal(ctx);
-    } else if (action == kBetUp || action == kBetDown) {
-      changeBet(ctx, action == kBetUp ? 10 : -10);
+    } else if (action == keys::BetUp || action == keys::BetDown) {
+      changeBet(ctx, action == keys::BetUp ? 10 : -10);
     } else {
       speech.sayNow(lang.get("blackjack.bet_first"));
     }
@@ -131,13 +116,13 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
   switch (action) {
     case actions::Activate: stand(ctx); return;
     case actions::Select: hit(ctx); return;
-    case kBetUp:
-    case kBetDown:
+    case keys::BetUp:
+    case keys::BetDown:
       if (!in.repeat) speech.sayNow(lang.get("blackjack.bet_later"));
       return;
-    case kDouble: doubleDown(ctx); return;
-    case kSplit: split(ctx); return;
-    case kSurrender: surrender(ctx); return;
+    case keys::Double: doubleDown(ctx); return;
+    case keys::Split: split(ctx); return;
+    case keys::Surrender: surrender(ctx); return;
     default: return;
   }
 }
@@ -192,6 +177,7 @@ void BlackjackGame::resume(Context& ctx) {
   }
   turnName.clear();
   betsOpen = phase == Phase::Betting;
+  sayCutResult(ctx);
   if (phase == Phase::Betting) {
     speech.say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
     return;

@@ -67,14 +67,7 @@ LocalGame blackjackLocalGame() {
 namespace orv {
 
 GameInfo blackjackGameInfo() {
-  GameInfo info;
-  info.id = "blackjack";
-  info.make = [] { return std::make_unique<BlackjackGame>(); };
-  info.online = true;
-  info.category = "casino";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, blackjackLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, blackjackLocalGame(), parent); };
-  return info;
+  return localTableGame("blackjack", "casino", [] { return std::make_unique<BlackjackGame>(); }, blackjackLocalGame);
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "frame/context.h"
+#include "games/blackjack/action_names.h"
 #include "games/blackjack/table.h"
 #include "speech/speech.h"
 
@@ -85,9 +86,10 @@ std::string BlackjackGame::dealerText(Context& ctx) const {
 void BlackjackGame::sayCard(Context& ctx, Action action) {
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
-  bool const ofPlayer = (action >= 46 && action <= 54) || action == 64;
-  bool const wantsTotal = action == 64 || action == 65;
-  long long const n = action <= 54 ? action - 45 : action - 54;
+  using namespace actions;
+  bool const ofPlayer = (action >= Digit1 && action <= Digit9) || action == blackjack::keys::HandTotal;
+  bool const wantsTotal = action == blackjack::keys::HandTotal || action == blackjack::keys::DealerTotal;
+  long long const n = action <= Digit9 ? action - Digit1 + 1 : action - ShiftDigit1 + 1;
 
   if (ofPlayer) {
     if (hands.empty()) {

@@ -8,6 +8,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "frame/context.h"
+#include "games/blackjack/action_names.h"
 #include "games/blackjack/online.h"
 #include "games/blackjack/online_table.h"
 #include "net/fold_name.h"
@@ -109,7 +110,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
   // Once the player leaves, the table takes no more moves.
   if (!in.down || leaving) return;
   Action const a = in.action;
-  if (in.repeat && a != 36 && a != 37) return;
+  if (in.repeat && a != blackjack::keys::BetUp && a != blackjack::keys::BetDown) return;
   Lang const& lang = *ctx.lang;
   Speech& say = *ctx.speech;
 
@@ -117,7 +118,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
     case actions::Back:
       ctx.push(makePause(ctx));
       return;
-    case 20:
+    case actions::WhoseTurn:
       if (phase == "turns" && !currentPlayer.empty()) {
         say.sayNow(isMyTurn() ? lang.get("blackjack.t_your_turn")
                               : lang.format("blackjack.online_turn", {Arg("name", currentPlayer)}));
@@ -125,7 +126,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
         say.sayNow(lang.get(phase == "betting" ? "blackjack.online_betting" : "blackjack.online_no_turn"));
       }
       return;
-    case 21: {
+    case actions::Score: {
       if (seats.empty()) {
         say.sayNow(lang.get("blackjack.online_betting"));
         return;
@@ -141,30 +142,30 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
       say.sayNow(text + ".");
       return;
     }
-    case 22:
+    case actions::Save:
       say.sayNow(lang.get("blackjack.online_no_save"));
       return;
-    case 33:
+    case actions::Round:
       say.sayNow(lang.format("blackjack.hand_number", {Arg("n", std::max(handNumber, 1))}));
       return;
-    case 41:
+    case blackjack::keys::MyHands:
       say.sayNow(myHandsText(ctx));
       return;
-    case 42:
+    case blackjack::keys::DealerCards:
       say.sayNow(dealerText(ctx));
       return;
-    case 43: {
+    case blackjack::keys::BalanceStake: {
       std::int64_t const stake = myStake();
       say.sayNow(
           lang.format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
                                                 Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))}));
       return;
     }
-    case 44:
+    case blackjack::keys::WholeTable:
       wholeTable(ctx);
       return;
     default:
-      if (a >= 46 && a <= 65) {
+      if (a >= blackjack::keys::FirstCardKey && a <= blackjack::keys::LastCardKey) {
         sayCard(ctx, a);
         return;
       }
@@ -217,14 +218,14 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
 }
 
 void BlackjackOnline::betStep(Context& ctx, Action action, bool repeat) {
-  std::int64_t const candidate = myBet + (action == 36 ? kBetStep : -kBetStep);
+  std::int64_t const candidate = myBet + (action == blackjack::keys::BetUp ? kBetStep : -kBetStep);
   std::int64_t cap = myBalance / kBetStep * kBetStep;
   if (cap <= kLeastBet) cap = kLeastBet;
   std::int64_t const next = candidate < kLeastBet ? kLeastBet : std::min({candidate, cap, kMostBet});
   Lang const& lang = *ctx.lang;
   if (next == myBet) {
     if (!repeat)
-      ctx.speech->sayNow(lang.format(action == 36 ? "blackjack.bet_most" : "blackjack.bet_least",
+      ctx.speech->sayNow(lang.format(action == blackjack::keys::BetUp ? "blackjack.bet_most" : "blackjack.bet_least",
                                      {Arg("n", static_cast<long long>(myBet))}));
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "games/blackjack/action_names.h"
 #include "frame/menu_screen.h"
 #include "games/cards/card_names.h"
 #include "games/blackjack/online_table.h"
@@ -62,9 +63,10 @@ std::string BlackjackOnline::dealerText(Context& ctx) const {
 void BlackjackOnline::sayCard(Context& ctx, Action action) {
   Lang const& lang = *ctx.lang;
   std::size_t d = 0;
-  if (action >= 46 && action <= 54) d = static_cast<std::size_t>(action - 45);
-  if (action >= 55 && action <= 63) d = static_cast<std::size_t>(action - 54);
-  bool const dealerAsked = (action >= 55 && action <= 63) || action == 65;
+  using namespace actions;
+  if (action >= Digit1 && action <= Digit9) d = static_cast<std::size_t>(action - Digit1 + 1);
+  if (action >= ShiftDigit1 && action <= ShiftDigit9) d = static_cast<std::size_t>(action - ShiftDigit1 + 1);
+  bool const dealerAsked = (action >= ShiftDigit1 && action <= ShiftDigit9) || action == blackjack::keys::DealerTotal;
 
   if (dealerAsked) {
     if (dealerCards.empty()) {

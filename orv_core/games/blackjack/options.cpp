@@ -20,8 +20,8 @@ namespace {
 
 // The think times in menu order, as at the other card tables.
 constexpr auto const& kValues = kThinkChoices;
-constexpr Action kLonger = 36;
-constexpr Action kShorter = 37;
+constexpr Action kLonger = actions::StepUp;
+constexpr Action kShorter = actions::StepDown;
 
 std::size_t indexOf(int value) {
   auto const it = std::find(kValues.begin(), kValues.end(), value);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "base/json.h"
 #include "base/lang.h"
@@ -19,7 +18,6 @@ namespace orv {
 namespace {
 
 constexpr char const* kId = "blackjack";
-constexpr long long kMaxSaved = 50;
 constexpr std::array<int, 8> kThinkTimes = {5, 7, 10, 15, 20, 30, 45, 60};
 
 // The cards of a stored shoe; anything that is not a card of a blackjack
@@ -46,18 +44,11 @@ void BlackjackGame::store(Context& ctx) {
 }
 
 void BlackjackGame::writeSave(Context& ctx) {
-  nlohmann::json* entry = localSaveSlot(ctx, kId, saveSlot);
-  if (!entry) {
-    ctx.speech->sayNow(ctx.lang->format("blackjack.local_too_many", {Arg("n", kMaxSaved)}));
-    return;
-  }
   nlohmann::json seated = nlohmann::json::array();
   for (auto const& bot : bots) seated.push_back({{"name", bot.name}, {"balance", bot.balance}});
-  (*entry)["when"] =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  (*entry)["table"] = {
+  nlohmann::json table = {
       {"bots", std::move(seated)}, {"hands", handsPlayed}, {"shoe", blackjack::cardsJson(shoe.cards)}, {"dealt", shoe.next}};
-  ctx.storage->game(kId)["lastSlot"] = saveSlot;
+  if (!saveRecord(ctx, saveSlot, std::move(table), true)) return;
   store(ctx);
 }
 

@@ -26,7 +26,7 @@ long long unixSeconds() {
 
 }  // namespace
 
-BlackjackGame::BlackjackGame() {
+BlackjackGame::BlackjackGame() : TurnTable("blackjack") {
   shoe.gen.seed(blackjack::freshSeed());
   dealer.gen.seed(blackjack::freshSeed());
   botGen.seed(blackjack::freshSeed());
@@ -35,12 +35,6 @@ BlackjackGame::BlackjackGame() {
 
 BlackjackGame::~BlackjackGame() = default;
 
-void BlackjackGame::later(Context& ctx, std::function<void()> fn) {
-  std::weak_ptr<int> const table = alive;
-  ctx.speech->then([table, fn = std::move(fn)] {
-    if (!table.expired()) fn();
-  });
-}
 
 BlackjackGame::Card BlackjackGame::draw() { return shoe.draw(); }
 
@@ -86,6 +80,7 @@ void BlackjackGame::changeBet(Context& ctx, long long step) {
 void BlackjackGame::deal(Context& ctx) {
   Speech& speech = *ctx.speech;
   speech.interrupt();
+  closeResult();
   betsOpen = false;
   holeShown = false;
   turnName.clear();

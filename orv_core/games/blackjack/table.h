@@ -22,6 +22,7 @@
 
 #include "audio/sound.h"
 #include "frame/game.h"
+#include "frame/turn_table.h"
 #include "frame/input.h"
 #include "games/blackjack/bot_play.h"
 #include "games/blackjack/dealer.h"
@@ -31,7 +32,7 @@
 
 namespace orv {
 
-class BlackjackGame : public IGame {
+class BlackjackGame : public TurnTable {
  public:
   using Card = blackjack::Card;
   using Shoe = blackjack::Shoe;
@@ -166,16 +167,16 @@ class BlackjackGame : public IGame {
   std::unique_ptr<Sound> ambience;
 
  private:
-  // Queues fn on the speech queue; it runs only while the table lives.
-  void later(Context& ctx, std::function<void()> fn);
+  // Only a table saved before is written again on leaving, and its record
+  // is always there: leaving never needs room in the list.
+  bool unsaved() const override { return false; }
+  long long savedSlot() const override { return saveSlot; }
   // Stops the decision clock when it runs.
   void stopClock(Context& ctx);
   // The clock start that the turn queues; `resumed` keeps the time left.
   void clockStart(Context& ctx, bool resumed);
   Card draw();
   Hand& hand() { return hands[current]; }
-  // Expires with the table; queued callbacks and the question menu check it.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 }  // namespace orv

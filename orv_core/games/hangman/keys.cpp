@@ -17,6 +17,7 @@
 #include "frame/form_field.h"
 #include "frame/input.h"
 #include "frame/saved_games.h"
+#include "games/hangman/action_names.h"
 #include "games/hangman/letters.h"
 #include "games/hangman/table.h"
 #include "net/online_client.h"
@@ -27,10 +28,11 @@ namespace orv {
 namespace {
 
 namespace keys {
-constexpr Action Left = 3, Right = 4, Home = 5, End = 6, Letter = 7, Turn = 20, Points = 21, Save = 22, Info = 33,
-                 Word = 38, ErrorsLeft = 43, Rules = 72, AllPoints = 73, Seated = 74, Hint = 75, Tried = 76,
-                 Stop = 77, Guess = 78, AddBot = 18, RemoveBot = 19;
-}
+using namespace hangman::keys;
+constexpr Action Left = actions::Left, Right = actions::Right, Home = actions::First, End = actions::Last,
+                 Turn = actions::WhoseTurn, Points = actions::Score, Save = actions::Save, Info = actions::Round,
+                 AddBot = actions::AddBot, RemoveBot = actions::RemoveBot;
+}  // namespace keys
 
 void playOnce(Context& ctx, std::string const& name) {
   if (ctx.audio) ctx.audio->playOnce(paths::sound(name), Bus::Effects, 0.0f, 1.0f, 1.0f, 1.0f, 0.0);
@@ -92,7 +94,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
         break;
       }
       game.hint(rng);
-      flush(ctx);
+      flushMove(ctx);
       break;
     case keys::Word: speech.sayNow(length > 0 ? wordText(ctx) : lang.get("hangman.no_word")); break;
     case keys::ErrorsLeft: speech.sayNow(errorsLeftText(ctx)); break;
@@ -168,7 +170,7 @@ std::string HangmanTable::turnText(Context& ctx) const {
 
 void HangmanTable::askStop(Context& ctx) {
   asking = true;
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   auto dialog = makeConfirm(ctx, "hangman.ask_stop", [this, alive](Context& c) {
     if (!alive.expired()) answer(c, true);
   });
@@ -183,7 +185,7 @@ void HangmanTable::askStop(Context& ctx) {
 }
 
 void HangmanTable::askLetter(Context& ctx, std::string const& message) {
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.letter_field", "hangman.letter_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) letter(*c, text);
@@ -191,7 +193,7 @@ void HangmanTable::askLetter(Context& ctx, std::string const& message) {
 }
 
 void HangmanTable::askWord(Context& ctx, std::string const& message) {
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.word_field", "hangman.word_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) word(*c, text);
@@ -211,7 +213,7 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     return;
   }
   game.letter(text);
-  flush(ctx);
+  flushMove(ctx);
 }
 
 void HangmanTable::word(Context& ctx, std::string const& text) {
@@ -227,12 +229,12 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     return;
   }
   game.word(text);
-  flush(ctx);
+  flushMove(ctx);
 }
 
 void HangmanTable::askChoose(Context& ctx, std::string const& message) {
   if (!choosing()) return;
-  std::weak_ptr<int> const alive = token;
+  std::weak_ptr<int> const alive = lifeToken();
   Context* const c = &ctx;
   showTextForm(ctx, message, "hangman.choose_field", "hangman.choose_title", [this, alive, c](std::string const& text) {
     if (!alive.expired()) choose(*c, text);

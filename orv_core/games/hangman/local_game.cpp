@@ -43,14 +43,7 @@ LocalGame hangmanLocalGame() {
 }
 
 GameInfo hangmanGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<HangmanTable>(false); };
-  info.online = true;
-  info.category = "puzzle";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, hangmanLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, hangmanLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "puzzle", [] { return std::make_unique<HangmanTable>(false); }, hangmanLocalGame);
 }
 
 }  // namespace orv

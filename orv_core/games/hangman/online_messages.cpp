@@ -29,19 +29,9 @@ void dropped(std::string const& what, std::string const& why) {
 
 void HangmanTable::onlineUpdate(Context& ctx) {
   if (done) return;
-  net::OnlineClient* const client = ctx.online;
-  if (!client || client->status != net::Status::Connected) {
+  if (!drainGameMessages(ctx, [] { return true; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
     done = true;
     return;
-  }
-  net::GameEvent event;
-  while (client->nextGameEvent(event)) {
-    nlohmann::json const m = parseJson(event.raw);
-    if (m.is_object()) {
-      receive(ctx, m);
-    } else {
-      log::write("hangman: a game message that is not an object is dropped");
-    }
   }
   if (over && ctx.speech->idle()) done = true;
 }

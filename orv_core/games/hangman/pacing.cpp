@@ -3,7 +3,6 @@
 // word, stopping, and the small answers the game screen asks for.
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -27,12 +26,6 @@ constexpr unsigned long kPreloadBytes = 3145728;
 constexpr double kFirstWordWait = 0.5;
 constexpr double kResumeWait = 0.3;
 constexpr double kNextWordWait = 1.5;
-constexpr long long kMaxSaved = 50;
-
-long long nowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // Stored options count only when they hold something.
 bool meaningful(nlohmann::json const& j) { return !j.is_null() && !((j.is_object() || j.is_array()) && j.empty()); }
@@ -112,6 +105,7 @@ void HangmanTable::update(Context& ctx, double seconds) {
   }
   if (game.word_number >= 1) {
     if (!game.board.closed()) return;  // the player is guessing
+    closeResult();
     saveTable(ctx, false);
   }
   bool const more = game.nextWord(words, rng);
@@ -129,22 +123,11 @@ void HangmanTable::update(Context& ctx, double seconds) {
     ctx.speech->say(ctx.lang->get("hangman.no_word_available"));
     return;
   }
-  if (saveSlot != 0) localForget(ctx, kId, saveSlot);
-  saveSlot = 0;
-  ctx.storage->game(kId).erase("lastSlot");
-  ctx.storage->save();
+  forgetRecord(ctx, saveSlot);
 }
 
 bool HangmanTable::saveTable(Context& ctx, bool announce) {
-  nlohmann::json* record = localSaveSlot(ctx, kId, saveSlot);
-  if (!record) {
-    if (announce) ctx.speech->sayNow(ctx.lang->format("hangman.local_too_many", {Arg("n", kMaxSaved)}));
-    return false;
-  }
-  (*record)["when"] = nowSeconds();
-  (*record)["table"] = {{"game", game.save()}};
-  ctx.storage->game(kId)["lastSlot"] = saveSlot;
-  ctx.storage->save();
+  if (!saveRecord(ctx, saveSlot, {{"game", game.save()}}, announce)) return false;
   if (announce) {
     over = true;
     ctx.speech->stop();
@@ -154,10 +137,7 @@ bool HangmanTable::saveTable(Context& ctx, bool announce) {
 }
 
 void HangmanTable::stopGame(Context& ctx) {
-  if (saveSlot != 0) localForget(ctx, kId, saveSlot);
-  saveSlot = 0;
-  ctx.storage->game(kId).erase("lastSlot");
-  ctx.storage->save();
+  forgetRecord(ctx, saveSlot);
   over = true;
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("hangman.stopped"));
@@ -184,7 +164,9 @@ void HangmanTable::pause(Context& ctx) {
 }
 
 void HangmanTable::resume(Context& ctx) {
-  if (!asking) sayWhere(ctx);
+  if (asking) return;
+  if (!online) sayCutResult(ctx);
+  sayWhere(ctx);
 }
 
 void HangmanTable::help(Context& ctx) {

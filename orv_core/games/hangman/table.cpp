@@ -18,13 +18,25 @@ std::uint32_t urandomSeed() {
 
 }  // namespace
 
-HangmanTable::HangmanTable(bool online) : rng(urandomSeed()), online(online) {}
+HangmanTable::HangmanTable(bool online) : TurnTable("hangman"), rng(urandomSeed()), online(online) {}
 
 HangmanTable::~HangmanTable() = default;
 
 std::string HangmanTable::quitQuestion() { return "hangman.ask_leave"; }
 
 bool HangmanTable::finished() { return done; }
+
+bool HangmanTable::unsaved() const { return !online && !over && !done && game.word_number >= 1; }
+
+long long HangmanTable::savedSlot() const { return saveSlot; }
+
+void HangmanTable::flushMove(Context& ctx) {
+  if (game.board.closed()) {
+    tellResult(ctx, [this, &ctx] { flush(ctx); });
+  } else {
+    flush(ctx);
+  }
+}
 
 bool HangmanTable::playing() const {
   if (over) return false;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/game.h"
+#include "frame/turn_table.h"
 #include "games/hangman/game.h"
 #include "games/hangman/words.h"
 
@@ -24,7 +25,7 @@ namespace orv {
 struct Context;
 struct Lang;
 
-class HangmanTable : public IGame {
+class HangmanTable : public TurnTable {
  public:
   explicit HangmanTable(bool online);
   ~HangmanTable() override;
@@ -117,8 +118,11 @@ class HangmanTable : public IGame {
   // Says where the word stands: the word and the errors left, when open.
   void sayWhere(Context& ctx);
 
-  // Form answers and dialog choices may arrive after the table is gone.
-  std::shared_ptr<int> token = std::make_shared<int>(0);
+  bool unsaved() const override;
+  long long savedSlot() const override;
+  // Narrates a local move's events; the end of a word is its result, said
+  // again when a pause cut it.
+  void flushMove(Context& ctx);
 };
 
 // The language of the word list for given settings: theirs when set, else

@@ -406,10 +406,20 @@ void HensprintGame::help(Context& ctx) {
   }
   instructions(ctx);
   soundTour(ctx);
-  // The help replaced what was queued: the run still starts, and the end
-  // still closes the game, once it has been heard.
-  if (state == kIntroduction) then(ctx, [this, &ctx] { startGame(ctx); });
-  if (state == kOver) then(ctx, [this] { finishedFlag = true; });
+  // The help replaced what was queued: the keys of the introduction and the
+  // final score are said again after it, then the run still starts, and the
+  // end still closes the game.
+  if (state == kIntroduction) {
+    if (ctx.speech && ctx.lang) ctx.speech->say(ctx.lang->get("hen_sprint.intro_2"));
+    then(ctx, [this, &ctx] { startGame(ctx); });
+  }
+  if (state == kOver) {
+    if (ctx.speech && ctx.lang) {
+      ctx.speech->say(ctx.lang->format("common.final_score", {{"n", score()}}));
+      ctx.speech->pause(1.0);
+    }
+    then(ctx, [this] { finishedFlag = true; });
+  }
 }
 
 void HensprintGame::stopEverything() {

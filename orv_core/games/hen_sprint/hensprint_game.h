@@ -18,6 +18,7 @@
 
 #include "audio/sound.h"
 #include "frame/game.h"
+#include "frame/input.h"
 
 namespace orv {
 
@@ -74,7 +75,7 @@ class HensprintGame : public IGame {
   static constexpr int kIntroduction = 0, kRunning = 1, kOver = 2;
   static constexpr int kStanding = 0, kHopping = 1, kBouncing = 2;
   // The key that asks for the score.
-  static constexpr int kScoreAction = 21;
+  static constexpr int kScoreAction = actions::Score;
   static constexpr double kHopSeconds = 0.2;
   static constexpr double kBeatSeconds = 0.25;
   // The world never moves by more than this at once.

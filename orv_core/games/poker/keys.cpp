@@ -11,6 +11,7 @@
 #include "frame/form_field.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
+#include "games/poker/action_names.h"
 #include "games/poker/table.h"
 #include "speech/speech.h"
 
@@ -18,7 +19,7 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "poker";
+namespace keys = poker::keys;
 
 // A yes-or-no question that keeps the table's frames running beneath it, so
 // that the thinking time runs out also while the question is open.
@@ -64,37 +65,38 @@ void PokerTable::input(Context& ctx, Input const& in) {
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
   poker::Seat const& me = self();
-  bool const acting = in.action == 40 || in.action == 66 || in.action == 67 || in.action == 70;
+  bool const acting = in.action == keys::AllIn || in.action == keys::Fold || in.action == keys::CheckCall ||
+                      in.action == keys::Raise;
   if (acting && !mayAct()) {
     speech.sayNow(lang.get("poker.not_your_turn"));
     return;
   }
   switch (in.action) {
-    case 18:
-    case 19:
+    case actions::AddBot:
+    case actions::RemoveBot:
       speech.sayNow(lang.get("poker.bots_at_start"));
       break;
-    case 20:
+    case actions::WhoseTurn:
       sayWhoseTurn(ctx);
       break;
-    case 21:
+    case actions::Score:
       speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
       break;
-    case 22:
+    case actions::Save:
       if (online) {
         tellServer(ctx, "save_game");
       } else {
         saveTable(ctx, true);
       }
       break;
-    case 33:
+    case actions::Round:
       if (mayAct()) {
         raiseKey(ctx);
       } else {
         sayRound(ctx);
       }
       break;
-    case 38:
+    case keys::Hand:
       if (me.hole.size() >= 2 && game.street != 5) {
         speech.sayNow(
             lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))}));
@@ -102,61 +104,61 @@ void PokerTable::input(Context& ctx, Input const& in) {
         speech.sayNow(lang.get("poker.no_cards"));
       }
       break;
-    case 39:
+    case keys::Pot:
       speech.sayNow(lang.format("poker.pot_info", {Arg("n", static_cast<long long>(game.pot()))}));
       break;
-    case 40:
+    case keys::AllIn:
       allInKey(ctx);
       break;
-    case 43:
+    case keys::ToCall:
       sayToCall(ctx);
       break;
-    case 44:
+    case keys::Table:
       sayTable(ctx);
       break;
-    case 64:
+    case keys::Best:
       sayBest(ctx);
       break;
-    case 66:
+    case keys::Fold:
       ask(ctx, Fold);
       break;
-    case 67:
+    case keys::CheckCall:
       play(ctx, poker::Move{1, 0});
       break;
-    case 70:
+    case keys::Raise:
       if (game.options(you).canRaise) {
         askAmount(ctx, "", "");
       } else {
         speech.sayNow(lang.get("poker.cannot_raise"));
       }
       break;
-    case 71:
+    case keys::Board:
       if (!game.board.empty() && game.street != 5) {
         speech.sayNow(lang.format("poker.board_is", {Arg("cards", cards(ctx, game.board))}));
       } else {
         speech.sayNow(lang.get("poker.board_empty"));
       }
       break;
-    case 72:
+    case keys::Rules:
       sayRules(ctx);
       break;
-    case 73:
+    case keys::Chips:
       showChips(ctx);
       break;
-    case 74:
+    case keys::Seated:
       saySeated(ctx);
       break;
-    case 75:
+    case keys::Invested:
       speech.sayNow(lang.format("poker.invested", {Arg("n", static_cast<long long>(game.street == 5 ? 0 : me.put))}));
       break;
-    case 76:
+    case keys::BlindTimer:
       sayBlindTimer(ctx);
       break;
-    case 77:
+    case keys::Stop:
       ask(ctx, Stop);
       break;
     default:
-      if (in.action >= 46 && in.action <= 54) sayCard(ctx, in.action);
+      if (in.action >= actions::Digit1 && in.action <= actions::Digit9) sayCard(ctx, in.action);
       break;
   }
 }
@@ -199,7 +201,7 @@ void PokerTable::ask(Context& ctx, Question q) {
                         {Arg("n", static_cast<long long>(c.maxRaiseTo))});
   }
   Context* const host = &ctx;
-  std::weak_ptr<int> const table = alive;
+  std::weak_ptr<int> const table = lifeToken();
   auto reply = [this, table](bool yes) {
     return [this, table, yes](Context& ctx) {
       ctx.pop();
@@ -268,7 +270,7 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
       (notice.empty() ? "" : notice + " ") +
       lang.format(game.highest != 0 ? "poker.raise_title" : "poker.bet_title",
                   {Arg("min", static_cast<long long>(c.minRaiseTo)), Arg("max", static_cast<long long>(c.maxRaiseTo))});
-  std::weak_ptr<int> const table = alive;
+  std::weak_ptr<int> const table = lifeToken();
   ctx.showForm(title, {field}, [this, table, host = &ctx](bool ok, std::vector<FormField> fields) {
     if (table.expired() || !mayAct()) return;
     Context& ctx = *host;
@@ -297,15 +299,9 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
 }
 
 void PokerTable::stopGame(Context& ctx) {
-  // Taken out before the record is forgotten, so that the write that
-  // forgets it keeps no slot that is gone.
-  ctx.storage->game(kId).erase("lastSlot");
-  if (slot != 0) localForget(ctx, kId, slot);
-  slot = 0;
+  forgetRecord(ctx, slot);
   stopping = true;
-  clock = 0;
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("poker.stopped"));
   later(ctx, [this] { over = true; });
@@ -316,11 +312,7 @@ void PokerTable::pause(Context& ctx) {
   if (!online) {
     paused = true;
     ctx.speech->stop();
-    if (clock > 0) {
-      clockRunning = false;
-      clockHeld = true;
-      ctx.deadline.stop();
-    }
+    holdClock(ctx);
   }
   if (ambience) ambience->stop();
 }
@@ -346,6 +338,7 @@ void PokerTable::resume(Context& ctx) {
   prompted = false;
   thinking = -1;
   wait = 0.7;
+  sayCutResult(ctx);
 }
 
 void PokerTable::help(Context& ctx) {

@@ -64,14 +64,7 @@ LocalGame pokerLocalGame() {
 }
 
 GameInfo pokerGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<PokerTable>(false); };
-  info.online = true;
-  info.category = "casino";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, pokerLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, pokerLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "casino", [] { return std::make_unique<PokerTable>(false); }, pokerLocalGame);
 }
 
 }  // namespace orv

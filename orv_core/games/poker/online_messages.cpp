@@ -69,19 +69,10 @@ bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
 
 void PokerTable::onlineUpdate(Context& ctx, double seconds) {
   if (over) return;
-  net::OnlineClient* const client = ctx.online;
-  if (!client || client->status != net::Status::Connected) {
+  if (!drainGameMessages(
+          ctx, [this] { return !over; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
     over = true;
     return;
-  }
-  net::GameEvent event;
-  while (!over && client->nextGameEvent(event)) {
-    nlohmann::json const message = parseJson(event.raw);
-    if (!message.is_object()) {
-      log::write("poker: " + event.type + " dropped: the text is no JSON object");
-      continue;
-    }
-    receive(ctx, message);
   }
   clockStart.update();
   if (!serverPaused && game.street != 5) game.played += seconds;

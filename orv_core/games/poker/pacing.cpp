@@ -3,7 +3,6 @@
 // moves, checkpoints between hands and the end.
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -26,21 +25,25 @@ constexpr char const* kId = "poker";
 constexpr double kShortStep = 0.35;
 constexpr double kStep = 0.7;
 constexpr double kHandPause = 1.5;
-constexpr int kMostSaved = 50;
 
 }  // namespace
 
-PokerTable::PokerTable(bool online) : online(online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
+PokerTable::PokerTable(bool online) : TurnTable(kId), online(online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
   rng.seed(cards::freshSeed());
 }
 
 PokerTable::~PokerTable() = default;
 
-void PokerTable::later(Context& ctx, std::function<void()> fn) {
-  std::weak_ptr<int> const table = alive;
-  ctx.speech->then([table, fn = std::move(fn)] {
-    if (!table.expired()) fn();
-  });
+bool PokerTable::unsaved() const { return !online && !over && !stopping; }
+
+long long PokerTable::savedSlot() const { return slot; }
+
+void PokerTable::flushMove(Context& ctx) {
+  if (game.street == 5) {
+    tellResult(ctx, [this, &ctx] { flush(ctx); });
+  } else {
+    flush(ctx);
+  }
 }
 
 void PokerTable::start(Context& ctx, Mode) {
@@ -50,11 +53,8 @@ void PokerTable::start(Context& ctx, Mode) {
   std::vector<blackjack::Card> const warm{{1, 0}, {13, 0}};
   poker::evaluate(warm);
   if (online) return;
-  nlohmann::json& stored = ctx.storage->game(kId);
-  if (auto const* open = jsonMember(stored, "open")) {
-    nlohmann::json const copy = *open;
-    stored.erase("open");
-    resumeSaved(ctx, copy);
+  if (auto const open = takeOpenTable(ctx)) {
+    resumeSaved(ctx, *open);
   } else {
     newTournament(ctx);
   }
@@ -136,6 +136,7 @@ void PokerTable::update(Context& ctx, double seconds) {
     return;
   }
   if (game.street == 5) {
+    closeResult();
     if (game.hand >= 1 && !game.over) saveTable(ctx, false);
     if (game.startHand(rng)) {
       flush(ctx);
@@ -171,46 +172,36 @@ void PokerTable::botStep(Context& ctx, int seat) {
                                          : poker::Character{};
   poker::Move const move = poker::decide(game, seat, character, rng);
   if (!game.act(seat, move)) game.act(seat, poker::Move{0, 0});
-  flush(ctx);
+  flushMove(ctx);
   wait = game.street == 5 ? kHandPause : step;
 }
 
 void PokerTable::afterMove() { wait = game.street == 5 ? kHandPause : kStep; }
 
 void PokerTable::timeUp(Context& ctx) {
-  clock = 0;
-  clockRunning = clockHeld = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   if (question != None) closeQuestion(ctx);
   bool const check = game.options(you).canCheck;
   if (!game.act(you, poker::Move{check ? 1 : 0, 0})) return;
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get(check ? "poker.time_up_check" : "poker.time_up_fold"));
   turnName.clear();
-  flush(ctx);
+  flushMove(ctx);
   afterMove();
 }
 
 void PokerTable::finish(Context& ctx) {
   if (slot != 0) localForget(ctx, kId, slot);
   slot = 0;
+  closeResult();
   log::write("poker: tournament over at hand " + std::to_string(game.hand));
   over = true;
 }
 
 bool PokerTable::saveTable(Context& ctx, bool announce) {
-  nlohmann::json* record = localSaveSlot(ctx, kId, slot);
-  if (!record) {
-    if (announce) ctx.speech->sayNow(ctx.lang->format("poker.local_too_many", {Arg("n", kMostSaved)}));
-    return false;
-  }
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  (*record)["when"] =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  (*record)["table"] = {{"game", game.save()}, {"characters", std::move(temperaments)}};
-  ctx.storage->game(kId)["lastSlot"] = slot;
-  ctx.storage->save();
+  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
   if (!announce) return true;
   stopping = true;
   savedToLeave = true;
@@ -242,8 +233,7 @@ void PokerTable::sayMyTurn(Context& ctx) {
     queueOnlineClock(ctx, think);
     return;
   }
-  if (!clockHeld) clock = think;
-  clockHeld = false;
+  giveClock(think);
   // The timer starts once the announcement has been heard or cut short.
   Context* const c2 = &ctx;
   clockStart.queue(ctx, [this, c2] {
@@ -259,12 +249,10 @@ void PokerTable::play(Context& ctx, poker::Move move) {
     return;
   }
   if (!game.act(you, move)) return;
-  clock = 0;
-  clockRunning = clockHeld = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   turnName.clear();
-  flush(ctx);
+  flushMove(ctx);
   afterMove();
 }
 

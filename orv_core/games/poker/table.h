@@ -20,6 +20,7 @@
 #include "audio/sound.h"
 #include "frame/after_speech.h"
 #include "frame/game.h"
+#include "frame/turn_table.h"
 #include "frame/input.h"
 #include "games/cards/card.h"
 #include "games/cards/dealer_voice.h"
@@ -29,7 +30,7 @@
 
 namespace orv {
 
-class PokerTable : public IGame {
+class PokerTable : public TurnTable, public TurnClock {
  public:
   // The confirmation question the table has open.
   enum Question : std::int32_t { None = 0, Fold = 1, AllIn = 2, Stop = 3 };
@@ -136,13 +137,6 @@ class PokerTable : public IGame {
   bool prompted = false;
   // The bot whose turn was announced and whose move comes next; -1 none.
   int thinking = -1;
-  // Seconds of thinking time left on the player's turn.
-  double clock = 0;
-  bool clockRunning = false;
-  // Starts the thinking time once the turn's announcement is over or cut.
-  AfterSpeech clockStart;
-  // A pause interrupted the countdown; `clock` keeps what was left.
-  bool clockHeld = false;
   // Whose turn the narration last reached; emptied by a move.
   std::string turnName;
   std::mt19937 rng;
@@ -164,11 +158,14 @@ class PokerTable : public IGame {
 
   // The player may act now.
   bool mayAct() const;
-  // Queues fn on the speech queue; it does not run once the table is gone.
-  void later(Context& ctx, std::function<void()> fn);
   std::filesystem::path variant(std::string const& name, int count);
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);
+  bool unsaved() const override;
+  long long savedSlot() const override;
+  // Narrates a move's events; the end of a hand is its result, said again
+  // when a pause cut it.
+  void flushMove(Context& ctx);
   void botStep(Context& ctx, int seat);
   // After a move: the step delay, or the hand pause when the hand ended.
   void afterMove();
@@ -190,7 +187,6 @@ class PokerTable : public IGame {
   Screen const* questionScreen = nullptr;
   // Stopping because the table was saved to leave: its record stays.
   bool savedToLeave = false;
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 }  // namespace orv

@@ -58,7 +58,7 @@ void PokerTable::sayToCall(Context& ctx) {
 
 void PokerTable::sayCard(Context& ctx, Action action) {
   Lang const& lang = *ctx.lang;
-  int const place = action - 45;
+  int const place = action - actions::Digit1 + 1;
   poker::Seat const& me = self();
   if (place == 1 || place == 2) {
     if (me.hole.size() >= 2 && game.street != 5) {

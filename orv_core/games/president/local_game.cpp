@@ -49,14 +49,7 @@ LocalGame presidentLocalGame() {
 }
 
 GameInfo presidentGameInfo() {
-  GameInfo info;
-  info.id = kId;
-  info.make = [] { return std::make_unique<PresidentTable>(false); };
-  info.online = true;
-  info.category = "cards";
-  info.table = [](Context& ctx, Screen* parent, bool) { return makeLocalTable(ctx, presidentLocalGame(), parent); };
-  info.saved = [](Context& ctx, Screen* parent) { return makeLocalSaved(ctx, presidentLocalGame(), parent); };
-  return info;
+  return localTableGame(kId, "cards", [] { return std::make_unique<PresidentTable>(false); }, presidentLocalGame);
 }
 
 }  // namespace orv

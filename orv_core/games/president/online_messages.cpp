@@ -59,19 +59,9 @@ nlohmann::json const* eventOf(nlohmann::json const& m) {
 
 void PresidentTable::onlineUpdate(Context& ctx, double dt) {
   if (over) return;
-  net::OnlineClient* const client = ctx.online;
-  if (!client || client->status != net::Status::Connected) {
+  if (!drainGameMessages(ctx, [] { return true; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
     over = true;
     return;
-  }
-  net::GameEvent event;
-  while (client->nextGameEvent(event)) {
-    nlohmann::json const m = parseJson(event.raw);
-    if (m.is_object()) {
-      receive(ctx, m);
-    } else {
-      log::write("president: a game message that is not an object is dropped");
-    }
   }
   clockStart.update();
   if (sent) {

@@ -4,7 +4,6 @@
 // saving, stopping, pausing.
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr char const* kId = "president";
 constexpr unsigned long kPreloadBytes = 3145728;
-constexpr int kMostSaved = 50;
 constexpr double kFirstRoundWait = 1.0;
 constexpr double kMoveWait = 0.7;
 constexpr double kDealtWait = 0.5;
@@ -44,11 +42,8 @@ void PresidentTable::start(Context& ctx, Mode) {
   }
   ctx.speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("president.name")));
   if (online) return;
-  nlohmann::json& stored = ctx.storage->game(kId);
-  if (auto const* open = jsonMember(stored, "open")) {
-    nlohmann::json const copy = *open;
-    stored.erase("open");
-    resumeSaved(ctx, copy);
+  if (auto const open = takeOpenTable(ctx)) {
+    resumeSaved(ctx, *open);
   } else {
     newGame(ctx);
   }
@@ -118,6 +113,7 @@ void PresidentTable::update(Context& ctx, double dt) {
     return;
   }
   if (!game.going) {
+    closeResult();
     if (game.round >= 1) saveTable(ctx, false);
     game.startRound(rng);
     cursor = 0;
@@ -140,7 +136,7 @@ void PresidentTable::update(Context& ctx, double dt) {
         endStuckRound(ctx, "the player can neither beat the table nor pass");
         return;
       }
-      flush(ctx);
+      flushMove(ctx);
       wait = kMoveWait;
       return;
     }
@@ -171,13 +167,12 @@ void PresidentTable::botMove(Context& ctx, int seat) {
     endStuckRound(ctx, "every move of " + game.seats[static_cast<std::size_t>(seat)].name + " was refused");
     return;
   }
-  flush(ctx);
+  flushMove(ctx);
   wait = kMoveWait;
 }
 
 void PresidentTable::forcedMove(Context& ctx) {
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   why = "time_up";
   bool moved = game.pass(you);
@@ -190,7 +185,7 @@ void PresidentTable::forcedMove(Context& ctx) {
     endStuckRound(ctx, "the player's time ran out and no move was possible");
     return;
   }
-  flush(ctx);
+  flushMove(ctx);
   wait = kMoveWait;
 }
 
@@ -198,23 +193,14 @@ void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
   log::write("president: " + reason + "; the round ends");
   thinking = -1;
   game.endRound();
-  flush(ctx);
+  flushMove(ctx);
   wait = kMoveWait;
 }
 
 bool PresidentTable::saveTable(Context& ctx, bool announce) {
-  nlohmann::json* record = localSaveSlot(ctx, kId, slot);
-  if (!record) {
-    if (announce) ctx.speech->sayNow(ctx.lang->format("president.local_too_many", {Arg("n", kMostSaved)}));
-    return false;
-  }
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  (*record)["when"] =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  (*record)["table"] = {{"game", game.save()}, {"characters", temperaments}};
-  ctx.storage->game(kId)["lastSlot"] = slot;
-  ctx.storage->save();
+  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
   if (!announce) return true;
   stopping = true;
   ctx.speech->stop();
@@ -224,14 +210,9 @@ bool PresidentTable::saveTable(Context& ctx, bool announce) {
 }
 
 void PresidentTable::stopGame(Context& ctx) {
-  // Removed before the record is forgotten, so the write that forgets it
-  // does not keep a slot that no longer exists.
-  ctx.storage->game(kId).erase("lastSlot");
-  if (slot != 0) localForget(ctx, kId, slot);
-  slot = 0;
+  forgetRecord(ctx, slot);
   stopping = true;
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get("president.stopped"));
   later(ctx, [this] { over = true; });
@@ -258,15 +239,12 @@ void PresidentTable::pause(Context& ctx) {
   if (!online) {
     paused = true;
     ctx.speech->stop();
-    if (clockRunning) {
-      clockRunning = false;
-      ctx.deadline.stop();
-    }
+    holdClock(ctx);
   }
   if (ambience) ambience->stop();
 }
 
-void PresidentTable::resume(Context&) {
+void PresidentTable::resume(Context& ctx) {
   if (asking) return;
   if (ambience && !ambience->isPlaying()) ambience->play();
   if (online) {
@@ -281,6 +259,7 @@ void PresidentTable::resume(Context&) {
   prompted = false;
   thinking = -1;
   wait = kMoveWait;
+  sayCutResult(ctx);
 }
 
 void PresidentTable::help(Context& ctx) {

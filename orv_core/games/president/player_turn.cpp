@@ -61,7 +61,7 @@ void PresidentTable::sayMyTurn(Context& ctx) {
   if (seconds < 1) return;
   Context* const c = &ctx;
   if (!online) {
-    clock = seconds;
+    giveClock(seconds);
     clockStart.queue(ctx, [this, c] {
       if (stopping || !game.going || game.to_act != you || !prompted || clock <= 0) return;
       clockRunning = true;
@@ -134,14 +134,13 @@ void PresidentTable::lay(Context& ctx) {
     send(ctx, {{"move", "play"}, {"cards", president::Game::cardsJson(cards)}});
     return;
   }
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   game.play(you, cards);
   turnName.clear();
   cursor = 0;
   chosen = 0;
-  flush(ctx);
+  flushMove(ctx);
   wait = 0.7;
 }
 
@@ -154,12 +153,11 @@ void PresidentTable::doPass(Context& ctx) {
     send(ctx, {{"move", "pass"}});
     return;
   }
-  clockRunning = false;
-  ctx.deadline.stop();
+  dropClock(ctx);
   ctx.speech->stop();
   game.pass(you);
   turnName.clear();
-  flush(ctx);
+  flushMove(ctx);
   wait = 0.7;
 }
 

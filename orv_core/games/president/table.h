@@ -21,6 +21,7 @@
 #include "audio/sound.h"
 #include "frame/after_speech.h"
 #include "frame/game.h"
+#include "frame/turn_table.h"
 #include "games/president/bot.h"
 #include "games/president/engine.h"
 
@@ -28,7 +29,7 @@ namespace orv {
 
 struct Lang;
 
-class PresidentTable : public IGame {
+class PresidentTable : public TurnTable, public TurnClock {
  public:
   // The player's cards of one power: rank 0 for jokers.
   struct Group {
@@ -115,11 +116,6 @@ class PresidentTable : public IGame {
   std::size_t chosen = 0;
   // Seconds until the next automatic step of a local game.
   double wait = 0;
-  // Seconds left of the player's thinking time.
-  double clock = 0;
-  bool clockRunning = false;
-  // Starts the thinking time once the turn's announcement is over or cut.
-  AfterSpeech clockStart;
   bool paused = false;
   bool stopping = false;
   bool over = false;
@@ -140,10 +136,11 @@ class PresidentTable : public IGame {
   // The narration's handlers read and mark the table's state.
   friend struct PresidentEvent;
 
-  // Queues fn on the speech queue; it does not run once the table is gone
-  // (a screen may leave while its words are still queued).
-  void later(Context& ctx, std::function<void()> fn);
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  bool unsaved() const override;
+  long long savedSlot() const override;
+  // Narrates a move's events; a round's end is its result, said again when
+  // a pause cut it.
+  void flushMove(Context& ctx);
   // Cards a move lays from group g: 1 for jokers, the table's count when
   // following, else the chosen count or the whole group.
   std::size_t layCount(Group const& g) const;

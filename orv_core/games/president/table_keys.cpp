@@ -9,6 +9,7 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
+#include "games/president/action_names.h"
 #include "games/president/table.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
@@ -18,15 +19,17 @@ namespace orv {
 namespace {
 
 namespace key {
-constexpr Action Up = 1, Down = 2, Left = 3, Right = 4, First = 5, Last = 6, Lay = 7;
-constexpr Action AddBot = 18, RemoveBot = 19, WhoseTurn = 20, Points = 21, Save = 22, Round = 33, Hand = 38,
-                 Pass = 39, CardsLeft = 67, Table = 71, Rules = 72, Scores = 73, Seated = 74, Stop = 77;
+using namespace actions;
+using president::keys::Lay, president::keys::Pass, president::keys::Hand, president::keys::CardsLeft,
+    president::keys::Table, president::keys::Rules, president::keys::Scores, president::keys::Seated,
+    president::keys::Stop;
+constexpr Action Points = actions::Score;
 }  // namespace key
 
 }  // namespace
 
 void PresidentTable::input(Context& ctx, Input const& in) {
-  if (!in.down || in.repeat || stopping || in.action < 1 || in.action > 77) return;
+  if (!in.down || in.repeat || stopping || in.action < key::Up || in.action > key::Stop) return;
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
   auto onTurn = [&](auto&& move) {

@@ -22,15 +22,20 @@ std::mt19937 seeded() {
 
 }  // namespace
 
-PresidentTable::PresidentTable(bool online) : online(online), you(online ? -1 : 0), rng(seeded()) {}
+PresidentTable::PresidentTable(bool online) : TurnTable("president"), online(online), you(online ? -1 : 0), rng(seeded()) {}
 
 PresidentTable::~PresidentTable() = default;
 
-void PresidentTable::later(Context& ctx, std::function<void()> fn) {
-  std::weak_ptr<int> const table = alive;
-  ctx.speech->then([table, fn = std::move(fn)] {
-    if (!table.expired()) fn();
-  });
+bool PresidentTable::unsaved() const { return !online && !stopping && !over; }
+
+long long PresidentTable::savedSlot() const { return slot; }
+
+void PresidentTable::flushMove(Context& ctx) {
+  if (!game.going) {
+    tellResult(ctx, [this, &ctx] { flush(ctx); });
+  } else {
+    flush(ctx);
+  }
 }
 
 std::string PresidentTable::quitQuestion() { return "president.ask_leave"; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "base/data_file_writer.h"
 #include "base/json.h"
 #include "frame/input.h"
@@ -49,8 +50,8 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
   ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
   ASSERT_TRUE(host.chooseByKeys(host.phrase("archery.game")));
   ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.level_beginner")));
-  host.press(18);  // a bot joins
-  host.press(18);
+  host.press(ORV_ACTION_ADD_BOT);  // a bot joins
+  host.press(ORV_ACTION_ADD_BOT);
   ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, host.phrase("archery.name"));
   EXPECT_NE(host.log().find("archery offline: 3 archers"), std::string::npos);
@@ -66,7 +67,7 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
   EXPECT_EQ(stored(host, "archery")["progress"]["match"]["players"][0]["total"],
             stored(host, "archery")["progress"]["match"]["players"][0]["round_score"]);
 
-  host.press(22);  // save the match
+  host.press(ORV_ACTION_SAVE);  // save the match
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("archery.name"); }, 30));
   EXPECT_TRUE(spoken(host, host.phrase("archery.local_saved")));
   EXPECT_EQ(stored(host, "archery")["saved"].size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "base/settings.h"
 #include "frame/display.h"
 #include "frame/menu_screen.h"
+#include "frame/saved_games.h"
 #include "games/archery/match_screen.h"
 #include "net/archery_event.h"
 
@@ -615,6 +617,40 @@ TEST_F(ArcheryScreen, ASaveIsSaidAndClosesTheScreen) {
   EXPECT_TRUE(said("archery.local_saved"));
   frame();
   EXPECT_FALSE(onTop());
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(ArcheryScreen, WithTheSavedListFullThePauseMenuLeadsToItToMakeRoom) {
+  json& list = localSavedList(ctx, "archery");
+  for (long long id = 1; id <= kMostSavedTables; ++id) list.push_back({{"id", id}});
+  open();
+  press(actions::Back);
+  ASSERT_EQ(topTitle(), "platform.pause");
+  auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(pause, nullptr);
+  std::vector<std::string> labels;
+  for (auto const& item : pause->items) labels.push_back(item.label());
+  auto const at = std::find(labels.begin(), labels.end(), "platform.saved_title");
+  ASSERT_NE(at, labels.end());
+  pause->choose(ctx, static_cast<std::size_t>(at - labels.begin()));
+  ASSERT_EQ(topTitle(), "platform.saved_title");
+  dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+  dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);  // yes
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(kMostSavedTables - 1));
+  EXPECT_FALSE(savedListFull(ctx, "archery")) << "the match's save now has room";
+  press(actions::Back);
+  ASSERT_EQ(topTitle(), "platform.pause");
+  pause->choose(ctx, 0);
+  EXPECT_TRUE(onTop());
+
+  // With room in the list the pause menu is as it always was.
+  press(actions::Back);
+  EXPECT_EQ(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.size(), 3u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "archery_fixture.h"
 #include "frame/online_table.h"
 #include "frame/menu_screen.h"
@@ -72,8 +73,8 @@ TEST_F(ArcheryOnlineMaker, TheServerRefereesTheMatchOfTheTablesLevel) {
   receive({{"t", "archery_turn"}, {"player", "aNN"}, {"arrow", 1}});
   ctx.update(0.01);
   drain();
-  ctx.input(Input{7, true, false});
-  ctx.input(Input{7, false, false});
+  ctx.input(Input{ORV_ACTION_ACTIVATE, true, false});
+  ctx.input(Input{ORV_ACTION_ACTIVATE, false, false});
   EXPECT_EQ(sentTypes(), (std::vector<std::string>{"archery_draw", "archery_cancel"}));
 }
 

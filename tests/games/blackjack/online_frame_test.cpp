@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "online_fixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(OnlineFrame, ALostConnectionReturnsToTheParentAtOnce) {
 
 TEST_F(OnlineFrame, LeavingTheTableAnyWayPopsTheTableAndItsQuestion) {
   myTurn();
-  press(40);
+  press(ORV_ACTION_BLACKJACK_SURRENDER);
   ASSERT_TRUE(table->asking);
   client.receive(R"({"t":"table_left"})");
   frame();

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "online_fixture.h"
 
@@ -61,14 +62,14 @@ TEST_F(OnlineKeys, BetStepsStayBetweenTenAndTheBalanceAndFiveHundred) {
 
 TEST_F(OnlineKeys, AHeldRaiseClimbsByTensAndFallsSilentAtTheTop) {
   betting(45, 10);
-  press(36, true);
-  press(36, true);
-  press(36, true);
-  press(36, true);
+  press(ORV_ACTION_BLACKJACK_BET_UP, true);
+  press(ORV_ACTION_BLACKJACK_BET_UP, true);
+  press(ORV_ACTION_BLACKJACK_BET_UP, true);
+  press(ORV_ACTION_BLACKJACK_BET_UP, true);
   EXPECT_EQ(table->myBet, 40);
   EXPECT_EQ(spoken().size(), 3u);
   // A release alone, or a held key that is not a bet key, does nothing.
-  ctx.input(Input{36, false, false});
+  ctx.input(Input{ORV_ACTION_BLACKJACK_BET_UP, false, false});
   ctx.input(Input{actions::Activate, true, true});
   EXPECT_EQ(spoken().size(), 3u);
   EXPECT_THAT(sent(), IsEmpty());
@@ -86,7 +87,7 @@ TEST_F(OnlineKeys, ReturnBetsOnceAndTheBetWaitsForTheServer) {
   press(actions::Select);
   EXPECT_THAT(sent(), IsEmpty());
   EXPECT_THAT(spoken(), IsEmpty());
-  press(36);
+  press(ORV_ACTION_BLACKJACK_BET_UP);
   EXPECT_THAT(spoken(), ElementsAre(phrase("blackjack.bet_later")));
 }
 
@@ -94,7 +95,10 @@ TEST_F(OnlineKeys, MovesOnMyTurnGoToTheServerAndStopTheClock) {
   struct {
     Action action;
     char const* type;
-  } const cases[] = {{actions::Activate, "bj_stand"}, {actions::Select, "bj_hit"}, {38, "bj_double"}, {39, "bj_split"}};
+  } const cases[] = {{actions::Activate, "bj_stand"},
+                     {actions::Select, "bj_hit"},
+                     {ORV_ACTION_BLACKJACK_DOUBLE, "bj_double"},
+                     {ORV_ACTION_BLACKJACK_SPLIT, "bj_split"}};
   myTurn();
   for (auto const& c : cases) {
     ctx.deadline.start(30, {});
@@ -118,7 +122,7 @@ TEST_F(OnlineKeys, SpectatorsAndPlayersOutOfTurnAreToldItIsNotTheirTurn) {
 
 TEST_F(OnlineKeys, SurrenderAsksForHalfTheBetAndNoSendsNothing) {
   myTurn(25);
-  press(40);
+  press(ORV_ACTION_BLACKJACK_SURRENDER);
   ASSERT_EQ(ctx.screens.size(), 3u);
   auto* question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(question, nullptr);
@@ -130,7 +134,7 @@ TEST_F(OnlineKeys, SurrenderAsksForHalfTheBetAndNoSendsNothing) {
   EXPECT_FALSE(table->asking);
   EXPECT_THAT(sent(), IsEmpty());
 
-  press(40);
+  press(ORV_ACTION_BLACKJACK_SURRENDER);
   press(actions::Up);
   press(actions::Activate);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "bj_surrender"}})));
@@ -139,12 +143,12 @@ TEST_F(OnlineKeys, SurrenderAsksForHalfTheBetAndNoSendsNothing) {
 
 TEST_F(OnlineKeys, InformationKeysWithoutASeatOrARound) {
   open();
-  press(21);
-  press(33);
-  press(43);
-  press(41);
-  press(42);
-  press(20);
+  press(ORV_ACTION_SCORE);
+  press(ORV_ACTION_ROUND);
+  press(ORV_ACTION_BLACKJACK_BALANCE_STAKE);
+  press(ORV_ACTION_BLACKJACK_MY_HANDS);
+  press(ORV_ACTION_BLACKJACK_DEALER_CARDS);
+  press(ORV_ACTION_WHOSE_TURN);
   EXPECT_THAT(spoken(), ElementsAre(phrase("blackjack.online_betting"), phrase("blackjack.hand_number", {Arg("n", 1)}),
                                     phrase("blackjack.balance_bet", {Arg("balance", 0), Arg("bet", 10)}),
                                     phrase("blackjack.no_hand"), phrase("blackjack.dealer_none"),
@@ -156,8 +160,8 @@ TEST_F(OnlineKeys, TheWholeTableAndTheBalances) {
   feed({{"t", "bj_balance"}, {"balance", 480}});
   feed({{"t", "bj_bet"}, {"player", "Bob"}, {"amount", 10}, {"balance", 90}});
   clearSpoken();
-  press(21);
-  press(44);
+  press(ORV_ACTION_SCORE);
+  press(ORV_ACTION_BLACKJACK_WHOLE_TABLE);
   std::string const you = phrase("blackjack.online_you");
   EXPECT_THAT(spoken(), ElementsAre(phrase("blackjack.online_balance_of", {Arg("name", you), Arg("n", 480)}) + ". " +
                                         phrase("blackjack.online_balance_of", {Arg("name", "Bob"), Arg("n", 90)}) + ".",
@@ -172,12 +176,12 @@ TEST_F(OnlineKeys, CardKeysOnASplitHandAndTheDealersHiddenCard) {
   feed({{"t", "bj_turn"}, {"player", "Ann"}, {"hand", 1}, {"hands", 2}, {"cards", {{8, 2}, {13, 3}, {5, 0}}}});
   clearSpoken();
   std::string const label = phrase("blackjack.hand_label", {Arg("n", 2)}) + " ";
-  press(49);  // digit 4
-  press(46);  // digit 1
-  press(64);  // G
-  press(56);  // Shift 2
-  press(57);  // Shift 3
-  press(65);  // Shift G
+  press(ORV_ACTION_DIGIT_4);  // digit 4
+  press(ORV_ACTION_DIGIT_1);  // digit 1
+  press(ORV_ACTION_BLACKJACK_HAND_TOTAL);  // G
+  press(ORV_ACTION_SHIFT_DIGIT_2);  // Shift 2
+  press(ORV_ACTION_SHIFT_DIGIT_3);  // Shift 3
+  press(ORV_ACTION_BLACKJACK_DEALER_TOTAL);  // Shift G
   EXPECT_THAT(spoken(), ElementsAre(label + phrase("blackjack.no_card", {Arg("n", 4)}), label + name({8, 2}),
                                     label + phrase("blackjack.online_total_bust", {Arg("n", 23)}),
                                     phrase("blackjack.hole_hidden"), phrase("blackjack.dealer_no_card", {Arg("n", 3)}),

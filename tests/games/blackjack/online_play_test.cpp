@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Only a failing test waits this long: the game's pace is the core's time.
+constexpr auto kPatience = 120s;
+
 TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   GameServer server;
   auto script = std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann"));
@@ -36,16 +39,18 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   Lang const& lang = host.handle()->lang;
   Context& ctx = *host.handle()->context;
 
+  // The core's time never outruns the network's (a loaded machine).
+  PacedClock paced;
   auto pump = [&] {
-    host.tick(0.02);
+    host.tick(paced.step());
     std::this_thread::sleep_for(1ms);
   };
-  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, 10s, pump); };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
   auto spoke = [&](std::string const& text) {
     auto const all = host.textsOf("speak");
     return std::find(all.begin(), all.end(), text) != all.end();
   };
-  auto expect = [&](char const* type) { return server.expect(type, {}, 10s, pump); };
+  auto expect = [&](char const* type) { return server.expect(type, {}, kPatience, pump); };
 
   online.connect("en");
   ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
@@ -55,6 +60,13 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ASSERT_TRUE(until([&] { return online.atTable; }));
   online.startTable();
   ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  // Past the welcome first: left under the table, its introduction would
+  // end in core time and put the main menu over the table, which then no
+  // longer hears the keys (a loaded machine reached that point sooner).
+  host.press(actions::Activate);
+  host.tick();
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
   ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
   Screen const* table = ctx.screens.back().get();
 

@@ -66,7 +66,7 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   EXPECT_TRUE(spoke(host, lang.format("blackjack.win", {Arg("n", 10)})));
   EXPECT_TRUE(spoke(host, lang.format("blackjack.balance", {Arg("balance", 1010)})));
 
-  host.press(22);  // save and leave
+  host.press(ORV_ACTION_SAVE);  // save and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("blackjack.name"); }, 60));
   EXPECT_TRUE(spoke(host, host.phrase("blackjack.local_saved")));
 
@@ -99,7 +99,7 @@ TEST(PlayThroughTheInterface, ANewTableWithABotDealsAndLeavesSafelyMidGoodbye) {
   ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
   ASSERT_TRUE(host.choose(host.phrase("platform.category_casino")));
   ASSERT_TRUE(host.choose(host.phrase("blackjack.name")));
-  host.press(18);  // a bot sits down at the local table
+  host.press(ORV_ACTION_ADD_BOT);  // a bot sits down at the local table
   host.tick();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   ASSERT_EQ(host.display().title, host.phrase("blackjack.name"));

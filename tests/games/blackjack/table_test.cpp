@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "frame/menu_screen.h"
@@ -17,7 +18,6 @@ using Phase = BlackjackGame::Phase;
 
 constexpr Action kStand = actions::Activate;
 constexpr Action kHit = actions::Select;
-constexpr Action kDouble = 38, kSplit = 39, kSurrender = 40;
 
 Card c(int rank, int suit = 0) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(suit)}; }
 
@@ -286,13 +286,13 @@ TEST_F(Table, TheDealerStandsOnSoftSeventeenAndDrawsToSeventeen) {
 TEST_F(Table, SplittingEightsPlaysBothHandsInTurn) {
   auto game = open({c(8), c(6), c(8, 1), c(10), c(3), c(2), c(10, 2)});
   deal(*game);
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
   EXPECT_EQ(game->balance, 980);
   EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{c(8), c(3)}));
   EXPECT_EQ(game->hands[1].cards, (std::vector<Card>{c(8, 1), c(2)}));
   EXPECT_EQ(game->current, 0u);
-  press(*game, kDouble);  // 11 doubled: ten of clubs
+  press(*game, ORV_ACTION_BLACKJACK_DOUBLE);  // 11 doubled: ten of clubs
   EXPECT_EQ(game->hands[0].stake, 20);
   EXPECT_EQ(game->current, 1u);
   EXPECT_EQ(game->balance, 970);
@@ -303,7 +303,7 @@ TEST_F(Table, SplittingEightsPlaysBothHandsInTurn) {
 TEST_F(Table, SplitAcesTakeOneCardEachAndMakeNoNatural) {
   auto game = open({c(1), c(6), c(1, 2), c(10), c(13), c(9), c(5)});
   deal(*game);
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
   EXPECT_TRUE(game->hands[0].done && game->hands[1].done);
   // The dealer draws to 21: ace and king from a split push like any 21.
@@ -316,30 +316,42 @@ TEST_F(Table, SplitAcesTakeOneCardEachAndMakeNoNatural) {
 TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
   auto game = open({c(8), c(6), c(8), c(10), c(8), c(8), c(8), c(8), c(8), c(8)});
   deal(*game);
-  for (int i = 0; i < 3; ++i) press(*game, kSplit);
+  for (int i = 0; i < 3; ++i) press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 4u);
   clearSpoken();
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.split_four")});
 
   game = open({c(8), c(6), c(9), c(10), c(2)});
   deal(*game);
   clearSpoken();
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.split_pair")});
   press(*game, kHit);
   clearSpoken();
-  press(*game, kDouble);
+  press(*game, ORV_ACTION_BLACKJACK_DOUBLE);
   EXPECT_TRUE(said(lang.get("blackjack.double_two_cards")));
   clearSpoken();
-  press(*game, kSurrender);
+  press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.surrender_first")});
+}
+
+TEST_F(Table, ASplitHandOfTwoCardsIsRefusedSurrenderForTheSplit) {
+  auto game = open({c(8), c(6), c(8), c(10), c(3), c(2)});
+  deal(*game);
+  press(*game, kSplit);
+  ASSERT_EQ(game->hands.size(), 2u);
+  ASSERT_EQ(game->hands[0].cards.size(), 2u);
+  clearSpoken();
+  press(*game, kSurrender);
+  EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.surrender_split")});
+  EXPECT_FALSE(game->hands[0].surrendered);
 }
 
 TEST_F(Table, DoublingASoftEighteenTakesOneCardAndEndsTheHand) {
   auto game = open({c(1), c(5), c(7), c(10), c(2), c(10)});
   deal(*game);
-  press(*game, kDouble);
+  press(*game, ORV_ACTION_BLACKJACK_DOUBLE);
   EXPECT_EQ(game->hands[0].cards.size(), 3u);
   EXPECT_EQ(game->phase, Phase::Betting) << "soft 20, no further decision";
   EXPECT_EQ(game->balance, 1020);
@@ -349,7 +361,7 @@ TEST_F(Table, ASurrenderedHandTakesHalfBackAndLeavesTheStreak) {
   auto game = open({c(10), c(10), c(6), c(7)});
   game->streak = 2;
   deal(*game);
-  press(*game, kSurrender);
+  press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
   ASSERT_EQ(game->question, BlackjackGame::Question::Surrender);
   clearSpoken();
   reply(true);
@@ -362,7 +374,7 @@ TEST_F(Table, ASurrenderedHandTakesHalfBackAndLeavesTheStreak) {
   // Refused, the turn comes back.
   game = open({c(10), c(10), c(6), c(7)});
   deal(*game);
-  press(*game, kSurrender);
+  press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
   reply(false);
   EXPECT_EQ(game->phase, Phase::Playing);
   EXPECT_EQ(spoken().back(), lang.get("blackjack.your_turn"));
@@ -520,7 +532,7 @@ TEST_F(Table, DealSoundsAlternateAcrossHandsAndDraws) {
 TEST_F(Table, CardKeysFollowTheHandInPlayThenTheFirst) {
   auto game = open({c(8), c(6), c(8, 1), c(10), c(3), c(9)});
   deal(*game);
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   press(*game, kStand);  // the first hand stands on 11
   auto ask = [&](Action a) {
     clearSpoken();

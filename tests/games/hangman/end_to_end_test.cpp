@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/orv.h"
 #include "base/data_file_writer.h"
 #include "base/json.h"
 #include "support/temp_dir.h"
@@ -18,10 +19,6 @@ namespace {
 using orv::test::TestHost;
 using orv::test::TestHostOptions;
 using Strings = std::vector<std::string>;
-
-constexpr int kActivate = 7;
-constexpr int kSave = 22;
-constexpr int kStop = 77;
 
 // Whether something spoken since `from` calls begins with `start`.
 bool saidSince(TestHost& host, std::size_t from, std::string const& start) {
@@ -64,7 +61,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   options.resourceFiles["Words/fr.txt"] = "\xC3\xA9t\xC3\xA9\t1\n";    // été
   TestHost host(options);
   host.start();
-  host.press(kActivate);
+  host.press(ORV_ACTION_HANGMAN_LETTER);
   host.tick();
   ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
   toTheTable(host);
@@ -73,7 +70,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, "Hangman");
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, 0, "Word 1 of 5: 5 letters"); }));
-  host.press(kActivate);
+  host.press(ORV_ACTION_HANGMAN_LETTER);
   ASSERT_EQ(host.callsOf("show_form").size(), 1u);
   EXPECT_EQ(host.callsOf("show_form").back().texts.front(), "Type a letter");
   std::size_t from = spokenSoFar(host);
@@ -82,7 +79,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
 
   // Saved and left: back at the table, which now continues the saved game.
   from = spokenSoFar(host);
-  host.press(kSave);
+  host.press(ORV_ACTION_SAVE);
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Game saved."); }));
   ASSERT_TRUE(host.tickUntil([&] { return firstLine(host) == host.phrase("platform.table_resume"); }));
   orv::flushDataFiles();
@@ -96,7 +93,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   from = spokenSoFar(host);
   ASSERT_TRUE(host.choose("Reprendre la partie sauvegardée"));
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Partie reprise au mot 1 sur 5."); }));
-  host.press(kStop);
+  host.press(ORV_ACTION_HANGMAN_STOP);
   host.tick();
   EXPECT_EQ(host.display().title, "Arrêter cette partie ? Elle ne sera pas gardée.");
   ASSERT_TRUE(host.choose(host.phrase("platform.yes")));
@@ -109,7 +106,7 @@ TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, "Pendu");
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "Mot 1 sur 5 : 3 lettres"); }));
-  host.press(kActivate);
+  host.press(ORV_ACTION_HANGMAN_LETTER);
   from = spokenSoFar(host);
   answerForm(host, "e");
   ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, from, "E accent aigu : oui, 2 fois."); }));

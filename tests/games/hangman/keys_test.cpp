@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "table_fixture.h"
 
 namespace orv::test {
@@ -10,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-
-namespace key {
-constexpr Action Left = 3, Right = 4, Home = 5, End = 6, Letter = 7, Turn = 20, Points = 21, Info = 33, Word = 38,
-                 ErrorsLeft = 43, Rules = 72, AllPoints = 73, Seated = 74, Hint = 75, Tried = 76, Guess = 78,
-                 AddBot = 18;
-}
 
 TEST_F(HangmanTableTest, ReviewingTheWord) {
   onWord("chat");
@@ -30,12 +25,10 @@ TEST_F(HangmanTableTest, ReviewingTheWord) {
     int cursor;
   };
   Case const cases[] = {
-      {key::Left, {"Top, C"}, 0, 0},          // the edge, with its sound
-      {key::Right, {}, 1, 1},                 // a hidden position only ticks
-      {key::End, {"Bottom, T"}, 1, 3},
-      {key::Right, {"Bottom, T"}, 1, 3},
-      {key::Home, {"Top, C"}, 1, 0},
-      {key::Right, {}, 2, 1},
+      {ORV_ACTION_LEFT, {"Top, C"}, 0, 0},  // the edge, with its sound
+      {ORV_ACTION_RIGHT, {}, 1, 1},         // a hidden position only ticks
+      {ORV_ACTION_LAST, {"Bottom, T"}, 1, 3}, {ORV_ACTION_RIGHT, {"Bottom, T"}, 1, 3},
+      {ORV_ACTION_FIRST, {"Top, C"}, 1, 0},   {ORV_ACTION_RIGHT, {}, 2, 1},
   };
   for (auto const& c : cases) {
     press(c.key);
@@ -46,12 +39,12 @@ TEST_F(HangmanTableTest, ReviewingTheWord) {
   EXPECT_EQ(shownQuietly().back(), "hangman.blank");
   onWord("ab");
   table.cursor = 1;
-  press(key::End);
+  press(ORV_ACTION_LAST);
   EXPECT_EQ(said(), Strings{"Bottom, hangman.blank"}) << "a hidden position at an edge is spoken";
 
   onWord("a");
   table.game.letter("a");
-  press(key::Right);
+  press(ORV_ACTION_RIGHT);
   EXPECT_EQ(said(), Strings{"Top, A"}) << "a word of one position";
 }
 
@@ -62,8 +55,8 @@ TEST_F(HangmanTableTest, AskingToPlayWhileTheLostWordIsToldWaitsForTheReveal) {
   table.flush(ctx);
   ASSERT_FALSE(table.playing());
   // Twice while the sounds of the rope play before the reveal: told once, after it.
-  press(key::Letter);
-  press(key::Guess);
+  press(ORV_ACTION_HANGMAN_LETTER);
+  press(ORV_ACTION_HANGMAN_GUESS);
   Strings const heard = said();
   ASSERT_GE(heard.size(), 2u);
   EXPECT_EQ(heard.back(), "hangman.between_words");
@@ -71,14 +64,14 @@ TEST_F(HangmanTableTest, AskingToPlayWhileTheLostWordIsToldWaitsForTheReveal) {
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "hangman.between_words"), 1);
   EXPECT_TRUE(forms.empty());
 
-  press(key::Letter);
+  press(ORV_ACTION_HANGMAN_LETTER);
   EXPECT_EQ(said(), Strings{"hangman.between_words"}) << "at once when nothing else is said";
 }
 
 TEST_F(HangmanTableTest, HeldKeysAndReleasesDoNothing) {
   onWord("chat");
-  press(key::Word, true);
-  table.input(ctx, Input{key::Word, false, false});
+  press(ORV_ACTION_HANGMAN_WORD, true);
+  table.input(ctx, Input{ORV_ACTION_HANGMAN_WORD, false, false});
   EXPECT_EQ(said(), Strings{});
 }
 
@@ -88,11 +81,19 @@ TEST_F(HangmanTableTest, QuestionsBeforeTheFirstWord) {
     std::string answer;
   };
   Case const cases[] = {
-      {key::Left, "hangman.no_word"},  {key::Home, "hangman.no_word"},       {key::End, "hangman.no_word"},
-      {key::Word, "hangman.no_word"},  {key::ErrorsLeft, "left 6"},          {key::Tried, "hangman.tried_none"},
-      {key::Info, "info 1/5"},         {key::Points, "points 0 won 0"},      {key::AllPoints, "points 0 won 0"},
-      {key::Seated, "Me"},             {key::Turn, "hangman.between_words"}, {key::AddBot, "platform.local_no_bots_here"},
-      {key::Letter, "hangman.between_words"},
+      {ORV_ACTION_LEFT, "hangman.no_word"},
+      {ORV_ACTION_FIRST, "hangman.no_word"},
+      {ORV_ACTION_LAST, "hangman.no_word"},
+      {ORV_ACTION_HANGMAN_WORD, "hangman.no_word"},
+      {ORV_ACTION_HANGMAN_ERRORS_LEFT, "left 6"},
+      {ORV_ACTION_HANGMAN_TRIED, "hangman.tried_none"},
+      {ORV_ACTION_ROUND, "info 1/5"},
+      {ORV_ACTION_SCORE, "points 0 won 0"},
+      {ORV_ACTION_HANGMAN_ALL_POINTS, "points 0 won 0"},
+      {ORV_ACTION_HANGMAN_SEATED, "Me"},
+      {ORV_ACTION_WHOSE_TURN, "hangman.between_words"},
+      {ORV_ACTION_ADD_BOT, "platform.local_no_bots_here"},
+      {ORV_ACTION_HANGMAN_LETTER, "hangman.between_words"},
   };
   for (auto const& c : cases) {
     press(c.key);
@@ -112,10 +113,10 @@ TEST_F(HangmanTableTest, QuestionsDuringAWord) {
     std::string answer;
   };
   Case const cases[] = {
-      {key::Info, "info 1/5"},
-      {key::Rules, "rules 6 1 5 English"},
-      {key::Turn, "hangman.t_your_turn"},
-      {key::Tried, "tried hangman.none / Z"},
+      {ORV_ACTION_ROUND, "info 1/5"},
+      {ORV_ACTION_HANGMAN_RULES, "rules 6 1 5 English"},
+      {ORV_ACTION_WHOSE_TURN, "hangman.t_your_turn"},
+      {ORV_ACTION_HANGMAN_TRIED, "tried hangman.none / Z"},
   };
   for (auto const& c : cases) {
     press(c.key);
@@ -125,7 +126,7 @@ TEST_F(HangmanTableTest, QuestionsDuringAWord) {
 
 TEST_F(HangmanTableTest, TheLetterFormAsksAgainUntilItGetsOneLetter) {
   onWord("élève");
-  press(key::Letter);
+  press(ORV_ACTION_HANGMAN_LETTER);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].title, "hangman.letter_title");
   ASSERT_EQ(forms[0].fields.size(), 1u);
@@ -154,7 +155,7 @@ TEST_F(HangmanTableTest, TheLetterFormAsksAgainUntilItGetsOneLetter) {
 
 TEST_F(HangmanTableTest, TheWordFormTakesLettersOnly) {
   onWord("élève");
-  press(key::Guess);
+  press(ORV_ACTION_HANGMAN_GUESS);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].title, "hangman.word_title");
   EXPECT_EQ(forms[0].fields[0].label, "hangman.word_field");
@@ -171,20 +172,20 @@ TEST_F(HangmanTableTest, TheWordFormTakesLettersOnly) {
 TEST_F(HangmanTableTest, WithoutHostFormsReturnDoesNothing) {
   ctx.showForm = nullptr;
   onWord("mot");
-  press(key::Letter);
-  press(key::Guess);
+  press(ORV_ACTION_HANGMAN_LETTER);
+  press(ORV_ACTION_HANGMAN_GUESS);
   EXPECT_EQ(said(), Strings{});
 }
 
 TEST_F(HangmanTableTest, TheHintKey) {
   onWord("aa", 4);
   table.game.board.errors = 3;
-  press(key::Hint);
+  press(ORV_ACTION_HANGMAN_HINT);
   EXPECT_EQ(said(), Strings{"hangman.hint_refused"});
   table.game.board.errors = 0;
-  press(key::Hint);
+  press(ORV_ACTION_HANGMAN_HINT);
   EXPECT_EQ(said(), (Strings{"hint A 2 left 3", "won aa 33"}));
-  press(key::Hint);
+  press(ORV_ACTION_HANGMAN_HINT);
   EXPECT_EQ(said(), Strings{"hangman.between_words"});
 }
 
@@ -197,27 +198,27 @@ TEST_F(HangmanTableTest, OnlineQuestions) {
     online.input(ctx, Input{a, true, false});
     return said();
   };
-  EXPECT_EQ(ask(key::AllPoints), Strings{"Ann 12; Bob 0"});
-  EXPECT_EQ(ask(key::Seated), Strings{"2: Ann, Bob"});
+  EXPECT_EQ(ask(ORV_ACTION_HANGMAN_ALL_POINTS), Strings{"Ann 12; Bob 0"});
+  EXPECT_EQ(ask(ORV_ACTION_HANGMAN_SEATED), Strings{"2: Ann, Bob"});
 
   online.phase = "choosing";
   online.chooser = "Bob";
-  EXPECT_EQ(ask(key::Turn), Strings{"Bob chooses"});
+  EXPECT_EQ(ask(ORV_ACTION_WHOSE_TURN), Strings{"Bob chooses"});
   online.chooser = "Ann";
   EXPECT_TRUE(online.choosing());
-  EXPECT_EQ(ask(key::Turn), Strings{"choose in 60"});
+  EXPECT_EQ(ask(ORV_ACTION_WHOSE_TURN), Strings{"choose in 60"});
 
   online.phase = "playing";
   online.chooser = "Cid";
   online.toAct = "Bob";
   online.game.board.word = U"mot";
   online.game.board.shown.assign(3, false);
-  EXPECT_EQ(ask(key::Turn), Strings{"turn of Bob"});
+  EXPECT_EQ(ask(ORV_ACTION_WHOSE_TURN), Strings{"turn of Bob"});
   ASSERT_TRUE(online.game.settings.load(json{{"mode", "each_race"}}));
-  EXPECT_EQ(ask(key::Turn), Strings{"hangman.t_your_turn"});
+  EXPECT_EQ(ask(ORV_ACTION_WHOSE_TURN), Strings{"hangman.t_your_turn"});
 
   online.players = json::array();
-  EXPECT_EQ(ask(key::AllPoints), Strings{"points 0 won 0"});
+  EXPECT_EQ(ask(ORV_ACTION_HANGMAN_ALL_POINTS), Strings{"points 0 won 0"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "games/hangman/online.h"
 #include "support/server/hangman_host.h"
@@ -34,7 +35,7 @@ TEST(HangmanOnlinePlay, AWordAtTheServersTableFromItsStartToTheStandings) {
     ASSERT_TRUE(seat.until([&] { return seat.saidSince(from, myTurn); }));
     from = seat.spokenSoFar();
     std::size_t const forms = host.callsOf("show_form").size();
-    host.press(7);
+    host.press(ORV_ACTION_HANGMAN_LETTER);
     ASSERT_EQ(host.callsOf("show_form").size(), forms + 1);
     char const* texts[] = {letter};
     int numbers[] = {0};
@@ -75,7 +76,7 @@ TEST(HangmanOnlinePlay, TheChooserWhoseWordTheServerRefusesIsAskedAgainWithTheRe
     int numbers[] = {0};
     orv_form_done(host.handle(), host.callsOf("show_form").back().token, 1, texts, numbers);
   };
-  host.press(7);
+  host.press(ORV_ACTION_HANGMAN_LETTER);
   ASSERT_EQ(host.callsOf("show_form").size(), 1u);
   choose("Zorglub");
   ASSERT_TRUE(seat.until([&] { return host.callsOf("show_form").size() == 2; }));

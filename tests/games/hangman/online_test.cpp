@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "api/orv.h"
 #include "frame/online_table.h"
 #include "frame/menu_screen.h"
 #include "games/hangman/online.h"
@@ -19,8 +20,6 @@ namespace {
 using nlohmann::json;
 using Lines = std::vector<std::string>;
 using ::testing::ElementsAre;
-
-constexpr Action kReturn = 7, kGuess = 78, kHint = 75, kWord = 38, kSave = 22;
 
 class HangmanOnline : public HangmanTableTest {
  protected:
@@ -144,7 +143,7 @@ TEST_F(HangmanOnline, AViewReplacesTheStateButNotThePlayersOwnFiguresWithoutASea
   frame();
   EXPECT_EQ(online.game.settings.words, hangman::Settings{}.words) << "a setting left out is the default";
   said();
-  key(kWord);
+  key(ORV_ACTION_HANGMAN_WORD);
   EXPECT_THAT(said(), ElementsAre("no word"));
 }
 
@@ -195,7 +194,7 @@ TEST_F(HangmanOnline, TheTablesNewsAndItsEnd) {
   EXPECT_THAT(said(), ElementsAre("stopped by Bo"));
   online.update(ctx, 0.05);
   EXPECT_TRUE(online.finished());
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   EXPECT_TRUE(forms.empty()) << "no key works any more";
 
   HangmanTable quiet(true);
@@ -220,12 +219,12 @@ TEST_F(HangmanOnline, AGameEndFromTheServerNeverTouchesTheLocalScores) {
 TEST_F(HangmanOnline, MovesGoToTheServerAsTyped) {
   view(wordView());
   frame();
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   answer("É");
-  key(kGuess);
+  key(ORV_ACTION_HANGMAN_GUESS);
   answer("chat");
-  key(kHint);
-  key(kSave);
+  key(ORV_ACTION_HANGMAN_HINT);
+  key(ORV_ACTION_SAVE);
   online.answer(ctx, true);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "hangman_act"}, {"move", "letter"}, {"text", "É"}}),
                                   json({{"t", "hangman_act"}, {"move", "word"}, {"text", "chat"}}),
@@ -237,17 +236,17 @@ TEST_F(HangmanOnline, MovesGoToTheServerAsTyped) {
   view(wordView(0, "playing", "", "Bo"));
   frame();
   said();
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   EXPECT_THAT(said(), ElementsAre("not your turn"));
   view(wordView(0, "playing", "", "aNN"));
   frame();
   std::size_t const shown = forms.size();
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   EXPECT_EQ(forms.size(), shown + 1);
 
   ctx.online = nullptr;
   answer("t");
-  key(kSave);
+  key(ORV_ACTION_SAVE);
   EXPECT_THAT(sent(), ElementsAre()) << "without a client nothing is sent";
 }
 
@@ -255,7 +254,7 @@ TEST_F(HangmanOnline, TheChooserSetsAWordOfFourToFourteenLetters) {
   view(wordView(0, "choosing", "ANN"));
   frame();
   said();
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms.back().title, "choose");
   struct {
@@ -286,7 +285,7 @@ TEST_F(HangmanOnline, TheChooserSetsAWordOfFourToFourteenLetters) {
   view(wordView(0, "playing", "Ann", "Bo"));
   frame();
   said();
-  key(kReturn);
+  key(ORV_ACTION_HANGMAN_LETTER);
   EXPECT_THAT(said(), ElementsAre("between words"));
 }
 

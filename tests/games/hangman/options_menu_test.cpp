@@ -3,6 +3,7 @@
 
 #include "table_fixture.h"
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "games/hangman/options_menu.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-
-constexpr Action kStepUp = 36;
-constexpr Action kStepDown = 37;
 
 class HangmanOptionsTest : public HangmanTableTest {
  protected:
@@ -41,7 +39,7 @@ TEST_F(HangmanOptionsTest, LocalGameShowsFourOptions) {
   EXPECT_EQ(lines(), (Strings{"errors 6", "level easiest", "words 5 words", "language English", "hangman.opt_validate",
                               "hangman.opt_defaults"}));
   select(4);
-  key(kStepUp);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(top().selected, 4u) << "no step on the validate line";
   key(actions::Activate);
   ASSERT_EQ(results.size(), 1u);
@@ -66,23 +64,23 @@ TEST_F(HangmanOptionsTest, ServerTableShowsSevenAndKeepsValuesOffItsLists) {
 TEST_F(HangmanOptionsTest, StepKeysStopAtTheEnds) {
   open(json{{"errors", 4}}, false);
   select(0);
-  key(kStepDown);
+  key(ORV_ACTION_STEP_DOWN);
   EXPECT_EQ(said(), Strings{"4"}) << "below the first entry repeats it";
-  key(kStepDown, true);
+  key(ORV_ACTION_STEP_DOWN, true);
   EXPECT_EQ(said(), Strings{}) << "a held key at the end says nothing";
   Strings steps;
   for (int i = 0; i < 6; ++i) {
-    key(kStepUp);
+    key(ORV_ACTION_STEP_UP);
     for (auto const& w : said()) steps.push_back(w);
   }
   EXPECT_EQ(steps, (Strings{"5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(shownQuietly().back(), "errors 10");
-  key(kStepUp);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), Strings{"10"});
   select(3);
-  key(kStepUp);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), Strings{"English"});
-  key(kStepUp);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), Strings{"English"});
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "table_fixture.h"
 
 #include "frame/menu_screen.h"
@@ -14,9 +15,6 @@ namespace {
 
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-
-constexpr Action kSave = 22;
-constexpr Action kStop = 77;
 
 json savedList(Storage& storage) { return storage.game("hangman")["saved"]; }
 
@@ -40,14 +38,13 @@ TEST_F(HangmanTableTest, ANewGameDrawsWordsOnlyWhileSpeechIsIdle) {
 }
 
 TEST_F(HangmanTableTest, AskingForTheWordAgainAndAgainDoesNotHoldItBack) {
-  constexpr Action kLetter = 7;
   table.start(ctx, IGame::Mode::New);
   said();
   // Enter twice a second from the start: told to wait, never over itself,
   // and the first word comes as it would have without a key.
   double waited = 0;
   for (; waited < 10 && !table.playing(); waited += 0.5) {
-    press(kLetter);
+    press(ORV_ACTION_HANGMAN_LETTER);
     run(0.5);
   }
   EXPECT_TRUE(table.playing()) << "no word after " << waited << " s";
@@ -60,7 +57,7 @@ TEST_F(HangmanTableTest, AskingForTheWordAgainAndAgainDoesNotHoldItBack) {
   table.game.word("eleve");
   table.flush(ctx);
   for (waited = 0; waited < 20 && table.game.word_number < 2; waited += 0.5) {
-    press(kLetter);
+    press(ORV_ACTION_HANGMAN_LETTER);
     run(0.5);
   }
   EXPECT_EQ(table.game.word_number, 2) << "no second word after " << waited << " s";
@@ -109,12 +106,12 @@ TEST_F(HangmanTableTest, TheSaveCommandKeepsTheRecordAndEnds) {
   table.game.letter("l");
   table.flush(ctx);
   said();
-  press(kSave);
+  press(ORV_ACTION_SAVE);
   EXPECT_EQ(said(), Strings{"hangman.local_saved"});
   ASSERT_EQ(savedList(storage).size(), 1u);
   EXPECT_EQ(savedList(storage)[0]["table"]["game"]["board"]["tried"], "l");
   EXPECT_EQ(stored()["lastSlot"], 1);
-  press(4);
+  press(ORV_ACTION_RIGHT);
   EXPECT_EQ(said(), Strings{}) << "no key works once over";
   run(1);
   EXPECT_TRUE(table.done);
@@ -126,7 +123,7 @@ TEST_F(HangmanTableTest, TheSaveCommandWithAFullStoreGoesOn) {
   table.start(ctx, IGame::Mode::New);
   untilWordOpen();
   said();
-  press(kSave);
+  press(ORV_ACTION_SAVE);
   EXPECT_EQ(said(), Strings{"too many 50"});
   EXPECT_FALSE(table.over);
   EXPECT_EQ(table.saveSlot, 0);
@@ -217,7 +214,7 @@ TEST_F(HangmanTableTest, StoppingForgetsTheRecord) {
   table.saveTable(ctx, false);
   ASSERT_EQ(savedList(storage).size(), 1u);
   said();
-  press(kStop);
+  press(ORV_ACTION_HANGMAN_STOP);
   ASSERT_EQ(ctx.screens.size(), 1u);
   auto* dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(dialog, nullptr);
@@ -234,7 +231,7 @@ TEST_F(HangmanTableTest, StoppingForgetsTheRecord) {
   EXPECT_FALSE(table.over);
   said();
 
-  press(kStop);
+  press(ORV_ACTION_HANGMAN_STOP);
   dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   dialog->selected = 0;
   dialog->input(ctx, Input{actions::Activate, true, false});

@@ -2,6 +2,7 @@
 
 #include "table_fixture.h"
 
+#include "api/orv.h"
 #include "games/hangman/letter_name.h"
 
 namespace orv::test {
@@ -104,17 +105,17 @@ TEST_F(HangmanTableTest, WhoseTurnForThoseWhoDoNotGuess) {
   ASSERT_TRUE(online.game.settings.load(json{{"mode", "chosen"}}));
   online.chooser = "ann";
   online.you = 0;
-  online.input(ctx, Input{20, true, false});
+  online.input(ctx, Input{ORV_ACTION_WHOSE_TURN, true, false});
   EXPECT_EQ(said(), Strings{"turn of Bob"}) << "the chooser";
   online.chooser = "Cid";
   online.you = -1;
-  online.input(ctx, Input{20, true, false});
+  online.input(ctx, Input{ORV_ACTION_WHOSE_TURN, true, false});
   EXPECT_EQ(said(), Strings{"turn of Bob"}) << "a spectator";
   online.phase = "choosing";
-  online.input(ctx, Input{20, true, false});
+  online.input(ctx, Input{ORV_ACTION_WHOSE_TURN, true, false});
   EXPECT_EQ(said(), Strings{"Cid chooses"});
   online.phase = "between";
-  online.input(ctx, Input{20, true, false});
+  online.input(ctx, Input{ORV_ACTION_WHOSE_TURN, true, false});
   EXPECT_EQ(said(), Strings{"hangman.between_words"});
 }
 

@@ -328,15 +328,27 @@ TEST_F(HensprintTest, HelpBeforeTheRunStillStartsItAndHelpAfterTheEndStillCloses
   Game g(7u);
   g.start(ctx, IGame::Mode::New);
   ASSERT_EQ(g.state, Game::kIntroduction);
+  output.calls.clear();
   g.help(ctx);
   drain();
   EXPECT_EQ(g.state, Game::kRunning) << "the run starts once the help has been said";
+  // The keys of the introduction, which the help cut, come after it, before "Go!".
+  auto heard = spoken();
+  auto const keys = std::find(heard.begin(), heard.end(), "hen_sprint.intro_2");
+  auto const go = std::find(heard.begin(), heard.end(), "hen_sprint.run");
+  ASSERT_NE(keys, heard.end());
+  EXPECT_LT(std::find(heard.begin(), heard.end(), "hen_sprint.instructions"), keys);
+  EXPECT_LT(keys, go);
 
   running();
   game.gameOver(ctx, true);
-  game.help(ctx);
+  output.calls.clear();
+  game.help(ctx);  // at once: the crash's lines are cut
   drain();
   EXPECT_TRUE(game.finished()) << "the game still ends after the help";
+  heard = spoken();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), "common.final_score") << "the score the help cut is said after it";
 }
 
 TEST_F(HensprintTest, TheSixteenthCoinRisesTowardTheNextMegaHen) {

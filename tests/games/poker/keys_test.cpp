@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "api/orv.h"
 #include "base/text.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
@@ -40,8 +41,8 @@ Game firstToAct(Settings s = {}, std::vector<std::int64_t> stacks = {5000, 5000,
 
 TEST_F(PokerKeysTest, ReleasesRepeatsAndAStoppingTableDoNothing) {
   at(firstToAct());
-  t->input(ctx, Input{21, false, false});
-  t->input(ctx, Input{21, true, true});
+  t->input(ctx, Input{ORV_ACTION_SCORE, false, false});
+  t->input(ctx, Input{ORV_ACTION_SCORE, true, true});
   drain();
   EXPECT_TRUE(spoken().empty());
   t->stopping = true;
@@ -60,14 +61,14 @@ TEST_F(PokerKeysTest, FoldQuestionOpensOnNoAndNoKeepsTheTurn) {
   EXPECT_TRUE(dialog->dialog);
   EXPECT_EQ(dialog->selected, 1u);
   EXPECT_EQ(dialog->titleFn(), phrase("poker.ask_fold"));
-  keyOnTop(9);  // back answers no
+  keyOnTop(ORV_ACTION_BACK);  // back answers no
   EXPECT_EQ(t->question, PokerTable::None);
   drain();
   EXPECT_TRUE(said(phrase("poker.t_your_turn")));
   EXPECT_FALSE(t->game.seats[0].folded);
   key(*t, 66);
-  keyOnTop(1);  // up to yes
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_UP);  // up to yes
+  keyOnTop(ORV_ACTION_ACTIVATE);
   EXPECT_TRUE(t->game.seats[0].folded);
 }
 
@@ -104,8 +105,8 @@ TEST_F(PokerKeysTest, AllInKeyAsksWithTheCapOrRefuses) {
   ASSERT_EQ(t->question, PokerTable::AllIn);
   auto* dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   EXPECT_EQ(dialog->titleFn(), phrase("poker.ask_max", {Arg("n", 175)}));
-  keyOnTop(1);
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_UP);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(t->game.seats[0].bet, 175);
 
   // Chips that only cover a call: all in is asked about; raising not
@@ -316,8 +317,8 @@ TEST_F(PokerKeysTest, StoppingForgetsTheSavedTable) {
   t = reopen(firstToAct(), 4);
   key(*t, 77);
   ASSERT_EQ(t->question, PokerTable::Stop);
-  keyOnTop(1);
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_UP);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   EXPECT_TRUE(t->stopping);
   EXPECT_EQ(findSaved(ctx, "poker", 4), nullptr);
   EXPECT_FALSE(stored().contains("lastSlot"));

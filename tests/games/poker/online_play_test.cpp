@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "api/api_instance.h"
+#include "api/orv.h"
 #include "base/lang.h"
 #include "frame/context.h"
+#include "frame/input.h"
 #include "games/poker/online.h"
 #include "net/online_client.h"
 #include "support/server/game_server.h"
@@ -21,6 +23,9 @@ namespace orv::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Only a failing test waits this long: the game's pace is the core's time.
+constexpr auto kPatience = 120s;
 
 TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
   GameServer server;
@@ -46,15 +51,17 @@ TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
       return t == start || t.starts_with(lang.get("poker.your_turn_call").substr(0, 10));
     }));
   };
+  // The core's time never outruns the network's (a loaded machine).
+  PacedClock paced;
   auto pump = [&] {
-    host.tick(0.02);
+    host.tick(paced.step());
     if (turns() > answered) {
       ++answered;
-      host.press(67);
+      host.press(ORV_ACTION_POKER_CHECK_CALL);
     }
     std::this_thread::sleep_for(1ms);
   };
-  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, 20s, pump); };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
 
   online.connect("en");
   ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
@@ -64,6 +71,13 @@ TEST(OnlinePokerEndToEnd, TwoHandsAgainstTheServersBotUntilTheGameEnds) {
   ASSERT_TRUE(until([&] { return online.atTable; }));
   online.startTable();
   ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  // Past the welcome first: left under the table, its introduction would
+  // end in core time and put the main menu over the table, which then no
+  // longer hears the keys (a loaded machine reached that point sooner).
+  host.press(actions::Activate);
+  host.tick();
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
   ctx.push(makePokerOnline(ctx, ctx.screens.back().get()));
   Screen const* table = ctx.screens.back().get();
 

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "frame/online_table.h"
 #include "net/records.h"
@@ -72,7 +73,7 @@ TEST_F(PokerScreen, LeavingWaitsForTheGoodbyeEvenWhenSpeechIsStopped) {
   press(actions::Down);
   ctx.input(Input{actions::Activate, true, false});
   EXPECT_THAT(sentTypes(), IsEmpty());
-  press(67);  // no more keys while leaving
+  press(ORV_ACTION_POKER_CHECK_CALL);  // no more keys while leaving
   EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
 
   // A stop of the speech (the server's end, say) does not lose the request.
@@ -102,9 +103,9 @@ TEST_F(PokerScreen, RefusalsUseThePokerPhraseOrTheLobbysTextAndOfferTheTurnAgain
   };
   auto const before = announced();
   ASSERT_GE(before, 1);
-  press(67);
+  press(ORV_ACTION_POKER_CHECK_CALL);
   EXPECT_THAT(sentTypes(), ElementsAre("poker_act"));
-  press(67);
+  press(ORV_ACTION_POKER_CHECK_CALL);
   EXPECT_THAT(sentTypes(), IsEmpty());
   clearSpoken();
   // Each refusal cuts what was being said, so one a frame.
@@ -119,7 +120,7 @@ TEST_F(PokerScreen, RefusalsUseThePokerPhraseOrTheLobbysTextAndOfferTheTurnAgain
   EXPECT_TRUE(said(phrase("poker.not_your_turn")));
   EXPECT_TRUE(said("error zzz"));
   EXPECT_GE(announced(), 1);
-  press(67);
+  press(ORV_ACTION_POKER_CHECK_CALL);
   EXPECT_THAT(sentTypes(), ElementsAre("poker_act"));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "online_fixture.h"
 
@@ -231,7 +232,7 @@ TEST_F(PokerOnline, WhoseTurnNamesSeatZeroAndNeverThePlayerAsSomebodyElse) {
     t->receive(ctx, view(game(3, toAct), 1));
     drain();
     clearSpoken();
-    t->input(ctx, Input{20, true, false});
+    t->input(ctx, Input{ORV_ACTION_WHOSE_TURN, true, false});
     drain();
     return output.spoken();
   };

@@ -1,3 +1,4 @@
+#include "api/orv.h"
 #include "base/json.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
@@ -32,7 +33,7 @@ class PokerOptionsTest : public PokerTableTest {
   }
   void validate() {
     select(6);
-    keyOnTop(7);
+    keyOnTop(ORV_ACTION_ACTIVATE);
   }
 
   bool done = false;
@@ -62,35 +63,35 @@ TEST_F(PokerOptionsTest, LinesShowTheirValuesFromEmptyOrLoadedOptions) {
 TEST_F(PokerOptionsTest, StepKeysWalkTheListsWithoutWrapping) {
   open(nlohmann::json::object());
   select(2);  // 10 minutes
-  ctx.input(Input{36, true, false});
+  ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 12)}));
-  for (int i = 0; i < 5; ++i) ctx.input(Input{36, true, false});
+  for (int i = 0; i < 5; ++i) ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 30)}));
-  ctx.input(Input{36, true, false});
+  ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 30)}));
-  ctx.input(Input{36, true, true});  // a held key at the end says nothing
+  ctx.input(Input{ORV_ACTION_STEP_UP, true, true});  // a held key at the end says nothing
   EXPECT_EQ(heard(), "");
   select(4);
-  ctx.input(Input{37, true, false});
+  ctx.input(Input{ORV_ACTION_STEP_DOWN, true, false});
   EXPECT_EQ(heard(), phrase("poker.no_limit"));
   ctx.screens.clear();
   // From blinds that never rise, up reaches the first entry.
   open(nlohmann::json{{"limit", 0}, {"blind_minutes", 0}});
   select(2);
-  ctx.input(Input{37, true, false});
+  ctx.input(Input{ORV_ACTION_STEP_DOWN, true, false});
   EXPECT_EQ(heard(), phrase("poker.rise_never"));
-  ctx.input(Input{36, true, false});
+  ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 2)}));
 }
 
 TEST_F(PokerOptionsTest, ListsStoreTheChoiceAndReturn) {
   open(nlohmann::json::object());
   select(3);
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   ASSERT_EQ(ctx.screens.size(), 2u);
   EXPECT_EQ(menu().selected, 0u);
   menu().selected = 2;
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   ctx.update(0);
   ASSERT_EQ(ctx.screens.size(), 1u);
   EXPECT_EQ(line(3), phrase("poker.opt_limit", {Arg("value", phrase("poker.limit_2"))}));
@@ -110,7 +111,7 @@ TEST_F(PokerOptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
     formValues.clear();
     typed = c.typed;
     select(0);
-    keyOnTop(7);
+    keyOnTop(ORV_ACTION_ACTIVATE);
     EXPECT_EQ(formTitles.size(), c.forms);
     if (formTitles.size() >= 2) {
       EXPECT_TRUE(formTitles[1].starts_with(phrase("poker.opt_between", {Arg("max", 10'000'000)})));
@@ -127,7 +128,7 @@ TEST_F(PokerOptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
     formTitles.clear();
     typed = {text};
     select(1);
-    keyOnTop(7);
+    keyOnTop(ORV_ACTION_ACTIVATE);
     if (blind == 25) {
       ASSERT_EQ(formTitles.size(), 2u);
       EXPECT_TRUE(formTitles[1].starts_with(phrase("poker.opt_between", {Arg("max", 1'000'000)})));
@@ -151,10 +152,10 @@ TEST_F(PokerOptionsTest, TypedNumbersAreCheckedAndValidationNeedsTwoBlinds) {
 TEST_F(PokerOptionsTest, DefaultsThenBackLeaveTheCallersOptions) {
   open(nlohmann::json{{"stack", 900}, {"limit", 4}});
   select(7);
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(heard(), phrase("poker.opt_defaults_done"));
   EXPECT_EQ(line(0), phrase("poker.opt_stack", {Arg("value", "5000")}));
-  keyOnTop(9);
+  keyOnTop(ORV_ACTION_BACK);
   EXPECT_FALSE(done);
 }
 
@@ -173,7 +174,7 @@ TEST_F(PokerOptionsTest, LocalTableRecord) {
   // The options line stores what the menu validates.
   ctx.push(record.options(ctx));
   menu().selected = 6;
-  keyOnTop(7);
+  keyOnTop(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(stored()["options"], Settings{}.save());
 }
 

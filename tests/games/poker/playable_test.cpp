@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -22,7 +23,7 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
   ASSERT_TRUE(host.choose(host.phrase("platform.category_casino")));
   ASSERT_TRUE(host.choose(host.phrase("poker.name")));
-  host.press(18);  // one bot
+  host.press(ORV_ACTION_ADD_BOT);  // one bot
   host.tick();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, host.phrase("poker.name"));
@@ -34,14 +35,14 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
       },
       600));
   host.clearCalls();
-  host.press(67);  // check or call
+  host.press(ORV_ACTION_POKER_CHECK_CALL);  // check or call
   EXPECT_TRUE(host.tickUntil(
       [&] {
         return host.saidStarting(host.phrase("poker.you_check")) || host.saidStarting(host.opening("poker.you_call"));
       },
       10));
 
-  host.press(22);  // save the table and leave
+  host.press(ORV_ACTION_SAVE);  // save the table and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("poker.name"); }, 60));
   EXPECT_TRUE(host.saidStarting(host.phrase("poker.local_saved")));
   auto const games = orv::parseJson(orv::test::readFile(host.dataDir() / "games.json"));

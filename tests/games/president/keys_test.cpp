@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "table_fixture.h"
 
@@ -13,10 +14,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Card const kJoker{0, 0};
-
-namespace key {
-constexpr Action Up = 1, Down = 2, Left = 3, Right = 4, First = 5, Last = 6, Lay = 7, Pass = 39;
-}
 
 class Keys : public TableTest {
  protected:
@@ -62,31 +59,31 @@ TEST_F(Keys, TheAnnouncementSelectsTheFirstGroupThatBeatsTheTable) {
 
 TEST_F(Keys, WalkingTheHand) {
   myTurn(Stack{{{{4, 0}, {9, 0}, {9, 1}, {13, 0}}, {{9, 2}}}});
-  EXPECT_EQ(after(key::Down), group(9, 2));
+  EXPECT_EQ(after(ORV_ACTION_DOWN), group(9, 2));
   EXPECT_EQ(table.cursor, 1u);
-  EXPECT_EQ(after(key::Last), group(13, 1));
-  EXPECT_EQ(after(key::Down), lang.get("platform.last") + ", " + group(13, 1));
+  EXPECT_EQ(after(ORV_ACTION_LAST), group(13, 1));
+  EXPECT_EQ(after(ORV_ACTION_DOWN), lang.get("platform.last") + ", " + group(13, 1));
   EXPECT_EQ(table.cursor, 2u);
-  EXPECT_EQ(after(key::First), group(4, 1));
-  EXPECT_EQ(after(key::Up), lang.get("platform.first") + ", " + group(4, 1));
+  EXPECT_EQ(after(ORV_ACTION_FIRST), group(4, 1));
+  EXPECT_EQ(after(ORV_ACTION_UP), lang.get("platform.first") + ", " + group(4, 1));
   EXPECT_EQ(table.cursor, 0u);
 
   // Browsing works for a bot's turn too; a seat without cards hears so.
   table.game.to_act = 1;
-  EXPECT_EQ(after(key::Down), group(9, 2));
+  EXPECT_EQ(after(ORV_ACTION_DOWN), group(9, 2));
   table.game.seats[0].hand.clear();
-  EXPECT_EQ(after(key::Down), lang.get("president.no_cards"));
+  EXPECT_EQ(after(ORV_ACTION_DOWN), lang.get("president.no_cards"));
 }
 
 TEST_F(Keys, ChoosingHowManyToLead) {
   myTurn(Stack{{{{4, 0}, {13, 0}, {13, 1}, {13, 2}, kJoker}, {{9, 0}}}});
-  press(key::Down);
-  EXPECT_EQ(after(key::Right), group(13, 3));
-  EXPECT_EQ(after(key::Left), group(13, 2));
-  EXPECT_EQ(after(key::Left), group(13, 1));
-  EXPECT_EQ(after(key::Left), group(13, 1));
+  press(ORV_ACTION_DOWN);
+  EXPECT_EQ(after(ORV_ACTION_RIGHT), group(13, 3));
+  EXPECT_EQ(after(ORV_ACTION_LEFT), group(13, 2));
+  EXPECT_EQ(after(ORV_ACTION_LEFT), group(13, 1));
+  EXPECT_EQ(after(ORV_ACTION_LEFT), group(13, 1));
   EXPECT_EQ(table.chosen, 1u);
-  press(key::Lay);
+  press(ORV_ACTION_PRESIDENT_LAY);
   EXPECT_EQ(table.game.top, (std::vector<Card>{{13, 0}}));
   EXPECT_EQ(table.cursor, 0u);
   EXPECT_EQ(table.chosen, 0u);
@@ -95,12 +92,12 @@ TEST_F(Keys, ChoosingHowManyToLead) {
   EXPECT_EQ(spoken().front(), phrase("president.you_play", {Arg("cards", group(13, 1))}));
 
   myTurn(Stack{{{{4, 0}, {13, 0}, kJoker}, {{9, 0}}}});
-  press(key::Last);
-  EXPECT_EQ(after(key::Right), phrase("president.count_fixed", {Arg("n", 1)}));
+  press(ORV_ACTION_LAST);
+  EXPECT_EQ(after(ORV_ACTION_RIGHT), phrase("president.count_fixed", {Arg("n", 1)}));
   myTurn(Stack{{{{4, 0}, {13, 0}, {13, 1}, {13, 2}}, {{9, 0}}}, {{5, 0}, {5, 1}}, 1, 0});
-  EXPECT_EQ(after(key::Left), phrase("president.count_fixed", {Arg("n", 2)}));
+  EXPECT_EQ(after(ORV_ACTION_LEFT), phrase("president.count_fixed", {Arg("n", 2)}));
   // Following, the move lays as many as lie on the table.
-  press(key::Lay);
+  press(ORV_ACTION_PRESIDENT_LAY);
   EXPECT_EQ(table.game.seats[0].hand, (std::vector<Card>{{4, 0}, {13, 2}}));
 }
 
@@ -110,9 +107,9 @@ TEST_F(Keys, TheSelectionNamesWhatTheLayKeyLays) {
   table.sayMyTurn(ctx);
   drain();
   EXPECT_EQ(spoken(), Lines{phrase("president.your_turn_beat", {Arg("cards", group(7, 1)), Arg("group", group(8, 1))})});
-  EXPECT_EQ(after(key::Up), group(4, 1));
-  EXPECT_EQ(after(key::Down), group(8, 1));
-  press(key::Lay);
+  EXPECT_EQ(after(ORV_ACTION_UP), group(4, 1));
+  EXPECT_EQ(after(ORV_ACTION_DOWN), group(8, 1));
+  press(ORV_ACTION_PRESIDENT_LAY);
   drain();
   Lines const laid = spoken();
   ASSERT_FALSE(laid.empty());
@@ -120,11 +117,11 @@ TEST_F(Keys, TheSelectionNamesWhatTheLayKeyLays) {
 
   // Leading with two jokers lays one.
   myTurn(Stack{{{{4, 0}, kJoker, kJoker}, {{9, 0}}}});
-  EXPECT_EQ(after(key::Last), group(0, 1));
+  EXPECT_EQ(after(ORV_ACTION_LAST), group(0, 1));
   // Away from the turn the whole group is named.
   table.game.to_act = 1;
-  EXPECT_EQ(after(key::First), group(4, 1));
-  EXPECT_EQ(after(key::Last), group(0, 2));
+  EXPECT_EQ(after(ORV_ACTION_FIRST), group(4, 1));
+  EXPECT_EQ(after(ORV_ACTION_LAST), group(0, 2));
 }
 
 TEST_F(Keys, RefusedMovesAreExplained) {
@@ -136,11 +133,22 @@ TEST_F(Keys, RefusedMovesAreExplained) {
     std::string expected;
   };
   std::vector<Case> const cases{
-      {"too few", {{4, 0}, {13, 0}}, {{5, 0}, {5, 1}}, key::Lay, phrase("president.need_cards", {Arg("n", 2)})},
-      {"too weak", {{4, 0}, {4, 1}, {13, 0}}, {{5, 0}, {5, 1}}, key::Lay,
+      {"too few",
+       {{4, 0}, {13, 0}},
+       {{5, 0}, {5, 1}},
+       ORV_ACTION_PRESIDENT_LAY,
+       phrase("president.need_cards", {Arg("n", 2)})},
+      {"too weak",
+       {{4, 0}, {4, 1}, {13, 0}},
+       {{5, 0}, {5, 1}},
+       ORV_ACTION_PRESIDENT_LAY,
        phrase("president.too_weak", {Arg("cards", group(5, 2))})},
-      {"a joker on the table", {{4, 0}, {2, 1}}, {kJoker}, key::Lay, phrase("president.joker_unbeaten")},
-      {"passing while leading", {{4, 0}}, {}, key::Pass, phrase("president.must_open")},
+      {"a joker on the table",
+       {{4, 0}, {2, 1}},
+       {kJoker},
+       ORV_ACTION_PRESIDENT_LAY,
+       phrase("president.joker_unbeaten")},
+      {"passing while leading", {{4, 0}}, {}, ORV_ACTION_PRESIDENT_PASS, phrase("president.must_open")},
   };
   for (Case const& c : cases) {
     myTurn(Stack{{c.hand, {{9, 0}}}, c.top, c.top.empty() ? -1 : 1, 0});
@@ -151,18 +159,18 @@ TEST_F(Keys, RefusedMovesAreExplained) {
   }
   // Not announced, or another seat's turn: the play keys only answer that.
   myTurn(Stack{{{{4, 0}}, {{9, 0}}}, {}, -1, 1});
-  for (Action a : {key::Lay, key::Pass, key::Left, key::Right})
+  for (Action a : {ORV_ACTION_PRESIDENT_LAY, ORV_ACTION_PRESIDENT_PASS, ORV_ACTION_LEFT, ORV_ACTION_RIGHT})
     EXPECT_EQ(after(a), phrase("president.not_your_turn")) << a;
   table.game.to_act = 0;
   table.prompted = false;
-  EXPECT_EQ(after(key::Lay), phrase("president.not_your_turn"));
+  EXPECT_EQ(after(ORV_ACTION_PRESIDENT_LAY), phrase("president.not_your_turn"));
   EXPECT_TRUE(table.game.top.empty());
 }
 
 TEST_F(Keys, PassingKeepsTheSelection) {
   myTurn(Stack{{{{4, 0}, {13, 0}}, {{9, 0}}, {{10, 0}}}, {{5, 0}}, 1, 0});
-  press(key::Down);
-  press(key::Pass);
+  press(ORV_ACTION_DOWN);
+  press(ORV_ACTION_PRESIDENT_PASS);
   EXPECT_EQ(table.game.to_act, 1);
   EXPECT_EQ(table.cursor, 1u);
   EXPECT_EQ(table.turnName, "");
@@ -171,10 +179,10 @@ TEST_F(Keys, PassingKeepsTheSelection) {
 
 TEST_F(Keys, RepeatsReleasesAndAStoppingTableIgnoreKeys) {
   myTurn(Stack{{{{4, 0}, {13, 0}}, {{9, 0}}}});
-  table.input(ctx, Input{key::Down, true, true});
-  table.input(ctx, Input{key::Down, false, false});
+  table.input(ctx, Input{ORV_ACTION_DOWN, true, true});
+  table.input(ctx, Input{ORV_ACTION_DOWN, false, false});
   table.stopping = true;
-  press(key::Down);
+  press(ORV_ACTION_DOWN);
   EXPECT_EQ(table.cursor, 0u);
   drain();
   EXPECT_TRUE(spoken().empty());
@@ -232,7 +240,7 @@ TEST_F(Keys, TheScoresList) {
   std::vector<long long> const points{3, 5, 3, 0};
   for (std::size_t i = 0; i < 4; ++i) table.game.seats[i].points = points[i];
   table.game.seats[1].title = PresidentTitle;
-  press(73);
+  press(ORV_ACTION_PRESIDENT_SCORES);
   ASSERT_EQ(ctx.screens.size(), 1u);
   auto* list = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(list, nullptr);

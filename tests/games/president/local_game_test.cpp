@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
@@ -51,7 +52,7 @@ TEST_F(LocalRecord, TheOptionsMenuKeepsWhatIsValidated) {
   auto& menu = dynamic_cast<MenuScreen&>(*ctx.screens.back());
   EXPECT_EQ(menu.items[0].label(), phrase("president.opt_trick", {Arg("value", lang.get("president.trick_1"))}));
   menu.selected = 4;
-  ctx.input(Input{7, true, false});
+  ctx.input(Input{ORV_ACTION_ACTIVATE, true, false});
   Storage reread;
   reread.load();
   EXPECT_EQ(reread.game("president")["options"],
@@ -109,7 +110,9 @@ TEST_F(LocalRecord, LeavingWithTheSavedListFullSaysSoAndKeepsTheTableOpen) {
 
   auto quit = [&] {
     ASSERT_TRUE(ctx.screens.back()->quitLocal(ctx));
-    dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+    // A table the full list cannot keep is warned about at once; the
+    // question (that it will be lost) comes the second time.
+    if (ctx.screens.back().get() != table) dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
   };
   quit();
   ASSERT_EQ(ctx.screens.back().get(), table) << "the table stays open";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/orv.h"
 #include "games/president/online.h"
 #include "net/online_client.h"
 #include "support/server/president_dealer.h"
@@ -33,7 +34,7 @@ TEST(PresidentOnlinePlay, ARoundAtTheServersTableFromTheDealToTheEnd) {
         seat.until([&] { return !seat.screenShown() || seat.saidSince(from, open) || seat.saidSince(from, beat); }));
     if (!seat.screenShown()) break;
     from = seat.spokenSoFar();
-    host.press(7);
+    host.press(ORV_ACTION_PRESIDENT_LAY);
     ++turns;
     ASSERT_LT(turns, 60);
   }

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/display.h"
 #include "frame/online_table.h"
 #include "frame/menu_screen.h"
@@ -27,8 +28,6 @@ std::string errorWords(Context&, net::Reply const& r, bool signedIn) {
 std::unique_ptr<MenuScreen> menu(std::string name) {
   return std::make_unique<MenuScreen>([name] { return name; }, std::vector<MenuItem>{{[] { return "line"; }, {}}}, 0);
 }
-
-constexpr Action kBack = 9, kLay = 7, kHand = 38;
 
 // A table screen whose game says goodbye before the player leaves.
 class PolitePresident final : public OnlineTableScreen {
@@ -98,7 +97,7 @@ TEST_F(OnlineScreen, AnErrorReplyIsSpokenAndTheTurnIsOfferedAgain) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.code);
-    press(kLay);
+    press(ORV_ACTION_PRESIDENT_LAY);
     ASSERT_EQ(sent().size(), 1u);
     receive({{"t", "ignored"}, {"name", "Cy"}});  // a reply of another kind is not spoken
     receive({{"t", "account_error"}, {"code", c.code}});
@@ -118,7 +117,7 @@ TEST_F(OnlineScreen, ThePauseItemIsOfferedToTheHostAndToAdministratorsOnly) {
     SCOPED_TRACE(c.host);
     client.table.host = c.host;
     client.admin = c.admin;
-    press(kBack);
+    press(ORV_ACTION_BACK);
     Lines const items = menuLines();
     ASSERT_EQ(items.size(), c.offered ? 3u : 2u);
     EXPECT_EQ(items.front(), phrase("platform.resume"));
@@ -136,13 +135,13 @@ TEST_F(OnlineScreen, ThePauseItemIsOfferedToTheHostAndToAdministratorsOnly) {
 
 TEST_F(OnlineScreen, LeavingSendsTheRequestAtOnceAndTheTableTakesNoMoreKeys) {
   myTurn();
-  press(kBack);
+  press(ORV_ACTION_BACK);
   ctx.screens.back()->choose(ctx, 1);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "leave_table"}}))) << "no goodbye to wait for";
   drain();
   spoken();
-  press(kLay);
-  press(kHand);
+  press(ORV_ACTION_PRESIDENT_LAY);
+  press(ORV_ACTION_PRESIDENT_HAND);
   EXPECT_THAT(sent(), ElementsAre());
   drain();
   EXPECT_THAT(spoken(), ElementsAre());
@@ -161,7 +160,7 @@ TEST_F(OnlineScreen, AGoodbyeGoesBeforeTheLeaveRequestWhichIsSentEvenWhenTheGood
     SCOPED_TRACE(cut ? "cut" : "spoken");
     ctx.push(std::make_unique<PolitePresident>(lobby));
     Screen* const polite = top();
-    press(kBack);
+    press(ORV_ACTION_BACK);
     ctx.screens.back()->choose(ctx, 1);
     EXPECT_THAT(sent(), ElementsAre());
     if (cut) ctx.speech->stop();
@@ -175,10 +174,10 @@ TEST_F(OnlineScreen, AGoodbyeGoesBeforeTheLeaveRequestWhichIsSentEvenWhenTheGood
 }
 
 TEST_F(OnlineScreen, TheBackKeyOpensThePauseMenuOnlyWhenFreshlyPressed) {
-  press(kBack, true, true);
-  press(kBack, false);
+  press(ORV_ACTION_BACK, true, true);
+  press(ORV_ACTION_BACK, false);
   EXPECT_EQ(top(), screen);
-  press(kBack);
+  press(ORV_ACTION_BACK);
   EXPECT_NE(top(), screen);
 }
 
@@ -186,7 +185,7 @@ TEST_F(OnlineScreen, WhatArrivesUnderThePauseMenuWaitsAndComesInOrder) {
   view(openingStack(), 1);
   tick();
   spoken();
-  press(kBack);
+  press(ORV_ACTION_BACK);
   drain();
   spoken();
   receive({{"t", "president_event"}, {"e", {{"t", "pass"}, {"player", "C"}}}});

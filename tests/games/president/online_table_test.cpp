@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "api/orv.h"
 #include "frame/input.h"
 #include "online_fixture.h"
 
@@ -13,8 +14,6 @@ namespace {
 using nlohmann::json;
 using Lines = std::vector<std::string>;
 using ::testing::ElementsAre;
-
-constexpr Action kLay = 7, kSave = 22, kPass = 39;
 
 class OnlineTable : public OnlineTest {
  protected:
@@ -75,8 +74,8 @@ TEST_F(OnlineTable, TheTurnIsAnnouncedOnceSpeechIsIdleAndTheMovesGoToTheServer) 
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), phrase("president.your_turn_open", {Arg("group", online.groupText(ctx, 7, 2))}));
 
-  key(kLay);
-  key(kLay);  // before the server's answer: sent again
+  key(ORV_ACTION_PRESIDENT_LAY);
+  key(ORV_ACTION_PRESIDENT_LAY);  // before the server's answer: sent again
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "president_act"}, {"move", "play"}, {"cards", {{7, 0}, {7, 2}}}}),
                                   json({{"t", "president_act"}, {"move", "play"}, {"cards", {{7, 0}, {7, 2}}}})));
   EXPECT_TRUE(online.sent);
@@ -96,7 +95,7 @@ TEST_F(OnlineTable, TheTurnIsAnnouncedOnceSpeechIsIdleAndTheMovesGoToTheServer) 
   view(beat, 0);
   frame();
   EXPECT_FALSE(online.sent);
-  key(kPass);
+  key(ORV_ACTION_PRESIDENT_PASS);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "president_act"}, {"move", "pass"}})));
 }
 
@@ -169,13 +168,13 @@ TEST_F(OnlineTable, SavedNamesWhoSavedAndTheKeysAskTheServer) {
   frame();
   EXPECT_THAT(spoken(), ElementsAre(phrase("president.saved_by", {Arg("name", "Bo")})));
 
-  key(kSave);
+  key(ORV_ACTION_SAVE);
   online.answer(ctx, true);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "save_game"}}), json({{"t", "president_stop"}})));
   EXPECT_FALSE(online.stopping) << "the server decides";
 
   ctx.online = nullptr;
-  key(kSave);
+  key(ORV_ACTION_SAVE);
   online.answer(ctx, true);
   online.update(ctx, 0.01);
   EXPECT_THAT(sent(), ElementsAre());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "games/president/options_menu.h"
 #include "table_fixture.h"
@@ -58,25 +59,25 @@ TEST_F(Options, LinesShowTheCurrentValues) {
 TEST_F(Options, AListOfChoicesStoresTheOneChosen) {
   open(json::object());
   std::string const trickLine = label(0);
-  key(7);  // the trick line
+  key(ORV_ACTION_ACTIVATE);  // the trick line
   MenuScreen& list = top();
   ASSERT_EQ(list.items.size(), 3u);
   EXPECT_EQ(list.selected, 0u);
   EXPECT_EQ(list.titleFn(), trickLine);
   list.selected = 2;
-  key(7);
+  key(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(top().items.size(), 6u) << "back in the options";
   EXPECT_EQ(said(), label(0)) << "the line is presented with its new value";
   EXPECT_EQ(label(0), line("president.opt_trick", lang.get("president.trick_2")));
 
   top().selected = 3;
-  key(7);
+  key(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(top().items.size(), 9u);
-  key(9);  // back changes nothing
+  key(ORV_ACTION_BACK);  // back changes nothing
   EXPECT_EQ(label(3), line("president.opt_think", lang.get("president.no_limit")));
 
   top().selected = 4;
-  key(7);
+  key(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(result, (json{{"trick", 2}, {"first", 0}, {"revolution", false}, {"think_seconds", 0}}));
   EXPECT_TRUE(ctx.screens.empty());
@@ -86,27 +87,27 @@ TEST_F(Options, StepKeysMoveWithinTheListWithoutWrapping) {
   open(json::object());
   top().selected = 2;  // revolution
   spoken();
-  key(36);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), lang.get("president.yes_option"));
   EXPECT_EQ(label(2), line("president.opt_revolution", lang.get("president.yes_option")));
   auto const& calls = output.calls;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "quiet:" + label(2)), calls.end()) << "the new line, shown quietly";
-  key(36);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), lang.get("president.yes_option")) << "past the end: the current value again";
-  key(36, true);
+  key(ORV_ACTION_STEP_UP, true);
   EXPECT_EQ(said(), "") << "a held key says nothing more";
-  key(37);
-  key(37);
+  key(ORV_ACTION_STEP_DOWN);
+  key(ORV_ACTION_STEP_DOWN);
   EXPECT_EQ(said(), lang.get("president.no_option"));
 
   top().selected = 3;  // thinking time
-  for (int i = 0; i < 8; ++i) key(36);
+  for (int i = 0; i < 8; ++i) key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), phrase("president.seconds_n", {Arg("n", 60)}));
-  key(36);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), phrase("president.seconds_n", {Arg("n", 60)}));
 
   top().selected = 4;  // validate: the step keys do nothing here
-  key(36);
+  key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), "");
 }
 
@@ -114,18 +115,18 @@ TEST_F(Options, AnUnlistedThinkingTimeIsKeptUnlessChanged) {
   open(json{{"think_seconds", 12}});
   EXPECT_EQ(label(3), line("president.opt_think", lang.get("president.no_limit")));
   top().selected = 4;
-  key(7);
+  key(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(result["think_seconds"], 12);
 }
 
 TEST_F(Options, DefaultsThenBackLeaveTheCallerUntouched) {
   open(json{{"trick", 1}, {"revolution", true}});
   top().selected = 5;
-  key(7);
+  key(ORV_ACTION_ACTIVATE);
   EXPECT_EQ(said(), lang.get("president.opt_defaults_done"));
   EXPECT_EQ(top().selected, 5u);
   EXPECT_EQ(label(0), line("president.opt_trick", lang.get("president.trick_0")));
-  key(9);
+  key(ORV_ACTION_BACK);
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(ctx.screens.empty());
 }

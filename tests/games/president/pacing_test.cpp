@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
@@ -165,7 +166,7 @@ TEST_F(Pacing, TheTurnTimerHoldsUnderTheStopQuestion) {
   table.update(ctx, 4);
   ctx.deadline.update(ctx, 4);
   ASSERT_TRUE(table.clockRunning);
-  press(77);
+  press(ORV_ACTION_PRESIDENT_STOP);
   ASSERT_TRUE(table.asking);
   EXPECT_FALSE(ctx.deadline.running) << "no warning of a time that is not running";
   auto* question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
@@ -183,7 +184,7 @@ TEST_F(Pacing, TheTurnTimerHoldsUnderTheStopQuestion) {
 TEST_F(Pacing, TheSaveCommandKeepsTheTableAndEndsTheGame) {
   seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
   table.characters[2].boldness = 0.8;
-  press(22);
+  press(ORV_ACTION_SAVE);
   EXPECT_TRUE(table.stopping);
   drain();
   EXPECT_TRUE(table.over);
@@ -204,7 +205,7 @@ TEST_F(Pacing, AFullStoreRefusesTheSaveAndTheGameGoesOn) {
   seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
   auto& list = localSavedList(ctx, "president");
   for (int i = 1; i <= 50; ++i) list.push_back({{"id", i}});
-  press(22);
+  press(ORV_ACTION_SAVE);
   EXPECT_FALSE(table.stopping);
   drain();
   EXPECT_EQ(spoken(), Lines{phrase("president.local_too_many", {Arg("n", 50)})});
@@ -234,7 +235,7 @@ TEST_F(Pacing, StoppingForgetsTheSavedTable) {
   table.saveTable(ctx, false);
   ASSERT_EQ(table.slot, 1);
   ctx.screens.push_back(std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0));  // the game below
-  press(77);
+  press(ORV_ACTION_PRESIDENT_STOP);
   ASSERT_EQ(ctx.screens.size(), 2u);
   auto* question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(question, nullptr);
@@ -244,14 +245,14 @@ TEST_F(Pacing, StoppingForgetsTheSavedTable) {
   table.pause(ctx);
   EXPECT_FALSE(table.paused) << "the question does not pause the game";
 
-  question->input(ctx, Input{9, true, false});  // back: no
+  question->input(ctx, Input{ORV_ACTION_BACK, true, false});  // back: no
   EXPECT_FALSE(table.asking);
   EXPECT_FALSE(table.stopping);
 
-  press(77);
+  press(ORV_ACTION_PRESIDENT_STOP);
   question = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   question->selected = 0;
-  question->input(ctx, Input{7, true, false});  // yes
+  question->input(ctx, Input{ORV_ACTION_ACTIVATE, true, false});  // yes
   EXPECT_TRUE(table.stopping);
   drain();
   EXPECT_TRUE(table.over);
@@ -308,7 +309,7 @@ TEST_F(Pacing, CoveringTheTableStopsTheThinkingTimeAndUncoveringAnnouncesAgain) 
   spoken();
   ASSERT_TRUE(playUntil([&] { return table.prompted; }, 10));
   drain();
-  EXPECT_EQ(table.clock, 10) << "the full time again";
+  EXPECT_EQ(table.clock, 6) << "what the pause left of the time";
   EXPECT_EQ(spoken().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "api/orv.h"
 #include "base/json.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -22,7 +23,7 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
   ASSERT_TRUE(host.choose(host.phrase("platform.category_cards")));
   ASSERT_TRUE(host.choose(host.phrase("president.name")));
-  for (int i = 0; i < 3; ++i) host.press(18);  // three bots
+  for (int i = 0; i < 3; ++i) host.press(ORV_ACTION_ADD_BOT);  // three bots
   host.tick();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
   EXPECT_EQ(host.display().title, host.phrase("president.name"));
@@ -33,16 +34,16 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   std::string const beat = host.opening("president.your_turn_beat");
   ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(open) || host.saidStarting(beat); }, 600));
   host.clearCalls();
-  host.press(7);
+  host.press(ORV_ACTION_PRESIDENT_LAY);
   host.tick();
   if (!host.saidStarting(host.opening("president.you_play"))) {
-    host.press(39);
+    host.press(ORV_ACTION_PRESIDENT_PASS);
     host.tick();
   }
   EXPECT_TRUE(host.saidStarting(host.opening("president.you_play")) ||
               host.saidStarting(host.phrase("president.you_pass")));
 
-  host.press(22);  // save the table and leave
+  host.press(ORV_ACTION_SAVE);  // save the table and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("president.name"); }, 30));
   EXPECT_TRUE(host.saidStarting(host.phrase("president.local_saved")));
   auto const games = orv::parseJson(orv::test::readFile(host.dataDir() / "games.json"));

@@ -70,6 +70,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
   int const number;
   bool open = false;   // the WebSocket handshake is done and the socket not ended
   bool ended = false;  // the socket failed or closed
+  int clientClose = 0;  // the close code the client sent, 0 before its close frame
   std::string account;  // the signed-in name, "" for none
   int table = 0;
 };
@@ -446,11 +447,14 @@ class ConnectionOf final : public Connection {
       pendingClose_ = std::make_pair(code, std::move(reason));
       return;
     }
-    auto self = shared_from_this();
+    auto self = std::static_pointer_cast<ConnectionOf>(shared_from_this());
     websocket::close_reason r;
     r.code = static_cast<std::uint16_t>(code);
     r.reason = reason;
-    ws_.async_close(r, [self](beast::error_code) {});
+    ws_.async_close(r, [self](beast::error_code) {
+      std::lock_guard lock(self->server_.mutex);
+      self->noteClientClose();
+    });
   }
 
   void drop() override {
@@ -501,8 +505,14 @@ class ConnectionOf final : public Connection {
     });
   }
 
+  // Under the server's lock.
+  void noteClientClose() {
+    if (clientClose == 0 && ws_.reason().code != websocket::close_code::none) clientClose = ws_.reason().code;
+  }
+
   void over() {
     std::lock_guard lock(server_.mutex);
+    noteClientClose();
     if (ended) return;
     ended = true;
     open = false;
@@ -1092,6 +1102,12 @@ void GameServer::drop(int connection) {
 int GameServer::connectionCount() const {
   std::lock_guard lock(state_->mutex);
   return state_->nextConnection - 1;
+}
+
+int GameServer::clientCloseCode(int connection) const {
+  std::lock_guard lock(state_->mutex);
+  auto const it = state_->connections.find(connection);
+  return it == state_->connections.end() ? 0 : it->second->clientClose;
 }
 
 int GameServer::openConnections() const {

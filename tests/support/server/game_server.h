@@ -109,6 +109,9 @@ class GameServer {
   int connectionCount() const;
   // Connections whose socket is still open.
   int openConnections() const;
+  // The close code a connection's client sent in its close frame; 0 while
+  // it sent none (still open, or dropped without one).
+  int clientCloseCode(int connection) const;
   std::vector<TranscriptEntry> transcript() const;
   // The client's messages of one type so far, parsed.
   std::vector<nlohmann::json> received(std::string const& type) const;

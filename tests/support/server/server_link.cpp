@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/online_client.h"
 #include "net_host.h"
 
 namespace orv::test {
+
+double PacedClock::step() {
+  auto const now = std::chrono::steady_clock::now();
+  double const passed = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  return std::clamp(passed, 0.0, maxStep_);
+}
 
 ServerLink::ServerLink(TestHost& host, GameServer& server)
     : host_(host),

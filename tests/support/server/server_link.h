@@ -3,6 +3,7 @@
 // WebSocket: the core's fixed game-server address is checked, then replaced
 // by the server's, through the same network host the terminal uses.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,21 @@ class NetHost;
 }
 
 namespace orv::test {
+
+// Core time for the online end-to-end tests: each step gives the core the
+// real time that passed since the previous one, at most `maxStep`, never
+// more. The client's time-outs (a silent server, a move left unanswered)
+// then run out no sooner than they would for a player, however loaded the
+// machine, while a fast machine still plays at full speed.
+class PacedClock {
+ public:
+  explicit PacedClock(double maxStep = 0.05) : maxStep_(maxStep) {}
+  double step();
+
+ private:
+  double maxStep_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 class ServerLink {
  public:

@@ -1,0 +1,120 @@
+#include "frame/turn_table.h"
+
+#include <chrono>
+#include <utility>
+
+#include "base/json.h"
+#include "base/log.h"
+#include "base/storage.h"
+#include "frame/context.h"
+#include "frame/saved_games.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+
+namespace orv {
+
+TurnTable::TurnTable(std::string id) : tableId(std::move(id)) {}
+
+TurnTable::~TurnTable() = default;
+
+bool TurnTable::keepsProgress(Context& ctx) {
+  if (!unsaved()) return true;
+  if (savedSlot() != 0 && findSaved(ctx, tableId, savedSlot())) return true;
+  return !savedListFull(ctx, tableId);
+}
+
+void TurnTable::later(Context& ctx, std::function<void()> fn) {
+  std::weak_ptr<int> const table = alive;
+  ctx.speech->then([table, fn = std::move(fn)] {
+    if (!table.expired()) fn();
+  });
+}
+
+std::optional<nlohmann::json> TurnTable::takeOpenTable(Context& ctx) {
+  nlohmann::json& stored = ctx.storage->game(tableId);
+  auto const* open = jsonMember(stored, "open");
+  if (!open) return std::nullopt;
+  nlohmann::json copy = *open;
+  stored.erase("open");
+  return copy;
+}
+
+bool TurnTable::saveRecord(Context& ctx, long long& slot, nlohmann::json table, bool announce) {
+  nlohmann::json* record = localSaveSlot(ctx, tableId, slot);
+  if (!record) {
+    if (announce) saySavedListFull(ctx, tableId);
+    return false;
+  }
+  (*record)["when"] =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  (*record)["table"] = std::move(table);
+  ctx.storage->game(tableId)["lastSlot"] = slot;
+  ctx.storage->save();
+  return true;
+}
+
+void TurnTable::forgetRecord(Context& ctx, long long& slot) {
+  ctx.storage->game(tableId).erase("lastSlot");
+  if (slot != 0) {
+    localForget(ctx, tableId, slot);
+  } else {
+    ctx.storage->save();
+  }
+  slot = 0;
+}
+
+bool TurnTable::drainGameMessages(Context& ctx, std::function<bool()> const& going,
+                                  std::function<void(nlohmann::json const&)> const& receive) {
+  net::OnlineClient* const client = ctx.online;
+  if (!client || client->status != net::Status::Connected) return false;
+  net::GameEvent event;
+  while (going() && client->nextGameEvent(event)) {
+    nlohmann::json const message = parseJson(event.raw);
+    if (message.is_object()) {
+      receive(message);
+    } else {
+      log::write(tableId + ": a game message that is not an object is dropped");
+    }
+  }
+  return true;
+}
+
+void TurnTable::tellResult(Context& ctx, std::function<void()> const& narrate) {
+  Speech& speech = *ctx.speech;
+  std::size_t const before = speech.queued().size();
+  narrate();
+  cutResult.clear();
+  auto const& queued = speech.queued();
+  for (std::size_t i = before; i < queued.size(); ++i)
+    if (queued[i].kind == Speech::Item::Kind::Text) cutResult.push_back(queued[i].text);
+  // Reached only when every line of the result has been heard: a pause's
+  // stop drops it with them.
+  if (!cutResult.empty()) later(ctx, [this] { cutResult.clear(); });
+}
+
+void TurnTable::sayCutResult(Context& ctx) {
+  if (cutResult.empty()) return;
+  for (auto const& line : cutResult) ctx.speech->say(line);
+  // Cut again by another pause, it is said again after that one.
+  later(ctx, [this] { cutResult.clear(); });
+}
+
+void TurnClock::holdClock(Context& ctx) {
+  if (clock <= 0) return;
+  clockRunning = false;
+  clockHeld = true;
+  ctx.deadline.stop();
+}
+
+void TurnClock::giveClock(int think) {
+  if (!clockHeld) clock = think;
+  clockHeld = false;
+}
+
+void TurnClock::dropClock(Context& ctx) {
+  clock = 0;
+  clockRunning = clockHeld = false;
+  ctx.deadline.stop();
+}
+
+}  // namespace orv

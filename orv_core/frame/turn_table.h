@@ -1,0 +1,109 @@
+#pragma once
+// What every turn-based table (poker, President, hangman, blackjack) does the
+// same way, written once so that a fault mended here is mended in each game:
+// the life token behind the calls it defers to the speech queue, writing and
+// forgetting its saved record under the one limit of saved tables, and what
+// it says again after a pause cut a result. The game keeps its engine, its
+// narration, its keys and its options. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/after_speech.h"
+#include "frame/game.h"
+
+namespace orv {
+
+struct Context;
+
+class TurnTable : public IGame {
+ public:
+  // `id`: the game's id, the key of its storage object and the start of its
+  // phrase keys.
+  explicit TurnTable(std::string id);
+  ~TurnTable() override;
+
+  // Leaving now keeps the table: it has nothing left to save, its saved
+  // record is there, or the list of saved tables has room for it.
+  bool keepsProgress(Context& ctx) override;
+
+ protected:
+  // Queues fn on the speech queue; it does not run once the table is gone
+  // (a screen may leave while its words are still queued).
+  void later(Context& ctx, std::function<void()> fn);
+  // The token whose expiry tells deferred answers (dialogs, forms) that the
+  // table is gone.
+  std::weak_ptr<int> lifeToken() const { return alive; }
+
+  // The saved table a starting local game continues ({"slot", "table"},
+  // handed over by the local table as the storage's "open"), taken out; none
+  // for a new game.
+  std::optional<nlohmann::json> takeOpenTable(Context& ctx);
+  // Writes `table` into the saved record `slot` (a new record when 0, whose
+  // id `slot` then takes), marks it the last one saved and saves the
+  // storage. False when the list of saved tables is full and nothing was
+  // written; `announce` (the player's save command) then says so and how to
+  // make room.
+  bool saveRecord(Context& ctx, long long& slot, nlohmann::json table, bool announce);
+  // Forgets the saved record `slot` (if any) and the last-saved mark, so that
+  // the write that forgets it keeps no slot that is gone; `slot` becomes 0.
+  void forgetRecord(Context& ctx, long long& slot);
+  // Whether the table would have to be written now: a local game still going.
+  virtual bool unsaved() const = 0;
+  // The table's saved record; 0 while it has none.
+  virtual long long savedSlot() const = 0;
+
+  // Online: hands the client's queued game messages, oldest first, to
+  // `receive` while `going` holds; one that is not a JSON object is logged
+  // and dropped. False when there is no connected client (the table is then
+  // over).
+  bool drainGameMessages(Context& ctx, std::function<bool()> const& going,
+                         std::function<void(nlohmann::json const&)> const& receive);
+
+  // A result (a hand's showdown, a round's or a word's end) that a pause cut
+  // is said again, once, when the table is uncovered. `narrate` queues the
+  // result's speech; what it queued is kept until it has all been heard.
+  void tellResult(Context& ctx, std::function<void()> const& narrate);
+  // After a pause: queues the result the pause cut, if any; it is forgotten
+  // once it has been heard to the end.
+  void sayCutResult(Context& ctx);
+  // The table moved on: a result not heard by now is not said again.
+  void closeResult() { cutResult.clear(); }
+
+  std::string const tableId;
+
+ private:
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  // The texts of the last result until the speech queue has passed them.
+  std::vector<std::string> cutResult;
+};
+
+// The player's thinking time at a local table, as the tables that run one
+// share it. A pause keeps what was left of the time: the turn is announced
+// again after the pause and the clock goes on from where it stopped, so that
+// covering the table neither costs the player time nor buys more of it
+// (poker, President and blackjack alike).
+struct TurnClock {
+  // Seconds of thinking time left on the player's turn.
+  double clock = 0;
+  bool clockRunning = false;
+  // Starts the thinking time once the turn's announcement is over or cut.
+  AfterSpeech clockStart;
+  // A pause interrupted the countdown; `clock` keeps what was left.
+  bool clockHeld = false;
+
+  // A pause: the countdown and the shared turn timer stop, the time left is
+  // kept for the next announcement.
+  void holdClock(Context& ctx);
+  // The turn is announced: the full `think` seconds, or what a pause left.
+  void giveClock(int think);
+  // The turn is over (a move, the time ran out, the game stopped).
+  void dropClock(Context& ctx);
+};
+
+}  // namespace orv
