@@ -11,8 +11,8 @@
 #include "frame/local_table.h"
 #include "frame/saved_games.h"
 #include "games/blackjack/options.h"
-#include "games/cards/dealer_voice.h"
 #include "games/blackjack/table.h"
+#include "games/cards/dealer_voice.h"
 
 namespace orv {
 

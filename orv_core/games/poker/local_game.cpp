@@ -5,8 +5,8 @@
 
 #include "base/json.h"
 #include "frame/local_table.h"
-#include "games/cards/dealer_voice.h"
 #include "frame/saved_games.h"
+#include "games/cards/dealer_voice.h"
 #include "games/poker/hand_lookup.h"
 #include "games/poker/options_menu.h"
 #include "games/poker/table.h"
