@@ -339,11 +339,11 @@ TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
 TEST_F(Table, ASplitHandOfTwoCardsIsRefusedSurrenderForTheSplit) {
   auto game = open({c(8), c(6), c(8), c(10), c(3), c(2)});
   deal(*game);
-  press(*game, kSplit);
+  press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
   ASSERT_EQ(game->hands[0].cards.size(), 2u);
   clearSpoken();
-  press(*game, kSurrender);
+  press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.surrender_split")});
   EXPECT_FALSE(game->hands[0].surrendered);
 }
