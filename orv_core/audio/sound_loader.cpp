@@ -37,7 +37,8 @@ void SoundLoader::request(FolderRequest request) {
     asked_.push_back(key);
     // A folder that is not there is finished at once, with no thread.
     std::error_code error;
-    if (!std::filesystem::is_directory(request.folder, error)) {
+    auto const kind = std::filesystem::status(request.folder, error).type();
+    if (kind != std::filesystem::file_type::directory && kind != std::filesystem::file_type::regular) {
       finished_.push_back(std::move(key));
       return;
     }
@@ -86,9 +87,15 @@ void SoundLoader::run() {
 void SoundLoader::make(FolderRequest const& request) {
   std::vector<std::filesystem::path> files;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(request.folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (preloadable(*it, request.maxBytes)) files.push_back(it->path());
+  if (std::filesystem::is_regular_file(request.folder, error)) {
+    // A request of one file makes that file alone.
+    std::filesystem::directory_entry const entry(request.folder, error);
+    if (!error && preloadable(entry, request.maxBytes)) files.push_back(request.folder);
+  } else {
+    for (std::filesystem::directory_iterator it(request.folder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (preloadable(*it, request.maxBytes)) files.push_back(it->path());
+    }
   }
   for (auto const& path : files) {
     {

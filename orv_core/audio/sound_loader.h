@@ -25,7 +25,8 @@
 namespace orv::audio {
 
 // What to make ready of a folder: every sound file in it (not below it)
-// that preloading takes, at the engine's rate.
+// that preloading takes, at the engine's rate. A `folder` that names one
+// file makes that file alone.
 struct FolderRequest {
   std::filesystem::path folder;
   unsigned long maxBytes = 0;

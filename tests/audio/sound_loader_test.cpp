@@ -76,6 +76,20 @@ TEST(SoundLoader, AFolderIsMadeOnceInTheFormsAskedFor) {
   EXPECT_EQ(names, (std::set<std::string>{"shot.wav", "crowd.ogg", "cheer.flac"}));
   EXPECT_TRUE(loader.take().empty());
 
+  // A request of one file makes that file alone, even in a folder made
+  // before; a file that is too large finishes with nothing.
+  audio::SoundLoader single(48000);
+  single.request({.folder = f.folder / "cheer.flac", .maxBytes = 200000, .mono = true});
+  single.request({.folder = f.folder / "huge.wav", .maxBytes = 200000});
+  single.wait();
+  EXPECT_TRUE(single.finished(f.folder / "cheer.flac"));
+  EXPECT_TRUE(single.finished(f.folder / "huge.wav"));
+  EXPECT_FALSE(single.finished(f.folder));
+  auto const one = single.take();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(one[0].key).filename(), "cheer.flac");
+  EXPECT_NE(one[0].mono, nullptr);
+
   // A folder that is not there finishes at once, with nothing.
   loader.request({.folder = f.dir / "nowhere", .maxBytes = 1000});
   EXPECT_TRUE(loader.finished(f.dir / "nowhere"));

@@ -12,6 +12,7 @@
 #include "frame/saved_games.h"
 #include "games/blackjack/options.h"
 #include "games/blackjack/table.h"
+#include "games/cards/dealer_voice.h"
 
 namespace orv {
 
@@ -48,7 +49,14 @@ LocalGame blackjackLocalGame() {
     return makeBlackjackOptions(ctx, localOptions(ctx, kId), 0, keepLocalOptions(kId));
   };
   game.open = openLocalGame(kId);
-  game.ready = folderSoundsReady("Blackjack");
+  // The table's sounds and the dealer's first remarks (the greeting, the
+  // call for bets, the shuffle) are decoded ahead of the first frames.
+  game.ready = [sounds = folderSoundsReady("Blackjack")](Context& ctx) {
+    bool const takes = cards::DealerVoice::takesReady(
+        ctx, {"place_your_bets", "please_place_your_bets", "action", "shuffle_up", "shuffle"},
+        {"alone", "bets", "shuffle"});
+    return sounds(ctx) && takes;
+  };
   game.progress = progress;
   game.players = players;
   return game;

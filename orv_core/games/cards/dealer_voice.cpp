@@ -131,4 +131,29 @@ void DealerVoice::welcome(Context& ctx, Arrival arrival) {
 
 bool DealerVoice::goodbye(Context& ctx) { return line(ctx, "goodbye", 1); }
 
+bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
+  if (!ctx.audio) return true;
+  DealerVoice const voice;
+  Takes list;
+  for (auto key : keys) voice.takes(ctx, key, list);
+  for (auto key : lineKeys) voice.lines(ctx, key, list, {});
+  // The greeting of welcome(): the part of day's and the plain lines.
+  std::time_t const now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  for (std::string const word : {"first", "back"}) {
+    voice.lines(ctx, word + "_" + partOfDay(local.tm_hour), list, {});
+    voice.lines(ctx, word, list, {});
+  }
+  for (char const* key : {"resume", "midhand"}) voice.lines(ctx, key, list, {});
+  voice.takes(ctx, "new_game", list);
+  bool ready = true;
+  for (auto const& take : list) {
+    // The dealer's takes play placed, from the loop of one channel.
+    ctx.audio->prepareFolder({.folder = take, .maxBytes = 3145728, .mono = true});
+    ready = ctx.audio->prepared(take) && ready;
+  }
+  return ready;
+}
+
 }  // namespace orv::cards

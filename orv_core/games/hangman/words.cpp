@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 namespace orv::hangman {
 
@@ -16,15 +17,29 @@ bool Words::load(std::filesystem::path const& dir, std::string const& lang) {
   for (auto& level : levels) level.clear();
   std::ifstream in(dir / (lang + ".txt"), std::ios::binary);
   if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Read in one piece and split here: a table's start reads the list inside
+  // a frame, and line by line through the stream cost several times more.
+  std::error_code error;
+  auto const size = std::filesystem::file_size(dir / (lang + ".txt"), error);
+  if (error) return false;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::string_view const all(text);
+  std::string number;
+  for (std::size_t begin = 0; begin < all.size();) {
+    std::size_t end = all.find('\n', begin);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto const tab = line.find('\t');
     // An empty word could never be guessed and would read as "no word left".
-    if (tab == std::string::npos || tab == 0) continue;
-    long const level = std::strtol(line.c_str() + tab + 1, nullptr, 10);
+    if (tab == std::string_view::npos || tab == 0) continue;
+    number.assign(line.substr(tab + 1));
+    long const level = std::strtol(number.c_str(), nullptr, 10);
     if (level < 1 || level > 5) continue;
-    levels[static_cast<std::size_t>(level - 1)].push_back(line.substr(0, tab));
+    levels[static_cast<std::size_t>(level - 1)].emplace_back(line.substr(0, tab));
   }
   return std::any_of(levels.begin(), levels.end(), [](auto const& l) { return !l.empty(); });
 }

@@ -3,6 +3,7 @@
 #include "games/poker/hand_lookup.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "games/poker/evaluator.h"
@@ -184,5 +185,32 @@ std::uint32_t flushValue(Lookup const& t, Card const* cards, int count, std::uin
 }
 
 }  // namespace detail
+
+namespace {
+
+// The thread that makes the tables ahead; it is joined when the program
+// ends, so that the tables are never left half made.
+struct Ahead {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  ~Ahead() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+}  // namespace
+
+bool evaluationReadyAhead() {
+  if (detail::lookupTables.load(std::memory_order_acquire) != nullptr) return true;
+  static Ahead ahead;
+  if (!ahead.thread.joinable()) {
+    ahead.thread = std::thread([] {
+      detail::makeLookup();
+      ahead.done.store(true, std::memory_order_release);
+    });
+  }
+  // Done also when the tables could not serve: the plain count needs none.
+  return ahead.done.load(std::memory_order_acquire);
+}
 
 }  // namespace orv::poker

@@ -108,3 +108,12 @@ inline std::uint32_t fastValue(Card const* cards, std::size_t count) {
 }
 
 }  // namespace orv::poker::detail
+
+namespace orv::poker {
+
+// Starts making the evaluation's tables on a thread of their own (once) and
+// tells whether they are made, so that a table can open only when its first
+// evaluation no longer builds them inside a frame. Main thread.
+bool evaluationReadyAhead();
+
+}  // namespace orv::poker

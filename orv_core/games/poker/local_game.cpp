@@ -6,6 +6,8 @@
 #include "base/json.h"
 #include "frame/local_table.h"
 #include "frame/saved_games.h"
+#include "games/cards/dealer_voice.h"
+#include "games/poker/hand_lookup.h"
 #include "games/poker/options_menu.h"
 #include "games/poker/table.h"
 
@@ -31,7 +33,17 @@ LocalGame pokerLocalGame() {
   game.botsAllowed = true;
   game.options = [](Context& ctx) { return makePokerOptions(ctx, localOptions(ctx, kId), keepLocalOptions(kId)); };
   game.open = openLocalGame(kId);
-  game.ready = folderSoundsReady("Poker");
+  // The table opens with its sounds and the dealer's first remarks decoded
+  // and the evaluation's tables made, all ahead, so that the first hand's
+  // frames build nothing.
+  game.ready = [sounds = folderSoundsReady("Poker")](Context& ctx) {
+    bool const tables = poker::evaluationReadyAhead();
+    bool const takes = cards::DealerVoice::takesReady(
+        ctx, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions", "poker_small_blind",
+              "poker_big_blind"},
+        {});
+    return sounds(ctx) && tables && takes;
+  };
   game.progress = [](nlohmann::json const& record) -> long long {
     auto const* saved = savedGame(record);
     return std::max(1LL, saved ? jsonInteger<long long>(*saved, "hand", 1) : 1LL);
