@@ -2,7 +2,9 @@
 #include "api/orv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace orv::test {
 namespace {
@@ -43,6 +45,15 @@ bool TestHost::tickUntil(std::function<bool()> const& done, double limit, double
   for (double t = 0; t <= limit; t += step) {
     if (done()) return true;
     orv_update(handle_, step);
+  }
+  return done();
+}
+
+bool TestHost::tickThroughLoading(std::function<bool()> const& done) {
+  auto const until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
+    if (tickUntil(done, 0.5, 0.01)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return done();
 }

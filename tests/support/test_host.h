@@ -87,6 +87,10 @@ class TestHost {
   // Ticks until `done` holds or `limit` seconds of core time passed; true
   // when it held.
   bool tickUntil(std::function<bool()> const& done, double limit = 30, double step = 0.05);
+  // Ticks until `done` holds, also through a table's "Loading…", whose work
+  // (decoding sounds, building lookup tables) takes real time however fast
+  // the core's time runs here.
+  bool tickThroughLoading(std::function<bool()> const& done);
   void press(int action);  // press and release
   void down(int action, bool repeat = false);
   void up(int action);

@@ -26,7 +26,7 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   host.press(ORV_ACTION_ADD_BOT);  // one bot
   host.tick();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
-  EXPECT_EQ(host.display().title, host.phrase("poker.name"));
+  EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("poker.name"); }));
 
   ASSERT_TRUE(host.tickUntil(
       [&] {
@@ -53,7 +53,7 @@ TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
 
   host.clearCalls();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_resume")));
-  EXPECT_EQ(host.display().title, host.phrase("poker.name"));
+  EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("poker.name"); }));
   ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(host.opening("poker.resumed")); }));
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
 }

@@ -26,7 +26,7 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   for (int i = 0; i < 3; ++i) host.press(ORV_ACTION_ADD_BOT);  // three bots
   host.tick();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
-  EXPECT_EQ(host.display().title, host.phrase("president.name"));
+  EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("president.name"); }));
 
   // Wait for the player's turn, then lay the selected group, or pass when it
   // does not beat the table.
@@ -54,7 +54,7 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
 
   host.clearCalls();
   ASSERT_TRUE(host.choose(host.phrase("platform.table_resume")));
-  EXPECT_EQ(host.display().title, host.phrase("president.name"));
+  EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("president.name"); }));
   ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(host.opening("president.resumed")); }));
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
 }
