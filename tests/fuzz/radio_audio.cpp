@@ -22,32 +22,12 @@
 
 #include "aac_decoder.h"
 #include "fuzz_support.h"
+#include "piece_download.h"
 #include "streams/icy_reader.h"
 #include "streams/mp3_decoder.h"
 #include "streams/stereo_converter.h"
 
 namespace {
-
-// The body handed out in pieces of the sizes the seed chooses.
-class Download : public orv::StreamDownload {
- public:
-  Download(std::string_view body, std::uint8_t seed) : body_(body), seed_(seed) {}
-  bool open(std::string const&, Response&) override { return true; }
-  std::size_t read(void* buffer, std::size_t max) override {
-    if (at_ == body_.size() || max == 0) return 0;
-    seed_ = static_cast<std::uint8_t>(seed_ * 33 + 7);
-    std::size_t const n = std::min({max, body_.size() - at_, std::size_t{1} + seed_ * std::size_t{37}});
-    std::copy_n(body_.data() + at_, n, static_cast<char*>(buffer));
-    at_ += n;
-    return n;
-  }
-  void cancel() override {}
-
- private:
-  std::string_view body_;
-  std::size_t at_ = 0;
-  std::uint8_t seed_;
-};
 
 // The host's AAC decoder behind the core's decoder interface, handing each
 // decoded piece over as the core's AAC bridge collects it.
@@ -118,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   }
   ORV_FUZZ_CHECK(decoder != nullptr);
 
-  Download download(rest, seed);
+  orv::fuzz::PieceDownload download(rest, seed, [](std::uint8_t turn) { return std::size_t{1} + turn * std::size_t{37}; });
   orv::IcyReader reader(download, metaint, [](std::string const&) {});
   std::vector<char> input(4096);
   std::vector<float> samples;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "piece_download.h"
 #include "streams/icy_reader.h"
 #include "streams/stream_helpers.h"
 
@@ -55,27 +56,6 @@ void playlist(std::string_view input) {
   ORV_FUZZ_CHECK(stream::toUtf8(name) == name);
 }
 
-// The body handed out in pieces of the sizes the input chooses.
-class Download : public orv::StreamDownload {
- public:
-  Download(std::string_view body, std::uint8_t seed) : body_(body), seed_(seed) {}
-  bool open(std::string const&, Response&) override { return true; }
-  std::size_t read(void* buffer, std::size_t max) override {
-    if (at_ == body_.size() || max == 0) return 0;
-    seed_ = static_cast<std::uint8_t>(seed_ * 33 + 7);
-    std::size_t const n = std::min({max, body_.size() - at_, std::size_t{1} + seed_ % 97});
-    std::copy_n(body_.data() + at_, n, static_cast<char*>(buffer));
-    at_ += n;
-    return n;
-  }
-  void cancel() override {}
-
- private:
-  std::string_view body_;
-  std::size_t at_ = 0;
-  std::uint8_t seed_;
-};
-
 void icyStream(std::string_view input) {
   if (input.size() < 3) return;
   auto const metaint = static_cast<std::int64_t>((static_cast<std::uint8_t>(input[0]) << 8 |
@@ -102,7 +82,7 @@ void icyStream(std::string_view input) {
     }
   }
 
-  Download download(body, seed);
+  orv::fuzz::PieceDownload download(body, seed, [](std::uint8_t turn) { return std::size_t{1} + turn % 97; });
   std::vector<std::string> titles;
   orv::IcyReader reader(download, metaint, [&titles](std::string const& title) { titles.push_back(title); });
   std::string got;
