@@ -1,14 +1,11 @@
 // The public header names the action numbers for the hosts in C; the core
 // below this layer must not include it and keeps its own list in
-// frame/input.h and each game's action_names.h. This file holds no code:
+// frame/input.h and games/action_names.h. This file holds no code:
 // it only fails the build when the two lists disagree.
 
 #include "api/orv.h"
 #include "frame/input.h"
-#include "games/blackjack/action_names.h"
-#include "games/hangman/action_names.h"
-#include "games/poker/action_names.h"
-#include "games/president/action_names.h"
+#include "games/action_names.h"
 
 namespace orv {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
-#include "games/blackjack/action_names.h"
+#include "games/action_names.h"
 #include "games/blackjack/table.h"
 #include "speech/speech.h"
 

@@ -9,7 +9,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "frame/context.h"
-#include "games/blackjack/action_names.h"
+#include "games/action_names.h"
 #include "games/blackjack/table.h"
 #include "speech/speech.h"
 

@@ -17,7 +17,7 @@
 #include "frame/form_field.h"
 #include "frame/input.h"
 #include "frame/saved_games.h"
-#include "games/hangman/action_names.h"
+#include "games/action_names.h"
 #include "games/hangman/letters.h"
 #include "games/hangman/table.h"
 #include "net/online_client.h"

@@ -11,7 +11,7 @@
 #include "frame/form_field.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
-#include "games/poker/action_names.h"
+#include "games/action_names.h"
 #include "games/poker/table.h"
 #include "speech/speech.h"
 

@@ -9,7 +9,7 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
-#include "games/president/action_names.h"
+#include "games/action_names.h"
 #include "games/president/table.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
