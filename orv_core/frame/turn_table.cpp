@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/json.h"
+#include "base/lang.h"
 #include "base/log.h"
 #include "base/storage.h"
 #include "frame/context.h"
@@ -13,7 +14,7 @@
 
 namespace orv {
 
-TurnTable::TurnTable(std::string id) : tableId(std::move(id)) {}
+TurnTable::TurnTable(std::string id, bool online) : online(online), tableId(std::move(id)) {}
 
 TurnTable::~TurnTable() = default;
 
@@ -21,6 +22,37 @@ bool TurnTable::keepsProgress(Context& ctx) {
   if (!unsaved()) return true;
   if (savedSlot() != 0 && findSaved(ctx, tableId, savedSlot())) return true;
   return !savedListFull(ctx, tableId);
+}
+
+void TurnTable::pause(Context& ctx) {
+  if (questionOpen()) return;
+  if (!online) {
+    ctx.speech->stop();
+    holdTurn(ctx);
+  }
+  if (ambience) ambience->stop();
+}
+
+void TurnTable::help(Context& ctx) {
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get(tableId + ".instructions"));
+}
+
+std::string TurnTable::quitQuestion() { return tableId + ".ask_leave"; }
+
+bool TurnTable::finished() { return over; }
+
+bool TurnTable::uncover() {
+  if (questionOpen()) return false;
+  if (ambience && !ambience->isPlaying()) ambience->play();
+  return true;
+}
+
+void TurnTable::playAmbience(std::unique_ptr<Sound> sound) {
+  ambience = std::move(sound);
+  if (!ambience) return;
+  ambience->setLooping(true);
+  ambience->play();
 }
 
 void TurnTable::later(Context& ctx, std::function<void()> fn) {

@@ -2,9 +2,10 @@
 // What every turn-based table (poker, President, hangman, blackjack) does the
 // same way, written once so that a fault mended here is mended in each game:
 // the life token behind the calls it defers to the speech queue, writing and
-// forgetting its saved record under the one limit of saved tables, and what
-// it says again after a pause cut a result. The game keeps its engine, its
-// narration, its keys and its options. Main thread only.
+// forgetting its saved record under the one limit of saved tables, what it
+// says again after a pause cut a result, the pause itself, its ambience, and
+// the help, leave question and end that follow its id. The game keeps its
+// engine, its narration, its keys and its options. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/sound.h"
 #include "frame/after_speech.h"
 #include "frame/game.h"
 
@@ -25,12 +27,30 @@ class TurnTable : public IGame {
  public:
   // `id`: the game's id, the key of its storage object and the start of its
   // phrase keys.
-  explicit TurnTable(std::string id);
+  // phrase keys; `online`: the table follows a table of the game server.
+  explicit TurnTable(std::string id, bool online = false);
   ~TurnTable() override;
 
   // Leaving now keeps the table: it has nothing left to save, its saved
   // record is there, or the list of saved tables has room for it.
   bool keepsProgress(Context& ctx) override;
+  // A pause while a question is open changes nothing (the question stays
+  // and is answered first). Otherwise a local table falls silent and holds
+  // its turn; the ambience stops.
+  void pause(Context& ctx) override;
+  // Stops what is said and says "<id>.instructions".
+  void help(Context& ctx) override;
+  // "<id>.ask_leave".
+  std::string quitQuestion() override;
+  // The game ended or was stopped.
+  bool finished() override;
+
+  // Set when the table is made.
+  bool online;
+  // Ended, stopped or decided: the table takes no more moves.
+  bool over = false;
+  // The table's looping background sound, when it has one.
+  std::unique_ptr<Sound> ambience;
 
  protected:
   // Queues fn on the speech queue; it does not run once the table is gone
@@ -39,6 +59,17 @@ class TurnTable : public IGame {
   // The token whose expiry tells deferred answers (dialogs, forms) that the
   // table is gone.
   std::weak_ptr<int> lifeToken() const { return alive; }
+
+  // A question dialog is open: pause and resume leave the table as it is.
+  virtual bool questionOpen() const { return false; }
+  // What a local table holds still over a pause, after its speech stopped
+  // (its turn's clock).
+  virtual void holdTurn(Context&) {}
+  // The start of a resume that a question leaves alone: false while one is
+  // open; else the ambience plays again.
+  bool uncover();
+  // `sound` becomes the table's ambience, played in a loop.
+  void playAmbience(std::unique_ptr<Sound> sound);
 
   // The saved table a starting local game continues ({"slot", "table"},
   // handed over by the local table as the storage's "open"), taken out; none

@@ -156,13 +156,6 @@ void BlackjackGame::clockStart(Context& ctx, bool resumed) {
   });
 }
 
-void BlackjackGame::pause(Context& ctx) {
-  if (question != Question::None && questionShown) return;
-  stopClock(ctx);
-  ctx.speech->stop();
-  if (ambience) ambience->stop();
-}
-
 void BlackjackGame::resume(Context& ctx) {
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
@@ -210,7 +203,5 @@ bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }
 std::string BlackjackGame::quitQuestion() {
   return saveSlot != 0 && !over ? "blackjack.ask_leave" : IGame::quitQuestion();
 }
-
-bool BlackjackGame::finished() { return over; }
 
 }  // namespace orv

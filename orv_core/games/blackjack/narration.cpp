@@ -148,11 +148,7 @@ void BlackjackGame::noteBalances(Context& ctx) {
 
 void BlackjackGame::loadSounds(Context& ctx) {
   ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack", kPreloadBytes);
-  ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
-  if (ambience) {
-    ambience->setLooping(true);
-    ambience->play();
-  }
+  playAmbience(ctx.audio->load(soundPath("ambience"), Bus::Ambience, false));
 }
 
 std::filesystem::path BlackjackGame::soundPath(std::string const& name) { return paths::sound("Blackjack/" + name); }

@@ -68,13 +68,11 @@ class BlackjackGame : public TurnTable {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
-  void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
   std::string quitQuestion() override;
-  bool finished() override;
 
   // Card phrasing.
   std::string cardName(Context& ctx, Card const& c) const;
@@ -146,7 +144,6 @@ class BlackjackGame : public TurnTable {
   std::int32_t handsPlayed = 0;
   long long saveSlot = 0;
   bool keyRepeat = false;
-  bool over = false;
   std::uint32_t dealSounds = 0;
   std::vector<Bot> bots;
   blackjack::Dealer dealer;
@@ -164,13 +161,15 @@ class BlackjackGame : public TurnTable {
   double thinkLeft = 0;
   bool thinking = false;
   std::mt19937 botGen;
-  std::unique_ptr<Sound> ambience;
 
  private:
   // Only a table saved before is written again on leaving, and its record
   // is always there: leaving never needs room in the list.
   bool unsaved() const override { return false; }
   long long savedSlot() const override { return saveSlot; }
+  // A side question on screen outlasts a pause; the decision clock stops.
+  bool questionOpen() const override { return question != Question::None && questionShown; }
+  void holdTurn(Context& ctx) override { stopClock(ctx); }
   // Stops the decision clock when it runs.
   void stopClock(Context& ctx);
   // The clock start that the turn queues; `resumed` keeps the time left.

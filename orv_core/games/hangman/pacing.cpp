@@ -159,10 +159,6 @@ bool HangmanTable::saveProgress(Context& ctx) {
   return saveTable(ctx, false);
 }
 
-void HangmanTable::pause(Context& ctx) {
-  if (!online && !asking) ctx.speech->stop();
-}
-
 void HangmanTable::resume(Context& ctx) {
   if (asking) return;
   if (!online) sayCutResult(ctx);

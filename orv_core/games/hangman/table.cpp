@@ -18,11 +18,9 @@ std::uint32_t urandomSeed() {
 
 }  // namespace
 
-HangmanTable::HangmanTable(bool online) : TurnTable("hangman"), rng(urandomSeed()), online(online) {}
+HangmanTable::HangmanTable(bool online) : TurnTable("hangman", online), rng(urandomSeed()) {}
 
 HangmanTable::~HangmanTable() = default;
-
-std::string HangmanTable::quitQuestion() { return "hangman.ask_leave"; }
 
 bool HangmanTable::finished() { return done; }
 

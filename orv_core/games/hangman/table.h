@@ -34,11 +34,10 @@ class HangmanTable : public TurnTable {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
-  void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
-  std::string quitQuestion() override;
+  // Once the last words after the end are heard.
   bool finished() override;
 
   // Whether a move (a letter, a word, a hint) is possible now.
@@ -95,13 +94,11 @@ class HangmanTable : public TurnTable {
   long long saveSlot = 0;  // the local game's saved record; 0 never saved
   std::int32_t cursor = 0; // the position reviewed letter by letter
   double wait = 0;         // local: seconds before the next automatic step
-  bool over = false;       // ended or stopped: no move any more
   bool done = false;       // the game screen may close
   bool asking = false;     // the stop question is open
   std::int32_t groan = 0;  // groan variant of the last error, 1..3
   std::int32_t clock = 0;  // clock variant of the last repeated letter, 1..2
   std::mt19937 rng;
-  bool online;
   // Written from the server's views only.
   bool viewSeen = false;
   std::int32_t you = -1;
@@ -118,6 +115,7 @@ class HangmanTable : public TurnTable {
   // Says where the word stands: the word and the errors left, when open.
   void sayWhere(Context& ctx);
 
+  bool questionOpen() const override { return asking; }
   bool unsaved() const override;
   long long savedSlot() const override;
   // Narrates a local move's events; the end of a word is its result, said

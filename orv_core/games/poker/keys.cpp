@@ -307,19 +307,13 @@ void PokerTable::stopGame(Context& ctx) {
   later(ctx, [this] { over = true; });
 }
 
-void PokerTable::pause(Context& ctx) {
-  if (question != None) return;
-  if (!online) {
-    paused = true;
-    ctx.speech->stop();
-    holdClock(ctx);
-  }
-  if (ambience) ambience->stop();
+void PokerTable::holdTurn(Context& ctx) {
+  paused = true;
+  holdClock(ctx);
 }
 
 void PokerTable::resume(Context& ctx) {
-  if (question != None) return;
-  if (ambience && !ambience->isPlaying()) ambience->play();
+  if (!uncover()) return;
   if (online) {
     prompted = false;
     return;
@@ -341,11 +335,6 @@ void PokerTable::resume(Context& ctx) {
   sayCutResult(ctx);
 }
 
-void PokerTable::help(Context& ctx) {
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("poker.instructions"));
-}
-
 bool PokerTable::saveProgress(Context& ctx) {
   if (online || over) return true;
   // A tournament that ended (or was stopped) forgets its saved record
@@ -358,9 +347,5 @@ bool PokerTable::saveProgress(Context& ctx) {
 }
 
 bool PokerTable::farewell(Context& ctx) { return dealer.goodbye(ctx); }
-
-std::string PokerTable::quitQuestion() { return "poker.ask_leave"; }
-
-bool PokerTable::finished() { return over; }
 
 }  // namespace orv

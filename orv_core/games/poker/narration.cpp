@@ -139,11 +139,7 @@ void PokerTable::loadSounds(Context& ctx) {
   ambience.reset();
   if (!ctx.audio) return;
   ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
-  ambience = ctx.audio->load(variant("ambience", 3), Bus::Ambience, true);
-  if (ambience) {
-    ambience->setLooping(true);
-    ambience->play();
-  }
+  playAmbience(ctx.audio->load(variant("ambience", 3), Bus::Ambience, true));
 }
 
 // One event as the narration reads it, with what every handler asks of it:

@@ -41,13 +41,9 @@ class PokerTable : public TurnTable, public TurnClock {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
-  void pause(Context& ctx) override;
   void resume(Context& ctx) override;
-  void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
-  std::string quitQuestion() override;
-  bool finished() override;
 
   // Pacing, turns, moves and saving.
   // The player's thinking time ran out: check when possible, else fold.
@@ -114,7 +110,6 @@ class PokerTable : public TurnTable, public TurnClock {
   void showChips(Context& ctx);
 
   poker::Game game;
-  bool online;
   bool viewed = false;
   bool serverPaused = false;
   // The player's seat: 0 at a local table.
@@ -132,7 +127,6 @@ class PokerTable : public TurnTable, public TurnClock {
   // Ended, stopped or saved for leaving: the table finishes once speech has
   // run out, and takes no more keys.
   bool stopping = false;
-  bool over = false;
   // The player's turn has been announced.
   bool prompted = false;
   // The bot whose turn was announced and whose move comes next; -1 none.
@@ -140,7 +134,6 @@ class PokerTable : public TurnTable, public TurnClock {
   // Whose turn the narration last reached; emptied by a move.
   std::string turnName;
   std::mt19937 rng;
-  std::unique_ptr<Sound> ambience;
   cards::DealerVoice dealer;
   // Narration only.
   int raisesSaid = 0;
@@ -158,6 +151,9 @@ class PokerTable : public TurnTable, public TurnClock {
 
   // The player may act now.
   bool mayAct() const;
+  bool questionOpen() const override { return question != None; }
+  // A pause holds the local flow and the player's thinking time.
+  void holdTurn(Context& ctx) override;
   std::filesystem::path variant(std::string const& name, int count);
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);

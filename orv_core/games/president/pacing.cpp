@@ -34,11 +34,7 @@ void PresidentTable::start(Context& ctx, Mode) {
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
     if (ambience) ambience->stop();
-    ambience = ctx.audio->load(any("ambience", 3), Bus::Ambience, true);
-    if (ambience) {
-      ambience->setLooping(true);
-      ambience->play();
-    }
+    playAmbience(ctx.audio->load(any("ambience", 3), Bus::Ambience, true));
   }
   ctx.speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("president.name")));
   if (online) return;
@@ -234,19 +230,13 @@ bool PresidentTable::saveProgress(Context& ctx) {
   return saveTable(ctx, false);
 }
 
-void PresidentTable::pause(Context& ctx) {
-  if (asking) return;
-  if (!online) {
-    paused = true;
-    ctx.speech->stop();
-    holdClock(ctx);
-  }
-  if (ambience) ambience->stop();
+void PresidentTable::holdTurn(Context& ctx) {
+  paused = true;
+  holdClock(ctx);
 }
 
 void PresidentTable::resume(Context& ctx) {
-  if (asking) return;
-  if (ambience && !ambience->isPlaying()) ambience->play();
+  if (!uncover()) return;
   if (online) {
     prompted = false;
     return;
@@ -260,11 +250,6 @@ void PresidentTable::resume(Context& ctx) {
   thinking = -1;
   wait = kMoveWait;
   sayCutResult(ctx);
-}
-
-void PresidentTable::help(Context& ctx) {
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("president.instructions"));
 }
 
 }  // namespace orv

@@ -43,12 +43,8 @@ class PresidentTable : public TurnTable, public TurnClock {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double dt) override;
-  void pause(Context& ctx) override;
   void resume(Context& ctx) override;
-  void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
-  std::string quitQuestion() override;
-  bool finished() override;
 
   // Seats, sounds and texts.
   // The first seat with this name (at an online table, the first whose
@@ -100,7 +96,6 @@ class PresidentTable : public TurnTable, public TurnClock {
   void receive(Context& ctx, nlohmann::json const& message);
   void send(Context& ctx, nlohmann::json const& move);
 
-  bool online;
   bool viewed = false;
   bool sent = false;
   double sentFor = 0;
@@ -118,7 +113,6 @@ class PresidentTable : public TurnTable, public TurnClock {
   double wait = 0;
   bool paused = false;
   bool stopping = false;
-  bool over = false;
   // The player's turn was announced and a move is awaited.
   bool prompted = false;
   // The bot whose turn was announced and who moves next; -1 none.
@@ -130,12 +124,14 @@ class PresidentTable : public TurnTable, public TurnClock {
   // Why the player's next move is made for them ("time_up", "cannot_beat").
   std::string why;
   std::mt19937 rng;
-  std::unique_ptr<Sound> ambience;
 
  private:
   // The narration's handlers read and mark the table's state.
   friend struct PresidentEvent;
 
+  bool questionOpen() const override { return asking; }
+  // A pause holds the local flow and the player's thinking time.
+  void holdTurn(Context& ctx) override;
   bool unsaved() const override;
   long long savedSlot() const override;
   // Narrates a move's events; a round's end is its result, said again when

@@ -22,7 +22,7 @@ std::mt19937 seeded() {
 
 }  // namespace
 
-PresidentTable::PresidentTable(bool online) : TurnTable("president"), online(online), you(online ? -1 : 0), rng(seeded()) {}
+PresidentTable::PresidentTable(bool online) : TurnTable("president", online), you(online ? -1 : 0), rng(seeded()) {}
 
 PresidentTable::~PresidentTable() = default;
 
@@ -38,9 +38,6 @@ void PresidentTable::flushMove(Context& ctx) {
   }
 }
 
-std::string PresidentTable::quitQuestion() { return "president.ask_leave"; }
-
-bool PresidentTable::finished() { return over; }
 
 int PresidentTable::seatOf(std::string const& name) const {
   // The server may write a name in another case than its view does; a local
