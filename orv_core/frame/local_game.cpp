@@ -1,7 +1,9 @@
 #include "frame/local_game.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -40,6 +42,44 @@ std::function<bool(Context&)> folderSoundsReady(std::string folder) {
     ctx.audio->prepareFolder({.folder = path, .maxBytes = 3145728, .mono = true});
     return ctx.audio->prepared(path);
   };
+}
+
+LocalGame localGameRecord(std::string const& id, std::int32_t seats, std::int32_t minBots, LocalOptionsMenu menu) {
+  LocalGame game;
+  game.id = id;
+  game.seats = seats;
+  game.minBots = minBots;
+  game.botsAllowed = seats > 1;
+  game.options = [id, menu = std::move(menu)](Context& ctx) { return menu(ctx, localOptions(ctx, id), keepLocalOptions(id)); };
+  game.open = openLocalGame(id);
+  return game;
+}
+
+namespace {
+
+// entry -> "table" -> "game", null when a level is missing.
+nlohmann::json const* savedGame(nlohmann::json const& entry) {
+  auto const* table = jsonMember(entry, "table");
+  return table ? jsonMember(*table, "game") : nullptr;
+}
+
+}  // namespace
+
+std::function<long long(nlohmann::json const&)> savedGameCount(std::string key) {
+  return [key = std::move(key)](nlohmann::json const& entry) -> long long {
+    auto const* saved = savedGame(entry);
+    return std::max(1LL, saved ? jsonInteger<long long>(*saved, key, 1) : 1LL);
+  };
+}
+
+std::vector<std::string> savedSeatNames(Context& ctx, nlohmann::json const& entry, bool leaveOut) {
+  std::vector<std::string> names{localPlayerName(ctx)};
+  auto const* saved = savedGame(entry);
+  auto const* seats = saved ? jsonMember(*saved, "seats") : nullptr;
+  if (!seats || !seats->is_array()) return names;
+  for (std::size_t i = 1; i < seats->size(); ++i)
+    if (!leaveOut || !jsonFlag((*seats)[i], "out", false)) names.push_back(jsonText((*seats)[i], "name"));
+  return names;
 }
 
 nlohmann::json localOptions(Context& ctx, std::string const& id) {

@@ -40,6 +40,23 @@ struct LocalGame {
 };
 
 // What the games' records share.
+// The options menu a record opens: the game's menu over its stored
+// `options`, which hands the edited ones to `keep`.
+using LocalOptionsMenu = std::function<std::unique_ptr<Screen>(
+    Context&, nlohmann::json const& options, std::function<void(Context&, nlohmann::json const&)> keep)>;
+// The record of the game `id`: `seats` seats (the player's included; more
+// than one seats bots), `minBots` bots before a new table starts, the
+// options menu `menu` over the stored options, which keeps what it edits,
+// and the opening of a new or saved table. The game adds how its sounds are
+// made ready and how its saved tables read.
+LocalGame localGameRecord(std::string const& id, std::int32_t seats, std::int32_t minBots, LocalOptionsMenu menu);
+// The `progress` of a game that saves its engine as "table" -> "game": that
+// game's count `key` (a hand, round or word number), 1 when it is missing.
+std::function<long long(nlohmann::json const& entry)> savedGameCount(std::string key);
+// The names at a saved table whose game lists its "seats" with the player's
+// first: the local player, then the bots' names; `leaveOut` leaves out the
+// bots marked "out".
+std::vector<std::string> savedSeatNames(Context& ctx, nlohmann::json const& entry, bool leaveOut);
 // The `open` of the game `id`'s record: hands the saved table `slot` to the
 // game's start as the storage's "open" ({"slot", "table"}; slot 0, or an id
 // that is no longer listed, starts a new game) and pushes the game's screen

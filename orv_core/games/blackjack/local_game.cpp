@@ -1,8 +1,8 @@
 #include "games/blackjack/local_game.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -40,15 +40,9 @@ std::vector<std::string> players(Context& ctx, nlohmann::json const& entry) {
 }  // namespace
 
 LocalGame blackjackLocalGame() {
-  LocalGame game;
-  game.id = kId;
-  game.seats = 7;
-  game.minBots = 0;
-  game.botsAllowed = true;
-  game.options = [](Context& ctx) {
-    return makeBlackjackOptions(ctx, localOptions(ctx, kId), 0, keepLocalOptions(kId));
-  };
-  game.open = openLocalGame(kId);
+  LocalGame game = localGameRecord(kId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
+    return makeBlackjackOptions(ctx, options, 0, std::move(keep));
+  });
   // The table's sounds and the dealer's first remarks (the greeting, the
   // call for bets, the shuffle) are decoded ahead of the first frames.
   game.ready = [sounds = folderSoundsReady("Blackjack")](Context& ctx) {
