@@ -14,6 +14,13 @@
 
 namespace orv {
 
+namespace {
+
+// An uncovered local table announces its turn again after this wait.
+constexpr double kResumeWait = 0.7;
+
+}  // namespace
+
 TurnTable::TurnTable(std::string id, bool online) : online(online), tableId(std::move(id)) {}
 
 TurnTable::~TurnTable() = default;
@@ -147,6 +154,25 @@ void TurnClock::dropClock(Context& ctx) {
   clock = 0;
   clockRunning = clockHeld = false;
   ctx.deadline.stop();
+}
+
+void PacedTable::resume(Context& ctx) {
+  if (!uncover()) return;
+  if (online) {
+    prompted = false;
+    return;
+  }
+  paused = false;
+  if (stopping && endCovered(ctx)) return;
+  prompted = false;
+  thinking = -1;
+  wait = kResumeWait;
+  sayCutResult(ctx);
+}
+
+void PacedTable::holdTurn(Context& ctx) {
+  paused = true;
+  holdClock(ctx);
 }
 
 }  // namespace orv

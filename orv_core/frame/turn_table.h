@@ -137,4 +137,35 @@ struct TurnClock {
   void dropClock(Context& ctx);
 };
 
+// A turn table whose local game runs itself at an audible pace, bots and
+// player in turn, with the player's thinking time (poker and President
+// alike). A pause holds the flow and the clock; uncovered, a local table
+// announces the turn again after a short wait and says the result the pause
+// cut.
+class PacedTable : public TurnTable, public TurnClock {
+ public:
+  using TurnTable::TurnTable;
+
+  void resume(Context& ctx) override;
+
+  // Seconds until the next step of the local flow.
+  double wait = 0;
+  bool paused = false;
+  // Ended, stopped or saved for leaving: the table finishes once speech has
+  // run out, and takes no more keys.
+  bool stopping = false;
+  // The player's turn has been announced and a move is awaited.
+  bool prompted = false;
+  // The bot whose turn was announced and who moves next; -1 none.
+  int thinking = -1;
+  // Whose turn the narration last reached; emptied by a move.
+  std::string turnName;
+
+ protected:
+  void holdTurn(Context& ctx) override;
+  // A local game that was stopping when it was covered ends now; false
+  // when the game goes on to announce its turn again.
+  virtual bool endCovered(Context& ctx) = 0;
+};
+
 }  // namespace orv

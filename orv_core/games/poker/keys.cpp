@@ -307,32 +307,13 @@ void PokerTable::stopGame(Context& ctx) {
   later(ctx, [this] { over = true; });
 }
 
-void PokerTable::holdTurn(Context& ctx) {
-  paused = true;
-  holdClock(ctx);
-}
-
-void PokerTable::resume(Context& ctx) {
-  if (!uncover()) return;
-  if (online) {
-    prompted = false;
-    return;
+bool PokerTable::endCovered(Context& ctx) {
+  if (savedToLeave) {
+    over = true;
+  } else if (!over) {
+    finish(ctx);
   }
-  paused = false;
-  // A game that ended while covered finishes now, and a decided
-  // tournament forgets its saved record.
-  if (stopping) {
-    if (savedToLeave) {
-      over = true;
-    } else if (!over) {
-      finish(ctx);
-    }
-    return;
-  }
-  prompted = false;
-  thinking = -1;
-  wait = 0.7;
-  sayCutResult(ctx);
+  return true;
 }
 
 bool PokerTable::saveProgress(Context& ctx) {

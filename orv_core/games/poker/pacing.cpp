@@ -28,7 +28,7 @@ constexpr double kHandPause = 1.5;
 
 }  // namespace
 
-PokerTable::PokerTable(bool online) : TurnTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
+PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
   rng.seed(cards::freshSeed());
 }
 

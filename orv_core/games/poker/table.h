@@ -30,7 +30,7 @@
 
 namespace orv {
 
-class PokerTable : public TurnTable, public TurnClock {
+class PokerTable : public PacedTable {
  public:
   // The confirmation question the table has open.
   enum Question : std::int32_t { None = 0, Fold = 1, AllIn = 2, Stop = 3 };
@@ -41,7 +41,6 @@ class PokerTable : public TurnTable, public TurnClock {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
-  void resume(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
 
@@ -121,18 +120,6 @@ class PokerTable : public TurnTable, public TurnClock {
   Question question = None;
   // The saved record of this tournament; 0 while it has none.
   long long slot = 0;
-  // Seconds until the next step of the local flow.
-  double wait = 0;
-  bool paused = false;
-  // Ended, stopped or saved for leaving: the table finishes once speech has
-  // run out, and takes no more keys.
-  bool stopping = false;
-  // The player's turn has been announced.
-  bool prompted = false;
-  // The bot whose turn was announced and whose move comes next; -1 none.
-  int thinking = -1;
-  // Whose turn the narration last reached; emptied by a move.
-  std::string turnName;
   std::mt19937 rng;
   cards::DealerVoice dealer;
   // Narration only.
@@ -152,8 +139,9 @@ class PokerTable : public TurnTable, public TurnClock {
   // The player may act now.
   bool mayAct() const;
   bool questionOpen() const override { return question != None; }
-  // A pause holds the local flow and the player's thinking time.
-  void holdTurn(Context& ctx) override;
+  // A tournament decided while covered forgets its saved record now; one
+  // saved to leave just ends.
+  bool endCovered(Context& ctx) override;
   std::filesystem::path variant(std::string const& name, int count);
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);

@@ -230,26 +230,10 @@ bool PresidentTable::saveProgress(Context& ctx) {
   return saveTable(ctx, false);
 }
 
-void PresidentTable::holdTurn(Context& ctx) {
-  paused = true;
-  holdClock(ctx);
-}
-
-void PresidentTable::resume(Context& ctx) {
-  if (!uncover()) return;
-  if (online) {
-    prompted = false;
-    return;
-  }
-  paused = false;
-  if (stopping && !over) {
-    over = true;
-    return;
-  }
-  prompted = false;
-  thinking = -1;
-  wait = kMoveWait;
-  sayCutResult(ctx);
+bool PresidentTable::endCovered(Context&) {
+  if (over) return false;
+  over = true;
+  return true;
 }
 
 }  // namespace orv

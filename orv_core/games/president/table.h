@@ -29,7 +29,7 @@ namespace orv {
 
 struct Lang;
 
-class PresidentTable : public TurnTable, public TurnClock {
+class PresidentTable : public PacedTable {
  public:
   // The player's cards of one power: rank 0 for jokers.
   struct Group {
@@ -43,7 +43,6 @@ class PresidentTable : public TurnTable, public TurnClock {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double dt) override;
-  void resume(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
 
   // Seats, sounds and texts.
@@ -109,18 +108,8 @@ class PresidentTable : public TurnTable, public TurnClock {
   // The selected group and how many of its cards to lay (0: all).
   std::size_t cursor = 0;
   std::size_t chosen = 0;
-  // Seconds until the next automatic step of a local game.
-  double wait = 0;
-  bool paused = false;
-  bool stopping = false;
-  // The player's turn was announced and a move is awaited.
-  bool prompted = false;
-  // The bot whose turn was announced and who moves next; -1 none.
-  int thinking = -1;
   // The stop question is open.
   bool asking = false;
-  // Whose turn the narration last reached.
-  std::string turnName;
   // Why the player's next move is made for them ("time_up", "cannot_beat").
   std::string why;
   std::mt19937 rng;
@@ -130,8 +119,9 @@ class PresidentTable : public TurnTable, public TurnClock {
   friend struct PresidentEvent;
 
   bool questionOpen() const override { return asking; }
-  // A pause holds the local flow and the player's thinking time.
-  void holdTurn(Context& ctx) override;
+  // A stopped game not yet over ends now; one already over is uncovered as
+  // any other.
+  bool endCovered(Context& ctx) override;
   bool unsaved() const override;
   long long savedSlot() const override;
   // Narrates a move's events; a round's end is its result, said again when

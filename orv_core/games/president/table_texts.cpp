@@ -22,7 +22,7 @@ std::mt19937 seeded() {
 
 }  // namespace
 
-PresidentTable::PresidentTable(bool online) : TurnTable("president", online), you(online ? -1 : 0), rng(seeded()) {}
+PresidentTable::PresidentTable(bool online) : PacedTable("president", online), you(online ? -1 : 0), rng(seeded()) {}
 
 PresidentTable::~PresidentTable() = default;
 
