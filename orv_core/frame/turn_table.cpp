@@ -118,6 +118,15 @@ bool TurnTable::drainGameMessages(Context& ctx, std::function<bool()> const& goi
   return true;
 }
 
+void TurnTable::confirmStop(Context& ctx, bool yes, std::function<void()> const& stopLocal) {
+  if (!yes) return;
+  if (!online) {
+    stopLocal();
+  } else if (ctx.online) {
+    ctx.online->sendGame({{"t", tableId + "_stop"}});
+  }
+}
+
 void TurnTable::tellResult(Context& ctx, std::function<void()> const& narrate) {
   Speech& speech = *ctx.speech;
   std::size_t const before = speech.queued().size();
@@ -168,6 +177,15 @@ void PacedTable::resume(Context& ctx) {
   thinking = -1;
   wait = kResumeWait;
   sayCutResult(ctx);
+}
+
+void PacedTable::stopGame(Context& ctx) {
+  forgetRecord(ctx, slot);
+  stopping = true;
+  dropClock(ctx);
+  ctx.speech->stop();
+  ctx.speech->say(ctx.lang->get(tableId + ".stopped"));
+  later(ctx, [this] { over = true; });
 }
 
 void PacedTable::holdTurn(Context& ctx) {

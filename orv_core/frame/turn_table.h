@@ -103,6 +103,11 @@ class TurnTable : public IGame {
   // After a pause: queues the result the pause cut, if any; it is forgotten
   // once it has been heard to the end.
   void sayCutResult(Context& ctx);
+  // The player's answer to the stop question: on yes a local game stops
+  // (`stopLocal`), and at an online table the server is asked to stop it
+  // ("<id>_stop"); it decides, and ends the table with "<id>_end".
+  void confirmStop(Context& ctx, bool yes, std::function<void()> const& stopLocal);
+
   // The table moved on: a result not heard by now is not said again.
   void closeResult() { cutResult.clear(); }
 
@@ -147,7 +152,12 @@ class PacedTable : public TurnTable, public TurnClock {
   using TurnTable::TurnTable;
 
   void resume(Context& ctx) override;
+  // Ends the local game at the player's request and forgets its record:
+  // says "<id>.stopped", and the table is over once that is heard.
+  void stopGame(Context& ctx);
 
+  // The saved record this game came from or was saved to; 0 none.
+  long long slot = 0;
   // Seconds until the next step of the local flow.
   double wait = 0;
   bool paused = false;
@@ -163,6 +173,7 @@ class PacedTable : public TurnTable, public TurnClock {
 
  protected:
   void holdTurn(Context& ctx) override;
+  long long savedSlot() const override { return slot; }
   // A local game that was stopping when it was covered ends now; false
   // when the game goes on to announce its turn again.
   virtual bool endCovered(Context& ctx) = 0;

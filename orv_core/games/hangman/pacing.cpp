@@ -145,13 +145,7 @@ void HangmanTable::stopGame(Context& ctx) {
 
 void HangmanTable::answer(Context& ctx, bool yes) {
   asking = false;
-  if (!yes) return;
-  if (!online) {
-    stopGame(ctx);
-  } else if (ctx.online) {
-    // The server decides, and ends the table with "hangman_end".
-    ctx.online->sendGame({{"t", "hangman_stop"}});
-  }
+  confirmStop(ctx, yes, [this, &ctx] { stopGame(ctx); });
 }
 
 bool HangmanTable::saveProgress(Context& ctx) {

@@ -298,15 +298,6 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
   });
 }
 
-void PokerTable::stopGame(Context& ctx) {
-  forgetRecord(ctx, slot);
-  stopping = true;
-  dropClock(ctx);
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("poker.stopped"));
-  later(ctx, [this] { over = true; });
-}
-
 bool PokerTable::endCovered(Context& ctx) {
   if (savedToLeave) {
     over = true;

@@ -36,7 +36,6 @@ PokerTable::~PokerTable() = default;
 
 bool PokerTable::unsaved() const { return !online && !over && !stopping; }
 
-long long PokerTable::savedSlot() const { return slot; }
 
 void PokerTable::flushMove(Context& ctx) {
   if (game.street == 5) {

@@ -95,8 +95,6 @@ class PokerTable : public PacedTable {
   void ask(Context& ctx, Question q);
   void answer(Context& ctx, bool yes);
   void askAmount(Context& ctx, std::string const& text, std::string const& notice);
-  // Ends the local tournament at the player's request and forgets it.
-  void stopGame(Context& ctx);
 
   // Information commands.
   void sayCard(Context& ctx, Action action);
@@ -118,8 +116,6 @@ class PokerTable : public PacedTable {
   // One temperament per seat, the player's included (never consulted).
   std::vector<poker::Character> characters;
   Question question = None;
-  // The saved record of this tournament; 0 while it has none.
-  long long slot = 0;
   std::mt19937 rng;
   cards::DealerVoice dealer;
   // Narration only.
@@ -146,7 +142,6 @@ class PokerTable : public PacedTable {
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);
   bool unsaved() const override;
-  long long savedSlot() const override;
   // Narrates a move's events; the end of a hand is its result, said again
   // when a pause cut it.
   void flushMove(Context& ctx);

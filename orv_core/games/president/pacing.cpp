@@ -205,24 +205,9 @@ bool PresidentTable::saveTable(Context& ctx, bool announce) {
   return true;
 }
 
-void PresidentTable::stopGame(Context& ctx) {
-  forgetRecord(ctx, slot);
-  stopping = true;
-  dropClock(ctx);
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("president.stopped"));
-  later(ctx, [this] { over = true; });
-}
-
 void PresidentTable::answer(Context& ctx, bool yes) {
   asking = false;
-  if (!yes) return;
-  if (!online) {
-    stopGame(ctx);
-  } else if (ctx.online) {
-    // The server decides, and ends the table with "president_end".
-    ctx.online->sendGame({{"t", "president_stop"}});
-  }
+  confirmStop(ctx, yes, [this, &ctx] { stopGame(ctx); });
 }
 
 bool PresidentTable::saveProgress(Context& ctx) {

@@ -76,8 +76,6 @@ class PresidentTable : public PacedTable {
   // also ends the game. False when the list of saved tables is full and
   // nothing was written.
   bool saveTable(Context& ctx, bool announce);
-  // Ends the local game at the player's request and forgets its record.
-  void stopGame(Context& ctx);
   // The player's answer to the stop question.
   void answer(Context& ctx, bool yes);
 
@@ -103,8 +101,6 @@ class PresidentTable : public PacedTable {
   // One temperament per seat at a local table (seat 0's is never used).
   std::vector<president::Character> characters;
   int you;
-  // The saved-table record this game came from or was saved to; 0 none.
-  long long slot = 0;
   // The selected group and how many of its cards to lay (0: all).
   std::size_t cursor = 0;
   std::size_t chosen = 0;
@@ -123,7 +119,6 @@ class PresidentTable : public PacedTable {
   // any other.
   bool endCovered(Context& ctx) override;
   bool unsaved() const override;
-  long long savedSlot() const override;
   // Narrates a move's events; a round's end is its result, said again when
   // a pause cut it.
   void flushMove(Context& ctx);

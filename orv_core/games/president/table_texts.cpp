@@ -28,7 +28,6 @@ PresidentTable::~PresidentTable() = default;
 
 bool PresidentTable::unsaved() const { return !online && !stopping && !over; }
 
-long long PresidentTable::savedSlot() const { return slot; }
 
 void PresidentTable::flushMove(Context& ctx) {
   if (!game.going) {
