@@ -18,6 +18,8 @@ namespace {
 
 // An uncovered local table announces its turn again after this wait.
 constexpr double kResumeWait = 0.7;
+// Seconds a sent move waits for the server's answer.
+constexpr double kAnswerTimeout = 5.0;
 
 }  // namespace
 
@@ -186,6 +188,17 @@ void PacedTable::stopGame(Context& ctx) {
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get(tableId + ".stopped"));
   later(ctx, [this] { over = true; });
+}
+
+void PacedTable::waitForAnswer(double seconds) {
+  if (!sent) return;
+  sentFor += seconds;
+  if (sentFor > kAnswerTimeout) offerTurnAgain();
+}
+
+void PacedTable::offerTurnAgain() {
+  sent = false;
+  prompted = false;
 }
 
 void PacedTable::holdTurn(Context& ctx) {

@@ -156,8 +156,16 @@ class PacedTable : public TurnTable, public TurnClock {
   // says "<id>.stopped", and the table is over once that is heard.
   void stopGame(Context& ctx);
 
+  // Online: the move went to the server, whose answer is awaited; the turn
+  // is offered again when none comes in time or the move is refused.
+  void waitForAnswer(double seconds);
+  void offerTurnAgain();
+
   // The saved record this game came from or was saved to; 0 none.
   long long slot = 0;
+  // Online: a move was sent, `sentFor` seconds ago.
+  bool sent = false;
+  double sentFor = 0;
   // Seconds until the next step of the local flow.
   double wait = 0;
   bool paused = false;

@@ -15,9 +15,6 @@ namespace orv {
 
 namespace {
 
-// A sent move waits this long for the server's answer.
-constexpr double kAnswerTimeout = 5.0;
-
 // The first member of `keys` present with another kind than `kind` wants
 // ("is_string" and so on), or empty.
 template <typename Test>
@@ -76,13 +73,7 @@ void PokerTable::onlineUpdate(Context& ctx, double seconds) {
   }
   clockStart.update();
   if (!serverPaused && game.street != 5) game.played += seconds;
-  if (sent) {
-    sentFor += seconds;
-    if (sentFor > kAnswerTimeout) {
-      sent = false;
-      prompted = false;
-    }
-  }
+  waitForAnswer(seconds);
   if (stopping) {
     if (ctx.speech->idle()) over = true;
     return;

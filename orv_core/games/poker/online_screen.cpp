@@ -32,8 +32,7 @@ class PokerOnlineScreen final : public OnlineTableScreen {
  protected:
   // The move is refused: the turn is offered again.
   void refused() override {
-    game.sent = false;
-    game.prompted = false;
+    game.offerTurnAgain();
   }
 };
 

@@ -111,8 +111,6 @@ class PokerTable : public PacedTable {
   bool serverPaused = false;
   // The player's seat: 0 at a local table.
   int you;
-  bool sent = false;
-  double sentFor = 0;
   // One temperament per seat, the player's included (never consulted).
   std::vector<poker::Character> characters;
   Question question = None;

@@ -19,8 +19,7 @@ class PresidentOnlineScreen final : public OnlineTableScreen {
  protected:
   // The table takes a new move and announces the turn again.
   void refused() override {
-    game.sent = false;
-    game.prompted = false;
+    game.offerTurnAgain();
   }
 };
 

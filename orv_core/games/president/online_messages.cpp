@@ -20,8 +20,6 @@ namespace orv {
 
 namespace {
 
-constexpr double kSentWait = 5.0;
-
 // The members an event cannot be narrated without, all arrays.
 struct Needed {
   char const* type;
@@ -64,13 +62,7 @@ void PresidentTable::onlineUpdate(Context& ctx, double dt) {
     return;
   }
   clockStart.update();
-  if (sent) {
-    sentFor += dt;
-    if (sentFor > kSentWait) {
-      sent = false;
-      prompted = false;
-    }
-  }
+  waitForAnswer(dt);
   if (stopping) {
     if (ctx.speech->idle()) over = true;
     return;

@@ -94,8 +94,6 @@ class PresidentTable : public PacedTable {
   void send(Context& ctx, nlohmann::json const& move);
 
   bool viewed = false;
-  bool sent = false;
-  double sentFor = 0;
   bool serverPaused = false;
   president::Game game;
   // One temperament per seat at a local table (seat 0's is never used).
