@@ -18,11 +18,7 @@
 // The side views read their lists here, each in one go, and act through
 // here, so that every orv_ call is counted.
 //
-// Its parts live in files of their own: game_core.cpp (the handle, the
-// turns, the tick and display, the window's own requests), game_core_input
-// (actions, views, lists), game_core_sheets (forms, settings, radio
-// stations), game_core_side_views, game_core_callbacks (the orv_host slots'
-// ends).
+// Each section below names the file that holds its part.
 
 #include <QObject>
 
