@@ -66,6 +66,7 @@ class BlackjackOnline : public IGame {
   // The betting countdown, the hurry, then the server's game messages.
   void update(Context& ctx, double seconds) override;
   void help(Context& ctx) override;
+  // Back in the game view: the game and, on the player's turn, that turn.
   void where(Context& ctx);
   // The end has been told and spoken to its last word.
   bool finished() override;
@@ -148,7 +149,7 @@ class BlackjackOnline : public IGame {
   void betStep(Context& ctx, Action action, bool repeat);
   void wholeTable(Context& ctx);
   void askSurrender(Context& ctx);
-  // Queues fn on the speech queue; it does not run once the screen is gone.
+  // Queues fn on the speech queue; it does not run once the table is gone.
   void later(Context& ctx, std::function<void()> fn);
 
   // Messages.
