@@ -4,7 +4,7 @@
 // player leaves.
 
 #include "frame/context.h"
-#include "games/online_table_screen.h"
+#include "games/online_game_screen.h"
 #include "games/poker/online.h"
 #include "games/poker/table.h"
 #include "speech/speech.h"
@@ -13,11 +13,9 @@ namespace orv {
 
 namespace {
 
-class PokerOnlineScreen final : public OnlineTableScreen {
+class PokerOnlineScreen final : public PacedOnlineScreen<PokerTable> {
  public:
-  explicit PokerOnlineScreen(Screen* parent) : OnlineTableScreen(parent, "poker", true) {}
-
-  IGame& table() override { return game; }
+  explicit PokerOnlineScreen(Screen* parent) : PacedOnlineScreen(parent, "poker", true) {}
 
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     leaving = true;
@@ -25,14 +23,6 @@ class PokerOnlineScreen final : public OnlineTableScreen {
     if (!game.dealer.goodbye(ctx)) return false;
     pendingLeave.queue(ctx, std::move(then));
     return true;
-  }
-
-  PokerTable game{true};
-
- protected:
-  // The move is refused: the turn is offered again.
-  void refused() override {
-    game.offerTurnAgain();
   }
 };
 
