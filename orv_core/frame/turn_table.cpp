@@ -201,6 +201,24 @@ void PacedTable::offerTurnAgain() {
   prompted = false;
 }
 
+bool PacedTable::followServer(Context& ctx, double seconds, bool drainAfterOver) {
+  if (over) return false;
+  if (!drainGameMessages(
+          ctx, [this, drainAfterOver] { return drainAfterOver || !over; },
+          [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
+    over = true;
+    return false;
+  }
+  clockStart.update();
+  serverTime(seconds);
+  waitForAnswer(seconds);
+  if (stopping) {
+    if (ctx.speech->idle()) over = true;
+    return false;
+  }
+  return true;
+}
+
 void PacedTable::holdTurn(Context& ctx) {
   paused = true;
   holdClock(ctx);

@@ -160,6 +160,8 @@ class PacedTable : public TurnTable, public TurnClock {
   // is offered again when none comes in time or the move is refused.
   void waitForAnswer(double seconds);
   void offerTurnAgain();
+  // One message of the server, by its "t".
+  virtual void receive(Context& ctx, nlohmann::json const& message) = 0;
 
   // The saved record this game came from or was saved to; 0 none.
   long long slot = 0;
@@ -182,6 +184,14 @@ class PacedTable : public TurnTable, public TurnClock {
  protected:
   void holdTurn(Context& ctx) override;
   long long savedSlot() const override { return slot; }
+  // Online, the start of a frame: the server's messages (with
+  // `drainAfterOver` false, none after one ended the table), the start of
+  // the turn clock, the server's time and the wait for a sent move's
+  // answer. False when the frame ends there: the table is over, the client
+  // gone, or the table stopping (over once its last words are heard).
+  bool followServer(Context& ctx, double seconds, bool drainAfterOver);
+  // Online: the server's time went on by `seconds` this frame.
+  virtual void serverTime(double) {}
   // A local game that was stopping when it was covered ends now; false
   // when the game goes on to announce its turn again.
   virtual bool endCovered(Context& ctx) = 0;

@@ -65,22 +65,15 @@ bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
 }  // namespace
 
 void PokerTable::onlineUpdate(Context& ctx, double seconds) {
-  if (over) return;
-  if (!drainGameMessages(
-          ctx, [this] { return !over; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
-    over = true;
-    return;
-  }
-  clockStart.update();
-  if (!serverPaused && game.street != 5) game.played += seconds;
-  waitForAnswer(seconds);
-  if (stopping) {
-    if (ctx.speech->idle()) over = true;
-    return;
-  }
+  // A message that ends the table is the last one read.
+  if (!followServer(ctx, seconds, false)) return;
   if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.street != 5 && game.to_act == you &&
       ctx.speech->idle())
     sayMyTurn(ctx);
+}
+
+void PokerTable::serverTime(double seconds) {
+  if (!serverPaused && game.street != 5) game.played += seconds;
 }
 
 void PokerTable::receive(Context& ctx, nlohmann::json const& message) {

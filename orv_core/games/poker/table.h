@@ -62,7 +62,7 @@ class PokerTable : public PacedTable {
   // for the answer to a move and the player's turn.
   void onlineUpdate(Context& ctx, double seconds);
   // One message of the server, by its "t"; a malformed one changes nothing.
-  void receive(Context& ctx, nlohmann::json const& message);
+  void receive(Context& ctx, nlohmann::json const& message) override;
   // Sends {"t": type} to the server, when there is a client.
   void tellServer(Context& ctx, char const* type);
 
@@ -136,6 +136,9 @@ class PokerTable : public PacedTable {
   // A tournament decided while covered forgets its saved record now; one
   // saved to leave just ends.
   bool endCovered(Context& ctx) override;
+  // The blind clock runs while a hand is going and the server has not
+  // paused the table.
+  void serverTime(double seconds) override;
   std::filesystem::path variant(std::string const& name, int count);
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);

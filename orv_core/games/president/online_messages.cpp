@@ -56,17 +56,7 @@ nlohmann::json const* eventOf(nlohmann::json const& m) {
 }  // namespace
 
 void PresidentTable::onlineUpdate(Context& ctx, double dt) {
-  if (over) return;
-  if (!drainGameMessages(ctx, [] { return true; }, [this, &ctx](nlohmann::json const& m) { receive(ctx, m); })) {
-    over = true;
-    return;
-  }
-  clockStart.update();
-  waitForAnswer(dt);
-  if (stopping) {
-    if (ctx.speech->idle()) over = true;
-    return;
-  }
+  if (!followServer(ctx, dt, true)) return;
   if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.going && game.to_act == you &&
       ctx.speech->idle() && (game.top.empty() || game.canBeat(you)))
     sayMyTurn(ctx);

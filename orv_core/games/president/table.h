@@ -90,7 +90,7 @@ class PresidentTable : public PacedTable {
   // one message of the server, and the player's move sent as
   // "president_act".
   void onlineUpdate(Context& ctx, double dt);
-  void receive(Context& ctx, nlohmann::json const& message);
+  void receive(Context& ctx, nlohmann::json const& message) override;
   void send(Context& ctx, nlohmann::json const& move);
 
   bool viewed = false;
