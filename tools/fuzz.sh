@@ -27,7 +27,7 @@ work=build/fuzz/corpus/$target
 mkdir -p "$work" build/fuzz/artifacts
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-TMPDIR=$(mktemp -d /tmp/orvane-fuzz-run-XXXXXX)
+TMPDIR=$(mktemp -d "$(fuzz_scratch)/orvane-fuzz-run-XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 bin=build/fuzz/tests/fuzz/fuzz_$target

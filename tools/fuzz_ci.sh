@@ -19,7 +19,7 @@ run() {  # target
   local t=$1 bin=build/fuzz/tests/fuzz/fuzz_$1 work options
   options=$(fuzz_options "$t")
   # The target's own files go below a folder of this run, removed at the end.
-  work=$(mktemp -d /tmp/orvane-fuzz-ci-XXXXXX)
+  work=$(mktemp -d "$(fuzz_scratch)/orvane-fuzz-ci-XXXXXX")
   mkdir "$work/corpus" "$work/tmp"
   # Every seed once (leaks checked), then a short run from them into a
   # throw-away folder, then everything it kept once more with leaks checked.
@@ -42,7 +42,7 @@ run() {  # target
 }
 export -f run
 export seconds
-export -f fuzz_options
+export -f fuzz_options fuzz_scratch
 
 echo "== fuzz"
 # The targets are the sources with a fuzzer entry point.

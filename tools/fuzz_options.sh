@@ -24,3 +24,13 @@ fuzz_options() {
   if [ -f "$FUZZ_DICT_DIR/$1.dict" ]; then printf -- ' -dict=%s' "$FUZZ_DICT_DIR/$1.dict"; fi
   printf '\n'
 }
+
+# Where a run's own files go: the targets save the files they read (with the
+# program's fsync on every save), which on a disk costs most of an input's
+# time; in memory they run about three times as fast. A small /dev/shm (a
+# container's 64 MiB) is passed over: a full one would fail the targets' saves.
+fuzz_scratch() {
+  local free
+  free=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ -w /dev/shm ] && [ "${free:-0}" -ge 1048576 ]; then echo /dev/shm; else echo "${TMPDIR:-/tmp}"; fi
+}

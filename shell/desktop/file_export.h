@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "game_core.h"
+#include "window_services.h"
 
 class QTemporaryDir;
 

@@ -17,9 +17,12 @@
 // stations); while one is, the core is not updated and the time is dropped.
 // The side views read their lists here, each in one go, and act through
 // here, so that every orv_ call is counted.
+//
+// Each section below names the file that holds its part.
 
 #include <QObject>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,41 +39,18 @@
 #include "settings_draft.h"
 #include "side_lists.h"
 #include "stream_draft.h"
+#include "window_services.h"
 
 namespace orv::desktop {
 
 using host::SettingsDraft;
 
-// The end of saving a file the core handed over.
-struct SaveOutcome {
-  bool saved = false;
-  char const* failurePhrase = nullptr;  // said after the core's call, when set
-};
-
 class GameCore : public QObject {
   Q_OBJECT
 
  public:
-  // What the callbacks reach outside the core. Any of them may be empty.
-  struct Services {
-    // Speaks a text; true promises one orv_speech_done with the token.
-    std::function<bool(std::string const& text, void* token)> speak;
-    // Silences speech at once (the next text cuts in too).
-    std::function<void()> stopSpeech;
-    std::function<void(std::string const& text)> copyText;
-    std::function<SaveOutcome(std::string const& name, std::string const& text)> saveTextFile;
-    std::function<SaveOutcome(std::string const& name, std::string const& html)> saveHistory;
-    std::function<bool(std::string const& path)> openFile;
-    // Ends the application (the window closes without asking).
-    std::function<void()> quit;
-    // The path under which a file of this name is prepared before it is
-    // offered (a private folder); empty when there is none.
-    std::function<std::string(std::string const& name)> preparedPath;
-    // Offers a prepared file in a save dialog.
-    std::function<SaveOutcome(std::string const& prepared, char const* failurePhrase)> exportFile;
-    // The settings file to import, chosen in an open dialog; empty for none.
-    std::function<std::string()> chooseSettingsFile;
-  };
+  // What the callbacks reach outside the core.
+  using Services = WindowServices;
 
   struct StartOptions {
     std::string resources;
@@ -98,7 +78,7 @@ class GameCore : public QObject {
   // True while an orv_ call is in progress (for the tests).
   bool inCore() const { return depth_ > 0; }
 
-  // ---- Tick and display ---------------------------------------------------
+  // ---- Tick and display (game_core.cpp) -------------------------------------
   void tick();
   void refreshPicture();
   void updateWindowTitle();
@@ -109,7 +89,7 @@ class GameCore : public QObject {
   // A screen reader started or stopped.
   void setNativeMenus(bool on);
 
-  // ---- Actions --------------------------------------------------------------
+  // ---- Actions (game_core_input.cpp) ---------------------------------------
   void sendAction(int action, bool down, bool repeat);
   void pressAction(int action);
   void silenceSpeech();
@@ -132,7 +112,15 @@ class GameCore : public QObject {
   // Clears the active list when it still holds these labels.
   void withdrawList(std::vector<std::string> const& labels);
 
-  // ---- Forms ------------------------------------------------------------------
+  // The accessible choices on screen, by label, and the one with the focus.
+  void setChoice(std::string const& label, ListEdge edge);
+  void removeChoice(std::string const& label);
+  ListEdge const* choice(std::string const& label) const;
+  std::optional<std::string> const& focusedChoice() const { return focusedChoice_; }
+  // Focus came to (true) or left (false) the choice with this label.
+  void choiceFocus(std::string const& label, bool focused);
+
+  // ---- Forms (game_core_sheets.cpp) -----------------------------------------
   // The form on screen.
   std::optional<FormRequest> const& form() const { return form_; }
   // Answers the form on screen with the values of `answered` (a copy the
@@ -171,7 +159,7 @@ class GameCore : public QObject {
   // True while a sheet is open.
   bool sheetOpen() const { return form_ || settings_ || streamWindow_; }
 
-  // ---- Side views ----------------------------------------------------------------
+  // ---- Side views (game_core_side_views.cpp) --------------------------------
   std::uint64_t messagesRevision() const { return messagesRevision_; }
   std::uint64_t historyCount() const { return historyCount_; }
   int voiceRevision() const { return voiceRevision_; }
@@ -216,15 +204,7 @@ class GameCore : public QObject {
   void voiceAct(int value, int kind, int index);
   void toggleMicrophone();
 
-  // The accessible choices on screen, by label, and the one with the focus.
-  void setChoice(std::string const& label, ListEdge edge);
-  void removeChoice(std::string const& label);
-  ListEdge const* choice(std::string const& label) const;
-  std::optional<std::string> const& focusedChoice() const { return focusedChoice_; }
-  // Focus came to (true) or left (false) the choice with this label.
-  void choiceFocus(std::string const& label, bool focused);
-
-  // ---- Window ---------------------------------------------------------------
+  // ---- Window (game_core.cpp) -----------------------------------------------
   void setWindowActive(bool active);
   bool wantsMaximized();
   bool wantsQuitConfirmed();
@@ -241,7 +221,7 @@ class GameCore : public QObject {
   // Answers every form still open as cancelled; the application ends.
   void shutdown();
 
-  // ---- Callbacks (the desktop's orv_host slots lead here) ------------------
+  // ---- Callbacks (game_core_callbacks.cpp; the orv_host slots lead here) ---
   int hostSpeak(char const* text, void* token);
   void hostStopSpeech();
   void hostQuit();
@@ -284,9 +264,35 @@ class GameCore : public QObject {
 
   // The handle, when no orv_ call is in progress; else null.
   orv_handle* free() const { return depth_ == 0 ? handle_ : nullptr; }
+  // What `read` gives of the core, inside a counted call; `fallback` while
+  // another call is in progress or without a handle.
+  template <class T, class Read>
+  T readCore(Read read, T fallback = T{}) {
+    orv_handle* core = free();
+    if (!core) return fallback;
+    InCore in(depth_);
+    return read(core);
+  }
+  // Does `act` with the core inside a counted call; nothing while another
+  // call is in progress or without a handle.
+  template <class Act>
+  void useCore(Act act) {
+    orv_handle* core = free();
+    if (!core) return;
+    InCore in(depth_);
+    act(core);
+  }
   // Runs `work` once no orv_ call is in progress, on a later turn of the
   // event loop (or the next tick).
   void whenFree(std::function<void()> work);
+  // While the core is not free, queues `again` (the caller once more) for
+  // then and gives true.
+  template <class Again>
+  bool deferIfBusy(Again again) {
+    if (free()) return false;
+    whenFree(std::move(again));
+    return true;
+  }
   void runPending();
   void showNextForm();
   void afterSave(SaveOutcome const& outcome);

@@ -356,6 +356,37 @@ TEST_F(RadioBridge, ADecoderCollectsTheHostsOutputOfEachFeed) {
   EXPECT_EQ(host.recorded(), (Strings{"create 1", "feed 1 3", "feed 1 1", "feed 1 1", "destroy 1"}));
 }
 
+TEST_F(RadioBridge, AFeedHandsBackOneFormatAndTheNextFeedTakesANewOne) {
+  // A stream that switches format within the bytes fed: the player converts
+  // a feed's samples in one format, so the pieces in another are dropped.
+  auto decoder = orv::api::hostAacDecoders(host.table())();
+  std::vector<float> const pcm(8, 0.25f);
+  host.onFeed = [&](int id, void const*, int) {
+    orv_aac_output(kHandle, id, pcm.data(), 2, 44100, 2);
+    orv_aac_output(kHandle, id, pcm.data(), 3, 44100, 1);  // mono
+    orv_aac_output(kHandle, id, pcm.data(), 1, 22050, 2);  // another rate
+    orv_aac_output(kHandle, id, pcm.data(), 1, 44100, 2);
+    return 1;
+  };
+  std::vector<float> out;
+  int rate = 0;
+  int channels = 0;
+  ASSERT_TRUE(decoder->decode("a", 1, out, rate, channels));
+  EXPECT_EQ(out.size(), 3u * 2);
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 2);
+
+  host.onFeed = [&](int id, void const*, int) {
+    orv_aac_output(kHandle, id, pcm.data(), 3, 22050, 1);
+    return 1;
+  };
+  out.clear();
+  ASSERT_TRUE(decoder->decode("b", 1, out, rate, channels));
+  EXPECT_EQ(out.size(), 3u);
+  EXPECT_EQ(rate, 22050);
+  EXPECT_EQ(channels, 1);
+}
+
 TEST_F(RadioBridge, OutputOutsideAFeedOrFromAnotherThreadIsDropped) {
   auto decoder = orv::api::hostAacDecoders(host.table())();
   float const sample[2] = {1.0f, 1.0f};

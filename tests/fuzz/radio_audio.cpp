@@ -35,8 +35,11 @@ class HostAac : public orv::StreamAudioDecoder {
  public:
   bool decode(void const* data, std::size_t length, std::vector<float>& pcm, int& rate, int& channels) override {
     if (!decoder_) return false;
+    bool taken = false;
     bool const ok = decoder_->feed(data, length, [&](float const* out, int frames, int r, int c) {
       if (frames < 1 || c < 1) return;
+      if (taken && (r != rate_ || c != channels_)) return;  // as the bridge: one format a feed
+      taken = true;
       pcm.insert(pcm.end(), out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(c));
       rate_ = r;
       channels_ = c;

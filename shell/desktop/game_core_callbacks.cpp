@@ -1,0 +1,89 @@
+// GameCore's callbacks: what the core's orv_host slots (window_callbacks)
+// ask of the window, handed to the services or kept for the views.
+
+#include "game_core.h"
+
+#include <QTimer>
+
+namespace orv::desktop {
+
+namespace {
+
+std::string textOf(char const* text) { return text ? text : ""; }
+
+}  // namespace
+
+// ---- Callbacks ----------------------------------------------------------------------
+
+int GameCore::hostSpeak(char const* text, void* token) {
+  return services_.speak && services_.speak(textOf(text), token) ? 1 : 0;
+}
+
+void GameCore::hostStopSpeech() {
+  if (services_.stopSpeech) services_.stopSpeech();
+}
+
+void GameCore::hostQuit() {
+  quitRequested_ = true;
+  // The window closes on the next turn, outside the core's call.
+  if (services_.quit) QTimer::singleShot(0, this, [this] { services_.quit(); });
+}
+
+void GameCore::hostShowForm(FormRequest form) {
+  waitingForms_.push_back(std::move(form));
+  // From here on the tick leaves the core alone until the form is answered.
+  showNextForm();
+  whenFree([this] {
+    releaseHeldKeys();
+    emit formChanged();
+  });
+}
+
+void GameCore::hostOpenSettings() {
+  // Opened once the core's call is over, before its next frame.
+  whenFree([this] { openSettings(); });
+}
+
+void GameCore::hostOpenStreamWindow() {
+  whenFree([this] { openStreamWindow(); });
+}
+
+void GameCore::hostCopyText(char const* text) {
+  if (services_.copyText) services_.copyText(textOf(text));
+}
+
+void GameCore::afterSave(SaveOutcome const& outcome) {
+  if (!outcome.saved && outcome.failurePhrase) {
+    char const* key = outcome.failurePhrase;
+    // After what the core says about the file (a recovery key), never over it.
+    whenFree([this, key] { say(phrase(key), ORV_SAY_QUEUED); });
+  }
+}
+
+int GameCore::hostSaveTextFile(char const* name, char const* text) {
+  if (!services_.saveTextFile) return 0;
+  SaveOutcome const outcome = services_.saveTextFile(textOf(name), textOf(text));
+  afterSave(outcome);
+  return outcome.saved ? 1 : 0;
+}
+
+int GameCore::hostSaveHistory(char const* name, char const* html) {
+  if (!services_.saveHistory) return 0;
+  SaveOutcome const outcome = services_.saveHistory(textOf(name), textOf(html));
+  afterSave(outcome);
+  return outcome.saved ? 1 : 0;
+}
+
+void GameCore::hostShowLine(char const* text) {
+  std::string line = textOf(text);
+  if (line == currentLine_) return;
+  currentLine_ = std::move(line);
+  emit currentLineChanged();
+}
+
+int GameCore::hostOpenFile(char const* path) {
+  if (!services_.openFile || !path || !*path) return 0;
+  return services_.openFile(path) ? 1 : 0;
+}
+
+}  // namespace orv::desktop

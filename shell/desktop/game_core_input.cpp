@@ -1,0 +1,180 @@
+// GameCore's input: the keyboard's actions, the view choice and the list
+// movements carried to the core, and the accessible choices the keyboard
+// moves through.
+
+#include "game_core.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace orv::desktop {
+
+// ---- Actions ------------------------------------------------------------------
+
+void GameCore::sendAction(int action, bool down, bool repeat) {
+  orv_handle* core = free();
+  if (!core) return;
+  if (down)
+    held_.insert(action);
+  else
+    held_.erase(action);
+  InCore in(depth_);
+  orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
+}
+
+void GameCore::pressAction(int action) {
+  if (!free()) return;
+  if (view_ != PlatformView::Game) selectView(PlatformView::Game);
+  sendAction(action, true, false);
+  sendAction(action, false, false);
+}
+
+void GameCore::silenceSpeech() {
+  sendAction(ORV_ACTION_SILENCE, true, false);
+  sendAction(ORV_ACTION_SILENCE, false, false);
+}
+
+void GameCore::releaseHeldKeys() {
+  orv_handle* core = free();
+  if (!core) return;
+  std::set<int> const released = std::exchange(held_, {});
+  InCore in(depth_);
+  for (int action : released) orv_input(core, action, 0, 0);
+}
+
+// ---- Views ----------------------------------------------------------------------
+
+std::optional<std::string> GameCore::viewName(PlatformView view) {
+  orv_handle* core = free();
+  if (!core) return std::nullopt;
+  int const count = orv_view_count();
+  for (int i = 0; i < count; ++i) {
+    if (orv_view_number(i) != viewNumber(view)) continue;
+    InCore in(depth_);
+    return std::string(orv_view_name(core, i));
+  }
+  return std::nullopt;
+}
+
+void GameCore::selectView(PlatformView view) {
+  orv_handle* core = free();
+  if (!core || form_ || settings_) return;
+  if (view != PlatformView::Game && view == view_) {
+    ++focusRequest_;
+    emit focusRequested();
+    return;
+  }
+  int const count = orv_view_count();
+  for (int i = 0; i < count; ++i) {
+    if (orv_view_number(i) != viewNumber(view)) continue;
+    std::string refusal;
+    {
+      InCore in(depth_);
+      refusal = orv_view_refusal(core, i);
+    }
+    if (!refusal.empty()) {
+      say(refusal);
+      return;
+    }
+    break;
+  }
+  releaseHeldKeys();
+  activeList_.reset();
+  if (view != view_) {
+    view_ = view;
+    emit viewChanged();
+  }
+  {
+    InCore in(depth_);
+    orv_view_entered(core, viewNumber(view));
+  }
+  updateWindowTitle();
+}
+
+// ---- Lists --------------------------------------------------------------------
+
+bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge const* given) {
+  ListEdge const* list = given ? given : (activeList_ ? &*activeList_ : nullptr);
+  orv_handle* core = free();
+  if (!list || !core || list->labels.empty()) return false;
+  int const last = static_cast<int>(list->labels.size()) - 1;
+  int const end = backward ? 0 : last;
+  int next = 0;
+  if (list->index) {
+    int const index = std::clamp(*list->index, 0, last);
+    if (index == end) {
+      // At the end already: the edge sound and the end named with its line.
+      std::string const text =
+          phrase(backward ? "platform.first" : "platform.last") + ", " + list->labels[static_cast<std::size_t>(index)];
+      {
+        InCore in(depth_);
+        orv_edge_sound(core);
+      }
+      say(text);
+      return true;
+    }
+    if (toEdge) {
+      next = end;
+    } else {
+      if (!stepping) return false;
+      next = std::clamp(index + (backward ? -1 : 1), 0, last);
+    }
+  } else {
+    if (toEdge)
+      next = end;
+    else if (stepping)
+      next = 0;
+    else
+      return false;
+  }
+  // The list may be replaced while it selects: keep what is said.
+  std::string const label = list->labels[static_cast<std::size_t>(next)];
+  if (list->select) list->select(next);
+  say(label);
+  return true;
+}
+
+void GameCore::choose(int index) {
+  orv_handle* core = free();
+  if (!core || view_ != PlatformView::Game) return;
+  InCore in(depth_);
+  orv_display_choose(core, index);
+}
+
+void GameCore::focusLine(int index) {
+  if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
+  // Asked from inside a call: the core hears of it once the call is over.
+  if (deferIfBusy([this, index] { focusLine(index); })) return;
+  InCore in(depth_);
+  orv_display_focus(handle_, index);
+}
+
+void GameCore::publishList(ListEdge list) { activeList_ = std::move(list); }
+
+void GameCore::withdrawList(std::vector<std::string> const& labels) {
+  if (activeList_ && activeList_->labels == labels) activeList_.reset();
+}
+
+// ---- Accessible choices ----------------------------------------------------------
+
+void GameCore::setChoice(std::string const& label, ListEdge edge) { choices_[label] = std::move(edge); }
+
+void GameCore::removeChoice(std::string const& label) {
+  choices_.erase(label);
+  if (focusedChoice_ == label) focusedChoice_.reset();
+}
+
+ListEdge const* GameCore::choice(std::string const& label) const {
+  auto const found = choices_.find(label);
+  return found == choices_.end() ? nullptr : &found->second;
+}
+
+void GameCore::choiceFocus(std::string const& label, bool focused) {
+  if (focused)
+    focusedChoice_ = label;
+  else if (focusedChoice_ == label)
+    focusedChoice_.reset();
+}
+
+}  // namespace orv::desktop
