@@ -39,7 +39,8 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
   // players, administration (administrators only), my account, leave.
   items.push_back({counted("platform.casino_tables", [client] { return client->tables.size(); }),
                    [this](Context& c) { c.push(makeTablesMenu(c, this->parent)); }});
-  items.push_back({phraseLabel(lang, "platform.table_create"), [this](Context& c) { c.push(makeNewTableMenu(c, this->parent)); }});
+  items.push_back({phraseLabel(lang, "platform.table_create"),
+                   [this](Context& c) { c.push(makeNewTableMenu(c, this->parent)); }});
   items.push_back({phraseLabel(lang, "platform.saved_title"), [](Context& c) { c.online->requestSavedGames(); }});
   items.push_back({counted("platform.casino_players", [client] { return client->players.size(); }),
                    [this](Context& c) { c.push(makePlayersMenu(c, this->parent)); }});
@@ -47,7 +48,8 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
   items.push_back({counted("platform.casino_all_players", [client] { return client->accounts; }),
                    [this](Context& c) { c.push(makeAllPlayersMenu(c, this->parent)); }});
   if (client->admin) {
-    items.push_back({phraseLabel(lang, "platform.casino_admin"), [this](Context& c) { c.push(makeAdminMenu(c, this->parent)); }});
+    items.push_back({phraseLabel(lang, "platform.casino_admin"),
+                     [this](Context& c) { c.push(makeAdminMenu(c, this->parent)); }});
   }
   items.push_back({phraseLabel(lang, "platform.casino_account"),
                    [this](Context& c) { c.push(makeMyAccountMenu(c, this->parent)); }});
