@@ -53,7 +53,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
-    ctx.speech->sayNow(tableErrorText(ctx, reply, game));
+    sayRefusal(ctx, reply, tableErrorText(ctx, reply, game));
     refused();
   }
   pendingLeave.update(ctx);
@@ -61,11 +61,15 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   if (!leaving) table().update(ctx, dt);
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
-    ctx.pop();
+    if (goesNow(ctx)) ctx.pop();
   }
 }
 
 void OnlineTableScreen::help(Context& ctx) { table().help(ctx); }
+
+void OnlineTableScreen::sayRefusal(Context& ctx, net::Reply const&, std::string const& text) {
+  ctx.speech->sayNow(text);
+}
 
 std::string OnlineTableScreen::title(Context& ctx) { return ctx.lang->get(game + ".name"); }
 
@@ -75,7 +79,7 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
   std::vector<MenuItem> items;
   items.push_back({[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }});
   net::OnlineClient const* const client = ctx.online;
-  bool const mayPause = client && client->atTable &&
+  bool const mayPause = pausesTable() && client && client->atTable &&
                         (net::foldName(client->table.host) == net::foldName(client->ownName) || client->admin);
   if (mayPause) {
     std::string const label = game + ".pause_table";

@@ -54,6 +54,16 @@ class OnlineTableScreen : public Screen {
   // An error reply has been spoken: the move the player sent, if any, was
   // refused.
   virtual void refused() {}
+  // Speaks an error reply's text; a game whose dealer answers some refusals
+  // first says the text after him.
+  virtual void sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text);
+  // False for a game whose server cannot pause its tables: the pause menu
+  // then has no line for it.
+  virtual bool pausesTable() const { return true; }
+  // The table is over: true lets the screen go now. A screen that runs
+  // under its own questions takes them away here and stays while another
+  // screen's dialog is on top.
+  virtual bool goesNow(Context&) { return true; }
 
  private:
   std::unique_ptr<Screen> makePause(Context& ctx);

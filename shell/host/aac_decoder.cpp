@@ -22,19 +22,29 @@ std::size_t frameLength(unsigned char const* p) {
 
 std::size_t headerLength(unsigned char const* p) { return (p[1] & 0x01) ? 7 : 9; }
 
-}  // namespace
-
-std::unique_ptr<AacDecoder> AacDecoder::make() {
+// A FAAD2 decoder set to hand out floats, surround mixed down to stereo;
+// null when FAAD2 cannot make one.
+NeAACDecHandle openDecoder() {
   NeAACDecHandle decoder = NeAACDecOpen();
   if (!decoder) return nullptr;
   NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder);
   config->outputFormat = FAAD_FMT_FLOAT;
   config->downMatrix = 1;  // surround to stereo
   NeAACDecSetConfiguration(decoder, config);
+  return decoder;
+}
+
+}  // namespace
+
+std::unique_ptr<AacDecoder> AacDecoder::make() {
+  NeAACDecHandle decoder = openDecoder();
+  if (!decoder) return nullptr;
   return std::unique_ptr<AacDecoder>(new AacDecoder(decoder));
 }
 
-AacDecoder::~AacDecoder() { NeAACDecClose(static_cast<NeAACDecHandle>(decoder_)); }
+AacDecoder::~AacDecoder() {
+  if (decoder_) NeAACDecClose(static_cast<NeAACDecHandle>(decoder_));
+}
 
 bool AacDecoder::feed(void const* data, std::size_t length, Output const& output) {
   if (failed_) return false;
@@ -70,14 +80,22 @@ bool AacDecoder::feed(void const* data, std::size_t length, Output const& output
 }
 
 bool AacDecoder::decodeFrame(std::size_t at, std::size_t length, Output const& output) {
-  auto const decoder = static_cast<NeAACDecHandle>(decoder_);
   unsigned char* frame = pending_.data() + at;
   if (!ready_) {
     unsigned long rate = 0;
     unsigned char channels = 0;
-    if (NeAACDecInit(decoder, frame, static_cast<unsigned long>(length), &rate, &channels) < 0) return false;
+    if (NeAACDecInit(static_cast<NeAACDecHandle>(decoder_), frame, static_cast<unsigned long>(length), &rate,
+                     &channels) < 0) {
+      // A failed init may have set up part of the decoder (its filter bank),
+      // which the next init would leak: the next frame tries a fresh one.
+      NeAACDecClose(static_cast<NeAACDecHandle>(decoder_));
+      decoder_ = openDecoder();
+      failed_ = decoder_ == nullptr;
+      return false;
+    }
     ready_ = true;
   }
+  auto const decoder = static_cast<NeAACDecHandle>(decoder_);
   NeAACDecFrameInfo info{};
   auto const* pcm =
       static_cast<float const*>(NeAACDecDecode(decoder, &info, frame, static_cast<unsigned long>(length)));

@@ -39,7 +39,7 @@ class AacDecoder {
   // Decodes the frame at `at` of `length` bytes; false when it would not.
   bool decodeFrame(std::size_t at, std::size_t length, Output const& output);
 
-  void* const decoder_;  // NeAACDecHandle
+  void* decoder_;  // NeAACDecHandle; replaced after a failed init
   std::vector<unsigned char> pending_;
   bool ready_ = false;   // the decoder knows the stream's format
   bool failed_ = false;

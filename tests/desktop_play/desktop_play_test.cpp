@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -165,7 +166,9 @@ TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
   }
   EXPECT_TRUE(server.waitFor([&] { return server.clientCloseCode(1) != 0; }));
   EXPECT_EQ(server.received("bye").size(), 1u);
-  EXPECT_EQ(server.clientCloseCode(1), 1001);
+  // "Going away", or the echo of the server's own close: it closes on "bye",
+  // and its close frame may reach the client before the client's goes out.
+  EXPECT_THAT(server.clientCloseCode(1), ::testing::AnyOf(1001, 1000));
 }
 
 TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {

@@ -3,6 +3,7 @@
 // by line forms, its recovery key, the casino, the friends view, and after
 // a restart the remembered session that leads straight back to the casino.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -129,7 +130,7 @@ TEST(OrvaneOnline, RegistersHearsTheKeyAndResumesAfterARestart) {
 }
 
 // Every way the program ends while connected says goodbye first, then
-// closes with "going away" (1001).
+// closes the connection.
 TEST(OrvaneOnline, EveryWayOutWhileConnectedSaysGoodbyeThenGoingAway) {
   TempDir home;
   GameServer server;
@@ -155,7 +156,9 @@ TEST(OrvaneOnline, EveryWayOutWhileConnectedSaysGoodbyeThenGoingAway) {
     way.leave(orvane);
     EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
     EXPECT_TRUE(server.waitFor([&] { return server.clientCloseCode(connection) != 0; }));
-    EXPECT_EQ(server.clientCloseCode(connection), 1001);
+    // "Going away", or the echo of the server's own close: it closes on
+    // "bye", and its close frame may reach the client before the client's.
+    EXPECT_THAT(server.clientCloseCode(connection), ::testing::AnyOf(1001, 1000));
     auto const frames = fromClient(server, connection);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), nlohmann::json({{"t", "bye"}}));

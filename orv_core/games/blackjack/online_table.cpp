@@ -1,6 +1,6 @@
-// The online blackjack screen itself: its life on the stack, the player's
-// keys, the bet steps, the frame (betting countdown, hurrying a slow player,
-// the connection, the client's queues) and the way out.
+// The online blackjack table itself: its life under the shared online table
+// screen, the player's keys, the bet steps and the frame (betting countdown,
+// hurrying a slow player, the server's game messages).
 
 #include <algorithm>
 
@@ -9,7 +9,6 @@
 #include "base/paths.h"
 #include "frame/context.h"
 #include "games/blackjack/action_names.h"
-#include "games/blackjack/online.h"
 #include "games/blackjack/online_table.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
@@ -29,17 +28,11 @@ constexpr double kHurryAt = 15.0;
 
 }  // namespace
 
-std::unique_ptr<Screen> makeBlackjackOnline(Context& ctx, Screen* parent) {
-  return std::make_unique<BlackjackOnline>(ctx, parent);
-}
-
-BlackjackOnline::BlackjackOnline(Context& ctx, Screen* parent)
-    : parent(parent),
-      myName(ctx.online ? ctx.online->ownName : std::string()),
+BlackjackOnline::BlackjackOnline(Context& ctx)
+    : myName(ctx.online ? ctx.online->ownName : std::string()),
       client(ctx.online),
       dealer(blackjack::Dealer::seeded()),
       speech(ctx.speech) {
-  manualPage = "blackjack";
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack", kPreloadBytes);
     ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
@@ -85,15 +78,17 @@ std::int64_t BlackjackOnline::myStake() const {
 
 std::filesystem::path BlackjackOnline::soundPath(std::string const& name) { return paths::sound("Blackjack/" + name); }
 
-void BlackjackOnline::enter(Context&, bool) {
+void BlackjackOnline::start(Context& ctx, Mode) { resume(ctx); }
+
+void BlackjackOnline::resume(Context&) {
   if (ambience && !ambience->isPlaying()) ambience->play();
 }
 
-void BlackjackOnline::hide(Context&) {
+void BlackjackOnline::pause(Context&) {
   if (!asking && ambience) ambience->stop();
 }
 
-std::string BlackjackOnline::title(Context& ctx) { return ctx.lang->get("blackjack.name"); }
+bool BlackjackOnline::finished() { return ended && speech->idle(); }
 
 void BlackjackOnline::help(Context& ctx) {
   ctx.speech->interrupt();
@@ -107,17 +102,13 @@ void BlackjackOnline::where(Context& ctx) {
 }
 
 void BlackjackOnline::input(Context& ctx, Input const& in) {
-  // Once the player leaves, the table takes no more moves.
-  if (!in.down || leaving) return;
+  if (!in.down) return;
   Action const a = in.action;
   if (in.repeat && a != blackjack::keys::BetUp && a != blackjack::keys::BetDown) return;
   Lang const& lang = *ctx.lang;
   Speech& say = *ctx.speech;
 
   switch (a) {
-    case actions::Back:
-      ctx.push(makePause(ctx));
-      return;
     case actions::WhoseTurn:
       if (phase == "turns" && !currentPlayer.empty()) {
         say.sayNow(isMyTurn() ? lang.get("blackjack.t_your_turn")
@@ -258,8 +249,7 @@ void BlackjackOnline::askSurrender(Context& ctx) {
 }
 
 void BlackjackOnline::update(Context& ctx, double seconds) {
-  // On the way out nothing of the table is counted, hurried or told.
-  if (countdownNext >= 1 && !leaving) {
+  if (countdownNext >= 1) {
     countdownLeft -= seconds;
     if (phase == "betting") {
       if (countdownLeft <= countdownNext - 5) {
@@ -270,54 +260,23 @@ void BlackjackOnline::update(Context& ctx, double seconds) {
       countdownNext = 0;
     }
   }
-  if (!slowWarned && !leaving && isMyTurn() && ctx.deadline.running && ctx.deadline.remaining <= kHurryAt) {
+  if (!slowWarned && isMyTurn() && ctx.deadline.running && ctx.deadline.remaining <= kHurryAt) {
     slowWarned = true;
     dealer.slow(ctx);
   }
-  leave.update(ctx);
-
-  if (!client || client->status != net::Status::Connected) {
-    ctx.deadline.stop();
-    ctx.popTo(parent);
-    return;
-  }
-  if (!client->atTable || (ended && ctx.speech->idle())) {
-    ctx.deadline.stop();
-    // Our own question goes with the table; another screen's dialog on top
-    // is left to close first.
-    if (!ctx.screens.empty() && ctx.screens.back().get() != this) dropQuestion(ctx);
-    if (!ctx.screens.empty() && ctx.screens.back().get() == this) ctx.pop();
-    return;
-  }
-  speakCasinoEvents(ctx, *client);
-  speakReplies(ctx);
-  if (leaving) return;
+  if (!client) return;
   net::GameEvent event;
   while (client->nextGameEvent(event)) handle(ctx, event);
 }
 
-void BlackjackOnline::speakReplies(Context& ctx) {
-  net::Reply reply;
-  while (client->nextReply(reply)) {
-    if (reply.kind != "account_error") continue;
-    std::string const text = tableErrorText(ctx, reply, "blackjack");
-    if (reply.code.rfind("double_") == 0) {
-      ctx.speech->interrupt();
-      dealer.cannotDouble(ctx);
-      ctx.speech->say(text);
-    } else {
-      ctx.speech->sayNow(text);
-    }
+void BlackjackOnline::sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text) {
+  if (reply.code.rfind("double_") == 0) {
+    ctx.speech->interrupt();
+    dealer.cannotDouble(ctx);
+    ctx.speech->say(text);
+  } else {
+    ctx.speech->sayNow(text);
   }
-}
-
-bool BlackjackOnline::farewell(Context& ctx, std::function<void(Context&)> then) {
-  leaving = true;
-  ctx.deadline.stop();
-  ctx.speech->stop();
-  if (!dealer.goodbye(ctx)) return false;
-  leave.queue(ctx, std::move(then));
-  return true;
 }
 
 }  // namespace orv

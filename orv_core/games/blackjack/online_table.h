@@ -3,14 +3,16 @@
 // balances, the dealer's cards, the phase and whose turn it is) filled in by
 // the server's "bj_" messages, the player's keys turned into moves for the
 // server, answers to the information keys from the mirror, the dealer's
-// voice, a pause menu and yes/no questions that let the table run on under
-// them. The server decides everything; the screen narrates and mirrors.
+// voice and yes/no questions that let the table run on under them. The
+// server decides everything; the table narrates and mirrors. The shared
+// online table screen holds it (online_screen.cpp) and keeps the pause
+// menu, the casino news, the connection and the way out.
 //
-// Spread over files by subject: the screen, keys and frame
-// (online_table.cpp), texts, questions and the pause menu
-// (online_texts.cpp), the server's messages (online_messages.cpp) and the
-// round's results (online_result.cpp). Main thread only; what it queues on
-// the speech queue checks that the screen still lives.
+// Spread over files by subject: the table's life, keys and frame
+// (online_table.cpp), texts and questions (online_texts.cpp), the server's
+// messages (online_messages.cpp) and the round's results
+// (online_result.cpp). Main thread only; what it queues on the speech queue
+// checks that the table still lives.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +25,8 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound.h"
+#include "frame/game.h"
 #include "frame/input.h"
-#include "frame/online_table.h"
 #include "frame/screen.h"
 #include "games/blackjack/dealer.h"
 #include "games/cards/card.h"
@@ -39,7 +41,7 @@ struct GameEvent;
 struct Reply;
 }  // namespace net
 
-class BlackjackOnline : public Screen {
+class BlackjackOnline : public IGame {
  public:
   using Card = blackjack::Card;
   using Hand = std::vector<Card>;
@@ -52,20 +54,25 @@ class BlackjackOnline : public Screen {
     std::int64_t balance = 0;
   };
 
-  BlackjackOnline(Context& ctx, Screen* parent);
+  explicit BlackjackOnline(Context& ctx);
   ~BlackjackOnline() override;
 
-  void enter(Context& ctx, bool back) override;
-  void hide(Context& ctx) override;
+  // The table's ambience plays while it leads the stack or asks a question.
+  void start(Context& ctx, Mode mode) override;
+  void resume(Context& ctx) override;
+  void pause(Context& ctx) override;
+  // The player's keys other than the pause menu's.
   void input(Context& ctx, Input const& in) override;
+  // The betting countdown, the hurry, then the server's game messages.
   void update(Context& ctx, double seconds) override;
-  bool updatesUnderDialog() const override { return true; }
   void help(Context& ctx) override;
-  void where(Context& ctx) override;
-  std::string title(Context& ctx) override;
-  // Stops speech, lets the dealer say goodbye and queues `then` after it;
-  // false (running nothing) when the dealer had nothing to say.
-  bool farewell(Context& ctx, std::function<void(Context&)> then) override;
+  // Back in the game view: the game and, on the player's turn, that turn.
+  void where(Context& ctx);
+  // The end has been told and spoken to its last word.
+  bool finished() override;
+  // Speaks a refusal of the server; a refused double draws the dealer's
+  // remark first.
+  void sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text);
 
   // ---- Messages (online_messages.cpp, online_result.cpp) -------------------
   // Handles one game message; a malformed one is logged and changes nothing.
@@ -87,11 +94,12 @@ class BlackjackOnline : public Screen {
   std::string dealerText(Context& ctx) const;
   // The card and total keys (digits, Shift with digits, G, Shift-G).
   void sayCard(Context& ctx, Action action);
-  std::unique_ptr<Screen> makePause(Context& ctx);
   // A yes/no dialog titled `text`; `answer` runs once after it has closed.
   void ask(Context& ctx, std::string const& text, std::function<void(Context&, bool)> answer);
   // Withdraws an open insurance question unanswered.
   void closeQuestion(Context& ctx);
+  // Takes this table's question off the stack, wherever it is, unanswered.
+  void dropQuestion(Context& ctx);
 
   // ---- Helpers ------------------------------------------------------------
   bool isMe(std::string const& name) const;
@@ -105,7 +113,6 @@ class BlackjackOnline : public Screen {
   static std::filesystem::path soundPath(std::string const& name);
 
   // ---- The mirror -----------------------------------------------------------
-  Screen* parent;
   std::string myName;
   net::OnlineClient* client;
   std::vector<Seat> seats;
@@ -142,8 +149,7 @@ class BlackjackOnline : public Screen {
   void betStep(Context& ctx, Action action, bool repeat);
   void wholeTable(Context& ctx);
   void askSurrender(Context& ctx);
-  void speakReplies(Context& ctx);
-  // Queues fn on the speech queue; it does not run once the screen is gone.
+  // Queues fn on the speech queue; it does not run once the table is gone.
   void later(Context& ctx, std::function<void()> fn);
 
   // Messages.
@@ -167,14 +173,8 @@ class BlackjackOnline : public Screen {
   void onDealerCard(Context& ctx, nlohmann::json const& m);
   void onState(Context& ctx, nlohmann::json const& m);
 
-  // Takes this screen's question off the stack, wherever it is, unanswered.
-  void dropQuestion(Context& ctx);
-
   // The question's dialog, known by identity.
   Screen const* questionScreen = nullptr;
-  // Leaving: input is closed and the leave request follows the goodbye.
-  bool leaving = false;
-  PendingLeave leave;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,6 @@
 // What the online blackjack table says about cards, hands and totals, built
-// from the phrases when asked for; the card and total keys; the pause menu;
-// and the yes/no questions that leave the table running beneath them.
+// from the phrases when asked for; the card and total keys; and the yes/no
+// questions that leave the table running beneath them.
 
 #include "base/lang.h"
 #include "frame/context.h"
@@ -8,7 +8,6 @@
 #include "frame/menu_screen.h"
 #include "games/cards/card_names.h"
 #include "games/blackjack/online_table.h"
-#include "net/online_client.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -107,25 +106,6 @@ void BlackjackOnline::sayCard(Context& ctx, Action action) {
     text += lang.format("blackjack.no_card", {Arg("n", static_cast<long long>(d))});
   }
   ctx.speech->sayNow(text);
-}
-
-std::unique_ptr<Screen> BlackjackOnline::makePause(Context& ctx) {
-  Context* const host = &ctx;
-  std::vector<MenuItem> items{
-      {[host] { return host->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
-      {[host] { return host->lang->get("platform.table_leave"); },
-       [](Context& ctx) {
-         ctx.pop();
-         auto const leaveTable = [](Context& ctx) {
-           if (ctx.online) ctx.online->leaveTable();
-         };
-         if (!ctx.screens.empty() && ctx.screens.back()->farewell(ctx, leaveTable)) return;
-         leaveTable(ctx);
-       }},
-  };
-  auto menu = std::make_unique<MenuScreen>([host] { return host->lang->get("platform.pause"); }, std::move(items), 0);
-  menu->onBack = [](Context& ctx) { ctx.pop(); };
-  return menu;
 }
 
 void BlackjackOnline::ask(Context& ctx, std::string const& text, std::function<void(Context&, bool)> answer) {

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "frame/menu_screen.h"
+#include "games/blackjack/online.h"
+#include "games/online_table_screen.h"
 
 namespace orv::test {
 
@@ -47,9 +49,9 @@ void BlackjackOnlineTest::seatAt(std::vector<std::string> const& players, std::v
 }
 
 BlackjackOnline& BlackjackOnlineTest::open() {
-  auto screen = std::make_unique<BlackjackOnline>(ctx, lobby);
-  table = screen.get();
-  ctx.push(std::move(screen));
+  ctx.push(makeBlackjackOnline(ctx, lobby));
+  screen = ctx.screens.back().get();
+  table = &dynamic_cast<BlackjackOnline&>(dynamic_cast<OnlineTableScreen&>(*screen).table());
   return *table;
 }
 

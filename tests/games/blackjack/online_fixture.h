@@ -24,7 +24,8 @@ class BlackjackOnlineTest : public BlackjackTest {
 
   // The table's people ("Ann" is the player).
   void seatAt(std::vector<std::string> const& players, std::vector<std::string> const& spectators = {});
-  // The online screen pushed over the lobby's stand-in and entered.
+  // The online screen pushed over the lobby's stand-in and entered; its
+  // table.
   BlackjackOnline& open();
   // The server sends `m`; the next frame takes it.
   void receive(nlohmann::json const& m);
@@ -44,6 +45,8 @@ class BlackjackOnlineTest : public BlackjackTest {
   FakeTransport transport;
   net::OnlineClient client{transport};
   Screen* lobby = nullptr;
+  // The online screen and the table it holds.
+  Screen* screen = nullptr;
   BlackjackOnline* table = nullptr;
 };
 

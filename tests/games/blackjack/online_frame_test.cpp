@@ -91,9 +91,17 @@ TEST_F(OnlineFrame, TheDealerHurriesOncePerTurn) {
 TEST_F(OnlineFrame, LeavingSendsTheRequestAfterTheGoodbyeAndClosesTheKeys) {
   myTurn();
   leaveByPause();
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   EXPECT_THAT(sentTypes(), IsEmpty());
   press(actions::Select);  // a hit while leaving goes nowhere
+  EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
+}
+
+TEST_F(OnlineFrame, OnTheWayOutBackOpensNoPauseMenuOverTheGoodbye) {
+  myTurn();
+  leaveByPause();
+  press(actions::Back);  // the goodbye runs to its end meanwhile
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
 }
 

@@ -130,7 +130,7 @@ TEST_F(OnlineKeys, SurrenderAsksForHalfTheBetAndNoSendsNothing) {
   EXPECT_EQ(question->selected, 1u);  // "No" first
   EXPECT_TRUE(table->asking);
   press(actions::Back);
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   EXPECT_FALSE(table->asking);
   EXPECT_THAT(sent(), IsEmpty());
 
@@ -138,7 +138,7 @@ TEST_F(OnlineKeys, SurrenderAsksForHalfTheBetAndNoSendsNothing) {
   press(actions::Up);
   press(actions::Activate);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "bj_surrender"}})));
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
 }
 
 TEST_F(OnlineKeys, InformationKeysWithoutASeatOrARound) {
@@ -215,7 +215,7 @@ TEST_F(OnlineKeys, PauseMenuResumesOrLeavesAndTheTableWaitsMeanwhile) {
   drain();
   EXPECT_FALSE(said(phrase("blackjack.gift", {Arg("n", 50)})));
   press(actions::Activate);  // resume
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   frame();
   drain();
   EXPECT_TRUE(said(phrase("blackjack.gift", {Arg("n", 50)})));

@@ -148,7 +148,7 @@ TEST_F(OnlineMessages, InsuranceAsksHalfTheBetOrEvenMoneyAndSendsTheAnswer) {
   EXPECT_EQ(question->titleFn(), phrase("blackjack.ask_even_money", {Arg("n", 15)}));
   // The server moves on: the question goes unanswered.
   feed({{"t", "bj_peek"}, {"blackjack", false}});
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   EXPECT_THAT(sent(), IsEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(OnlineMessages, AnInsuranceOfferThatThePhaseOutranIsNeverAsked) {
   receive({{"t", "bj_turn"}, {"player", "Ann"}, {"cards", {{10, 0}, {5, 1}}}});
   frame();
   drain();
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   EXPECT_FALSE(table->insuranceAsking);
 }
 
@@ -340,7 +340,7 @@ TEST_F(OnlineMessages, TheEndIsSaidAndTheTableLeavesOnceSpeechIsOver) {
   receive({{"t", "bj_end"}});
   frame();
   EXPECT_TRUE(table->ended);
-  EXPECT_EQ(ctx.screens.back().get(), table);
+  EXPECT_EQ(ctx.screens.back().get(), screen);
   drain();
   frame();
   EXPECT_EQ(ctx.screens.back().get(), lobby);
