@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "api/api_instance.h"
-#include "base/valid_index.h"
+#include "api/host_lists.h"
 
 namespace orv::api {
 namespace {
@@ -39,7 +39,7 @@ void refreshDisplay(ApiInstance& h) {
 namespace {
 
 using orv::api::guarded;
-using orv::validIndex;
+using orv::api::textAt;
 
 }  // namespace
 
@@ -49,19 +49,13 @@ char const* orv_display_title(orv_handle* h) { return h ? h->display.title.c_str
 
 int orv_display_line_count(orv_handle* h) { return h ? static_cast<int>(h->display.lines.size()) : 0; }
 
-char const* orv_display_line(orv_handle* h, int i) {
-  if (!h || !validIndex(i, h->display.lines.size())) return "";
-  return h->display.lines[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_display_line(orv_handle* h, int i) { return h ? textAt(h->display.lines, i) : ""; }
 
 int orv_display_selected(orv_handle* h) { return h ? h->display.selected : -1; }
 
 int orv_display_subtitle_count(orv_handle* h) { return h ? static_cast<int>(h->subtitles.size()) : 0; }
 
-char const* orv_display_subtitle(orv_handle* h, int i) {
-  if (!h || !validIndex(i, h->subtitles.size())) return "";
-  return h->subtitles[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_display_subtitle(orv_handle* h, int i) { return h ? textAt(h->subtitles, i) : ""; }
 
 void orv_display_get_target(orv_handle* h, orv_target* out) {
   if (!out) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "api/views.h"
 #include "base/valid_index.h"
 #include "frame/form_field.h"
@@ -16,11 +17,11 @@ namespace {
 
 using orv::api::guarded;
 using orv::api::singleText;
+using orv::api::textAt;
+using orv::api::textOf;
 using Line = ApiInstance::FriendLine;
 
 constexpr int kSections = 4;
-
-std::string textOf(char const* text) { return text ? text : ""; }
 
 // The friend's game by its spoken name, or by its id when the language has
 // no name for it.
@@ -115,15 +116,9 @@ int orv_friends_line_count(orv_handle* h, int s) {
   });
 }
 
-char const* orv_friends_line(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->friendLines.size())) return "";
-  return h->friendLines[static_cast<std::size_t>(i)].text.c_str();
-}
+char const* orv_friends_line(orv_handle* h, int i) { return h ? textAt(h->friendLines, i, &Line::text) : ""; }
 
-char const* orv_friends_line_name(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->friendLines.size())) return "";
-  return h->friendLines[static_cast<std::size_t>(i)].name.c_str();
-}
+char const* orv_friends_line_name(orv_handle* h, int i) { return h ? textAt(h->friendLines, i, &Line::name) : ""; }
 
 int orv_friend_action_count(orv_handle* h, char const* name) {
   if (!h || !name || !*name || !h->online) return 0;
@@ -136,14 +131,11 @@ int orv_friend_action_count(orv_handle* h, char const* name) {
 }
 
 int orv_friend_action_kind(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->friendActions.size())) return -1;
-  return h->friendActions[static_cast<std::size_t>(i)];
+  auto const* action = h ? orv::api::at(h->friendActions, i) : nullptr;
+  return action ? *action : -1;
 }
 
-char const* orv_friend_action_label(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->friendActionLabels.size())) return "";
-  return h->friendActionLabels[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_friend_action_label(orv_handle* h, int i) { return h ? textAt(h->friendActionLabels, i) : ""; }
 
 char const* orv_friend_remove_question(orv_handle* h, char const* name) {
   if (!h) return "";
@@ -153,8 +145,9 @@ char const* orv_friend_remove_question(orv_handle* h, char const* name) {
 }
 
 int orv_friend_act(orv_handle* h, char const* name, int i) {
-  if (!h || !name || !*name || !h->online || !h->context || !orv::validIndex(i, h->friendActions.size())) return 0;
-  int const action = h->friendActions[static_cast<std::size_t>(i)];
+  auto const* chosen = h ? orv::api::at(h->friendActions, i) : nullptr;
+  if (!chosen || !name || !*name || !h->online || !h->context) return 0;
+  int const action = *chosen;
   int const result = action == orv::friends::Join ? 1 : 0;
   guarded("orv_friend_act", [&] {
     std::string const player = name;

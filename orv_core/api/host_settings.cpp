@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "base/data_file_writer.h"
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/log.h"
-#include "base/valid_index.h"
 #include "frame/game_registry.h"
 #include "net/online_client.h"
 
@@ -24,7 +24,8 @@ namespace {
 
 using orv::api::guarded;
 using orv::api::singleText;
-using orv::validIndex;
+using orv::api::textAt;
+using Language = std::pair<std::string, std::string>;  // (code, display name)
 
 // The setting behind each volume id; `limit` keeps the ids that may go above
 // 100 percent within 0..200, the others are stored as given.
@@ -109,15 +110,9 @@ int orv_language_count(orv_handle* h) {
   });
 }
 
-char const* orv_language_code(orv_handle* h, int i) {
-  if (!h || !validIndex(i, h->languages.size())) return "";
-  return h->languages[static_cast<std::size_t>(i)].first.c_str();
-}
+char const* orv_language_code(orv_handle* h, int i) { return h ? textAt(h->languages, i, &Language::first) : ""; }
 
-char const* orv_language_name(orv_handle* h, int i) {
-  if (!h || !validIndex(i, h->languages.size())) return "";
-  return h->languages[static_cast<std::size_t>(i)].second.c_str();
-}
+char const* orv_language_name(orv_handle* h, int i) { return h ? textAt(h->languages, i, &Language::second) : ""; }
 
 // ---- Window ------------------------------------------------------------
 
@@ -183,10 +178,7 @@ int orv_output_count(orv_handle* h) {
   });
 }
 
-char const* orv_output_name(orv_handle* h, int i) {
-  if (!h || !validIndex(i, h->outputNames.size())) return "";
-  return h->outputNames[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_output_name(orv_handle* h, int i) { return h ? textAt(h->outputNames, i) : ""; }
 
 void orv_set_output(orv_handle* h, char const* name) {
   if (!h) return;

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "api/api_instance.h"
-#include "base/valid_index.h"
+#include "api/host_lists.h"
 #include "lobby/leaderboard_texts.h"
 
 namespace {
@@ -12,12 +12,9 @@ namespace {
 using orv::api::guarded;
 using orv::api::singleText;
 
-std::string textOf(char const* text) { return text ? text : ""; }
+using orv::api::textOf;
 
-orv::leaderboard::GameEntry const* gameAt(int i) {
-  auto const& list = orv::leaderboard::games();
-  return orv::validIndex(i, list.size()) ? &list[static_cast<std::size_t>(i)] : nullptr;
-}
+orv::leaderboard::GameEntry const* gameAt(int i) { return orv::api::at(orv::leaderboard::games(), i); }
 
 }  // namespace
 
@@ -65,7 +62,4 @@ int orv_leaderboard_line_count(orv_handle* h, char const* mode, char const* game
   });
 }
 
-char const* orv_leaderboard_line(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->leaderboardLines.size())) return "";
-  return h->leaderboardLines[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_leaderboard_line(orv_handle* h, int i) { return h ? orv::api::textAt(h->leaderboardLines, i) : ""; }

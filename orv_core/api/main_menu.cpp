@@ -49,19 +49,18 @@ std::string historyFileName(Lang const& lang, std::time_t when) {
 
 std::unique_ptr<MenuScreen> makeMainMenu(Context& ctx) {
   Lang const* lang = ctx.lang;
-  auto line = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
 
   std::vector<MenuItem> items;
-  items.push_back({line("platform.games"), [](Context& c) { c.push(makeOfflineMenu(c)); }});
-  items.push_back({line("platform.online"), [](Context& c) { c.push(makeOnlineScreen()); }});
-  items.push_back({line("platform.settings"), [](Context& c) {
+  items.push_back({phraseLabel(lang, "platform.games"), [](Context& c) { c.push(makeOfflineMenu(c)); }});
+  items.push_back({phraseLabel(lang, "platform.online"), [](Context& c) { c.push(makeOnlineScreen()); }});
+  items.push_back({phraseLabel(lang, "platform.settings"), [](Context& c) {
                      if (c.openSettings) c.openSettings();
                    }});
-  items.push_back({line("latency.title"), [](Context& c) { c.push(makeLatencyTest(c)); }});
-  if (ctx.saveHistory) items.push_back({line("platform.history_save"), saveHistory});
-  if (ctx.quit) items.push_back({line("platform.quit"), askQuit});
+  items.push_back({phraseLabel(lang, "latency.title"), [](Context& c) { c.push(makeLatencyTest(c)); }});
+  if (ctx.saveHistory) items.push_back({phraseLabel(lang, "platform.history_save"), saveHistory});
+  if (ctx.quit) items.push_back({phraseLabel(lang, "platform.quit"), askQuit});
 
-  auto menu = std::make_unique<MenuScreen>(line("platform.main_menu"), std::move(items), 0);
+  auto menu = std::make_unique<MenuScreen>(phraseLabel(lang, "platform.main_menu"), std::move(items), 0);
   menu->onBack = [](Context& c) {
     if (c.quit) {
       askQuit(c);

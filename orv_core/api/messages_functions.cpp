@@ -2,14 +2,14 @@
 // one conversation, and sending a chat line or a private message.
 
 #include "api/api_instance.h"
-#include "base/valid_index.h"
+#include "api/host_lists.h"
 #include "lobby/messages_texts.h"
 
 namespace {
 
 using orv::api::guarded;
-
-std::string textOf(char const* text) { return text ? text : ""; }
+using orv::api::textAt;
+using orv::api::textOf;
 
 }  // namespace
 
@@ -26,15 +26,9 @@ int orv_contact_count(orv_handle* h) {
   });
 }
 
-char const* orv_contact_name(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->contacts.size())) return "";
-  return h->contacts[static_cast<std::size_t>(i)].name.c_str();
-}
+char const* orv_contact_name(orv_handle* h, int i) { return h ? textAt(h->contacts, i, &orv::net::Contact::name) : ""; }
 
-char const* orv_contact_label(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->contactLabels.size())) return "";
-  return h->contactLabels[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_contact_label(orv_handle* h, int i) { return h ? textAt(h->contactLabels, i) : ""; }
 
 void orv_open_conversation(orv_handle* h, char const* name) {
   if (!h || !h->online) return;
@@ -50,13 +44,12 @@ int orv_message_count(orv_handle* h, char const* name) {
 }
 
 int orv_message_level(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->messageLines.size())) return 0;
-  return h->messageLines[static_cast<std::size_t>(i)].level;
+  auto const* line = h ? orv::api::at(h->messageLines, i) : nullptr;
+  return line ? line->level : 0;
 }
 
 char const* orv_message_text(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->messageLines.size())) return "";
-  return h->messageLines[static_cast<std::size_t>(i)].text.c_str();
+  return h ? textAt(h->messageLines, i, &orv::messages::Line::text) : "";
 }
 
 void orv_send_message(orv_handle* h, char const* to, char const* text) {

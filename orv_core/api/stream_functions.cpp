@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "base/lang.h"
 #include "speech/speech.h"
-#include "base/valid_index.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
 #include "net/public_host.h"
@@ -21,8 +21,7 @@ namespace {
 // The remembered station at `index`; null for a bad index or without radio.
 std::pair<std::string, std::string> const* remembered(orv_handle* h, int index) {
   if (!h || !h->streams) return nullptr;
-  auto const& entries = h->streamHistory.entries;
-  return orv::validIndex(index, entries.size()) ? &entries[static_cast<std::size_t>(index)] : nullptr;
+  return orv::api::at(h->streamHistory.entries, index);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "api/views.h"
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "base/lang.h"
-#include "base/valid_index.h"
 
 namespace orv::views {
 
@@ -31,11 +31,7 @@ namespace {
 using orv::api::guarded;
 using orv::api::singleText;
 
-orv::views::ViewEntry const* entryAt(int i) {
-  auto const& list = orv::views::all();
-  if (!orv::validIndex(i, list.size())) return nullptr;
-  return &list[static_cast<std::size_t>(i)];
-}
+orv::views::ViewEntry const* entryAt(int i) { return orv::api::at(orv::views::all(), i); }
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "base/log.h"
-#include "base/valid_index.h"
 #include "net/fold_name.h"
 
 namespace orv::api {
@@ -93,7 +93,7 @@ void rebuild(ApiInstance& h) {
 // saying the panel's first line for an index that names nobody.
 ApiInstance::VoicePerson const* personAt(ApiInstance& h, int line) {
   rebuild(h);
-  if (validIndex(line, h.voicePeople.size())) return &h.voicePeople[static_cast<std::size_t>(line)];
+  if (auto const* person = at(h.voicePeople, line)) return person;
   if (!h.voiceLines.empty()) say(h, h.voiceLines.front());
   return nullptr;
 }
@@ -167,10 +167,7 @@ int orv_voice_line_count(orv_handle* h) {
   });
 }
 
-char const* orv_voice_line(orv_handle* h, int i) {
-  if (!h || !orv::validIndex(i, h->voiceLines.size())) return "";
-  return h->voiceLines[static_cast<std::size_t>(i)].c_str();
-}
+char const* orv_voice_line(orv_handle* h, int i) { return h ? orv::api::textAt(h->voiceLines, i) : ""; }
 
 void orv_voice_param(orv_handle* h, int line, int direction) {
   if (!h) return;

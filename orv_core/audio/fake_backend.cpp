@@ -2,83 +2,19 @@
 
 namespace orv::audio {
 
-class FakeBackend::FakeDevice final : public PlaybackDevice {
+// What both kinds of fake device share: the name, whether start() succeeds,
+// the period, and the callback, which runs only while started and under the
+// device's own lock, like the device lock of a real system.
+template <typename Interface, typename Call, typename Frames>
+class FakeEndpoint : public Interface {
  public:
-  FakeDevice(FakeBackend& backend, std::string key, std::string name, bool starts, unsigned period,
-             Callback callback, void* user)
-      : backend_(backend),
-        key_(std::move(key)),
+  FakeEndpoint(std::string key, std::string name, bool starts, unsigned period, Call callback, void* user)
+      : key_(std::move(key)),
         name_(std::move(name)),
         starts_(starts),
         period_(period),
         callback_(callback),
-        user_(user) {
-    std::lock_guard lock(backend_.lock_);
-    backend_.open_[key_] = this;
-  }
-
-  ~FakeDevice() override {
-    stop();
-    std::lock_guard lock(backend_.lock_);
-    backend_.open_.erase(key_);
-  }
-
-  bool start() override {
-    std::lock_guard lock(calls_);
-    started_ = starts_;
-    return started_;
-  }
-  void stop() override {
-    std::lock_guard lock(calls_);
-    started_ = false;
-  }
-  void lock() override { calls_.lock(); }
-  void unlock() override { calls_.unlock(); }
-  std::string const& name() const override { return name_; }
-
-  unsigned period() const { return period_; }
-
-  bool pull(float* out, unsigned frames) {
-    std::lock_guard lock(calls_);
-    if (!started_) return false;
-    callback_(user_, out, frames);
-    return true;
-  }
-
- private:
-  FakeBackend& backend_;
-  std::string key_;
-  std::string name_;
-  bool starts_;
-  unsigned period_;
-  Callback callback_;
-  void* user_;
-  std::mutex calls_;  // held while a callback runs, like the device lock of a real system
-  bool started_ = false;
-};
-
-class FakeBackend::FakeCapture final : public CaptureDevice {
- public:
-  FakeCapture(FakeBackend& backend, std::string key, std::string name, bool starts, unsigned rate,
-              unsigned channels, unsigned period, CaptureCallback callback, void* user)
-      : backend_(backend),
-        key_(std::move(key)),
-        name_(std::move(name)),
-        starts_(starts),
-        rate_(rate),
-        channels_(channels),
-        period_(period),
-        callback_(callback),
-        user_(user) {
-    std::lock_guard lock(backend_.captureLock_);
-    backend_.capturing_[key_] = this;
-  }
-
-  // Like a real device: once this returns, no callback runs.
-  ~FakeCapture() override {
-    std::lock_guard lock(backend_.captureLock_);
-    backend_.capturing_.erase(key_);
-  }
+        user_(user) {}
 
   bool start() override {
     std::lock_guard lock(calls_);
@@ -86,14 +22,12 @@ class FakeBackend::FakeCapture final : public CaptureDevice {
     return started_;
   }
   std::string const& name() const override { return name_; }
-  unsigned channels() const override { return channels_; }
-  unsigned rate() const override { return rate_; }
-  unsigned period() const override { return period_; }
 
-  bool feed(float const* in, unsigned frames) {
+  // Runs the callback on `frames`; false when the device is not started.
+  bool call(Frames frames, unsigned count) {
     std::lock_guard lock(calls_);
     if (!started_) return false;
-    callback_(user_, in, frames);
+    callback_(user_, frames, count);
     return true;
   }
   bool started() {
@@ -101,18 +35,67 @@ class FakeBackend::FakeCapture final : public CaptureDevice {
     return started_;
   }
 
- private:
-  FakeBackend& backend_;
-  std::string key_;
-  std::string name_;
-  bool starts_;
-  unsigned rate_;
-  unsigned channels_;
-  unsigned period_;
-  CaptureCallback callback_;
-  void* user_;
+ protected:
+  std::string const key_;
+  std::string const name_;
+  bool const starts_;
+  unsigned const period_;
+  Call const callback_;
+  void* const user_;
   std::mutex calls_;
   bool started_ = false;
+};
+
+class FakeBackend::FakeDevice final
+    : public FakeEndpoint<PlaybackDevice, DeviceBackend::Callback, float*> {
+ public:
+  FakeDevice(FakeBackend& backend, std::string key, std::string name, bool starts, unsigned period,
+             Callback callback, void* user)
+      : FakeEndpoint(std::move(key), std::move(name), starts, period, callback, user), backend_(backend) {
+    backend_.playing_.add(key_, this);
+  }
+
+  ~FakeDevice() override {
+    stop();
+    backend_.playing_.remove(key_);
+  }
+
+  void stop() override {
+    std::lock_guard lock(calls_);
+    started_ = false;
+  }
+  void lock() override { calls_.lock(); }
+  void unlock() override { calls_.unlock(); }
+
+  unsigned period() const { return period_; }
+
+ private:
+  FakeBackend& backend_;
+};
+
+class FakeBackend::FakeCapture final
+    : public FakeEndpoint<CaptureDevice, DeviceBackend::CaptureCallback, float const*> {
+ public:
+  FakeCapture(FakeBackend& backend, std::string key, std::string name, bool starts, unsigned rate,
+              unsigned channels, unsigned period, CaptureCallback callback, void* user)
+      : FakeEndpoint(std::move(key), std::move(name), starts, period, callback, user),
+        backend_(backend),
+        rate_(rate),
+        channels_(channels) {
+    backend_.capturing_.add(key_, this);
+  }
+
+  // Like a real device: once this returns, no callback runs.
+  ~FakeCapture() override { backend_.capturing_.remove(key_); }
+
+  unsigned channels() const override { return channels_; }
+  unsigned rate() const override { return rate_; }
+  unsigned period() const override { return period_; }
+
+ private:
+  FakeBackend& backend_;
+  unsigned const rate_;
+  unsigned const channels_;
 };
 
 FakeBackend::Device const* FakeBackend::find(std::string const& name, bool capture) const {
@@ -122,29 +105,23 @@ FakeBackend::Device const* FakeBackend::find(std::string const& name, bool captu
 }
 
 std::vector<float> FakeBackend::pull(std::string const& name, unsigned frames) {
-  std::lock_guard lock(lock_);
-  auto found = open_.find(name);
-  if (found == open_.end()) return {};
-  std::vector<float> out(std::size_t{frames} * 2);
-  if (!found->second->pull(out.data(), frames)) return {};
-  return out;
+  return playing_.with(name, std::vector<float>{}, [frames](FakeDevice& device) {
+    std::vector<float> out(std::size_t{frames} * 2);
+    if (!device.call(out.data(), frames)) out.clear();
+    return out;
+  });
 }
 
 bool FakeBackend::pull(std::string const& name, float* out, unsigned frames) {
-  std::lock_guard lock(lock_);
-  auto found = open_.find(name);
-  return found != open_.end() && found->second->pull(out, frames);
+  return playing_.with(name, false, [&](FakeDevice& device) { return device.call(out, frames); });
 }
 
 bool FakeBackend::isOpen(std::string const& name) const {
-  std::lock_guard lock(lock_);
-  return open_.count(name) != 0;
+  return playing_.with(name, false, [](FakeDevice&) { return true; });
 }
 
 unsigned FakeBackend::periodOf(std::string const& name) const {
-  std::lock_guard lock(lock_);
-  auto found = open_.find(name);
-  return found == open_.end() ? 0 : found->second->period();
+  return playing_.with(name, 0u, [](FakeDevice& device) { return device.period(); });
 }
 
 std::optional<std::vector<std::string>> FakeBackend::devices(bool capture) {
@@ -181,21 +158,15 @@ std::unique_ptr<CaptureDevice> FakeBackend::openCapture(std::string const& name,
 }
 
 bool FakeBackend::feed(std::string const& name, float const* in, unsigned frames) {
-  std::lock_guard lock(captureLock_);
-  auto found = capturing_.find(name);
-  return found != capturing_.end() && found->second->feed(in, frames);
+  return capturing_.with(name, false, [&](FakeCapture& device) { return device.call(in, frames); });
 }
 
 unsigned FakeBackend::captureChannelsOf(std::string const& name) const {
-  std::lock_guard lock(captureLock_);
-  auto found = capturing_.find(name);
-  return found == capturing_.end() ? 0 : found->second->channels();
+  return capturing_.with(name, 0u, [](FakeCapture& device) { return device.channels(); });
 }
 
 bool FakeBackend::isCapturing(std::string const& name) const {
-  std::lock_guard lock(captureLock_);
-  auto found = capturing_.find(name);
-  return found != capturing_.end() && found->second->started();
+  return capturing_.with(name, false, [](FakeCapture& device) { return device.started(); });
 }
 
 }  // namespace orv::audio

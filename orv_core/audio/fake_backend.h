@@ -67,12 +67,36 @@ class FakeBackend final : public DeviceBackend {
   friend class FakeCapture;
   Device const* find(std::string const& name, bool capture) const;
 
-  mutable std::mutex lock_;
-  std::map<std::string, FakeDevice*> open_;
+  // The open devices of one kind by the name they were opened under.
+  template <typename Device>
+  class Registry {
+   public:
+    void add(std::string const& key, Device* device) {
+      std::lock_guard lock(lock_);
+      open_[key] = device;
+    }
+    void remove(std::string const& key) {
+      std::lock_guard lock(lock_);
+      open_.erase(key);
+    }
+    // fn(device) under the lock for the device opened under `name`; `none`
+    // when there is none.
+    template <typename T, typename Fn>
+    T with(std::string const& name, T none, Fn&& fn) const {
+      std::lock_guard lock(lock_);
+      auto found = open_.find(name);
+      return found == open_.end() ? none : fn(*found->second);
+    }
+
+   private:
+    mutable std::mutex lock_;
+    std::map<std::string, Device*> open_;
+  };
+
+  Registry<FakeDevice> playing_;
   // Apart from the playback devices', so that capture and mixing run side
   // by side as on a real system.
-  mutable std::mutex captureLock_;
-  std::map<std::string, FakeCapture*> capturing_;
+  Registry<FakeCapture> capturing_;
 };
 
 }  // namespace orv::audio

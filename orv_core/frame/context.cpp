@@ -91,6 +91,19 @@ void Context::pop() {
   titleAsLine();
 }
 
+void Context::remove(Screen const* screen) {
+  if (!screen) return;
+  auto const at = std::find_if(screens.begin(), screens.end(),
+                               [screen](std::unique_ptr<Screen> const& s) { return s.get() == screen; });
+  if (at == screens.end()) return;
+  if (at + 1 == screens.end()) {
+    pop();
+  } else {
+    retired.push_back(std::move(*at));
+    screens.erase(at);
+  }
+}
+
 void Context::replace(std::unique_ptr<Screen> s) {
   if (!screens.empty()) retireTop();
   screens.push_back(std::move(s));

@@ -96,6 +96,10 @@ struct Context {
   // Removes screens until target is on top; a target not on the stack
   // empties it.
   void popTo(Screen const* target);
+  // Takes `screen` off the stack: on top like pop(); beneath another screen
+  // it is retired without disturbing the one on top. Nothing when it is
+  // null or not on the stack.
+  void remove(Screen const* screen);
 
   // The music of the topmost screen that is not a dialog; the same name
   // keeps the loop playing without a restart.

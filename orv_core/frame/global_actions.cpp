@@ -241,6 +241,26 @@ void manualKey(Context& ctx) {
   }
 }
 
+// The keys that each run one handler, and are then handled.
+struct Handler {
+  Action action;
+  void (*run)(Context&);
+};
+
+constexpr Handler kHandlers[] = {
+    {actions::Help, help},
+    {actions::Shortcuts, showShortcuts},
+    {actions::Silence, [](Context& ctx) { ctx.speech->silence(); }},
+    {actions::TablePrivacy, tablePrivacy},
+    {actions::Spectator, spectator},
+    {actions::WhoHosts, whoHosts},
+    {actions::StreamStop, streamStop},
+    {actions::StreamTitle, streamTitle},
+    {actions::TableKey, tableKey},
+    {actions::Manual, manualKey},
+    {actions::Changes, [](Context& ctx) { ctx.openManual(true); }},
+};
+
 }  // namespace
 
 bool globalAction(Context& ctx, Input const& in) {
@@ -259,16 +279,12 @@ bool globalAction(Context& ctx, Input const& in) {
     }
   }
 
+  for (Handler const& handler : kHandlers) {
+    if (handler.action != in.action) continue;
+    handler.run(ctx);
+    return true;
+  }
   switch (in.action) {
-    case actions::Help:
-      help(ctx);
-      return true;
-    case actions::Shortcuts:
-      showShortcuts(ctx);
-      return true;
-    case actions::Silence:
-      ctx.speech->silence();
-      return true;
     case actions::NextChannel:
     case actions::PreviousChannel:
     case actions::VolumeDown:
@@ -278,30 +294,6 @@ bool globalAction(Context& ctx, Input const& in) {
     case actions::Invite:
     case actions::JoinInvitation:
       return invitationKey(ctx, in.action);
-    case actions::TablePrivacy:
-      tablePrivacy(ctx);
-      return true;
-    case actions::Spectator:
-      spectator(ctx);
-      return true;
-    case actions::WhoHosts:
-      whoHosts(ctx);
-      return true;
-    case actions::StreamStop:
-      streamStop(ctx);
-      return true;
-    case actions::StreamTitle:
-      streamTitle(ctx);
-      return true;
-    case actions::TableKey:
-      tableKey(ctx);
-      return true;
-    case actions::Manual:
-      manualKey(ctx);
-      return true;
-    case actions::Changes:
-      ctx.openManual(true);
-      return true;
     default:
       return false;
   }

@@ -172,4 +172,8 @@ void MenuScreen::focus(Context& ctx, int line) {
   ctx.speech->lineQuietly(labelAt(selected));
 }
 
+std::function<std::string()> phraseLabel(Lang const* lang, char const* key) {
+  return [lang, key] { return lang->get(key); };
+}
+
 }  // namespace orv

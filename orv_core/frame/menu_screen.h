@@ -14,6 +14,8 @@
 
 namespace orv {
 
+struct Lang;
+
 struct MenuItem {
   std::function<std::string()> label;
   // Empty: activating the line only plays the select sound.
@@ -64,6 +66,10 @@ class MenuScreen : public Screen {
 // The move would leave the list: the edge sound (when the player wants it),
 // then the phrase `key`, a comma and the current line.
 void sayEdge(Context& ctx, MenuScreen& menu, char const* key);
+
+// A label or title that speaks the phrase `key` in the language of the
+// moment; `key` must outlive it (a string literal).
+std::function<std::string()> phraseLabel(Lang const* lang, char const* key);
 
 // Whether s is a menu with its dialog flag set.
 bool isDialogMenu(Screen const* s);

@@ -29,13 +29,12 @@ std::string bareKey(std::string key) {
 class AccountMenu final : public OnlineMenu {
  public:
   AccountMenu(Context& ctx, Screen* parent)
-      : OnlineMenu(parent, [lang = ctx.lang] { return lang->get("platform.account_menu"); }) {
+      : OnlineMenu(parent, phraseLabel(ctx.lang, "platform.account_menu")) {
     Lang const* lang = ctx.lang;
-    auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
-    items.push_back({label("platform.login"), [this](Context& c) { signIn(c); }});
-    items.push_back({label("platform.register"), [this](Context& c) { registerAccount(c); }});
-    items.push_back({label("platform.forgot_password"), [this](Context& c) { recover(c); }});
-    items.push_back({label("platform.back"), [this](Context& c) { leave(c); }});
+    items.push_back({phraseLabel(lang, "platform.login"), [this](Context& c) { signIn(c); }});
+    items.push_back({phraseLabel(lang, "platform.register"), [this](Context& c) { registerAccount(c); }});
+    items.push_back({phraseLabel(lang, "platform.forgot_password"), [this](Context& c) { recover(c); }});
+    items.push_back({phraseLabel(lang, "platform.back"), [this](Context& c) { leave(c); }});
     onBack = [this](Context& c) { leave(c); };
   }
 

@@ -35,17 +35,16 @@ std::unique_ptr<Screen> makeReportsList(Context& ctx, Screen* parent) {
 class AdminMenu final : public OnlineMenu {
  public:
   AdminMenu(Context& ctx, Screen* parent)
-      : OnlineMenu(parent, [lang = ctx.lang] { return lang->get("platform.casino_admin"); }) {
+      : OnlineMenu(parent, phraseLabel(ctx.lang, "platform.casino_admin")) {
     Lang const* lang = ctx.lang;
-    auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
-    items.push_back({label("platform.admin_reports"), [](Context& c) { c.online->requestReports(); }});
-    items.push_back({label("platform.admin_unban"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.admin_reports"), [](Context& c) { c.online->requestReports(); }});
+    items.push_back({phraseLabel(lang, "platform.admin_unban"), [this](Context& c) {
                        askName(c, "platform.admin_unban", [](Context& cc, std::string const& name) { cc.online->unban(name); });
                      }});
-    items.push_back({label("platform.admin_unmute"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.admin_unmute"), [this](Context& c) {
                        askName(c, "platform.admin_unmute", [](Context& cc, std::string const& name) { cc.online->mute(name, 0); });
                      }});
-    items.push_back({label("platform.back"), [](Context& c) { c.pop(); }});
+    items.push_back({phraseLabel(lang, "platform.back"), [](Context& c) { c.pop(); }});
   }
 
   void reply(Context& ctx, net::Reply const& answer) override {

@@ -32,7 +32,6 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
       }) {
   Lang const* lang = ctx.lang;
   net::OnlineClient const* client = ctx.online;
-  auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
   auto counted = [lang](char const* key, auto count) {
     return [lang, key, count] { return lang->format(key, {Arg("n", static_cast<long long>(count()))}); };
   };
@@ -40,19 +39,21 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
   // players, administration (administrators only), my account, leave.
   items.push_back({counted("platform.casino_tables", [client] { return client->tables.size(); }),
                    [this](Context& c) { c.push(makeTablesMenu(c, this->parent)); }});
-  items.push_back({label("platform.table_create"), [this](Context& c) { c.push(makeNewTableMenu(c, this->parent)); }});
-  items.push_back({label("platform.saved_title"), [](Context& c) { c.online->requestSavedGames(); }});
+  items.push_back({phraseLabel(lang, "platform.table_create"),
+                   [this](Context& c) { c.push(makeNewTableMenu(c, this->parent)); }});
+  items.push_back({phraseLabel(lang, "platform.saved_title"), [](Context& c) { c.online->requestSavedGames(); }});
   items.push_back({counted("platform.casino_players", [client] { return client->players.size(); }),
                    [this](Context& c) { c.push(makePlayersMenu(c, this->parent)); }});
   // The list asks the server for the accounts itself.
   items.push_back({counted("platform.casino_all_players", [client] { return client->accounts; }),
                    [this](Context& c) { c.push(makeAllPlayersMenu(c, this->parent)); }});
   if (client->admin) {
-    items.push_back({label("platform.casino_admin"), [this](Context& c) { c.push(makeAdminMenu(c, this->parent)); }});
+    items.push_back({phraseLabel(lang, "platform.casino_admin"),
+                     [this](Context& c) { c.push(makeAdminMenu(c, this->parent)); }});
   }
-  items.push_back({label("platform.casino_account"),
+  items.push_back({phraseLabel(lang, "platform.casino_account"),
                    [this](Context& c) { c.push(makeMyAccountMenu(c, this->parent)); }});
-  items.push_back({label("platform.casino_leave"), [this](Context& c) { leaveCasino(c, *this); }});
+  items.push_back({phraseLabel(lang, "platform.casino_leave"), [this](Context& c) { leaveCasino(c, *this); }});
   onBack = [this](Context& c) { leaveCasino(c, *this); };
 }
 

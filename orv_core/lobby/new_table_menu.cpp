@@ -79,7 +79,7 @@ class NewTableMenu final : public OnlineMenu {
       return [l, group] { return l->format("platform.level_title", {Arg("game", l->get(group + ".game"))}); };
     }
     char const* key = category.empty() ? "platform.table_choose_category" : "platform.table_choose_game";
-    return [l, key] { return l->get(key); };
+    return phraseLabel(l, key);
   }
 
   Screen* const first_;

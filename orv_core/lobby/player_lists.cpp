@@ -1,13 +1,11 @@
 #include "lobby/player_lists.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/lang.h"
 #include "frame/context.h"
 #include "lobby/friends_texts.h"
-#include "lobby/online_menu.h"
+#include "lobby/kept_list.h"
 #include "lobby/player_menu.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
@@ -16,70 +14,21 @@
 namespace orv {
 namespace {
 
-// A list of names that keeps the cursor on the same name across rebuilds.
-class NameList : public OnlineMenu {
- public:
-  using OnlineMenu::OnlineMenu;
-
- protected:
-  // The name under the cursor, before the items are cleared.
-  std::string selectedName() const { return selected < names_.size() ? names_[selected] : std::string(); }
-  void clearNames() {
-    items.clear();
-    names_.clear();
-  }
-  void add(std::string const& label, std::string const& name, std::function<void(Context&)> action) {
-    items.push_back({[label] { return label; }, std::move(action)});
-    names_.push_back(name);
-  }
-  // Back on `name` when it is still listed (the last such line), else on
-  // the first line.
-  void reselect(std::string const& name) {
-    selected = 0;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (names_[i] == name) selected = i;
-    }
-  }
-  // The list follows the client while it is shown.
-  bool changed(Context& ctx) const {
-    return ctx.online && !ctx.screens.empty() && ctx.screens.back().get() == this &&
-           ctx.online->revision != builtRevision_;
-  }
-
-  std::uint64_t builtRevision_ = 0;
-
- private:
-  std::vector<std::string> names_;
-};
-
 bool isMe(net::OnlineClient const& client, std::string const& name) {
   return net::foldName(name) == net::foldName(client.ownName);
 }
 
-class PlayersMenu final : public NameList {
+class PlayersMenu final : public KeptList<std::string> {
  public:
   PlayersMenu(Context& ctx, Screen* parent)
-      : NameList(parent, [lang = ctx.lang, client = ctx.online] {
+      : KeptList(parent, [lang = ctx.lang, client = ctx.online] {
           return lang->format("platform.casino_players", {Arg("n", static_cast<long long>(client->players.size()))});
         }) {}
 
-  void enter(Context& ctx, bool back) override {
-    build(ctx);
-    NameList::enter(ctx, back);
-  }
-
-  void update(Context& ctx, double seconds) override {
-    NameList::update(ctx, seconds);
-    if (changed(ctx)) build(ctx);
-  }
-
  private:
-  void build(Context& ctx) {
+  void fill(Context& ctx) override {
     net::OnlineClient const& client = *ctx.online;
     Lang const& lang = *ctx.lang;
-    builtRevision_ = client.revision;
-    std::string const wanted = selectedName();
-    clearNames();
     for (net::PlayerInfo const& p : client.players) {
       bool const me = isMe(client, p.name);
       std::string label = p.admin ? lang.format("platform.player_admin", {Arg("name", p.name)}) : p.name;
@@ -92,14 +41,13 @@ class PlayersMenu final : public NameList {
         }
       });
     }
-    reselect(wanted);
   }
 };
 
-class AllPlayersMenu final : public NameList {
+class AllPlayersMenu final : public KeptList<std::string> {
  public:
   AllPlayersMenu(Context& ctx, Screen* parent)
-      : NameList(parent, [lang = ctx.lang, client = ctx.online] {
+      : KeptList(parent, [lang = ctx.lang, client = ctx.online] {
           return lang->format("platform.all_players_title", {Arg("n", static_cast<long long>(client->allPlayers.size()))});
         }) {
     Lang const* lang = ctx.lang;
@@ -108,25 +56,21 @@ class AllPlayersMenu final : public NameList {
   }
 
   void update(Context& ctx, double seconds) override {
-    NameList::update(ctx, seconds);
-    if (ctx.screens.empty() || ctx.screens.back().get() != this || !ctx.online->allPlayersLoaded) return;
-    if (!built_) {
-      built_ = true;
-      build(ctx);
-      // Heard as on entry, now that it holds the names.
-      enter(ctx, false);
-    } else if (changed(ctx)) {
-      build(ctx);
-    }
+    KeptList::update(ctx, seconds);
+    if (built_ || !onTop(ctx) || !ctx.online->allPlayersLoaded) return;
+    built_ = true;
+    // Built and heard as on entry, now that it holds the names.
+    enter(ctx, false);
   }
 
  private:
-  void build(Context& ctx) {
+  // The accounts the client holds before the list has loaded once are
+  // those of an earlier request.
+  bool ready(Context&) const override { return built_; }
+
+  void fill(Context& ctx) override {
     net::OnlineClient const& client = *ctx.online;
     Lang const& lang = *ctx.lang;
-    builtRevision_ = client.revision;
-    std::string const wanted = selectedName();
-    clearNames();
     for (net::AccountInfo const& a : client.allPlayers) {
       if (isMe(client, a.name)) continue;
       std::string label = a.name + ", " + friends::status(lang, client, a.name);
@@ -137,7 +81,6 @@ class AllPlayersMenu final : public NameList {
       Lang const* l = &lang;
       items.push_back({[l] { return l->get("platform.invite_nobody"); }, nullptr});
     }
-    reselect(wanted);
   }
 
   bool built_ = false;

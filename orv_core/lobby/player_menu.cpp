@@ -48,9 +48,8 @@ class PlayerMenu final : public OnlineMenu {
     Lang const* lang = ctx.lang;
     net::OnlineClient* client = ctx.online;
     std::string const& name = name_;
-    auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
 
-    items.push_back({label("platform.player_tell"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_tell"), [this](Context& c) {
                        formOf(c, "platform.player_tell_title", "platform.field_message", "",
                               [name = name_](Context& cc, std::string const& text) {
                                 if (!text.empty()) cc.online->tell(name, text);
@@ -69,12 +68,12 @@ class PlayerMenu final : public OnlineMenu {
                        return lang->get(client->ignores(name) ? "platform.player_unignore" : "platform.player_ignore");
                      },
                      [name](Context& c) { c.online->ignore(name, !c.online->ignores(name)); }});
-    items.push_back({label("platform.player_report"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_report"), [this](Context& c) {
                        formOf(c, "platform.player_report_title", "platform.field_report_reason", "",
                               [name = name_](Context& cc, std::string const& text) { cc.online->report(name, text); });
                      }});
     if (client->admin && !targetIsAdmin) addModeration(ctx);
-    items.push_back({label("platform.back"), [](Context& c) { c.pop(); }});
+    items.push_back({phraseLabel(lang, "platform.back"), [](Context& c) { c.pop(); }});
   }
 
   void reply(Context& ctx, net::Reply const& answer) override {
@@ -87,15 +86,14 @@ class PlayerMenu final : public OnlineMenu {
   void addModeration(Context& ctx) {
     Lang const* lang = ctx.lang;
     std::string const& name = name_;
-    auto label = [lang](char const* key) { return [lang, key] { return lang->get(key); }; };
-    items.push_back({label("platform.player_warn"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_warn"), [this](Context& c) {
                        formOf(c, "platform.player_warn_title", "platform.field_warning", "",
                               [name = name_](Context& cc, std::string const& text) {
                                 if (text.empty()) return sayKey(cc, "platform.account_fill_all");
                                 cc.online->warn(name, text);
                               });
                      }});
-    items.push_back({label("platform.player_mute"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_mute"), [this](Context& c) {
                        formOf(c, "platform.player_mute_title", "platform.field_minutes", "10",
                               [name = name_](Context& cc, std::string const& text) {
                                 auto const minutes = wholeNumber(text);
@@ -105,14 +103,14 @@ class PlayerMenu final : public OnlineMenu {
                                 cc.online->mute(name, *minutes);
                               });
                      }});
-    items.push_back({label("platform.player_unmute"), [name](Context& c) { c.online->mute(name, 0); }});
-    items.push_back({label("platform.player_kick"), [this, name](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_unmute"), [name](Context& c) { c.online->mute(name, 0); }});
+    items.push_back({phraseLabel(lang, "platform.player_kick"), [this, name](Context& c) {
                        std::string const question = c.lang->format("platform.player_kick_confirm", {Arg("name", name)});
                        c.push(makeOnlineConfirm(c, parent, question, [name](Context& cc) {
                          if (cc.online) cc.online->kick(name);
                        }));
                      }});
-    items.push_back({label("platform.player_ban"), [this](Context& c) {
+    items.push_back({phraseLabel(lang, "platform.player_ban"), [this](Context& c) {
                        formOf(c, "platform.player_ban_title", "platform.field_days", "7",
                               [name = name_](Context& cc, std::string const& text) {
                                 auto const days = wholeNumber(text);

@@ -52,6 +52,33 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
   ctx.tableStreamPlaying = true;
 }
 
+// The events that play a sound (or none) and say one phrase of the name,
+// and of the game where `game` is set.
+struct Simple {
+  Kind kind;
+  char const* sound;
+  float pitch;
+  char const* key;
+  bool game = false;
+};
+
+constexpr Simple kSimple[] = {
+    {TableParted, "Casino/leave", 1.0f, "platform.table_parted"},
+    {Invited, "Casino/message", 1.0f, "platform.invited", true},
+    {InviteSent, nullptr, 1.0f, "platform.invite_sent"},
+    {FriendRequested, "Casino/message", 1.3f, "platform.friend_requested"},
+    {FriendAccepted, "Casino/join", 1.3f, "platform.friend_accepted"},
+    {FriendRequestSent, nullptr, 1.0f, "platform.friend_request_sent"},
+    {FriendAdded, nullptr, 1.0f, "platform.friend_added"},
+    {FriendRefused, nullptr, 1.0f, "platform.friend_refused"},
+    {FriendCancelled, nullptr, 1.0f, "platform.friend_cancelled"},
+    {FriendRemoved, nullptr, 1.0f, "platform.friend_removed"},
+    {RenamedSelf, nullptr, 1.0f, "platform.renamed_self"},
+    {TableBack, "Casino/join", 1.0f, "platform.table_back"},
+    {TableCreated, "Casino/join", 1.0f, "platform.table_created", true},
+    {TableBanned, "Casino/leave", 1.0f, "platform.table_banned_me"},
+};
+
 }  // namespace
 
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
@@ -60,6 +87,13 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   Speech& speech = *ctx.speech;
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
   Arg const name("name", e.who);
+
+  for (Simple const& simple : kSimple) {
+    if (simple.kind != e.kind) continue;
+    if (simple.sound) play(ctx, simple.sound, simple.pitch);
+    if (simple.game) return say(simple.key, {name, Arg("game", gameName(lang, e.text))});
+    return say(simple.key, {name});
+  }
 
   switch (e.kind) {
     case Joined:
@@ -97,46 +131,14 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       std::string const who = e.flag ? lang.format("platform.player_admin", {name}) : e.who;
       return say(e.number != 0 ? "platform.table_joined_spectator" : "platform.table_joined", {Arg("name", who)});
     }
-    case TableParted:
-      play(ctx, "Casino/leave");
-      return say("platform.table_parted", {name});
-    case Invited:
-      play(ctx, "Casino/message");
-      return say("platform.invited", {name, Arg("game", gameName(lang, e.text))});
-    case InviteSent:
-      return say("platform.invite_sent", {name});
-    case FriendRequested:
-      play(ctx, "Casino/message", 1.3f);
-      return say("platform.friend_requested", {name});
-    case FriendAccepted:
-      play(ctx, "Casino/join", 1.3f);
-      return say("platform.friend_accepted", {name});
-    case FriendRequestSent:
-      return say("platform.friend_request_sent", {name});
-    case FriendAdded:
-      return say("platform.friend_added", {name});
-    case FriendRefused:
-      return say("platform.friend_refused", {name});
-    case FriendCancelled:
-      return say("platform.friend_cancelled", {name});
-    case FriendRemoved:
-      return say("platform.friend_removed", {name});
     case RequestsWaiting:
       play(ctx, "Casino/message", 1.3f);
       return say("platform.friend_requests_waiting", {Arg("n", static_cast<long long>(e.number))});
     case Renamed:
       return say("platform.renamed", {Arg("old", e.other), name});
-    case RenamedSelf:
-      return say("platform.renamed_self", {name});
     case TableAway:
       play(ctx, "Casino/leave");
       return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});
-    case TableBack:
-      play(ctx, "Casino/join");
-      return say("platform.table_back", {name});
-    case TableCreated:
-      play(ctx, "Casino/join");
-      return say("platform.table_created", {name, Arg("game", gameName(lang, e.text))});
     case TablePrivacy:
       return speech.say(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
     case TableSpectator: {
@@ -145,9 +147,6 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
                                       : (e.mine ? "platform.player_me" : "platform.player_other");
       return say(key, {name});
     }
-    case TableBanned:
-      play(ctx, "Casino/leave");
-      return say("platform.table_banned_me", {name});
     case TableHost:
       if (e.mine) return speech.say(lang.get("platform.host_now_me"));
       return say("platform.host_now", {name});

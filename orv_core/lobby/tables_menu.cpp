@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/lang.h"
 #include "frame/context.h"
-#include "lobby/online_menu.h"
+#include "lobby/kept_list.h"
 #include "lobby/online_texts.h"
 #include "lobby/table_menu.h"
 #include "net/online_client.h"
@@ -29,60 +28,31 @@ std::string tableLine(Lang const& lang, net::TableInfo const& t) {
   return line;
 }
 
-class TablesMenu final : public OnlineMenu {
+class TablesMenu final : public KeptList<std::int32_t> {
  public:
   TablesMenu(Context& ctx, Screen* parent)
-      : OnlineMenu(parent, [lang = ctx.lang, client = ctx.online] {
+      : KeptList(parent, [lang = ctx.lang, client = ctx.online] {
           return lang->format("platform.tables_title", {Arg("n", static_cast<long long>(client->tables.size()))});
         }) {}
-
-  void enter(Context& ctx, bool back) override {
-    build(ctx);
-    OnlineMenu::enter(ctx, back);
-  }
-
-  void update(Context& ctx, double seconds) override {
-    OnlineMenu::update(ctx, seconds);
-    if (ctx.screens.empty() || ctx.screens.back().get() != this || !ctx.online) return;
-    if (ctx.online->revision != builtRevision_) build(ctx);
-  }
 
   void reply(Context& ctx, net::Reply const& answer) override {
     if (answer.kind == "table") {
       ctx.replace(makeTableMenu(ctx, parent));
       return;
     }
-    OnlineMenu::reply(ctx, answer);
+    KeptList::reply(ctx, answer);
   }
 
  private:
-  void build(Context& ctx) {
-    net::OnlineClient const& client = *ctx.online;
-    builtRevision_ = client.revision;
-    std::int32_t const wanted = selected < ids_.size() ? ids_[selected] : 0;
-    items.clear();
-    ids_.clear();
+  void fill(Context& ctx) override {
     Lang const* lang = ctx.lang;
-    for (net::TableInfo const& t : client.tables) {
-      std::string const line = tableLine(*lang, t);
-      items.push_back({[line] { return line; },
-                       [id = t.id](Context& c) {
-                         if (c.online) c.online->joinTable(id, "");
-                       }});
-      ids_.push_back(t.id);
+    for (net::TableInfo const& t : ctx.online->tables) {
+      add(tableLine(*lang, t), t.id, [id = t.id](Context& c) {
+        if (c.online) c.online->joinTable(id, "");
+      });
     }
-    if (items.empty()) {
-      items.push_back({[lang] { return lang->get("platform.tables_none"); }, nullptr});
-      ids_.push_back(0);
-    }
-    selected = 0;
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-      if (ids_[i] == wanted) selected = i;
-    }
+    if (items.empty()) items.push_back({[lang] { return lang->get("platform.tables_none"); }, nullptr});
   }
-
-  std::vector<std::int32_t> ids_;
-  std::uint64_t builtRevision_ = 0;
 };
 
 }  // namespace

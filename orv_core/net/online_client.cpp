@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/take_front.h"
 #include "net/fold_name.h"
 #include "net/message_reader.h"
 
@@ -70,9 +71,7 @@ void capped(std::deque<T>& queue, T item, std::size_t cap, bool& capped, char co
 
 template <typename T>
 bool take(std::deque<T>& queue, T& out, bool& capped) {
-  if (queue.empty()) return false;
-  out = std::move(queue.front());
-  queue.pop_front();
+  if (!takeFront(queue, out)) return false;
   if (queue.empty()) capped = false;
   return true;
 }

@@ -2,16 +2,15 @@
 
 #include <utility>
 
+#include "base/take_front.h"
+
 namespace orv::net {
 
 void Transport::sendBinary(std::string const&) {}
 
 bool Transport::poll(Event& out) {
   std::lock_guard lock(queueMutex_);
-  if (events_.empty()) return false;
-  out = std::move(events_.front());
-  events_.pop_front();
-  return true;
+  return takeFront(events_, out);
 }
 
 void Transport::setBinaryHandler(std::function<void(std::string_view)> handler) {

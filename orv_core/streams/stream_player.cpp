@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/take_front.h"
 #include "streams/icy_reader.h"
 #include "streams/mp3_decoder.h"
 #include "streams/stereo_converter.h"
@@ -97,10 +98,7 @@ void StreamPlayer::update() {
 
 bool StreamPlayer::nextEvent(Event& out) {
   std::lock_guard lock(mutex_);
-  if (events_.empty()) return false;
-  out = std::move(events_.front());
-  events_.pop_front();
-  return true;
+  return takeFront(events_, out);
 }
 
 std::string StreamPlayer::url() const {

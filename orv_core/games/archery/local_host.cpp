@@ -8,6 +8,7 @@
 #include "base/lang.h"
 #include "base/log.h"
 #include "base/storage.h"
+#include "base/take_front.h"
 #include "frame/context.h"
 #include "frame/offline_leaderboard.h"
 #include "frame/saved_games.h"
@@ -66,12 +67,7 @@ float LocalHost::seatPan(std::string const& name) const { return net::linePan(pl
 
 float LocalHost::seatDistance(std::string const& name) const { return net::lineDistance(players(), name, me); }
 
-bool LocalHost::nextGameEvent(net::GameEvent& out) {
-  if (events.empty()) return false;
-  out = std::move(events.front());
-  events.pop_front();
-  return true;
-}
+bool LocalHost::nextGameEvent(net::GameEvent& out) { return takeFront(events, out); }
 
 void LocalHost::post(nlohmann::json message) {
   std::string const type = message["t"].get<std::string>();

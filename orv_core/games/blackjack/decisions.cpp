@@ -195,16 +195,13 @@ void BlackjackGame::doubleDown(Context& ctx) {
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
   Hand& h = hand();
-  if (h.cards.size() != 2 || h.splitAces) {
+  char const* refusal = h.cards.size() != 2 || h.splitAces ? "blackjack.double_two_cards"
+                        : balance < h.stake                ? "blackjack.double_no_chips"
+                                                           : nullptr;
+  if (refusal) {
     speech.interrupt();
     dealer.cannotDouble(ctx);
-    speech.say(lang.get("blackjack.double_two_cards"));
-    return;
-  }
-  if (balance < h.stake) {
-    speech.interrupt();
-    dealer.cannotDouble(ctx);
-    speech.say(lang.get("blackjack.double_no_chips"));
+    speech.say(lang.get(refusal));
     return;
   }
   stopClock(ctx);

@@ -2,8 +2,6 @@
 // from the phrases when asked for; the card and total keys; and the yes/no
 // questions that leave the table running beneath them.
 
-#include <algorithm>
-
 #include "base/lang.h"
 #include "frame/context.h"
 #include "games/blackjack/action_names.h"
@@ -143,17 +141,7 @@ void BlackjackOnline::dropQuestion(Context& ctx) {
   asking = false;
   Screen const* const dialog = questionScreen;
   questionScreen = nullptr;
-  if (!dialog) return;
-  auto const at = std::find_if(ctx.screens.begin(), ctx.screens.end(),
-                               [dialog](std::unique_ptr<Screen> const& s) { return s.get() == dialog; });
-  if (at == ctx.screens.end()) return;
-  if (at + 1 == ctx.screens.end()) {
-    ctx.pop();
-  } else {
-    // Beneath another screen: taken out without disturbing the one on top.
-    ctx.retired.push_back(std::move(*at));
-    ctx.screens.erase(at);
-  }
+  ctx.remove(dialog);
 }
 
 void BlackjackOnline::closeQuestion(Context& ctx) {

@@ -25,6 +25,13 @@ std::int64_t times(std::int64_t a, std::int64_t b) {
   return r;
 }
 
+// Limits 4 to 9: the cap above the highest bet in big blinds (num / den).
+struct Fraction {
+  std::int64_t num;
+  std::int64_t den;
+};
+constexpr Fraction kCapBlinds[] = {{3, 2}, {2, 1}, {5, 2}, {3, 1}, {5, 1}, {10, 1}};
+
 }  // namespace
 
 Choices Game::options(int seat) const {
@@ -50,24 +57,11 @@ Choices Game::options(int seat) const {
       case 3:
         cap = plus(h, plus(potsum, owe) / 2);
         break;
-      case 4:
-        cap = plus(h, times(3, big) / 2);
+      default: {
+        auto const [num, den] = kCapBlinds[settings.limit - 4];
+        cap = plus(h, times(num, big) / den);
         break;
-      case 5:
-        cap = plus(h, times(2, big));
-        break;
-      case 6:
-        cap = plus(h, times(5, big) / 2);
-        break;
-      case 7:
-        cap = plus(h, times(3, big));
-        break;
-      case 8:
-        cap = plus(h, times(5, big));
-        break;
-      default:
-        cap = plus(h, times(10, big));
-        break;
+      }
     }
     cap = std::max(cap, plus(h, 1));
     c.maxRaiseTo = std::min(cap, everything);
@@ -183,6 +177,20 @@ void Game::afterAction(int seat) {
   push({{"t", "turn"}, {"player", seats[static_cast<std::size_t>(to_act)].name}});
 }
 
+void Game::openStreet() {
+  for (Seat& s : seats) {
+    s.bet = 0;
+    s.acted = false;
+    s.acted_at = 0;
+  }
+  highest = 0;
+  min_raise = big;
+  full_raise_to = 0;
+  raises = 0;
+  static char const* const names[] = {"flop", "turn", "river"};
+  deal(street == 1 ? 3 : 1, names[std::clamp(street - 1, 0, 2)]);
+}
+
 void Game::endRound() {
   int liveSeats = 0;
   for (int i = 0; i < static_cast<int>(seats.size()); ++i)
@@ -196,17 +204,7 @@ void Game::endRound() {
     return;
   }
   street += 1;
-  for (Seat& s : seats) {
-    s.bet = 0;
-    s.acted = false;
-    s.acted_at = 0;
-  }
-  highest = 0;
-  min_raise = big;
-  full_raise_to = 0;
-  raises = 0;
-  static char const* const names[] = {"flop", "turn", "river"};
-  deal(street == 1 ? 3 : 1, names[std::clamp(street - 1, 0, 2)]);
+  openStreet();
   to_act = nextSeat(button, &Game::live);
   push({{"t", "turn"}, {"player", seats[static_cast<std::size_t>(to_act)].name}});
 }

@@ -112,6 +112,9 @@ class Game {
   void postBlind(int seat, std::int64_t amount, char const* kind);
   // Burns a card and turns `count` board cards for the street `name`.
   void deal(int count, char const* name);
+  // Opens the street `street` names (1 flop, 2 turn, 3 river): the bets and
+  // raise counts start over and its cards are dealt.
+  void openStreet();
 
   Choices options(int seat) const;
   // Applies the move of the seat to act; false, changing nothing, when it is

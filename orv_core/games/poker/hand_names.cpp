@@ -12,32 +12,40 @@ std::string rankPhrase(Lang const& lang, char const* form, std::uint32_t rank) {
   return lang.get(std::string("poker.") + form + "_" + std::to_string(rank));
 }
 
+// A category's phrase and the ranks it names: each fills the placeholder
+// `arg` with the rank at `place` in the grammatical `form`.
+struct RankSlot {
+  char const* arg = nullptr;
+  char const* form = nullptr;
+  int place = 0;
+};
+
+struct HandPhrase {
+  char const* key;
+  RankSlot first;
+  RankSlot second;  // none when arg is null
+};
+
+// Categories 0 to 8; the royal flush (9) names no rank.
+constexpr HandPhrase kHands[] = {
+    {"poker.hand_high_card", {"card", "single", 0}, {}},
+    {"poker.hand_pair", {"of", "of", 0}, {}},
+    {"poker.hand_two_pair", {"high", "plural", 0}, {"low", "plural", 1}},
+    {"poker.hand_trips", {"of", "of", 0}, {"plural", "plural", 0}},
+    {"poker.hand_straight", {"to", "to", 0}, {}},
+    {"poker.hand_flush", {"to", "to", 0}, {}},
+    {"poker.hand_full_house", {"full", "full", 0}, {"by", "plural", 1}},
+    {"poker.hand_quads", {"of", "of", 0}, {"plural", "plural", 0}},
+    {"poker.hand_straight_flush", {"to", "to", 0}, {}},
+};
+
 std::string handText(Lang const& lang, Strength const& s) {
-  auto phrase = [&](char const* form, int place) { return rankPhrase(lang, form, s.ranks[place]); };
-  switch (s.category) {
-    case 0:
-      return lang.format("poker.hand_high_card", {Arg("card", phrase("single", 0))});
-    case 1:
-      return lang.format("poker.hand_pair", {Arg("of", phrase("of", 0))});
-    case 2:
-      return lang.format("poker.hand_two_pair", {Arg("high", phrase("plural", 0)), Arg("low", phrase("plural", 1))});
-    case 3:
-      return lang.format("poker.hand_trips", {Arg("of", phrase("of", 0)), Arg("plural", phrase("plural", 0))});
-    case 4:
-      return lang.format("poker.hand_straight", {Arg("to", phrase("to", 0))});
-    case 5:
-      return lang.format("poker.hand_flush", {Arg("to", phrase("to", 0))});
-    case 6:
-      return lang.format("poker.hand_full_house", {Arg("full", phrase("full", 0)), Arg("by", phrase("plural", 1))});
-    case 7:
-      return lang.format("poker.hand_quads", {Arg("of", phrase("of", 0)), Arg("plural", phrase("plural", 0))});
-    case 8:
-      return lang.format("poker.hand_straight_flush", {Arg("to", phrase("to", 0))});
-    case 9:
-      return lang.get("poker.hand_royal_flush");
-    default:
-      return {};
-  }
+  if (s.category == 9) return lang.get("poker.hand_royal_flush");
+  if (s.category > 9) return {};
+  HandPhrase const& hand = kHands[s.category];
+  auto arg = [&](RankSlot const& slot) { return Arg(slot.arg, rankPhrase(lang, slot.form, s.ranks[slot.place])); };
+  if (!hand.second.arg) return lang.format(hand.key, {arg(hand.first)});
+  return lang.format(hand.key, {arg(hand.first), arg(hand.second)});
 }
 
 }  // namespace

@@ -224,16 +224,7 @@ void PokerTable::closeQuestion(Context& ctx) {
   question = None;
   Screen const* const dialog = questionScreen;
   questionScreen = nullptr;
-  auto const at = std::find_if(ctx.screens.begin(), ctx.screens.end(),
-                               [dialog](std::unique_ptr<Screen> const& s) { return s.get() == dialog; });
-  if (at == ctx.screens.end()) return;
-  if (at + 1 == ctx.screens.end()) {
-    ctx.pop();
-  } else {
-    // Beneath another screen: taken out without disturbing the one on top.
-    ctx.retired.push_back(std::move(*at));
-    ctx.screens.erase(at);
-  }
+  ctx.remove(dialog);
 }
 
 void PokerTable::answer(Context& ctx, bool yes) {

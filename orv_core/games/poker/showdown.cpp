@@ -24,20 +24,7 @@ void Game::runOut() {
   while (board.size() < 5) {
     std::size_t const before = board.size();
     street = board.empty() ? 1 : board.size() <= 3 ? 2 : 3;
-    for (Seat& s : seats) {
-      s.bet = 0;
-      s.acted = false;
-      s.acted_at = 0;
-    }
-    highest = 0;
-    min_raise = big;
-    full_raise_to = 0;
-    raises = 0;
-    if (board.empty()) {
-      deal(3, "flop");
-    } else {
-      deal(1, street == 2 ? "turn" : "river");
-    }
+    openStreet();
     // Only a damaged snapshot holds a deck too short for the board.
     if (board.size() == before) break;
   }
