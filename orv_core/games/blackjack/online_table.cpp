@@ -8,7 +8,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "frame/context.h"
-#include "games/blackjack/action_names.h"
+#include "games/action_names.h"
 #include "games/blackjack/online_table.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"

@@ -4,7 +4,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
-#include "games/blackjack/action_names.h"
+#include "games/action_names.h"
 #include "frame/menu_screen.h"
 #include "games/cards/card_names.h"
 #include "games/blackjack/online_table.h"
