@@ -27,23 +27,21 @@ using orv::api::singleText;
 using orv::api::textAt;
 using Language = std::pair<std::string, std::string>;  // (code, display name)
 
-// The setting behind each volume id; `limit` keeps the ids that may go above
-// 100 percent within 0..200, the others are stored as given.
+// The setting behind each volume id.
 struct VolumeId {
   int id;
   std::int32_t orv::Settings::*percent;
-  bool limit;
 };
 
 constexpr std::array<VolumeId, 8> kVolumes{{
-    {1, &orv::Settings::effectsPercent, false},
-    {2, &orv::Settings::ambiencePercent, false},
-    {3, &orv::Settings::musicPercent, false},
-    {4, &orv::Settings::notificationsPercent, false},
-    {5, &orv::Settings::voiceChatPercent, true},
-    {6, &orv::Settings::micPercent, true},
-    {7, &orv::Settings::streamPercent, false},
-    {8, &orv::Settings::dealerPercent, true},
+    {1, &orv::Settings::effectsPercent},
+    {2, &orv::Settings::ambiencePercent},
+    {3, &orv::Settings::musicPercent},
+    {4, &orv::Settings::notificationsPercent},
+    {5, &orv::Settings::voiceChatPercent},
+    {6, &orv::Settings::micPercent},
+    {7, &orv::Settings::streamPercent},
+    {8, &orv::Settings::dealerPercent},
 }};
 
 VolumeId const* volumeId(int id) {
@@ -131,7 +129,7 @@ void orv_set_key_releases(orv_handle* h, int reported) {
 void orv_set_volume(orv_handle* h, int id, int percent) {
   if (!h) return;
   guarded("orv_set_volume", [&] {
-    if (VolumeId const* v = volumeId(id)) h->settings.*v->percent = v->limit ? std::clamp(percent, 0, 200) : percent;
+    if (VolumeId const* v = volumeId(id)) h->settings.*v->percent = orv::keptVolume(v->percent, percent);
     h->settings.save();
     orv::api::applySettings(*h);
   });

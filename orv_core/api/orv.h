@@ -594,8 +594,10 @@ void orv_set_key_releases(orv_handle* h, int reported);
 
 /* Volumes in percent by id: 1 effects, 2 ambience, 3 music, 4 notifications,
    5 voice chat, 6 microphone, 7 radio stream, 8 dealer. Ids 5, 6 and 8 are
-   kept within 0..200; the others are stored as given and play as 0..100.
-   Other ids store nothing; orv_get_volume answers 0 for them. */
+   kept within 0..200, the others within 0..100: a value outside is stored
+   as its nearest end, the value orv_get_volume answers now and after the
+   next start alike. Other ids store nothing; orv_get_volume answers 0 for
+   them. */
 void orv_set_volume(orv_handle* h, int id, int percent);
 int orv_get_volume(orv_handle* h, int id);
 

@@ -23,10 +23,10 @@ std::filesystem::path settingsFile() { return paths::dataDir() / "settings.json"
 
 // A volume in percent; older files kept some in tenths under another name.
 std::int32_t percent(nlohmann::json const& j, std::string_view key, std::string_view legacy,
-                     std::int32_t current) {
-  if (auto v = jsonInt64(j, key)) return static_cast<std::int32_t>(std::clamp<std::int64_t>(*v, 0, 100));
+                     std::int32_t Settings::*field, std::int32_t current) {
+  if (auto v = jsonInt64(j, key)) return keptVolume(field, *v);
   if (legacy.empty()) return current;
-  if (auto v = jsonInt64(j, legacy)) return static_cast<std::int32_t>(std::clamp<std::int64_t>(*v, 0, 10) * 10);
+  if (auto v = jsonInt64(j, legacy)) return keptVolume(field, std::clamp<std::int64_t>(*v, 0, 10) * 10);
   return current;
 }
 
@@ -35,6 +35,16 @@ void eraseLocalMembers(nlohmann::json& j) {
 }
 
 }  // namespace
+
+std::int32_t volumeMaximum(std::int32_t Settings::*percent) {
+  bool const raised = percent == &Settings::voiceChatPercent || percent == &Settings::micPercent ||
+                      percent == &Settings::dealerPercent;
+  return raised ? 200 : 100;
+}
+
+std::int32_t keptVolume(std::int32_t Settings::*percent, std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, volumeMaximum(percent)));
+}
 
 void Settings::load() {
   nlohmann::json j = loadDataFile(settingsFile());
@@ -55,25 +65,25 @@ void Settings::read(nlohmann::json const& j) {
     outputs.fill("name:" + device);
   }
 
-  effectsPercent = percent(j, "effectsPercent", "effectsVolume", effectsPercent);
+  effectsPercent = percent(j, "effectsPercent", "effectsVolume", &Settings::effectsPercent, effectsPercent);
   if (auto v = jsonInt64(j, "ambiencePercent")) {
-    ambiencePercent = static_cast<std::int32_t>(std::clamp<std::int64_t>(*v, 0, 100));
+    ambiencePercent = keptVolume(&Settings::ambiencePercent, *v);
   } else {
     ambiencePercent = effectsPercent == 0 ? 0 : std::max(effectsPercent, 25) - 20;
   }
-  notificationsPercent = percent(j, "notificationsPercent", {}, notificationsPercent);
-  musicPercent = percent(j, "musicPercent", "musicVolume", musicPercent);
+  notificationsPercent = percent(j, "notificationsPercent", {}, &Settings::notificationsPercent, notificationsPercent);
+  musicPercent = percent(j, "musicPercent", "musicVolume", &Settings::musicPercent, musicPercent);
   // Music once defaulted to 70 and the dealer to 100, 120 or 130; files
   // written since carry the markers, so a value chosen later is kept.
   if (!jsonFlag(j, "musicDefault35", false) && musicPercent == 70) musicPercent = 35;
-  streamPercent = percent(j, "streamPercent", {}, streamPercent);
-  voiceChatPercent = jsonInteger<std::int32_t>(j, "voiceChatPercent", voiceChatPercent, 0, 200);
-  dealerPercent = jsonInteger<std::int32_t>(j, "dealerPercent", dealerPercent, 0, 200);
+  streamPercent = percent(j, "streamPercent", {}, &Settings::streamPercent, streamPercent);
+  voiceChatPercent = percent(j, "voiceChatPercent", {}, &Settings::voiceChatPercent, voiceChatPercent);
+  dealerPercent = percent(j, "dealerPercent", {}, &Settings::dealerPercent, dealerPercent);
   if (!jsonFlag(j, "dealerDefault60", false) &&
       (dealerPercent == 100 || dealerPercent == 120 || dealerPercent == 130)) {
     dealerPercent = 60;
   }
-  micPercent = jsonInteger<std::int32_t>(j, "micPercent", micPercent, 0, 200);
+  micPercent = percent(j, "micPercent", {}, &Settings::micPercent, micPercent);
 
   micInput = jsonText(j, "micInput", micInput);
   micChannel = jsonNumber<std::int32_t>(j, "micChannel", micChannel, 0);

@@ -64,4 +64,11 @@ struct Settings {
   bool importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games);
 };
 
+// The one range of each volume setting, kept wherever a value comes in (the
+// file, the host, the mixer): 0 to 200 percent for voice chat, the
+// microphone and the dealer, which may be raised above their source, 0 to
+// 100 for the others.
+std::int32_t volumeMaximum(std::int32_t Settings::*percent);
+std::int32_t keptVolume(std::int32_t Settings::*percent, std::int64_t value);
+
 }  // namespace orv

@@ -1,4 +1,4 @@
-// The spoken mixer: eight channels, each one volume setting with its range.
+// The spoken mixer: eight channels, each one volume setting.
 
 #include <algorithm>
 #include <array>
@@ -17,18 +17,17 @@ namespace {
 struct Channel {
   char const* label;  // phrase key
   std::int32_t Settings::*percent;
-  std::int32_t maximum;
 };
 
 constexpr std::array<Channel, 8> kChannels{{
-    {"platform.mixer_effects", &Settings::effectsPercent, 100},
-    {"platform.mixer_ambience", &Settings::ambiencePercent, 100},
-    {"platform.mixer_dealer", &Settings::dealerPercent, 200},
-    {"platform.mixer_notifications", &Settings::notificationsPercent, 100},
-    {"platform.mixer_music", &Settings::musicPercent, 100},
-    {"platform.mixer_stream", &Settings::streamPercent, 100},
-    {"platform.mixer_voice_chat", &Settings::voiceChatPercent, 200},
-    {"platform.mixer_microphone", &Settings::micPercent, 200},
+    {"platform.mixer_effects", &Settings::effectsPercent},
+    {"platform.mixer_ambience", &Settings::ambiencePercent},
+    {"platform.mixer_dealer", &Settings::dealerPercent},
+    {"platform.mixer_notifications", &Settings::notificationsPercent},
+    {"platform.mixer_music", &Settings::musicPercent},
+    {"platform.mixer_stream", &Settings::streamPercent},
+    {"platform.mixer_voice_chat", &Settings::voiceChatPercent},
+    {"platform.mixer_microphone", &Settings::micPercent},
 }};
 
 constexpr std::int32_t kCount = static_cast<std::int32_t>(kChannels.size());
@@ -56,7 +55,7 @@ void Context::mixer(Action action) {
       std::int32_t& value = settings->*c.percent;
       // Wide, so a value stored out of range by the host cannot overflow.
       std::int64_t const stepped = std::int64_t{value} + (action == actions::VolumeUp ? kStep : -kStep);
-      value = static_cast<std::int32_t>(std::clamp<std::int64_t>(stepped, 0, c.maximum));
+      value = keptVolume(c.percent, stepped);
       settings->save();
       if (settingsChanged) {
         settingsChanged();

@@ -1,8 +1,10 @@
 // The settings window's functions of the host interface: languages, volumes,
 // flags, outputs, defaults, export and import, privacy.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,36 +37,45 @@ std::vector<std::string> fiveTimes(std::string const& value) { return std::vecto
 
 // ---- Volumes --------------------------------------------------------------
 
-TEST(HostSettings, VolumesAreStoredByIdWithTheirLimits) {
-  struct Case {
+TEST(HostSettings, VolumesAreKeptInTheirRangeNowAndAfterTheNextStart) {
+  struct Id {
     int id;
-    int given;
-    int stored;
     char const* key;
+    std::int32_t orv::Settings::*member;
+    int maximum;
   };
-  Case const cases[] = {
-      {1, 150, 150, "effectsPercent"},      {2, 40, 40, "ambiencePercent"},
-      {3, -5, -5, "musicPercent"},          {4, 90, 90, "notificationsPercent"},
-      {5, 250, 200, "voiceChatPercent"},    {6, 201, 200, "micPercent"},
-      {7, 55, 55, "streamPercent"},         {8, -3, 0, "dealerPercent"},
+  Id const ids[] = {
+      {1, "effectsPercent", &orv::Settings::effectsPercent, 100},
+      {2, "ambiencePercent", &orv::Settings::ambiencePercent, 100},
+      {3, "musicPercent", &orv::Settings::musicPercent, 100},
+      {4, "notificationsPercent", &orv::Settings::notificationsPercent, 100},
+      {5, "voiceChatPercent", &orv::Settings::voiceChatPercent, 200},
+      {6, "micPercent", &orv::Settings::micPercent, 200},
+      {7, "streamPercent", &orv::Settings::streamPercent, 100},
+      {8, "dealerPercent", &orv::Settings::dealerPercent, 200},
   };
+  int const given[] = {55, 175, 201, -40, -2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
   TestHost host;
   orv_handle* h = host.handle();
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.id);
-    orv_set_volume(h, c.id, c.given);
-    EXPECT_EQ(orv_get_volume(h, c.id), c.stored);
-    EXPECT_EQ(savedSettings(host)[c.key], c.stored) << "written at once";
+  for (Id const& v : ids) {
+    for (int const percent : given) {
+      SCOPED_TRACE(std::string(v.key) + " " + std::to_string(percent));
+      int const kept = std::clamp(percent, 0, v.maximum);
+      orv_set_volume(h, v.id, percent);
+      EXPECT_EQ(orv_get_volume(h, v.id), kept);
+      EXPECT_EQ(savedSettings(host)[v.key], kept) << "written at once";
+      // What the host's window shows now is what the next start reads.
+      orv::Settings next;
+      next.load();
+      EXPECT_EQ(next.*v.member, kept);
+    }
   }
+  orv_set_volume(h, 5, 250);
+  orv_set_volume(h, 8, -3);
+  orv_set_volume(h, 1, 150);
   EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::VoiceChat)->gain(), 2.0f) << "applied at once";
   EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Dealer)->gain(), 0.0f);
-  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Effects)->gain(), 1.0f) << "150 plays as 100";
-
-  // The next start reads the out-of-range values back within 0..100.
-  orv::Settings next;
-  next.load();
-  EXPECT_EQ(next.effectsPercent, 100);
-  EXPECT_EQ(next.musicPercent, 0);
+  EXPECT_FLOAT_EQ(h->audio.group(orv::Bus::Effects)->gain(), 1.0f);
 }
 
 TEST(HostSettings, UnknownVolumeIdsStoreNothingButStillSave) {
