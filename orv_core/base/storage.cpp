@@ -31,11 +31,20 @@ nlohmann::json& Storage::game(std::string const& id) {
   return g;
 }
 
-long long Storage::highScore(std::string const& id) { return jsonInteger<long long>(game(id), "highScore", 0); }
+nlohmann::json const* Storage::find(std::string const& id) const {
+  auto const* g = jsonMember(games, id);
+  return g && g->is_object() ? g : nullptr;
+}
 
-std::vector<std::pair<long long, long long>> Storage::scores(std::string const& id) {
+long long Storage::highScore(std::string const& id) const {
+  auto const* g = find(id);
+  return g ? jsonInteger<long long>(*g, "highScore", 0) : 0;
+}
+
+std::vector<std::pair<long long, long long>> Storage::scores(std::string const& id) const {
   std::vector<std::pair<long long, long long>> list;
-  auto const* stored = jsonMember(game(id), "scores");
+  auto const* g = find(id);
+  auto const* stored = g ? jsonMember(*g, "scores") : nullptr;
   if (!stored || !stored->is_array()) return list;
   for (auto const& entry : *stored) {
     if (entry.is_object()) {
@@ -63,13 +72,14 @@ bool Storage::submitScore(std::string const& id, long long score) {
   return beaten;
 }
 
-bool Storage::hasProgress(std::string const& id) {
-  auto const* p = jsonMember(game(id), "progress");
+bool Storage::hasProgress(std::string const& id) const {
+  auto const* g = find(id);
+  auto const* p = g ? jsonMember(*g, "progress") : nullptr;
   return p && p->is_object();
 }
 
-nlohmann::json Storage::progress(std::string const& id) {
-  return hasProgress(id) ? game(id)["progress"] : nlohmann::json::object();
+nlohmann::json Storage::progress(std::string const& id) const {
+  return hasProgress(id) ? *jsonMember(*find(id), "progress") : nlohmann::json::object();
 }
 
 void Storage::setProgress(std::string const& id, nlohmann::json const& value) {

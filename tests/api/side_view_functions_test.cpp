@@ -74,6 +74,16 @@ TEST_F(SideViewFunctions, LeaderboardGamesAndTheOfflineBoardWithoutAConnection) 
   ASSERT_EQ(orv_leaderboard_line_count(h(), nullptr, nullptr, nullptr), 1);
   EXPECT_STREQ(orv_leaderboard_line(h(), 1), "");
   EXPECT_EQ(orv_leaderboard_line_count(nullptr, "offline", "hangman", "week"), 0);
+  // A board asked for by a game id nobody knows is empty and adds nothing
+  // to the stored games.
+  nlohmann::json const before = h()->storage.games;
+  for (char const* id : {"no_such_game", "", "hangman2"}) {
+    for (char const* period : {"week", "all"}) {
+      ASSERT_EQ(orv_leaderboard_line_count(h(), "offline", id, period), 1);
+      EXPECT_EQ(std::string(orv_leaderboard_line(h(), 0)), phrase("platform.leaderboard_offline_empty"));
+    }
+  }
+  EXPECT_EQ(h()->storage.games, before);
   orv_leaderboard_request(h(), "hangman", "week");  // not connected: the client sends nothing
   EXPECT_TRUE(host.callsOf("net_send_text").empty());
 }

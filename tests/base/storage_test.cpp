@@ -87,10 +87,18 @@ TEST_F(StorageTest, WrongKindsCountAsMissing) {
   EXPECT_EQ(s.highScore("d"), std::numeric_limits<long long>::max());
 }
 
-TEST_F(StorageTest, UnseenGameIsAddedOnTheNextSave) {
+TEST_F(StorageTest, ReadsOfAnUnseenGameAddNothing) {
+  s.game("poker")["highScore"] = 3;
   EXPECT_EQ(s.highScore("archery1"), 0);
+  EXPECT_TRUE(s.scores("archery1").empty());
+  EXPECT_FALSE(s.hasProgress("archery1"));
+  EXPECT_EQ(s.progress("archery1"), json::object());
+  EXPECT_EQ(s.find("archery1"), nullptr);
   s.save();
-  EXPECT_EQ(file(), json({{"archery1", json::object()}}));
+  EXPECT_EQ(file(), json({{"poker", {{"highScore", 3}}}})) << "only a write adds a game";
+  s.game("archery1");
+  s.save();
+  EXPECT_TRUE(file().contains("archery1"));
 }
 
 TEST_F(StorageTest, Progress) {
