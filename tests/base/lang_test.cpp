@@ -252,3 +252,17 @@ TEST(LangResources, FrenchFallsBackToEnglishWithFrenchPlurals) {
   ASSERT_TRUE(lang.load("en"));
   EXPECT_EQ(lang.format("test.items", {Arg("n", 0)}), "0 items");
 }
+
+// A game's stop question reads the same in every game that stops a game
+// (poker stops a tournament), in every shipped language.
+TEST(LangResources, TheGamesAskToStopInOneWording) {
+  LangDir d;
+  fs::path const shipped = fs::path(ORV_SOURCE_DIR) / "resources" / "Lang";
+  for (std::string const code : {"en", "fr"}) d.file(code + ".txt", orv::test::readFile(shipped / (code + ".txt")));
+  for (std::string const code : {"en", "fr"}) {
+    SCOPED_TRACE(code);
+    Lang lang;
+    ASSERT_TRUE(lang.load(code));
+    EXPECT_EQ(lang.get("president.ask_stop"), lang.get("hangman.ask_stop"));
+  }
+}
