@@ -5,11 +5,20 @@
 // and would hide in the percentile of all.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace orv::bench {
+
+// The calling thread's processor time in seconds: it leaves out the time a
+// busy machine kept the thread waiting for a core.
+inline double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Frames under this did nothing but the frame's own upkeep.
 constexpr double kWorkingFrame = 50e-6;

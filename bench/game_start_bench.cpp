@@ -5,8 +5,9 @@
 // the machine do not count: decoding on the sound loader's thread is not the
 // frame's.
 // - BM_GameStart/<game>: "press_ms", the key press that starts the game
-//   (target: 50 ms), then the frames until the game's screen is up and its
-//   first second has played ("max_ms", target: 2 ms).
+//   (target: 50 ms), then the frames until the game's screen is up (for
+//   Hensprint, until its run begins) and its first second has played
+//   ("max_ms", target: 2 ms; "p99_ms", 1 ms).
 // - BM_ArcheryMatchFromStart: an archery match of the player and three bots
 //   from "Start the game" to the result, the player holding the bow through
 //   each turn: "press_ms" (50 ms), every frame's "p99_ms" (1 ms) and
@@ -18,7 +19,6 @@
 #if ORV_BENCH_HOST
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,26 +41,21 @@ constexpr int kActivate = 7;
 constexpr int kAddBot = 18;
 constexpr double kFrame = 1.0 / 60;
 
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The main thread's CPU time of one call.
 double timed(std::function<void()> const& call) {
-  double const begin = threadSeconds();
+  double const begin = orv::bench::threadSeconds();
   call();
-  return threadSeconds() - begin;
+  return orv::bench::threadSeconds() - begin;
 }
 
 // A core with the built sounds and word lists, the audio system running,
-// at the main menu.
+// at the main menu, for a player who has heard each game's first lesson.
 std::unique_ptr<TestHost> startedHost() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::filesystem::path const built(ORV_RESOURCE_DIR);
   auto host = std::make_unique<TestHost>(orv::test::TestHostOptions{
       .speech = orv::test::SpeechMode::AtOnce,
+      .dataFiles = {{"games.json", R"({"hen_sprint": {"instructed": true}})"}},
       .resourceLinks = {{"Sounds", built / "Sounds"}, {"Words", built / "Words"}}});
   host->start();
   host->tickUntil([&] { return host->display().title == host->phrase("platform.main_menu"); });
@@ -79,10 +74,10 @@ bool reachTable(TestHost& host, std::vector<std::string> const& path, int bots) 
 // Waits out the rest of a sixtieth of a second of real time.
 void paced() { std::this_thread::sleep_for(std::chrono::microseconds(16667)); }
 
-// The press of the line that starts the game, alone.
-double pressStart(TestHost& host) {
+// The press of the line `start` that starts the game, alone.
+double pressStart(TestHost& host, std::string const& start) {
   auto const lines = host.display().lines;
-  auto const at = std::find(lines.begin(), lines.end(), host.phrase("platform.table_start"));
+  auto const at = std::find(lines.begin(), lines.end(), start);
   if (at == lines.end()) return -1;
   int const index = static_cast<int>(at - lines.begin());
   return timed([&] { orv_display_choose(host.handle(), index); });
@@ -93,13 +88,25 @@ struct Start {
   char const* game;
   char const* level;  // empty for a game without levels
   int bots;
+  // A game played without a table starts with the press of its name, and
+  // is up once it has said this phrase; a table's game once its screen is.
+  char const* upKey = "";
 };
 
 void BM_GameStart(benchmark::State& state, Start start) {
   auto host = startedHost();
+  bool const tableless = *start.upKey;
   std::vector<std::string> path{host->phrase("platform.games"), host->phrase("platform.table_create"),
-                                host->phrase(start.category), host->phrase(start.game)};
+                                host->phrase(start.category)};
+  if (!tableless) path.push_back(host->phrase(start.game));
   if (*start.level) path.push_back(host->phrase(start.level));
+  std::string const startLine = host->phrase(tableless ? start.game : "platform.table_start");
+  std::string const upLine = tableless ? host->phrase(start.upKey) : std::string();
+  auto const up = [&](std::string const& before) {
+    if (!tableless) return host->display().title != before;
+    auto const said = host->textsOf("speak");
+    return std::find(said.begin(), said.end(), upLine) != said.end();
+  };
   std::vector<double> frames;
   double press = 0;
   int shownAt = -1;
@@ -108,7 +115,8 @@ void BM_GameStart(benchmark::State& state, Start start) {
       state.SkipWithError("the table did not open");
       return;
     }
-    press = pressStart(*host);
+    host->clearCalls();
+    press = pressStart(*host, startLine);
     if (press < 0) {
       state.SkipWithError("no line starts the game");
       return;
@@ -118,7 +126,7 @@ void BM_GameStart(benchmark::State& state, Start start) {
     int shown = -1;
     for (int i = 0; i < 60 * 30 && (shown < 0 || i < shown + 60); ++i) {
       frames.push_back(timed([&] { orv_update(host->handle(), kFrame); }));
-      if (shown < 0 && host->display().title != table) shown = i;
+      if (shown < 0 && up(table)) shown = i;
       // Until the game is up its frames come at their real pace, as the
       // sounds it waits for are decoded meanwhile.
       if (shown < 0) paced();
@@ -144,6 +152,8 @@ BENCHMARK_CAPTURE(BM_GameStart, blackjack, Start{"platform.category_casino", "bl
 BENCHMARK_CAPTURE(BM_GameStart, president, Start{"platform.category_cards", "president.name", "", 3})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameStart, hangman, Start{"platform.category_puzzle", "hangman.name", "", 0})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameStart, hensprint, Start{"platform.category_skill", "hen_sprint.name", "", 0, "hen_sprint.run"})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArcheryMatchFromStart(benchmark::State& state) {
@@ -177,7 +187,7 @@ void BM_ArcheryMatchFromStart(benchmark::State& state) {
     host->clearCalls();
     std::string const table = host->display().title;
     bool opened = false;
-    press = pressStart(*host);
+    press = pressStart(*host, host->phrase("platform.table_start"));
     // An hour of play at most.
     int shotIn = -1;
     for (int i = 0; i < 60 * 3600 && !ended; ++i) {
@@ -212,12 +222,12 @@ void BM_ArcheryDecodeOnTheMainThread(benchmark::State& state) {
   for (auto _ : state) {
     orv::AudioEngine engine;
     engine.start(std::vector<std::string>(orv::kOutputCount));
-    double const seconds = timed([&] { engine.preloadFolder(folder, 3145728); });
+    double const seconds = timed([&] { engine.preloadFolder(folder); });
     state.SetIterationTime(seconds);
     orv::AudioEngine other;
     other.start(std::vector<std::string>(orv::kOutputCount));
     double const ahead = timed([&] {
-      other.prepareFolder({.folder = folder, .maxBytes = 3145728, .mono = true, .sides = {{"crowd", 0.35f}}});
+      other.prepareFolder({.folder = folder, .mono = true, .sides = {{"crowd", 0.35f}}});
       while (!other.prepared(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     state.counters["press_before_ms"] = seconds * 1000;

@@ -2,7 +2,9 @@
 // sound card: the hen stands on a grass lane at row 0, 500 or 1000 while the
 // traffic of that depth goes by (the farmer kept away, a crash undone). Per
 // 10 ms frame: the game's update with the audio update that publishes it
-// (target: 1 ms at the 99th percentile, "update_ms_p99"), and the mix of one
+// (target: 1 ms at the 99th percentile, "update_ms_p99"; "update_cpu_ms_"
+// the same frames on the main thread's own processor clock, which leaves
+// out the time a busy machine kept the thread waiting), and the mix of one
 // 10 ms period on the mixing thread's clock (target: 5 % of a core at the
 // 99th percentile, "mix_pct_p99"). "voices" counts the vehicle sounds
 // playing, "vehicles" the vehicles on the road, both per frame on average.
@@ -69,11 +71,13 @@ void BM_HensprintFrames(benchmark::State& state) {
 
     unsigned const period = audio.sampleRate() / 100;
     std::vector<float> out(std::size_t{period} * 2);
-    std::vector<double> updates, mixes;
+    std::vector<double> updates, updatesCpu, mixes;
     double voices = 0, vehicles = 0;
     for (auto _ : state) {
       auto const begin = std::chrono::steady_clock::now();
+      double const work = orv::bench::threadMicros();
       frame();
+      updatesCpu.push_back((orv::bench::threadMicros() - work) / 1000);
       updates.push_back(orv::bench::microsSince(begin) / 1000);
       double const cpu = orv::bench::threadMicros();
       fake->pull("", out.data(), period);
@@ -85,6 +89,7 @@ void BM_HensprintFrames(benchmark::State& state) {
       }
     }
     orv::bench::reportPercentiles(state, updates, "update_ms_");
+    orv::bench::reportPercentiles(state, updatesCpu, "update_cpu_ms_");
     orv::bench::reportPercentiles(state, mixes, "mix_pct_");
     double const frames = static_cast<double>(updates.size());
     state.counters["voices"] = frames > 0 ? voices / frames : 0;

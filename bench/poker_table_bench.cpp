@@ -6,7 +6,8 @@
 // decision, a hand's start and the checkpoint handed to the writer), so the
 // "busy_" figures are those of the frames that did: "busy_p99_ms" at or
 // below 1 ms, and "max_ms", the slowest frame, at or below 2 ms. No frame
-// waits on the disk.
+// waits on the disk. "cpu_p99_ms" and "cpu_max_ms" are the same frames on
+// the main thread's processor clock.
 
 #if ORV_BENCH_HOST
 
@@ -34,8 +35,10 @@ void BM_PokerTableFrames(benchmark::State& state) {
                 host.choose(host.phrase("platform.category_casino")) && host.choose(host.phrase("poker.name"));
   for (int i = 0; i < 9; ++i) host.press(ORV_ACTION_ADD_BOT);
   host.tick();
-  opened = opened && host.choose(host.phrase("platform.table_start"));
-  if (!opened || host.display().title != host.phrase("poker.name")) {
+  // The table may say "Loading…" first and open the game a few frames on.
+  opened = opened && host.choose(host.phrase("platform.table_start")) &&
+           host.tickThroughLoading([&] { return host.display().title == host.phrase("poker.name"); });
+  if (!opened) {
     state.SkipWithError("the poker table did not open");
     return;
   }
@@ -45,7 +48,7 @@ void BM_PokerTableFrames(benchmark::State& state) {
   host.clearCalls();
 
   orv::bench::BusyWriter busy(host.dataDir());
-  std::vector<double> frames;
+  std::vector<double> frames, cpu;
   for (auto _ : state) {
     if (host.saidStarting(check) || host.saidStarting(turn)) {
       host.press(ORV_ACTION_POKER_FOLD);  // fold: the question, up to yes, yes
@@ -54,12 +57,21 @@ void BM_PokerTableFrames(benchmark::State& state) {
       host.clearCalls();
     }
     auto const begin = std::chrono::steady_clock::now();
+    double const work = orv::bench::threadSeconds();
     orv_update(host.handle(), 1.0 / 60);
+    cpu.push_back(orv::bench::threadSeconds() - work);
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(seconds);
     frames.push_back(seconds);
   }
   orv::bench::reportFrames(state, std::move(frames));
+  // The same frames on the main thread's own processor clock: a slow frame
+  // here is the program's work, one slow only above is the machine's.
+  std::sort(cpu.begin(), cpu.end());
+  if (!cpu.empty()) {
+    state.counters["cpu_p99_ms"] = cpu[cpu.size() * 99 / 100] * 1000;
+    state.counters["cpu_max_ms"] = cpu.back() * 1000;
+  }
 }
 BENCHMARK(BM_PokerTableFrames)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

@@ -151,7 +151,7 @@ class AudioEngine {
   std::unique_ptr<Sound> load(std::filesystem::path const& path, Bus bus, bool stream);
   std::unique_ptr<Sound> open(std::filesystem::path const& path, Bus bus, bool stream);
   // Decodes the folder's small sound files now, on this thread.
-  void preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes);
+  void preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes = audio::kPreloadBytes);
   // Decodes the folder's sound files ahead on the sound loader's thread
   // and returns at once; the frames take each file in as it is finished.
   // Nothing without an audio system.

@@ -42,9 +42,12 @@ std::shared_ptr<audio::DecodedAudio const> AudioEngine::keep(std::filesystem::pa
 std::unique_ptr<Sound> AudioEngine::open(std::filesystem::path const& path, Bus bus, bool stream) {
   if (!group(bus)) return nullptr;
   std::unique_ptr<audio::DataSource> source;
-  if (stream) {
+  // A file decoded ahead plays from memory even when asked to stream:
+  // opening it again would read the disk in the caller's frame.
+  auto const kept = stream ? keepers.find(path.string()) : keepers.end();
+  if (stream && kept == keepers.end()) {
     source = audio::StreamSource::open(path, rate);
-  } else if (auto decoded = resources->get(path)) {
+  } else if (auto decoded = kept != keepers.end() ? kept->second : resources->get(path)) {
     source = std::make_unique<audio::BufferSource>(decoded, decoded->samples.data(),
                                                    decoded->frames(), decoded->channels, decoded->rate);
   }

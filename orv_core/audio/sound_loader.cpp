@@ -12,9 +12,6 @@ namespace {
 
 std::string folderKey(std::filesystem::path const& folder) { return folder.lexically_normal().string(); }
 
-bool contains(std::vector<std::string> const& list, std::string const& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 }  // namespace
 
@@ -33,13 +30,12 @@ void SoundLoader::request(FolderRequest request) {
   {
     std::lock_guard lock(mutex_);
     std::string key = folderKey(request.folder);
-    if (contains(asked_, key)) return;
-    asked_.push_back(key);
+    if (!asked_.insert(key).second) return;
     // A folder that is not there is finished at once, with no thread.
     std::error_code error;
     auto const kind = std::filesystem::status(request.folder, error).type();
     if (kind != std::filesystem::file_type::directory && kind != std::filesystem::file_type::regular) {
-      finished_.push_back(std::move(key));
+      finished_.insert(std::move(key));
       return;
     }
     queue_.push_back(std::move(request));
@@ -55,7 +51,7 @@ std::vector<ReadySound> SoundLoader::take() {
 
 bool SoundLoader::finished(std::filesystem::path const& folder) const {
   std::lock_guard lock(mutex_);
-  return contains(finished_, folderKey(folder));
+  return finished_.contains(folderKey(folder));
 }
 
 void SoundLoader::wait() {
@@ -75,7 +71,7 @@ void SoundLoader::run() {
     make(request);
     lock.lock();
     busy_ = false;
-    finished_.push_back(folderKey(request.folder));
+    finished_.insert(folderKey(request.folder));
     idle_.notify_all();
   }
   busy_ = false;

@@ -17,10 +17,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "audio/resource_cache.h"
+#include "audio/sound_shapes.h"
 
 namespace orv::audio {
 
@@ -29,7 +31,7 @@ namespace orv::audio {
 // file makes that file alone.
 struct FolderRequest {
   std::filesystem::path folder;
-  unsigned long maxBytes = 0;
+  unsigned long maxBytes = kPreloadBytes;
   // Also the one-channel loop that placed sounds play.
   bool mono = false;
   // Files (by name without extension) made only as the stands' sides mix,
@@ -74,8 +76,9 @@ class SoundLoader {
   std::condition_variable idle_;
   std::deque<FolderRequest> queue_;
   std::vector<ReadySound> ready_;
-  std::vector<std::string> asked_;     // folders ever asked for
-  std::vector<std::string> finished_;  // folders whose files are all made
+  // Looked up by every frame that waits for a game's sounds.
+  std::unordered_set<std::string> asked_;     // folders ever asked for
+  std::unordered_set<std::string> finished_;  // folders whose files are all made
   bool busy_ = false;
   bool stop_ = false;
   std::thread thread_;

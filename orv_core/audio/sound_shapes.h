@@ -18,8 +18,11 @@ std::shared_ptr<DecodedAudio const> atRate(DecodedAudio decoded, unsigned rate);
 std::vector<float> loopAt(DecodedAudio const& decoded, unsigned channels, unsigned rate);
 // A stereo loop turned into its sides with `centre` of the middle kept.
 void toSides(std::vector<float>& stereo, float centre);
+// The games decode ahead every sound file of their folders up to 3 MB, so
+// that each starts at once; a longer file is streamed as it plays.
+inline constexpr unsigned long kPreloadBytes = 3UL * 1024 * 1024;
 // A sound file a folder's preloading takes: .ogg, .flac or .wav, not over
 // `maxBytes`.
-bool preloadable(std::filesystem::directory_entry const& entry, unsigned long maxBytes);
+bool preloadable(std::filesystem::directory_entry const& entry, unsigned long maxBytes = kPreloadBytes);
 
 }  // namespace orv::audio

@@ -27,9 +27,9 @@ std::unique_ptr<StreamSource> StreamSource::open(std::filesystem::path const& pa
   }
   std::unique_ptr<StreamSource> source(new StreamSource(file, info, rate));
   if (source->resampler_ && !source->resampler_->ok()) return nullptr;
-  // Fill the ring before the sound can start, so that it starts at once.
-  while (source->ring_.writable() > source->ring_.capacity() / 2 && source->decodeStep()) {
-  }
+  // The ring fills on the decoding thread, not in the caller's frame: a
+  // sound played before its first chunk is there starts with a moment of
+  // silence.
   source->thread_ = std::thread(&StreamSource::run, source.get());
   return source;
 }

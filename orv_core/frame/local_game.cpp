@@ -38,8 +38,7 @@ std::function<bool(Context&)> folderSoundsReady(std::string folder) {
   return [folder = std::move(folder)](Context& ctx) {
     if (!ctx.audio) return true;
     std::filesystem::path const path = paths::soundsDir() / folder;
-    // The limit of the games' own preloading: 3 MB.
-    ctx.audio->prepareFolder({.folder = path, .maxBytes = 3145728, .mono = true});
+    ctx.audio->prepareFolder({.folder = path, .mono = true});
     return ctx.audio->prepared(path);
   };
 }

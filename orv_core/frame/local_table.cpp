@@ -91,9 +91,15 @@ class LocalTableMenu : public MenuScreen {
 
   void update(Context& ctx, double seconds) override {
     MenuScreen::update(ctx, seconds);
-    if (starting && game.ready(ctx)) {
-      starting = false;
+    // The game opens in the frame after the one that found its sounds
+    // ready: the last look at the loader and the game's start would make
+    // one long frame together.
+    if (opening) {
+      opening = false;
       game.open(ctx, this, slot);
+    } else if (starting && game.ready(ctx)) {
+      starting = false;
+      opening = true;
     }
   }
 
@@ -180,6 +186,8 @@ class LocalTableMenu : public MenuScreen {
   long long slot;
   // The start was pressed and waits for the game's sounds.
   bool starting = false;
+  // The sounds are ready: the game opens with the next frame.
+  bool opening = false;
 };
 
 }  // namespace

@@ -352,12 +352,17 @@ TEST_F(Sounds, StreamedFilesPlayLoopAndEnd) {
   EXPECT_NEAR(music->length(), 0.25, 1e-3);
   music->setLooping(true);
   music->play();
-  float quiet = 1;
-  for (int i = 0; i < 60; ++i) {  // 1.2 s, pulled a little faster than real time
-    auto out = pull(960);
+  // The decoding thread fills the ring from the open on; until its first
+  // chunk the sound is silent.
+  auto const loudest = [](std::vector<float> const& out) {
     float peak = 0;
     for (float x : out) peak = std::max(peak, std::fabs(x));
-    quiet = std::min(quiet, peak);
+    return peak;
+  };
+  for (int i = 0; i < 1000 && loudest(pull(48)) < 0.3f; ++i) std::this_thread::sleep_for(2ms);
+  float quiet = 1;
+  for (int i = 0; i < 60; ++i) {  // 1.2 s, pulled a little faster than real time
+    quiet = std::min(quiet, loudest(pull(960)));
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_GT(quiet, 0.3f);

@@ -89,7 +89,11 @@ TEST_F(LocalTableTest, AStartWaitsForTheGamesSoundsAndAnswersAtOnce) {
   EXPECT_TRUE(fake.opened.empty());
   ready = true;
   table.update(ctx, 0.1);
+  EXPECT_TRUE(fake.opened.empty()) << "the frame that finds the sounds ready does not start the game too";
+  int const asks = asked;
+  table.update(ctx, 0.1);
   EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
+  EXPECT_EQ(asked, asks) << "the next one opens it without asking again";
   table.update(ctx, 0.1);
   EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
 }

@@ -14,7 +14,6 @@ namespace orv {
 namespace {
 
 constexpr float kCentre = 0.35f;  // the crowd sits at the sides
-constexpr unsigned long kPreloadLimit = 3145728;  // 3 MB: every sound of the folder starts at once
 
 struct Cheer {
   float pan;
@@ -38,7 +37,7 @@ std::string archeryNumbered(std::string const& name, int n) {
 bool archerySoundsReady(Context& ctx) {
   if (!ctx.audio) return true;
   std::filesystem::path const folder = paths::soundsDir() / "Archery";
-  audio::FolderRequest request{.folder = folder, .maxBytes = kPreloadLimit, .mono = true, .sides = {{"crowd", kCentre}}};
+  audio::FolderRequest request{.folder = folder, .mono = true, .sides = {{"crowd", kCentre}}};
   for (int n = 1; n <= 2; ++n) request.sides.emplace_back(archeryNumbered("crowd_ooh_", n), kCentre);
   for (int n = 4; n <= 10; ++n) request.sides.emplace_back(archeryNumbered("applause_", n), kCentre);
   ctx.audio->prepareFolder(std::move(request));

@@ -18,7 +18,6 @@ namespace orv {
 namespace {
 
 // Sound files up to this size are decoded when the table opens.
-constexpr unsigned long kPreloadBytes = 3145728;
 
 std::string joined(std::vector<std::string> const& parts) {
   std::string out;
@@ -147,7 +146,7 @@ void BlackjackGame::noteBalances(Context& ctx) {
 }
 
 void BlackjackGame::loadSounds(Context& ctx) {
-  ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack", kPreloadBytes);
+  ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
   playAmbience(ctx.audio->load(soundPath("ambience"), Bus::Ambience, false));
 }
 

@@ -19,7 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr unsigned long kPreloadBytes = 3145728;
 constexpr std::int64_t kBetStep = 10;
 constexpr std::int64_t kLeastBet = 10;
 constexpr std::int64_t kMostBet = 500;
@@ -34,7 +33,7 @@ BlackjackOnline::BlackjackOnline(Context& ctx)
       dealer(blackjack::Dealer::seeded()),
       speech(ctx.speech) {
   if (ctx.audio) {
-    ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack", kPreloadBytes);
+    ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
     ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
     if (ambience) ambience->setLooping(true);
   }

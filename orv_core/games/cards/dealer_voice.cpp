@@ -150,7 +150,7 @@ bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
   bool ready = true;
   for (auto const& take : list) {
     // The dealer's takes play placed, from the loop of one channel.
-    ctx.audio->prepareFolder({.folder = take, .maxBytes = 3145728, .mono = true});
+    ctx.audio->prepareFolder({.folder = take, .mono = true});
     ready = ctx.audio->prepared(take) && ready;
   }
   return ready;

@@ -22,7 +22,6 @@ namespace orv {
 namespace {
 
 constexpr char const* kId = "hangman";
-constexpr unsigned long kPreloadBytes = 3145728;
 constexpr double kFirstWordWait = 0.5;
 constexpr double kResumeWait = 0.3;
 constexpr double kNextWordWait = 1.5;
@@ -34,7 +33,7 @@ bool meaningful(nlohmann::json const& j) { return !j.is_null() && !((j.is_object
 
 void HangmanTable::start(Context& ctx, Mode) {
   Lang const& lang = *ctx.lang;
-  if (ctx.audio) ctx.audio->preloadFolder(paths::soundsDir() / "Hangman", kPreloadBytes);
+  if (ctx.audio) ctx.audio->preloadFolder(paths::soundsDir() / "Hangman");
   ctx.speech->history.game(History::gameTitle(lang, lang.get("hangman.name")));
   // An online table learns everything else from the server's views.
   if (online) {
@@ -60,8 +59,7 @@ void HangmanTable::start(Context& ctx, Mode) {
     saveSlot = jsonInteger<long long>(*open, "slot", 0);
     stored.erase("open");
     game = std::move(loaded);
-    std::string const language = hangmanWordsLanguage(lang, game.settings);
-    if (!words.load(paths::wordsDir(), language)) log::write("hangman: no word list for " + language);
+    readWords(hangmanWordsLanguage(lang, game.settings));
     ctx.speech->say(lang.format("hangman.resumed", {Arg("n", std::max(game.word_number, 1)),
                                                     Arg("of", game.settings.words)}));
     sayWhere(ctx);
@@ -77,11 +75,29 @@ void HangmanTable::start(Context& ctx, Mode) {
     else
       log::write("hangman: stored options unreadable");
   }
-  std::string const language = hangmanWordsLanguage(lang, settings);
-  if (!words.load(paths::wordsDir(), language)) log::write("hangman: no word list for " + language);
+  readWords(hangmanWordsLanguage(lang, settings));
   game.start(settings);
   flush(ctx);
   wait = kFirstWordWait;
+}
+
+void HangmanTable::readWords(std::string const& language) {
+  words = {};
+  words.language = language;
+  // A frame that parsed the whole list would be late; the first word is
+  // drawn a moment after the start, by when the list is read.
+  wordsComing = std::async(std::launch::async, [dir = paths::wordsDir(), language] {
+    hangman::Words list;
+    list.load(dir, language);
+    return list;
+  });
+}
+
+void HangmanTable::takeWords() {
+  if (!wordsComing.valid()) return;
+  words = wordsComing.get();
+  bool const listed = std::any_of(words.levels.begin(), words.levels.end(), [](auto const& l) { return !l.empty(); });
+  if (!listed) log::write("hangman: no word list for " + words.language);
 }
 
 void HangmanTable::update(Context& ctx, double seconds) {
@@ -108,6 +124,7 @@ void HangmanTable::update(Context& ctx, double seconds) {
     closeResult();
     saveTable(ctx, false);
   }
+  takeWords();
   bool const more = game.nextWord(words, rng);
   flush(ctx);
   if (more) {

@@ -9,6 +9,7 @@
 // keys and the online half each work on them.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -86,11 +87,17 @@ class HangmanTable : public TurnTable {
   // The online half (online_messages.cpp): the frame of an online table,
   // one message of the server, and a move sent as "hangman_act".
   void onlineUpdate(Context& ctx);
+  // Local: starts reading the list of `language`, and takes it once read.
+  void readWords(std::string const& language);
+  void takeWords();
   void receive(Context& ctx, nlohmann::json const& message);
   void send(Context& ctx, nlohmann::json const& move);
 
   hangman::Game game;
+  // The local game's list, read on a thread of its own from the start
+  // (`wordsComing`) and taken when the first word is drawn.
   hangman::Words words;
+  std::future<hangman::Words> wordsComing;
   long long saveSlot = 0;  // the local game's saved record; 0 never saved
   std::int32_t cursor = 0; // the position reviewed letter by letter
   double wait = 0;         // local: seconds before the next automatic step

@@ -10,6 +10,7 @@
 #include "base/storage.h"
 #include "frame/context.h"
 #include "frame/input.h"
+#include "frame/local_game.h"
 #include "games/hen_sprint/hensprint_game.h"
 #include "speech/speech.h"
 
@@ -18,8 +19,8 @@ namespace orv {
 namespace {
 
 constexpr char const* kId = "hen_sprint";
-// The whole folder is decoded once so that a hop never waits on the disk.
-constexpr unsigned long kPreloadBytes = 3145728;
+// The whole folder is decoded ahead so that a hop never waits on the disk.
+constexpr char const* kFolder = "Hensprint";
 constexpr int kMegaSeconds = 15;
 
 constexpr std::array<char const*, 8> kAchievementKeys{
@@ -45,7 +46,7 @@ void stopSound(std::unique_ptr<Sound> const& s) {
 
 }  // namespace
 
-HensprintGame::HensprintGame(unsigned int seed) : rng(seed) {}
+HensprintGame::HensprintGame(unsigned int seed) : rng(seed), soundsReady(folderSoundsReady(kFolder)) {}
 
 HensprintGame::~HensprintGame() {
   *alive = false;
@@ -65,7 +66,7 @@ int HensprintGame::farmerOffset(int row) {
 void HensprintGame::loadSounds(Context& ctx) {
   if (!ctx.audio) return;
   AudioEngine& audio = *ctx.audio;
-  audio.preloadFolder(paths::soundsDir() / "Hensprint", kPreloadBytes);
+  audio.preloadFolder(paths::soundsDir() / kFolder);
   for (std::size_t i = 0; i < jumps.size(); ++i) {
     std::string name = i < 5 ? "jump_" + std::to_string(i + 1) : "mega_jump_" + std::to_string(i - 4);
     jumps[i] = audio.loadPlaced(sound(name), Bus::Effects);
@@ -82,6 +83,14 @@ void HensprintGame::loadSounds(Context& ctx) {
 
 void HensprintGame::start(Context& ctx, Mode) {
   context = &ctx;
+  // The sounds are decoded on the sound loader's thread; the world, and
+  // every clock of the run, begin with the frame that finds them ready.
+  if (soundsReady(ctx)) return begin(ctx);
+  state = kLoading;
+  say(ctx, "platform.table_loading");
+}
+
+void HensprintGame::begin(Context& ctx) {
   loadSounds(ctx);
   if (ambience) ambience->play();
   noRowBreaks = uniformInt(0, 24);
@@ -100,7 +109,7 @@ void HensprintGame::startGame(Context& ctx) {
 }
 
 void HensprintGame::input(Context& ctx, Input const& in) {
-  if (in.repeat) return;
+  if (in.repeat || state == kLoading) return;
   using namespace actions;
   if (state == kIntroduction) {
     if (in.down && (in.action == Activate || in.action == Select)) {
@@ -349,6 +358,10 @@ void HensprintGame::achievement(Context& ctx, int number) {
 
 void HensprintGame::update(Context& ctx, double dt) {
   if (paused) return;
+  if (state == kLoading) {
+    if (soundsReady(ctx)) begin(ctx);
+    return;
+  }
   if (helpWait) {
     if (ctx.speech && !ctx.speech->idle()) return;
     helpWait = false;
@@ -387,6 +400,7 @@ void HensprintGame::pause(Context& ctx) {
 void HensprintGame::resume(Context& ctx) {
   paused = false;
   helpWait = false;
+  if (state == kLoading) return say(ctx, "platform.table_loading");
   restartSounds();
   if (state == kIntroduction) {
     startGame(ctx);
@@ -399,6 +413,8 @@ void HensprintGame::resume(Context& ctx) {
 
 void HensprintGame::help(Context& ctx) {
   if (ctx.speech) ctx.speech->stop();
+  // The introduction, with the help in it, follows the loading.
+  if (state == kLoading) return say(ctx, "platform.table_loading");
   if (state == kRunning && !helpWait) {
     helpWait = true;
     stopEverything();

@@ -72,7 +72,8 @@ class HensprintGame : public IGame {
   static constexpr int kGrass = 0, kRoad = 1, kRail = 2;
   static constexpr int kTruck = 0, kTrain = 1, kCar = 2;
   static constexpr int kNoColumn = -9;
-  static constexpr int kIntroduction = 0, kRunning = 1, kOver = 2;
+  // kLoading: the sounds are still being decoded; nothing has begun.
+  static constexpr int kIntroduction = 0, kRunning = 1, kOver = 2, kLoading = 3;
   static constexpr int kStanding = 0, kHopping = 1, kBouncing = 2;
   // The key that asks for the score.
   static constexpr int kScoreAction = actions::Score;
@@ -122,6 +123,8 @@ class HensprintGame : public IGame {
 
   // The hen, the farmer and the game.
   void loadSounds(Context& ctx);
+  // The world, its sounds and the introduction, once the sounds are ready.
+  void begin(Context& ctx);
   void startGame(Context& ctx);
   void tryMove(Context& ctx, int action);
   void startMove(Context& ctx, Cell to);
@@ -145,6 +148,9 @@ class HensprintGame : public IGame {
   void soundTour(Context& ctx);
 
   std::mt19937 rng;
+  // Asks for the game's sounds to be decoded ahead and tells whether they
+  // are; the run waits for them ("Loading…").
+  std::function<bool(Context&)> soundsReady;
   Context* context = nullptr;  // the context of start, kept for the destructor
   // Watched by the code queued on the speech queue, which may outlive the game.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -28,7 +28,6 @@ namespace {
 
 using blackjack::Card;
 
-constexpr unsigned long kPreloadBytes = 3145728;
 
 std::int64_t number(nlohmann::json const& e, char const* key) { return jsonNumber<std::int64_t>(e, key, 0); }
 
@@ -138,7 +137,7 @@ void PokerTable::handWord(Context& ctx, poker::Strength const& s) {
 void PokerTable::loadSounds(Context& ctx) {
   ambience.reset();
   if (!ctx.audio) return;
-  ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
+  ctx.audio->preloadFolder(paths::soundsDir() / "Poker");
   playAmbience(ctx.audio->load(variant("ambience", 3), Bus::Ambience, true));
 }
 

@@ -23,7 +23,6 @@ namespace orv {
 namespace {
 
 constexpr char const* kId = "president";
-constexpr unsigned long kPreloadBytes = 3145728;
 constexpr double kFirstRoundWait = 1.0;
 constexpr double kMoveWait = 0.7;
 constexpr double kDealtWait = 0.5;
@@ -32,7 +31,7 @@ constexpr double kDealtWait = 0.5;
 
 void PresidentTable::start(Context& ctx, Mode) {
   if (ctx.audio) {
-    ctx.audio->preloadFolder(paths::soundsDir() / "Poker", kPreloadBytes);
+    ctx.audio->preloadFolder(paths::soundsDir() / "Poker");
     if (ambience) ambience->stop();
     playAmbience(ctx.audio->load(any("ambience", 3), Bus::Ambience, true));
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "frame/input.h"
 #include "support/test_host.h"
@@ -35,6 +36,30 @@ TEST(HensprintPlay, StartedFromTheMenusItRunsAndHops) {
   host.press(orv::actions::Back);
   host.tick();
   EXPECT_EQ(host.display().title, host.phrase("platform.pause"));
+}
+
+TEST(HensprintPlay, WithTheBuiltSoundsItSaysLoadingAndRunsOnceTheyAreDecoded) {
+  TestHost host({.speech = orv::test::SpeechMode::AtOnce,
+                 .dataFiles = {{"games.json", R"({"hen_sprint": {"instructed": true}})"}},
+                 .resourceLinks = {{"Sounds", std::filesystem::path(ORV_RESOURCES_DIR) / "Sounds"}}});
+  host.start();
+  host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); });
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.category_skill")));
+  host.clearCalls();
+  // The press answers at once: the sounds are decoded on the loader's thread.
+  ASSERT_TRUE(host.choose(host.phrase("hen_sprint.name")));
+  auto said = host.textsOf("speak");
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.front(), host.phrase("platform.table_loading"));
+  EXPECT_EQ(host.log().find("hen sprint: run"), std::string::npos);
+
+  ASSERT_TRUE(host.tickThroughLoading([&] { return host.log().find("hen sprint: run") != std::string::npos; }));
+  said = host.textsOf("speak");
+  auto const intro = std::find(said.begin(), said.end(), host.phrase("hen_sprint.intro_1"));
+  EXPECT_NE(intro, said.end());
+  EXPECT_LT(std::find(said.begin(), said.end(), host.phrase("platform.table_loading")), intro);
 }
 
 TEST(HensprintPlay, ASideViewPausesTheRunUntilThePlayerComesBack) {

@@ -227,6 +227,51 @@ TEST_F(HensprintTest, TheFirstGameTeachesAndSkippingStillRemembers) {
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "hen_sprint.instructions"), 0);
 }
 
+TEST_F(HensprintTest, NothingBeginsBeforeTheSoundsAreReadyAndTheClocksStartWithTheRun) {
+  storage.game("hen_sprint")["instructed"] = true;
+  Game g(7u);
+  bool ready = false;
+  int asked = 0;
+  g.soundsReady = [&](Context&) {
+    ++asked;
+    return ready;
+  };
+  g.start(ctx, IGame::Mode::New);
+  EXPECT_EQ(g.state, Game::kLoading);
+  drain();
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"platform.table_loading"}));
+
+  // However long the loading, and whatever the player presses meanwhile.
+  g.update(ctx, 120.0);
+  for (Action a : {actions::Activate, actions::Up, Game::kScoreAction}) {
+    g.input(ctx, {a, true, false});
+    g.input(ctx, {a, false, false});
+  }
+  g.pause(ctx);
+  g.resume(ctx);
+  g.help(ctx);
+  g.update(ctx, 120.0);
+  EXPECT_EQ(g.state, Game::kLoading);
+  EXPECT_TRUE(g.lanes.empty());
+  EXPECT_EQ(g.farmer, -30.0);
+  EXPECT_EQ(g.farmerClock, 0.0);
+  EXPECT_EQ(g.beatClock, 0.0);
+  EXPECT_EQ(g.bestRow, 0);
+  EXPECT_GE(asked, 3) << "every frame asks again";
+
+  ready = true;
+  drain();
+  clearSpoken();
+  g.update(ctx, 0.01);
+  EXPECT_EQ(g.state, Game::kIntroduction);
+  EXPECT_EQ(g.nextRow, 15) << "the world is made with the frame that finds the sounds";
+  drain();
+  auto const heard = spoken();
+  EXPECT_EQ(heard.front(), "hen_sprint.intro_1");
+  EXPECT_EQ(g.state, Game::kRunning);
+  EXPECT_EQ(g.farmer, -30.0) << "the farmer sets out with the run";
+}
+
 TEST_F(HensprintTest, ALateFrameAtRowAThousandStillHitsTheCarCrossingTheHen) {
   // Lanes stop speeding up at row 1000.
   for (unsigned seed = 0; seed < 5; ++seed) {

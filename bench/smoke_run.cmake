@@ -1,0 +1,28 @@
+# Runs every benchmark once, briefly (cmake -DBENCH=<orv_bench> -DOUT=<json>
+# -P smoke_run.cmake), and fails when the program fails or any benchmark
+# reports an error.
+execute_process(COMMAND ${BENCH} --benchmark_min_time=0.01 --benchmark_out=${OUT} --benchmark_out_format=json
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "orv_bench ended with ${status}")
+endif()
+file(READ ${OUT} report)
+string(JSON count LENGTH "${report}" benchmarks)
+if(count EQUAL 0)
+  message(FATAL_ERROR "orv_bench ran no benchmark")
+endif()
+set(failed "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON error ERROR_VARIABLE missing GET "${report}" benchmarks ${i} error_occurred)
+  if(error)
+    string(JSON name GET "${report}" benchmarks ${i} name)
+    string(JSON message ERROR_VARIABLE none GET "${report}" benchmarks ${i} error_message)
+    list(APPEND failed "${name}: ${message}")
+  endif()
+endforeach()
+if(failed)
+  list(JOIN failed "\n  " lines)
+  message(FATAL_ERROR "benchmarks that reported an error:\n  ${lines}")
+endif()
+message(STATUS "${count} benchmark runs, none with an error")
