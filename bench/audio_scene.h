@@ -23,6 +23,7 @@
 #include "audio/audio_engine.h"
 #include "audio/fake_backend.h"
 #include "base/paths.h"
+#include "base/program_dir.h"
 
 namespace orv::bench {
 
@@ -62,6 +63,8 @@ inline bool offerRenderer() {
     std::filesystem::copy_file(ORV_PHONON_STANDIN, dir / "libphonon.so",
                                std::filesystem::copy_options::overwrite_existing, error);
     paths::configure(dir, dir / "data", "en");
+    // The engine looks for the library beside the program.
+    paths::setProgramDir(dir);
     return !error;
   }();
   return offered;
