@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "enter_answers.h"
 #include "game_core.h"
 
 namespace orv::desktop {
@@ -20,6 +21,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdString(form_.title));
   setMinimumWidth(380);
+  answerOnEnter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);

@@ -12,6 +12,7 @@
 
 #include "accessibility.h"
 #include "confirmation.h"
+#include "enter_answers.h"
 #include "game_core.h"
 #include "settings_draft.h"
 #include "volume_slider.h"
@@ -39,6 +40,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
   setWindowTitle(phrase("platform.settings"));
   setMinimumWidth(680);
+  answerOnEnter(this);
 
   SettingsDraft const& d = *draft();
   auto* layout = new QVBoxLayout(this);

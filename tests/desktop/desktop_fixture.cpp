@@ -22,6 +22,10 @@ void DesktopTest::SetUp() {
   services.saveTextFile = save;
   services.saveHistory = save;
   services.quit = [this] { ++quits; };
+  services.openFile = [this](std::string const& path) {
+    opened.push_back(path);
+    return opens;
+  };
   core = std::make_unique<desktop::GameCore>(services, [this] { return now; });
   desktop::GameCore::StartOptions options;
   options.language = "fr";

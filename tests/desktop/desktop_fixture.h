@@ -31,6 +31,8 @@ class DesktopTest : public ::testing::Test {
   int stops = 0;
   bool promiseSpeech = true;
   std::vector<std::string> copied;
+  std::vector<std::string> opened;  // files handed to the system's opener
+  bool opens = true;                // whether it opens them
   int quits = 0;
   desktop::SaveOutcome saveOutcome{true, nullptr};
   std::function<void()> duringSave;  // runs inside the save service (a dialog's loop)
