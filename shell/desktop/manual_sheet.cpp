@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,7 +14,7 @@
 namespace orv::desktop {
 
 ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
-    : QDialog(parent), field_(new QLineEdit(path, this)) {
+    : QDialog(parent) {
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose);
   answerOnEnter(this);
@@ -29,11 +30,14 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
   title->setFont(font);
   layout->addWidget(title);
 
-  auto* form = new QFormLayout;
+  // Made in reading order: the screen reader goes through them so.
+  auto* caption = new QLabel(phrase("platform.manual_path"), this);
+  field_ = new QLineEdit(path, this);
+  caption->setBuddy(field_);
   field_->setReadOnly(true);
   field_->setAccessibleName(phrase("platform.manual_path"));
-  field_->setCursorPosition(0);
-  form->addRow(phrase("platform.manual_path"), field_);
+  auto* form = new QFormLayout;
+  form->addRow(caption, field_);
   layout->addLayout(form);
 
   auto* buttons = new QDialogButtonBox(this);

@@ -21,7 +21,7 @@ class ManualSheet : public QDialog {
   QLineEdit* field() const { return field_; }
 
  private:
-  QLineEdit* field_;
+  QLineEdit* field_ = nullptr;
 };
 
 }  // namespace orv::desktop
