@@ -144,6 +144,16 @@ HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
   return heading;
 }
 
+HeadingLabel* addSheetHeading(QLayout* layout, QString const& title, QWidget* sheet) {
+  auto* heading = new HeadingLabel(title, sheet);
+  QFont font = heading->font();
+  font.setBold(true);
+  heading->setFont(font);
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
+  return heading;
+}
+
 namespace {
 
 void orderButtons(QDialogButtonBox* buttons) {

@@ -25,12 +25,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
-  auto* title = new HeadingLabel(QString::fromStdString(form_.title), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  title->setWordWrap(true);
-  layout->addWidget(title);
+  addSheetHeading(layout, QString::fromStdString(form_.title), this);
 
   auto* fields = new QFormLayout;
   QWidget* first = nullptr;

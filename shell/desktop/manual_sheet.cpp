@@ -24,11 +24,7 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
-  auto* title = new HeadingLabel(phrase("platform.manual_sheet"), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  layout->addWidget(title);
+  addSheetHeading(layout, phrase("platform.manual_sheet"), this);
 
   // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.manual_path"), this);

@@ -45,12 +45,10 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   SettingsDraft const& d = *draft();
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
-  auto* title = new HeadingLabel(phrase("platform.settings"), this);
+  HeadingLabel* title = addSheetHeading(layout, phrase("platform.settings"), this);
   QFont font = title->font();
-  font.setBold(true);
   font.setPointSizeF(font.pointSizeF() * 1.3);
   title->setFont(font);
-  layout->addWidget(title);
 
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);

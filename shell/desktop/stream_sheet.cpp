@@ -31,11 +31,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
-  auto* title = new HeadingLabel(phrase("platform.stream_window"), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  layout->addWidget(title);
+  addSheetHeading(layout, phrase("platform.stream_window"), this);
   // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.stream_remembered"), this);
   list_ = new QListWidget(this);

@@ -48,6 +48,16 @@ void DesktopTest::settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void DesktopTest::coreAsksForm(char const* title, int count, char const* const* labels, int const* kinds,
+                               char const* const* values, int const* numbers, void* token) {
+  fakeCore().duringUpdate = [=] {
+    fakeCore().host.show_form(fakeCore().host.context, title, count, labels, kinds, values, numbers, token);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+}
+
 void DesktopTest::showMenu(std::string title, std::vector<std::string> lines, int selected) {
   FakeCore& f = fakeCore();
   f.title = std::move(title);

@@ -24,6 +24,10 @@ class DesktopTest : public ::testing::Test {
   void settle();
   // Sets the fake's display model and lets GameCore read it.
   void showMenu(std::string title, std::vector<std::string> lines, int selected);
+  // The core asks for a form during a frame (fields as show_form's), and
+  // the window follows.
+  void coreAsksForm(char const* title, int count, char const* const* labels, int const* kinds,
+                    char const* const* values, int const* numbers, void* token);
 
   double now = 100;
   std::vector<std::string> spoken;

@@ -333,13 +333,7 @@ TEST_F(SheetsTest, EnterAnswersAFormFromEveryFieldAndSpaceTogglesItsBox) {
   int numbers[] = {0, 0, 1};
   fakeCore().formFields = 3;
   for (Case const& c : cases) {
-    fakeCore().duringUpdate = [&] {
-      fakeCore().host.show_form(fakeCore().host.context, "Sign in", 3, labels, kinds, values, numbers,
-                                reinterpret_cast<void*>(9));
-    };
-    tick();
-    fakeCore().duringUpdate = nullptr;
-    settle();
+    coreAsksForm("Sign in", 3, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
     desktop::FormSheet* sheet = root->formSheet();
     ASSERT_NE(sheet, nullptr);
     auto* box = sheet->findChild<QCheckBox*>();
@@ -476,13 +470,7 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     char const* labels[] = {"A", "B", "C"};
     int numbers[] = {0, 0, 0};
     int const count = static_cast<int>(c.kinds.size());
-    fakeCore().duringUpdate = [&] {
-      fakeCore().host.show_form(fakeCore().host.context, "Form", count, labels, c.kinds.data(), c.values.data(),
-                                numbers, reinterpret_cast<void*>(7));
-    };
-    tick();
-    fakeCore().duringUpdate = nullptr;
-    settle();
+    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers, reinterpret_cast<void*>(7));
     desktop::FormSheet* sheet = root->formSheet();
     ASSERT_NE(sheet, nullptr);
     QWidget* focus = QApplication::focusWidget();

@@ -186,13 +186,7 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   int kinds[] = {0, 2, 3};
   char const* values[] = {"", "", "left\nright"};
   int numbers[] = {0, 0, 1};
-  fakeCore().duringUpdate = [&] {
-    fakeCore().host.show_form(fakeCore().host.context, "Sign in", 3, labels, kinds, values, numbers,
-                              reinterpret_cast<void*>(1));
-  };
-  tick();
-  fakeCore().duringUpdate = nullptr;
-  settle();
+  coreAsksForm("Sign in", 3, labels, kinds, values, numbers, reinterpret_cast<void*>(1));
   desktop::FormSheet* sheet = root.formSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isVisible());
