@@ -619,13 +619,22 @@ def check_sub_pages(app, text):
     press(ESCAPE)
     check_titled(app, "the table's options, back", text["blackjack.options_title"])
     press(ESCAPE)
-    wait_for("the table's title back", lambda: frame_title(app) == table, 5)
+    back_at_table(app, text, table)
     ctrl(KEY_H, SHIFT)
     check_titled(app, "the list of keys", text["platform.shortcuts"])
     press(ESCAPE)
-    wait_for("the table's title back", lambda: frame_title(app) == table, 5)
+    back_at_table(app, text, table)
     print("table: titled %r again" % table)
     back_to_main_menu(app, text)
+
+
+def back_at_table(app, text, table):
+    wait_for("the table's menu", lambda: menu_with(app, text["platform.table_options"]), 10)
+    end = time.time() + 5
+    while frame_title(app) != table and time.time() < end:
+        pump(0.2)
+    if frame_title(app) != table:
+        fail("back at the table, the window is titled %r, not %r" % (frame_title(app), table))
 
 
 def menu_with_prefix(app, prefix):
