@@ -394,8 +394,11 @@ TEST_F(SheetsTest, EnterPressesAFocusedButtonAndElsewhereAnswersTheSheet) {
   settle();
   EXPECT_EQ(question(), nullptr);
   EXPECT_EQ(root->settingsSheet(), sheet);
+  QPushButton* cancel = nullptr;
   for (auto* button : sheet->findChildren<QPushButton*>())
-    if (button->text() == QLatin1String("platform.cancel")) pressOn(button, Qt::Key_Return);
+    if (button->text() == QLatin1String("platform.cancel")) cancel = button;
+  ASSERT_NE(cancel, nullptr);
+  pressOn(cancel, Qt::Key_Return);
   settle();
   EXPECT_TRUE(fakeCore().callsOf("orv_set_").empty());
   EXPECT_EQ(root->settingsSheet(), nullptr);
