@@ -19,6 +19,7 @@
 #include "printed_line.h"
 #include "quit_signals.h"
 #include "radio_host.h"
+#include "say_and_wait.h"
 #include "speech_out.h"
 #include "terminal.h"
 
@@ -77,6 +78,16 @@ int main(int argc, char** argv) {
   HostState state;
   state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   state.systemLanguage = languageOf(messagesLocale());
+  ResourceSearch const resources = findResources(programFolder());
+
+  // One program per data folder: a second one says so and touches nothing.
+  if (std::string const busy = orv_claim_data_folder(resources.folder.c_str(), state.dataDir.c_str(),
+                                                     state.systemLanguage.c_str());
+      !busy.empty()) {
+    printLine(busy);
+    if (speak) sayAndWait(busy);
+    return 1;
+  }
 
   std::unique_ptr<SpeechOut> speech;
   if (speak && SpeechOut::built()) {
@@ -89,7 +100,6 @@ int main(int argc, char** argv) {
   auto net = std::make_unique<orv::host::NetHost>(server);
   state.net = net.get();
 
-  ResourceSearch const resources = findResources(programFolder());
   if (!resources.found) std::fprintf(stderr, "orvane: %s\n", notFoundLine(resources).c_str());
 
   orv_host host = hostTable(state);

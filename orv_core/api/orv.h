@@ -295,8 +295,13 @@ typedef struct orv_host {
                       const int* kinds, const char* const* values, const int* numbers, void* token);
     /* Put a text on the clipboard. */
     void (*copy_text)(void* context, const char* text);
-    /* Let the player save a text file under a suggested name; not 0 when saved. */
-    int (*save_text_file)(void* context, const char* suggested_name, const char* text);
+    /* Let the player save a text file under a suggested name; not 0 when
+       saved. saved_name has room for `capacity` bytes: the host puts there
+       the name the file really got (without its folder, NUL-terminated),
+       which the core then tells the player; left empty, the suggested name
+       is told. */
+    int (*save_text_file)(void* context, const char* suggested_name, const char* text, char* saved_name,
+                          int capacity);
     /* Send one binary frame (voice chat) on the current connection; called
        from the voice-chat sender thread. NULL: the microphone never opens
        (hearing oneself still works). */
@@ -359,6 +364,18 @@ typedef struct orv_target {
 
 /* ---- Life cycle ------------------------------------------------------- */
 
+/* Before orv_create: claims the data folder for this process until it ends
+   (a lock on the file "orvane.lock" there, which the system lets go however
+   the process ends), so that two programs never write the same files.
+   Returns "" when this process has it, or when no lock can be made there at
+   all. When another program has it, returns the sentence that says so, in
+   the player's language (the one chosen in the folder's settings, else
+   `language`) from app_dir's phrases: the host then tells it to the player
+   and ends without creating a core, having touched nothing in the folder.
+   Only the program that holds its folder removes the temporary files an
+   interrupted save left there. Never NULL; the text stays valid until the
+   next call. */
+const char* orv_claim_data_folder(const char* app_dir, const char* data_dir, const char* language);
 /* Build the core: read settings, storage and phrases from the folders, start
    the audio, and keep a copy of the callback table. NULL folders count as
    empty paths, a NULL language as "en", a NULL table as a table of NULL

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ struct Context {
       showForm;
   std::function<void(std::string const&)> copyText;
   std::function<bool(std::filesystem::path const&)> openFile;
-  std::function<bool(std::string const& name, std::string const& text)> saveTextFile;
+  // The name the file really got (the host may number it, or the player
+  // choose another), nothing when it was not saved.
+  std::function<std::optional<std::string>(std::string const& name, std::string const& text)> saveTextFile;
   std::function<void(std::string const& name, std::string const& html)> saveHistory;
   std::function<void(Haptic)> vibrateHost;
 
