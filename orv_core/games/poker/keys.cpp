@@ -216,7 +216,8 @@ void PokerTable::ask(Context& ctx, Question q) {
                                              });
   menu->onBack = reply(false);
   questionScreen = menu.get();
-  ctx.speech->stop();
+  // The question covers the table: what it was saying is said again after
+  // a no.
   ctx.push(std::move(menu));
 }
 
