@@ -29,6 +29,8 @@ struct Cover {
   std::function<void(Context&)> cover;
   // Back to the game; empty when the cover is over by itself (the help).
   std::function<void(Context&)> uncover;
+  // The return says where the player is, which may repeat a line.
+  bool restates = false;
 };
 
 namespace cover_detail {
@@ -59,7 +61,7 @@ inline std::vector<Cover> gameCovers() {
       {"help", [](Context& c) { key(c, actions::Help); }, nullptr},
       {"key list", [](Context& c) { key(c, actions::Shortcuts); }, [](Context& c) { key(c, actions::Back); }},
       {"side view", [](Context& c) { c.viewEntered(true, "Messages"); },
-       [](Context& c) { c.viewEntered(false, "Game"); }},
+       [](Context& c) { c.viewEntered(false, "Game"); }, true},
   };
 }
 
@@ -104,9 +106,17 @@ inline std::unique_ptr<GameInfo> hostGame(Context& ctx, IGame& game, std::string
 
 // Each of `cut` is in `heard` as often as in `cut`: said once more, not
 // lost and not doubled.
-inline void expectSaidOnce(std::vector<std::string> const& cut, std::vector<std::string> const& heard) {
-  for (auto const& line : cut)
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), line), std::count(cut.begin(), cut.end(), line)) << line;
+inline void expectSaidOnce(std::vector<std::string> const& cut, std::vector<std::string> const& heard,
+                           bool restated = false) {
+  for (auto const& line : cut) {
+    auto const times = std::count(heard.begin(), heard.end(), line);
+    auto const wanted = std::count(cut.begin(), cut.end(), line);
+    if (restated) {
+      EXPECT_GE(times, wanted) << line;
+    } else {
+      EXPECT_EQ(times, wanted) << line;
+    }
+  }
 }
 
 // One moment of a game (a move, a result, the game's end) met under each
@@ -134,7 +144,7 @@ inline void underEachCover(Context& ctx, Speech& speech, RecordingOutput& output
     c.cover(ctx);
     if (c.uncover) c.uncover(ctx);
     EXPECT_TRUE(m.goOn()) << "the game went on past the moment";
-    expectSaidOnce(cut, output.spoken());
+    expectSaidOnce(cut, output.spoken(), c.restates);
     m.leave();
   }
 }

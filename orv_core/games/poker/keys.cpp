@@ -217,7 +217,8 @@ void PokerTable::ask(Context& ctx, Question q) {
   menu->onBack = reply(false);
   questionScreen = menu.get();
   // The question covers the table: what it was saying is said again after
-  // a no.
+  // a no, and the thinking time it cut short starts now.
+  clockStart.runNow();
   ctx.push(std::move(menu));
 }
 

@@ -382,7 +382,8 @@ TEST_F(HensprintTest, WhateverCoversTheGamesEndItIsSaidOnceAndTheGameClosesAfter
                             },
                         .goOn =
                             [&] {
-                              for (int i = 0; i < 400 && !ctx.screens.empty(); ++i) ctx.update(0.05);
+                              // The help and its tour come first.
+                              for (int i = 0; i < 20000 && !ctx.screens.empty(); ++i) ctx.update(0.05);
                               return ctx.screens.empty() && g->finished();
                             },
                         .leave =
