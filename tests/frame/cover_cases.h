@@ -126,7 +126,7 @@ struct Moment {
   std::function<void()> reach;
   // Runs the uncovered game on; false when it never went past the moment.
   std::function<bool()> goOn;
-  // Takes the game off the stack.
+  // After the stack has been emptied: lets the game go (may be empty).
   std::function<void()> leave;
 };
 
@@ -145,7 +145,9 @@ inline void underEachCover(Context& ctx, Speech& speech, RecordingOutput& output
     if (c.uncover) c.uncover(ctx);
     EXPECT_TRUE(m.goOn()) << "the game went on past the moment";
     expectSaidOnce(cut, output.spoken(), c.restates);
-    m.leave();
+    ctx.popTo(nullptr);
+    ctx.update(0);
+    if (m.leave) m.leave();
   }
 }
 

@@ -680,11 +680,6 @@ TEST_F(ArcheryScreen, WhateverCoversARoundsResultItIsSaidOnceAfterwards) {
                               for (int i = 0; i < 40; ++i) frame(0.5);
                               drain();
                               return onTop();
-                            },
-                        .leave =
-                            [&] {
-                              ctx.popTo(nullptr);
-                              ctx.update(0);
                             }});
 }
 

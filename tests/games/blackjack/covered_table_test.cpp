@@ -57,12 +57,7 @@ TEST_F(CoveredTable, WhateverCoversTheDealersPlayOrAResultItIsSaidOnceAndTheBets
                                 for (int i = 0; i < 200 && !speech.idle(); ++i) ctx.update(0.5);
                                 return speech.idle() && game->betsOpen && game->handsPlayed == hands;
                               },
-                          .leave =
-                              [&] {
-                                ctx.popTo(nullptr);
-                                ctx.update(0);
-                                game.reset();
-                              }});
+                          .leave = [&] { game.reset(); }});
   }
 }
 

@@ -45,12 +45,7 @@ TEST_F(HangmanTableTest, WhateverCoversAWordsResultOrTheGamesEndItIsSaidOnceAndT
                                 if (last) return frames([&] { return ctx.screens.empty(); }) && t->finished();
                                 return frames([&] { return t->game.word_number == 2 && t->playing(); });
                               },
-                          .leave =
-                              [&] {
-                                ctx.popTo(nullptr);
-                                ctx.update(0);
-                                t.reset();
-                              }});
+                          .leave = [&] { t.reset(); }});
   }
 }
 

@@ -386,12 +386,7 @@ TEST_F(HensprintTest, WhateverCoversTheGamesEndItIsSaidOnceAndTheGameClosesAfter
                               for (int i = 0; i < 20000 && !ctx.screens.empty(); ++i) ctx.update(0.05);
                               return ctx.screens.empty() && g->finished();
                             },
-                        .leave =
-                            [&] {
-                              ctx.popTo(nullptr);
-                              ctx.update(0);
-                              g.reset();
-                            }});
+                        .leave = [&] { g.reset(); }});
 }
 
 TEST_F(HensprintTest, TheSixteenthCoinRisesTowardTheNextMegaHen) {

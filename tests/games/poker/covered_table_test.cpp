@@ -64,12 +64,7 @@ TEST_F(PokerTableTest, WhateverCoversAMoveOrAResultItIsSaidOnceAndTheHandGoesOn)
                                   return t->game.hand > hand || (street != 5 && t->game.street != street);
                                 });
                               },
-                          .leave =
-                              [&] {
-                                ctx.popTo(nullptr);
-                                ctx.update(0);
-                                t.reset();
-                              }});
+                          .leave = [&] { t.reset(); }});
   }
 }
 

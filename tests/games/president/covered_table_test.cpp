@@ -56,12 +56,7 @@ TEST_F(TableTest, WhateverCoversAMoveOrTheRoundsEndItIsSaidOnceAndTheTableGoesOn
                                 ASSERT_TRUE(run([&] { return c.reached(*t); }));
                               },
                           .goOn = [&] { return run([&] { return c.wentOn(*t); }); },
-                          .leave =
-                              [&] {
-                                ctx.popTo(nullptr);
-                                ctx.update(0);
-                                t.reset();
-                              }});
+                          .leave = [&] { t.reset(); }});
   }
 }
 
