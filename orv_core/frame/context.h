@@ -104,6 +104,15 @@ struct Context {
   // null or not on the stack.
   void remove(Screen const* screen);
 
+  // The host switched to a view: the game view (side false) or one of its
+  // side views, named `name`. The top screen's voice waits behind the name;
+  // a screen that stands still in a side view has it back when the game
+  // view returns.
+  void viewEntered(bool side, std::string const& name);
+  // Help over a screen with a voice of its own covers it like a screen:
+  // what it was saying is said again after the help.
+  void helpOver(Screen& top);
+
   // The music of the topmost screen that is not a dialog; the same name
   // keeps the loop playing without a restart.
   void refreshMusic();
@@ -131,6 +140,10 @@ struct Context {
  private:
   void retireTop();
   void deleteRetired();
+  // New items belong to the top screen.
+  void speakAsTop();
+  // `top` is on top again after the screen above it went.
+  void uncover(Screen& top, bool afterDialog);
 };
 
 }  // namespace orv

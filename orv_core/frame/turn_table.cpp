@@ -35,15 +35,13 @@ bool TurnTable::keepsProgress(Context& ctx) {
 
 void TurnTable::pause(Context& ctx) {
   if (questionOpen()) return;
-  if (!online) {
-    ctx.speech->stop();
-    holdTurn(ctx);
-  }
+  if (!online) holdTurn(ctx);
   if (ambience) ambience->stop();
 }
 
 void TurnTable::help(Context& ctx) {
-  ctx.speech->stop();
+  // Callbacks stay: an online table's steps go on after the help.
+  ctx.speech->interrupt();
   ctx.speech->say(ctx.lang->get(tableId + ".instructions"));
 }
 
@@ -129,31 +127,24 @@ void TurnTable::confirmStop(Context& ctx, bool yes, std::function<void()> const&
   }
 }
 
-void TurnTable::tellResult(Context& ctx, std::function<void()> const& narrate) {
-  Speech& speech = *ctx.speech;
-  std::size_t const before = speech.queued().size();
-  narrate();
-  cutResult.clear();
-  auto const& queued = speech.queued();
-  for (std::size_t i = before; i < queued.size(); ++i)
-    if (queued[i].kind == Speech::Item::Kind::Text) cutResult.push_back(queued[i].text);
-  // Reached only when every line of the result has been heard: a pause's
-  // stop drops it with them.
-  if (!cutResult.empty()) later(ctx, [this] { cutResult.clear(); });
-}
-
-void TurnTable::sayCutResult(Context& ctx) {
-  if (cutResult.empty()) return;
-  for (auto const& line : cutResult) ctx.speech->say(line);
-  // Cut again by another pause, it is said again after that one.
-  later(ctx, [this] { cutResult.clear(); });
-}
-
 void TurnClock::holdClock(Context& ctx) {
-  if (clock <= 0) return;
+  // A countdown not started yet starts when its announcement has been heard.
+  if (clock <= 0 || !clockRunning) return;
   clockRunning = false;
   clockHeld = true;
   ctx.deadline.stop();
+}
+
+void TurnClock::resumeClock(Context& ctx) {
+  if (!clockHeld) return;
+  Context* const c = &ctx;
+  clockStart.queue(ctx, [this, c] {
+    if (!clockHeld) return;
+    clockHeld = false;
+    if (clock <= 0) return;
+    clockRunning = true;
+    c->deadline.start(clock, {});
+  });
 }
 
 void TurnClock::giveClock(int think) {
@@ -174,11 +165,16 @@ void PacedTable::resume(Context& ctx) {
     return;
   }
   paused = false;
+  // What the cover cut is being said again: the table goes on from there,
+  // and a stopping table ends once it has been heard.
+  if (!ctx.speech->idle()) {
+    if (!stopping) resumeClock(ctx);
+    return;
+  }
   if (stopping && endCovered(ctx)) return;
   prompted = false;
   thinking = -1;
   wait = kResumeWait;
-  sayCutResult(ctx);
 }
 
 void PacedTable::stopGame(Context& ctx) {

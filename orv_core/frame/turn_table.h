@@ -2,8 +2,9 @@
 // What every turn-based table (poker, President, hangman, blackjack) does the
 // same way, written once so that a fault mended here is mended in each game:
 // the life token behind the calls it defers to the speech queue, writing and
-// forgetting its saved record under the one limit of saved tables, what it
-// says again after a pause cut a result, the pause itself, its ambience, and
+// forgetting its saved record under the one limit of saved tables, the pause
+// itself (what a cover cut is held and said again by the frame), its
+// ambience, and
 // the help, leave question and end that follow its id. The game keeps its
 // engine, its narration, its keys and its options. Main thread only.
 
@@ -35,10 +36,10 @@ class TurnTable : public IGame {
   // record is there, or the list of saved tables has room for it.
   bool keepsProgress(Context& ctx) override;
   // A pause while a question is open changes nothing (the question stays
-  // and is answered first). Otherwise a local table falls silent and holds
-  // its turn; the ambience stops.
+  // and is answered first). Otherwise a local table holds its turn (what it
+  // was saying is held by the frame); the ambience stops.
   void pause(Context& ctx) override;
-  // Stops what is said and says "<id>.instructions".
+  // Cuts what is said (its callbacks stay) and says "<id>.instructions".
   void help(Context& ctx) override;
   // "<id>.ask_leave".
   std::string quitQuestion() override;
@@ -96,27 +97,15 @@ class TurnTable : public IGame {
   bool drainGameMessages(Context& ctx, std::function<bool()> const& going,
                          std::function<void(nlohmann::json const&)> const& receive);
 
-  // A result (a hand's showdown, a round's or a word's end) that a pause cut
-  // is said again, once, when the table is uncovered. `narrate` queues the
-  // result's speech; what it queued is kept until it has all been heard.
-  void tellResult(Context& ctx, std::function<void()> const& narrate);
-  // After a pause: queues the result the pause cut, if any; it is forgotten
-  // once it has been heard to the end.
-  void sayCutResult(Context& ctx);
   // The player's answer to the stop question: on yes a local game stops
   // (`stopLocal`), and at an online table the server is asked to stop it
   // ("<id>_stop"); it decides, and ends the table with "<id>_end".
   void confirmStop(Context& ctx, bool yes, std::function<void()> const& stopLocal);
 
-  // The table moved on: a result not heard by now is not said again.
-  void closeResult() { cutResult.clear(); }
-
   std::string const tableId;
 
  private:
   std::shared_ptr<int> alive = std::make_shared<int>(0);
-  // The texts of the last result until the speech queue has passed them.
-  std::vector<std::string> cutResult;
 };
 
 // The player's thinking time at a local table, as the tables that run one
@@ -133,9 +122,12 @@ struct TurnClock {
   // A pause interrupted the countdown; `clock` keeps what was left.
   bool clockHeld = false;
 
-  // A pause: the countdown and the shared turn timer stop, the time left is
-  // kept for the next announcement.
+  // A pause: a running countdown and the shared turn timer stop, the time
+  // left is kept for the next announcement (or for the clock's return).
   void holdClock(Context& ctx);
+  // After what a pause cut has been said again, a countdown the pause held
+  // goes on from where it stopped.
+  void resumeClock(Context& ctx);
   // The turn is announced: the full `think` seconds, or what a pause left.
   void giveClock(int think);
   // The turn is over (a move, the time ran out, the game stopped).
@@ -145,8 +137,8 @@ struct TurnClock {
 // A turn table whose local game runs itself at an audible pace, bots and
 // player in turn, with the player's thinking time (poker and President
 // alike). A pause holds the flow and the clock; uncovered, a local table
-// announces the turn again after a short wait and says the result the pause
-// cut.
+// goes on from what the pause cut once that has been said again, and when
+// nothing was cut announces the turn again after a short wait.
 class PacedTable : public TurnTable, public TurnClock {
  public:
   using TurnTable::TurnTable;

@@ -57,8 +57,12 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
     if (!host->nextGameEvent(event)) break;
     onEvent(ctx, event, false);
   }
-  if (phase == Phase::Ready && !gaveUp)
-    ctx.speech->say(ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)}));
+  if (phase != Phase::Ready || gaveUp) return;
+  // Said once: the narration the cover cut may be saying it again already.
+  std::string const turn = ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)});
+  auto const& queued = ctx.speech->queued();
+  if (std::none_of(queued.begin(), queued.end(), [&turn](Speech::Item const& item) { return item.text == turn; }))
+    ctx.speech->say(turn);
 }
 
 void ArcheryOnline::hide(Context&) {
@@ -312,8 +316,7 @@ void ArcheryOnline::display(Context& ctx, Display& d) {
 
 bool ArcheryOnline::quitLocal(Context& ctx) {
   if (host->isOnline()) return false;
-  // The question does not hide the screen: the draw is let down first so
-  // that nothing keeps sounding under it.
+  // The draw is let down before the question hides the screen.
   if (phase == Phase::Drawing || phase == Phase::Aiming) {
     host->draw(true);
     abandonDraw();

@@ -62,6 +62,8 @@ class ArcheryOnline : public Screen {
   std::string title(Context& ctx) override;
   void display(Context& ctx, Display& d) override;
   bool quitLocal(Context& ctx) override;
+  // Until the player leaves, what a cover cut is said again on the return.
+  bool keepsVoice() const override { return !leaving; }
 
   // The narration of one referee event; live false while catching up after
   // a pause, when only a save and the end are spoken.

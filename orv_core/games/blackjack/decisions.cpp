@@ -134,7 +134,7 @@ void BlackjackGame::afterInsurance(Context& ctx) {
     dealer.card(ctx, dealerCards[1]);
     later(ctx, [this] { holeShown = true; });
     speech.say(lang.get("blackjack.dealer_peeks"));
-    tellResult(ctx, [this, &ctx] { finish(ctx); });
+    finish(ctx);
     return;
   }
   if (insurance >= 1) {
@@ -304,7 +304,7 @@ void BlackjackGame::nextHand(Context& ctx) {
     if (bot.hands.empty() || blackjack::isNatural(bot.hands.front().cards, false)) continue;
     playBot(ctx, bot);
   }
-  tellResult(ctx, [this, &ctx] { dealerPlays(ctx); });
+  dealerPlays(ctx);
 }
 
 void BlackjackGame::startThink(Context& ctx) {

@@ -165,12 +165,19 @@ void BlackjackGame::resume(Context& ctx) {
     return;
   }
   if (phase == Phase::Closing) {
-    over = true;
+    // Closed once what the pause cut of its last words has been said.
+    later(ctx, [this] { over = true; });
     return;
   }
   turnName.clear();
   betsOpen = phase == Phase::Betting;
-  sayCutResult(ctx);
+  if (!speech.idle()) {
+    // What the pause cut is said again and the table goes on from there;
+    // a held decision clock goes on once it has been heard.
+    if (phase == Phase::Playing && thinkSeconds >= 1 && thinkLeft > 0 && !thinking)
+      later(ctx, [this, &ctx] { clockStart(ctx, true); });
+    return;
+  }
   if (phase == Phase::Betting) {
     speech.say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
     return;

@@ -94,7 +94,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
         break;
       }
       game.hint(rng);
-      flushMove(ctx);
+      flush(ctx);
       break;
     case keys::Word: speech.sayNow(length > 0 ? wordText(ctx) : lang.get("hangman.no_word")); break;
     case keys::ErrorsLeft: speech.sayNow(errorsLeftText(ctx)); break;
@@ -180,7 +180,6 @@ void HangmanTable::askStop(Context& ctx) {
   };
   dialog->items[1].action = no;
   dialog->onBack = no;
-  ctx.speech->interrupt();
   ctx.push(std::move(dialog));
 }
 
@@ -213,7 +212,7 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     return;
   }
   game.letter(text);
-  flushMove(ctx);
+  flush(ctx);
 }
 
 void HangmanTable::word(Context& ctx, std::string const& text) {
@@ -229,7 +228,7 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     return;
   }
   game.word(text);
-  flushMove(ctx);
+  flush(ctx);
 }
 
 void HangmanTable::askChoose(Context& ctx, std::string const& message) {

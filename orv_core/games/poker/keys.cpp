@@ -216,7 +216,9 @@ void PokerTable::ask(Context& ctx, Question q) {
                                              });
   menu->onBack = reply(false);
   questionScreen = menu.get();
-  ctx.speech->stop();
+  // The question covers the table: what it was saying is said again after
+  // a no, and the thinking time it cut short starts now.
+  clockStart.runNow();
   ctx.push(std::move(menu));
 }
 

@@ -143,9 +143,6 @@ class PokerTable : public PacedTable {
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);
   bool unsaved() const override;
-  // Narrates a move's events; the end of a hand is its result, said again
-  // when a pause cut it.
-  void flushMove(Context& ctx);
   void botStep(Context& ctx, int seat);
   // After a move: the step delay, or the hand pause when the hand ended.
   void afterMove();

@@ -108,7 +108,6 @@ void PresidentTable::update(Context& ctx, double dt) {
     return;
   }
   if (!game.going) {
-    closeResult();
     if (game.round >= 1) saveTable(ctx, false);
     game.startRound(rng);
     cursor = 0;
@@ -131,7 +130,7 @@ void PresidentTable::update(Context& ctx, double dt) {
         endStuckRound(ctx, "the player can neither beat the table nor pass");
         return;
       }
-      flushMove(ctx);
+      flush(ctx);
       wait = kMoveWait;
       return;
     }
@@ -162,7 +161,7 @@ void PresidentTable::botMove(Context& ctx, int seat) {
     endStuckRound(ctx, "every move of " + game.seats[static_cast<std::size_t>(seat)].name + " was refused");
     return;
   }
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 
@@ -180,7 +179,7 @@ void PresidentTable::forcedMove(Context& ctx) {
     endStuckRound(ctx, "the player's time ran out and no move was possible");
     return;
   }
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 
@@ -188,7 +187,7 @@ void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
   log::write("president: " + reason + "; the round ends");
   thinking = -1;
   game.endRound();
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 

@@ -117,9 +117,6 @@ class PresidentTable : public PacedTable {
   // any other.
   bool endCovered(Context& ctx) override;
   bool unsaved() const override;
-  // Narrates a move's events; a round's end is its result, said again when
-  // a pause cut it.
-  void flushMove(Context& ctx);
   // Cards a move lays from group g: 1 for jokers, the table's count when
   // following, else the chosen count or the whole group.
   std::size_t layCount(Group const& g) const;

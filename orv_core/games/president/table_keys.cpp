@@ -174,7 +174,6 @@ void PresidentTable::showScores(Context& ctx) {
 
 void PresidentTable::askStop(Context& ctx) {
   asking = true;
-  ctx.speech->stop();
   // The table's frames stop under the question and its clock with them: the
   // shared timer holds too, rather than warn of a time that is not running.
   if (!online && clockRunning) ctx.deadline.stop();

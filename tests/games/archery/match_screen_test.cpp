@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "archery_fixture.h"
+#include "cover_cases.h"
 #include "base/settings.h"
 #include "frame/display.h"
 #include "frame/menu_screen.h"
@@ -651,6 +652,35 @@ TEST_F(ArcheryScreen, WithTheSavedListFullThePauseMenuLeadsToItToMakeRoom) {
   // With room in the list the pause menu is as it always was.
   press(actions::Back);
   EXPECT_EQ(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.size(), 3u);
+}
+
+// Whatever covers the match while a round's result is said (a pause, the
+// leave question, the help, the keys, a side view), it is said once when the
+// match is uncovered.
+TEST_F(ArcheryScreen, WhateverCoversARoundsResultItIsSaidOnceAfterwards) {
+  underEachCover(ctx, speech, output,
+                 Moment{.reach =
+                            [&] {
+                              open();
+                              frame();
+                              drain();
+                              event({{"t", "archery_shot"},
+                                     {"player", "Bot 1"},
+                                     {"arrow", 3},
+                                     {"points", 7},
+                                     {"comic", false},
+                                     {"round_score", 16},
+                                     {"total", 16},
+                                     {"timeout", false}});
+                              event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 1}});
+                              frame();
+                            },
+                        .goOn =
+                            [&] {
+                              for (int i = 0; i < 40; ++i) frame(0.5);
+                              drain();
+                              return onTop();
+                            }});
 }
 
 }  // namespace

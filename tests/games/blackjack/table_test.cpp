@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "frame/menu_screen.h"
 #include "support/temp_dir.h"
+#include "cover_cases.h"
 #include "table_fixture.h"
 
 namespace orv {
@@ -595,16 +596,20 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
 
 TEST_F(Table, APauseBeforeTheQuestionIsShownAsksItOnResume) {
   auto game = open({c(10), c(1), c(9), c(7)});
+  auto const info = test::hostGame(ctx, *game, "blackjack");
   key(*game, kStand);  // the question is queued behind the narration
   ASSERT_EQ(game->question, BlackjackGame::Question::Insurance);
-  ASSERT_TRUE(ctx.screens.empty());
-  game->pause(ctx);
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  keyOnTop(actions::Back);
   drain();
-  EXPECT_TRUE(ctx.screens.empty());
-  game->resume(ctx);
-  EXPECT_EQ(ctx.screens.size(), 1u);
+  EXPECT_EQ(ctx.screens.size(), 2u) << "the pause menu, no question under it";
+  dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+  drain();
+  EXPECT_EQ(ctx.screens.size(), 2u) << "the question, asked once the narration is heard";
   reply(false);
   EXPECT_EQ(game->phase, Phase::Playing);
+  ctx.popTo(nullptr);
+  ctx.update(0);
 }
 
 TEST_F(Table, SavingMakesTheNextSlotAndCloses) {
