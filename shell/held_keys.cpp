@@ -8,8 +8,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// What a terminal's timing may add to a repeat interval: the pty, tmux, a
-// busy machine.
+// What a terminal's timing may add to a repeat interval (the pty, tmux, a
+// busy machine), beyond a late repeat's own interval: a repeat may come up
+// to two intervals after the one before and still be one.
 constexpr HeldKeys::Duration kSlack = milliseconds(15);
 
 bool sameKey(KeyEvent const& a, KeyEvent const& b) {
@@ -23,16 +24,13 @@ HeldKeys::Timed as(KeyEvent key, KeyKind kind, HeldKeys::Time at) {
 
 }  // namespace
 
-HeldKeys::Duration HeldKeys::repeatWait() const {
-  Duration const interval = std::max(gap_, learned_);
-  return interval + interval / 2 + kSlack;
-}
+HeldKeys::Duration HeldKeys::repeatWait() const { return 2 * std::max(gap_, learned_) + kSlack; }
 
 HeldKeys::Duration HeldKeys::thirdWait() const {
   // A first repeat comes after the first delay, the next one far sooner;
   // presses by hand come about as far apart each time.
   Duration const byDelay = (waitingAt_ - lastAt_) * 3 / 5;
-  Duration const byRate = learned_ > Duration::zero() ? learned_ + learned_ / 2 + kSlack : kSlowestRepeat;
+  Duration const byRate = learned_ > Duration::zero() ? 2 * learned_ + kSlack : kSlowestRepeat;
   return std::min(byDelay, byRate);
 }
 

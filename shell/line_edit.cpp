@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <locale.h>
 
+#include "base/utf8.h"
+
 namespace orv::shell {
 
 namespace {
@@ -54,19 +56,6 @@ bool wordCharacter(char32_t c) {
 }
 
 std::string back(std::size_t n) { return std::string(n, '\b'); }
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 }  // namespace
 
@@ -170,23 +159,13 @@ std::string LineEdit::pasted(std::string_view text) {
       continue;
     }
     // A whole UTF-8 character is kept as it is; any other byte is Latin-1.
-    std::size_t const len = b < 0x80 ? 1 : b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3
-                            : b >= 0xf0 && b <= 0xf4                ? 4
-                                                                    : 0;
-    bool whole = len > 0 && i + len <= text.size();
-    for (std::size_t k = 1; whole && k < len; ++k) whole = continuation(text[i + k]);
-    if (whole && len > 1) {
-      char32_t const cp = decode(text, i);
-      whole = (len != 3 || cp >= 0x800) && (len != 4 || (cp >= 0x10000 && cp <= 0x10ffff)) &&
-              (cp < 0xd800 || cp > 0xdfff);
+    utf8::Step const c = utf8::next(text, i);
+    if (c.valid) {
+      out.append(text.substr(i, c.length));
+    } else if (b >= 0xa0) {
+      utf8::append(out, b);  // Latin-1's control characters are dropped
     }
-    if (whole) {
-      out.append(text.substr(i, len));
-      i += len;
-    } else {
-      if (b >= 0xa0) appendUtf8(out, b);  // Latin-1's control characters are dropped
-      ++i;
-    }
+    i += c.length;
   }
   return out;
 }

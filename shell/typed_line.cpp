@@ -2,29 +2,13 @@
 
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace orv::shell {
 
 namespace {
 
 bool sameKey(KeyEvent const& a, KeyEvent const& b) { return a.key == b.key && a.code == b.code && a.mods == b.mods; }
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 // Where a paste goes on to the next line: its first line break or tab with
 // text before and after it; npos when the whole paste is for this line.
@@ -115,7 +99,7 @@ std::string TypedLine::take(TermEvent const& e) {
 
 std::string TypedLine::typed(KeyEvent const& k) {
   std::string text;
-  appendUtf8(text, (k.mods & mod::Shift) && k.code >= U'a' && k.code <= U'z' ? k.code - 32 : k.code);
+  utf8::append(text, (k.mods & mod::Shift) && k.code >= U'a' && k.code <= U'z' ? k.code - 32 : k.code);
   return edit_.insert(text);
 }
 
