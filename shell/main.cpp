@@ -43,7 +43,8 @@ constexpr char const* kUsage =
     "\n"
     "Keys: those the game names; Alt with a letter works like Ctrl with it,\n"
     "Alt+Shift+H lists the keys that work everywhere, Ctrl+Space silences\n"
-    "speech, Escape cancels a typed form, Ctrl+C or Ctrl+D leaves at once.\n"
+    "speech, Escape cancels a typed form, Ctrl+C leaves at once (Ctrl+D too,\n"
+    "outside a typed line).\n"
     "A key held down counts as one press whose repeats only menus follow,\n"
     "let go when the terminal stops repeating it: hold Space in archery and\n"
     "let go to shoot, or press it twice. Pasted text goes only into a typed\n"
@@ -60,7 +61,11 @@ int main(int argc, char** argv) {
     std::string_view const arg = argv[i];
     if (arg == "--no-speech-dispatcher") {
       speak = false;
-    } else if (arg == "--server" && i + 1 < argc) {
+    } else if (arg == "--server") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "orvane: --server needs the game server's address\n%s", kUsage);
+        return 2;
+      }
       server = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);

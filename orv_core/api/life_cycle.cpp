@@ -137,9 +137,20 @@ void orv_goodbye(orv_handle* h) {
   guarded("orv_goodbye", [&] { h->online->disconnect(); });
 }
 
-void orv_input(orv_handle* h, int action, int down, int repeat) {
+void orv_input(orv_handle* h, int action, int down, int repeat) { orv_input_late(h, action, down, repeat, 0); }
+
+void orv_input_late(orv_handle* h, int action, int down, int repeat, double seconds_ago) {
   if (!h || !h->context) return;
-  guarded("orv_input", [&] { h->context->input(orv::Input{action, down != 0, repeat != 0}); });
+  // Ages beyond a second are no timing a host keeps: such an event is dated
+  // as it comes.
+  double const age = seconds_ago > 0 && seconds_ago <= 1 ? seconds_ago : 0;
+  guarded("orv_input", [&] {
+    struct Dated {
+      double& age;
+      ~Dated() { age = 0; }
+    } const dated{h->context->inputAge = age};
+    h->context->input(orv::Input{action, down != 0, repeat != 0});
+  });
 }
 
 void orv_update(orv_handle* h, double seconds) {

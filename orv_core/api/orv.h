@@ -82,6 +82,16 @@
  *    a release with repeat 1 (down 0, repeat 1: the held key was let go).
  *    Screens that ignore repeats ignore that release too; archery takes it
  *    as the shoot key let go, so holding works there as well.
+ *  - Press time. Screens that measure a key's timing (the latency test,
+ *    archery's shot) date an event by when orv_input is called. A host that
+ *    holds an event back to learn what it is (the terminal waits for the
+ *    next bytes to tell a second press from a held key's first repeat, and
+ *    tells a hold's end only once the repeats stop) passes it with
+ *    orv_input_late() and its age: the seconds between when it was made and
+ *    the call. The core dates it back by that much, so no wait of the host
+ *    is ever part of a measured press. The terminal host dates a press by
+ *    the read that brought its bytes, and the end of a hold half a repeat
+ *    interval after its last repeat.
  */
 #ifndef ORV_H
 #define ORV_H
@@ -400,6 +410,9 @@ void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
 void orv_input(orv_handle* h, int action, int down, int repeat);
+/* The same, for an event made `seconds_ago` seconds before this call (see
+   Press time under KEYS above); ages outside 0..1 count as 0. */
+void orv_input_late(orv_handle* h, int action, int down, int repeat, double seconds_ago);
 /* One frame: `seconds` since the previous call. Afterwards the display
    model is up to date. */
 void orv_update(orv_handle* h, double seconds);
@@ -461,7 +474,8 @@ void orv_refresh(orv_handle* h);
 /* The host's one answer to show_form: ok != 0 for OK, with one text and one
    number per field in field order (texts are read for text and password
    fields, numbers for check boxes and choices). A NULL array counts as a
-   cancel. Unknown or already answered tokens are ignored. */
+   cancel. Unknown or already answered tokens are ignored. Bytes of a text
+   that are no UTF-8 are left out. */
 void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
 
 /* ---- Views ---------------------------------------------------------------- */

@@ -221,7 +221,7 @@ void Context::vibrate(Haptic kind) {
 
 double Context::sinceUpdate() const {
   std::chrono::duration<double> const since = std::chrono::steady_clock::now() - lastUpdate;
-  return std::clamp(since.count(), 0.0, 0.05);
+  return std::clamp(since.count(), 0.0, 0.05) - inputAge;
 }
 
 void Context::update(double seconds) {

@@ -121,9 +121,12 @@ struct Context {
   void titleAsLine();
   // Haptic feedback, when the player allows it and the host has it.
   void vibrate(Haptic kind);
-  // Seconds since the start of the last frame, within 0..0.05: dates a key
-  // press between two frames.
+  // When the key event being handled was made, in seconds since the start
+  // of the last frame: within 0..0.05 for an event passed as it came,
+  // earlier (below 0) for one the host passed late with its age.
   double sinceUpdate() const;
+  // How long before its input() call the key event being handled was made.
+  double inputAge = 0;
 
   // One frame of the core.
   void update(double seconds);

@@ -515,10 +515,15 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
     EXPECT_EQ(orvane.waitExit(), 0);
     EXPECT_EQ(orvane.output(), "orvane " ORV_VERSION "\r\n");
   }
-  for (char const* option : {"--loud", "--server"}) {  // --server wants its address
-    Orvane orvane(home.path(), {option});
+  struct Refused {
+    char const* option;
+    char const* said;
+  };
+  for (Refused const r : {Refused{"--loud", "unknown option --loud"},
+                          Refused{"--server", "--server needs the game server's address"}}) {
+    Orvane orvane(home.path(), {r.option});
     EXPECT_EQ(orvane.waitExit(), 2);
-    EXPECT_NE(orvane.output().find(option), std::string::npos);
+    EXPECT_NE(orvane.output().find(r.said), std::string::npos) << orvane.output();
   }
 }
 

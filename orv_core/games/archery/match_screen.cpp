@@ -343,6 +343,10 @@ void ArcheryOnline::pushPause(Context& ctx) {
   bool const online = host->isOnline();
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
+      {[c] { return c->lang->get("platform.settings"); },
+       [](Context& ctx) {
+         if (ctx.openSettings) ctx.openSettings();
+       }},
       {[c] { return c->lang->get("archery.online_give_up"); },
        [this](Context& ctx) {
          // Marked before the menu goes, so that the turn is not announced

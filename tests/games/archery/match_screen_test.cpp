@@ -251,6 +251,7 @@ TEST_F(ArcheryScreen, EventsWaitingBehindThePauseCatchUpSilentlyButTheEndIsSaid)
   open();
   myTurn();
   press(actions::Back);
+  press(actions::Down);  // past Settings
   press(actions::Down);
   press(actions::Activate);  // give up
   EXPECT_EQ(host->calls.back(), "quit");
@@ -277,6 +278,7 @@ TEST_F(ArcheryScreen, AfterGivingUpOnlyTheRefereesWordThatThePlayerIsOutIsSaid) 
   drain();
   press(actions::Back);
   output.calls.clear();
+  press(actions::Down);  // past Settings
   press(actions::Down);
   press(actions::Activate);  // give up
   drain();
