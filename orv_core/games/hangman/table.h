@@ -118,6 +118,7 @@ class HangmanTable : public TurnTable {
   bool questionOpen() const override { return asking; }
   bool unsaved() const override;
   long long savedSlot() const override;
+  void leaveSaved(Context& ctx) override { saveTable(ctx, true); }
   // Narrates a local move's events; the end of a word is its result, said
   // again when a pause cut it.
   void flushMove(Context& ctx);
