@@ -197,7 +197,14 @@ bool BlackjackGame::saveProgress(Context& ctx) {
   return true;
 }
 
-bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }
+bool BlackjackGame::farewell(Context& ctx) {
+  // Left during a hand: its clock goes with the table, so that no time-out
+  // cuts the goodbye.
+  clockStart.cancel();
+  dropClock(ctx);
+  phase = Phase::Closing;
+  return dealer.goodbye(ctx);
+}
 
 // A saved table is written again on the way out: the question says it is kept.
 std::string BlackjackGame::quitQuestion() {

@@ -1,7 +1,7 @@
-// Every way out of a paced card table (the save key, saving on the way out
-// through the leave question, a stop) closes it: once the player's clock
-// ran on the player's turn, nothing of it is heard or runs after, in poker
-// and President alike.
+// Every way out of a card table with a thinking time (the save key, saving
+// on the way out through the leave question, a stop) closes it: once the
+// player's clock ran on the player's turn, nothing of it is heard or runs
+// after, in poker, President and blackjack alike.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
 #include "frame_fixture.h"
+#include "games/blackjack/table.h"
 #include "games/poker/table.h"
 #include "games/president/table.h"
 
@@ -33,6 +34,11 @@ class LeavingClock : public FrameTest {
     storage.game(id) = {{"options", {{"think_seconds", 30}}}};
     info.id = id;
     info.make = [this, id]() -> std::unique_ptr<IGame> {
+      if (id == "blackjack") {
+        auto t = std::make_unique<BlackjackGame>();
+        table = t.get();
+        return t;
+      }
       std::unique_ptr<PacedTable> t;
       if (id == "poker") {
         t = std::make_unique<PokerTable>(false);
@@ -47,7 +53,11 @@ class LeavingClock : public FrameTest {
     ctx.push(std::move(menu));
     ctx.push(makeGameScreen(info, IGame::Mode::New, parent));
     game = ctx.screens.back().get();
-    for (int i = 0; i < 3000 && !(table->clockRunning && ctx.deadline.running); ++i) frame();
+    for (int i = 0; i < 3000 && !(table->clockRunning && ctx.deadline.running); ++i) {
+      // Blackjack deals when the player places the bet.
+      if (id == "blackjack" && i % 20 == 19) keyOnTop(ORV_ACTION_ACTIVATE);
+      frame();
+    }
     ASSERT_TRUE(table->clockRunning && ctx.deadline.running) << id << ": the player's clock runs";
     ASSERT_GT(ctx.deadline.remaining, 20.0);
     clearSpoken();
@@ -77,12 +87,12 @@ class LeavingClock : public FrameTest {
 
   Storage storage;
   GameInfo info;
-  PacedTable* table = nullptr;
+  TurnClock* table = nullptr;
   MenuScreen* parent = nullptr;
   Screen* game = nullptr;
 };
 
-TEST_F(LeavingClock, NoWayOutOfAPokerOrPresidentTableLeavesItsClockRunning) {
+TEST_F(LeavingClock, NoWayOutOfACardTableLeavesItsClockRunning) {
   enum class Way { SaveKey, SaveAndLeave, Stop };
   struct Case {
     char const* game;
@@ -95,7 +105,10 @@ TEST_F(LeavingClock, NoWayOutOfAPokerOrPresidentTableLeavesItsClockRunning) {
                                          {"poker", Way::Stop, "poker.stopped", false},
                                          {"president", Way::SaveKey, "president.local_saved", true},
                                          {"president", Way::SaveAndLeave, "", true},
-                                         {"president", Way::Stop, "president.stopped", false}}) {
+                                         {"president", Way::Stop, "president.stopped", false},
+                                         // Blackjack saves between hands only, and keeps only a table
+                                         // saved before.
+                                         {"blackjack", Way::SaveAndLeave, "", false}}) {
     SCOPED_TRACE(std::string(c.game) + " way " + std::to_string(static_cast<int>(c.way)));
     open(c.game);
     switch (c.way) {
