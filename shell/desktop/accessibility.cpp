@@ -30,8 +30,9 @@ class HeadingAccessible : public QAccessibleWidget {
   }
 };
 
-// Menu mode: the heading and the list, each for itself. Otherwise one
-// element without children, named by the current line. Hidden, it has none.
+// Menu mode: a group named by the menu's title, holding the heading and the
+// list, each for itself. Otherwise one element without children, named by
+// the current line. Hidden, it has none.
 class GameViewAccessible : public QAccessibleWidget {
  public:
   explicit GameViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
@@ -42,7 +43,7 @@ class GameViewAccessible : public QAccessibleWidget {
     return view()->menuMode() ? QAccessible::Grouping : QAccessible::StaticText;
   }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name && !view()->menuMode()) return view()->plainLabel();
+    if (t == QAccessible::Name) return view()->menuMode() ? view()->menuName() : view()->plainLabel();
     return QAccessibleWidget::text(t);
   }
   int childCount() const override { return static_cast<int>(children().size()); }
@@ -140,6 +141,16 @@ HeadingLabel* addViewHeading(QWidget* view, QString const& name) {
   heading->setWordWrap(true);
   if (auto* box = qobject_cast<QBoxLayout*>(view->layout())) box->insertWidget(0, heading);
   heading->lower();  // first among the view's children: read first
+  return heading;
+}
+
+HeadingLabel* addSheetHeading(QLayout* layout, QString const& title, QWidget* sheet) {
+  auto* heading = new HeadingLabel(title, sheet);
+  QFont font = heading->font();
+  font.setBold(true);
+  heading->setFont(font);
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
   return heading;
 }
 

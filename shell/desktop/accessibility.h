@@ -7,6 +7,7 @@
 #include <QLabel>
 
 class QDialogButtonBox;
+class QLayout;
 
 namespace orv::desktop {
 
@@ -26,6 +27,10 @@ class HeadingLabel : public QLabel {
 // Puts the view's name at the top of a side view as its heading, large and
 // bold, first in reading order (as the game view shows its screen's title).
 HeadingLabel* addViewHeading(QWidget* view, QString const& name);
+
+// A sheet's title as its heading, bold and wrapped, added to its layout
+// (first, to be read first).
+HeadingLabel* addSheetHeading(QLayout* layout, QString const& title, QWidget* sheet);
 
 // Makes Tab go through a button box's buttons in the order they are drawn
 // (the box places them by the platform's convention, Cancel left of OK on

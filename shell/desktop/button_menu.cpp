@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "enter_answers.h"
+
 namespace orv::desktop {
 
 ButtonMenu::ButtonMenu(QString const& title, QString const& cancel, QWidget* parent)
@@ -12,6 +14,7 @@ ButtonMenu::ButtonMenu(QString const& title, QString const& cancel, QWidget* par
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
   setWindowTitle(title);
+  answerOnEnter(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons_);
   auto* cancelButton = new QPushButton(cancel, this);

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "enter_answers.h"
+
 namespace orv::desktop {
 
 QMessageBox* askYesNo(QWidget* parent, QString const& question, QString const& no, QString const& yes,
@@ -12,6 +14,7 @@ QMessageBox* askYesNo(QWidget* parent, QString const& question, QString const& n
   // Questions name players and stations: text, never markup.
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::WindowModal);
+  answerOnEnter(box);
   QPushButton* noButton = box->addButton(no, QMessageBox::NoRole);
   QPushButton* yesButton = box->addButton(yes, QMessageBox::YesRole);
   box->setDefaultButton(noButton);

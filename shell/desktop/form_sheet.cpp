@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "enter_answers.h"
 #include "game_core.h"
 
 namespace orv::desktop {
@@ -20,15 +21,11 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdString(form_.title));
   setMinimumWidth(380);
+  answerOnEnter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
-  auto* title = new HeadingLabel(QString::fromStdString(form_.title), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  title->setWordWrap(true);
-  layout->addWidget(title);
+  addSheetHeading(layout, QString::fromStdString(form_.title), this);
 
   auto* fields = new QFormLayout;
   QWidget* first = nullptr;

@@ -138,10 +138,12 @@ void GameCore::updateWindowTitle() {
   {
     InCore in(depth_);
     if (view_ == PlatformView::Game) {
-      // Menus (the casino's, a table's) have no screen title: their
-      // heading names them.
-      std::string top = orv_title(core);
-      if (top.empty()) top = picture_.title;
+      // The page on top names the window, as its heading does: a menu
+      // over a table (its options, a choice in them, the pause menu, the
+      // list of keys) is a page of its own. A page without a heading takes
+      // the title of the screen below it that has one.
+      std::string top = picture_.title;
+      if (top.empty()) top = orv_title(core);
       title = top.empty() || top == "Orvane" ? "Orvane" : "Orvane - " + top;
     } else {
       // One title form: the side views are named like the game's screens.

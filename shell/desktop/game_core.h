@@ -159,6 +159,12 @@ class GameCore : public QObject {
   // True while a sheet is open.
   bool sheetOpen() const { return form_ || settings_ || streamWindow_; }
 
+  // ---- Manual page (game_core_callbacks.cpp) ---------------------------------
+  // The manual page the system could not open, shown for the player to copy
+  // until closed; the game goes on meanwhile.
+  std::optional<std::string> const& manualPath() const { return manualPath_; }
+  void closeManualPath();
+
   // ---- Side views (game_core_side_views.cpp) --------------------------------
   std::uint64_t messagesRevision() const { return messagesRevision_; }
   std::uint64_t historyCount() const { return historyCount_; }
@@ -251,6 +257,7 @@ class GameCore : public QObject {
   void friendsEnterRequested();
   void leaderboardChoiceChanged();
   void messagesContactChanged();
+  void manualPathChanged();
 
  private:
   // Counts an orv_ call for as long as it lives.
@@ -321,6 +328,7 @@ class GameCore : public QObject {
   std::deque<FormRequest> waitingForms_;
   std::optional<SettingsDraft> settings_;
   std::optional<StreamDraft> streamWindow_;
+  std::optional<std::string> manualPath_;
   std::string systemLanguage_ = "en";
   std::string settingsTitle_ = "Settings";
 

@@ -3,7 +3,10 @@
 
 #include "game_core.h"
 
+#include <QString>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace orv::desktop {
 
@@ -82,8 +85,27 @@ void GameCore::hostShowLine(char const* text) {
 }
 
 int GameCore::hostOpenFile(char const* path) {
-  if (!services_.openFile || !path || !*path) return 0;
-  return services_.openFile(path) ? 1 : 0;
+  if (!path || !*path) return 0;
+  if (services_.openFile && services_.openFile(path)) return 1;
+  // Nothing on this system opens it (xdg-open is only recommended): the
+  // path is said, after what the core is saying, and shown to be copied.
+  std::error_code error;
+  std::string shown = std::filesystem::absolute(path, error).string();
+  if (error) shown = path;
+  manualPath_ = shown;
+  whenFree([this, shown] {
+    QString said = QString::fromStdString(phrase("platform.manual_page"));
+    said.replace(QStringLiteral("{path}"), QString::fromStdString(shown));
+    say(said.toStdString(), ORV_SAY_QUEUED);
+    emit manualPathChanged();
+  });
+  return 1;
+}
+
+void GameCore::closeManualPath() {
+  if (!manualPath_) return;
+  manualPath_.reset();
+  emit manualPathChanged();
 }
 
 }  // namespace orv::desktop

@@ -81,10 +81,13 @@ GameView::GameView(GameCore& core, QWidget* parent)
 bool GameView::menuMode() const { return core_.picture().showsMenu(); }
 
 QString GameView::plainLabel() const {
+  // Never the product's name, which the window's title already gives: the
+  // screen reader says the name whenever the game takes the focus.
   if (!core_.currentLine().empty()) return QString::fromStdString(core_.currentLine());
-  if (!core_.picture().title.empty()) return QString::fromStdString(core_.picture().title);
-  return QStringLiteral("Orvane");
+  return QString::fromStdString(core_.picture().title);
 }
+
+QString GameView::menuName() const { return QString::fromStdString(core_.picture().title); }
 
 void GameView::refresh() {
   Picture const& p = core_.picture();
@@ -101,6 +104,8 @@ void GameView::refresh() {
     list_->setLabel(p.title);
     list_->present(p.lines, p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt);
   }
+  // Over a menu the list holds the focus: the view around it is no stop.
+  setFocusPolicy(menu ? Qt::NoFocus : Qt::StrongFocus);
   list_->setVisible(menu);
   target_->setVisible(p.target.shown);
   empty_->setVisible(!menu && !p.target.shown);

@@ -25,9 +25,10 @@ class GameView : public QWidget {
 
   // Menu lines shown as a list (lines and no target).
   bool menuMode() const;
-  // The element's name outside menus: the current line, else the title,
-  // else the product's name.
+  // The element's name outside menus: the current line, else the title.
   QString plainLabel() const;
+  // The name of the group of the heading and the list: the menu's title.
+  QString menuName() const;
 
   HeadingLabel* heading() const { return heading_; }
   AudioList* list() const { return list_; }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "enter_answers.h"
 #include "game_core.h"
 #include "root_view.h"
 
@@ -59,6 +60,7 @@ MainWindow::Confirm MainWindow::messageBox() {
     QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
     box.setDefaultButton(noButton);
     box.setEscapeButton(noButton);
+    answerOnEnter(&box);
     noButton->setFocus();
     box.exec();
     return box.clickedButton() == yesButton;

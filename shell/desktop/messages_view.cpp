@@ -35,9 +35,8 @@ QString firstCharacters(QString const& text, int max) {
   return text.left(end);
 }
 
-ConversationView::ConversationView(QWidget* parent) : QTextBrowser(parent) {
-  setOpenLinks(false);
-  setOpenExternalLinks(false);
+ConversationView::ConversationView(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 }
 

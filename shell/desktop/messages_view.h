@@ -7,7 +7,7 @@
 // is shown; the open conversation stays for the run.
 
 #include <QLineEdit>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <optional>
@@ -22,8 +22,10 @@ class GameCore;
 
 // The lines of a conversation, read-only and selectable: the player's own
 // lines as headings of level 1, the others' of level 2, the view's notices
-// as plain text. It shows its last line whenever their number changes.
-class ConversationView : public QTextBrowser {
+// as plain text. It shows its last line whenever their number changes. A
+// read-only text field, as the history page is: the screen reader reads it
+// as text with a caret (a text browser reads as a static label).
+class ConversationView : public QTextEdit {
   Q_OBJECT
 
  public:

@@ -1,5 +1,6 @@
 #include "root_view.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include "form_sheet.h"
@@ -8,6 +9,7 @@
 #include "game_view.h"
 #include "history_view.h"
 #include "leaderboard_view.h"
+#include "manual_sheet.h"
 #include "messages_view.h"
 #include "settings_sheet.h"
 #include "stream_sheet.h"
@@ -22,6 +24,7 @@ RootView::RootView(GameCore& core, QWidget* parent) : QStackedWidget(parent), co
   connect(&core_, &GameCore::formChanged, this, &RootView::followForm);
   connect(&core_, &GameCore::settingsChanged, this, &RootView::followSettings);
   connect(&core_, &GameCore::streamWindowChanged, this, &RootView::followStreamWindow);
+  connect(&core_, &GameCore::manualPathChanged, this, &RootView::followManualPath);
 }
 
 QWidget* RootView::makeSideView(PlatformView view) {
@@ -95,6 +98,27 @@ void RootView::followStreamWindow() {
   if (stream_) return;
   stream_ = new StreamSheet(core_, window());
   stream_->open();
+}
+
+void RootView::followManualPath() {
+  auto const& path = core_.manualPath();
+  if (!path) {
+    if (manual_) {
+      if (manual_->isVisible()) manual_->close();
+      backToWindow();
+    }
+    return;
+  }
+  QString const shown = QString::fromStdString(*path);
+  if (manual_) {
+    // F1 again on another screen: that screen's page.
+    manual_->field()->setText(shown);
+    manual_->field()->selectAll();
+    return;
+  }
+  manual_ = new ManualSheet(core_, shown, window());
+  connect(manual_, &QDialog::finished, &core_, &GameCore::closeManualPath);
+  manual_->open();
 }
 
 void RootView::backToWindow() {

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 
 #include "form_sheet.h"
+#include "manual_sheet.h"
 #include "platform_view.h"
 #include "settings_sheet.h"
 #include "stream_sheet.h"
@@ -31,6 +32,7 @@ class RootView : public QStackedWidget {
   FormSheet* formSheet() const { return sheet_; }
   SettingsSheet* settingsSheet() const { return settings_; }
   StreamSheet* streamSheet() const { return stream_; }
+  ManualSheet* manualSheet() const { return manual_; }
 
  private:
   void showView();
@@ -38,6 +40,7 @@ class RootView : public QStackedWidget {
   void followForm();
   void followSettings();
   void followStreamWindow();
+  void followManualPath();
   void backToWindow();
 
   GameCore& core_;
@@ -46,6 +49,7 @@ class RootView : public QStackedWidget {
   QPointer<FormSheet> sheet_;
   QPointer<SettingsSheet> settings_;
   QPointer<StreamSheet> stream_;
+  QPointer<ManualSheet> manual_;
 };
 
 }  // namespace orv::desktop

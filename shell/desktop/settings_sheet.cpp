@@ -12,6 +12,7 @@
 
 #include "accessibility.h"
 #include "confirmation.h"
+#include "enter_answers.h"
 #include "game_core.h"
 #include "settings_draft.h"
 #include "volume_slider.h"
@@ -39,16 +40,15 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
   setWindowTitle(phrase("platform.settings"));
   setMinimumWidth(680);
+  answerOnEnter(this);
 
   SettingsDraft const& d = *draft();
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
-  auto* title = new HeadingLabel(phrase("platform.settings"), this);
+  HeadingLabel* title = addSheetHeading(layout, phrase("platform.settings"), this);
   QFont font = title->font();
-  font.setBold(true);
   font.setPointSizeF(font.pointSizeF() * 1.3);
   title->setFont(font);
-  layout->addWidget(title);
 
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);

@@ -14,6 +14,7 @@
 
 #include "accessibility.h"
 #include "confirmation.h"
+#include "enter_answers.h"
 #include "game_core.h"
 #include "stream_draft.h"
 
@@ -26,14 +27,11 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
   setWindowTitle(phrase("platform.stream_window"));
   setMinimumWidth(440);
+  answerOnEnter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
-  auto* title = new HeadingLabel(phrase("platform.stream_window"), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  layout->addWidget(title);
+  addSheetHeading(layout, phrase("platform.stream_window"), this);
   // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.stream_remembered"), this);
   list_ = new QListWidget(this);
@@ -117,10 +115,6 @@ bool StreamSheet::eventFilter(QObject* watched, QEvent* event) {
     Qt::KeyboardModifiers const mods = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
       askRemoval();
-      return true;
-    }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-      answer(true);
       return true;
     }
   }

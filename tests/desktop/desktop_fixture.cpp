@@ -22,6 +22,10 @@ void DesktopTest::SetUp() {
   services.saveTextFile = save;
   services.saveHistory = save;
   services.quit = [this] { ++quits; };
+  services.openFile = [this](std::string const& path) {
+    opened.push_back(path);
+    return opens;
+  };
   core = std::make_unique<desktop::GameCore>(services, [this] { return now; });
   desktop::GameCore::StartOptions options;
   options.language = "fr";
@@ -42,6 +46,16 @@ void DesktopTest::tick(double seconds) {
 
 void DesktopTest::settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DesktopTest::coreAsksForm(char const* title, int count, char const* const* labels, int const* kinds,
+                               char const* const* values, int const* numbers, void* token) {
+  fakeCore().duringUpdate = [=] {
+    fakeCore().host.show_form(fakeCore().host.context, title, count, labels, kinds, values, numbers, token);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
 }
 
 void DesktopTest::showMenu(std::string title, std::vector<std::string> lines, int selected) {

@@ -24,6 +24,10 @@ class DesktopTest : public ::testing::Test {
   void settle();
   // Sets the fake's display model and lets GameCore read it.
   void showMenu(std::string title, std::vector<std::string> lines, int selected);
+  // The core asks for a form during a frame (fields as show_form's), and
+  // the window follows.
+  void coreAsksForm(char const* title, int count, char const* const* labels, int const* kinds,
+                    char const* const* values, int const* numbers, void* token);
 
   double now = 100;
   std::vector<std::string> spoken;
@@ -31,6 +35,8 @@ class DesktopTest : public ::testing::Test {
   int stops = 0;
   bool promiseSpeech = true;
   std::vector<std::string> copied;
+  std::vector<std::string> opened;  // files handed to the system's opener
+  bool opens = true;                // whether it opens them
   int quits = 0;
   desktop::SaveOutcome saveOutcome{true, nullptr};
   std::function<void()> duringSave;  // runs inside the save service (a dialog's loop)

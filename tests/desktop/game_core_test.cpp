@@ -250,10 +250,28 @@ TEST_F(DesktopTest, TheWindowTitleFollowsTheTopScreenTenTimesASecond) {
   fakeCore().topTitle = "";
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_EQ(core->windowTitle(), "Orvane");
-  // A menu has no screen title: the title names what its heading names.
-  showMenu("Casino", {"a table"}, 0);
-  for (int i = 0; i < 10; ++i) tick();
-  EXPECT_EQ(core->windowTitle(), "Orvane - Casino");
+  // The page on top names the window, as its heading does: a menu over a
+  // table or a game is a page of its own; a page without a heading takes
+  // the title of the screen under it.
+  struct Case {
+    char const* screen;  // the titled screen lowest on top
+    char const* page;    // the display's heading
+    char const* window;
+  } const cases[] = {
+      {"", "Casino", "Orvane - Casino"},
+      {"You at Blackjack, 1 of 7 seats taken", "Blackjack options", "Orvane - Blackjack options"},
+      {"You at Blackjack, 1 of 7 seats taken", "Time to think: no limit", "Orvane - Time to think: no limit"},
+      {"Blackjack", "Paused", "Orvane - Paused"},
+      {"Blackjack", "List of keys", "Orvane - List of keys"},
+      {"Blackjack", "", "Orvane - Blackjack"},
+      {"", "", "Orvane"},
+  };
+  for (Case const& c : cases) {
+    fakeCore().topTitle = c.screen;
+    showMenu(c.page, {"a line"}, 0);
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_EQ(core->windowTitle(), c.window) << c.page;
+  }
 }
 
 TEST_F(DesktopTest, SpeechAndQuittingFromTheCore) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_fixture.h"
+#include "manual_sheet.h"
 #include "root_view.h"
 #include "volume_slider.h"
 
@@ -44,6 +46,27 @@ void answer(QMessageBox* box, bool yes) {
       b->click();
       return;
     }
+}
+
+// Counts the Return and Enter presses that reach a widget.
+class EnterSpy : public QObject {
+ public:
+  explicit EnterSpy(QWidget* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      int const key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) ++seen;
+    }
+    return false;
+  }
+  int seen = 0;
+};
+
+// A key as the window system gives it: to the sheet's window, which hands
+// it to the focused control.
+void pressOn(QWidget* control, Qt::Key key) {
+  control->setFocus();
+  QTest::keyClick(control->window()->windowHandle(), key);
 }
 
 class SheetsTest : public DesktopTest {
@@ -295,6 +318,146 @@ TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   EXPECT_TRUE(fakeCore().said.empty());
 }
 
+TEST_F(SheetsTest, EnterAnswersAFormFromEveryFieldAndSpaceTogglesItsBox) {
+  // Whatever the desktop's theme makes of Enter on a box (GNOME's presses
+  // it), the box never sees it: the sheet's window answers first.
+  struct Case {
+    int focused;  // 0 the box, 1 the text, 2 the choice
+    bool spaceFirst;
+    int checked;  // the box's answer
+  };
+  Case const cases[] = {{0, false, 0}, {1, false, 0}, {2, false, 0}, {0, true, 1}};
+  char const* labels[] = {"Stay signed in", "Name", "Seat"};
+  int kinds[] = {2, 0, 3};
+  char const* values[] = {"", "ann", "left\nright"};
+  int numbers[] = {0, 0, 1};
+  fakeCore().formFields = 3;
+  for (Case const& c : cases) {
+    coreAsksForm("Sign in", 3, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
+    desktop::FormSheet* sheet = root->formSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* box = sheet->findChild<QCheckBox*>();
+    EnterSpy const spy(box);
+    QWidget* const controls[] = {box, sheet->findChild<QLineEdit*>(), sheet->findChild<QComboBox*>()};
+    std::size_t const answers = fakeCore().answers.size();
+    if (c.spaceFirst) {
+      pressOn(box, Qt::Key_Space);
+      settle();
+      EXPECT_TRUE(box->isChecked()) << "Space toggles the box";
+      EXPECT_EQ(fakeCore().answers.size(), answers) << "and leaves the sheet open";
+    }
+    pressOn(controls[c.focused], Qt::Key_Return);
+    settle();
+    ASSERT_EQ(fakeCore().answers.size(), answers + 1) << c.focused;
+    FormAnswer const& a = fakeCore().answers.back();
+    EXPECT_TRUE(a.ok) << c.focused;
+    EXPECT_EQ(a.numbers[0], c.checked) << c.focused;
+    EXPECT_EQ(a.texts[1], "ann");
+    EXPECT_EQ(spy.seen, 0) << "Enter reached the box";
+    EXPECT_EQ(root->formSheet(), nullptr);
+  }
+}
+
+TEST_F(SheetsTest, EnterPressesAFocusedButtonAndElsewhereAnswersTheSheet) {
+  auto boxNamed = [](QDialog* sheet, char const* text) {
+    for (auto* box : sheet->findChildren<QCheckBox*>())
+      if (box->text() == QLatin1String(text)) return box;
+    return static_cast<QCheckBox*>(nullptr);
+  };
+  // Enter on a box applies the settings as they are; Space first changes it.
+  for (bool spaceFirst : {false, true}) {
+    desktop::SettingsSheet* sheet = openSettings();
+    ASSERT_NE(sheet, nullptr);
+    QCheckBox* box = boxNamed(sheet, "platform.confirm_quit");
+    ASSERT_NE(box, nullptr);
+    EnterSpy const spy(box);
+    if (spaceFirst) pressOn(box, Qt::Key_Space);
+    fakeCore().clearCalls();
+    pressOn(box, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fakeCore().callsOf("orv_set_confirm_quit"),
+              Strings{spaceFirst ? "orv_set_confirm_quit 0" : "orv_set_confirm_quit 1"});
+    EXPECT_EQ(spy.seen, 0);
+    EXPECT_EQ(root->settingsSheet(), nullptr);
+  }
+
+  // A button does what it says: Restore defaults asks (Enter on its No
+  // answers the question alone), Cancel cancels.
+  desktop::SettingsSheet* sheet = openSettings();
+  fakeCore().clearCalls();
+  pressOn(sheet->restoreButton(), Qt::Key_Return);
+  settle();
+  QMessageBox* box = question();
+  ASSERT_NE(box, nullptr) << "Enter pressed another button";
+  EXPECT_EQ(root->settingsSheet(), sheet);
+  pressOn(box->defaultButton(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(root->settingsSheet(), sheet);
+  QPushButton* cancel = nullptr;
+  for (auto* button : sheet->findChildren<QPushButton*>())
+    if (button->text() == QLatin1String("platform.cancel")) cancel = button;
+  ASSERT_NE(cancel, nullptr);
+  pressOn(cancel, Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_set_").empty());
+  EXPECT_EQ(root->settingsSheet(), nullptr);
+
+  // In the stations' list: the selected station plays.
+  fakeCore().stations = {{"http://a.test/", "A"}, {"http://b.test/", "B"}};
+  desktop::StreamSheet* streams = openStreams();
+  ASSERT_NE(streams, nullptr);
+  streams->list()->setCurrentRow(1);
+  pressOn(streams->list(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_play"), Strings{"orv_stream_play http://b.test/ 0"});
+}
+
+TEST_F(SheetsTest, AManualPageNothingOpensIsSaidAndShownToBeCopied) {
+  fakeCore().phrases["platform.manual_page"] = "Manual page: {path}.";
+  std::string const page = "/usr/share/games/orvane/Manual/fr/orvane.html";
+  int result = -1;
+  auto pressF1 = [&] {
+    fakeCore().duringUpdate = [&] { result = fakeCore().host.open_file(fakeCore().host.context, page.c_str()); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+  };
+  pressF1();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(opened, Strings{page});
+  EXPECT_EQ(root->manualSheet(), nullptr) << "the system opened it";
+
+  // No opener (xdg-utils is only recommended): said after what the core
+  // says, and shown in a field that is focused and selected for Ctrl+C.
+  opens = false;
+  fakeCore().clearCalls();
+  pressF1();
+  EXPECT_EQ(result, 1) << "the core says nothing of a failure";
+  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), Strings{"orv_say_with Manual page: " + page + ". 1"});
+  desktop::ManualSheet* sheet = root->manualSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  QLineEdit* field = sheet->field();
+  EXPECT_EQ(field->text().toStdString(), page);
+  EXPECT_TRUE(field->isReadOnly());
+  EXPECT_EQ(field->accessibleName(), "platform.manual_path");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(field->selectedText().toStdString(), page);
+  std::size_t const updates = fakeCore().updates.size();
+  tick(1);
+  EXPECT_EQ(fakeCore().updates.size(), updates + 1) << "the game goes on under it";
+
+  // Enter closes it, and the next F1 shows it again.
+  pressOn(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(root->manualSheet(), nullptr);
+  EXPECT_FALSE(core->manualPath());
+  pressF1();
+  ASSERT_NE(root->manualSheet(), nullptr);
+  EXPECT_EQ(root->manualSheet()->field()->text().toStdString(), page);
+}
+
 TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
   struct Case {
     std::vector<int> kinds;
@@ -310,13 +473,7 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     char const* labels[] = {"A", "B", "C"};
     int numbers[] = {0, 0, 0};
     int const count = static_cast<int>(c.kinds.size());
-    fakeCore().duringUpdate = [&] {
-      fakeCore().host.show_form(fakeCore().host.context, "Form", count, labels, c.kinds.data(), c.values.data(),
-                                numbers, reinterpret_cast<void*>(7));
-    };
-    tick();
-    fakeCore().duringUpdate = nullptr;
-    settle();
+    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers, reinterpret_cast<void*>(7));
     desktop::FormSheet* sheet = root->formSheet();
     ASSERT_NE(sheet, nullptr);
     QWidget* focus = QApplication::focusWidget();

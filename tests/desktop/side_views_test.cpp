@@ -206,6 +206,10 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   EXPECT_EQ(core->messagesContact(), std::optional<std::string>("Bob"));
   EXPECT_TRUE(view->conversation()->toPlainText().contains(QStringLiteral("<b>there</b>")))
       << "other players' lines are text, never markup";
+  QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(view->conversation());
+  EXPECT_EQ(lines->role(), QAccessible::EditableText) << "read as text with a caret, as the history page is";
+  EXPECT_TRUE(lines->state().readOnly);
+  EXPECT_EQ(lines->text(QAccessible::Name).toStdString(), "platform.messages_conversation");
 
   EXPECT_EQ(f.said, Strings{"Bob"}) << "the shell says the line it moved to";
   f.said.clear();

@@ -145,6 +145,11 @@ TEST_F(GameViewTest, AMenuIsAHeadingAndAListThatFocusesTheCoresLine) {
   settle();
   EXPECT_EQ(view->list()->selection(), 1);
   EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the core's own selection is not sent back";
+  // The group of the heading and the list is named by the menu, and only
+  // the list takes the focus.
+  EXPECT_EQ(a->text(QAccessible::Name), "Main menu");
+  EXPECT_FALSE(a->state().focusable);
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   view->list()->setCurrentRow(0);
   EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 0"});
 }
@@ -161,6 +166,7 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsOneElementReadingTheCurrentLine) {
   EXPECT_FALSE(view->list()->isVisible()) << "the target, not the lines";
   QAccessibleInterface* a = accessible();
   EXPECT_EQ(a->childCount(), 0);
+  EXPECT_TRUE(a->state().focusable);
   EXPECT_EQ(a->text(QAccessible::Name), "Archery");
   fakeCore().host.show_line(fakeCore().host.context, "Aim with the arrows");
   EXPECT_EQ(a->text(QAccessible::Name), "Aim with the arrows");
@@ -169,7 +175,7 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsOneElementReadingTheCurrentLine) {
   fakeCore().target.shown = 0;
   fakeCore().host.show_line(fakeCore().host.context, "");
   showMenu("", {}, -1);
-  EXPECT_EQ(a->text(QAccessible::Name), "Orvane");
+  EXPECT_EQ(a->text(QAccessible::Name), "") << "never the product's name, said at every focus";
 }
 
 TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
@@ -180,13 +186,7 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   int kinds[] = {0, 2, 3};
   char const* values[] = {"", "", "left\nright"};
   int numbers[] = {0, 0, 1};
-  fakeCore().duringUpdate = [&] {
-    fakeCore().host.show_form(fakeCore().host.context, "Sign in", 3, labels, kinds, values, numbers,
-                              reinterpret_cast<void*>(1));
-  };
-  tick();
-  fakeCore().duringUpdate = nullptr;
-  settle();
+  coreAsksForm("Sign in", 3, labels, kinds, values, numbers, reinterpret_cast<void*>(1));
   desktop::FormSheet* sheet = root.formSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isVisible());

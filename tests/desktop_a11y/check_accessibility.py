@@ -14,11 +14,17 @@ reads of their controls: a heading, combo boxes read as their label (by
 relation) and their value, sliders with their percent, text fields with
 their label and text; that Tab goes through named controls only and that
 one control alone reads as focused while a sheet is open, and that Tab
-reaches the buttons in the order they are drawn. Then it opens the history
+reaches the buttons in the order they are drawn; under GNOME's theme, which
+presses any focused button on Enter, Enter on a check box answers the sheet
+and leaves the box as it was, and Space toggles it. Then it opens the history
 page (text with a caret, every spoken line indented alike, also after a
 second visit) and the leaderboard, and an archery match, where Space is
 held for two seconds with X's auto-repeat on: the bow is drawn and its
-release shoots one arrow. On every page one node alone reads as focused,
+release shoots one arrow. A table's options, a choice in them, the list of
+keys and the pause menu each name the window. Every focus change is read as
+it comes, as a screen reader reads it: the game view takes the focus
+reading the game's line, and no focus change reads the product's name. On
+every page one node alone reads as focused,
 nothing inside a hidden node reads as showing, and the window's title reads
 "Orvane" or "Orvane - " and the page's name. The window carries the desktop
 entry's X11 class and an icon.
@@ -66,6 +72,34 @@ def screen_reader_on():
                   None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
+def pump(seconds):
+    """Waits, delivering the accessibility events meanwhile: a listener
+    reads its event's source at once, as a screen reader does."""
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while True:
+        while context.pending():
+            context.iteration(False)
+        left = end - time.time()
+        if left <= 0:
+            return
+        time.sleep(min(left, 0.02))
+
+
+# What each focus change reads: (role, name) of the node that took the
+# focus, read when the event arrives.
+FOCUS_EVENTS = []
+
+
+def on_focus(event):
+    if event.detail1 != 1:
+        return
+    try:
+        FOCUS_EVENTS.append((event.source.getRoleName(), event.source.name))
+    except Exception:  # gone already
+        pass
+
+
 def wait_for(what, find, seconds=40):
     end = time.time() + seconds
     while time.time() < end:
@@ -75,7 +109,7 @@ def wait_for(what, find, seconds=40):
             found = None
         if found:
             return found
-        time.sleep(0.2)
+        pump(0.2)
     fail("timed out waiting for " + what)
 
 
@@ -128,6 +162,7 @@ def select_row(listing, index):
 
 
 RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116  # X key codes
+SHIFT, KEY_H, COMMA = 50, 43, 59
 
 
 def press(keycode):
@@ -136,14 +171,16 @@ def press(keycode):
 
 def hold(keycode, seconds):
     pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_PRESS)
-    time.sleep(seconds)
+    pump(seconds)
     pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_RELEASE)
 
 
-def ctrl(keycode):
-    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_PRESS)
+def ctrl(keycode, *more):
+    for modifier in (CONTROL,) + more:
+        pyatspi.Registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_PRESS)
     press(keycode)
-    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_RELEASE)
+    for modifier in reversed((CONTROL,) + more):
+        pyatspi.Registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_RELEASE)
 
 
 def auto_repeat_on():
@@ -196,7 +233,7 @@ def one_focused(app, where):
         found = focused_nodes(app)
         if len(found) == 1:
             return found[0]
-        time.sleep(0.2)
+        pump(0.2)
     fail("%s, %d controls read as focused: %s" % (where, len(found), "; ".join(chain(n) for n in found)))
 
 
@@ -250,7 +287,7 @@ def check_page(app, where, title):
         wrong = shown_inside_hidden(app)
         if not wrong:
             break
-        time.sleep(0.2)
+        pump(0.2)
     if wrong:
         fail("%s: %d nodes read as showing inside hidden ones: %s" % (where, len(wrong), "; ".join(wrong[:5])))
     def titled():
@@ -295,7 +332,7 @@ def choose(app, text):
     listing, index = wait_for("a menu row %r" % text, found, 10)
     select_row(listing, index)
     wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED), 10)
-    time.sleep(0.3)
+    pump(0.3)
     press(RETURN)
 
 
@@ -336,7 +373,7 @@ def check_settings_sheet(app, text):
     stops = []
     for _ in range(60):
         press(TAB)
-        time.sleep(0.15)
+        pump(0.15)
         now = one_focused(app, "after Tab from %r" % stops[-1:])
         if now.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == text["platform.language"]:
             break
@@ -349,8 +386,46 @@ def check_settings_sheet(app, text):
         fail("Tab missed the buttons: %r" % stops)
     check_drawn_order(sheet, stops, text, "settings sheet")
     print("settings sheet: Tab goes through %d named controls and back" % len(stops))
+    check_enter_on_box(app, text)
+
+
+def tab_to(app, name, where):
+    for _ in range(60):
+        now = one_focused(app, where)
+        if now.name == name:
+            return now
+        press(TAB)
+        pump(0.15)
+    fail("%s: Tab never reached %r" % (where, name))
+
+
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def check_enter_on_box(app, text):
+    """Under GNOME's theme (which presses any focused button on Enter) Enter
+    on a check box answers the sheet and leaves the box as it was; Space
+    toggles it."""
+    title, name = text["platform.settings"], text["platform.confirm_quit"]
+    box = tab_to(app, name, "the settings sheet")
+    before = checked(box)
+    press(RETURN)
+    wait_for("Enter on %r to answer the sheet" % name, lambda: dialog_named(app, title) is None, 5)
+    ctrl(COMMA)
+    sheet = wait_for("the settings sheet again", lambda: dialog_named(app, title), 10)
+    box = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name == name)
+    if checked(box) != before:
+        fail("Enter on %r changed it to %s" % (name, checked(box)))
+    box = tab_to(app, name, "the settings sheet, again")
+    press(SPACE)
+    wait_for("Space to toggle %r" % name, lambda: checked(box) != before, 5)
+    if dialog_named(app, title) is None:
+        fail("Space on %r closed the sheet" % name)
+    print("settings sheet: Enter on %r answers the sheet and leaves it %s; Space toggles it" %
+          (name, "checked" if before else "unchecked"))
     press(ESCAPE)
-    wait_for("the settings sheet to close", lambda: dialog_named(app, text["platform.settings"]) is None, 10)
+    wait_for("the settings sheet to close", lambda: dialog_named(app, title) is None, 10)
 
 
 def left_of(node):
@@ -394,7 +469,7 @@ def check_form_sheet(app, text):
     stops = []
     for _ in range(12):
         press(TAB)
-        time.sleep(0.15)
+        pump(0.15)
         now = one_focused(app, "after Tab in the form sheet")
         if now.getRole() == pyatspi.ROLE_TEXT:
             break
@@ -441,7 +516,7 @@ def check_history(app, text):
     page, words, caret = history_page(app, text)
     end = time.time() + 5
     while not page.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < end:
-        time.sleep(0.2)
+        pump(0.2)
     if not page.getState().contains(pyatspi.STATE_FOCUSED) or text["platform.welcome"] not in words:
         fail("the history page reads %r, focused %s; focused: %s" % (
             words[:80], page.getState().contains(pyatspi.STATE_FOCUSED),
@@ -456,9 +531,9 @@ def check_history(app, text):
     check_page(app, "the main menu", "Orvane")
     # Something more is said, and the page is opened again.
     press(DOWN)
-    time.sleep(0.5)
+    pump(0.5)
     page, words, _ = history_page(app, text)
-    time.sleep(1)
+    pump(1)
     words = page.queryText().getText(0, -1)
     check_indents(page, words, "history page, again")
     check_page(app, "the history page, again", "Orvane - " + text["platform.view_history"])
@@ -470,7 +545,7 @@ def check_leaderboard(app, text):
     wait_for("the leaderboard", lambda: find(
         app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and
         n.name == text["platform.view_leaderboard"]), 10)
-    time.sleep(1)
+    pump(1)
     check_page(app, "the leaderboard", "Orvane - " + text["platform.view_leaderboard"])
     ctrl(KEY_1)
     back_to_main_menu(app, text)
@@ -510,8 +585,72 @@ def back_to_main_menu(app, text):
         if menu_with(app, text["platform.games"]) is not None:
             return
         press(ESCAPE)
-        time.sleep(0.7)
+        pump(0.7)
     wait_for("the main menu", lambda: menu_with(app, text["platform.games"]), 5)
+
+
+def frame_title(app):
+    frame = main_frame(app)
+    return frame.name if frame is not None else None
+
+
+def check_titled(app, where, page):
+    wanted = "Orvane - " + page
+    wait_for("the window titled %r on %s (it reads %r)" % (wanted, where, frame_title(app)),
+             lambda: frame_title(app) == wanted, 5)
+    print("%s: the window is titled %r" % (where, wanted))
+
+
+def check_sub_pages(app, text):
+    """A table's options, a choice in them and the list of keys name the
+    window, as every other page does."""
+    back_to_main_menu(app, text)
+    for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
+        choose(app, text[line])
+    wait_for("the table", lambda: menu_with(app, text["platform.table_options"]), 10)
+    table = wait_for("the table's title", lambda: frame_title(app), 5)
+    choose(app, text["platform.table_options"])
+    check_titled(app, "the table's options", text["blackjack.options_title"])
+    think = text["blackjack.opt_think"].split("{")[0]
+    listing = wait_for("the options", lambda: menu_with_prefix(app, think), 10)
+    row = next(r.name for r in rows(listing) if r.name.startswith(think))
+    choose(app, row)
+    check_titled(app, "the choice of the time to think", row)
+    press(ESCAPE)
+    check_titled(app, "the table's options, back", text["blackjack.options_title"])
+    press(ESCAPE)
+    back_at_table(app, text, table)
+    ctrl(KEY_H, SHIFT)
+    check_titled(app, "the list of keys", text["platform.shortcuts"])
+    press(ESCAPE)
+    back_at_table(app, text, table)
+    print("table: titled %r again" % table)
+    back_to_main_menu(app, text)
+
+
+def back_at_table(app, text, table):
+    wait_for("the table's menu", lambda: menu_with(app, text["platform.table_options"]), 10)
+    end = time.time() + 5
+    while frame_title(app) != table and time.time() < end:
+        pump(0.2)
+    if frame_title(app) != table:
+        fail("back at the table, the window is titled %r, not %r" % (frame_title(app), table))
+
+
+def menu_with_prefix(app, prefix):
+    return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and
+                any(r.name.startswith(prefix) for r in rows(n)))
+
+
+def game_focus(since, where):
+    """The game view's focus event after `since`: it reads the game's
+    current line, never the product's name."""
+    def found():
+        return next((e for e in FOCUS_EVENTS[since:] if e[0] == "label"), None)
+    role, name = wait_for("the game to take the focus on " + where, found, 10)
+    if not name or name == "Orvane":
+        fail("%s: the game took the focus reading %r; focus events %r" % (where, name, FOCUS_EVENTS[since:]))
+    print("%s: the game takes the focus reading %r" % (where, name))
 
 
 def check_held_space(app, text):
@@ -519,28 +658,37 @@ def check_held_space(app, text):
     for line in ("platform.games", "platform.table_create", "platform.category_skill", "archery.game",
                  "platform.level_beginner"):
         choose(app, text[line])
-    time.sleep(0.5)
+    pump(0.5)
     press(KEY_B)  # a bot joins
-    time.sleep(1)
+    pump(1)
+    since = len(FOCUS_EVENTS)
     choose(app, text["platform.table_start"])
     wait_for("the match (no menu list)", lambda: find(
         app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None, 10)
-    time.sleep(3)
+    game_focus(since, "the match's start")
+    pump(3)
     auto_repeat_on()
     hold(SPACE, 2.0)
-    time.sleep(1.5)
+    pump(1.5)
     page, words, _ = history_page(app, text)
     shots = shots_in(words, text)
     if len(shots) != 1:
         fail("holding Space for two seconds shot %d arrows: %r; the page ends %r" % (len(shots), shots, words[-300:]))
     print("archery: Space held two seconds under auto-repeat shot one arrow: %r" % shots[0])
     ctrl(KEY_1)
+    pump(1)
+    press(ESCAPE)
+    check_titled(app, "the pause menu", text["platform.pause"])
+    since = len(FOCUS_EVENTS)
+    press(ESCAPE)
+    game_focus(since, "the match, resumed")
 
 
 def main():
     program, lang = sys.argv[1], sys.argv[2]
     text = phrases(lang)
     screen_reader_on()
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
     # A GNOME desktop: its dialogs draw Cancel left of OK, unlike Qt's own
     # default, and Tab must follow.
@@ -564,6 +712,10 @@ def main():
         if selected != [names[0]]:
             fail("selected rows %r, expected the first" % selected)
         wait_for("the list to have the focus", lambda: listing.getState().contains(pyatspi.STATE_FOCUSED), 10)
+        group = listing.parent
+        if group.name != main_menu or group.getState().contains(pyatspi.STATE_FOCUSABLE):
+            fail("the menu's heading and list stand in %s %r, focusable %s" % (
+                group.getRoleName(), group.name, group.getState().contains(pyatspi.STATE_FOCUSABLE)))
         print("heading %r; list of %d rows, %r selected and focused" % (heading.name, len(names), selected[0]))
         check_page(app, "the main menu", "Orvane")
         check_window_identity()
@@ -572,7 +724,7 @@ def main():
         # list shows the core's selection.
         select_row(listing, 2)
         wait_for("the third row selected", lambda: rows(listing)[2].getState().contains(pyatspi.STATE_SELECTED), 10)
-        time.sleep(0.5)
+        pump(0.5)
         still = [r.name for r in rows(listing) if r.getState().contains(pyatspi.STATE_SELECTED)]
         if still != [names[2]]:
             fail("after selecting the third row, %r are selected" % still)
@@ -584,7 +736,12 @@ def main():
         check_form_sheet(app, text)
         check_history(app, text)
         check_leaderboard(app, text)
+        check_sub_pages(app, text)
         check_held_space(app, text)
+        named = [e for e in FOCUS_EVENTS if e[1] == "Orvane"]
+        if named:
+            fail("%d focus changes read the product's name: %r" % (len(named), named[:5]))
+        print("%d focus changes, none reading the product's name" % len(FOCUS_EVENTS))
     finally:
         child.terminate()
         try:

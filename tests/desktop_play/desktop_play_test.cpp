@@ -303,3 +303,64 @@ INSTANTIATE_TEST_SUITE_P(Levels, ArcheryLevel,
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+namespace keys = desktop::keys;
+
+struct TitledPages {
+  GameRoad road;
+  char const* options;  // the options' title
+};
+
+inline void PrintTo(TitledPages const& pages, std::ostream* out) { *out << pages.road.id; }
+
+class SubPageTitles : public ::testing::TestWithParam<TitledPages> {};
+
+// Each page over a table names the window, as its heading does: the table's
+// options, the list of keys, and the pause menu over the game.
+TEST_P(SubPageTitles, NameTheWindow) {
+  GameRoad const road = GetParam().road;
+  DesktopSession s;
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  auto title = [&] {
+    s.pump(11);  // the title follows ten times a second
+    return s.window().windowTitle().toStdString();
+  };
+  for (std::string const& line : {std::string("platform.games"), std::string("platform.table_create"),
+                                  "platform.category_" + std::string(road.category), std::string(road.line)})
+    ASSERT_TRUE(s.choose(s.phrase(line.c_str()))) << line;
+  std::string const table = title();
+  EXPECT_EQ(table, "Orvane - " + s.core().picture().title);
+
+  ASSERT_TRUE(s.choose(s.phrase("platform.table_options")));
+  EXPECT_EQ(title(), "Orvane - " + s.phrase(GetParam().options));
+  s.press(Qt::Key_Escape, keys::Escape);
+  EXPECT_EQ(title(), table);
+
+  s.press(Qt::Key_H, keys::letter('h'), Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(title(), "Orvane - " + s.phrase("platform.shortcuts"));
+  s.press(Qt::Key_Escape, keys::Escape);
+  EXPECT_EQ(title(), table);
+
+  std::string const start = s.phrase("platform.table_start");
+  for (int i = 0; i < 3; ++i) s.press(Qt::Key_B, keys::letter('b'));  // bots, for the games that need them
+  ASSERT_TRUE(s.choose(start));
+  std::string const name = s.phrase((std::string(road.id) + ".name").c_str());
+  ASSERT_TRUE(pumpThroughLoading(s, [&] { return s.core().picture().title == name; }));
+  s.press(Qt::Key_Escape, keys::Escape);
+  EXPECT_EQ(title(), "Orvane - " + s.phrase("platform.pause"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SubPageTitles,
+    ::testing::Values(TitledPages{{"blackjack", "casino", "blackjack.name", nullptr}, "blackjack.options_title"},
+                      TitledPages{{"poker", "casino", "poker.name", nullptr}, "poker.options_title"},
+                      TitledPages{{"president", "cards", "president.name", nullptr}, "president.options_title"},
+                      TitledPages{{"hangman", "puzzle", "hangman.name", nullptr}, "hangman.options_title"}),
+    [](auto const& info) { return std::string(info.param.road.id); });
+
+}  // namespace
+}  // namespace orv::test

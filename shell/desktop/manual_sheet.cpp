@@ -1,0 +1,49 @@
+#include "manual_sheet.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "accessibility.h"
+#include "enter_answers.h"
+#include "game_core.h"
+
+namespace orv::desktop {
+
+ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
+    : QDialog(parent) {
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  answerOnEnter(this);
+  auto phrase = [&core](char const* key) { return QString::fromStdString(core.phrase(key)); };
+  setWindowTitle(phrase("platform.manual_sheet"));
+  setMinimumWidth(560);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(16);
+  addSheetHeading(layout, phrase("platform.manual_sheet"), this);
+
+  // Made in reading order: the screen reader goes through them so.
+  auto* caption = new QLabel(phrase("platform.manual_path"), this);
+  field_ = new QLineEdit(path, this);
+  caption->setBuddy(field_);
+  field_->setReadOnly(true);
+  field_->setAccessibleName(phrase("platform.manual_path"));
+  auto* form = new QFormLayout;
+  form->addRow(caption, field_);
+  layout->addLayout(form);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(phrase("platform.ok"), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+  field_->setFocus();
+  field_->selectAll();
+}
+
+}  // namespace orv::desktop
