@@ -118,7 +118,7 @@ class GameScreen : public Screen {
     // that a table can be deleted to make room for this one.
     if (!over && info->savedToDelete && savedListFull(ctx, info->id)) {
       items.insert(items.end() - 1, {[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
-                                       if (auto list = info->savedToDelete(ctx, ctx.screens.back().get()))
+                                       if (auto list = info->savedToDelete(ctx, this))
                                          ctx.push(std::move(list));
                                      }});
     }

@@ -23,7 +23,8 @@ constexpr double kAnswerTimeout = 5.0;
 
 }  // namespace
 
-TurnTable::TurnTable(std::string id, bool online) : online(online), tableId(std::move(id)) {}
+TurnTable::TurnTable(std::string id, bool online, std::string prefix)
+    : online(online), tableId(std::move(id)), prefix(prefix.empty() ? tableId + "_" : std::move(prefix)) {}
 
 TurnTable::~TurnTable() = default;
 
@@ -123,7 +124,46 @@ void TurnTable::confirmStop(Context& ctx, bool yes, std::function<void()> const&
   if (!online) {
     stopLocal();
   } else if (ctx.online) {
-    ctx.online->sendGame({{"t", tableId + "_stop"}});
+    ctx.online->sendGame({{"t", prefix + "stop"}});
+  }
+}
+
+bool TurnTable::sharedAnswer(Context& ctx, nlohmann::json const& message) {
+  std::string const type = jsonText(message, "t");
+  if (!type.starts_with(prefix)) return false;
+  std::string const what = type.substr(prefix.size());
+  Lang const& lang = *ctx.lang;
+  Arg const by("name", jsonText(message, "by"));
+  if (what == "saved") {
+    ctx.speech->say(lang.format(tableId + ".saved_by", {by}));
+  } else if (what == "paused") {
+    bool const paused = jsonFlag(message, "paused", false);
+    serverPause(ctx, paused);
+    ctx.speech->say(lang.format(tableId + (paused ? ".paused_by" : ".resumed_by"), {by}));
+  } else if (what == "end") {
+    if (jsonFlag(message, "stopped", false)) {
+      ctx.speech->stop();
+      ctx.speech->say(lang.format(tableId + ".stopped_by", {by}));
+    }
+    serverEnd(ctx);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TurnTable::sendAct(Context& ctx, nlohmann::json move) {
+  if (!ctx.online) return false;
+  move["t"] = prefix + "act";
+  ctx.online->sendGame(move);
+  return true;
+}
+
+void TurnTable::saveKey(Context& ctx) {
+  if (!online) {
+    leaveSaved(ctx);
+  } else if (ctx.online) {
+    ctx.online->sendGame({{"t", "save_game"}});
   }
 }
 
@@ -177,13 +217,38 @@ void PacedTable::resume(Context& ctx) {
   wait = kResumeWait;
 }
 
-void PacedTable::stopGame(Context& ctx) {
-  forgetRecord(ctx, slot);
+void PacedTable::closeTable(Context& ctx, bool kept) {
+  if (!stopping) savedToLeave = kept;
   stopping = true;
   dropClock(ctx);
+  clockStart.cancel();
+  dropDeferred();
+}
+
+bool PacedTable::farewell(Context& ctx) {
+  closeTable(ctx, true);
+  return goodbye(ctx);
+}
+
+void PacedTable::stopGame(Context& ctx) {
+  forgetRecord(ctx, slot);
+  closeTable(ctx, false);
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get(tableId + ".stopped"));
   later(ctx, [this] { over = true; });
+}
+
+bool PacedTable::checkpoint(Context& ctx) { return saveRecord(ctx, slot, savedTable(), false); }
+
+bool PacedTable::saveToLeave(Context& ctx) {
+  if (!saveRecord(ctx, slot, savedTable(), true)) return false;
+  closeTable(ctx, true);
+  over = false;
+  ctx.speech->stop();
+  goodbye(ctx);
+  ctx.speech->say(ctx.lang->get(tableId + ".local_saved"));
+  later(ctx, [this] { over = true; });
+  return true;
 }
 
 void PacedTable::waitForAnswer(double seconds) {
@@ -213,6 +278,17 @@ bool PacedTable::followServer(Context& ctx, double seconds, bool drainAfterOver)
     return false;
   }
   return true;
+}
+
+void PacedTable::serverPause(Context& ctx, bool paused) {
+  serverPaused = paused;
+  if (paused) ctx.deadline.stop();
+  prompted = false;
+}
+
+void PacedTable::serverEnd(Context& ctx) {
+  ctx.deadline.stop();
+  stopping = true;
 }
 
 void PacedTable::holdTurn(Context& ctx) {

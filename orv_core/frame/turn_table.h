@@ -27,9 +27,9 @@ struct Context;
 class TurnTable : public IGame {
  public:
   // `id`: the game's id, the key of its storage object and the start of its
-  // phrase keys.
-  // phrase keys; `online`: the table follows a table of the game server.
-  explicit TurnTable(std::string id, bool online = false);
+  // phrase keys; `online`: the table follows a table of the game server,
+  // whose message types begin with `prefix` ("<id>_" when empty).
+  explicit TurnTable(std::string id, bool online = false, std::string prefix = {});
   ~TurnTable() override;
 
   // Leaving now keeps the table: it has nothing left to save, its saved
@@ -60,6 +60,9 @@ class TurnTable : public IGame {
   // The token whose expiry tells deferred answers (dialogs, forms) that the
   // table is gone.
   std::weak_ptr<int> lifeToken() const { return alive; }
+  // Every call deferred so far (`later`, answers holding the life token) is
+  // dropped: the table they were queued for has closed.
+  void dropDeferred() { alive = std::make_shared<int>(0); }
 
   // A question dialog is open: pause and resume leave the table as it is.
   virtual bool questionOpen() const { return false; }
@@ -85,6 +88,10 @@ class TurnTable : public IGame {
   // Forgets the saved record `slot` (if any) and the last-saved mark, so that
   // the write that forgets it keeps no slot that is gone; `slot` becomes 0.
   void forgetRecord(Context& ctx, long long& slot);
+  // The save key: at a server's table the server is asked to save it
+  // ("save_game"); a local table is saved and left (`leaveSaved`).
+  void saveKey(Context& ctx);
+  virtual void leaveSaved(Context& ctx) = 0;
   // Whether the table would have to be written now: a local game still going.
   virtual bool unsaved() const = 0;
   // The table's saved record; 0 while it has none.
@@ -99,10 +106,23 @@ class TurnTable : public IGame {
 
   // The player's answer to the stop question: on yes a local game stops
   // (`stopLocal`), and at an online table the server is asked to stop it
-  // ("<id>_stop"); it decides, and ends the table with "<id>_end".
+  // ("<prefix>stop"); it decides, and ends the table with "<prefix>end".
   void confirmStop(Context& ctx, bool yes, std::function<void()> const& stopLocal);
+  // The server's answers every table hears alike: "<prefix>saved" and
+  // "<prefix>paused" (said with who did it; `serverPause` follows the
+  // pause) and "<prefix>end" (a stop is said with who stopped it, then
+  // `serverEnd`). False for any other message.
+  bool sharedAnswer(Context& ctx, nlohmann::json const& message);
+  virtual void serverPause(Context&, bool) {}
+  // The server ended the table: by default it is over at once.
+  virtual void serverEnd(Context&) { over = true; }
+  // Sends the player's move to the server as "<prefix>act"; false without
+  // a client.
+  bool sendAct(Context& ctx, nlohmann::json move);
 
   std::string const tableId;
+  // The start of the game's message types at the server.
+  std::string const prefix;
 
  private:
   std::shared_ptr<int> alive = std::make_shared<int>(0);
@@ -144,10 +164,23 @@ class PacedTable : public TurnTable, public TurnClock {
   using TurnTable::TurnTable;
 
   void resume(Context& ctx) override;
+  // The last step of leaving through the game screen, saved or not: the
+  // table closes (as `closeTable`, its record kept), then says goodbye.
+  bool farewell(Context& ctx) final;
   // Ends the local game at the player's request and forgets its record:
   // says "<id>.stopped", and the table is over once that is heard.
   void stopGame(Context& ctx);
+  // The save key: the table is saved into its record and closed, says
+  // goodbye and "<id>.local_saved", and is over once that is heard. False
+  // when the list of saved tables is full (said, with the way to make room):
+  // the table plays on.
+  bool saveToLeave(Context& ctx);
+  // Writes the table into its saved record quietly (between hands, on the
+  // way out); false when the list of saved tables is full.
+  bool checkpoint(Context& ctx);
 
+  // Online: the server paused the table (its view or "<prefix>paused").
+  bool serverPaused = false;
   // Online: the move went to the server, whose answer is awaited; the turn
   // is offered again when none comes in time or the move is refused.
   void waitForAnswer(double seconds);
@@ -166,6 +199,9 @@ class PacedTable : public TurnTable, public TurnClock {
   // Ended, stopped or saved for leaving: the table finishes once speech has
   // run out, and takes no more keys.
   bool stopping = false;
+  // Closed by leaving it saved: its record stays, the flow ends without
+  // forgetting it.
+  bool savedToLeave = false;
   // The player's turn has been announced and a move is awaited.
   bool prompted = false;
   // The bot whose turn was announced and who moves next; -1 none.
@@ -176,6 +212,7 @@ class PacedTable : public TurnTable, public TurnClock {
  protected:
   void holdTurn(Context& ctx) override;
   long long savedSlot() const override { return slot; }
+  void leaveSaved(Context& ctx) override { saveToLeave(ctx); }
   // Online, the start of a frame: the server's messages (with
   // `drainAfterOver` false, none after one ended the table), the start of
   // the turn clock, the server's time and the wait for a sent move's
@@ -184,9 +221,24 @@ class PacedTable : public TurnTable, public TurnClock {
   bool followServer(Context& ctx, double seconds, bool drainAfterOver);
   // Online: the server's time went on by `seconds` this frame.
   virtual void serverTime(double) {}
+  // A pause stops the shared turn timer; either way the turn is announced
+  // again.
+  void serverPause(Context& ctx, bool paused) override;
+  // The table stops once its last words are heard.
+  void serverEnd(Context& ctx) override;
   // A local game that was stopping when it was covered ends now; false
   // when the game goes on to announce its turn again.
   virtual bool endCovered(Context& ctx) = 0;
+  // Closes the local table for good, whichever way it is left (the save
+  // key, saving on the way out, a stop): the player's clock, its waiting
+  // start and the shared timer's warnings end, every call it deferred is
+  // dropped, and it takes no further key or step of its flow. `kept`: left
+  // saved, its record stays. Closing a closed table changes only the clock.
+  void closeTable(Context& ctx, bool kept);
+  // The table as its saved record holds it.
+  virtual nlohmann::json savedTable() const = 0;
+  // The game's own goodbye, queued after speech stopped; false for none.
+  virtual bool goodbye(Context&) { return false; }
 };
 
 }  // namespace orv

@@ -321,18 +321,20 @@ bool ArcheryOnline::quitLocal(Context& ctx) {
     host->draw(true);
     abandonDraw();
   }
+  // The question tells what leaving does, as at the card tables.
+  bool const keeps = host->leavingKeeps(ctx);
+  if (!keeps && warnBeforeLosing(ctx)) return true;
   Context* const c = &ctx;
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.yes"); },
        [this](Context& ctx) {
-         leaving = true;
-         host->leave();
+         leaveMatch(ctx);
          ctx.pop();
        }},
       {[c] { return c->lang->get("platform.no"); }, [](Context& ctx) { ctx.pop(); }},
   };
-  auto dialog =
-      std::make_unique<MenuScreen>([c] { return c->lang->get("platform.quit_game_confirm"); }, std::move(items), 1);
+  std::string const question = keeps ? "archery.ask_leave" : "platform.ask_leave_lost";
+  auto dialog = std::make_unique<MenuScreen>([c, question] { return c->lang->get(question); }, std::move(items), 1);
   dialog->dialog = true;
   ctx.push(std::move(dialog));
   return true;
@@ -365,21 +367,39 @@ void ArcheryOnline::pushPause(Context& ctx) {
   // can be deleted to make room for this match.
   if (!online && savedListFull(ctx, host->gameId())) {
     items.push_back({[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
-                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), ctx.screens.back().get()))
+                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), this))
                          ctx.push(std::move(list));
                      }});
   }
   items.push_back(
       {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
        [this](Context& ctx) {
-         // Marked before the menu goes, so that the screen beneath is not
-         // resumed on the way out.
-         leaving = true;
-         ctx.deadline.stop();
-         host->leave();
+         if (!host->isOnline() && !host->leavingKeeps(ctx) && !warnedUnsaved) {
+           ctx.popTo(this);
+           warnBeforeLosing(ctx);
+           return;
+         }
+         leaveMatch(ctx);
          ctx.pop();
        }});
   ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0));
+}
+
+bool ArcheryOnline::warnBeforeLosing(Context& ctx) {
+  if (warnedUnsaved) return false;
+  warnedUnsaved = true;
+  // The levels share one phrase.
+  saySavedListFull(ctx, "archery");
+  ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
+  return true;
+}
+
+void ArcheryOnline::leaveMatch(Context& ctx) {
+  // Marked before the menu or question goes, so that the screen beneath is
+  // not resumed on the way out.
+  leaving = true;
+  ctx.deadline.stop();
+  host->leave();
 }
 
 bool ArcheryOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }

@@ -142,13 +142,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
     case keys::Turn: speech.sayNow(turnText(ctx)); break;
     case keys::AddBot:
     case keys::RemoveBot: speech.sayNow(lang.get("platform.local_no_bots_here")); break;
-    case keys::Save:
-      if (!online) {
-        saveTable(ctx, true);
-      } else if (ctx.online) {
-        ctx.online->sendGame({{"t", "save_game"}});
-      }
-      break;
+    case keys::Save: saveKey(ctx); break;
     case keys::Stop: askStop(ctx); break;
     default: break;
   }

@@ -124,6 +124,7 @@ class HangmanTable : public TurnTable {
   bool questionOpen() const override { return asking; }
   bool unsaved() const override;
   long long savedSlot() const override;
+  void leaveSaved(Context& ctx) override { saveTable(ctx, true); }
 };
 
 // The language of the word list for given settings: theirs when set, else

@@ -126,7 +126,7 @@ void PokerTable::update(Context& ctx, double seconds) {
     return;
   }
   if (game.street == 5) {
-    if (game.hand >= 1 && !game.over) saveTable(ctx, false);
+    if (game.hand >= 1 && !game.over) checkpoint(ctx);
     if (game.startHand(rng)) {
       flush(ctx);
     } else {
@@ -180,25 +180,15 @@ void PokerTable::timeUp(Context& ctx) {
 }
 
 void PokerTable::finish(Context& ctx) {
-  if (slot != 0) localForget(ctx, kId, slot);
-  slot = 0;
+  forgetRecord(ctx, slot);
   log::write("poker: tournament over at hand " + std::to_string(game.hand));
   over = true;
 }
 
-bool PokerTable::saveTable(Context& ctx, bool announce) {
+nlohmann::json PokerTable::savedTable() const {
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
-  if (!announce) return true;
-  stopping = true;
-  savedToLeave = true;
-  over = false;
-  ctx.speech->stop();
-  dealer.goodbye(ctx);
-  ctx.speech->say(ctx.lang->get("poker.local_saved"));
-  later(ctx, [this] { over = true; });
-  return true;
+  return {{"game", game.save()}, {"characters", std::move(temperaments)}};
 }
 
 void PokerTable::sayMyTurn(Context& ctx) {

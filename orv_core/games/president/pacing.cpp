@@ -108,7 +108,7 @@ void PresidentTable::update(Context& ctx, double dt) {
     return;
   }
   if (!game.going) {
-    if (game.round >= 1) saveTable(ctx, false);
+    if (game.round >= 1) checkpoint(ctx);
     game.startRound(rng);
     cursor = 0;
     chosen = 0;
@@ -191,16 +191,10 @@ void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
   wait = kMoveWait;
 }
 
-bool PresidentTable::saveTable(Context& ctx, bool announce) {
+nlohmann::json PresidentTable::savedTable() const {
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
-  if (!announce) return true;
-  stopping = true;
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("president.local_saved"));
-  later(ctx, [this] { over = true; });
-  return true;
+  return {{"game", game.save()}, {"characters", std::move(temperaments)}};
 }
 
 void PresidentTable::answer(Context& ctx, bool yes) {
@@ -210,7 +204,7 @@ void PresidentTable::answer(Context& ctx, bool yes) {
 
 bool PresidentTable::saveProgress(Context& ctx) {
   if (online || stopping || over) return true;
-  return saveTable(ctx, false);
+  return checkpoint(ctx);
 }
 
 bool PresidentTable::endCovered(Context&) {

@@ -311,7 +311,7 @@ TEST_F(ArcheryScreen, TheTableKeyAsksBeforeQuittingALocalMatch) {
   EXPECT_EQ(screen->phase, Phase::Ready);
   auto* dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(topTitle(), "platform.quit_game_confirm");
+  EXPECT_EQ(topTitle(), "archery.ask_leave") << "the match is kept, and the question says so";
   EXPECT_EQ(dialog->selected, 1u) << "No comes first";
   press(actions::Up);
   press(actions::Activate);
@@ -646,9 +646,7 @@ TEST_F(ArcheryScreen, WithTheSavedListFullThePauseMenuLeadsToItToMakeRoom) {
   dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);  // yes
   EXPECT_EQ(list.size(), static_cast<std::size_t>(kMostSavedTables - 1));
   EXPECT_FALSE(savedListFull(ctx, "archery")) << "the match's save now has room";
-  press(actions::Back);
-  ASSERT_EQ(topTitle(), "platform.pause");
-  pause->choose(ctx, 0);
+  press(actions::Back);  // the list goes back to the match, as its help says
   EXPECT_TRUE(onTop());
 
   // With room in the list the pause menu is as it always was.

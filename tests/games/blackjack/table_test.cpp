@@ -551,19 +551,19 @@ TEST_F(Table, TheClockRunsOutAndTheHandStands) {
   store({{"options", {{"think_seconds", 10}}}});
   auto game = open({c(10), c(5), c(4), c(10), c(2)});
   deal(*game);
-  EXPECT_TRUE(game->thinking);
+  EXPECT_TRUE(game->clockRunning);
   EXPECT_TRUE(ctx.deadline.running);
   game->update(ctx, 6.0);
   press(*game, kHit);  // 16: the clock starts again at 10 once the hit is heard
-  EXPECT_TRUE(game->thinking);
-  EXPECT_DOUBLE_EQ(game->thinkLeft, 10.0);
+  EXPECT_TRUE(game->clockRunning);
+  EXPECT_DOUBLE_EQ(game->clock, 10.0);
   game->update(ctx, 9.0);
   EXPECT_EQ(game->phase, Phase::Playing);
   game->update(ctx, 1.0);
   drain();
   EXPECT_TRUE(said(phrase("blackjack.online_you_timeout", {Arg("total", n("blackjack.total", 16))})));
   EXPECT_EQ(game->phase, Phase::Betting);
-  EXPECT_FALSE(game->thinking);
+  EXPECT_FALSE(game->clockRunning);
   EXPECT_FALSE(ctx.deadline.running);
 
   storage.games = nlohmann::json::object();
@@ -580,7 +580,7 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
   deal(*game);
   game->update(ctx, 5.5);
   game->pause(ctx);
-  EXPECT_FALSE(game->thinking);
+  EXPECT_FALSE(game->clockRunning);
   EXPECT_FALSE(ctx.deadline.running);
   clearSpoken();
   game->resume(ctx);
@@ -590,7 +590,7 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
                                                          Arg("total", n("blackjack.total", 14))}),
                           phrase("blackjack.dealer_shows", {Arg("card", name(c(5)))}),
                           lang.get("blackjack.your_turn")}));
-  EXPECT_TRUE(game->thinking);
+  EXPECT_TRUE(game->clockRunning);
   EXPECT_DOUBLE_EQ(ctx.deadline.remaining, 4.5);
 }
 
