@@ -361,7 +361,9 @@ TEST_F(PublicRadioDownloads, EveryConnectionAndEveryRedirectIsJudgedByTheAddress
     EXPECT_EQ(d.refusals, c.refused ? 1 : 0);
     EXPECT_EQ(d.ends, c.refused ? 0 : 1);
     EXPECT_EQ(d.responses, c.refused ? 0 : 1);
-    if (!c.refused) EXPECT_EQ(d.body, "far");
+    if (!c.refused) {
+      EXPECT_EQ(d.body, "far");
+    }
   }
   std::setlocale(LC_CTYPE, locale.c_str());
   EXPECT_EQ(home.requests(), std::vector<std::string>{}) << "nothing reached the player's own machine";
