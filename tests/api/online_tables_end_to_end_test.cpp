@@ -343,6 +343,16 @@ class SharedStation : public OnlineTables {
     return id;
   }
 
+  // From the casino's door to Bob's table, the one open.
+  void joinBobsTable() {
+    enterCasino();
+    ASSERT_TRUE(until([&] { return client().tables.size() == 1; }));
+    orv_display_choose(host.handle(), kLobbyTables);
+    ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
+    orv_display_choose(host.handle(), 0);
+    ASSERT_TRUE(atTableMenu());
+  }
+
   // Answers the core's download of `url` as a radio station would.
   bool serve(std::string const& url) {
     int const id = downloadOf(url);
@@ -386,12 +396,7 @@ TEST_F(SharedStation, AGuestHearsTheStationTheHostShares) {
   bob().send({{"t", "create_table"}, {"game", "poker"}, {"max", 4}, {"private", false}});
   auto const table = bob().next("table");
   ASSERT_TRUE(table);
-  enterCasino();
-  ASSERT_TRUE(until([&] { return client().tables.size() == 1; }));
-  orv_display_choose(host.handle(), kLobbyTables);
-  ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
-  orv_display_choose(host.handle(), 0);
-  ASSERT_TRUE(atTableMenu());
+  ASSERT_NO_FATAL_FAILURE(joinBobsTable());
   EXPECT_EQ(orv_stream_can_share(host.handle()), 0);
   EXPECT_EQ(orv_stream_play(host.handle(), "http://radio.test/mine", 1), 0);
 
@@ -413,12 +418,7 @@ TEST_F(SharedStation, ANewcomerFetchesTheTablesStationForPublicAddressesOnlyAndH
   bob().send({{"t", "table_stream"}, {"url", url}});
   ASSERT_TRUE(bob().next("table_stream"));
 
-  enterCasino();
-  ASSERT_TRUE(until([&] { return client().tables.size() == 1; }));
-  orv_display_choose(host.handle(), kLobbyTables);
-  ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
-  orv_display_choose(host.handle(), 0);
-  ASSERT_TRUE(atTableMenu());
+  ASSERT_NO_FATAL_FAILURE(joinBobsTable());
   int const id = downloadOf(url);
   ASSERT_NE(id, 0) << "the station of the table just joined";
   orv_stream_refused(host.handle(), id);
