@@ -76,7 +76,6 @@ struct StreamDownloads::Task {
   bool location = false;
   bool responded = false;
   bool paused = false;  // the receiver refused a piece: the worker's own
-  bool publicOnly = false;
   bool refused = false;  // an address was not admitted: the worker's own
 };
 
@@ -109,7 +108,6 @@ void StreamDownloads::close() {
 
 void StreamDownloads::start(int id, std::string const& url, bool publicOnly) {
   auto task = std::make_shared<Task>(*this, id);
-  task->publicOnly = publicOnly;
   task->easy = curl_easy_init();
   task->headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
   if (!multi_ || !task->easy || !task->headers || !validUrl(url)) {
