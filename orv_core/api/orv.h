@@ -352,6 +352,14 @@ typedef struct orv_host {
        piece it refused again. Called on the radio player's thread. NULL: the
        host cannot pause, and the core takes every piece. */
     void (*stream_resume)(void* context, int id);
+
+    /* Like stream_start, for a station played for the online table: the
+       host connects only to addresses that orv_public_address accepts,
+       judging every connection it opens or reuses, redirects included, and
+       goes through no proxy; when one is not accepted it stops and answers
+       orv_stream_refused instead of orv_stream_end. NULL: stations played
+       for the table are refused. */
+    void (*stream_start_public)(void* context, int id, const char* url);
 } orv_host;
 
 /* The archery target of the display model. */
@@ -702,7 +710,8 @@ void orv_net_closed(orv_handle* h, int connection, const char* reason);
 
 /* The core plays radio only when the host gives both stream_start and
    stream_cancel; it decodes MP3 itself and AAC only when the host also gives
-   aac_create and aac_feed.
+   aac_create and aac_feed. A station played for the online table is
+   downloaded through stream_start_public instead of stream_start.
 
    Downloads: stream_start(context, id, url) is called on a radio player's
    thread and asks for an HTTP GET of url with the request header
@@ -741,6 +750,17 @@ void orv_stream_response(orv_handle* h, int id, int status, const char* content_
 int orv_stream_data(orv_handle* h, int id, const void* data, int length);
 /* The body of download `id` is complete, or the request failed. */
 void orv_stream_end(orv_handle* h, int id);
+/* Download `id`, started with stream_start_public, stopped because an
+   address it reached is not public; it ends as orv_stream_end ends it, and
+   the player hears that the station cannot be played here. */
+void orv_stream_refused(orv_handle* h, int id);
+/* Whether the numeric address `address` of `length` bytes in network order
+   (4: IPv4, 16: IPv6) lies on the public internet: 0 for loopback, private,
+   shared, link-local, unique-local, multicast, unspecified and reserved
+   addresses, for IPv6 forms that carry such an IPv4 address (IPv4-mapped,
+   IPv4-compatible, NAT64, 6to4) or hide one (Teredo), and for any other
+   length. Pure: any thread, no handle. */
+int orv_public_address(const void* address, int length);
 /* Decoded audio: `frames` frames of `channels` interleaved floats at `rate`.
    Only from inside aac_feed, on its thread; anything else is dropped. */
 void orv_aac_output(orv_handle* h, int id, const float* pcm, int frames, int rate, int channels);

@@ -18,11 +18,12 @@ namespace {
 
 TEST(Header, CompilesAsCWithTheSameLayout) {
   EXPECT_EQ(orv_c_host_size(), sizeof(orv_host));
-  EXPECT_EQ(sizeof(orv_host), 26 * sizeof(void*));
+  EXPECT_EQ(sizeof(orv_host), 27 * sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_speak(), offsetof(orv_host, speak));
   EXPECT_EQ(orv_c_host_offset_of_speak(), sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_save_history(), 24 * sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_stream_resume(), 25 * sizeof(void*)) << "added last, moving nothing";
+  EXPECT_EQ(orv_c_host_offset_of_stream_start_public(), 26 * sizeof(void*)) << "added last, moving nothing";
   EXPECT_EQ(orv_c_target_size(), sizeof(orv_target));
   EXPECT_EQ(orv_c_target_offset_of_rings(), offsetof(orv_target, rings));
   EXPECT_EQ(orv_c_target_offset_of_total(), offsetof(orv_target, total));

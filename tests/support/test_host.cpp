@@ -241,6 +241,9 @@ orv_host TestHost::table() {
   };
   h.show_line = [](void* c, char const* t) { self(c).record({"show_line", {text(t)}}); };
   h.stream_start = [](void* c, int id, char const* url) { self(c).record({"stream_start", {text(url)}, {id}}); };
+  h.stream_start_public = [](void* c, int id, char const* url) {
+    self(c).record({"stream_start_public", {text(url)}, {id}});
+  };
   h.stream_cancel = [](void* c, int id) { self(c).record({"stream_cancel", {}, {id}}); };
   h.open_stream_window = [](void* c) { self(c).record({"open_stream_window"}); };
   h.aac_create = [](void* c, int id) -> int {
