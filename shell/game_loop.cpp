@@ -70,6 +70,12 @@ class GameLoop {
       if (!more) handle(keys_.expire(checked));
 
       auto const now = Clock::now();
+      if (unsigned const c = Terminal::continuedCount(); c != continued_) {
+        // Stopped from outside and continued: the game goes on from where it
+        // stood, as after a pause, instead of counting the stop in one frame.
+        continued_ = c;
+        last_ = now - kTick;
+      }
       if (!done() && now >= next) {
         orv_update(core_, std::chrono::duration<double>(now - last_).count());
         last_ = now;
@@ -363,6 +369,7 @@ class GameLoop {
   orv_handle* core_;
   HostState& state_;
   Terminal& terminal_;
+  unsigned continued_ = Terminal::continuedCount();
   int input_;
   int quitSignal_;
   static constexpr int kGameView = 1;

@@ -216,8 +216,9 @@ void SideViews::enter() {
         say(phrase("platform.messages_conversation") + ", " + row.text);
         return;
       }
-      if (auto text = io_.askLine ? io_.askLine(phrase("platform.messages_write")) : std::nullopt;
-          text && !text->empty()) {
+      if (auto text = io_.askLine ? io_.askLine(phrase("platform.messages_write")) : std::nullopt; !text) {
+        sayRow();  // cancelled: where the player is again
+      } else if (!text->empty()) {
         orv_send_message(core_, contact_.c_str(), text->c_str());
       }
       return;
@@ -234,7 +235,10 @@ void SideViews::enter() {
       if (row.action < 0) return;
       if (row.action == 5) {
         std::string const question = orv_friend_remove_question(core_, person_.c_str());
-        if (!io_.confirm || !io_.confirm(question)) return;
+        if (!io_.confirm || !io_.confirm(question)) {
+          sayRow();
+          return;
+        }
       }
       if (int const index = actionIndex(row.action); index >= 0 && orv_friend_act(core_, person_.c_str(), index) != 0) {
         // Joined a table: the core said the game view's name itself.

@@ -38,6 +38,7 @@ struct Rescue {
   termios saved{};
   termios current{};
   std::atomic<bool> typing{false};
+  std::atomic<unsigned> continued{0};
 };
 Rescue rescue;
 
@@ -62,6 +63,7 @@ void onStop(int) {
 
 void onContinue(int) {
   int const saved = errno;
+  rescue.continued.fetch_add(1, std::memory_order_relaxed);
   Terminal::resumeFromSignal();
   errno = saved;
 }
@@ -104,6 +106,8 @@ void Terminal::resumeFromSignal() {
   ::tcsetattr(rescue.in, TCSANOW, &rescue.current);
   if (rescue.control) writeFromSignal(rescue.typing.load() ? kTypingAgain : kKeysOn);
 }
+
+unsigned Terminal::continuedCount() { return rescue.continued.load(std::memory_order_relaxed); }
 
 void Terminal::write(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -62,6 +62,9 @@ class Terminal {
   // Sets it up again as the program last had it (keys or a typed line),
   // from a signal handler, once the program continues after a stop.
   static void resumeFromSignal();
+  // How many times the program has continued after a stop: the time it
+  // stood stopped is no time the player played.
+  static unsigned continuedCount();
 
  private:
   void enterKeys();

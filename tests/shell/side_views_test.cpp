@@ -170,7 +170,9 @@ TEST_F(SideViewsTest, MessagesAreReadAndWritten) {
   EXPECT_EQ(server.received("say")[0].value("text", ""), "hello all");
   ASSERT_TRUE(shows(host.handle()->lang.format("platform.chat_line", {Arg("name", "Ann"), Arg("text", "hello all")})));
   typed.clear();
-  views.act(Enter);  // cancelled: nothing more is sent
+  said();
+  views.act(Enter);  // cancelled: nothing more is sent, and the line is said again
+  EXPECT_EQ(said(), Strings{phrase("platform.messages_write")});
   views.act(Back);
   EXPECT_EQ(views.lines().at(0), phrase("platform.messages_casino"));
   EXPECT_EQ(server.received("say").size(), 1u);

@@ -268,8 +268,13 @@ TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
   if (child == 0) {
     ::setpgid(0, 0);  // a job of its own, as a shell starts it
     Terminal terminal(pty.slave, pty.slave);
-    [[maybe_unused]] ssize_t const n = ::write(ready[1], "r", 1);
-    for (;;) ::pause();
+    [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+    // Each wake-up tells how many continues the game loop would see.
+    for (;;) {
+      ::pause();
+      char const count = static_cast<char>('0' + Terminal::continuedCount());
+      n = ::write(ready[1], &count, 1);
+    }
   }
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
@@ -289,6 +294,9 @@ TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
   ::kill(child, SIGCONT);
   EXPECT_NE(pty.screen("\x1b[?2004h").find("\x1b[>15u"), std::string::npos);
   EXPECT_EQ(pty.settings().c_lflag, playing.c_lflag);
+  // The game loop learns of the continue, so the stopped time is not played.
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, '1');
 
   ::kill(child, SIGKILL);
   ::waitpid(child, &status, 0);

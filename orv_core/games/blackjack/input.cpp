@@ -174,8 +174,7 @@ void BlackjackGame::resume(Context& ctx) {
   if (!speech.idle()) {
     // What the pause cut is said again and the table goes on from there;
     // a held decision clock goes on once it has been heard.
-    if (phase == Phase::Playing && thinkSeconds >= 1 && thinkLeft > 0 && !thinking)
-      later(ctx, [this, &ctx] { clockStart(ctx, true); });
+    if (phase == Phase::Playing && clockHeld) queueClock(ctx);
     return;
   }
   if (phase == Phase::Betting) {
