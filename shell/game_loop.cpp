@@ -55,13 +55,19 @@ class GameLoop {
       pollfd fds[2] = {{input_, POLLIN, 0}, {quitSignal_, POLLIN, 0}};
       if (::poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0))) < 0 && errno != EINTR) return;
       if (fds[1].revents != 0) return;
+      // The input is known empty (or read empty) as of now: what the time
+      // settles is judged by this moment, not by when the handling ends,
+      // so that a slow frame never ends a held key whose repeats wait.
+      auto const checked = Clock::now();
+      bool more = false;
       if (fds[0].revents != 0) {
         char bytes[512];
         ssize_t const n = ::read(input_, bytes, sizeof bytes);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;  // end of input
-        if (n > 0) handle(keys_.feed({bytes, static_cast<std::size_t>(n)}, Clock::now()));
+        if (n > 0) handle(keys_.feed({bytes, static_cast<std::size_t>(n)}, checked));
+        more = n == static_cast<ssize_t>(sizeof bytes);
       }
-      handle(keys_.expire(Clock::now()));
+      if (!more) handle(keys_.expire(checked));
 
       auto const now = Clock::now();
       if (!done() && now >= next) {
@@ -130,7 +136,7 @@ class GameLoop {
           } else if (views_.view() != 1) {
             sideViewKey(e.key);
           } else if (!(e.key.kind == KeyKind::Release && e.key.key == leftWith_)) {
-            send(actions_.onKey(e.key));
+            send(actions_.onKey(e.key), e.at);
           }
           if (e.key.kind == KeyKind::Release && e.key.key == leftWith_) leftWith_ = Key::Unknown;
           break;
@@ -143,10 +149,13 @@ class GameLoop {
     return key.key == Key::Char && commandKey && (key.code == ',' || key.base == ',');
   }
 
-  void send(std::vector<ActionEvent> const& events) {
+  // Events of a key made at `made` (unset: now), dated back by the time
+  // the key input held them.
+  void send(std::vector<ActionEvent> const& events, Clock::time_point made = {}) {
     for (ActionEvent const& a : events) {
       if (done()) return;
-      orv_input(core_, a.action, a.down, a.repeat);
+      double const age = made == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - made).count();
+      orv_input_late(core_, a.action, a.down, a.repeat, std::max(age, 0.0));
       afterCoreCall();
     }
   }
@@ -268,10 +277,11 @@ class GameLoop {
   }
 
   // Lines typed in the terminal, for a form or the radio window. Keys held
-  // when it opens are let go, and the core rests while the player types:
-  // the time it was open is not made up later (the caller resets `last_`).
+  // when it opens are let go (the key that opened it is still told by its
+  // timing, so that its repeats never reach the line), and the core rests
+  // while the player types: the time it was open is not made up later (the
+  // caller resets `last_`).
   FormIo lineIo() {
-    keys_.forget();
     for (ActionEvent const& a : actions_.releaseHeld()) orv_input(core_, a.action, a.down, a.repeat);
     if (state_.speech) state_.speech->stop();
     FormIo io;
@@ -288,7 +298,7 @@ class GameLoop {
                             orv_phrase(core_, "platform.line_space"), orv_phrase(core_, "platform.line_end")});
     io.ask = [this](std::string const& prompt, bool secret) {
       if (state_.speech) state_.speech->say(prompt);
-      return terminal_.readLine(printable(prompt), secret, quitSignal_);
+      return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -47,23 +48,30 @@ void showForm(void* context, char const* title, int count, char const* const* la
 
 void copyText(void*, char const* text) { printLine(textOf(text)); }
 
-// Writes the text to a fresh temporary readable by its owner only (a
-// recovery key, a history of private messages), forced to disk. True when
-// all of it was written.
-bool writePrivateTemporary(std::filesystem::path const& temporary, std::string_view text) {
-  ::unlink(temporary.c_str());  // one left by someone else may be open for reading
-  int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  ::fchmod(fd, 0600);  // whatever the umask
+// Writes the text to a fresh temporary beside `target`, readable by its
+// owner only (a recovery key, a history of private messages) and forced to
+// disk; mkostemps makes it with O_EXCL, so no file this program did not make
+// is ever touched. Its path, empty when not all of it was written (errno
+// then says why).
+std::filesystem::path writePrivateTemporary(std::filesystem::path const& target, std::string_view text) {
+  std::string name = target.string() + ".XXXXXX.tmp";
+  int const fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd < 0) return {};
   std::size_t done = 0;
+  errno = 0;
   while (done < text.size()) {
     ssize_t const n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  bool const written = done == text.size() && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && written;
+  bool written = done == text.size() && ::fsync(fd) == 0;
+  int const error = errno ? errno : EIO;
+  written = ::close(fd) == 0 && written;
+  if (written) return name;
+  ::unlink(name.c_str());
+  errno = error;
+  return {};
 }
 
 // "<stem> (n)<extension>" for the n-th file of one suggested name.
@@ -75,52 +83,70 @@ std::filesystem::path numbered(std::filesystem::path const& target, int n) {
   return target.parent_path() / name;
 }
 
+void logFailure(HostState& s, std::filesystem::path const& target, int error) {
+  std::string const line = "shell: " + target.filename().string() + " not saved: " + std::strerror(error);
+  orv_log(s.handle.load(), line.c_str());
+}
+
 // Writes the file whole or not at all, owner-only, and prints where it went.
 // With `keepOld` a file already there is never replaced: the text takes the
-// first free numbered name, and a note tells it. False when nothing was saved.
-bool saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text, bool keepOld) {
+// first free numbered name. The path written, empty when nothing was saved
+// (logged with the reason).
+std::filesystem::path saveInDataFolder(HostState& s, char const* suggestedName, std::string_view text,
+                                       bool keepOld) {
   std::error_code error;
   // Made as the core makes it: readable by its owner only.
   std::filesystem::create_directories(s.dataDir.parent_path(), error);
   ::mkdir(s.dataDir.c_str(), 0700);
   std::filesystem::path const target = s.dataDir / safeFileName(textOf(suggestedName));
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  if (!writePrivateTemporary(temporary, text)) {
-    ::unlink(temporary.c_str());
-    return false;
+  std::filesystem::path const temporary = writePrivateTemporary(target, text);
+  if (temporary.empty()) {
+    logFailure(s, target, errno);
+    return {};
   }
   std::filesystem::path saved;
+  int failure = 0;
   if (keepOld) {
     // link() takes a name only while nobody has it: no file is ever replaced.
     for (int n = 1; n <= 999 && saved.empty(); ++n) {
       std::filesystem::path const candidate = numbered(target, n);
-      if (::link(temporary.c_str(), candidate.c_str()) == 0)
+      if (::link(temporary.c_str(), candidate.c_str()) == 0) {
         saved = candidate;
-      else if (errno != EEXIST)
+      } else if (errno != EEXIST) {
+        failure = errno;
         break;
+      } else {
+        failure = EEXIST;
+      }
     }
     ::unlink(temporary.c_str());
+  } else if (::rename(temporary.c_str(), target.c_str()) == 0) {
+    saved = target;
   } else {
-    std::filesystem::rename(temporary, target, error);
-    if (error)
-      ::unlink(temporary.c_str());
-    else
-      saved = target;
+    failure = errno;
+    ::unlink(temporary.c_str());
   }
-  if (saved.empty()) return false;
+  if (saved.empty()) {
+    logFailure(s, target, failure);
+    return {};
+  }
   printLine(saved.string());
-  if (saved != target) s.notes.push_back({"platform.file_saved_as", true, saved.filename().string()});
-  return true;
+  return saved;
 }
 
-int saveTextFile(void* context, char const* suggestedName, char const* text) {
-  return saveInDataFolder(stateOf(context), suggestedName, textOf(text), true) ? 1 : 0;
+int saveTextFile(void* context, char const* suggestedName, char const* text, char* savedName, int capacity) {
+  std::filesystem::path const saved = saveInDataFolder(stateOf(context), suggestedName, textOf(text), true);
+  if (saved.empty()) return 0;
+  // The core names the file really written: a numbered one beside an older key.
+  std::string const name = saved.filename().string();
+  if (savedName && capacity > 0 && name.size() < static_cast<std::size_t>(capacity))
+    std::memcpy(savedName, name.c_str(), name.size() + 1);
+  return 1;
 }
 
 int saveHistory(void* context, char const* fileName, char const* html) {
   HostState& s = stateOf(context);
-  if (saveInDataFolder(s, fileName, textOf(html), false)) return 1;
+  if (!saveInDataFolder(s, fileName, textOf(html), false).empty()) return 1;
   s.notes.push_back({"platform.history_not_saved", true});
   return 0;
 }

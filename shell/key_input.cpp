@@ -1,55 +1,86 @@
 #include "key_input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::shell {
 
-void KeyInput::pass(std::vector<TermEvent> const& events, Time now, std::vector<TermEvent>& out) {
-  for (TermEvent const& e : events) {
-    if (e.type == TermEvent::Type::KeyboardFlags) releasesReported_ = (e.flags & 2u) != 0;
-    // Keys whose release the terminal reports come as they are.
-    bool const timed = timed_ && e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press &&
-                       (e.key.text || !releasesReported_);
-    if (!timed) {
-      out.push_back(e);
-      continue;
-    }
-    for (KeyEvent const& key : held_.onKey(e.key, now)) {
-      TermEvent k;
-      k.key = key;
-      out.push_back(k);
-    }
+namespace {
+
+void add(std::vector<HeldKeys::Timed> const& keys, std::vector<TermEvent>& out) {
+  for (HeldKeys::Timed const& t : keys) {
+    TermEvent k;
+    k.key = t.key;
+    k.at = t.at;
+    out.push_back(k);
   }
 }
 
-std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
-  std::vector<TermEvent> out;
-  // What the time settled comes first, in the order the keys came.
-  for (KeyEvent const& key : held_.expire(now)) {
-    TermEvent k;
-    k.key = key;
-    out.push_back(k);
+}  // namespace
+
+bool KeyInput::timed(TermEvent const& e) const {
+  // Keys whose release the terminal reports come as they are.
+  return timed_ && e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press &&
+         (e.key.text || !releasesReported_);
+}
+
+void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out) {
+  for (std::size_t i = 0; i < events.size();) {
+    TermEvent const& e = events[i];
+    if (e.type == TermEvent::Type::KeyboardFlags) releasesReported_ = (e.flags & 2u) != 0;
+    if (!timed(e)) {
+      out.push_back(e);
+      out.back().at = at;
+      ++i;
+      continue;
+    }
+    // The same key several times in one read: repeats read late.
+    std::size_t run = 1;
+    while (i + run < events.size() && events[i + run] == e) ++run;
+    add(held_.onKey(e.key, static_cast<int>(run), at), out);
+    i += run;
   }
+}
+
+std::vector<TermEvent> KeyInput::takeUnread() {
+  std::vector<TermEvent> out(std::make_move_iterator(unread_.begin()), std::make_move_iterator(unread_.end()));
+  unread_.clear();
+  return out;
+}
+
+void KeyInput::unread(std::vector<TermEvent> events) {
+  unread_.insert(unread_.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+}
+
+std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
+  std::vector<TermEvent> out = takeUnread();
+  // A lone ESC and another in the next read: Escape was pressed (held, its
+  // repeats come closer than the wait for a sequence).
+  if (reader_.loneEscape() && bytes.starts_with('\x1b')) pass(reader_.expire(), lastByte_, out);
   lastByte_ = now;
   pass(reader_.feed(bytes), now, out);
   return out;
 }
 
 std::vector<TermEvent> KeyInput::expire(Time now) {
-  std::vector<TermEvent> out;
+  std::vector<TermEvent> out = takeUnread();
   if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait))
-    pass(reader_.expire(), now, out);
-  for (KeyEvent const& key : held_.expire(now)) {
-    TermEvent k;
-    k.key = key;
-    out.push_back(k);
-  }
+    pass(reader_.expire(), lastByte_, out);
+  add(held_.expire(heardUpTo(now)), out);
   return out;
 }
 
+KeyInput::Time KeyInput::heardUpTo(Time now) const {
+  // Bytes the reader still holds (a lone ESC) may be the held key's next
+  // repeat: nothing is known to have stopped after they came.
+  return reader_.pending() ? std::min(now, lastByte_) : now;
+}
+
 std::optional<KeyInput::Time> KeyInput::due() const {
+  if (!unread_.empty()) return Time{};  // due already
   std::optional<Time> at = held_.due();
   if (reader_.pending()) {
+    if (at && *at > heardUpTo(*at)) at.reset();  // told once the reader's bytes are
     Time const settle = lastByte_ + (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait);
     at = std::min(at.value_or(Time::max()), settle);
   }

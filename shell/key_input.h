@@ -1,12 +1,16 @@
 #pragma once
 // The terminal's bytes, with the time each piece came, turned into the
 // events the program acts on: the key reader's keys and reports, a lone
-// Escape once nothing followed it for a moment, a paste once its end came
-// (or nothing more for a second), and, where the terminal reports no key
-// releases, a held key told from presses by its timing (HeldKeys). Times are
-// given by the caller, so tests need no clock.
+// Escape once nothing followed it for a moment (or the next read brought
+// another ESC: a terminal writes a key's sequence at once), a paste once its
+// end came (or nothing more for a second), and, where the terminal reports
+// no key releases, a held key told from presses by its timing (HeldKeys).
+// Every event carries the time it was made (TermEvent::at), however long
+// it waited to be told. Times are given by the caller, so tests need no
+// clock.
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,13 +30,19 @@ class KeyInput {
   // How long a paste whose end has not come waits for more of it.
   static constexpr auto kPasteWait = std::chrono::seconds(1);
 
+  // The bytes one read brought at `now`.
   std::vector<TermEvent> feed(std::string_view bytes, Time now);
-  // What the time settles by `now`.
+  // What the time settles by `now`, when the input was found empty.
   std::vector<TermEvent> expire(Time now);
   // When expire() next settles something; nullopt when nothing waits.
   std::optional<Time> due() const;
-  // A typed line takes the keys: the key in hand is forgotten.
+  // Events taken but not used (what followed the end of a typed line) come
+  // first again from the next feed() or expire().
+  void unread(std::vector<TermEvent> events);
+  // Forgets the key in hand, without events (keys let go elsewhere).
   void forget() { held_.forget(); }
+  // The key last pressed, whose repeats and release may still come.
+  std::optional<KeyEvent> inHand() const { return timed_ ? held_.inHand() : std::nullopt; }
   void setLineFeedIsCtrlJ(bool on) { reader_.setLineFeedIsCtrlJ(on); }
   // Keys piped in come all at once, with no timing to tell a held key by:
   // there every key is a press (the default is a terminal's timing).
@@ -41,10 +51,16 @@ class KeyInput {
   bool releasesReported() const { return releasesReported_; }
 
  private:
-  void pass(std::vector<TermEvent> const& events, Time now, std::vector<TermEvent>& out);
+  void pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out);
+  bool timed(TermEvent const& e) const;
+  std::vector<TermEvent> takeUnread();
+  // The latest time up to which all that came is known: `now`, or the last
+  // bytes' time while the reader holds some back.
+  Time heardUpTo(Time now) const;
 
   KeyReader reader_;
   HeldKeys held_;
+  std::deque<TermEvent> unread_;
   bool releasesReported_ = false;
   bool timed_ = true;
   Time lastByte_{};

@@ -59,17 +59,23 @@ Parsed parsePlain(std::string_view s, bool final, bool lineFeedIsCtrlJ) {
   if (b < 0x20) return plain(Key::Char, U"\\]^_"[b - 0x1c], mod::Ctrl);
   if (b < 0x80) return {1, charEvent(b, 0, true)};
 
-  // UTF-8: a stray or malformed byte is skipped on its own.
+  // UTF-8; a byte that is not part of it is taken as Latin-1, the other
+  // encoding a terminal may still send, so that it types what it shows
+  // (its control characters are dropped).
+  Parsed const latin1 = b >= 0xa0 ? Parsed{1, charEvent(b, 0, true)} : Parsed{1, std::nullopt};
   std::size_t len = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-  if (len == 0) return {1, std::nullopt};
+  if (len == 0) return latin1;
   char32_t cp = b & (0xff >> (len + 1));
   for (std::size_t i = 1; i < len; ++i) {
-    if (i == s.size()) return final ? Parsed{i, std::nullopt} : kWait;
+    if (i == s.size()) return final ? latin1 : kWait;
     auto const c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xc0) != 0x80) return {1, std::nullopt};
+    if ((c & 0xc0) != 0x80) return latin1;
     cp = (cp << 6) | (c & 0x3f);
   }
-  return {len, charEvent(cp, 0, true)};
+  // Overlong forms and surrogates are no characters.
+  bool const valid = (len != 3 || cp >= 0x800) && (len != 4 || (cp >= 0x10000 && cp <= 0x10ffff)) &&
+                     (cp < 0xd800 || cp > 0xdfff);
+  return valid ? Parsed{len, charEvent(cp, 0, true)} : latin1;
 }
 
 // ---- Escape sequences ----------------------------------------------------
@@ -176,7 +182,8 @@ std::optional<TermEvent> codeKey(long code, long base, unsigned mods, KeyKind ki
   if (code >= 57399 && code <= 57408) return make(Key::Char, static_cast<char32_t>(U'0' + (code - 57399)));
   if (code >= 57376 && code <= 57398) return make(Key::Function, static_cast<char32_t>(13 + (code - 57376)));
   if ((code >= 57443 && code <= 57446) || (code >= 57449 && code <= 57454)) return make(Key::OtherModifier);
-  if (code < 32 || (code >= 57344 && code <= 63743) || code > 0x10ffff) return std::nullopt;
+  if (code < 32 || (code >= 0xd800 && code <= 0xdfff) || (code >= 57344 && code <= 63743) || code > 0x10ffff)
+    return std::nullopt;
   TermEvent e = charEvent(static_cast<char32_t>(code), mods, false);
   e.key.kind = kind;
   if (base > 0 && base <= 0x10ffff) e.key.base = static_cast<char32_t>(base);
@@ -264,11 +271,12 @@ Parsed parseEscape(std::string_view s, bool final, bool lineFeedIsCtrlJ) {
   if (s[1] == 'O') return parseSs3(s, final);
   Parsed inner;
   if (s[1] == kEsc) {
-    // ESC ESC is Alt+Escape, unless a sequence follows that Alt was put in front of.
+    // ESC ESC is Escape twice (a held Escape, read late), unless a sequence
+    // follows that Alt was put in front of. Alt+Escape is no key here.
     if (s.size() == 2 && !final) return kWait;
     bool const sequence = s.size() > 2 && (s[2] == '[' || s[2] == 'O');
-    inner = sequence ? parseEscape(s.substr(1), final, lineFeedIsCtrlJ)
-                     : Parsed{1, keyEvent(Key::Escape, 0, 0, KeyKind::Press, true)};
+    if (!sequence) return {1, keyEvent(Key::Escape, 0, 0, KeyKind::Press, true)};
+    inner = parseEscape(s.substr(1), final, lineFeedIsCtrlJ);
   } else if (s[1] == '\x08') {
     // Backspace sends DEL and Alt+Backspace ESC DEL; ESC BS is Alt+Ctrl+H.
     inner = Parsed{1, keyEvent(Key::Char, U'h', mod::Ctrl, KeyKind::Press, true)};

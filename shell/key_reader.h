@@ -6,6 +6,7 @@
 // terminal: the caller feeds the bytes it read and, when nothing more came
 // for a moment, calls expire() so that a lone Escape counts as the key.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ struct TermEvent {
   KeyEvent key;        // Type::Key
   unsigned flags = 0;  // Type::KeyboardFlags: the kitty flags the terminal has in force
   std::string text;    // Type::Paste: the pasted bytes as they came, line breaks included
+  // When it was made, where the caller knows (KeyInput); unset here.
+  std::chrono::steady_clock::time_point at{};
 
   bool operator==(TermEvent const&) const = default;
 };
@@ -84,6 +87,9 @@ class KeyReader {
   // True while a paste has begun and its end has not come: a slow link may
   // bring it in pieces, so the caller waits longer before expire().
   bool pasting() const { return pasting_; }
+  // True when all that waits is one ESC: the Escape key, or the start of
+  // a sequence the next bytes bring.
+  bool loneEscape() const { return !pasting_ && buffer_ == "\x1b"; }
   // A raw terminal sends CR for Enter and LF for Ctrl+J (the default); keys
   // piped in end their lines with LF, which is Enter there.
   void setLineFeedIsCtrlJ(bool on) { lineFeedIsCtrlJ_ = on; }

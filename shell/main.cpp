@@ -19,6 +19,7 @@
 #include "printed_line.h"
 #include "quit_signals.h"
 #include "radio_host.h"
+#include "say_and_wait.h"
 #include "speech_out.h"
 #include "terminal.h"
 
@@ -42,7 +43,8 @@ constexpr char const* kUsage =
     "\n"
     "Keys: those the game names; Alt with a letter works like Ctrl with it,\n"
     "Alt+Shift+H lists the keys that work everywhere, Ctrl+Space silences\n"
-    "speech, Escape cancels a typed form, Ctrl+C or Ctrl+D leaves at once.\n"
+    "speech, Escape cancels a typed form, Ctrl+C leaves at once (Ctrl+D too,\n"
+    "outside a typed line).\n"
     "A key held down counts as one press whose repeats only menus follow,\n"
     "let go when the terminal stops repeating it: hold Space in archery and\n"
     "let go to shoot, or press it twice. Pasted text goes only into a typed\n"
@@ -59,7 +61,11 @@ int main(int argc, char** argv) {
     std::string_view const arg = argv[i];
     if (arg == "--no-speech-dispatcher") {
       speak = false;
-    } else if (arg == "--server" && i + 1 < argc) {
+    } else if (arg == "--server") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "orvane: --server needs the game server's address\n%s", kUsage);
+        return 2;
+      }
       server = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -77,6 +83,16 @@ int main(int argc, char** argv) {
   HostState state;
   state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   state.systemLanguage = languageOf(messagesLocale());
+  ResourceSearch const resources = findResources(programFolder());
+
+  // One program per data folder: a second one says so and touches nothing.
+  if (std::string const busy = orv_claim_data_folder(resources.folder.c_str(), state.dataDir.c_str(),
+                                                     state.systemLanguage.c_str());
+      !busy.empty()) {
+    printLine(busy);
+    if (speak) sayAndWait(busy);
+    return 1;
+  }
 
   std::unique_ptr<SpeechOut> speech;
   if (speak && SpeechOut::built()) {
@@ -89,7 +105,6 @@ int main(int argc, char** argv) {
   auto net = std::make_unique<orv::host::NetHost>(server);
   state.net = net.get();
 
-  ResourceSearch const resources = findResources(programFolder());
   if (!resources.found) std::fprintf(stderr, "orvane: %s\n", notFoundLine(resources).c_str());
 
   orv_host host = hostTable(state);

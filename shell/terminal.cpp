@@ -1,13 +1,17 @@
 #include "terminal.h"
 
+#include "key_input.h"
 #include "key_reader.h"
-#include "line_edit.h"
+#include "typed_line.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <vector>
 
 namespace orv::shell {
@@ -22,16 +26,45 @@ constexpr std::string_view kKeysOn = "\x1b[>15u\x1b[?u\x1b[?1004h\x1b[?2004h";
 constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[?1004l\x1b[<u";
 // While a line is typed the keys come plain; pastes stay bracketed.
 constexpr std::string_view kTyping = "\x1b[?1004l\x1b[<u";
+constexpr std::string_view kTypingAgain = "\x1b[?2004h";
 
-// What restoreFromSignal needs, written before `armed` is set.
+// What the signal handlers need, written before `armed` is set; `current`
+// and `typing` follow the mode the program is in.
 struct Rescue {
   std::atomic<bool> armed{false};
   int in = -1;
   int out = -1;
   bool control = false;
   termios saved{};
+  termios current{};
+  std::atomic<bool> typing{false};
 };
 Rescue rescue;
+
+void writeFromSignal(std::string_view bytes) {
+  [[maybe_unused]] ssize_t const n = ::write(rescue.out, bytes.data(), bytes.size());
+}
+
+void onStop(int) {
+  int const saved = errno;
+  Terminal::restoreFromSignal();
+  // Stopped for real, as the default would; the program goes on from here
+  // once continued, and SIGCONT sets the terminal up again.
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  std::signal(SIGTSTP, onStop);
+  errno = saved;
+}
+
+void onContinue(int) {
+  int const saved = errno;
+  Terminal::resumeFromSignal();
+  errno = saved;
+}
 
 }  // namespace
 
@@ -43,22 +76,33 @@ Terminal::Terminal(int in, int out) : in_(in), out_(out) {
     rescue.out = out_;
     rescue.control = control_;
     rescue.saved = saved_;
+    rescue.current = saved_;
     rescue.armed.store(true);
+    std::signal(SIGTSTP, onStop);
+    std::signal(SIGCONT, onContinue);
   }
   enterKeys();
 }
 
 Terminal::~Terminal() {
   leaveKeys();
-  if (tty_ && rescue.in == in_) rescue.armed.store(false);
+  if (tty_ && rescue.in == in_) {
+    std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGCONT, SIG_DFL);
+    rescue.armed.store(false);
+  }
 }
 
 void Terminal::restoreFromSignal() {
   if (!rescue.armed.load()) return;
-  if (rescue.control) {
-    [[maybe_unused]] ssize_t const n = ::write(rescue.out, kKeysOff.data(), kKeysOff.size());
-  }
+  if (rescue.control) writeFromSignal(kKeysOff);
   ::tcsetattr(rescue.in, TCSANOW, &rescue.saved);
+}
+
+void Terminal::resumeFromSignal() {
+  if (!rescue.armed.load()) return;
+  ::tcsetattr(rescue.in, TCSANOW, &rescue.current);
+  if (rescue.control) writeFromSignal(rescue.typing.load() ? kTypingAgain : kKeysOn);
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -70,6 +114,22 @@ void Terminal::write(std::string_view bytes) {
   }
 }
 
+void Terminal::setMode(termios const& mode, bool typing) {
+  // The handlers read these while the program runs: blocked meanwhile.
+  sigset_t block, before;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCONT);
+  sigaddset(&block, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &block, &before);
+  if (rescue.in == in_) {
+    rescue.current = mode;
+    rescue.typing.store(typing);
+  }
+  ::tcsetattr(in_, TCSANOW, &mode);
+  if (control_) write(typing ? kTyping : kKeysOn);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void Terminal::enterKeys() {
   if (!tty_) return;
   termios raw = saved_;
@@ -79,8 +139,7 @@ void Terminal::enterKeys() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(in_, TCSANOW, &raw);
-  if (control_) write(kKeysOn);
+  setMode(raw, false);
 }
 
 void Terminal::leaveKeys() {
@@ -88,33 +147,6 @@ void Terminal::leaveKeys() {
   if (control_) write(kKeysOff);
   ::tcsetattr(in_, TCSANOW, &saved_);
 }
-
-namespace {
-
-// How long a lone ESC waits for the rest of a sequence before it counts as
-// the Escape key that cancels the line, and a paste for its end.
-constexpr int kEscapeWaitMs = 50;
-constexpr int kPasteWaitMs = 1000;
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
-
-}  // namespace
 
 bool Terminal::waitForInput(int interrupt, int timeoutMs, bool& interrupted) {
   for (;;) {
@@ -131,9 +163,16 @@ bool Terminal::waitForInput(int interrupt, int timeoutMs, bool& interrupted) {
 }
 
 std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secret, int interrupt) {
+  KeyInput keys;
+  keys.setTimed(false);
+  keys.setLineFeedIsCtrlJ(false);
+  return readLine(prompt, secret, interrupt, keys);
+}
+
+std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secret, int interrupt, KeyInput& keys) {
+  using Clock = std::chrono::steady_clock;
   // The line is edited here, key by key, rather than by the terminal's
   // canonical mode: that one knows no Escape and cuts a line at 4095 bytes.
-  if (control_) write(kTyping);
   if (tty_) {
     termios line = saved_;
     line.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
@@ -143,89 +182,50 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
     line.c_cc[VQUIT] = _POSIX_VDISABLE;  // nor Ctrl+\ kill it without putting the terminal back
     line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
-    ::tcsetattr(in_, TCSANOW, &line);
+    setMode(line, true);
   }
   write(prompt);
 
-  KeyReader reader;
-  reader.setLineFeedIsCtrlJ(false);  // CR or LF ends the line
-  LineEdit edit(secret);
   // The character the cursor came to, spoken (never in a secret line).
-  auto sayPlace = [&] {
-    if (secret || !voice_.say) return;
-    std::string const c = edit.underCursor();
-    voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
-  };
-  std::optional<std::string> result;
+  TypedLine line(secret, keys.inHand(), [this](std::string const& c) {
+    if (voice_.say) voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
+  });
   bool interrupted = false;
-  bool done = false;
-  while (!done) {
-    int const wait = !reader.pending() ? -1 : reader.pasting() ? kPasteWaitMs : kEscapeWaitMs;
+  while (!line.done()) {
     std::vector<TermEvent> events;
+    std::optional<Clock::time_point> const due = keys.due();
+    int const wait =
+        !due ? -1
+             : static_cast<int>(std::max<long long>(
+                   0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
     if (waitForInput(interrupt, wait, interrupted)) {
-      // One byte at a time: what follows the line is the game's.
-      char c;
-      ssize_t const n = ::read(in_, &c, 1);
+      char bytes[512];
+      ssize_t const n = ::read(in_, bytes, sizeof bytes);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;
-      events = reader.feed({&c, 1});
+      events = keys.feed({bytes, static_cast<std::size_t>(n)}, Clock::now());
     } else {
-      if (interrupted || !reader.pending()) break;
-      events = reader.expire();  // a lone ESC is the Escape key
+      if (interrupted || !due) break;
+      events = keys.expire(Clock::now());
     }
     std::string echo;
-    for (TermEvent const& e : events) {
-      if (done) break;
-      if (e.type == TermEvent::Type::Paste) {
-        echo += edit.insert(LineEdit::pasted(e.text));
-        continue;
-      }
-      if (e.type != TermEvent::Type::Key || e.key.kind == KeyKind::Release) continue;
-      KeyEvent const& k = e.key;
-      // ESC and a key at once: Escape was pressed, with an Alt key.
-      if (k.key == Key::Escape || (k.mods & mod::Alt)) {
-        done = true;
-        break;
-      }
-      switch (k.key) {
-        case Key::Enter:
-          result = edit.text();
-          done = true;
-          break;
-        case Key::Backspace: echo += edit.backspace(); break;
-        case Key::Delete:
-          echo += edit.erase();
-          sayPlace();
-          break;
-        case Key::Left:
-        case Key::Right:
-        case Key::Home:
-        case Key::End:
-          echo += k.key == Key::Left    ? edit.left()
-                  : k.key == Key::Right ? edit.right()
-                  : k.key == Key::Home  ? edit.home()
-                                        : edit.end();
-          sayPlace();
-          break;
-        case Key::Char:
-          if (k.mods & mod::Ctrl) {
-            if (k.code == U'u') echo += edit.eraseToStart();
-            // Ctrl+D on an empty line: the end of input, as before.
-            if (k.code == U'd' && edit.text().empty()) done = true;
-          } else {
-            std::string typed;
-            appendUtf8(typed, (k.mods & mod::Shift) && k.code >= U'a' && k.code <= U'z' ? k.code - 32 : k.code);
-            echo += edit.insert(typed);
-          }
-          break;
-        default: break;  // other keys type nothing
-      }
+    std::size_t used = 0;
+    while (used < events.size() && !line.done()) echo += line.take(events[used++]);
+    if (line.done()) {
+      // What follows the line is the game's, or the next line's.
+      std::vector<TermEvent> rest(events.begin() + static_cast<std::ptrdiff_t>(used), events.end());
+      if (auto left = line.takeLeftOver()) rest.insert(rest.begin(), std::move(*left));
+      keys.unread(std::move(rest));
+      // The line ends with the cursor at its end, so that what is printed
+      // next starts below all of it.
+      echo += line.cursorToEnd();
     }
     write(echo);
   }
+  escaped_ = line.escaped();
   write("\n");
   enterKeys();
-  return result;
+  return line.result();
 }
 
 }  // namespace orv::shell

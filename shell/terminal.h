@@ -4,9 +4,11 @@
 // reports asked for where the terminal offers them, bracketed paste on, and
 // everything put back as it was when the object goes. A form's line is
 // edited here (LineEdit): typed and pasted characters, the cursor keys,
-// Backspace, Delete and Ctrl+U, Enter to end it, Escape or Ctrl+D on an
-// empty line to cancel, and no limit to its length. The quit character
-// (Ctrl+\) never ends the program from a line.
+// readline's word keys, Backspace, Delete, Ctrl+U and Ctrl+W, Enter to end
+// it, Escape or Ctrl+D on an empty line to cancel, and no limit to its
+// length. The quit character (Ctrl+\) never ends the program from a line.
+// A stop from outside (SIGTSTP) puts the terminal back first, and the
+// program continuing (SIGCONT) sets it up again.
 
 #include <termios.h>
 
@@ -16,6 +18,8 @@
 #include <string_view>
 
 namespace orv::shell {
+
+class KeyInput;
 
 class Terminal {
  public:
@@ -28,8 +32,18 @@ class Terminal {
 
   // Writes the prompt and reads one line, echoed unless secret. nullopt when
   // the player pressed Escape (or Ctrl+D on an empty line), at the end of
-  // input, or as soon as `interrupt` becomes readable.
+  // input, or as soon as `interrupt` becomes readable. The keys come
+  // through `keys`, the game's own: the key in hand when the line opens (the
+  // Enter that opened it, held) goes on being told by its timing, and its
+  // repeats and release never reach the line; what follows the line's end
+  // is left in `keys` for the game. A paste with a line break or a tab fills
+  // the line with what comes before it and ends it; the rest is left for
+  // the next line (a form's next field).
+  std::optional<std::string> readLine(std::string_view prompt, bool secret, int interrupt, KeyInput& keys);
+  // The same with keys of its own, untimed.
   std::optional<std::string> readLine(std::string_view prompt, bool secret, int interrupt);
+  // True when the last line read was cancelled by Escape.
+  bool escaped() const { return escaped_; }
 
   // How a line being typed speaks the character the cursor comes to.
   struct LineVoice {
@@ -45,9 +59,15 @@ class Terminal {
   // Puts the terminal of the live Terminal object back as it was found,
   // from a signal handler: async-signal-safe, for a way out that hangs.
   static void restoreFromSignal();
+  // Sets it up again as the program last had it (keys or a typed line),
+  // from a signal handler, once the program continues after a stop.
+  static void resumeFromSignal();
 
  private:
   void enterKeys();
+  // Puts the terminal in `mode` (keys, or a typed line) and remembers it
+  // for a continue after a stop.
+  void setMode(termios const& mode, bool typing);
   void leaveKeys();
   void write(std::string_view bytes);
   // Waits up to timeoutMs (-1: no limit) for input; false on a timeout, an
@@ -56,6 +76,7 @@ class Terminal {
 
   int in_;
   int out_;
+  bool escaped_ = false;
   LineVoice voice_;
   bool tty_ = false;       // `in` is a terminal whose settings were saved
   bool control_ = false;   // `out` is a terminal that takes our requests

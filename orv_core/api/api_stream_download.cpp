@@ -46,6 +46,13 @@ ApiStreamDownload::~ApiStreamDownload() {
 }
 
 bool ApiStreamDownload::open(std::string const& url, Response& response) {
+  auto const start = publicOnly ? host.stream_start_public : host.stream_start;
+  if (!start) {
+    // A host that cannot keep to public addresses is never asked.
+    std::lock_guard lock(mutex_);
+    refused_ = publicOnly;
+    return false;
+  }
   {
     Registry& r = registry();
     std::lock_guard registered(r.mutex);
@@ -58,7 +65,7 @@ bool ApiStreamDownload::open(std::string const& url, Response& response) {
   }
 
   // Events may arrive before this returns; the registry already knows us.
-  if (host.stream_start) host.stream_start(host.context, static_cast<int>(id), url.c_str());
+  start(host.context, static_cast<int>(id), url.c_str());
 
   std::unique_lock lock(mutex_);
   starting_ = false;
@@ -154,6 +161,21 @@ void ApiStreamDownload::end() {
   condition_.notify_all();
 }
 
+void ApiStreamDownload::refuse() {
+  {
+    std::lock_guard lock(mutex_);
+    // Only a download that asked for public addresses can be refused.
+    refused_ = publicOnly && !responded_;
+    ended_ = true;
+  }
+  condition_.notify_all();
+}
+
+bool ApiStreamDownload::refused() const {
+  std::lock_guard lock(mutex_);
+  return refused_;
+}
+
 }  // namespace orv::api
 
 using orv::api::ApiStreamDownload;
@@ -184,4 +206,9 @@ int orv_stream_data(orv_handle* h, int id, void const* data, int length) {
 void orv_stream_end(orv_handle* h, int id) {
   if (!h) return;
   orv::api::guarded("orv_stream_end", [&] { orv::api::withDownload(id, [](ApiStreamDownload& d) { d.end(); }); });
+}
+
+void orv_stream_refused(orv_handle* h, int id) {
+  if (!h) return;
+  orv::api::guarded("orv_stream_refused", [&] { orv::api::withDownload(id, [](ApiStreamDownload& d) { d.refuse(); }); });
 }

@@ -1,9 +1,18 @@
 #include "api/context_host.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "api/api_instance.h"
 #include "api/forms.h"
 
 namespace orv::api {
+namespace {
+
+constexpr int kSavedNameCapacity = 1024;
+
+}  // namespace
 
 void installHostFunctions(ApiInstance& h) {
   Context& ctx = *h.context;
@@ -35,8 +44,15 @@ void installHostFunctions(ApiInstance& h) {
         self->speech->sayNow(self->lang.get("platform.history_saved"));
     };
   if (host.save_text_file)
-    ctx.saveTextFile = [self](std::string const& name, std::string const& text) {
-      return self->host.save_text_file(self->host.context, name.c_str(), text.c_str()) != 0;
+    ctx.saveTextFile = [self](std::string const& name, std::string const& text) -> std::optional<std::string> {
+      // Room for any file name; one the host leaves empty is the suggestion.
+      std::vector<char> savedName(kSavedNameCapacity, '\0');
+      if (self->host.save_text_file(self->host.context, name.c_str(), text.c_str(), savedName.data(),
+                                    kSavedNameCapacity) == 0)
+        return std::nullopt;
+      savedName.back() = '\0';
+      std::string saved(savedName.data());
+      return saved.empty() ? name : saved;
     };
 }
 

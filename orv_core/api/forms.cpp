@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "api/api_instance.h"
+#include "base/utf8.h"
 #include "frame/context.h"
 #include "frame/screen.h"
 #include "speech/speech.h"
@@ -46,7 +47,10 @@ void fill(std::vector<FormField>& fields, char const* const* texts, int const* n
         break;
       }
       default:
-        f.value = texts[i] ? texts[i] : "";
+        // Only whole characters: a byte that is no UTF-8 could never be sent
+        // on, and the form would be lost.
+        f.value.clear();
+        for (std::string const& c : orv::utf8::characters(texts[i] ? texts[i] : "")) f.value += c;
     }
   }
 }

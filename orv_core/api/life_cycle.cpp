@@ -19,6 +19,8 @@
 #include "games/game_list.h"
 #include "lobby/online_texts.h"
 #include "lobby/say_event.h"
+#include "base/data_file_writer.h"
+#include "base/data_folder_lock.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/write_json.h"
@@ -63,8 +65,11 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   orv::log::holdForHeader();  // until the language and the sound are known
   logMissingFolder();
   // What a save cut short by a kill left behind; no other thread writes yet.
-  if (int const stale = orv::removeStaleTemporaries(orv::paths::dataDir()); stale > 0)
-    orv::log::write("api: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted save");
+  // Another program on the folder may be saving: only its holder clears it.
+  if (orv::holdsDataFolder(orv::paths::dataDir())) {
+    if (int const stale = orv::removeStaleTemporaries(orv::paths::dataDir()); stale > 0)
+      orv::log::write("api: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted save");
+  }
 
   auto* h = new ApiInstance;
   if (host) h->host = *host;
@@ -132,15 +137,31 @@ void orv_goodbye(orv_handle* h) {
   guarded("orv_goodbye", [&] { h->online->disconnect(); });
 }
 
-void orv_input(orv_handle* h, int action, int down, int repeat) {
+void orv_input(orv_handle* h, int action, int down, int repeat) { orv_input_late(h, action, down, repeat, 0); }
+
+void orv_input_late(orv_handle* h, int action, int down, int repeat, double seconds_ago) {
   if (!h || !h->context) return;
-  guarded("orv_input", [&] { h->context->input(orv::Input{action, down != 0, repeat != 0}); });
+  // Ages beyond a second are no timing a host keeps: such an event is dated
+  // as it comes.
+  double const age = seconds_ago > 0 && seconds_ago <= 1 ? seconds_ago : 0;
+  guarded("orv_input", [&] {
+    struct Dated {
+      double& age;
+      ~Dated() { age = 0; }
+    } const dated{h->context->inputAge = age};
+    h->context->input(orv::Input{action, down != 0, repeat != 0});
+  });
 }
 
 void orv_update(orv_handle* h, double seconds) {
   if (!h || !h->context) return;
   guarded("orv_update", [&] {
     h->context->update(seconds);
+    // A save happens on the writer's thread after the screen said it was
+    // done (a table saved on leaving): a failure is told here, once.
+    for (std::filesystem::path const& file : orv::takeFailedSaves())
+      if (h->speech && file.parent_path() == orv::paths::dataDir())
+        h->speech->say(h->lang.format("platform.save_failed", {orv::Arg("file", file.filename().string())}));
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);
   });

@@ -82,6 +82,16 @@
  *    a release with repeat 1 (down 0, repeat 1: the held key was let go).
  *    Screens that ignore repeats ignore that release too; archery takes it
  *    as the shoot key let go, so holding works there as well.
+ *  - Press time. Screens that measure a key's timing (the latency test,
+ *    archery's shot) date an event by when orv_input is called. A host that
+ *    holds an event back to learn what it is (the terminal waits for the
+ *    next bytes to tell a second press from a held key's first repeat, and
+ *    tells a hold's end only once the repeats stop) passes it with
+ *    orv_input_late() and its age: the seconds between when it was made and
+ *    the call. The core dates it back by that much, so no wait of the host
+ *    is ever part of a measured press. The terminal host dates a press by
+ *    the read that brought its bytes, and the end of a hold half a repeat
+ *    interval after its last repeat.
  */
 #ifndef ORV_H
 #define ORV_H
@@ -295,8 +305,13 @@ typedef struct orv_host {
                       const int* kinds, const char* const* values, const int* numbers, void* token);
     /* Put a text on the clipboard. */
     void (*copy_text)(void* context, const char* text);
-    /* Let the player save a text file under a suggested name; not 0 when saved. */
-    int (*save_text_file)(void* context, const char* suggested_name, const char* text);
+    /* Let the player save a text file under a suggested name; not 0 when
+       saved. saved_name has room for `capacity` bytes: the host puts there
+       the name the file really got (without its folder, NUL-terminated),
+       which the core then tells the player; left empty, the suggested name
+       is told. */
+    int (*save_text_file)(void* context, const char* suggested_name, const char* text, char* saved_name,
+                          int capacity);
     /* Send one binary frame (voice chat) on the current connection; called
        from the voice-chat sender thread. NULL: the microphone never opens
        (hearing oneself still works). */
@@ -337,6 +352,14 @@ typedef struct orv_host {
        piece it refused again. Called on the radio player's thread. NULL: the
        host cannot pause, and the core takes every piece. */
     void (*stream_resume)(void* context, int id);
+
+    /* Like stream_start, for a station played for the online table: the
+       host connects only to addresses that orv_public_address accepts,
+       judging every connection it opens or reuses, redirects included, and
+       goes through no proxy; when one is not accepted it stops and answers
+       orv_stream_refused instead of orv_stream_end. NULL: stations played
+       for the table are refused. */
+    void (*stream_start_public)(void* context, int id, const char* url);
 } orv_host;
 
 /* The archery target of the display model. */
@@ -359,6 +382,18 @@ typedef struct orv_target {
 
 /* ---- Life cycle ------------------------------------------------------- */
 
+/* Before orv_create: claims the data folder for this process until it ends
+   (a lock on the file "orvane.lock" there, which the system lets go however
+   the process ends), so that two programs never write the same files.
+   Returns "" when this process has it, or when no lock can be made there at
+   all. When another program has it, returns the sentence that says so, in
+   the player's language (the one chosen in the folder's settings, else
+   `language`) from app_dir's phrases: the host then tells it to the player
+   and ends without creating a core, having touched nothing in the folder.
+   Only the program that holds its folder removes the temporary files an
+   interrupted save left there. Never NULL; the text stays valid until the
+   next call. */
+const char* orv_claim_data_folder(const char* app_dir, const char* data_dir, const char* language);
 /* Build the core: read settings, storage and phrases from the folders, start
    the audio, and keep a copy of the callback table. NULL folders count as
    empty paths, a NULL language as "en", a NULL table as a table of NULL
@@ -383,6 +418,9 @@ void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
 void orv_input(orv_handle* h, int action, int down, int repeat);
+/* The same, for an event made `seconds_ago` seconds before this call (see
+   Press time under KEYS above); ages outside 0..1 count as 0. */
+void orv_input_late(orv_handle* h, int action, int down, int repeat, double seconds_ago);
 /* One frame: `seconds` since the previous call. Afterwards the display
    model is up to date. */
 void orv_update(orv_handle* h, double seconds);
@@ -444,7 +482,8 @@ void orv_refresh(orv_handle* h);
 /* The host's one answer to show_form: ok != 0 for OK, with one text and one
    number per field in field order (texts are read for text and password
    fields, numbers for check boxes and choices). A NULL array counts as a
-   cancel. Unknown or already answered tokens are ignored. */
+   cancel. Unknown or already answered tokens are ignored. Bytes of a text
+   that are no UTF-8 are left out. */
 void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
 
 /* ---- Views ---------------------------------------------------------------- */
@@ -671,7 +710,8 @@ void orv_net_closed(orv_handle* h, int connection, const char* reason);
 
 /* The core plays radio only when the host gives both stream_start and
    stream_cancel; it decodes MP3 itself and AAC only when the host also gives
-   aac_create and aac_feed.
+   aac_create and aac_feed. A station played for the online table is
+   downloaded through stream_start_public instead of stream_start.
 
    Downloads: stream_start(context, id, url) is called on a radio player's
    thread and asks for an HTTP GET of url with the request header
@@ -710,6 +750,17 @@ void orv_stream_response(orv_handle* h, int id, int status, const char* content_
 int orv_stream_data(orv_handle* h, int id, const void* data, int length);
 /* The body of download `id` is complete, or the request failed. */
 void orv_stream_end(orv_handle* h, int id);
+/* Download `id`, started with stream_start_public, stopped because an
+   address it reached is not public; it ends as orv_stream_end ends it, and
+   the player hears that the station cannot be played here. */
+void orv_stream_refused(orv_handle* h, int id);
+/* Whether the numeric address `address` of `length` bytes in network order
+   (4: IPv4, 16: IPv6) lies on the public internet: 0 for loopback, private,
+   shared, link-local, unique-local, multicast, unspecified and reserved
+   addresses, for IPv6 forms that carry such an IPv4 address (IPv4-mapped,
+   IPv4-compatible, NAT64, 6to4) or hide one (Teredo), and for any other
+   length. Pure: any thread, no handle. */
+int orv_public_address(const void* address, int length);
 /* Decoded audio: `frames` frames of `channels` interleaved floats at `rate`.
    Only from inside aac_feed, on its thread; anything else is dropped. */
 void orv_aac_output(orv_handle* h, int id, const float* pcm, int frames, int rate, int channels);

@@ -1,6 +1,8 @@
 // Phrases, immediate speech, the log, the list-edge sound, the window title
 // and the refresh of the top screen, for the host's own texts.
 
+#include <utility>
+
 #include "api/api_instance.h"
 #include "base/log.h"
 #include "base/paths.h"
@@ -47,11 +49,16 @@ void orv_say_with(orv_handle* h, char const* text, int flags) {
         h->speech->sayNowPrivate(text);
       else
         h->speech->sayNow(text);
-    } else if (secret) {
+      return;
+    }
+    // The host's own: no screen's entry cuts it.
+    orv::Speech::Owner const was = std::exchange(h->speech->speaker, nullptr);
+    if (secret) {
       h->speech->sayPrivate(text, "");
     } else {
       h->speech->sayTitle(text);  // queued, not recorded, as orv_say's texts
     }
+    h->speech->speaker = was;
   });
 }
 

@@ -15,8 +15,8 @@ std::uint32_t nextHostObjectId() {
 }
 
 StreamPlayer::DownloadFactory hostDownloads(orv_host const& host) {
-  return [host]() -> std::unique_ptr<StreamDownload> {
-    return std::make_unique<ApiStreamDownload>(host, nextHostObjectId());
+  return [host](bool publicOnly) -> std::unique_ptr<StreamDownload> {
+    return std::make_unique<ApiStreamDownload>(host, nextHostObjectId(), publicOnly);
   };
 }
 

@@ -1,6 +1,6 @@
 // The radio functions of the host interface: the remembered stations for the
 // host's stream window, playing an address, and sharing one with the online
-// table. Main thread.
+// table. Main thread, but for orv_public_address, which any thread calls.
 
 #include <string>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "speech/speech.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
+#include "net/public_address.h"
 #include "net/public_host.h"
 #include "streams/stream_helpers.h"
 #include "streams/stream_history.h"
@@ -43,6 +44,11 @@ char const* orv_stream_history_name(orv_handle* h, int index) {
 void orv_stream_history_remove(orv_handle* h, int index) {
   if (!h || !h->streams || index < 0) return;
   orv::api::guarded("orv_stream_history_remove", [&] { h->streamHistory.remove(static_cast<std::size_t>(index)); });
+}
+
+int orv_public_address(void const* address, int length) {
+  if (!address || (length != 4 && length != 16)) return 0;
+  return orv::online::isPublicAddress({static_cast<std::uint8_t const*>(address), static_cast<std::size_t>(length)}) ? 1 : 0;
 }
 
 int orv_stream_can_share(orv_handle* h) {

@@ -68,19 +68,7 @@ void orv_view_entered(orv_handle* h, int number) {
   guarded("orv_view_entered", [&] {
     for (auto const& v : orv::views::all()) {
       if (v.number != number) continue;
-      orv::Context& ctx = *h->context;
-      bool const side = v.id != orv::views::gameView;
-      orv::Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
-      ctx.sideView = side;
-      // A game that stops for the view does so before the view is named;
-      // one that goes on again speaks after the name.
-      if (side && top) top->viewChanged(ctx);
-      h->speech->stop();
-      h->speech->say(h->lang.get(v.nameKey));
-      if (!side && top) {
-        top->where(ctx);
-        top->viewChanged(ctx);
-      }
+      h->context->viewEntered(v.id != orv::views::gameView, h->lang.get(v.nameKey));
       return;
     }
   });

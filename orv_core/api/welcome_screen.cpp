@@ -14,7 +14,7 @@ class WelcomeScreen final : public Screen {
  public:
   void enter(Context& ctx, bool) override {
     Speech& speech = *ctx.speech;
-    speech.stop();
+    speech.stopScreens();
     speech.pause(0.8);
     speech.say(ctx.lang->get("platform.welcome"));
     speech.say(ctx.lang->get("platform.headphones"));
@@ -31,7 +31,8 @@ class WelcomeScreen final : public Screen {
 
   void input(Context& ctx, Input const& in) override {
     if (!in.down || in.repeat) return;
-    ctx.speech->stop();
+    // The welcome ends; a note the host queued is still said.
+    ctx.speech->stopScreens();
     ctx.replace(makeMainMenu(ctx));
   }
 

@@ -7,6 +7,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include <unistd.h>
@@ -25,19 +28,42 @@ struct Job {
   std::string text;
 };
 
-void carryOut(std::filesystem::path const& path, Job const& job) {
+bool carryOut(std::filesystem::path const& path, Job const& job) {
   switch (job.kind) {
     case Job::Kind::Json:
-      saveDataFile(path, job.value);
-      return;
+      return saveDataFile(path, job.value);
     case Job::Kind::Private:
-      writeFileDurably(path, job.text, true);
-      return;
+      return writeFileDurably(path, job.text, true);
     case Job::Kind::Remove: {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-      return;
+      std::error_code error;
+      std::filesystem::remove(path, error);
+      if (error) log::write("data: " + path.filename().string() + " not removed: " + error.message());
+      return !error;
     }
+  }
+  return false;
+}
+
+// The files whose last save failed, and those of them the player has not
+// been told about yet: told once, until a save of that file succeeds again.
+struct Failures {
+  std::mutex mutex;
+  std::set<std::filesystem::path> failing;
+  std::vector<std::filesystem::path> untold;
+};
+// Never destroyed: the writer may still save while the process exits.
+Failures& failures() {
+  static auto* f = new Failures;
+  return *f;
+}
+
+void noteOutcome(std::filesystem::path const& path, bool saved) {
+  Failures& f = failures();
+  std::lock_guard lock(f.mutex);
+  if (saved) {
+    f.failing.erase(path);
+  } else if (f.failing.insert(path).second) {
+    f.untold.push_back(path);
   }
 }
 
@@ -76,12 +102,14 @@ class Writer {
       pending_.erase(found);
       writing_ = path;
       lock.unlock();
+      bool saved = false;
       try {
-        carryOut(path, job);
+        saved = carryOut(path, job);
       } catch (std::exception const& e) {
         // Out of memory: this value is lost, the next save writes again.
         log::write("data: " + path.filename().string() + " not saved: " + e.what());
       }
+      noteOutcome(path, saved);
       job = Job{};  // freed before the lock is taken again
       lock.lock();
       writing_.reset();
@@ -145,6 +173,12 @@ void flushDataFile(std::filesystem::path const& path) {
 
 void flushDataFiles() {
   if (Writer* w = current()) w->flush(nullptr);
+}
+
+std::vector<std::filesystem::path> takeFailedSaves() {
+  Failures& f = failures();
+  std::lock_guard lock(f.mutex);
+  return std::exchange(f.untold, {});
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,5 +35,10 @@ void flushDataFile(std::filesystem::path const& path);
 
 // flushDataFile for every file handed over so far.
 void flushDataFiles();
+
+// The files whose save failed (each logged with its reason) since the last
+// call: a file is named once, until a save of it succeeds again, so a full
+// disk is not reported on every save.
+std::vector<std::filesystem::path> takeFailedSaves();
 
 }  // namespace orv

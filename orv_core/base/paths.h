@@ -15,7 +15,7 @@ void configure(std::filesystem::path const& appDir, std::filesystem::path const&
 std::filesystem::path appDir();
 // Creates the folder (and its parents) on every call, ignoring failures; the
 // folder itself is made readable by its owner only (0700), and configure()
-// tightens one that exists to that.
+// tightens one that exists to that, and the files in it to their owner.
 std::filesystem::path dataDir();
 std::filesystem::path langDir();
 std::filesystem::path soundsDir();

@@ -18,7 +18,7 @@ struct Storage {
   // Reads "games.json"; anything but a JSON object there leaves games as it is.
   void load();
   // Hands a copy of games to the writer of "games.json" and returns without
-  // waiting on the disk; a failure is ignored (the next save writes again).
+  // waiting on the disk; a failure is logged and told to the player once.
   void save() const;
 
   // The game's object, created empty when missing or not an object, for a

@@ -20,6 +20,9 @@ struct Step {
 // The code point that starts at byte `at` (below text.size()).
 Step next(std::string_view text, std::size_t at);
 
+// Appends the code point `c` (a valid one) as UTF-8.
+void append(std::string& out, char32_t c);
+
 // The text's code points as separate texts, in order; bytes that start no
 // valid sequence are left out.
 std::vector<std::string> characters(std::string_view text);

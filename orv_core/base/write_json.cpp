@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <random>
 #include <mutex>
 #include <set>
 #include <string>
@@ -63,31 +65,47 @@ void syncFolder(std::filesystem::path const& file) {
   ::close(fd);
 }
 
-}  // namespace
-
-std::filesystem::path temporaryFor(std::filesystem::path const& path) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  return tmp;
+// "<name>.<six letters>.tmp" beside the target, made with O_EXCL: never a
+// file someone else made, so nothing but this call's own file is ever
+// removed, and two saves of one file never share a temporary.
+int openFreshTemporary(std::filesystem::path const& path, mode_t mode, std::filesystem::path& made) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tag(6, 'x');
+    for (char& c : tag) c = kLetters[pick(random)];
+    made = path;
+    made += "." + tag + ".tmp";
+    int const fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
+// Every failed save is logged: which file, at which step, and why.
+bool failed(std::filesystem::path const& path, char const* step, int error) {
+  log::write("data: " + path.filename().string() + " not saved: " + step + ": " + std::strerror(error));
+  return false;
+}
+
+}  // namespace
+
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
-  std::filesystem::path const tmp = temporaryFor(path);
-  // Always a fresh file: one left behind (by a killed save, or by someone
-  // else, who could have it open for reading) keeps neither its mode nor
-  // its readers.
-  ::unlink(tmp.c_str());
   mode_t const mode = ownerOnly ? 0600 : 0644;
-  int const fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (fd < 0) return false;
+  std::filesystem::path tmp;
+  int const fd = openFreshTemporary(path, mode, tmp);
+  if (fd < 0) return failed(path, "temporary file", errno);
   if (ownerOnly) ::fchmod(fd, 0600);  // whatever the umask
-  bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  std::error_code ec;
-  if (written) std::filesystem::rename(tmp, path, ec);
-  if (!written || ec) {
-    ::unlink(tmp.c_str());
-    return false;
+  int error = 0;
+  errno = 0;
+  if (!writeAll(fd, text) || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tmp.c_str());  // this call's own file
+    return failed(path, "write", error);
   }
   syncFolder(path);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The one routine that replaces a JSON file: the text goes to "<name>.tmp"
+// The one routine that replaces a JSON file: the text goes to a fresh
+// temporary beside it ("<name>.<six letters>.tmp", made by this call alone)
 // first, is forced to disk, and only then renamed over the target, whose
 // folder is then forced to disk too, so a failed or interrupted write, or a
 // power loss, never leaves the target empty or truncated.
@@ -19,18 +20,17 @@ namespace orv {
 // owner only, unless `ownerOnly` is false (a file exported for sharing).
 bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, bool ownerOnly = true);
 
-// The same routine for any text. The temporary is always a fresh file that
-// has the target's mode from the moment it exists: with `ownerOnly` 0600
-// whatever the umask, otherwise the usual 0644 less the umask.
+// The same routine for any text. The temporary has the target's mode from
+// the moment it exists: with `ownerOnly` 0600 whatever the umask, otherwise
+// the usual 0644 less the umask. No file the call did not make is ever
+// removed. A failure is logged with the file's name and its reason.
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly);
 
-// The name of the temporary that stands for `path` while it is written.
-std::filesystem::path temporaryFor(std::filesystem::path const& path);
-
-// Removes what an interrupted save left in the folder: the program's own
-// temporaries ("<name>.tmp", regular files or links, never a folder), which
-// nothing else would remove before that file is saved again. The number
-// removed.
+// Removes what an interrupted save left in the data folder: the program's
+// own temporaries (names ending in ".tmp", regular files or links, never a
+// folder), which nothing else would remove. Only the program that holds the
+// folder (data_folder_lock.h) may call it: another one's save may be under
+// way. The number removed.
 int removeStaleTemporaries(std::filesystem::path const& folder);
 
 }  // namespace orv

@@ -40,6 +40,10 @@ void AfterSpeech::update() {
   if (state->step && state->place.expired()) state->run();
 }
 
+void AfterSpeech::runNow() {
+  if (state->step) state->run();
+}
+
 void AfterSpeech::cancel() {
   state->step = nullptr;
   state->place.reset();

@@ -27,6 +27,9 @@ class AfterSpeech {
   // Once per frame of the table: runs the waiting step when the speech
   // queue no longer holds its place.
   void update();
+  // Runs the waiting step now: a screen covers the speech it waits for (a
+  // question over the turn's announcement), which is said again later.
+  void runNow();
   // Forgets the waiting step.
   void cancel();
   bool waiting() const;

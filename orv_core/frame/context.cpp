@@ -20,6 +20,10 @@ namespace orv {
 
 namespace {
 
+// The owner of the help's texts: a new help replaces them, and they are not
+// what the screen under them was saying.
+char const helpVoice = 0;
+
 bool isMenu(Screen const* s) { return dynamic_cast<MenuScreen const*>(s) != nullptr; }
 
 Screen* topOf(std::vector<std::unique_ptr<Screen>> const& screens) {
@@ -50,6 +54,7 @@ Context::~Context() {
 }
 
 void Context::retireTop() {
+  if (speech) speech->forget(screens.back().get());
   retired.push_back(std::move(screens.back()));
   screens.pop_back();
 }
@@ -65,13 +70,35 @@ void Context::deleteRetired() {
 void Context::push(std::unique_ptr<Screen> s) {
   log::write("screens: push, depth " + std::to_string(screens.size() + 1));
   if (Screen* covered = topOf(screens)) {
-    // A dialog over a game or table leaves it running: it is not paused.
-    if (!(isDialogMenu(s.get()) && !isMenu(covered))) covered->hide(*this);
+    if (covered->keepsVoice()) {
+      // Whatever covers it, a question included: it pauses, and what it was
+      // saying waits for it.
+      speech->hold(covered);
+      covered->hide(*this);
+    } else if (!(isDialogMenu(s.get()) && !isMenu(covered))) {
+      // A dialog over a game or table leaves it running: it is not paused.
+      covered->hide(*this);
+    }
   }
   screens.push_back(std::move(s));
+  speakAsTop();
   refreshMusic();
   if (Screen* top = topOf(screens)) top->enter(*this, false);
   titleAsLine();
+}
+
+void Context::uncover(Screen& top, bool afterDialog) {
+  if (top.keepsVoice()) {
+    // What the cover cut is said first, then whatever the screen says on
+    // its return.
+    speech->release(&top);
+    top.enter(*this, true);
+    return;
+  }
+  speech->forget(&top);
+  // A screen that is not a menu was never hidden by the dialog, so it is not
+  // entered again.
+  if (!(afterDialog && !isMenu(&top))) top.enter(*this, true);
 }
 
 void Context::pop() {
@@ -79,15 +106,13 @@ void Context::pop() {
   if (screens.empty()) return;
   bool const wasDialog = isDialogMenu(screens.back().get());
   retireTop();
+  speakAsTop();
   refreshMusic();
   if (screens.empty()) {
     if (quit) quit();
     return;
   }
-  Screen* top = topOf(screens);
-  // A screen that is not a menu was never hidden by the dialog, so it is not
-  // entered again.
-  if (top && !(wasDialog && !isMenu(top))) top->enter(*this, true);
+  if (Screen* top = topOf(screens)) uncover(*top, wasDialog);
   titleAsLine();
 }
 
@@ -99,6 +124,7 @@ void Context::remove(Screen const* screen) {
   if (at + 1 == screens.end()) {
     pop();
   } else {
+    if (speech) speech->forget(at->get());
     retired.push_back(std::move(*at));
     screens.erase(at);
   }
@@ -107,6 +133,7 @@ void Context::remove(Screen const* screen) {
 void Context::replace(std::unique_ptr<Screen> s) {
   if (!screens.empty()) retireTop();
   screens.push_back(std::move(s));
+  speakAsTop();
   refreshMusic();
   if (Screen* top = topOf(screens)) top->enter(*this, false);
   titleAsLine();
@@ -115,10 +142,44 @@ void Context::replace(std::unique_ptr<Screen> s) {
 void Context::popTo(Screen const* target) {
   log::write("screens: back to an earlier screen, depth " + std::to_string(screens.size()));
   while (!screens.empty() && screens.back().get() != target) retireTop();
+  speakAsTop();
   refreshMusic();
   if (screens.empty()) return;
-  if (Screen* top = topOf(screens)) top->enter(*this, true);
+  if (Screen* top = topOf(screens)) uncover(*top, false);
   titleAsLine();
+}
+
+void Context::speakAsTop() {
+  if (speech) speech->speaker = topOf(screens);
+}
+
+void Context::viewEntered(bool side, std::string const& name) {
+  Screen* const top = topOf(screens);
+  bool const keeps = top && top->keepsVoice();
+  if (keeps) speech->hold(top);
+  sideView = side;
+  // A game that stops for the view does so before the view is named; one
+  // that goes on again speaks after the name.
+  if (side && top) top->viewChanged(*this);
+  speech->stopScreens();
+  speech->say(name);
+  if (!side && top) top->where(*this);
+  if (keeps && !(side && top->silentInSideView())) speech->release(top);
+  if (!side && top) top->viewChanged(*this);
+}
+
+void Context::helpOver(Screen& top) {
+  if (!top.keepsVoice()) {
+    top.help(*this);
+    return;
+  }
+  speech->hold(&helpVoice);
+  speech->forget(&helpVoice);
+  speech->hold(&top);
+  speech->speaker = &helpVoice;
+  top.help(*this);
+  speakAsTop();
+  speech->release(&top);
 }
 
 void Context::refreshMusic() {
@@ -160,12 +221,14 @@ void Context::vibrate(Haptic kind) {
 
 double Context::sinceUpdate() const {
   std::chrono::duration<double> const since = std::chrono::steady_clock::now() - lastUpdate;
-  return std::clamp(since.count(), 0.0, 0.05);
+  return std::clamp(since.count(), 0.0, 0.05) - inputAge;
 }
 
 void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
+  speakAsTop();
   speech->update(seconds);
+  speakAsTop();
   deadline.update(*this, seconds);
   // Every server message of the frame is handled before any screen looks.
   if (online) online->update(seconds);
@@ -173,7 +236,11 @@ void Context::update(double seconds) {
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
     Screen* under = screens[screens.size() - 2].get();
-    if (under && under->updatesUnderDialog()) updateScreen(*this, *under, seconds);
+    if (under && under->updatesUnderDialog()) {
+      speech->speaker = under;
+      updateScreen(*this, *under, seconds);
+      speakAsTop();
+    }
   }
   // Read again: the call above may have changed the stack.
   if (Screen* top = topOf(screens)) updateScreen(*this, *top, seconds);
@@ -186,6 +253,7 @@ void Context::input(Input const& in) {
   if (!in.repeat) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }
+  speakAsTop();
   // A global action deletes nothing: what it removed waits for the frame.
   if (!globalAction(*this, in)) {
     if (Screen* top = topOf(screens)) top->input(*this, in);

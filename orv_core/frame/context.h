@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ struct Context {
       showForm;
   std::function<void(std::string const&)> copyText;
   std::function<bool(std::filesystem::path const&)> openFile;
-  std::function<bool(std::string const& name, std::string const& text)> saveTextFile;
+  // The name the file really got (the host may number it, or the player
+  // choose another), nothing when it was not saved.
+  std::function<std::optional<std::string>(std::string const& name, std::string const& text)> saveTextFile;
   std::function<void(std::string const& name, std::string const& html)> saveHistory;
   std::function<void(Haptic)> vibrateHost;
 
@@ -101,6 +104,15 @@ struct Context {
   // null or not on the stack.
   void remove(Screen const* screen);
 
+  // The host switched to a view: the game view (side false) or one of its
+  // side views, named `name`. The top screen's voice waits behind the name;
+  // a screen that stands still in a side view has it back when the game
+  // view returns.
+  void viewEntered(bool side, std::string const& name);
+  // Help over a screen with a voice of its own covers it like a screen:
+  // what it was saying is said again after the help.
+  void helpOver(Screen& top);
+
   // The music of the topmost screen that is not a dialog; the same name
   // keeps the loop playing without a restart.
   void refreshMusic();
@@ -109,9 +121,12 @@ struct Context {
   void titleAsLine();
   // Haptic feedback, when the player allows it and the host has it.
   void vibrate(Haptic kind);
-  // Seconds since the start of the last frame, within 0..0.05: dates a key
-  // press between two frames.
+  // When the key event being handled was made, in seconds since the start
+  // of the last frame: within 0..0.05 for an event passed as it came,
+  // earlier (below 0) for one the host passed late with its age.
   double sinceUpdate() const;
+  // How long before its input() call the key event being handled was made.
+  double inputAge = 0;
 
   // One frame of the core.
   void update(double seconds);
@@ -128,6 +143,10 @@ struct Context {
  private:
   void retireTop();
   void deleteRetired();
+  // New items belong to the top screen.
+  void speakAsTop();
+  // `top` is on top again after the screen above it went.
+  void uncover(Screen& top, bool afterDialog);
 };
 
 }  // namespace orv

@@ -23,6 +23,10 @@ void silence(std::unique_ptr<Sound>& sound) {
   sound.reset();
 }
 
+void sayWarning(Context& ctx) {
+  ctx.speech->sayNow(ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"));
+}
+
 }  // namespace
 
 void Deadline::start(double seconds, Countdown voice) {
@@ -48,6 +52,10 @@ void Deadline::clear() {
   countdown = nullptr;
 }
 
+void Deadline::warnIfPassed(Context& ctx) {
+  if (running && remaining > kCountdownFrom && remaining <= kWarnAt) sayWarning(ctx);
+}
+
 void Deadline::update(Context& ctx, double dt) {
   if (!running) return;
   remaining -= dt;
@@ -66,7 +74,7 @@ void Deadline::update(Context& ctx, double dt) {
 
   if (!warned && remaining <= kWarnAt) {
     warned = true;
-    ctx.speech->sayNow(ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"));
+    sayWarning(ctx);
   }
 
   if (remaining > 0 && remaining <= kCountdownFrom) {

@@ -31,6 +31,10 @@ struct Deadline {
   void clear();
   // Once per frame with the frame's elapsed seconds.
   void update(Context& ctx, double dt);
+  // A turn started once the line that opened it was said, with what was
+  // left of it: a spoken warning whose point has passed is said now rather
+  // than skipped (the countdown's signals still mark the last seconds).
+  void warnIfPassed(Context& ctx);
 
   bool running = false;
   double remaining = 0;

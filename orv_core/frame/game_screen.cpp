@@ -33,7 +33,7 @@ class GameScreen : public Screen {
     host = &ctx;
     if (!started) {
       started = true;
-      ctx.speech->stop();
+      ctx.speech->stopScreens();
       game->start(ctx, mode);
     } else if (back && !over && paused) {
       // Only a return from a pause resumes: a refresh of the running game
@@ -50,6 +50,10 @@ class GameScreen : public Screen {
   }
 
   void viewChanged(Context& ctx) override { followView(ctx); }
+
+  bool keepsVoice() const override { return !over && !left; }
+
+  bool silentInSideView() const override { return held; }
 
   void input(Context& ctx, Input const& in) override {
     if (over) return;
@@ -114,7 +118,7 @@ class GameScreen : public Screen {
     // that a table can be deleted to make room for this one.
     if (!over && info->savedToDelete && savedListFull(ctx, info->id)) {
       items.insert(items.end() - 1, {[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
-                                       if (auto list = info->savedToDelete(ctx, ctx.screens.back().get()))
+                                       if (auto list = info->savedToDelete(ctx, this))
                                          ctx.push(std::move(list));
                                      }});
     }
@@ -124,9 +128,10 @@ class GameScreen : public Screen {
   void quitToMenu(Context& ctx) {
     if (!game->saveProgress(ctx) && !over && !warnedUnsaved) {
       // The table would be lost without a word: it stays open, so that the
-      // player may make room or choose to leave without saving.
-      ctx.popTo(this);
+      // player may make room or choose to leave without saving. The warning
+      // comes before what the game was saying when it was covered.
       warnUnsaved(ctx);
+      ctx.popTo(this);
       return;
     }
     ctx.deadline.clear();

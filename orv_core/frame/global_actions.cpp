@@ -32,7 +32,7 @@ void help(Context& ctx) {
   if (ctx.sideView) {
     sayKey(ctx, "platform.side_view_help");
   } else if (Screen* top = topScreen(ctx)) {
-    top->help(ctx);
+    ctx.helpOver(*top);
   }
 }
 

@@ -61,7 +61,8 @@ bool isDialogMenu(Screen const* s) {
 
 void MenuScreen::enter(Context& ctx, bool back) {
   Speech& speech = *ctx.speech;
-  speech.stop();
+  // What the screen below was saying ends here, not what the host queued.
+  speech.stopScreens();
   if (!notice.empty()) sayNotice(ctx, std::exchange(notice, {}));
   if ((!back || sayTitleAgain) && titleFn) speech.sayTitle(titleFn());
   sayTitleAgain = false;

@@ -29,9 +29,9 @@ void updateRadio(Context& ctx) {
         ctx.speech->say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
         break;
       case StreamPlayer::Event::Failed:
-        ctx.speech->say(ctx.lang->get(event.text == "unsupported" || event.text == "hls"
-                                          ? "platform.stream_unsupported"
-                                          : "platform.stream_failed"));
+        ctx.speech->say(ctx.lang->get(event.text == "unsupported" || event.text == "hls" ? "platform.stream_unsupported"
+                                      : event.text == "refused"                          ? "platform.account_stream_refused"
+                                                                                         : "platform.stream_failed"));
         break;
       case StreamPlayer::Event::Ended:
         ctx.speech->say(ctx.lang->get("platform.stream_ended"));

@@ -42,6 +42,9 @@ class LocalSavedMenu : public MenuScreen {
     manualPage = this->game.id.starts_with("archery") ? "archery" : this->game.id;
     Context* const c = &ctx;
     titleFn = [c] { return c->lang->get("platform.saved_title"); };
+    // Opened to make room, back goes straight back to the game, as its help
+    // says.
+    if (toDelete) onBack = [this](Context& ctx) { ctx.popTo(this->parent); };
     build(ctx);
   }
 
@@ -74,7 +77,13 @@ class LocalSavedMenu : public MenuScreen {
                        }});
       ids.push_back(id);
     }
-    items.push_back({[c] { return c->lang->get("platform.back"); }, [](Context& ctx) { ctx.pop(); }});
+    items.push_back({[c] { return c->lang->get("platform.back"); }, [this](Context& ctx) {
+                       if (onBack) {
+                         onBack(ctx);
+                       } else {
+                         ctx.pop();
+                       }
+                     }});
     ids.push_back(0);
     selected = std::min(selected, items.size() - 1);
   }

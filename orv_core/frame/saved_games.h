@@ -47,9 +47,9 @@ long long calendarDaysBetween(long long then, long long now);
 // The list of the game's saved tables, or null when it has none. A table
 // opened from it takes its place and returns to `parent`.
 std::unique_ptr<Screen> makeLocalSaved(Context& ctx, LocalGame game, Screen* parent);
-// The same list opened from a running table to make room in it: choosing a
-// table asks to delete it, and back returns to `parent` (the table's pause
-// menu), whose table then saves into the freed place.
+// The same list opened from a running table's pause menu to make room in
+// it: choosing a table asks to delete it, and back returns to `parent` (the
+// table itself), which then saves into the freed place.
 std::unique_ptr<Screen> makeLocalSavedToDelete(Context& ctx, LocalGame game, Screen* parent);
 
 }  // namespace orv

@@ -13,6 +13,10 @@ void Screen::update(Context&, double) {}
 
 bool Screen::updatesUnderDialog() const { return false; }
 
+bool Screen::keepsVoice() const { return false; }
+
+bool Screen::silentInSideView() const { return false; }
+
 void Screen::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.menu_help")); }
 
 void Screen::where(Context& ctx) {

@@ -30,6 +30,15 @@ class Screen {
   virtual void update(Context& ctx, double seconds);
   // True keeps the screen running while a dialog menu covers it.
   virtual bool updatesUnderDialog() const;
+  // A screen with a voice of its own (a game): whatever covers it, a dialog
+  // included, hides it, holds what it was saying and the callbacks queued
+  // behind that, and gives them back, to be said once, when it is uncovered
+  // (before it is entered again). False once it is leaving: what it held is
+  // then forgotten.
+  virtual bool keepsVoice() const;
+  // Its voice stays held while a side view of the host has the keys (a game
+  // that stands still there); one that goes on speaks after the view's name.
+  virtual bool silentInSideView() const;
   virtual void help(Context& ctx);
   // The player came back to the game view: say where they are.
   virtual void where(Context& ctx);

@@ -23,7 +23,8 @@ constexpr double kAnswerTimeout = 5.0;
 
 }  // namespace
 
-TurnTable::TurnTable(std::string id, bool online) : online(online), tableId(std::move(id)) {}
+TurnTable::TurnTable(std::string id, bool online, std::string prefix)
+    : online(online), tableId(std::move(id)), prefix(prefix.empty() ? tableId + "_" : std::move(prefix)) {}
 
 TurnTable::~TurnTable() = default;
 
@@ -35,15 +36,13 @@ bool TurnTable::keepsProgress(Context& ctx) {
 
 void TurnTable::pause(Context& ctx) {
   if (questionOpen()) return;
-  if (!online) {
-    ctx.speech->stop();
-    holdTurn(ctx);
-  }
+  if (!online) holdTurn(ctx);
   if (ambience) ambience->stop();
 }
 
 void TurnTable::help(Context& ctx) {
-  ctx.speech->stop();
+  // Callbacks stay: an online table's steps go on after the help.
+  ctx.speech->interrupt();
   ctx.speech->say(ctx.lang->get(tableId + ".instructions"));
 }
 
@@ -125,35 +124,67 @@ void TurnTable::confirmStop(Context& ctx, bool yes, std::function<void()> const&
   if (!online) {
     stopLocal();
   } else if (ctx.online) {
-    ctx.online->sendGame({{"t", tableId + "_stop"}});
+    ctx.online->sendGame({{"t", prefix + "stop"}});
   }
 }
 
-void TurnTable::tellResult(Context& ctx, std::function<void()> const& narrate) {
-  Speech& speech = *ctx.speech;
-  std::size_t const before = speech.queued().size();
-  narrate();
-  cutResult.clear();
-  auto const& queued = speech.queued();
-  for (std::size_t i = before; i < queued.size(); ++i)
-    if (queued[i].kind == Speech::Item::Kind::Text) cutResult.push_back(queued[i].text);
-  // Reached only when every line of the result has been heard: a pause's
-  // stop drops it with them.
-  if (!cutResult.empty()) later(ctx, [this] { cutResult.clear(); });
+bool TurnTable::sharedAnswer(Context& ctx, nlohmann::json const& message) {
+  std::string const type = jsonText(message, "t");
+  if (!type.starts_with(prefix)) return false;
+  std::string const what = type.substr(prefix.size());
+  Lang const& lang = *ctx.lang;
+  Arg const by("name", jsonText(message, "by"));
+  if (what == "saved") {
+    ctx.speech->say(lang.format(tableId + ".saved_by", {by}));
+  } else if (what == "paused") {
+    bool const paused = jsonFlag(message, "paused", false);
+    serverPause(ctx, paused);
+    ctx.speech->say(lang.format(tableId + (paused ? ".paused_by" : ".resumed_by"), {by}));
+  } else if (what == "end") {
+    if (jsonFlag(message, "stopped", false)) {
+      ctx.speech->stop();
+      ctx.speech->say(lang.format(tableId + ".stopped_by", {by}));
+    }
+    serverEnd(ctx);
+  } else {
+    return false;
+  }
+  return true;
 }
 
-void TurnTable::sayCutResult(Context& ctx) {
-  if (cutResult.empty()) return;
-  for (auto const& line : cutResult) ctx.speech->say(line);
-  // Cut again by another pause, it is said again after that one.
-  later(ctx, [this] { cutResult.clear(); });
+bool TurnTable::sendAct(Context& ctx, nlohmann::json move) {
+  if (!ctx.online) return false;
+  move["t"] = prefix + "act";
+  ctx.online->sendGame(move);
+  return true;
+}
+
+void TurnTable::saveKey(Context& ctx) {
+  if (!online) {
+    leaveSaved(ctx);
+  } else if (ctx.online) {
+    ctx.online->sendGame({{"t", "save_game"}});
+  }
 }
 
 void TurnClock::holdClock(Context& ctx) {
-  if (clock <= 0) return;
+  // A countdown not started yet starts when its announcement has been heard.
+  if (clock <= 0 || !clockRunning) return;
   clockRunning = false;
   clockHeld = true;
   ctx.deadline.stop();
+}
+
+void TurnClock::resumeClock(Context& ctx) {
+  if (!clockHeld) return;
+  Context* const c = &ctx;
+  clockStart.queue(ctx, [this, c] {
+    if (!clockHeld) return;
+    clockHeld = false;
+    if (clock <= 0) return;
+    clockRunning = true;
+    c->deadline.start(clock, {});
+  });
 }
 
 void TurnClock::giveClock(int think) {
@@ -174,20 +205,50 @@ void PacedTable::resume(Context& ctx) {
     return;
   }
   paused = false;
+  // What the cover cut is being said again: the table goes on from there,
+  // and a stopping table ends once it has been heard.
+  if (!ctx.speech->idle()) {
+    if (!stopping) resumeClock(ctx);
+    return;
+  }
   if (stopping && endCovered(ctx)) return;
   prompted = false;
   thinking = -1;
   wait = kResumeWait;
-  sayCutResult(ctx);
+}
+
+void PacedTable::closeTable(Context& ctx, bool kept) {
+  if (!stopping) savedToLeave = kept;
+  stopping = true;
+  dropClock(ctx);
+  clockStart.cancel();
+  dropDeferred();
+}
+
+bool PacedTable::farewell(Context& ctx) {
+  closeTable(ctx, true);
+  return goodbye(ctx);
 }
 
 void PacedTable::stopGame(Context& ctx) {
   forgetRecord(ctx, slot);
-  stopping = true;
-  dropClock(ctx);
+  closeTable(ctx, false);
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get(tableId + ".stopped"));
   later(ctx, [this] { over = true; });
+}
+
+bool PacedTable::checkpoint(Context& ctx) { return saveRecord(ctx, slot, savedTable(), false); }
+
+bool PacedTable::saveToLeave(Context& ctx) {
+  if (!saveRecord(ctx, slot, savedTable(), true)) return false;
+  closeTable(ctx, true);
+  over = false;
+  ctx.speech->stop();
+  goodbye(ctx);
+  ctx.speech->say(ctx.lang->get(tableId + ".local_saved"));
+  later(ctx, [this] { over = true; });
+  return true;
 }
 
 void PacedTable::waitForAnswer(double seconds) {
@@ -217,6 +278,17 @@ bool PacedTable::followServer(Context& ctx, double seconds, bool drainAfterOver)
     return false;
   }
   return true;
+}
+
+void PacedTable::serverPause(Context& ctx, bool paused) {
+  serverPaused = paused;
+  if (paused) ctx.deadline.stop();
+  prompted = false;
+}
+
+void PacedTable::serverEnd(Context& ctx) {
+  ctx.deadline.stop();
+  stopping = true;
 }
 
 void PacedTable::holdTurn(Context& ctx) {

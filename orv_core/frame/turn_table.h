@@ -2,8 +2,9 @@
 // What every turn-based table (poker, President, hangman, blackjack) does the
 // same way, written once so that a fault mended here is mended in each game:
 // the life token behind the calls it defers to the speech queue, writing and
-// forgetting its saved record under the one limit of saved tables, what it
-// says again after a pause cut a result, the pause itself, its ambience, and
+// forgetting its saved record under the one limit of saved tables, the pause
+// itself (what a cover cut is held and said again by the frame), its
+// ambience, and
 // the help, leave question and end that follow its id. The game keeps its
 // engine, its narration, its keys and its options. Main thread only.
 
@@ -26,19 +27,19 @@ struct Context;
 class TurnTable : public IGame {
  public:
   // `id`: the game's id, the key of its storage object and the start of its
-  // phrase keys.
-  // phrase keys; `online`: the table follows a table of the game server.
-  explicit TurnTable(std::string id, bool online = false);
+  // phrase keys; `online`: the table follows a table of the game server,
+  // whose message types begin with `prefix` ("<id>_" when empty).
+  explicit TurnTable(std::string id, bool online = false, std::string prefix = {});
   ~TurnTable() override;
 
   // Leaving now keeps the table: it has nothing left to save, its saved
   // record is there, or the list of saved tables has room for it.
   bool keepsProgress(Context& ctx) override;
   // A pause while a question is open changes nothing (the question stays
-  // and is answered first). Otherwise a local table falls silent and holds
-  // its turn; the ambience stops.
+  // and is answered first). Otherwise a local table holds its turn (what it
+  // was saying is held by the frame); the ambience stops.
   void pause(Context& ctx) override;
-  // Stops what is said and says "<id>.instructions".
+  // Cuts what is said (its callbacks stay) and says "<id>.instructions".
   void help(Context& ctx) override;
   // "<id>.ask_leave".
   std::string quitQuestion() override;
@@ -59,6 +60,9 @@ class TurnTable : public IGame {
   // The token whose expiry tells deferred answers (dialogs, forms) that the
   // table is gone.
   std::weak_ptr<int> lifeToken() const { return alive; }
+  // Every call deferred so far (`later`, answers holding the life token) is
+  // dropped: the table they were queued for has closed.
+  void dropDeferred() { alive = std::make_shared<int>(0); }
 
   // A question dialog is open: pause and resume leave the table as it is.
   virtual bool questionOpen() const { return false; }
@@ -84,6 +88,10 @@ class TurnTable : public IGame {
   // Forgets the saved record `slot` (if any) and the last-saved mark, so that
   // the write that forgets it keeps no slot that is gone; `slot` becomes 0.
   void forgetRecord(Context& ctx, long long& slot);
+  // The save key: at a server's table the server is asked to save it
+  // ("save_game"); a local table is saved and left (`leaveSaved`).
+  void saveKey(Context& ctx);
+  virtual void leaveSaved(Context& ctx) = 0;
   // Whether the table would have to be written now: a local game still going.
   virtual bool unsaved() const = 0;
   // The table's saved record; 0 while it has none.
@@ -96,27 +104,28 @@ class TurnTable : public IGame {
   bool drainGameMessages(Context& ctx, std::function<bool()> const& going,
                          std::function<void(nlohmann::json const&)> const& receive);
 
-  // A result (a hand's showdown, a round's or a word's end) that a pause cut
-  // is said again, once, when the table is uncovered. `narrate` queues the
-  // result's speech; what it queued is kept until it has all been heard.
-  void tellResult(Context& ctx, std::function<void()> const& narrate);
-  // After a pause: queues the result the pause cut, if any; it is forgotten
-  // once it has been heard to the end.
-  void sayCutResult(Context& ctx);
   // The player's answer to the stop question: on yes a local game stops
   // (`stopLocal`), and at an online table the server is asked to stop it
-  // ("<id>_stop"); it decides, and ends the table with "<id>_end".
+  // ("<prefix>stop"); it decides, and ends the table with "<prefix>end".
   void confirmStop(Context& ctx, bool yes, std::function<void()> const& stopLocal);
-
-  // The table moved on: a result not heard by now is not said again.
-  void closeResult() { cutResult.clear(); }
+  // The server's answers every table hears alike: "<prefix>saved" and
+  // "<prefix>paused" (said with who did it; `serverPause` follows the
+  // pause) and "<prefix>end" (a stop is said with who stopped it, then
+  // `serverEnd`). False for any other message.
+  bool sharedAnswer(Context& ctx, nlohmann::json const& message);
+  virtual void serverPause(Context&, bool) {}
+  // The server ended the table: by default it is over at once.
+  virtual void serverEnd(Context&) { over = true; }
+  // Sends the player's move to the server as "<prefix>act"; false without
+  // a client.
+  bool sendAct(Context& ctx, nlohmann::json move);
 
   std::string const tableId;
+  // The start of the game's message types at the server.
+  std::string const prefix;
 
  private:
   std::shared_ptr<int> alive = std::make_shared<int>(0);
-  // The texts of the last result until the speech queue has passed them.
-  std::vector<std::string> cutResult;
 };
 
 // The player's thinking time at a local table, as the tables that run one
@@ -133,9 +142,12 @@ struct TurnClock {
   // A pause interrupted the countdown; `clock` keeps what was left.
   bool clockHeld = false;
 
-  // A pause: the countdown and the shared turn timer stop, the time left is
-  // kept for the next announcement.
+  // A pause: a running countdown and the shared turn timer stop, the time
+  // left is kept for the next announcement (or for the clock's return).
   void holdClock(Context& ctx);
+  // After what a pause cut has been said again, a countdown the pause held
+  // goes on from where it stopped.
+  void resumeClock(Context& ctx);
   // The turn is announced: the full `think` seconds, or what a pause left.
   void giveClock(int think);
   // The turn is over (a move, the time ran out, the game stopped).
@@ -145,17 +157,30 @@ struct TurnClock {
 // A turn table whose local game runs itself at an audible pace, bots and
 // player in turn, with the player's thinking time (poker and President
 // alike). A pause holds the flow and the clock; uncovered, a local table
-// announces the turn again after a short wait and says the result the pause
-// cut.
+// goes on from what the pause cut once that has been said again, and when
+// nothing was cut announces the turn again after a short wait.
 class PacedTable : public TurnTable, public TurnClock {
  public:
   using TurnTable::TurnTable;
 
   void resume(Context& ctx) override;
+  // The last step of leaving through the game screen, saved or not: the
+  // table closes (as `closeTable`, its record kept), then says goodbye.
+  bool farewell(Context& ctx) final;
   // Ends the local game at the player's request and forgets its record:
   // says "<id>.stopped", and the table is over once that is heard.
   void stopGame(Context& ctx);
+  // The save key: the table is saved into its record and closed, says
+  // goodbye and "<id>.local_saved", and is over once that is heard. False
+  // when the list of saved tables is full (said, with the way to make room):
+  // the table plays on.
+  bool saveToLeave(Context& ctx);
+  // Writes the table into its saved record quietly (between hands, on the
+  // way out); false when the list of saved tables is full.
+  bool checkpoint(Context& ctx);
 
+  // Online: the server paused the table (its view or "<prefix>paused").
+  bool serverPaused = false;
   // Online: the move went to the server, whose answer is awaited; the turn
   // is offered again when none comes in time or the move is refused.
   void waitForAnswer(double seconds);
@@ -174,6 +199,9 @@ class PacedTable : public TurnTable, public TurnClock {
   // Ended, stopped or saved for leaving: the table finishes once speech has
   // run out, and takes no more keys.
   bool stopping = false;
+  // Closed by leaving it saved: its record stays, the flow ends without
+  // forgetting it.
+  bool savedToLeave = false;
   // The player's turn has been announced and a move is awaited.
   bool prompted = false;
   // The bot whose turn was announced and who moves next; -1 none.
@@ -184,6 +212,7 @@ class PacedTable : public TurnTable, public TurnClock {
  protected:
   void holdTurn(Context& ctx) override;
   long long savedSlot() const override { return slot; }
+  void leaveSaved(Context& ctx) override { saveToLeave(ctx); }
   // Online, the start of a frame: the server's messages (with
   // `drainAfterOver` false, none after one ended the table), the start of
   // the turn clock, the server's time and the wait for a sent move's
@@ -192,9 +221,24 @@ class PacedTable : public TurnTable, public TurnClock {
   bool followServer(Context& ctx, double seconds, bool drainAfterOver);
   // Online: the server's time went on by `seconds` this frame.
   virtual void serverTime(double) {}
+  // A pause stops the shared turn timer; either way the turn is announced
+  // again.
+  void serverPause(Context& ctx, bool paused) override;
+  // The table stops once its last words are heard.
+  void serverEnd(Context& ctx) override;
   // A local game that was stopping when it was covered ends now; false
   // when the game goes on to announce its turn again.
   virtual bool endCovered(Context& ctx) = 0;
+  // Closes the local table for good, whichever way it is left (the save
+  // key, saving on the way out, a stop): the player's clock, its waiting
+  // start and the shared timer's warnings end, every call it deferred is
+  // dropped, and it takes no further key or step of its flow. `kept`: left
+  // saved, its record stays. Closing a closed table changes only the clock.
+  void closeTable(Context& ctx, bool kept);
+  // The table as its saved record holds it.
+  virtual nlohmann::json savedTable() const = 0;
+  // The game's own goodbye, queued after speech stopped; false for none.
+  virtual bool goodbye(Context&) { return false; }
 };
 
 }  // namespace orv

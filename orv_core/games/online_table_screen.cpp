@@ -14,8 +14,11 @@
 
 namespace orv {
 
-OnlineTableScreen::OnlineTableScreen(Screen* parent, std::string game, bool turnTimer)
-    : parent(parent), game(std::move(game)), turnTimer(turnTimer) {
+OnlineTableScreen::OnlineTableScreen(Screen* parent, std::string game, bool turnTimer, std::string prefix)
+    : parent(parent),
+      game(std::move(game)),
+      prefix(prefix.empty() ? this->game + "_" : std::move(prefix)),
+      turnTimer(turnTimer) {
   manualPage = this->game;
 }
 
@@ -83,7 +86,7 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
                         (net::foldName(client->table.host) == net::foldName(client->ownName) || client->admin);
   if (mayPause) {
     std::string const label = game + ".pause_table";
-    std::string const type = game + "_pause";
+    std::string const type = prefix + "pause";
     items.push_back({[c, label] { return c->lang->get(label); },
                      [type](Context& ctx) {
                        ctx.pop();

@@ -22,10 +22,11 @@ namespace orv {
 
 class OnlineTableScreen : public Screen {
  public:
-  // `game` is the prefix of the game's messages and phrases and its manual
-  // page ("president"); `turnTimer` tells that the table runs the shared
+  // `game` is the prefix of the game's phrases and its manual page
+  // ("president"); `prefix` starts its message types at the server
+  // ("<game>_" when empty); `turnTimer` tells that the table runs the shared
   // turn timer, stopped whenever the screen goes.
-  OnlineTableScreen(Screen* parent, std::string game, bool turnTimer);
+  OnlineTableScreen(Screen* parent, std::string game, bool turnTimer, std::string prefix = {});
   ~OnlineTableScreen() override;
 
   void enter(Context& ctx, bool back) override;
@@ -41,6 +42,7 @@ class OnlineTableScreen : public Screen {
   // The screen to fall back to when the connection is lost.
   Screen* parent;
   std::string const game;
+  std::string const prefix;
   bool const turnTimer;
   bool started = false;
   // The player chose to leave: the table takes no more keys, is neither

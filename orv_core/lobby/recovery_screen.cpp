@@ -36,8 +36,9 @@ class RecoveryScreen final : public OnlineMenu {
                              lang.format("platform.recovery_file_key", {Arg("key", grouped)}) + "\n\n" +
                              lang.get("platform.recovery_keep") + "\n";
     std::string status;
-    if (ctx.saveTextFile && ctx.saveTextFile(fileName, file)) {
-      status = lang.format("platform.recovery_saved", {Arg("file", fileName)});
+    // The file named is the one the host really wrote, never the suggestion.
+    if (auto const saved = ctx.saveTextFile ? ctx.saveTextFile(fileName, file) : std::nullopt) {
+      status = lang.format("platform.recovery_saved", {Arg("file", *saved)});
     } else if (ctx.copyText) {
       status = lang.get("platform.recovery_copied");
     }

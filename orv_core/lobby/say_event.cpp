@@ -32,9 +32,10 @@ bool isFriend(Context const& ctx, std::string const& name) {
   return ctx.online && ctx.online->friendInfo(name) != nullptr;
 }
 
-// The table's station: started only from a public host, and every playlist
-// it leads through is held to the same test; stopped only when it is the
-// very station the table started.
+// The table's station: started only from a public host, and played for the
+// table, so that neither a playlist nor a connection of its downloads leads
+// into the player's own network; stopped only when it is the very station
+// the table started.
 void tableStream(Context& ctx, net::CasinoEvent const& e) {
   if (!ctx.streams) return;
   Lang const& lang = *ctx.lang;
@@ -48,7 +49,7 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
   if (!isPublicHost(e.text)) return;
   ctx.speech->say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
   if (ctx.streamHistory) ctx.streamHistory->add(e.text, "");
-  ctx.streams->play(e.text, [](std::string const& entry) { return isPublicHost(entry); });
+  ctx.streams->play(e.text, StreamPlayer::Listeners::Table);
   ctx.tableStreamPlaying = true;
 }
 

@@ -60,7 +60,8 @@ void TableMenu::build(Context& ctx) {
   if (!client || !client->atTable) return;
   builtRevision_ = client->revision;
   bool const host = isHost(*client);
-  bool const wasHost = !items.empty() && builtAsHost;
+  bool const first = items.empty();
+  bool const wasHost = !first && builtAsHost;
   long long const old = static_cast<long long>(selected);
   items.clear();
   builtAsHost = host;
@@ -91,8 +92,10 @@ void TableMenu::build(Context& ctx) {
                      if (c.online) c.online->leaveTable();
                    }});
 
-  // Signed: a host who loses the role on the first line stays there.
-  long long const moved = old + (host ? 1 : 0) - (wasHost ? 1 : 0);
+  // The selection follows its line when the host's lines come or go; the
+  // first build opens on the first line. Signed: a host who loses the role
+  // on the first line stays there.
+  long long const moved = first ? old : old + (host ? 1 : 0) - (wasHost ? 1 : 0);
   selected = static_cast<std::size_t>(std::clamp(moved, 0LL, static_cast<long long>(items.size()) - 1));
 }
 

@@ -1,21 +1,18 @@
 #include "net/public_host.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "net/public_address.h"
 
 namespace orv::online {
 namespace {
 
 constexpr std::size_t kMaxUrl = 1000;
-
-bool refusedIpv4(std::int64_t a, std::int64_t b) {
-  return a == 0 || a == 10 || a == 127 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) ||
-         (a == 192 && b == 168) || (a == 100 && b >= 64 && b <= 127) || a >= 224;
-}
 
 // One part of a numeric host as a resolver reads it: "0x" hexadecimal, a
 // leading 0 octal, else decimal.
@@ -115,8 +112,12 @@ bool isPublicHost(std::string const& url) {
   for (std::string_view suffix : {".local", ".localhost", ".internal", ".lan", ".home"}) {
     if (host.ends_with(suffix)) return false;
   }
-  if (auto const address = resolverIpv4(host)) return !refusedIpv4(*address >> 24, (*address >> 16) & 0xFF);
-  if (auto const dotted = leadingDotted(host)) return !refusedIpv4((*dotted)[0], (*dotted)[1]);
+  // IDNA reads full-width and circled digits and the ideographic full stop
+  // as ASCII digits and dots: a host that is not plain ASCII is refused
+  // rather than judged.
+  if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
+  if (auto const address = resolverIpv4(host)) return isPublicIpv4(*address >> 24, (*address >> 16) & 0xFF);
+  if (auto const dotted = leadingDotted(host)) return isPublicIpv4((*dotted)[0], (*dotted)[1]);
   return true;
 }
 

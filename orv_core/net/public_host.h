@@ -9,10 +9,12 @@ namespace orv::online {
 // Only http and https addresses of at most 1000 bytes. False for an empty
 // host, "localhost", a bracketed IPv6 host, a host holding "%", a name without
 // a dot or under ".local", ".localhost", ".internal", ".lan" or ".home" (a
-// trailing dot changes nothing), and an IPv4 address in a private, loopback,
+// trailing dot changes nothing), a host holding a byte that is not ASCII
+// (IDNA may map it to a digit or a dot), and an IPv4 address in a private, loopback,
 // link-local, shared or multicast and later range, written as four decimal
 // numbers or in any shorter, octal or hexadecimal form a resolver accepts;
-// true for every other host.
+// true for every other host. A name is judged as written: where it leads is
+// for the download to check on every connection.
 bool isPublicHost(std::string const& url);
 
 }  // namespace orv::online

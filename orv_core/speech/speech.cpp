@@ -65,15 +65,20 @@ void Speech::queueText(std::string const& text, bool line, bool secret) {
   item.text = text;
   item.line = line;
   item.secret = secret;
-  queue.push_back(std::move(item));
+  push(std::move(item));
   ++textsQueued;
+}
+
+void Speech::push(Item item) {
+  item.owner = speaker;
+  queue.push_back(std::move(item));
 }
 
 void Speech::pause(double seconds) {
   Item item;
   item.kind = Kind::Pause;
   item.duration = seconds;
-  queue.push_back(std::move(item));
+  push(std::move(item));
 }
 
 void Speech::sound(std::filesystem::path const& path, std::optional<float> pan, float volume, float distance,
@@ -85,14 +90,14 @@ void Speech::sound(std::filesystem::path const& path, std::optional<float> pan, 
   item.volume = volume;
   item.distance = distance;
   item.bus = bus;
-  queue.push_back(std::move(item));
+  push(std::move(item));
 }
 
 void Speech::then(std::function<void()> fn) {
   Item item;
   item.kind = Kind::Callback;
   item.callback = std::move(fn);
-  queue.push_back(std::move(item));
+  push(std::move(item));
 }
 
 bool Speech::endsWithSound(Bus bus) const {
@@ -121,6 +126,57 @@ void Speech::stop() {
   queue.clear();
 }
 
+void Speech::stopScreens() {
+  if (current.kind != Kind::None && current.owner != nullptr) stopCurrent();
+  std::erase_if(queue, [](Item const& item) { return item.owner != nullptr; });
+}
+
+void Speech::hold(Owner owner) {
+  std::deque<Item> taken;
+  if (current.kind != Kind::None && current.owner == owner) {
+    // Cut: it begins again from its start when it is given back.
+    Item again;
+    again.kind = current.kind;
+    again.text = current.text;
+    again.path = current.path;
+    again.pan = current.pan;
+    again.volume = current.volume;
+    again.distance = current.distance;
+    again.bus = current.bus;
+    again.duration = current.kind == Kind::Pause ? current.duration : 0;
+    again.line = current.line;
+    again.secret = current.secret;
+    again.owner = owner;
+    if (current.sound) current.sound->stop();
+    current.sound.reset();
+    output.stop();
+    current = Item{};
+    taken.push_back(std::move(again));
+  }
+  for (auto it = queue.begin(); it != queue.end();) {
+    if (it->owner == owner) {
+      taken.push_back(std::move(*it));
+      it = queue.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (taken.empty()) return;
+  log::write("speech: hold (" + std::to_string(taken.size()) + " items)");
+  auto& kept = held[owner];
+  for (auto& item : taken) kept.push_back(std::move(item));
+}
+
+void Speech::release(Owner owner) {
+  auto const found = held.find(owner);
+  if (found == held.end()) return;
+  log::write("speech: release (" + std::to_string(found->second.size()) + " items)");
+  for (auto& item : found->second) queue.push_back(std::move(item));
+  held.erase(found);
+}
+
+void Speech::forget(Owner owner) { held.erase(owner); }
+
 void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
@@ -142,6 +198,7 @@ void Speech::sayNow(std::string const& text) {
   Item item;
   item.kind = Kind::Text;
   item.text = text;
+  item.owner = speaker;
   queue.push_front(std::move(item));
   ++textsQueued;
 }
@@ -234,8 +291,11 @@ void Speech::step(double dt) {
       case Kind::Callback: {
         log::write("speech: then");
         std::function<void()> fn = std::move(current.callback);
+        Owner const by = current.owner;
         current = Item{};  // cleared first, so the callback may queue, stop or interrupt
+        Owner const was = std::exchange(speaker, by);
         if (fn) fn();
+        speaker = was;
         continue;
       }
       case Kind::None:

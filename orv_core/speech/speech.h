@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ namespace orv {
 
 class Speech {
  public:
+  // Who queued an item: a screen (by address), or the host (null). A covered
+  // screen's items are held for it and given back when it is uncovered.
+  using Owner = void const*;
+
   struct Item {
     enum class Kind : std::int32_t { None = 0, Text = 1, Pause = 2, Sound = 3, Callback = 4 };
 
@@ -42,6 +47,7 @@ class Speech {
     std::shared_ptr<std::atomic<bool>> done;  // set when the output promised a completion
     bool line = false;                        // queued as a menu line
     bool secret = false;                      // its text never goes to the debug log
+    Owner owner = nullptr;                    // the speaker when it was queued
   };
 
   Speech(AudioEngine& engine, SpeechOutput& output);
@@ -90,6 +96,23 @@ class Speech {
   // Interrupts, then speaks text before whatever was kept. Not recorded.
   void sayNow(std::string const& text);
 
+  // Drops everything the screens queued (a screen's entry); what the host
+  // queued stays, the text being said included.
+  void stopScreens();
+
+  // Takes `owner`'s items out of the queue and keeps them, callbacks
+  // included, in their order: an item cut while current (a text, a sound,
+  // a pause) is kept to begin again from its start. Held items wait until
+  // release; a second hold adds to the first.
+  void hold(Owner owner);
+  // Queues what is held for `owner` after whatever is queued now.
+  void release(Owner owner);
+  // Forgets what is held for `owner` (its screen is gone): held callbacks
+  // never run.
+  void forget(Owner owner);
+  // Something is held for `owner`.
+  bool holding(Owner owner) const { return held.contains(owner); }
+
   // Once per frame with the frame's elapsed seconds.
   void update(double dt);
 
@@ -98,6 +121,8 @@ class Speech {
   std::deque<std::string> recent;  // last three texts begun that were not lines, oldest first
   bool allAsLines = false;         // offer every text to the line display first
   History history;
+  // Whose items are queued now; a callback runs as the one that queued it.
+  Owner speaker = nullptr;
 
  private:
   void queueText(std::string const& text, bool line, bool secret);
@@ -108,8 +133,11 @@ class Speech {
 
   AudioEngine& engine;
   SpeechOutput& output;
+  void push(Item item);
+
   std::deque<Item> queue;
   Item current;
+  std::map<Owner, std::deque<Item>> held;
   std::vector<std::unique_ptr<orv::Sound>> fading;  // stopped Effects sounds playing out
 };
 

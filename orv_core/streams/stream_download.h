@@ -29,6 +29,10 @@ class StreamDownload {
   // body, after cancel, or when none came in time.
   virtual std::size_t read(void* buffer, std::size_t max) = 0;
   virtual void cancel() = 0;
+  // After a failed open: whether it failed because the address, or one it
+  // was sent on to, is not on the public internet (only a download made for
+  // public addresses refuses).
+  virtual bool refused() const { return false; }
 };
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/take_front.h"
+#include "net/public_host.h"
 #include "streams/icy_reader.h"
 #include "streams/mp3_decoder.h"
 #include "streams/stereo_converter.h"
@@ -47,9 +48,9 @@ StreamPlayer::StreamPlayer(AudioEngine& engine, DownloadFactory makeDownload, De
 
 StreamPlayer::~StreamPlayer() { stop(); }
 
-void StreamPlayer::play(std::string const& url, EntryFilter allowEntry) {
+void StreamPlayer::play(std::string const& url, Listeners listeners) {
   stop();
-  allowEntry_ = std::move(allowEntry);
+  listeners_ = listeners;
   {
     std::lock_guard lock(mutex_);
     url_ = url;
@@ -202,14 +203,16 @@ bool StreamPlayer::playStation(std::unique_ptr<StreamDownload>& download,
 
 std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download, StreamDownload::Response& response,
                                       std::string& address) {
-  download = makeDownload_();
+  bool const table = listeners_ == Listeners::Table;
+  download = makeDownload_(table);
   if (!download) return "open";
   setDownload(download.get());
   // stop() sets the flag before it cancels under the lock, so a download
   // published after that cancel is caught here.
   if (stopping_) return "open";
   for (int depth = 0;; ++depth) {
-    if (!download->open(address, response) || response.status >= 400) return "open";
+    if (!download->open(address, response)) return download->refused() ? "refused" : "open";
+    if (response.status >= 400) return "open";
     if (!stream::looksLikePlaylist(address, response.contentType)) return {};
     if (depth == kMaxPlaylistDepth) return "open";
 
@@ -223,12 +226,13 @@ std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download,
     bool hls = false;
     std::string const entry = stream::firstEntry(stream::toUtf8(body), address, &hls);
     if (hls) return "hls";
-    if (entry.empty() || !stream::allowedScheme(entry) || (allowEntry_ && !allowEntry_(entry))) return "open";
+    if (entry.empty() || !stream::allowedScheme(entry)) return "open";
+    if (table && !online::isPublicHost(entry)) return "refused";
     address = entry;
 
     // Published before the old one is destroyed, so stop() never cancels a
     // destroyed download.
-    std::unique_ptr<StreamDownload> next = makeDownload_();
+    std::unique_ptr<StreamDownload> next = makeDownload_(table);
     setDownload(next.get());
     download = std::move(next);
     if (!download || stopping_) return "open";

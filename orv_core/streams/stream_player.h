@@ -36,8 +36,9 @@ class StreamPlayer {
   struct Event {
     enum Kind : std::int32_t { Playing = 0, Failed = 1, Ended = 2 };
     std::int32_t kind = Playing;
-    // Playing: the station name; Failed: "open", "hls", "unsupported" or
-    // "error" (the station's thread failed unexpectedly).
+    // Playing: the station name; Failed: "open", "refused" (it leads off
+    // the public internet), "hls", "unsupported" or "error" (the station's
+    // thread failed unexpectedly).
     std::string text;
   };
 
@@ -56,7 +57,8 @@ class StreamPlayer {
     std::atomic<bool> primed{false};
   };
 
-  using DownloadFactory = std::function<std::unique_ptr<StreamDownload>()>;
+  // A download; with `publicOnly` one that connects to public addresses only.
+  using DownloadFactory = std::function<std::unique_ptr<StreamDownload>(bool publicOnly)>;
   using DecoderFactory = std::function<std::unique_ptr<StreamAudioDecoder>()>;
 
   // Without a decoder factory AAC stations fail as unsupported.
@@ -65,12 +67,14 @@ class StreamPlayer {
   StreamPlayer(StreamPlayer const&) = delete;
   StreamPlayer& operator=(StreamPlayer const&) = delete;
 
-  // Which playlist entries may be followed; called on the station's thread.
-  using EntryFilter = std::function<bool(std::string const& address)>;
+  // Who hears a station: the player alone, or everyone at the table, for
+  // whom it must not lead into anyone's own network: a playlist entry must
+  // name a public host, and every download connects to public addresses
+  // only; else the station fails as refused.
+  enum class Listeners { Me, Table };
 
-  // Stops the current station and starts this one. A playlist entry that
-  // `allowEntry` refuses fails the station as not openable.
-  void play(std::string const& url, EntryFilter allowEntry = {});
+  // Stops the current station and starts this one.
+  void play(std::string const& url, Listeners listeners = Listeners::Me);
   // Stops and waits for the station's thread; queues no event.
   void stop();
   // Once per frame: makes the sound once audio is coming, and reaps a
@@ -113,7 +117,7 @@ class StreamPlayer {
   DownloadFactory makeDownload_;
   DecoderFactory makeDecoder_;
   // Set by play before the station's thread starts, read only by it.
-  EntryFilter allowEntry_;
+  Listeners listeners_ = Listeners::Me;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> running_{false};

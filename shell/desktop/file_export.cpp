@@ -72,7 +72,9 @@ SaveOutcome FileExport::saveTextFile(std::string const& name, std::string const&
   QString const suggested = freeName(startFolder_, baseName(name));
   QString const chosen = chooser_ ? chooser_(QString(), suggested, QStringLiteral("*.txt")) : QString();
   if (chosen.isEmpty()) return {};
-  return {writeWhole(chosen, QByteArray::fromStdString(text), true), nullptr};
+  if (!writeWhole(chosen, QByteArray::fromStdString(text), true)) return {};
+  // The core names the file the player chose, whatever it suggested.
+  return {true, nullptr, QFileInfo(chosen).fileName().toStdString()};
 }
 
 SaveOutcome FileExport::saveHistory(std::string const& name, std::string const& html) {

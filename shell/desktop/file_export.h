@@ -31,7 +31,8 @@ class FileExport {
 
   // A text file (a recovery key) under a suggested name, numbered when a
   // file of that name is there already; written readable by its owner only.
-  // A cancel or a failed write is silent.
+  // The outcome names the file the player chose. A cancel or a failed write
+  // is silent.
   SaveOutcome saveTextFile(std::string const& name, std::string const& text);
   // The history page (it holds private messages): prepared in the private
   // folder, then exported, owner-only.

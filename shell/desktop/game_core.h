@@ -235,7 +235,7 @@ class GameCore : public QObject {
   void hostOpenSettings();
   void hostOpenStreamWindow();
   void hostCopyText(char const* text);
-  int hostSaveTextFile(char const* name, char const* text);
+  int hostSaveTextFile(char const* name, char const* text, char* savedName, int capacity);
   int hostSaveHistory(char const* name, char const* html);
   void hostShowLine(char const* text);
   int hostOpenFile(char const* path);

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace orv::desktop {
 
@@ -63,11 +65,16 @@ void GameCore::afterSave(SaveOutcome const& outcome) {
   }
 }
 
-int GameCore::hostSaveTextFile(char const* name, char const* text) {
+int GameCore::hostSaveTextFile(char const* name, char const* text, char* savedName, int capacity) {
   if (!services_.saveTextFile) return 0;
   SaveOutcome const outcome = services_.saveTextFile(textOf(name), textOf(text));
   afterSave(outcome);
-  return outcome.saved ? 1 : 0;
+  if (!outcome.saved) return 0;
+  // A name without room is left out, never cut: the core then names its own.
+  std::string const& chosen = outcome.savedName;
+  if (savedName && capacity > 0 && chosen.size() < static_cast<std::size_t>(capacity))
+    std::memcpy(savedName, chosen.c_str(), chosen.size() + 1);
+  return 1;
 }
 
 int GameCore::hostSaveHistory(char const* name, char const* html) {

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QSocketNotifier>
@@ -60,6 +61,15 @@ using namespace orv::desktop;
 KeyringQueue* keyring = nullptr;
 GameCore* keyringCore = nullptr;
 
+// Once per run, after the answer that came too late: the player hears why
+// the login is kept in a file.
+void tellIfKeyringSilent() {
+  static bool told = false;
+  if (told || !keyringCore || !SecretStore::silent()) return;
+  told = true;
+  keyringCore->say(keyringCore->phrase("platform.keyring_silent"), ORV_SAY_QUEUED);
+}
+
 void addSecretStore(orv_host& table) {
   if (!secretServiceAvailable()) return;  // the core keeps its own file
   table.store_read = [](void*, char const* name, char*, int) {
@@ -67,6 +77,7 @@ void addSecretStore(orv_host& table) {
     std::string const key = name ? name : "";
     keyring->read(key, [key](std::optional<std::string> value) {
       if (keyringCore) keyringCore->storeAnswered(key, value.has_value(), value.value_or(""));
+      tellIfKeyringSilent();
     });
     return ORV_STORE_PENDING;
   };
@@ -75,9 +86,23 @@ void addSecretStore(orv_host& table) {
     std::string const key = name ? name : "";
     keyring->write(key, value ? value : "", [key](bool kept) {
       if (keyringCore) keyringCore->storeAnswered(key, kept, "");
+      tellIfKeyringSilent();
     });
     return ORV_STORE_PENDING;
   };
+}
+
+// A second program on the data folder: the sentence in a message box, which
+// a screen reader reads, and spoken through speech-dispatcher too.
+void tellAlreadyRunning(QString const& text, bool speak) {
+  std::unique_ptr<orv::shell::SpeechOut> speech;
+  if (speak && orv::shell::SpeechOut::built()) {
+    speech = std::make_unique<orv::shell::SpeechOut>([](void*) {});
+    speech->connect();
+    speech->say(text.toStdString());
+  }
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Orvane"), text, QMessageBox::Ok);
+  box.exec();
 }
 
 }  // namespace
@@ -114,6 +139,15 @@ int main(int argc, char** argv) {
   classifyWindows();
 
   std::filesystem::path const data = orv::shell::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  orv::shell::ResourceSearch const resources = orv::shell::findResources(orv::shell::programFolder());
+  // One program per data folder: a second one says so and touches nothing.
+  if (std::string const busy = orv_claim_data_folder(resources.folder.c_str(), data.c_str(),
+                                                     orv::shell::languageOf(orv::shell::messagesLocale()).c_str());
+      !busy.empty()) {
+    std::fprintf(stderr, "orvane-desktop: %s\n", busy.c_str());
+    tellAlreadyRunning(QString::fromStdString(busy), speak);
+    return 1;
+  }
   std::error_code error;
   // Readable by its owner only, as the core makes it.
   std::filesystem::create_directories(data.parent_path(), error);
@@ -162,7 +196,6 @@ int main(int argc, char** argv) {
 
   ScreenReaderWatch screenReader;
   GameCore::StartOptions options;
-  orv::shell::ResourceSearch const resources = orv::shell::findResources(orv::shell::programFolder());
   if (!resources.found) std::fprintf(stderr, "orvane-desktop: %s\n", orv::shell::notFoundLine(resources).c_str());
   options.resources = resources.folder.string();
   QApplication::setWindowIcon(applicationIcon(resources.folder));

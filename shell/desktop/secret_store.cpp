@@ -2,7 +2,12 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <limits>
 
 namespace orv::desktop {
@@ -17,12 +22,85 @@ SecretSchema const* schema() {
   return &s;
 }
 
+enum class Service { Unknown, Answering, Silent };
+std::atomic<Service> gService{Service::Unknown};
+std::atomic<long long> gPatienceMs{SecretStore::kPatience.count()};
+
+// Cancels `cancellable` unless stopped first, after the patience.
+class Watchdog {
+ public:
+  explicit Watchdog(GCancellable* cancellable)
+      : thread_([this, cancellable] {
+          std::unique_lock lock(mutex_);
+          if (!done_.wait_for(lock, std::chrono::milliseconds(gPatienceMs.load()), [this] { return stopped_; }))
+            g_cancellable_cancel(cancellable);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
+
+bool timedOut(GError const* error) {
+  return error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                   g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+                   g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+                   g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT));
+}
+
+// The first call reaches the service under a watchdog: connecting and
+// opening a session are the service's own answers, never a prompt. Once it
+// answered, its proxy bounds every later method call the same way (a
+// prompt's wait is a signal, not a call, and is not bounded).
+bool serviceAnswers() {
+  Service const known = gService.load();
+  if (known != Service::Unknown) return known == Service::Answering;
+  GCancellable* cancellable = g_cancellable_new();
+  GError* error = nullptr;
+  SecretService* service = nullptr;
+  {
+    Watchdog watchdog(cancellable);
+    service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+  }
+  g_object_unref(cancellable);
+  if (service) {
+    g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(service), static_cast<gint>(gPatienceMs.load()));
+    g_object_unref(service);
+    gService.store(Service::Answering);
+  } else if (timedOut(error)) {
+    gService.store(Service::Silent);
+  }
+  if (error) g_error_free(error);
+  return service != nullptr;
+}
+
+// A later call that ran out of patience makes the service silent too.
+void noteError(GError* error) {
+  if (timedOut(error)) gService.store(Service::Silent);
+  if (error) g_error_free(error);
+}
+
 }  // namespace
 
+bool SecretStore::silent() { return gService.load() == Service::Silent; }
+
+void SecretStore::setPatience(std::chrono::milliseconds patience) { gPatienceMs.store(patience.count()); }
+
 std::optional<std::string> SecretStore::read(std::string const& key) {
+  if (!serviceAnswers()) return std::nullopt;
   GError* error = nullptr;
   gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "account", key.c_str(), nullptr);
-  if (error) g_error_free(error);
+  noteError(error);
   if (!value) return std::nullopt;
   std::string out(value);
   secret_password_free(value);
@@ -30,6 +108,7 @@ std::optional<std::string> SecretStore::read(std::string const& key) {
 }
 
 bool SecretStore::write(std::string const& key, std::string const& value) {
+  if (!serviceAnswers()) return false;
   GError* error = nullptr;
   bool ok = false;
   if (value.empty()) {
@@ -43,7 +122,7 @@ bool SecretStore::write(std::string const& key, std::string const& value) {
                                     &error, "account", key.c_str(), nullptr) != FALSE &&
          error == nullptr;
   }
-  if (error) g_error_free(error);
+  noteError(error);
   return ok;
 }
 

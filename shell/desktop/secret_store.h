@@ -6,6 +6,7 @@
 // the answers to the core on the main thread. Used only when a Secret
 // Service runs; without one the core keeps its own file.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,13 +18,26 @@
 
 namespace orv::desktop {
 
+// A Secret Service that never answers would hold each call for the bus's
+// 25 s: the service gets a few seconds (kPatience) to answer, cancelled
+// after that, and then counts as silent for the rest of the run: every call
+// fails at once and the core keeps its own owner-only file. An unlock
+// prompt waits for the player as long as it takes; only the service's own
+// answers are bounded.
 class SecretStore {
  public:
-  // The value of `key`; nothing when there is none or the keyring refused.
+  static constexpr std::chrono::milliseconds kPatience{3000};
+
+  // The value of `key`; nothing when there is none, the keyring refused or
+  // it did not answer.
   static std::optional<std::string> read(std::string const& key);
   // An empty value removes the item (no item counts as removed). True only
   // when the keyring kept the value (or removed it).
   static bool write(std::string const& key, std::string const& value);
+  // True once the service did not answer in time (any thread).
+  static bool silent();
+  // For tests: a patience of their own, set before the first call.
+  static void setPatience(std::chrono::milliseconds patience);
 };
 
 // The store's calls, one at a time and in order, on a thread of their own,

@@ -51,6 +51,7 @@ void addSharedCallbacks(orv_host& table) {
   // Once closed, the downloads end every new start at once, so that no
   // player waits for an answer.
   table.stream_start = radioSlots().stream_start;
+  table.stream_start_public = radioSlots().stream_start_public;
   table.stream_cancel = radioSlots().stream_cancel;
   table.stream_resume = radioSlots().stream_resume;
   table.aac_create = [](void* c, int id) { return closing.load() ? 0 : radioSlots().aac_create(c, id); };

@@ -22,8 +22,8 @@ void addWindowCallbacks(orv_host& table, GameCore& gameCore) {
     core(c).hostShowForm(makeFormRequest(title, count, labels, kinds, values, numbers, token));
   };
   table.copy_text = [](void* c, char const* text) { core(c).hostCopyText(text); };
-  table.save_text_file = [](void* c, char const* name, char const* text) {
-    return core(c).hostSaveTextFile(name, text);
+  table.save_text_file = [](void* c, char const* name, char const* text, char* savedName, int capacity) {
+    return core(c).hostSaveTextFile(name, text, savedName, capacity);
   };
   table.show_line = [](void* c, char const* text) { core(c).hostShowLine(text); };
   table.open_file = [](void* c, char const* path) { return core(c).hostOpenFile(path); };

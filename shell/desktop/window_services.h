@@ -12,6 +12,7 @@ namespace orv::desktop {
 struct SaveOutcome {
   bool saved = false;
   char const* failurePhrase = nullptr;  // said after the core's call, when set
+  std::string savedName;                // the name the file got (the player's choice)
 };
 
 struct WindowServices {

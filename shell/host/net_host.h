@@ -14,10 +14,15 @@
 
 namespace orv::host {
 
+// An address as the log may show it: scheme, host, port and path, without
+// a user name, password, query or fragment (they may hold secrets).
+std::string addressForLog(std::string const& url);
+
 class NetHost {
  public:
   // `server`, when not empty, replaces every address the core asks for (a
-  // player's own server, or a test's); the core's log then tells it.
+  // player's own server, or a test's); the core's log then tells it,
+  // through addressForLog.
   explicit NetHost(std::string server = {}, WebSocketOptions options = {});
 
   // Events reach the core only once it is known; before, they are dropped.

@@ -1,8 +1,13 @@
 #include "radio_download.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace orv::shell {
@@ -71,10 +76,11 @@ struct StreamDownloads::Task {
   bool location = false;
   bool responded = false;
   bool paused = false;  // the receiver refused a piece: the worker's own
+  bool refused = false;  // an address was not admitted: the worker's own
 };
 
-StreamDownloads::StreamDownloads(Events events)
-    : events_(std::move(events)), multi_((initCurlOnce(), curl_multi_init())) {
+StreamDownloads::StreamDownloads(Events events, AddressCheck isPublic)
+    : events_(std::move(events)), isPublic_(std::move(isPublic)), multi_((initCurlOnce(), curl_multi_init())) {
   if (multi_) worker_ = std::thread(&StreamDownloads::run, this);
 }
 
@@ -100,7 +106,7 @@ void StreamDownloads::close() {
   toResume_.clear();
 }
 
-void StreamDownloads::start(int id, std::string const& url) {
+void StreamDownloads::start(int id, std::string const& url, bool publicOnly) {
   auto task = std::make_shared<Task>(*this, id);
   task->easy = curl_easy_init();
   task->headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
@@ -130,6 +136,13 @@ void StreamDownloads::start(int id, std::string const& url) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, task.get());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &StreamDownloads::onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, task.get());
+  if (publicOnly) {
+    curl_easy_setopt(e, CURLOPT_PROXY, "");  // none, not even from the environment
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &StreamDownloads::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, task.get());
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &StreamDownloads::onRequest);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, task.get());
+  }
 
   bool queued = false;
   {
@@ -233,6 +246,47 @@ std::size_t StreamDownloads::onBody(char* bytes, std::size_t size, std::size_t c
   return length;
 }
 
+bool StreamDownloads::admit(Task& task, int family, void const* address, int port) {
+  AddressCheck const& isPublic = task.owner.isPublic_;
+  int const length = family == AF_INET ? 4 : family == AF_INET6 ? 16 : 0;
+  bool const admitted =
+      length > 0 && isPublic && isPublic(static_cast<std::uint8_t const*>(address), length, port);
+  if (!admitted) task.refused = true;
+  return admitted;
+}
+
+curl_socket_t StreamDownloads::onOpenSocket(void* data, curlsocktype, curl_sockaddr* address) {
+  Task& task = *static_cast<Task*>(data);
+  // curl_sockaddr holds the whole address, `addrlen` bytes from `addr`.
+  auto const* raw = reinterpret_cast<unsigned char const*>(&address->addr);
+  bool admitted = false;
+  if (address->family == AF_INET && address->addrlen >= sizeof(sockaddr_in)) {
+    sockaddr_in in{};
+    std::memcpy(&in, raw, sizeof in);
+    admitted = admit(task, AF_INET, &in.sin_addr, ntohs(in.sin_port));
+  } else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6)) {
+    sockaddr_in6 in6{};
+    std::memcpy(&in6, raw, sizeof in6);
+    admitted = admit(task, AF_INET6, &in6.sin6_addr, ntohs(in6.sin6_port));
+  } else {
+    admitted = admit(task, address->family, nullptr, 0);
+  }
+  if (!admitted) return CURL_SOCKET_BAD;
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+int StreamDownloads::onRequest(void* data, char* primaryIp, char*, int primaryPort, int) {
+  Task& task = *static_cast<Task*>(data);
+  in6_addr bytes{};
+  int family = AF_UNSPEC;
+  if (primaryIp && ::inet_pton(AF_INET, primaryIp, &bytes) == 1) {
+    family = AF_INET;
+  } else if (primaryIp && ::inet_pton(AF_INET6, primaryIp, &bytes) == 1) {
+    family = AF_INET6;
+  }
+  return admit(task, family, &bytes, primaryPort) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 void StreamDownloads::run() {
   for (;;) {
     std::vector<TaskPtr> add;
@@ -292,7 +346,11 @@ void StreamDownloads::finish(TaskPtr const& task) {
   }
   // Whether it failed or not: the core tells a failure by the missing head
   // or its status.
-  if (events_.end) events_.end(task->id);
+  if (task->refused && !task->responded && events_.refused) {
+    events_.refused(task->id);
+  } else if (events_.end) {
+    events_.end(task->id);
+  }
 }
 
 }  // namespace orv::shell

@@ -11,11 +11,18 @@
 // resume, which takes effect at the worker's next turn and offers the piece
 // again.
 //
+// A download for public addresses only (a station played for the online
+// table) judges every address before it connects and again before each
+// request, since a redirect or a reused connection opens no new socket, and
+// uses no proxy, whose own address would be judged instead of the station's.
+// Refused, it ends with `refused` instead of `end`.
+//
 // Threads: start and cancel from any thread. `mutex_` guards the registered
 // downloads and the worker's requests; it is never held while reporting.
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,16 +42,24 @@ class StreamDownloads {
     // False when the piece was not taken: the transfer pauses until resume.
     std::function<bool(int id, void const* data, int length)> data;
     std::function<void(int id)> end;
+    // A download for public addresses only stopped before any response at
+    // an address `isPublic` refused; reported instead of `end`.
+    std::function<void(int id)> refused;
   };
+  // Whether a download for public addresses only may connect to `address`
+  // (`length` bytes, 4 or 16, in network order) at `port`; called on the
+  // worker thread. Without it every such download is refused.
+  using AddressCheck = std::function<bool(std::uint8_t const* address, int length, int port)>;
 
-  explicit StreamDownloads(Events events);
+  explicit StreamDownloads(Events events, AddressCheck isPublic = {});
   ~StreamDownloads();
   StreamDownloads(StreamDownloads const&) = delete;
   StreamDownloads& operator=(StreamDownloads const&) = delete;
 
-  // Starts download `id`; an address that does not parse ends at once, on
-  // the calling thread. A download already running under `id` is dropped.
-  void start(int id, std::string const& url);
+  // Starts download `id`, for public addresses only when `publicOnly`; an
+  // address that does not parse ends at once, on the calling thread. A
+  // download already running under `id` is dropped.
+  void start(int id, std::string const& url, bool publicOnly = false);
   // Stops download `id` and reports nothing more of it; an unknown id does
   // nothing.
   void cancel(int id);
@@ -61,6 +76,10 @@ class StreamDownloads {
 
   static std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* task);
   static std::size_t onBody(char* bytes, std::size_t size, std::size_t count, void* task);
+  static curl_socket_t onOpenSocket(void* task, curlsocktype purpose, curl_sockaddr* address);
+  static int onRequest(void* task, char* primaryIp, char* localIp, int primaryPort, int localPort);
+  // Whether `task` may talk to the address; marks it refused when not.
+  static bool admit(Task& task, int family, void const* address, int port);
   // Whether `task` is still the download registered under its id.
   bool registered(Task const& task);
   // Reports the response head once, while the task is registered.
@@ -69,6 +88,7 @@ class StreamDownloads {
   void finish(TaskPtr const& task);
 
   Events const events_;
+  AddressCheck const isPublic_;
   CURLM* const multi_;
 
   std::mutex mutex_;

@@ -1,6 +1,7 @@
 #include "radio_host.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "aac_decoder.h"
@@ -16,6 +17,10 @@ std::atomic<AacDecoders*> decoders{nullptr};
 
 void streamStart(void*, int id, char const* url) {
   if (StreamDownloads* d = downloads.load()) d->start(id, url ? url : "");
+}
+
+void streamStartPublic(void*, int id, char const* url) {
+  if (StreamDownloads* d = downloads.load()) d->start(id, url ? url : "", true);
 }
 
 void streamCancel(void*, int id) {
@@ -44,6 +49,7 @@ void aacDestroy(void*, int id) {
 
 void addRadioCallbacks(orv_host& host) {
   host.stream_start = streamStart;
+  host.stream_start_public = streamStartPublic;
   host.stream_cancel = streamCancel;
   host.stream_resume = streamResume;
   host.aac_create = aacCreate;
@@ -53,13 +59,16 @@ void addRadioCallbacks(orv_host& host) {
 
 void startRadioHost(orv_handle* core) {
   if (downloads.load()) return;
-  downloads.store(new StreamDownloads({
-      [core](int id, int status, std::string const& type, std::string const& name, int metaint) {
-        orv_stream_response(core, id, status, type.c_str(), name.c_str(), metaint);
+  downloads.store(new StreamDownloads(
+      {
+          [core](int id, int status, std::string const& type, std::string const& name, int metaint) {
+            orv_stream_response(core, id, status, type.c_str(), name.c_str(), metaint);
+          },
+          [core](int id, void const* data, int length) { return orv_stream_data(core, id, data, length) != 0; },
+          [core](int id) { orv_stream_end(core, id); },
+          [core](int id) { orv_stream_refused(core, id); },
       },
-      [core](int id, void const* data, int length) { return orv_stream_data(core, id, data, length) != 0; },
-      [core](int id) { orv_stream_end(core, id); },
-  }));
+      [](std::uint8_t const* address, int length, int) { return orv_public_address(address, length) != 0; }));
   decoders.store(new AacDecoders([core](int id, float const* pcm, int frames, int rate, int channels) {
     orv_aac_output(core, id, pcm, frames, rate, channels);
   }));

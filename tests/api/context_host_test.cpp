@@ -43,7 +43,12 @@ TEST(ContextHost, AdaptersPassArgumentsAndResults) {
   EXPECT_TRUE(ctx.openFile("/manual/en/orvane.html"));
   host.openFileResult = 0;
   EXPECT_FALSE(ctx.openFile("/manual/en/changes.html"));
-  EXPECT_TRUE(ctx.saveTextFile("key.txt", "ABCD"));
+  EXPECT_EQ(ctx.saveTextFile("key.txt", "ABCD"), "key.txt") << "no name reported: the one suggested";
+  host.savedTextFileAs = "key (2).txt";
+  EXPECT_EQ(ctx.saveTextFile("key.txt", "ABCD"), "key (2).txt");
+  host.savedTextFileAs = std::string(5000, 'k');  // never terminated within the room given
+  std::optional<std::string> const cut = ctx.saveTextFile("key.txt", "ABCD");
+  EXPECT_EQ(cut->size(), host.callsOf("save_text_file").at(2).numbers.at(0) - 1u);
   host.saveTextFileResult = 0;
   EXPECT_FALSE(ctx.saveTextFile("key.txt", "ABCD"));
   for (int kind : {1, 2, 5, 99}) ctx.vibrateHost(kind);

@@ -79,6 +79,19 @@ TEST(Forms, ATextFieldAnsweredWithOk) {
   EXPECT_TRUE(host.handle()->pendingForms.empty());
 }
 
+TEST(Forms, ATextThatIsNoUtf8IsAnsweredWithItsWholeCharactersOnly) {
+  TestHost host;
+  Asked asked;
+  ask(host, asked, {field(FormField::Text), field(FormField::Password)}, "Sign in");
+  // Latin-1 bytes, a cut-off sequence and a surrogate among UTF-8 letters.
+  answer(host, asked.token, 1, {"caf\xe9 \xc3\xa9t\xc3", "pw\xed\xa0\x80!"}, {0, 0});
+  ASSERT_EQ(asked.answers.size(), 1u);
+  EXPECT_TRUE(asked.answers[0].ok);
+  ASSERT_EQ(asked.answers[0].fields.size(), 2u);
+  EXPECT_EQ(asked.answers[0].fields[0].value, "caf \xc3\xa9t");
+  EXPECT_EQ(asked.answers[0].fields[1].value, "pw!");
+}
+
 TEST(Forms, CancelOrAMissingArrayCancels) {
   struct Case {
     int ok;

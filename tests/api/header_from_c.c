@@ -20,6 +20,7 @@ size_t orv_c_host_size(void) { return sizeof(orv_host); }
 size_t orv_c_host_offset_of_speak(void) { return offsetof(orv_host, speak); }
 size_t orv_c_host_offset_of_save_history(void) { return offsetof(orv_host, save_history); }
 size_t orv_c_host_offset_of_stream_resume(void) { return offsetof(orv_host, stream_resume); }
+size_t orv_c_host_offset_of_stream_start_public(void) { return offsetof(orv_host, stream_start_public); }
 size_t orv_c_target_size(void) { return sizeof(orv_target); }
 size_t orv_c_target_offset_of_rings(void) { return offsetof(orv_target, rings); }
 size_t orv_c_target_offset_of_total(void) { return offsetof(orv_target, total); }

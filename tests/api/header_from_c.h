@@ -11,6 +11,7 @@ size_t orv_c_host_size(void);
 size_t orv_c_host_offset_of_speak(void);
 size_t orv_c_host_offset_of_save_history(void);
 size_t orv_c_host_offset_of_stream_resume(void);
+size_t orv_c_host_offset_of_stream_start_public(void);
 size_t orv_c_target_size(void);
 size_t orv_c_target_offset_of_rings(void);
 size_t orv_c_target_offset_of_total(void);

@@ -233,7 +233,10 @@ TEST(HostSettings, ExportThenImportGivesBackTheSettingsAndGameOptions) {
   nlohmann::json const games = h->storage.games;
 
   fs::path const file = files / "mine.json";
+  // A file of the player's that happens to bear the old temporary's name.
+  writeFile(files / "mine.json.tmp", "the player's own");
   ASSERT_NE(orv_settings_export(h, file.c_str()), 0);
+  EXPECT_EQ(readFile(files / "mine.json.tmp"), "the player's own");
   nlohmann::json const exported = nlohmann::json::parse(readFile(file), nullptr, false);
   EXPECT_FALSE(exported.contains("outputs")) << "devices belong to this computer";
   EXPECT_FALSE(exported["games"].contains("chess"));

@@ -18,11 +18,12 @@ namespace {
 
 TEST(Header, CompilesAsCWithTheSameLayout) {
   EXPECT_EQ(orv_c_host_size(), sizeof(orv_host));
-  EXPECT_EQ(sizeof(orv_host), 26 * sizeof(void*));
+  EXPECT_EQ(sizeof(orv_host), 27 * sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_speak(), offsetof(orv_host, speak));
   EXPECT_EQ(orv_c_host_offset_of_speak(), sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_save_history(), 24 * sizeof(void*));
   EXPECT_EQ(orv_c_host_offset_of_stream_resume(), 25 * sizeof(void*)) << "added last, moving nothing";
+  EXPECT_EQ(orv_c_host_offset_of_stream_start_public(), 26 * sizeof(void*)) << "added last, moving nothing";
   EXPECT_EQ(orv_c_target_size(), sizeof(orv_target));
   EXPECT_EQ(orv_c_target_offset_of_rings(), offsetof(orv_target, rings));
   EXPECT_EQ(orv_c_target_offset_of_total(), offsetof(orv_target, total));
@@ -43,6 +44,7 @@ std::vector<Case> everyFunction() {
   return {
       {"orv_start", [](orv_handle* h) { orv_start(h); return std::string(); }, ""},
       {"orv_input", [](orv_handle* h) { orv_input(h, ORV_ACTION_ACTIVATE, 1, 0); return std::string(); }, ""},
+      {"orv_input_late", [](orv_handle* h) { orv_input_late(h, ORV_ACTION_ACTIVATE, 1, 0, 0.1); return std::string(); }, ""},
       {"orv_update", [](orv_handle* h) { orv_update(h, 0.01); return std::string(); }, ""},
       {"orv_display_revision", [](orv_handle* h) { return to_string(orv_display_revision(h)); }, "0"},
       {"orv_display_title", [](orv_handle* h) { return text(orv_display_title(h)); }, ""},

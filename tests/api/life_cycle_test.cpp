@@ -6,12 +6,18 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "api/api_instance.h"
 #include "api/host_output.h"
 #include "base/data_file_writer.h"
+#include "base/lang.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -93,8 +99,9 @@ TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
 }
 
 // The data folder holds recovery keys and private histories: made 0700, an
-// older one tightened at start, the temporaries an interrupted save left
-// removed, and the settings (per-person voice volumes) written 0600.
+// older one tightened at start with the files in it, the temporaries an
+// interrupted save left removed by the program that holds the folder, and
+// the settings (per-person voice volumes) written 0600.
 TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   orv::test::TempDir root;
   auto const modeOf = [](std::filesystem::path const& p) {
@@ -113,8 +120,17 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
     ::chmod((old / name).c_str(), 0644);
   }
   orv::test::writeFile(old / "keep.txt", "mine");
+  orv::test::writeFile(old / "games.json", "{}");
+  orv::test::writeFile(root / "elsewhere.txt", "not the program's");
+  for (char const* name : {"keep.txt", "games.json"}) ::chmod((old / name).c_str(), 0644);
+  ::chmod((root / "elsewhere.txt").c_str(), 0644);
+  std::filesystem::create_symlink(root / "elsewhere.txt", old / "link.txt");
+  EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, old.c_str(), "en"), "");
   orv_handle* h = orv_create(ORV_RESOURCES_DIR, old.c_str(), "en", nullptr);
   EXPECT_EQ(modeOf(old), 0700u);
+  EXPECT_EQ(modeOf(old / "keep.txt"), 0600u);
+  EXPECT_EQ(modeOf(old / "games.json"), 0600u);
+  EXPECT_EQ(modeOf(root / "elsewhere.txt"), 0644u) << "a link's target is not the program's";
   EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
   EXPECT_FALSE(std::filesystem::exists(old / "games.json.tmp"));
   EXPECT_FALSE(std::filesystem::exists(old / "Orvane recovery key Zoe.txt.tmp"));
@@ -128,6 +144,64 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   ASSERT_TRUE(std::filesystem::exists(old / "settings.json"));
   EXPECT_EQ(modeOf(old / "settings.json"), 0600u);
   EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
+}
+
+// Temporaries of a folder this process does not hold may be another
+// program's save under way: they stay.
+TEST(LifeCycle, OnlyTheProgramThatHoldsTheFolderRemovesItsTemporaries) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  std::filesystem::create_directories(folder);
+  orv::test::writeFile(folder / "games.json.Ab12Cd.tmp", "another program's save");
+  int const other = ::open((folder / "orvane.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  orv_create(ORV_RESOURCES_DIR, folder.c_str(), "en", nullptr);
+  EXPECT_EQ(orv::test::readFile(folder / "games.json.Ab12Cd.tmp"), "another program's save");
+  ::close(other);
+}
+
+// A second program on a data folder gets the sentence to say, in the
+// language chosen in that folder's settings, and leaves the folder as it
+// was; the program that holds it is answered "" as often as it asks.
+TEST(LifeCycle, ASecondProgramOnTheDataFolderIsToldSoInThePlayersLanguage) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  std::filesystem::create_directories(folder);
+  orv::test::writeFile(folder / "settings.json", R"({"language": "fr"})");
+  int const other = ::open((folder / "orvane.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  std::string const said = orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en");
+  orv::Lang french;
+  orv::paths::configure(ORV_RESOURCES_DIR, "", "en");
+  french.load("fr");
+  EXPECT_EQ(said, french.format("platform.already_running", {orv::Arg("folder", folder.string())}));
+  std::vector<std::string> names;
+  for (auto const& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"orvane.lock", "settings.json"})) << "no log, nothing written";
+  EXPECT_EQ(orv::test::readFile(folder / "settings.json"), R"({"language": "fr"})");
+  ::close(other);
+
+  EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en"), "");
+  EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en"), "") << "asked again";
+}
+
+// A save that fails on the writer's thread (a table saved on leaving, after
+// "Table saved." was said) is told to the player once, by the file's name.
+TEST(LifeCycle, AFailedSaveIsToldOnceByTheFilesName) {
+  TestHost host;
+  orv::takeFailedSaves();
+  std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
+  orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
+  for (int save = 0; save < 2; ++save) {
+    host.handle()->storage.save();
+    orv::flushDataFiles();
+    host.tick(0.01, 5);
+  }
+  auto const spoken = host.textsOf("speak");
+  std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "games.json")});
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+  EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {

@@ -329,15 +329,34 @@ class SharedStation : public OnlineTables {
  protected:
   SharedStation() { mp3 = makeMp3(dir.path(), 44100, 2, 2); }
 
-  // Answers the core's download of `url` as a radio station would.
-  bool serve(std::string const& url) {
+  // The id of the core's download of `url`, asked for public addresses only
+  // as every station played for the table is; 0 when it was not asked.
+  int downloadOf(std::string const& url) {
     int id = 0;
-    bool const asked = until([&] {
-      for (auto const& call : host.callsOf("stream_start"))
+    until([&] {
+      for (auto const& call : host.callsOf("stream_start_public"))
         if (call.texts.at(0) == url) id = call.numbers.at(0);
       return id != 0;
     });
-    if (!asked) return false;
+    for (auto const& call : host.callsOf("stream_start"))
+      if (call.texts.at(0) == url) return 0;
+    return id;
+  }
+
+  // From the casino's door to Bob's table, the one open.
+  void joinBobsTable() {
+    enterCasino();
+    ASSERT_TRUE(until([&] { return client().tables.size() == 1; }));
+    orv_display_choose(host.handle(), kLobbyTables);
+    ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
+    orv_display_choose(host.handle(), 0);
+    ASSERT_TRUE(atTableMenu());
+  }
+
+  // Answers the core's download of `url` as a radio station would.
+  bool serve(std::string const& url) {
+    int const id = downloadOf(url);
+    if (id == 0) return false;
     orv_stream_response(host.handle(), id, 200, "audio/mpeg", "Test FM", 0);
     orv_stream_data(host.handle(), id, mp3.data(), static_cast<int>(mp3.size()));
     std::string playing = orv_phrase(host.handle(), "platform.stream_playing");
@@ -377,12 +396,7 @@ TEST_F(SharedStation, AGuestHearsTheStationTheHostShares) {
   bob().send({{"t", "create_table"}, {"game", "poker"}, {"max", 4}, {"private", false}});
   auto const table = bob().next("table");
   ASSERT_TRUE(table);
-  enterCasino();
-  ASSERT_TRUE(until([&] { return client().tables.size() == 1; }));
-  orv_display_choose(host.handle(), kLobbyTables);
-  ASSERT_TRUE(until([&] { return lineStarting("Bob") == 0; }));
-  orv_display_choose(host.handle(), 0);
-  ASSERT_TRUE(atTableMenu());
+  ASSERT_NO_FATAL_FAILURE(joinBobsTable());
   EXPECT_EQ(orv_stream_can_share(host.handle()), 0);
   EXPECT_EQ(orv_stream_play(host.handle(), "http://radio.test/mine", 1), 0);
 
@@ -395,6 +409,20 @@ TEST_F(SharedStation, AGuestHearsTheStationTheHostShares) {
   host.press(actions::Back);
   ASSERT_TRUE(inCasino());
   ASSERT_TRUE(until([&] { return !host.handle()->streams->running(); }));
+}
+
+TEST_F(SharedStation, ANewcomerFetchesTheTablesStationForPublicAddressesOnlyAndHearsWhyItIsRefused) {
+  bob().send({{"t", "create_table"}, {"game", "poker"}, {"max", 4}, {"private", false}});
+  ASSERT_TRUE(bob().next("table"));
+  std::string const url = "http://radio.test/leads-home";
+  bob().send({{"t", "table_stream"}, {"url", url}});
+  ASSERT_TRUE(bob().next("table_stream"));
+
+  ASSERT_NO_FATAL_FAILURE(joinBobsTable());
+  int const id = downloadOf(url);
+  ASSERT_NE(id, 0) << "the station of the table just joined";
+  orv_stream_refused(host.handle(), id);
+  EXPECT_TRUE(said(orv_phrase(host.handle(), "platform.account_stream_refused")));
 }
 
 }  // namespace

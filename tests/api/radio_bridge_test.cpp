@@ -58,6 +58,12 @@ struct RadioHost {
       if (self.onStart) self.onStart(id);
       self.record("start returned " + std::to_string(id));
     };
+    h.stream_start_public = [](void* c, int id, char const* url) {
+      auto& self = *static_cast<RadioHost*>(c);
+      self.record("start public " + std::to_string(id) + " " + url);
+      self.lastStarted = id;
+      if (self.onStart) self.onStart(id);
+    };
     h.stream_cancel = [](void* c, int id) { static_cast<RadioHost*>(c)->record("cancel " + std::to_string(id)); };
     h.stream_resume = [](void* c, int id) { static_cast<RadioHost*>(c)->record("resume " + std::to_string(id)); };
     h.aac_create = [](void* c, int id) {
@@ -79,7 +85,9 @@ using Strings = std::vector<std::string>;
 
 class RadioBridge : public ::testing::Test {
  protected:
-  std::unique_ptr<orv::StreamDownload> download() { return orv::api::hostDownloads(host.table())(); }
+  std::unique_ptr<orv::StreamDownload> download(bool publicOnly = false) {
+    return orv::api::hostDownloads(host.table())(publicOnly);
+  }
 
   // Reads until the download reports 0.
   static std::string readAll(orv::StreamDownload& d) {
@@ -152,7 +160,7 @@ TEST_F(RadioBridge, AFullDownloadRefusesPiecesUntilHalfIsReadThenResumesTheHostO
     SCOPED_TRACE(canResume ? "with stream_resume" : "without stream_resume");
     orv_host table = host.table();
     if (!canResume) table.stream_resume = nullptr;
-    auto d = orv::api::hostDownloads(table)();
+    auto d = orv::api::hostDownloads(table)(false);
     host.onStart = [](int id) { orv_stream_response(kHandle, id, 200, "audio/mpeg", "", 0); };
     orv::StreamDownload::Response r;
     ASSERT_TRUE(d->open("http://a/", r));
@@ -187,6 +195,43 @@ TEST_F(RadioBridge, AnEndWithoutResponseFailsTheOpen) {
   host.onStart = [](int id) { orv_stream_end(kHandle, id); };
   orv::StreamDownload::Response r;
   EXPECT_FALSE(d->open("http://a/", r));
+}
+
+TEST_F(RadioBridge, ADownloadForPublicAddressesIsRefusedOnlyByItsHostAndOnlyBeforeItsResponse) {
+  struct Case {
+    char const* name;
+    bool publicOnly;
+    bool hostCanKeepToPublic;
+    std::function<void(int id)> answer;
+    bool opens;
+    bool refused;
+    char const* startCall;  // what the host was asked, "" for nothing
+  };
+  auto refuse = [](int id) { orv_stream_refused(kHandle, id); };
+  auto respondThenRefuse = [](int id) {
+    orv_stream_response(kHandle, id, 200, "audio/mpeg", "", 0);
+    orv_stream_refused(kHandle, id);
+  };
+  Case const cases[] = {
+      {"refused by the host", true, true, refuse, false, true, "start public"},
+      {"a host without the public start", true, false, refuse, false, true, ""},
+      {"a refusal after the response", true, true, respondThenRefuse, true, false, "start public"},
+      {"a download for any address", false, true, refuse, false, false, "start"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    orv_host table = host.table();
+    if (!c.hostCanKeepToPublic) table.stream_start_public = nullptr;
+    auto d = orv::api::hostDownloads(table)(c.publicOnly);
+    host.calls.clear();
+    host.onStart = c.answer;
+    orv::StreamDownload::Response r;
+    EXPECT_EQ(d->open("http://a/", r), c.opens);
+    EXPECT_EQ(d->refused(), c.refused);
+    auto const calls = host.recorded();
+    std::string const want = *c.startCall ? c.startCall + (" " + std::to_string(host.lastStarted) + " http://a/") : "";
+    EXPECT_EQ(calls.empty() ? "" : calls.front(), want);
+  }
 }
 
 TEST_F(RadioBridge, ACancelWakesAWaitingReadWhichThenDropsWhatIsQueued) {

@@ -59,6 +59,24 @@ bool isDatedName(std::string const& name, std::string const& prefix) {
   return true;
 }
 
+TEST(Welcome, ANoteTheHostQueuedDuringTheOpeningIsSaidOnceAfterTheMainMenuOpens) {
+  for (bool hurry : {false, true}) {
+    SCOPED_TRACE(hurry ? "the opening cut by a key" : "the opening heard");
+    TestHost host;
+    host.start();
+    host.tick(0.05, 20);
+    orv_say_with(host.handle(), "The manual is at /tmp/manual.html", ORV_SAY_QUEUED);
+    if (hurry) {
+      host.press(orv::actions::Activate);
+      host.tick();
+    }
+    ASSERT_TRUE(host.tickUntil([&] { return atMainMenu(host); }));
+    host.tick(0.5, 40);
+    EXPECT_EQ(count(host.textsOf("speak"), "The manual is at /tmp/manual.html"), 1)
+        << "the main menu's entry stops the opening, not the host's note";
+  }
+}
+
 TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   TestHost host;
   orv_set_native_menus(host.handle(), 1);

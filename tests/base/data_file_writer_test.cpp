@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <string>
+#include <vector>
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/storage.h"
 #include "disk_sync.h"
@@ -68,9 +71,12 @@ TEST_F(DataFileWriter, GamesStreamsAndPrivateFilesNeverWaitOnTheDisk) {
   auto const synced = orv::test::takeSynced();
   for (char const* name : {"games.json", "streams.json", "account.json"}) {
     SCOPED_TRACE(name);
-    std::string const tmp = (folder / name).string() + ".tmp";
-    EXPECT_LE(std::count(synced.begin(), synced.end(), tmp), 2) << "the one being written, then the latest";
-    EXPECT_GE(std::count(synced.begin(), synced.end(), tmp), 1);
+    std::string const prefix = (folder / name).string() + ".";
+    auto const temporaries = std::count_if(synced.begin(), synced.end(), [&](std::string const& path) {
+      return path.starts_with(prefix) && path.ends_with(".tmp");
+    });
+    EXPECT_LE(temporaries, 2) << "the one being written, then the latest";
+    EXPECT_GE(temporaries, 1);
   }
   EXPECT_GE(std::count(synced.begin(), synced.end(), folder.string()), 3) << "the folder after each rename";
 }
@@ -85,8 +91,28 @@ TEST_F(DataFileWriter, APrivateFileIsOwnerOnlyWhateverTheUmaskAndAnOldTemporary)
   ::umask(before);
   EXPECT_EQ(readFile(file), "secret");
   EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+  EXPECT_EQ(readFile(file.string() + ".tmp"), "left by someone else") << "not the program's: never removed";
 
+}
+
+// A failed save is logged, and named once to be told to the player, until
+// a save of that file succeeds again.
+TEST_F(DataFileWriter, AFailedSaveIsNamedOnceUntilOneSucceeds) {
+  orv::takeFailedSaves();
+  orv::log::open();
+  fs::path const file = folder / "games.json";
+  std::vector<fs::path> named;
+  for (bool fails : {true, true, false, true}) {
+    orv::test::failDisk(fails);
+    orv::saveDataFileLater(file, json::object({{"fails", fails}}));
+    orv::flushDataFile(file);
+    orv::test::failDisk(false);
+    for (fs::path const& name : orv::takeFailedSaves()) named.push_back(name);
+  }
+  EXPECT_EQ(named, (std::vector<fs::path>{file, file}));
+  EXPECT_EQ(json::parse(readFile(file)), json::object({{"fails", false}}));
+  std::string const log = readFile(folder / "debug.txt");
+  EXPECT_NE(log.find("data: games.json not saved: write: Input/output error"), std::string::npos) << log;
 }
 
 TEST_F(DataFileWriter, ARemovalReplacesTheSaveStillWaitingAndNeverCrossesIt) {

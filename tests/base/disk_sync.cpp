@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +15,7 @@ namespace {
 std::mutex mutex;
 std::condition_variable released;
 bool held = false;
+bool failing = false;
 std::vector<std::string> synced;
 
 }  // namespace
@@ -32,6 +35,11 @@ void holdDisk(bool hold) {
   released.notify_all();
 }
 
+void failDisk(bool fail) {
+  std::lock_guard lock(mutex);
+  failing = fail;
+}
+
 }  // namespace orv::test
 
 extern "C" int fsync(int fd) {
@@ -41,6 +49,10 @@ extern "C" int fsync(int fd) {
     std::unique_lock lock(mutex);
     synced.push_back(target.string());
     released.wait(lock, [] { return !held; });
+    if (failing) {
+      errno = EIO;
+      return -1;
+    }
   }
   using Fsync = int (*)(int);
   static auto const real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));

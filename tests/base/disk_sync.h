@@ -14,4 +14,7 @@ std::vector<std::string> takeSynced();
 // While held, every fsync waits; releasing lets the waiting ones go on.
 void holdDisk(bool hold);
 
+// While failing, every fsync answers EIO (a disk that gives up).
+void failDisk(bool fail);
+
 }  // namespace orv::test

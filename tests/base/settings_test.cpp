@@ -195,10 +195,11 @@ TEST(Settings, FailedSaveLeavesTheFileAndTheRecord) {
   s.save();
   Settings::flush();
   std::string const before = readFile(t / "data/settings.json");
-  fs::create_directory(t / "data/settings.json.tmp");
+  orv::test::failDisk(true);
   s.latencyMs = 50;
   s.save();
   Settings::flush();
+  orv::test::failDisk(false);
   EXPECT_EQ(readFile(t / "data/settings.json"), before);
   EXPECT_EQ(s.latencyMs, 50);
 
@@ -228,7 +229,11 @@ TEST(Settings, SavingNeverWaitsOnTheDiskAndABurstWritesTheLatestOnce) {
   Settings::flush();
   EXPECT_EQ(json::parse(readFile(file))["latencyMs"], 50);
   auto const synced = orv::test::takeSynced();
-  EXPECT_LE(std::count(synced.begin(), synced.end(), file.string() + ".tmp"), 2)
+  EXPECT_LE(std::count_if(synced.begin(), synced.end(),
+                          [&](std::string const& path) {
+                            return path.starts_with(file.string() + ".") && path.ends_with(".tmp");
+                          }),
+            2)
       << "the one being written, then the latest";
   EXPECT_NE(std::find(synced.begin(), synced.end(), file.parent_path().string()), synced.end());
 }

@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log.h"
@@ -20,12 +24,29 @@ using orv::test::readFile;
 using orv::test::TempDir;
 using orv::test::writeFile;
 
+// The names in the folder, sorted.
+std::vector<std::string> namesIn(fs::path const& folder) {
+  std::vector<std::string> names;
+  for (auto const& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool isTemporaryOf(std::string const& path, fs::path const& target) {
+  static std::regex const tag(R"(\.[A-Za-z0-9]{6}\.tmp)");
+  std::string const prefix = target.string();
+  return path.starts_with(prefix) && std::regex_match(path.substr(prefix.size()), tag);
+}
+
 TEST(WriteJson, TheFileAndThenItsFolderAreForcedToDisk) {
   TempDir t;
   fs::path const folder = fs::canonical(t.path());
   orv::test::takeSynced();
   ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
-  EXPECT_EQ(orv::test::takeSynced(), (std::vector<std::string>{(folder / "a.json.tmp").string(), folder.string()}));
+  auto const synced = orv::test::takeSynced();
+  ASSERT_EQ(synced.size(), 2u);
+  EXPECT_TRUE(isTemporaryOf(synced[0], folder / "a.json")) << synced[0];
+  EXPECT_EQ(synced[1], folder.string());
 }
 
 TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
@@ -35,29 +56,31 @@ TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
   ASSERT_TRUE(orv::writeJson(t / "a.json", value));
   EXPECT_EQ(readFile(t / "a.json"),
             "{\n  \"alpha\": {\n    \"a\": [\n      1\n    ],\n    \"b\": \"é\"\n  },\n  \"zeta\": 1\n}");
-  EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
+  EXPECT_EQ(namesIn(t.path()), std::vector<std::string>{"a.json"});
 }
 
-// The data folder's files are the owner's: 0600 whatever the umask, and a
-// temporary left behind (by a killed save, open for reading elsewhere)
-// never lends its mode or its inode. A file exported to share is 0644.
-TEST(WriteJson, FilesAreTheOwnersOnlyUnlessExported) {
+// The data folder's files are the owner's: 0600 whatever the umask. A file
+// of any name beside the target that the program did not make (the
+// temporary name of older versions, someone's own file, open for reading
+// elsewhere) is never removed nor written. A file exported to share is 0644.
+TEST(WriteJson, FilesAreTheOwnersOnlyAndNoOtherFileIsTouched) {
   TempDir t;
   auto const modeOf = [](fs::path const& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
   };
-  writeFile(t / "a.json.tmp", "stale");
+  writeFile(t / "a.json.tmp", "theirs");
   ::chmod((t / "a.json.tmp").c_str(), 0666);
   int const reader = ::open((t / "a.json.tmp").c_str(), O_RDONLY | O_CLOEXEC);  // someone else holds it open
   ASSERT_GE(reader, 0);
+  mode_t const before = ::umask(0);
   ASSERT_TRUE(orv::writeJson(t / "a.json", json::object()));
+  ::umask(before);
   EXPECT_EQ(modeOf(t / "a.json"), 0600u);
-  char seen[16] = {};
-  EXPECT_EQ(::pread(reader, seen, sizeof seen - 1, 0), 5);
-  EXPECT_STREQ(seen, "stale") << "a fresh temporary: the open one never sees the text";
   ::close(reader);
-  EXPECT_FALSE(fs::exists(t / "a.json.tmp"));
+  EXPECT_EQ(readFile(t / "a.json.tmp"), "theirs");
+  EXPECT_EQ(modeOf(t / "a.json.tmp"), 0666u);
+  EXPECT_EQ(namesIn(t.path()), (std::vector<std::string>{"a.json", "a.json.tmp"}));
 
   mode_t const mask = ::umask(022);
   ASSERT_TRUE(orv::writeJson(t / "shared.json", json::object(), false));
@@ -65,26 +88,52 @@ TEST(WriteJson, FilesAreTheOwnersOnlyUnlessExported) {
   EXPECT_EQ(modeOf(t / "shared.json"), 0644u);
 }
 
+// Saves of one file at once each write their own temporary: whatever order
+// they end in, the file is one of them whole.
+TEST(WriteJson, SavesOfOneFileAtOnceNeverShareATemporary) {
+  TempDir t;
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      std::string const text(4096, static_cast<char>('a' + w));
+      for (int i = 0; i < 50; ++i)
+        if (!orv::writeFileDurably(t / "a.json", text, true)) ++failures;
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::string const end = readFile(t / "a.json");
+  ASSERT_EQ(end.size(), 4096u);
+  EXPECT_EQ(end, std::string(4096, end[0]));
+  EXPECT_EQ(namesIn(t.path()), std::vector<std::string>{"a.json"});
+}
+
 TEST(WriteJson, StaleTemporariesAreRemovedAndNothingElse) {
   TempDir t;
   writeFile(t / "settings.json.tmp", "half");
   writeFile(t / "key.txt.tmp", "half");
+  writeFile(t / "games.json.Xy12Zq.tmp", "half");
   fs::create_directory(t / "folder.tmp");
   writeFile(t / "settings.json", "{}");
-  EXPECT_EQ(orv::removeStaleTemporaries(t.path()), 2);
-  EXPECT_FALSE(fs::exists(t / "settings.json.tmp"));
-  EXPECT_FALSE(fs::exists(t / "key.txt.tmp"));
-  EXPECT_TRUE(fs::is_directory(t / "folder.tmp"));
-  EXPECT_TRUE(fs::exists(t / "settings.json"));
+  EXPECT_EQ(orv::removeStaleTemporaries(t.path()), 3);
+  EXPECT_EQ(namesIn(t.path()), (std::vector<std::string>{"folder.tmp", "settings.json"}));
   EXPECT_EQ(orv::removeStaleTemporaries(t / "missing"), 0);
 }
 
-TEST(WriteJson, FailureLeavesTheTargetUntouched) {
+// A failed save leaves the target as it was and no temporary behind, and
+// the log names the file and the reason.
+TEST(WriteJson, FailureLeavesTheTargetUntouchedAndIsLogged) {
   TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
   writeFile(t / "a.json", "precious");
-  fs::create_directory(t / "a.json.tmp");  // the temporary file cannot be opened
-  EXPECT_FALSE(orv::writeJson(t / "a.json", json::object()));
+  orv::test::failDisk(true);
+  bool const written = orv::writeJson(t / "a.json", json::object());
+  orv::test::failDisk(false);
+  EXPECT_FALSE(written);
   EXPECT_EQ(readFile(t / "a.json"), "precious");
+  EXPECT_EQ(namesIn(t.path()), (std::vector<std::string>{"a.json", "data"}));
 
   writeFile(t / "file", "x");
   EXPECT_FALSE(orv::writeJson(t / "file/b.json", json::object())) << "folder below a regular file";
@@ -92,6 +141,12 @@ TEST(WriteJson, FailureLeavesTheTargetUntouched) {
   fs::create_directory(t / "dir.json");
   EXPECT_FALSE(orv::writeJson(t / "dir.json", json::object())) << "rename over a folder";
   EXPECT_TRUE(fs::is_directory(t / "dir.json"));
+
+  std::string const log = readFile(t / "data/debug.txt");
+  for (char const* line : {"data: a.json not saved: write: Input/output error",
+                           "data: b.json not saved: temporary file: Not a directory",
+                           "data: dir.json not saved: write: Is a directory"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 TEST(WriteJson, InvalidUtf8IsReplacedAndLoggedOnce) {

@@ -254,6 +254,8 @@ void orv_net_closed(orv_handle*, int, char const*) {}
 void orv_stream_response(orv_handle*, int, int, char const*, char const*, int) {}
 int orv_stream_data(orv_handle*, int, void const*, int) { return 1; }
 void orv_stream_end(orv_handle*, int) {}
+void orv_stream_refused(orv_handle*, int) {}
+int orv_public_address(void const*, int) { return 0; }
 void orv_aac_output(orv_handle*, int, float const*, int, int, int) {}
 int orv_stream_history_count(orv_handle*) {
   Call c("orv_stream_history_count");

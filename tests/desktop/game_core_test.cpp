@@ -53,7 +53,7 @@ TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
     core->focusLine(2);
     core->say("later");
   };
-  fakeCore().duringUpdate = [] { fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "secret"); };
+  fakeCore().duringUpdate = [] { fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "secret", nullptr, 0); };
   tick();
   fakeCore().duringUpdate = nullptr;
   EXPECT_EQ(fakeCore().updates.size(), 1u) << "the tick inside the dialog was dropped";
@@ -65,6 +65,26 @@ TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   tick(0.01);
   EXPECT_NEAR(fakeCore().updates.back(), 0.01, 1e-6) << "the dialog's 30 s are not made up";
   // TearDown checks that nothing re-entered.
+}
+
+// The core is told the name the player chose in the save dialog; a name
+// without room is left out rather than cut.
+TEST_F(DesktopTest, TheCoreIsToldTheNameTheKeyWasSavedUnder) {
+  saveOutcome = {true, nullptr, "my key.txt"};
+  static std::string told;
+  for (int capacity : {64, 5}) {
+    told.clear();
+    static int room;
+    room = capacity;
+    fakeCore().duringUpdate = [] {
+      std::vector<char> name(static_cast<std::size_t>(room), '\0');
+      EXPECT_EQ(fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "k", name.data(), room), 1);
+      told = name.data();
+    };
+    tick();
+    EXPECT_EQ(told, capacity == 64 ? "my key.txt" : "") << capacity;
+  }
+  fakeCore().duringUpdate = nullptr;
 }
 
 TEST_F(DesktopTest, FormsAskedTogetherAreShownInTurnAndEachIsAnswered) {

@@ -154,13 +154,17 @@ TEST(FileExport, KeysAndHistoriesAreOwnerOnlyAndAKeyIsOfferedAFreeName) {
   QFile::Permissions const others =
       QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
   mode_t const before = ::umask(0);
-  EXPECT_TRUE(files.saveTextFile("Orvane recovery key A.B.txt", "first").saved);
-  EXPECT_TRUE(files.saveTextFile("Orvane recovery key A.B.txt", "second").saved);
+  EXPECT_EQ(files.saveTextFile("Orvane recovery key A.B.txt", "first").savedName, "Orvane recovery key A.B.txt");
+  EXPECT_EQ(files.saveTextFile("Orvane recovery key A.B.txt", "second").savedName,
+            "Orvane recovery key A.B (2).txt");
   EXPECT_EQ(suggested, place.path() + "/Orvane recovery key A.B (2).txt");
+  chosen = place.path() + "/my own name.txt";  // the player's choice in the dialog
+  EXPECT_EQ(files.saveTextFile("Orvane recovery key A.B.txt", "third").savedName, "my own name.txt");
   chosen = place.path() + "/history.html";
   EXPECT_TRUE(files.saveHistory("history.html", "<p>private</p>").saved);
   ::umask(before);
-  for (QString const name : {"Orvane recovery key A.B.txt", "Orvane recovery key A.B (2).txt", "history.html"}) {
+  for (QString const name :
+       {"Orvane recovery key A.B.txt", "Orvane recovery key A.B (2).txt", "my own name.txt", "history.html"}) {
     QFileInfo const info(place.path() + "/" + name);
     EXPECT_TRUE(info.exists()) << name.toStdString();
     EXPECT_EQ(info.permissions() & others, 0) << name.toStdString();

@@ -111,8 +111,7 @@ class FullSaveListTest : public FrameTest {
     topMenu().choose(ctx, 0);
     choose(phrase("platform.yes"));
     EXPECT_EQ(localSavedList(ctx, id).size(), static_cast<std::size_t>(kMostSavedTables - 1));
-    keyOnTop(actions::Back);  // the list
-    choose(phrase("platform.resume"));
+    keyOnTop(actions::Back);  // the list goes back to the game, as its help says
     ASSERT_EQ(ctx.screens.back().get(), game) << "back at the table";
 
     ASSERT_TRUE(game->quitLocal(ctx));

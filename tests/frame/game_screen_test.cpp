@@ -123,9 +123,9 @@ TEST_F(GameScreenTest, RefreshResumesOnlyAfterAPause) {
   EXPECT_EQ(calls->resume, 1);
 }
 
-TEST_F(GameScreenTest, QuitQuestionStartsOnNoAndNoLeavesTheGameUntouched) {
+TEST_F(GameScreenTest, QuitQuestionStartsOnNoAndPausesTheGameUntilNo) {
   for (std::string question : {"", "fake.ask_leave"}) {
-    calls->question = question;
+    *calls = GameCalls{.question = question};
     game = &startGame();
     ASSERT_TRUE(game->quitLocal(ctx));
     auto& dialog = top<MenuScreen>();
@@ -134,10 +134,10 @@ TEST_F(GameScreenTest, QuitQuestionStartsOnNoAndNoLeavesTheGameUntouched) {
     EXPECT_EQ(dialog.titleFn(), question.empty() ? "platform.quit_game_confirm" : question);
     EXPECT_EQ(labels(dialog), (Strings{"platform.yes", "platform.no"}));
 
+    EXPECT_EQ(calls->pause, 1) << "the question covers the game like a pause";
     dialog.choose(ctx, 1);
     EXPECT_TRUE(gameOnTop());
-    EXPECT_EQ(calls->pause, 0);
-    EXPECT_EQ(calls->resume, 0);
+    EXPECT_EQ(calls->resume, 1);
     EXPECT_EQ(calls->save, 0);
     ctx.popTo(nullptr);
     ctx.update(0);
@@ -188,7 +188,7 @@ TEST_F(GameScreenTest, AGameThatCouldNotBeSavedStaysOpenOnceAndSaysWhy) {
     ASSERT_TRUE(gameOnTop()) << "the game stays open";
     EXPECT_EQ(calls->save, 1);
     EXPECT_EQ(calls->farewell, 0) << "no goodbye";
-    EXPECT_EQ(calls->resume, fromPause ? 1 : 0) << "the game goes on";
+    EXPECT_EQ(calls->resume, 1) << "the game goes on";
     drain();
     Strings const said = spoken();
     ASSERT_GE(said.size(), 2u);

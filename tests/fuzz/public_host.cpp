@@ -8,8 +8,9 @@
 // number, decimal or hexadecimal, is refused as a name without a dot); an
 // accepted address is http or https of at most 1000 bytes; the case of the
 // address, a trailing dot after its host and what follows the host change
-// nothing.
+// nothing; a host holding a byte that is not ASCII is never accepted.
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const start = scheme + 3;
     auto const end = url.find_first_of("/?#", start);
     std::string const authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string host = authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
+    host = host.substr(0, host.find(':'));
+    bool const ascii = std::none_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!ascii) ORV_FUZZ_CHECK(!isPublic);
     if (authority.find_first_of("@:[%") == std::string::npos && !authority.empty() && authority.back() != '.') {
       std::string const head = url.substr(0, start) + authority;
       ORV_FUZZ_CHECK(isPublicHost(head + "./") == isPublicHost(head + "/"));

@@ -47,7 +47,7 @@ LobbyTest::LobbyTest() {
   ctx.copyText = [this](std::string const& text) { copied.push_back(text); };
   ctx.saveTextFile = [this](std::string const& name, std::string const& text) {
     saved.push_back({name, text});
-    return saveAnswer;
+    return saveAnswer ? std::optional<std::string>(savedAs.empty() ? name : savedAs) : std::nullopt;
   };
 }
 

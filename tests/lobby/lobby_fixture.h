@@ -64,6 +64,7 @@ class LobbyTest : public FrameTest {
   };
   std::vector<SavedFile> saved;
   bool saveAnswer = true;
+  std::string savedAs;  // the name the host gave the file; empty: the one suggested
 };
 
 }  // namespace orv::test

@@ -68,31 +68,43 @@ TEST_F(RecoveryTest, KeyCopiedSavedAnnouncedAndSpelled) {
   EXPECT_EQ(debugLog().find(grouped), std::string::npos);
 }
 
+// The file named is the one the host wrote: numbered beside an older key,
+// or chosen by the player in a dialog.
 TEST_F(RecoveryTest, WhatTheHostOffersDecidesTheStatus) {
+  std::string const suggested = phrase("platform.recovery_file", {Arg("name", "Ann")});
   struct {
     bool clipboard;
     bool files;
     bool saves;
+    std::string savedAs;
     std::string status;
   } const cases[] = {
-      {true, true, true, "saved"},
-      {true, true, false, phrase("platform.recovery_copied")},
-      {false, true, false, ""},
-      {true, false, false, phrase("platform.recovery_copied")},
-      {false, false, false, ""},
+      {true, true, true, "", "saved"},
+      {true, true, true, "Orvane recovery key Ann (2).txt", "saved"},
+      {false, true, true, "my key.txt", "saved"},
+      {true, true, false, "", phrase("platform.recovery_copied")},
+      {false, true, false, "", ""},
+      {true, false, false, "", phrase("platform.recovery_copied")},
+      {false, false, false, "", ""},
   };
   auto copy = ctx.copyText;
   auto save = ctx.saveTextFile;
   for (auto const& c : cases) {
-    SCOPED_TRACE(std::to_string(c.clipboard) + std::to_string(c.files) + std::to_string(c.saves));
+    SCOPED_TRACE(std::to_string(c.clipboard) + std::to_string(c.files) + std::to_string(c.saves) + c.savedAs);
     ctx.copyText = c.clipboard ? copy : nullptr;
     ctx.saveTextFile = c.files ? save : nullptr;
     saveAnswer = c.saves;
+    savedAs = c.savedAs;
     copied.clear();
+    saved.clear();
     open("ABCDE");
+    if (c.files) {
+      EXPECT_EQ(saved.at(0).name, suggested);
+    }
     std::string const status =
-        c.status == "saved" ? phrase("platform.recovery_saved", {Arg("file", phrase("platform.recovery_file", {Arg("name", "Ann")}))})
-                            : c.status;
+        c.status == "saved"
+            ? phrase("platform.recovery_saved", {Arg("file", c.savedAs.empty() ? suggested : c.savedAs)})
+            : c.status;
     EXPECT_EQ(heard().at(0), phrase("platform.account_created", {Arg("key", "A B C D, E")}) + " " + status + " " +
                                  phrase("platform.recovery_keep"));
     EXPECT_EQ(copied, c.clipboard ? Strings{"ABCD-E"} : Strings{});

@@ -74,24 +74,25 @@ TEST_F(TableMenuTest, TheTitleTellsTheTableThenTheSavedRoundTheAwaitedAndTheSpel
   EXPECT_EQ(top(), lobby);
 }
 
-TEST_F(TableMenuTest, TheLinesFollowTheHostTheGameAndTheTablesState) {
+TEST_F(TableMenuTest, TheLinesFollowTheHostTheGameAndTheTablesStateAndOpenOnTheFirst) {
   pokerHasOptions();
   struct Case {
     json members;
     Strings keys;
-    int selected;
   } const cases[] = {
-      {json::object(), {"platform.table_start", "platform.table_options", "platform.table_players", "platform.table_leave"}, 1},
-      {{{"saved", true}}, {"platform.table_resume", "platform.table_players", "platform.table_leave"}, 1},
-      {{{"playing", true}}, {"platform.table_start", "platform.table_players", "platform.table_leave"}, 1},
-      {{{"game", "archery"}}, {"platform.table_start", "platform.table_players", "platform.table_leave"}, 1},
-      {{{"host", "ANN"}}, {"platform.table_start", "platform.table_options", "platform.table_players", "platform.table_leave"}, 1},
-      {{{"host", "Bob"}}, {"platform.table_players", "platform.table_leave"}, 0},
+      {json::object(), {"platform.table_start", "platform.table_options", "platform.table_players", "platform.table_leave"}},
+      {{{"saved", true}}, {"platform.table_resume", "platform.table_players", "platform.table_leave"}},
+      {{{"playing", true}}, {"platform.table_start", "platform.table_players", "platform.table_leave"}},
+      {{{"game", "archery"}}, {"platform.table_start", "platform.table_players", "platform.table_leave"}},
+      {{{"host", "ANN"}}, {"platform.table_start", "platform.table_options", "platform.table_players", "platform.table_leave"}},
+      {{{"host", "Bob"}}, {"platform.table_players", "platform.table_leave"}},
   };
   for (auto const& c : cases) {
     sit(c.members);
     EXPECT_EQ(lineKeys(), c.keys) << c.members.dump();
-    EXPECT_EQ(selectedLine(), c.selected) << c.members.dump();
+    // Every table opens on its first line: Enter at once starts (a host) or
+    // lists the players, never opens the options.
+    EXPECT_EQ(selectedLine(), 0) << c.members.dump();
     receive({{"t", "table_left"}});
     frame();
   }

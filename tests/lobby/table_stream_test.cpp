@@ -49,6 +49,8 @@ TEST_F(TableStreamTest, APublicStationIsAnnouncedRememberedAndPlayed) {
   EXPECT_EQ(heard(), Strings{phrase("platform.table_stream", {Arg("name", "Bob")})});
   EXPECT_TRUE(ctx.tableStreamPlaying);
   EXPECT_EQ(player.url(), url);
+  ASSERT_TRUE(server.waitUntilBlocked());
+  EXPECT_EQ(server.madePublicOnly(), 1) << "played for the table: public addresses only";
   ASSERT_FALSE(history.entries.empty());
   EXPECT_EQ(history.entries[0], (std::pair<std::string, std::string>{url, ""}));
 
@@ -83,6 +85,10 @@ TEST_F(TableStreamTest, APlaylistLeadingToAPrivateAddressIsNotFollowed) {
   share(url);
   for (int i = 0; i < 200 && player.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(server.opened(), Strings{url});
+  StreamPlayer::Event event;
+  ASSERT_TRUE(player.nextEvent(event));
+  EXPECT_EQ(event.kind, StreamPlayer::Event::Failed);
+  EXPECT_EQ(event.text, "refused");
 }
 
 TEST_F(TableStreamTest, TheStopKeyOfTheTablesHostStopsTheSharedStationForEveryone) {

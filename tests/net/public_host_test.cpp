@@ -75,6 +75,13 @@ TEST(PublicHost, OnlyHostsOnThePublicInternet) {
       // A zone or an escape has no place in a public host.
       {"http://radio%2eexample.com/", false},
       {"http://radio.example.com%25eth0/", false},
+      // IDNA maps full-width and circled digits and the ideographic full
+      // stop to ASCII ones: a host that is not plain ASCII is refused.
+      {"http://\uff11\uff12\uff17.\uff10.\uff10.\uff11:18082/", false},
+      {"http://127\u30020.0.1/", false},
+      {"http://\u2460\u2461\u2466.0.0.1/", false},
+      {"http://radio.\u00e9t\u00e9.fr/", false},
+      {"http://xn--t-9fa.fr/live", true},
   };
   for (auto const& c : cases) EXPECT_EQ(orv::online::isPublicHost(c.url), c.isPublic) << c.url;
 }

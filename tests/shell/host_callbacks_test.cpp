@@ -84,7 +84,7 @@ unsigned modeOf(std::filesystem::path const& path) {
 // owner only, whatever the umask.
 TEST_F(TerminalHost, KeyFilesAndHistoriesAreOwnerOnly) {
   mode_t const before = ::umask(0);
-  EXPECT_EQ(table.save_text_file(table.context, "Orvane recovery key Ann.txt", "k"), 1);
+  EXPECT_EQ(table.save_text_file(table.context, "Orvane recovery key Ann.txt", "k", nullptr, 0), 1);
   EXPECT_EQ(table.save_history(table.context, "History.html", "<html/>"), 1);
   ::umask(before);
   EXPECT_EQ(modeOf(dir / "data" / "Orvane recovery key Ann.txt"), 0600u);
@@ -92,21 +92,30 @@ TEST_F(TerminalHost, KeyFilesAndHistoriesAreOwnerOnly) {
 }
 
 // A second account of the same name never replaces the first one's key:
-// the new key takes the first free name, and that name is told.
-TEST_F(TerminalHost, AKeyFileIsNeverReplacedAndTheFreeNameIsTold) {
+// the new key takes the first free name, and the core is given that name.
+// A file of the temporary's old name, which the program did not make, stays.
+TEST_F(TerminalHost, AKeyFileIsNeverReplacedAndTheCoreIsGivenTheNameWritten) {
   std::string const name = "Orvane recovery key Ann.txt";
-  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "first"), 1);
-  EXPECT_TRUE(state.notes.empty());
-  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "second"), 1);
-  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "third"), 1);
+  test::writeFile(dir / "data" / (name + ".tmp"), "someone else's");
+  std::string savedNames;
+  for (char const* text : {"first", "second", "third"}) {
+    char savedName[256] = "unchanged";
+    EXPECT_EQ(table.save_text_file(table.context, name.c_str(), text, savedName, sizeof savedName), 1);
+    savedNames += std::string(savedName) + "|";
+  }
+  EXPECT_EQ(savedNames, name + "|Orvane recovery key Ann (2).txt|Orvane recovery key Ann (3).txt|");
   EXPECT_EQ(test::readFile(dir / "data" / name), "first");
   EXPECT_EQ(test::readFile(dir / "data" / "Orvane recovery key Ann (2).txt"), "second");
   EXPECT_EQ(test::readFile(dir / "data" / "Orvane recovery key Ann (3).txt"), "third");
-  EXPECT_FALSE(std::filesystem::exists(dir / "data" / (name + ".tmp")));
-  ASSERT_EQ(state.notes.size(), 2u);
-  EXPECT_EQ(state.notes[0].text, "platform.file_saved_as");
-  EXPECT_EQ(noteText(state.notes[0], "Saved as {path}."), "Saved as Orvane recovery key Ann (2).txt.");
-  EXPECT_EQ(state.notes[1].path, "Orvane recovery key Ann (3).txt");
+  EXPECT_EQ(test::readFile(dir / "data" / (name + ".tmp")), "someone else's");
+  std::size_t files = 0;
+  for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator(dir / "data")) ++files;
+  EXPECT_EQ(files, 4u) << "no temporary of its own is left";
+  EXPECT_TRUE(state.notes.empty());
+
+  char tooSmall[4] = "";
+  EXPECT_EQ(table.save_text_file(table.context, name.c_str(), "fourth", tooSmall, sizeof tooSmall), 1);
+  EXPECT_STREQ(tooSmall, "") << "a name without room is left out, never cut";
 }
 
 TEST_F(TerminalHost, AFailedHistorySaveIsSaidAndAnsweredAsFailed) {
@@ -115,7 +124,7 @@ TEST_F(TerminalHost, AFailedHistorySaveIsSaidAndAnsweredAsFailed) {
   ASSERT_EQ(state.notes.size(), 1u);
   EXPECT_EQ(state.notes[0].text, "platform.history_not_saved");
   EXPECT_TRUE(state.notes[0].phraseKey);
-  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "k"), 0);
+  EXPECT_EQ(table.save_text_file(table.context, "key.txt", "k", nullptr, 0), 0);
   EXPECT_EQ(state.notes.size(), 1u);
 }
 

@@ -124,6 +124,114 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
                                              {ORV_ACTION_DOWN, false, true}}));
 }
 
+// Every key event the script gives, with the time it says it was made.
+std::vector<TermEvent> keysOf(TimedBytes const& script, Millis until) {
+  KeyInput input;
+  std::vector<TermEvent> heard;
+  std::size_t next = 0;
+  for (Millis at = 0ms; at <= until; at += 5ms) {
+    while (next < script.size() && script[next].first <= at)
+      for (TermEvent const& e : input.feed(script[next++].second, Time{} + at)) heard.push_back(e);
+    for (TermEvent const& e : input.expire(Time{} + at)) heard.push_back(e);
+  }
+  return heard;
+}
+
+int countOf(std::vector<TermEvent> const& events, KeyKind kind) {
+  int n = 0;
+  for (TermEvent const& e : events) n += e.type == TermEvent::Type::Key && e.key.kind == kind ? 1 : 0;
+  return n;
+}
+
+TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
+  struct Key {
+    char const* name;
+    std::string bytes;
+  };
+  // Escape repeats sooner than a lone ESC waits for a sequence.
+  Key const keys[] = {{"escape", "\x1b"}, {"enter", "\r"}, {"space", " "}, {"down", "\x1b[B"}};
+  for (Key const& key : keys) {
+    for (Millis every : {25ms, 50ms, 60ms, 120ms}) {
+      for (Millis delay : {250ms, 500ms, 600ms}) {
+        TimedBytes const hold = heldKey(key.bytes, 0ms, 2000ms, delay, every);
+        std::vector<TermEvent> const got = keysOf(hold, 2600ms);
+        std::string const what = std::string(key.name) + " every " + std::to_string(every.count()) + " ms after " +
+                                 std::to_string(delay.count());
+        ASSERT_FALSE(got.empty()) << what;
+        EXPECT_EQ(countOf(got, KeyKind::Press), 1) << what;
+        EXPECT_EQ(countOf(got, KeyKind::Repeat), static_cast<int>(hold.size()) - 1) << what;
+        ASSERT_EQ(countOf(got, KeyKind::Release), 1) << what;
+        EXPECT_EQ(got.front().key.kind, KeyKind::Press) << what;
+        EXPECT_EQ(got.front().key.mods, 0u) << what << ": no Alt+Escape";
+        EXPECT_EQ(got.front().at, Time{}) << what << ": the press is dated when it came";
+        // Let go half an interval after the last repeat, however late that
+        // was told.
+        EXPECT_EQ(got.back().key.kind, KeyKind::Release) << what;
+        EXPECT_EQ(got.back().at, Time{} + hold.back().first + Time::duration(every) / 2) << what;
+      }
+    }
+  }
+}
+
+TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
+  // The latency test's beats: Space every 600 ms, each within the first
+  // delay of the one before, so each waits to be told from a first repeat.
+  TimedBytes beats;
+  for (int i = 0; i < 8; ++i) beats.push_back({Millis(600 * i), " "});
+  std::vector<TermEvent> const got = keysOf(beats, 6000ms);
+  ASSERT_EQ(got.size(), beats.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].key.kind, KeyKind::Press) << i;
+    EXPECT_EQ(got[i].at, Time{} + beats[i].first) << i;
+  }
+}
+
+TEST(KeyInput, ALateReadIsNoLetGoAndALaterPressIsAPress) {
+  KeyInput input;
+  Time const t{};
+  std::vector<TermEvent> got;
+  auto feed = [&](std::string const& bytes, Millis at) {
+    for (TermEvent const& e : input.feed(bytes, t + at)) got.push_back(e);
+  };
+  // A hold every 30 ms; the loop stalls 90 ms and reads three repeats at
+  // once, and was not there to see the time pass meanwhile.
+  feed(" ", 0ms);
+  for (Millis at = 500ms; at <= 620ms; at += 30ms) feed(" ", at);
+  feed("   ", 710ms);
+  for (Millis at = 740ms; at <= 800ms; at += 30ms) feed(" ", at);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(got, KeyKind::Release), 0) << "still held";
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 5 + 3 + 3);
+  // Let go, then pressed again 80 ms after the last repeat: a hen's hop.
+  feed(" ", 880ms);
+  ASSERT_EQ(countOf(got, KeyKind::Release), 1);
+  for (TermEvent const& e : input.expire(t + 1500ms)) got.push_back(e);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 2);
+  EXPECT_EQ(got.back().at, t + 880ms);
+}
+
+TEST(KeyInput, LearnsTheTerminalsRepeatRate) {
+  KeyInput input;
+  Time const t{};
+  std::vector<TermEvent> got;
+  auto feed = [&](std::string const& bytes, Millis at) {
+    for (TermEvent const& e : input.feed(bytes, t + at)) got.push_back(e);
+  };
+  // A hold repeating every 25 ms teaches the rate...
+  for (TimedBytes::value_type const& b : heldKey("x", 0ms, 1000ms, 500ms, 25ms)) feed(b.second, b.first);
+  for (TermEvent const& e : input.expire(t + 1500ms)) got.push_back(e);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
+  // ...so that presses by hand 400 and then 150 ms apart, far slower than
+  // that, stay presses.
+  got.clear();
+  for (Millis at : {2000ms, 2400ms, 2550ms}) {
+    feed("x", at);
+    for (TermEvent const& e : input.expire(t + at + 100ms)) got.push_back(e);
+  }
+  EXPECT_EQ(countOf(got, KeyKind::Press), 3);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 0);
+}
+
 TEST(KeyInput, WhereTheTerminalReportsReleasesKeysComeAsTheySay) {
   KeyInput input;
   Time const t{};

@@ -59,7 +59,6 @@ TEST(KeyReader, DecodesEachKnownSequenceToItsKey) {
       {"alt+enter", "\x1b\r", text(Key::Enter, 0, Alt)},
       {"alt+backspace", "\x1b\x7f", text(Key::Backspace, 0, Alt)},
       {"alt+ctrl+h", "\x1b\x08", text(Key::Char, 'h', Alt | Ctrl)},
-      {"alt+escape", "\x1b\x1b", text(Key::Escape, 0, Alt)},
       {"alt+[ alone", "\x1b[", text(Key::Char, '[', Alt)},
       // xterm and friends.
       {"up", "\x1b[A", key(Key::Up)},
@@ -161,6 +160,27 @@ TEST(KeyReader, SettlesALoneEscapeOnlyWhenNothingFollows) {
   EXPECT_EQ(r.expire(), std::vector<TermEvent>{ev(text(Key::Escape))});
   EXPECT_FALSE(r.pending());
   EXPECT_TRUE(r.expire().empty());
+}
+
+TEST(KeyReader, ReadsEscapesThatCameTogetherAsThatManyEscapes) {
+  // A held Escape read late: no Alt+Escape, whatever the number.
+  for (int n : {2, 3, 5}) {
+    std::vector<TermEvent> const got = readAll(std::string(static_cast<std::size_t>(n), '\x1b'));
+    EXPECT_EQ(got, std::vector<TermEvent>(static_cast<std::size_t>(n), ev(text(Key::Escape)))) << n;
+  }
+  // Alt before a sequence stays Alt.
+  EXPECT_EQ(readAll("\x1b\x1b\x1b[C"), (std::vector<TermEvent>{ev(text(Key::Escape)), ev(key(Key::Right, 0, mod::Alt))}));
+}
+
+TEST(KeyReader, ReadsBytesThatAreNoUtf8AsLatin1) {
+  // A Latin-1 terminal's letters type what it shows; its control
+  // characters, stray continuation bytes among them, and overlong forms and
+  // surrogates are no keys.
+  EXPECT_EQ(readAll("\xe9t\xe9"), (std::vector<TermEvent>{ev(text(Key::Char, U'\u00e9')), ev(text(Key::Char, 't')),
+                                                         ev(text(Key::Char, U'\u00e9'))}));
+  EXPECT_EQ(readAll("\xe9"), std::vector<TermEvent>{ev(text(Key::Char, U'\u00e9'))}) << "a lead byte cut off";
+  EXPECT_EQ(readAll("\xed\xa0\x80"), (std::vector<TermEvent>{ev(text(Key::Char, U'\u00ed')),
+                                                            ev(text(Key::Char, U'\u00a0'))}));
 }
 
 TEST(KeyReader, SkipsBrokenInputAndGoesOn) {

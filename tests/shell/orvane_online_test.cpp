@@ -238,9 +238,9 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
 }
 
 // A key file of that name is there already: the new key is saved under the
-// next free name, and the line that says so follows the notice that holds
-// the key, which it never cuts off.
-TEST(OrvaneOnline, TheKeyIsHeardBeforeTheLineAboutItsFile) {
+// next free name, and the notice that holds the key names that file, in the
+// same line (the one the saved history keeps).
+TEST(OrvaneOnline, TheKeyNoticeNamesTheFileReallyWritten) {
   TempDir home;
   GameServer server;
   std::filesystem::path const folder = home / "data" / "orvane";
@@ -250,13 +250,16 @@ TEST(OrvaneOnline, TheKeyIsHeardBeforeTheLineAboutItsFile) {
   toOnline(orvane);
   registerAs(orvane, "Zoe");
   std::string const second = "Orvane recovery key Zoe (2).txt";
-  std::string savedAs = phrase("platform.file_saved_as");
-  savedAs.replace(savedAs.find("{path}"), 6, second);
-  ASSERT_TRUE(orvane.waitFor(savedAs)) << orvane.output();
-  std::string const& out = orvane.output();
+  std::string savedIn = phrase("platform.recovery_saved");
+  savedIn.replace(savedIn.find("{file}"), 6, second);
+  std::string const& out = orvane.output();  // up to the menu's first line, which follows the notice
   auto const notice = out.find(before("platform.account_created"));
   ASSERT_NE(notice, std::string::npos) << out;
-  EXPECT_LT(notice, out.find(savedAs)) << out;
+  ASSERT_NE(out.find(savedIn), std::string::npos) << out;
+  EXPECT_EQ(out.find('\n', notice), out.find('\n', out.find(savedIn))) << "one line: " << out;
+  std::string oldName = phrase("platform.recovery_saved");
+  oldName.replace(oldName.find("{file}"), 6, named("platform.recovery_file", "Zoe"));
+  EXPECT_EQ(out.find(oldName), std::string::npos) << out;
   EXPECT_EQ(readFile(folder / named("platform.recovery_file", "Zoe")), "an older key");
   EXPECT_TRUE(std::filesystem::exists(folder / second));
   orvane.type("\x03");

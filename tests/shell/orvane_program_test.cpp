@@ -105,6 +105,37 @@ TEST(OrvaneProgram, WithoutASoundCardItSaysSoOnceAndKeepsTheTerminalClean) {
   EXPECT_EQ(log.find("audio: no card would open", once + 1), std::string::npos) << log;
 }
 
+// One program per data folder: a second start says so, in the player's
+// language, and leaves without touching the folder; the first plays on.
+TEST(OrvaneProgram, ASecondProgramOnTheDataFolderSaysSoAndLeaves) {
+  orv::test::TempDir home;
+  Orvane first(home.path());
+  ASSERT_TRUE(first.started());
+  reachMainMenu(first);
+  std::filesystem::path const folder = home / "data" / "orvane";
+  std::string const log = readFile(folder / "debug.txt");
+
+  std::string busy = phrase("platform.already_running");
+  busy.replace(busy.find("{folder}"), 8, folder.string());
+  Orvane second(home.path());
+  ASSERT_TRUE(second.started());
+  EXPECT_TRUE(second.waitFor(busy)) << second.output();
+  EXPECT_EQ(second.waitExit(), 1) << second.output();
+  EXPECT_TRUE(readFile(folder / "debug.txt").starts_with(log)) << "the first program's log is its own";
+
+  first.type(kDown);
+  EXPECT_TRUE(first.waitFor(said("platform.online"))) << first.output();
+  first.type("\x03");
+  EXPECT_EQ(first.waitExit(), 0) << first.output();
+
+  // Once the first has ended, the folder is free again.
+  Orvane third(home.path());
+  ASSERT_TRUE(third.started());
+  reachMainMenu(third);
+  third.type("\x03");
+  EXPECT_EQ(third.waitExit(), 0) << third.output();
+}
+
 TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
   orv::test::TempDir home;
   Orvane orvane(home.path());
@@ -484,10 +515,15 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
     EXPECT_EQ(orvane.waitExit(), 0);
     EXPECT_EQ(orvane.output(), "orvane " ORV_VERSION "\r\n");
   }
-  for (char const* option : {"--loud", "--server"}) {  // --server wants its address
-    Orvane orvane(home.path(), {option});
+  struct Refused {
+    char const* option;
+    char const* said;
+  };
+  for (Refused const r : {Refused{"--loud", "unknown option --loud"},
+                          Refused{"--server", "--server needs the game server's address"}}) {
+    Orvane orvane(home.path(), {r.option});
     EXPECT_EQ(orvane.waitExit(), 2);
-    EXPECT_NE(orvane.output().find(option), std::string::npos);
+    EXPECT_NE(orvane.output().find(r.said), std::string::npos) << orvane.output();
   }
 }
 

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -19,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "api/orv.h"
 #include "radio_server.h"
 
 namespace {
@@ -38,6 +41,7 @@ struct Download {
   std::thread::id endThread;
   std::size_t room = SIZE_MAX;  // pieces are refused once the body holds this much
   int refused = 0;
+  int refusals = 0;  // ended as leading off the public internet
 };
 
 // What the downloads reported, by id.
@@ -74,6 +78,7 @@ class Reports {
             downloads_[id].endThread = std::this_thread::get_id();
           });
         },
+        [this](int id) { change([&] { ++downloads_[id].refusals; }); },
     };
   }
 
@@ -92,6 +97,9 @@ class Reports {
   }
   bool waitForEnd(int id) {
     return waitFor(id, [](Download const& d) { return d.ends > 0; });
+  }
+  bool waitForEndOrRefusal(int id) {
+    return waitFor(id, [](Download const& d) { return d.ends + d.refusals > 0; });
   }
 
  private:
@@ -286,6 +294,111 @@ TEST_F(RadioDownloads, ClosingStopsEveryTransferWithoutReportingIt) {
   gone.reset();
   EXPECT_TRUE(server.waitIdle(3s));
   EXPECT_EQ(reports.of(3).ends, 0);
+}
+
+// Downloads for public addresses only. A server of the test on 127.0.0.1
+// stands in for a station on the internet: its port alone is let through,
+// and every other address is judged as the hosts judge it. A second server
+// stands for a service on the player's own machine.
+class PublicRadioDownloads : public ::testing::Test {
+ protected:
+  StreamDownloads::AddressCheck standInIsPublic() {
+    return [this](std::uint8_t const* address, int length, int port) {
+      bool const standIn = length == 4 && address[0] == 127 && port == internet.port();
+      return standIn || orv_public_address(address, length) != 0;
+    };
+  }
+
+  RadioServer internet;
+  RadioServer home;
+  Reports reports;
+};
+
+TEST_F(PublicRadioDownloads, EveryConnectionAndEveryRedirectIsJudgedByTheAddressReached) {
+  ASSERT_TRUE(internet.listening() && home.listening());
+  // IDNA reads these digits as ASCII ones in a UTF-8 locale, as the window's.
+  char const* const previous = std::setlocale(LC_CTYPE, nullptr);
+  std::string const locale = previous ? previous : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  StreamDownloads downloads{reports.events(), standInIsPublic()};
+
+  std::string const homePort = std::to_string(home.port());
+  std::string const admin = home.url("/admin?from=redirect");
+  std::string const byName = "http://localhost:" + homePort + "/admin";
+  std::string const fullWidth = "http://\uff11\uff12\uff17.\uff10.\uff10.\uff11:" + homePort + "/admin";
+  auto movedTo = [&](std::string const& path, std::string const& target) {
+    internet.route(path, {.status = "HTTP/1.0 302 Found", .headers = {"Location: " + target}, .body = "moved"});
+    return internet.url(path);
+  };
+  internet.route("/live", {.headers = {"Content-Type: audio/mpeg", "icy-name: Far FM"}, .body = "far"});
+  home.route("/admin", {.headers = {"Content-Type: audio/mpeg"}, .body = "secret"});
+  home.route("/admin?from=redirect", {.headers = {"Content-Type: audio/mpeg"}, .body = "secret"});
+
+  struct Case {
+    std::string url;
+    bool publicOnly;
+    bool refused;
+  };
+  Case const cases[] = {
+      {internet.url("/live"), true, false},
+      {movedTo("/hop", internet.url("/live")), true, false},
+      {admin, true, true},
+      {byName, true, true},
+      {fullWidth, true, true},
+      {"http://[::1]:" + homePort + "/admin", true, true},
+      {"http://[::ffff:127.0.0.1]:" + homePort + "/admin", true, true},
+      {movedTo("/to-home", admin), true, true},
+      {movedTo("/to-name", byName), true, true},
+      {movedTo("/to-full-width", fullWidth), true, true},
+      {movedTo("/twice", internet.url("/to-home")), true, true},
+  };
+  int id = 0;
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.url);
+    downloads.start(++id, c.url, c.publicOnly);
+    ASSERT_TRUE(reports.waitForEndOrRefusal(id));
+    Download const d = reports.of(id);
+    EXPECT_EQ(d.refusals, c.refused ? 1 : 0);
+    EXPECT_EQ(d.ends, c.refused ? 0 : 1);
+    EXPECT_EQ(d.responses, c.refused ? 0 : 1);
+    if (!c.refused) {
+      EXPECT_EQ(d.body, "far");
+    }
+  }
+  std::setlocale(LC_CTYPE, locale.c_str());
+  EXPECT_EQ(home.requests(), std::vector<std::string>{}) << "nothing reached the player's own machine";
+
+  // The player's own station may live at home.
+  downloads.start(++id, admin);
+  ASSERT_TRUE(reports.waitForEnd(id));
+  EXPECT_EQ(reports.of(id).body, "secret");
+  EXPECT_EQ(reports.of(id).refusals, 0);
+}
+
+TEST_F(PublicRadioDownloads, GoNoWhereWithoutAJudgeAndPastNoProxy) {
+  internet.route("/live", {.headers = {"Content-Type: audio/mpeg"}, .body = "far"});
+  {
+    StreamDownloads unjudged{reports.events()};
+    unjudged.start(1, internet.url("/live"), true);
+    ASSERT_TRUE(reports.waitForEndOrRefusal(1));
+    EXPECT_EQ(reports.of(1).refusals, 1);
+    EXPECT_TRUE(internet.requests().empty());
+  }
+
+  // A proxy's own address would be judged instead of the station's: the
+  // player's own station goes through it, the table's does not.
+  ASSERT_EQ(::setenv("http_proxy", home.url("/").c_str(), 1), 0);
+  {
+    StreamDownloads downloads{reports.events(), standInIsPublic()};
+    downloads.start(2, internet.url("/live"), true);
+    ASSERT_TRUE(reports.waitForEndOrRefusal(2));
+    EXPECT_TRUE(home.requests().empty()) << "the table's station went through the proxy";
+    downloads.start(3, internet.url("/live"));
+    ASSERT_TRUE(reports.waitForEnd(3));
+  }
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(reports.of(2).body, "far");
+  EXPECT_EQ(home.requests().size(), 1u) << "the player's own station asked the proxy";
 }
 
 }  // namespace

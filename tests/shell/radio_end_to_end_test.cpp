@@ -134,4 +134,15 @@ TEST_F(RadioEndToEnd, AnAacStationIsDecodedByTheTerminal) {
   EXPECT_TRUE(runUntil([&] { return player().title() == "Tone"; }));
 }
 
+TEST_F(RadioEndToEnd, AStationPlayedForTheTableThatLeadsHomeIsRefusedAloudAndNeverAsked) {
+  server.route("/admin", {.headers = {"Content-Type: audio/mpeg"}, .body = "secret"});
+  long const before = timesSaid(phrase("platform.account_stream_refused"));
+  // The table's station, as the core starts it for the sharer, every player
+  // there and a newcomer alike.
+  player().play("http://localhost:" + std::to_string(server.port()) + "/admin", orv::StreamPlayer::Listeners::Table);
+  EXPECT_TRUE(runUntil([&] { return timesSaid(phrase("platform.account_stream_refused")) > before; }))
+      << host_.log();
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace

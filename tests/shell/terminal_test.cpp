@@ -1,7 +1,11 @@
 #include "terminal.h"
 
+#include "key_input.h"
+
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -131,6 +135,16 @@ TEST(Terminal, EditsTheLineAsAShellDoesAndSaysWhereTheCursorIs) {
       {"\xc3\xa9t\xc3\xa9\x1b[D\x1b[D\x7f\r", "t\xc3\xa9", {"\xc3\xa9", "t"}},  // Backspace
       {"abc\x1b[D\x15\r", "c", {"c"}},                             // Ctrl+U: all before the cursor
       {"ab\x1b[D\x1b[D\x1b[D\x1b[C\x1b[C\x1b[C\r", "ab", {"b", "a", "a", "b", "blank", "blank"}},
+      // readline's word keys: Alt+B, Alt+F, Alt+D, Alt+Backspace, Ctrl+W;
+      // any other Alt key types nothing and cancels nothing.
+      {"one two\x1b" "b\x1b" "d\r", "one ", {"t", "blank"}},
+      {"one two\x1b" "b\x1b" "b\x1b" "f\r", "one two", {"t", "o", "space"}},
+      {"one two\x1b\x7f\r", "one ", {}},
+      {"one two\x17\r", "one ", {}},
+      {"a\x1bxb\x1b.\r", "ab", {}},
+      // A wide character and one with a combining mark are one character.
+      {"\xe6\x97\xa5\xe6\x9c\xac\x1b[Dx\r", "\xe6\x97\xa5x\xe6\x9c\xac", {"\xe6\x9c\xac"}},
+      {"ae\xcc\x81\x1b[D\x7f\r", "e\xcc\x81", {"e\xcc\x81"}},
   };
   for (Case const& c : cases) {
     heard.clear();
@@ -145,6 +159,19 @@ TEST(Terminal, EditsTheLineAsAShellDoesAndSaysWhereTheCursorIs) {
   EXPECT_EQ(terminal.readLine("Word: ", false, -1), "hxous");
   player.join();
   EXPECT_NE(pty.screen("\x1b[?1004h").find("hous\b\b\bxous\b\b\b"), std::string::npos);
+  // Wide characters move the cursor by their two columns: "日本語", Left,
+  // Left, x shows 日x本語.
+  player = pty.typeAfter("Word: ", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\x1b[D\x1b[Dx\r");
+  EXPECT_EQ(terminal.readLine("Word: ", false, -1), "\xe6\x97\xa5x\xe6\x9c\xac\xe8\xaa\x9e");
+  player.join();
+  EXPECT_NE(pty.screen("\x1b[?1004h").find("\xe8\xaa\x9e\b\b\b\bx\xe6\x9c\xac\xe8\xaa\x9e\b\b\b\b"),
+            std::string::npos);
+  // A line ends with the cursor at its end, wherever it was: what is
+  // printed next starts below the whole line.
+  player = pty.typeAfter("Word: ", "abc\x1b[H\r");
+  EXPECT_EQ(terminal.readLine("Word: ", false, -1), "abc");
+  player.join();
+  EXPECT_NE(pty.screen("\x1b[?1004h").find("abc\b\b\babc\r\n"), std::string::npos);
   // A secret line says nothing of what it holds.
   heard.clear();
   player = pty.typeAfter("Password: ", "pw\x1b[D\x1b[3~\r");
@@ -153,20 +180,32 @@ TEST(Terminal, EditsTheLineAsAShellDoesAndSaysWhereTheCursorIs) {
   EXPECT_TRUE(heard.empty());
 }
 
-TEST(Terminal, APasteGoesIntoTheLineAndItsLineBreaksEndNothing) {
+TEST(Terminal, APasteFillsTheLineUpToItsBreakAndTheRestGoesToTheNext) {
   Pty pty;
   Terminal terminal(pty.slave, pty.slave);
   pty.screen();
-  // Three lines pasted at hangman's letter prompt: one line of text, which
-  // Enter then sends; nothing of it is left for the game.
-  std::thread player = pty.typeAfter("Letter: ", "\x1b[200~a\r\nq\r\nx\r\n\x1b[201~\r");
-  EXPECT_EQ(terminal.readLine("Letter: ", false, -1), "a q x");
+  KeyInput keys;
+  keys.setTimed(false);
+  // A name and a password pasted at once, with a tab or a line break
+  // between: the name ends its line, the password fills the next, unshown.
+  for (std::string const between : {"\t", "\r\n", "\n"}) {
+    std::thread player = pty.typeAfter("Name: ", "\x1b[200~ann" + between + "hunter2\x1b[201~\r");
+    EXPECT_EQ(terminal.readLine("Name: ", false, -1, keys), "ann");
+    player.join();
+    EXPECT_EQ(terminal.readLine("Password: ", true, -1, keys), "hunter2");
+    EXPECT_EQ(pty.screen("Password: ").find("hunter2"), std::string::npos);
+  }
+  // Line breaks at its ends end nothing: Enter sends it.
+  std::thread player = pty.typeAfter("Letter: ", "\x1b[200~\r\na\r\n\x1b[201~\r");
+  EXPECT_EQ(terminal.readLine("Letter: ", false, -1, keys), "a");
   player.join();
   pollfd p{pty.slave, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 50), 0) << "nothing left to read";
-  // Pasted in the middle of what is typed, control characters dropped.
-  player = pty.typeAfter("Note: ", "ad\x1b[D\x1b[200~b\x01" "c\x1b[201~\r");
-  EXPECT_EQ(terminal.readLine("Note: ", false, -1), "abcd");
+  EXPECT_FALSE(keys.due()) << "nothing left for the game";
+  // Pasted in the middle of what is typed, control characters dropped, and
+  // bytes that are no UTF-8 read as Latin-1.
+  player = pty.typeAfter("Note: ", "ad\x1b[D\x1b[200~b\x01" "c\xe9\x1b[201~\r");
+  EXPECT_EQ(terminal.readLine("Note: ", false, -1), "abc\u00e9d");
   player.join();
 }
 
@@ -217,6 +256,44 @@ TEST(Terminal, ASecretLineIsNotEchoed) {
   EXPECT_EQ(terminal.readLine("Password: ", true, -1), "hunter2");
   player.join();
   EXPECT_EQ(pty.screen("\x1b[?1004h").find("hunter2"), std::string::npos);
+}
+
+TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
+  Pty pty;
+  termios const before = pty.settings();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t const child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setpgid(0, 0);  // a job of its own, as a shell starts it
+    Terminal terminal(pty.slave, pty.slave);
+    [[maybe_unused]] ssize_t const n = ::write(ready[1], "r", 1);
+    for (;;) ::pause();
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  termios const playing = pty.settings();
+  ASSERT_FALSE(playing.c_lflag & ICANON);
+  pty.screen();
+
+  // Stopped from outside: the terminal is put back before it stops.
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(pty.settings().c_lflag, before.c_lflag);
+  EXPECT_NE(pty.screen().find("\x1b[?2004l"), std::string::npos);
+
+  // Continued (`fg`): keys one by one again, and the terminal's modes.
+  ::kill(child, SIGCONT);
+  EXPECT_NE(pty.screen("\x1b[?2004h").find("\x1b[>15u"), std::string::npos);
+  EXPECT_EQ(pty.settings().c_lflag, playing.c_lflag);
+
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST(Terminal, EndOfInputOrAQuitSignalCancelsTheLine) {

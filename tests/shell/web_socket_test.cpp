@@ -3,6 +3,7 @@
 // closed sockets staying silent.
 
 #include "web_socket.h"
+#include "net_host.h"
 
 #include <gmock/gmock.h>
 
@@ -319,6 +320,23 @@ TEST(WebSocketAddress, OnlyWsAndWssWithAHost) {
     EXPECT_EQ(a.port, c.port);
     EXPECT_EQ(a.target, c.target);
   }
+}
+
+// The log never shows a user name, password, query or fragment.
+TEST(WebSocketAddress, TheLogShowsItWithoutSecrets) {
+  struct {
+    char const* url;
+    char const* logged;
+  } const cases[] = {
+      {"ws://alice:hunter2@127.0.0.1:47000/?key=abc", "ws://127.0.0.1:47000/"},
+      {"wss://bob@games.example.org/play#token", "wss://games.example.org/play"},
+      {"wss://h:1@x@h2:9?k=v", "wss://h2:9"},
+      {"wss://games.example.org:443/", "wss://games.example.org:443/"},
+      {"ws://[::1]:9/p?q", "ws://[::1]:9/p"},
+      {"user:pw@host/path?secret", "host/path"},
+      {"", ""},
+  };
+  for (auto const& c : cases) EXPECT_EQ(host::addressForLog(c.url), c.logged) << c.url;
 }
 
 TEST(WebSocketClient, TextAndBinaryBothWaysThenAPeerClose) {

@@ -22,7 +22,7 @@ struct IcyRead {
 IcyRead readAll(Reply reply, std::size_t piece) {
   FakeServer server;
   server.set("http://h/", std::move(reply));
-  std::unique_ptr<StreamDownload> download = server.factory()();
+  std::unique_ptr<StreamDownload> download = server.factory()(false);
   StreamDownload::Response response;
   EXPECT_TRUE(download->open("http://h/", response));
   IcyRead result;

@@ -8,7 +8,7 @@ namespace orv::test {
 
 class FakeDownload final : public StreamDownload {
  public:
-  explicit FakeDownload(FakeServer& server) : server_(server) {}
+  FakeDownload(FakeServer& server, bool publicOnly) : server_(server), publicOnly_(publicOnly) {}
   ~FakeDownload() override {
     std::lock_guard lock(server_.mutex_);
     --server_.alive_;
@@ -20,6 +20,10 @@ class FakeDownload final : public StreamDownload {
     auto const found = server_.replies_.find(url);
     if (found == server_.replies_.end() || !found->second.answers) return false;
     reply_ = found->second;
+    if (publicOnly_ && reply_.leadsPrivate) {
+      refused_ = true;
+      return false;
+    }
     if (reply_.hangs) block(lock);
     if (cancelled_) return false;
     response = {reply_.status, reply_.contentType, reply_.name, reply_.metaint};
@@ -42,6 +46,8 @@ class FakeDownload final : public StreamDownload {
     return n;
   }
 
+  bool refused() const override { return refused_; }
+
   void cancel() override {
     std::lock_guard lock(server_.mutex_);
     cancelled_ = true;
@@ -57,6 +63,8 @@ class FakeDownload final : public StreamDownload {
   }
 
   FakeServer& server_;
+  bool const publicOnly_;
+  bool refused_ = false;
   std::condition_variable wake_;
   Reply reply_;
   std::size_t at_ = 0;
@@ -69,13 +77,19 @@ void FakeServer::set(std::string const& url, Reply reply) {
   replies_[url] = std::move(reply);
 }
 
-std::function<std::unique_ptr<StreamDownload>()> FakeServer::factory() {
-  return [this]() -> std::unique_ptr<StreamDownload> {
+std::function<std::unique_ptr<StreamDownload>(bool)> FakeServer::factory() {
+  return [this](bool publicOnly) -> std::unique_ptr<StreamDownload> {
     std::lock_guard lock(mutex_);
     ++made_;
+    if (publicOnly) ++madePublicOnly_;
     ++alive_;
-    return std::make_unique<FakeDownload>(*this);
+    return std::make_unique<FakeDownload>(*this, publicOnly);
   };
+}
+
+int FakeServer::madePublicOnly() const {
+  std::lock_guard lock(mutex_);
+  return madePublicOnly_;
 }
 
 std::vector<std::string> FakeServer::opened() const {

@@ -30,15 +30,17 @@ struct Reply {
   std::size_t chunk = 4096;  // most bytes one read hands out
   bool ragged = false;       // reads hand out 1 to `chunk` bytes, varying
   bool throws = false;       // read throws once the body has been handed out
+  bool leadsPrivate = false; // a download for public addresses only is refused
 };
 
 // The replies by address, and what the downloads did. Thread-safe.
 class FakeServer {
  public:
   void set(std::string const& url, Reply reply);
-  std::function<std::unique_ptr<StreamDownload>()> factory();
+  std::function<std::unique_ptr<StreamDownload>(bool publicOnly)> factory();
 
   std::vector<std::string> opened() const;  // addresses in the order opened
+  int madePublicOnly() const;               // downloads made for public addresses only
   int made() const;                         // downloads made
   int alive() const;                        // downloads not yet destroyed
   // Waits up to five seconds until a download waits in open or read for
@@ -52,6 +54,7 @@ class FakeServer {
   std::map<std::string, Reply> replies_;
   std::vector<std::string> opened_;
   int made_ = 0;
+  int madePublicOnly_ = 0;
   int alive_ = 0;
   int blocking_ = 0;
 };

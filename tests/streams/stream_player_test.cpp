@@ -131,6 +131,39 @@ TEST_F(StreamPlayerTest, FollowsThreePlaylistsButNotFour) {
   EXPECT_EQ(server.alive(), 0);
 }
 
+TEST_F(StreamPlayerTest, AStationForTheTableKeepsToPublicAddressesAndFailsAsRefusedElsewhere) {
+  Reply home = reply("audio/aacp", aacBytes(100));
+  home.leadsPrivate = true;
+  server.set("http://h/home", home);
+  server.set("http://h/list.m3u", reply("audio/x-mpegurl", "http://192.168.1.2/live\n"));
+  server.set("http://192.168.1.2/live", reply("audio/aacp", aacBytes(100)));
+  server.set("http://radio.example.com/list.m3u", reply("audio/x-mpegurl", "http://h/home\n"));
+  struct Case {
+    char const* url;
+    StreamPlayer::Listeners listeners;
+    int kind;
+    char const* text;  // of a failure
+  };
+  using enum StreamPlayer::Listeners;
+  for (Case const& c : {Case{"http://h/home", Table, Event::Failed, "refused"},
+                        Case{"http://h/list.m3u", Table, Event::Failed, "refused"},
+                        Case{"http://radio.example.com/list.m3u", Table, Event::Failed, "refused"},
+                        Case{"http://h/home", Me, Event::Playing, ""},
+                        Case{"http://h/list.m3u", Me, Event::Playing, ""}}) {
+    SCOPED_TRACE(std::string(c.url) + (c.listeners == Table ? " for the table" : " for me"));
+    int const made = server.made();
+    int const madePublic = server.madePublicOnly();
+    make().play(c.url, c.listeners);
+    Event const e = next();
+    EXPECT_EQ(e.kind, c.kind);
+    if (c.kind == Event::Failed) {
+      EXPECT_EQ(e.text, c.text);
+    }
+    player->stop();
+    EXPECT_EQ(server.madePublicOnly() - madePublic, c.listeners == Table ? server.made() - made : 0);
+  }
+}
+
 TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
   TempDir mp3Folder;
   std::string const mp3 = orv::test::makeMp3(mp3Folder.path(), 48000, 2, 0.3);
@@ -200,7 +233,7 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
 }
 
 TEST_F(StreamPlayerTest, WithoutADownloadTheStationFails) {
-  player = std::make_unique<StreamPlayer>(engine, [] { return std::unique_ptr<orv::StreamDownload>(); },
+  player = std::make_unique<StreamPlayer>(engine, [](bool) { return std::unique_ptr<orv::StreamDownload>(); },
                                           StreamPlayer::DecoderFactory());
   player->play("http://h/s");
   Event const e = next();

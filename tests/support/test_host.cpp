@@ -204,8 +204,10 @@ orv_host TestHost::table() {
     if (host.onForm) host.onForm(token, call);
   };
   h.copy_text = [](void* c, char const* t) { self(c).record({"copy_text", {text(t)}}); };
-  h.save_text_file = [](void* c, char const* name, char const* t) -> int {
-    self(c).record({"save_text_file", {text(name), text(t)}});
+  h.save_text_file = [](void* c, char const* name, char const* t, char* savedName, int capacity) -> int {
+    self(c).record({"save_text_file", {text(name), text(t)}, {capacity}});
+    std::string const& as = self(c).savedTextFileAs;
+    if (savedName && capacity > 0) std::memcpy(savedName, as.c_str(), std::min<std::size_t>(as.size() + 1, capacity));
     return self(c).saveTextFileResult;
   };
   h.net_send_binary = [](void* c, void const* data, int length) {
@@ -239,6 +241,9 @@ orv_host TestHost::table() {
   };
   h.show_line = [](void* c, char const* t) { self(c).record({"show_line", {text(t)}}); };
   h.stream_start = [](void* c, int id, char const* url) { self(c).record({"stream_start", {text(url)}, {id}}); };
+  h.stream_start_public = [](void* c, int id, char const* url) {
+    self(c).record({"stream_start_public", {text(url)}, {id}});
+  };
   h.stream_cancel = [](void* c, int id) { self(c).record({"stream_cancel", {}, {id}}); };
   h.open_stream_window = [](void* c) { self(c).record({"open_stream_window"}); };
   h.aac_create = [](void* c, int id) -> int {

@@ -129,6 +129,7 @@ class TestHost {
   int storeWriteResult = 1;
   int openFileResult = 1;
   int saveTextFileResult = 1;
+  std::string savedTextFileAs;  // the name save_text_file reports; empty: none
   int saveHistoryResult = 1;
   // Runs inside show_form after the call is recorded.
   std::function<void(void*, HostCall const&)> onForm;

@@ -51,6 +51,9 @@ class ArcheryHost {
   virtual void save() = 0;
   // The player leaves the table.
   virtual void leave() = 0;
+  // Leaving now keeps the match to be continued later: false only for a
+  // local match the full list of saved matches has no room for.
+  virtual bool leavingKeeps(Context&) { return true; }
   // Chooses the online wording and the turn timer.
   virtual bool isOnline() const = 0;
 };

@@ -298,9 +298,17 @@ void LocalHost::leave() {
       slot = id;
       ctx.storage->game(level)["lastSlot"] = id;
       ctx.storage->save();
+    } else {
+      // No room in the full list: the player was told the match is lost,
+      // and no autosave outlives it for the next match to overwrite.
+      ctx.storage->clearProgress(level);
     }
   }
   left = true;
+}
+
+bool LocalHost::leavingKeeps(Context& c) {
+  return !live || (slot != 0 && findSavedMatch(c, level, slot)) || !savedListFull(c, level);
 }
 
 void LocalHost::autosave() {

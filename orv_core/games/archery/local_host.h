@@ -51,6 +51,7 @@ class LocalHost : public ArcheryHost {
   void quit() override;
   void save() override;
   void leave() override;
+  bool leavingKeeps(Context& ctx) override;
   bool isOnline() const override { return false; }
 
   // The state is open for the referee's tests; the referee is its only

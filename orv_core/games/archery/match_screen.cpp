@@ -57,8 +57,12 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
     if (!host->nextGameEvent(event)) break;
     onEvent(ctx, event, false);
   }
-  if (phase == Phase::Ready && !gaveUp)
-    ctx.speech->say(ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)}));
+  if (phase != Phase::Ready || gaveUp) return;
+  // Said once: the narration the cover cut may be saying it again already.
+  std::string const turn = ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)});
+  auto const& queued = ctx.speech->queued();
+  if (std::none_of(queued.begin(), queued.end(), [&turn](Speech::Item const& item) { return item.text == turn; }))
+    ctx.speech->say(turn);
 }
 
 void ArcheryOnline::hide(Context&) {
@@ -312,24 +316,25 @@ void ArcheryOnline::display(Context& ctx, Display& d) {
 
 bool ArcheryOnline::quitLocal(Context& ctx) {
   if (host->isOnline()) return false;
-  // The question does not hide the screen: the draw is let down first so
-  // that nothing keeps sounding under it.
+  // The draw is let down before the question hides the screen.
   if (phase == Phase::Drawing || phase == Phase::Aiming) {
     host->draw(true);
     abandonDraw();
   }
+  // The question tells what leaving does, as at the card tables.
+  bool const keeps = host->leavingKeeps(ctx);
+  if (!keeps && warnBeforeLosing(ctx)) return true;
   Context* const c = &ctx;
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.yes"); },
        [this](Context& ctx) {
-         leaving = true;
-         host->leave();
+         leaveMatch(ctx);
          ctx.pop();
        }},
       {[c] { return c->lang->get("platform.no"); }, [](Context& ctx) { ctx.pop(); }},
   };
-  auto dialog =
-      std::make_unique<MenuScreen>([c] { return c->lang->get("platform.quit_game_confirm"); }, std::move(items), 1);
+  std::string const question = keeps ? "archery.ask_leave" : "platform.ask_leave_lost";
+  auto dialog = std::make_unique<MenuScreen>([c, question] { return c->lang->get(question); }, std::move(items), 1);
   dialog->dialog = true;
   ctx.push(std::move(dialog));
   return true;
@@ -340,6 +345,10 @@ void ArcheryOnline::pushPause(Context& ctx) {
   bool const online = host->isOnline();
   std::vector<MenuItem> items{
       {[c] { return c->lang->get("platform.resume"); }, [](Context& ctx) { ctx.pop(); }},
+      {[c] { return c->lang->get("platform.settings"); },
+       [](Context& ctx) {
+         if (ctx.openSettings) ctx.openSettings();
+       }},
       {[c] { return c->lang->get("archery.online_give_up"); },
        [this](Context& ctx) {
          // Marked before the menu goes, so that the turn is not announced
@@ -358,21 +367,39 @@ void ArcheryOnline::pushPause(Context& ctx) {
   // can be deleted to make room for this match.
   if (!online && savedListFull(ctx, host->gameId())) {
     items.push_back({[c] { return c->lang->get("platform.saved_title"); }, [this](Context& ctx) {
-                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), ctx.screens.back().get()))
+                       if (auto list = makeLocalSavedToDelete(ctx, archeryLocalGame(host->gameId()), this))
                          ctx.push(std::move(list));
                      }});
   }
   items.push_back(
       {[c, online] { return c->lang->get(online ? "platform.table_leave" : "platform.quit_game"); },
        [this](Context& ctx) {
-         // Marked before the menu goes, so that the screen beneath is not
-         // resumed on the way out.
-         leaving = true;
-         ctx.deadline.stop();
-         host->leave();
+         if (!host->isOnline() && !host->leavingKeeps(ctx) && !warnedUnsaved) {
+           ctx.popTo(this);
+           warnBeforeLosing(ctx);
+           return;
+         }
+         leaveMatch(ctx);
          ctx.pop();
        }});
   ctx.push(std::make_unique<MenuScreen>([c] { return c->lang->get("platform.pause"); }, std::move(items), 0));
+}
+
+bool ArcheryOnline::warnBeforeLosing(Context& ctx) {
+  if (warnedUnsaved) return false;
+  warnedUnsaved = true;
+  // The levels share one phrase.
+  saySavedListFull(ctx, "archery");
+  ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
+  return true;
+}
+
+void ArcheryOnline::leaveMatch(Context& ctx) {
+  // Marked before the menu or question goes, so that the screen beneath is
+  // not resumed on the way out.
+  leaving = true;
+  ctx.deadline.stop();
+  host->leave();
 }
 
 bool ArcheryOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }

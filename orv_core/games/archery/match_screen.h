@@ -62,6 +62,8 @@ class ArcheryOnline : public Screen {
   std::string title(Context& ctx) override;
   void display(Context& ctx, Display& d) override;
   bool quitLocal(Context& ctx) override;
+  // Until the player leaves, what a cover cut is said again on the return.
+  bool keepsVoice() const override { return !leaving; }
 
   // The narration of one referee event; live false while catching up after
   // a pause, when only a save and the end are spoken.
@@ -86,6 +88,8 @@ class ArcheryOnline : public Screen {
   // The player chose to leave: until the referee lets the player go the
   // screen takes no keys but the pause menu's and says nothing more.
   bool leaving = false;
+  // Told once that leaving would not save the match (the list is full).
+  bool warnedUnsaved = false;
   // The player gave up: nothing more of the match is said to the player's
   // own play (no turn, no place), only the referee's word that the player
   // is out.
@@ -122,6 +126,11 @@ class ArcheryOnline : public Screen {
   // or a question covers it.
   void abandonDraw();
   void pushPause(Context& ctx);
+  // A local match the full list cannot keep: the first request to leave is
+  // answered with the warning and the way to make room, and the screen
+  // stays (true); after that, leaving loses it.
+  bool warnBeforeLosing(Context& ctx);
+  void leaveMatch(Context& ctx);
   void shot(Context& ctx, net::GameEvent const& event, bool live);
   void end(Context& ctx, net::GameEvent const& event);
   void updateStandings(net::GameEvent const& event);

@@ -25,11 +25,6 @@ void closeMenu(Context& ctx, Screen const* menu) {
 
 }  // namespace
 
-void BlackjackGame::stopClock(Context& ctx) {
-  if (thinking) ctx.deadline.stop();
-  thinking = false;
-}
-
 void BlackjackGame::ask(Context& ctx, Question q) {
   Lang const& lang = *ctx.lang;
   phase = Phase::Question;
@@ -134,7 +129,7 @@ void BlackjackGame::afterInsurance(Context& ctx) {
     dealer.card(ctx, dealerCards[1]);
     later(ctx, [this] { holeShown = true; });
     speech.say(lang.get("blackjack.dealer_peeks"));
-    tellResult(ctx, [this, &ctx] { finish(ctx); });
+    finish(ctx);
     return;
   }
   if (insurance >= 1) {
@@ -161,7 +156,7 @@ void BlackjackGame::afterInsurance(Context& ctx) {
 }
 
 void BlackjackGame::hit(Context& ctx) {
-  stopClock(ctx);
+  dropClock(ctx);
   ctx.speech->interrupt();
   Card const c = draw();
   hand().cards.push_back(c);
@@ -181,7 +176,7 @@ void BlackjackGame::hit(Context& ctx) {
 }
 
 void BlackjackGame::stand(Context& ctx) {
-  stopClock(ctx);
+  dropClock(ctx);
   ctx.speech->interrupt();
   Hand& h = hand();
   dealer.stands(ctx, h.cards, true);
@@ -204,7 +199,7 @@ void BlackjackGame::doubleDown(Context& ctx) {
     speech.say(lang.get(refusal));
     return;
   }
-  stopClock(ctx);
+  dropClock(ctx);
   speech.interrupt();
   balance -= h.stake;
   h.stake *= 2;
@@ -241,7 +236,7 @@ void BlackjackGame::split(Context& ctx) {
     speech.sayNow(lang.get("blackjack.split_no_chips"));
     return;
   }
-  stopClock(ctx);
+  dropClock(ctx);
   speech.interrupt();
   balance -= h.stake;
   store(ctx);
@@ -278,7 +273,7 @@ void BlackjackGame::split(Context& ctx) {
 
 void BlackjackGame::surrender(Context& ctx) {
   if (hands.size() == 1 && hands[0].cards.size() == 2) {
-    stopClock(ctx);
+    dropClock(ctx);
     ctx.speech->interrupt();
     ask(ctx, Question::Surrender);
   } else {
@@ -304,13 +299,9 @@ void BlackjackGame::nextHand(Context& ctx) {
     if (bot.hands.empty() || blackjack::isNatural(bot.hands.front().cards, false)) continue;
     playBot(ctx, bot);
   }
-  tellResult(ctx, [this, &ctx] { dealerPlays(ctx); });
+  dealerPlays(ctx);
 }
 
-void BlackjackGame::startThink(Context& ctx) {
-  if (thinkSeconds < 1) return;
-  thinkLeft = thinkSeconds;
-  later(ctx, [this, &ctx] { clockStart(ctx, false); });
-}
+void BlackjackGame::startThink(Context& ctx) { queueClock(ctx); }
 
 }  // namespace orv

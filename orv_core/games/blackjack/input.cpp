@@ -54,11 +54,7 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
       sayBalances(ctx);
       return;
     case actions::Save:
-      if (phase == Phase::Betting) {
-        saveTable(ctx);
-      } else {
-        speech.sayNow(lang.get("blackjack.save_between_hands"));
-      }
+      saveKey(ctx);
       return;
     case actions::Round: {
       int const n = std::max(1, handsPlayed + (phase == Phase::Betting ? 1 : 0));
@@ -132,11 +128,11 @@ void BlackjackGame::update(Context& ctx, double seconds) {
     heardBalance = balance;
     for (auto& bot : bots) bot.heardBalance = bot.balance;
   }
-  if (!thinking || phase != Phase::Playing || hands.empty() || hand().done) return;
-  thinkLeft -= seconds;
-  if (thinkLeft > 0) return;
-  ctx.deadline.stop();
-  thinking = false;
+  clockStart.update();
+  if (!clockRunning || phase != Phase::Playing || hands.empty() || hand().done) return;
+  clock -= seconds;
+  if (clock > 0) return;
+  dropClock(ctx);
   ctx.speech->interrupt();
   Hand& h = hand();
   ctx.speech->say(handLabel(ctx, current) +
@@ -145,14 +141,18 @@ void BlackjackGame::update(Context& ctx, double seconds) {
   nextHand(ctx);
 }
 
-void BlackjackGame::clockStart(Context& ctx, bool resumed) {
-  if (phase != Phase::Playing || hands.empty() || hand().done) return;
-  if (!resumed && thinkLeft <= 0) return;
-  thinking = true;
-  // Each second of the countdown is voiced by a dealer of its own.
-  ctx.deadline.start(thinkLeft, [](Context& c, int seconds) {
-    blackjack::Dealer voice = blackjack::Dealer::seeded();
-    return voice.count(c, seconds);
+void BlackjackGame::queueClock(Context& ctx) {
+  if (thinkSeconds < 1) return;
+  giveClock(thinkSeconds);
+  Context* const host = &ctx;
+  clockStart.queue(ctx, [this, host] {
+    if (phase != Phase::Playing || hands.empty() || hand().done || clock <= 0) return;
+    clockRunning = true;
+    // Each second of the countdown is voiced by a dealer of its own.
+    host->deadline.start(clock, [](Context& c, int seconds) {
+      blackjack::Dealer voice = blackjack::Dealer::seeded();
+      return voice.count(c, seconds);
+    });
   });
 }
 
@@ -165,12 +165,19 @@ void BlackjackGame::resume(Context& ctx) {
     return;
   }
   if (phase == Phase::Closing) {
-    over = true;
+    // Closed once what the pause cut of its last words has been said.
+    later(ctx, [this] { over = true; });
     return;
   }
   turnName.clear();
   betsOpen = phase == Phase::Betting;
-  sayCutResult(ctx);
+  if (!speech.idle()) {
+    // What the pause cut is said again and the table goes on from there;
+    // a held decision clock goes on once it has been heard.
+    if (phase == Phase::Playing && thinkSeconds >= 1 && thinkLeft > 0 && !thinking)
+      later(ctx, [this, &ctx] { clockStart(ctx, true); });
+    return;
+  }
   if (phase == Phase::Betting) {
     speech.say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
     return;
@@ -180,7 +187,7 @@ void BlackjackGame::resume(Context& ctx) {
   sayBots(ctx);
   speech.say(dealerText(ctx));
   speech.say(handLabel(ctx, current) + lang.get("blackjack.your_turn"));
-  if (thinkSeconds >= 1 && thinkLeft > 0) later(ctx, [this, &ctx] { clockStart(ctx, true); });
+  if (clockHeld) queueClock(ctx);
 }
 
 void BlackjackGame::help(Context& ctx) {
@@ -197,7 +204,14 @@ bool BlackjackGame::saveProgress(Context& ctx) {
   return true;
 }
 
-bool BlackjackGame::farewell(Context& ctx) { return dealer.goodbye(ctx); }
+bool BlackjackGame::farewell(Context& ctx) {
+  // Left during a hand: its clock goes with the table, so that no time-out
+  // cuts the goodbye.
+  clockStart.cancel();
+  dropClock(ctx);
+  phase = Phase::Closing;
+  return dealer.goodbye(ctx);
+}
 
 // A saved table is written again on the way out: the question says it is kept.
 std::string BlackjackGame::quitQuestion() {

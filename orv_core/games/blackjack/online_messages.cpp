@@ -57,7 +57,16 @@ float BlackjackOnline::distanceOf(std::string const& name) const {
   return client->seatDistance(name);
 }
 
-void BlackjackOnline::startTimer(Context& ctx, int seconds) { ctx.deadline.start(seconds, count()); }
+void BlackjackOnline::startTimer(Context& ctx, int seconds, std::function<bool()> still) {
+  ctx.deadline.stop();
+  timerAge = 0;
+  Context* const host = &ctx;
+  timerStart.queue(ctx, [this, host, seconds, still = std::move(still)] {
+    if (!still()) return;
+    host->deadline.start(seconds - timerAge, count());
+    host->deadline.warnIfPassed(*host);
+  });
+}
 
 void BlackjackOnline::dealSound(Context& ctx, std::string const& name) {
   std::int32_t const n = dealCounter++;
@@ -217,14 +226,15 @@ void BlackjackOnline::onBet(Context& ctx, std::string const& player, nlohmann::j
 void BlackjackOnline::onCountdown(Context& ctx, nlohmann::json const& m) {
   std::int32_t const seconds = integer32(m, "seconds", 20);
   bool const waiting = isSeated() && !betPlaced;
+  if (waiting) ctx.speech->say(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}));
   if (waiting && seconds >= 1) {
     countdownNext = 0;
-    startTimer(ctx, seconds);
+    // Queued behind the lines that open the bets.
+    startTimer(ctx, seconds, [this] { return phase == "betting" && isSeated() && !betPlaced; });
   } else {
     countdownLeft = static_cast<double>(seconds) - 5.0;
     countdownNext = 5;
   }
-  if (waiting) ctx.speech->say(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}));
 }
 
 void BlackjackOnline::onDeal(Context& ctx, nlohmann::json const& m) {
@@ -276,8 +286,9 @@ void BlackjackOnline::onInsurance(Context& ctx, nlohmann::json const& m) {
     return;
   }
   std::int32_t const seconds = integer32(m, "seconds", 15);
-  if (seconds >= 1) startTimer(ctx, seconds);
   dealer.insurance(ctx, evenMoney);
+  // The clock starts as the question comes, after the offer.
+  if (seconds >= 1) startTimer(ctx, seconds, [this] { return phase == "insurance"; });
   std::string const text =
       evenMoney ? lang.format("blackjack.ask_even_money", {Arg("n", static_cast<long long>(mine->bet))})
                 : lang.format("blackjack.ask_insurance", {Arg("n", static_cast<long long>(mine->bet / 2))});
@@ -334,25 +345,27 @@ void BlackjackOnline::onPeek(Context& ctx, nlohmann::json const& m) {
 }
 
 void BlackjackOnline::onTurn(Context& ctx, std::string const& player, nlohmann::json const& m) {
-  Lang const& lang = *ctx.lang;
   closeQuestion(ctx);
   phase = "turns";
   currentPlayer = player;
   bool const mine = isMe(player);
   std::int32_t const hand = std::max(integer32(m, "hand", 0), 0);
+  timerStart.cancel();
+  ctx.deadline.stop();
   if (mine) {
-    std::int32_t const seconds = integer32(m, "seconds", 30);
-    if (seconds >= 1) {
-      startTimer(ctx, seconds);
-    } else {
-      ctx.deadline.stop();
-    }
     slowWarned = false;
     myHandIndex = static_cast<std::size_t>(hand);
-  } else {
-    ctx.deadline.stop();
   }
-  if (jsonFlag(m, "again", false)) return;
+  if (!jsonFlag(m, "again", false)) sayTurn(ctx, player, m);
+  // Queued behind the turn's opening line.
+  std::int32_t const seconds = integer32(m, "seconds", 30);
+  if (mine && seconds >= 1) startTimer(ctx, seconds, [this] { return isMyTurn(); });
+}
+
+void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann::json const& m) {
+  Lang const& lang = *ctx.lang;
+  bool const mine = isMe(player);
+  std::int32_t const hand = std::max(integer32(m, "hand", 0), 0);
   Hand const cards = cardsAt(m, "cards");
   std::string const folded = net::foldName(player);
   for (std::size_t i = 0; i < seats.size(); ++i)

@@ -16,7 +16,7 @@ namespace {
 
 class BlackjackOnlineScreen final : public OnlineTableScreen {
  public:
-  BlackjackOnlineScreen(Context& ctx, Screen* parent) : OnlineTableScreen(parent, "blackjack", true), game(ctx) {}
+  BlackjackOnlineScreen(Context& ctx, Screen* parent) : OnlineTableScreen(parent, "blackjack", true, "bj_"), game(ctx) {}
 
   IGame& table() override { return game; }
 

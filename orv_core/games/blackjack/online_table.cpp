@@ -169,7 +169,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
       rebet = a == actions::Select;
       say.interrupt();
       if (client) client->blackjack("bj_bet", myBet, false);
-    } else if (a == 36 || a == 37) {
+    } else if (a == blackjack::keys::BetUp || a == blackjack::keys::BetDown) {
       if (betPlaced) {
         if (!in.repeat) say.sayNow(lang.get("blackjack.bet_later"));
       } else {
@@ -178,17 +178,18 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
     }
     return;
   }
-  bool const moving = a == actions::Activate || a == actions::Select || a == 38 || a == 39 || a == 40;
+  bool const moving = a == actions::Activate || a == actions::Select || a == blackjack::keys::Double ||
+                      a == blackjack::keys::Split || a == blackjack::keys::Surrender;
   if (!isMyTurn()) {
     if (moving) say.sayNow(lang.get("blackjack.online_not_your_turn"));
     return;
   }
-  if (a == 36 || a == 37) {
+  if (a == blackjack::keys::BetUp || a == blackjack::keys::BetDown) {
     if (!in.repeat) say.sayNow(lang.get("blackjack.bet_later"));
     return;
   }
   if (!moving) return;
-  if (a == 40) {
+  if (a == blackjack::keys::Surrender) {
     say.interrupt();
     askSurrender(ctx);
     return;
@@ -201,7 +202,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
     type = "bj_stand";
   } else if (a == actions::Select) {
     type = "bj_hit";
-  } else if (a == 38) {
+  } else if (a == blackjack::keys::Double) {
     type = "bj_double";
   }
   client->blackjack(type, 0, false);
@@ -248,6 +249,8 @@ void BlackjackOnline::askSurrender(Context& ctx) {
 }
 
 void BlackjackOnline::update(Context& ctx, double seconds) {
+  timerAge += seconds;
+  timerStart.update();
   if (countdownNext >= 1) {
     countdownLeft -= seconds;
     if (phase == "betting") {

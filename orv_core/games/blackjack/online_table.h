@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound.h"
+#include "frame/after_speech.h"
 #include "frame/game.h"
 #include "frame/input.h"
 #include "frame/screen.h"
@@ -157,7 +158,11 @@ class BlackjackOnline : public IGame {
   void checkNatural(Context& ctx);
   float panOf(std::string const& name) const;
   float distanceOf(std::string const& name) const;
-  void startTimer(Context& ctx, int seconds);
+  // The server's timer of `seconds` from now, for as long as `still` holds.
+  // The shared timer starts once what is queued (the line that opens the
+  // turn or the bets) has been said, with what is left of the time, so
+  // that its warning never cuts that line.
+  void startTimer(Context& ctx, int seconds, std::function<bool()> still);
   void onRound(Context& ctx, nlohmann::json const& m);
   void onBet(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onCountdown(Context& ctx, nlohmann::json const& m);
@@ -166,6 +171,8 @@ class BlackjackOnline : public IGame {
   void onInsured(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onPeek(Context& ctx, nlohmann::json const& m);
   void onTurn(Context& ctx, std::string const& player, nlohmann::json const& m);
+  // The dealer's word and the line that open a turn.
+  void sayTurn(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onCard(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onAct(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onSplit(Context& ctx, std::string const& player, nlohmann::json const& m);
@@ -175,6 +182,10 @@ class BlackjackOnline : public IGame {
 
   // The question's dialog, known by identity.
   Screen const* questionScreen = nullptr;
+  // The start of the server's timer, waiting for the line before it.
+  AfterSpeech timerStart;
+  // Seconds since the server's timer began.
+  double timerAge = 0;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

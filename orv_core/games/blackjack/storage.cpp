@@ -52,7 +52,11 @@ void BlackjackGame::writeSave(Context& ctx) {
   store(ctx);
 }
 
-void BlackjackGame::saveTable(Context& ctx) {
+void BlackjackGame::leaveSaved(Context& ctx) {
+  if (phase != Phase::Betting) {
+    ctx.speech->sayNow(ctx.lang->get("blackjack.save_between_hands"));
+    return;
+  }
   writeSave(ctx);
   if (saveSlot == 0) return;  // the list was full: the table goes on
   phase = Phase::Closing;

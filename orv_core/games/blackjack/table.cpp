@@ -80,7 +80,6 @@ void BlackjackGame::changeBet(Context& ctx, long long step) {
 void BlackjackGame::deal(Context& ctx) {
   Speech& speech = *ctx.speech;
   speech.interrupt();
-  closeResult();
   betsOpen = false;
   holeShown = false;
   turnName.clear();

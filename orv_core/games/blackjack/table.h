@@ -32,7 +32,7 @@
 
 namespace orv {
 
-class BlackjackGame : public TurnTable {
+class BlackjackGame : public TurnTable, public TurnClock {
  public:
   using Card = blackjack::Card;
   using Shoe = blackjack::Shoe;
@@ -130,7 +130,9 @@ class BlackjackGame : public TurnTable {
   // Storage and saved tables.
   void store(Context& ctx);
   void writeSave(Context& ctx);
-  void saveTable(Context& ctx);
+  // The save key between hands: saved, the table says goodbye and closes;
+  // during a hand the player hears when it can be saved.
+  void leaveSaved(Context& ctx) override;
 
   Shoe shoe;
   std::vector<Hand> hands;
@@ -158,8 +160,6 @@ class BlackjackGame : public TurnTable {
   bool questionShown = false;
   std::string questionText;
   std::int32_t thinkSeconds = 0;
-  double thinkLeft = 0;
-  bool thinking = false;
   std::mt19937 botGen;
 
  private:
@@ -169,11 +169,10 @@ class BlackjackGame : public TurnTable {
   long long savedSlot() const override { return saveSlot; }
   // A side question on screen outlasts a pause; the decision clock stops.
   bool questionOpen() const override { return question != Question::None && questionShown; }
-  void holdTurn(Context& ctx) override { stopClock(ctx); }
-  // Stops the decision clock when it runs.
-  void stopClock(Context& ctx);
-  // The clock start that the turn queues; `resumed` keeps the time left.
-  void clockStart(Context& ctx, bool resumed);
+  void holdTurn(Context& ctx) override { holdClock(ctx); }
+  // Queues the start of the decision clock behind the turn's narration,
+  // with the full think time or what a pause left of it.
+  void queueClock(Context& ctx);
   Card draw();
   Hand& hand() { return hands[current]; }
 };

@@ -94,7 +94,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
         break;
       }
       game.hint(rng);
-      flushMove(ctx);
+      flush(ctx);
       break;
     case keys::Word: speech.sayNow(length > 0 ? wordText(ctx) : lang.get("hangman.no_word")); break;
     case keys::ErrorsLeft: speech.sayNow(errorsLeftText(ctx)); break;
@@ -142,13 +142,7 @@ void HangmanTable::input(Context& ctx, Input const& in) {
     case keys::Turn: speech.sayNow(turnText(ctx)); break;
     case keys::AddBot:
     case keys::RemoveBot: speech.sayNow(lang.get("platform.local_no_bots_here")); break;
-    case keys::Save:
-      if (!online) {
-        saveTable(ctx, true);
-      } else if (ctx.online) {
-        ctx.online->sendGame({{"t", "save_game"}});
-      }
-      break;
+    case keys::Save: saveKey(ctx); break;
     case keys::Stop: askStop(ctx); break;
     default: break;
   }
@@ -180,7 +174,6 @@ void HangmanTable::askStop(Context& ctx) {
   };
   dialog->items[1].action = no;
   dialog->onBack = no;
-  ctx.speech->interrupt();
   ctx.push(std::move(dialog));
 }
 
@@ -213,7 +206,7 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     return;
   }
   game.letter(text);
-  flushMove(ctx);
+  flush(ctx);
 }
 
 void HangmanTable::word(Context& ctx, std::string const& text) {
@@ -229,7 +222,7 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     return;
   }
   game.word(text);
-  flushMove(ctx);
+  flush(ctx);
 }
 
 void HangmanTable::askChoose(Context& ctx, std::string const& message) {

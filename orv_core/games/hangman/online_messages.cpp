@@ -83,30 +83,18 @@ void HangmanTable::receive(Context& ctx, nlohmann::json const& m) {
     auto const* e = jsonMember(m, "e");
     if (!e || !e->is_object()) return dropped(t, "without \"e\"");
     say(ctx, *e);
-  } else if (t == "hangman_paused") {
-    speech.say(lang.format(jsonFlag(m, "paused", false) ? "hangman.paused_by" : "hangman.resumed_by",
-                           {Arg("name", jsonText(m, "by"))}));
-  } else if (t == "hangman_saved") {
-    speech.say(lang.format("hangman.saved_by", {Arg("name", jsonText(m, "by"))}));
   } else if (t == "hangman_place") {
     speech.say(lang.format(
         "platform.leaderboard_place",
         {Arg("score", jsonInteger<long long>(m, "score", 0)), Arg("best", jsonInteger<long long>(m, "best", 0)),
          Arg("week", jsonInteger<long long>(m, "week", 0)), Arg("all", jsonInteger<long long>(m, "all", 0))}));
-  } else if (t == "hangman_end") {
-    if (jsonFlag(m, "stopped", false)) {
-      speech.stop();
-      speech.say(lang.format("hangman.stopped_by", {Arg("name", jsonText(m, "by"))}));
-    }
-    over = true;
+  } else {
+    sharedAnswer(ctx, m);
   }
 }
 
 void HangmanTable::send(Context& ctx, nlohmann::json const& move) {
-  if (!ctx.online) return;
-  nlohmann::json message = move;
-  message["t"] = "hangman_act";
-  ctx.online->sendGame(message);
+  sendAct(ctx, move);
 }
 
 }  // namespace orv

@@ -136,7 +136,6 @@ void HangmanTable::update(Context& ctx, double seconds) {
   }
   if (game.word_number >= 1) {
     if (!game.board.closed()) return;  // the player is guessing
-    closeResult();
     saveTable(ctx, false);
   }
   takeWords();
@@ -187,13 +186,9 @@ bool HangmanTable::saveProgress(Context& ctx) {
 
 void HangmanTable::resume(Context& ctx) {
   if (asking) return;
-  if (!online) sayCutResult(ctx);
+  // What the pause cut is said again, and tells where the game is.
+  if (!online && !ctx.speech->idle()) return;
   sayWhere(ctx);
-}
-
-void HangmanTable::help(Context& ctx) {
-  ctx.speech->interrupt();
-  ctx.speech->say(ctx.lang->get("hangman.instructions"));
 }
 
 void HangmanTable::sayWhere(Context& ctx) {

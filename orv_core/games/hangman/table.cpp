@@ -28,14 +28,6 @@ bool HangmanTable::unsaved() const { return !online && !over && !done && game.wo
 
 long long HangmanTable::savedSlot() const { return saveSlot; }
 
-void HangmanTable::flushMove(Context& ctx) {
-  if (game.board.closed()) {
-    tellResult(ctx, [this, &ctx] { flush(ctx); });
-  } else {
-    flush(ctx);
-  }
-}
-
 bool HangmanTable::playing() const {
   if (over) return false;
   auto const& board = game.board;

@@ -36,7 +36,6 @@ class HangmanTable : public TurnTable {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
   void resume(Context& ctx) override;
-  void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   // Once the last words after the end are heard.
   bool finished() override;
@@ -128,9 +127,7 @@ class HangmanTable : public TurnTable {
   bool questionOpen() const override { return asking; }
   bool unsaved() const override;
   long long savedSlot() const override;
-  // Narrates a local move's events; the end of a word is its result, said
-  // again when a pause cut it.
-  void flushMove(Context& ctx);
+  void leaveSaved(Context& ctx) override { saveTable(ctx, true); }
 };
 
 // The language of the word list for given settings: theirs when set, else

@@ -391,8 +391,7 @@ void HensprintGame::stepWorld(Context& ctx, double dt) {
   updateFarmer(ctx, dt);
 }
 
-void HensprintGame::pause(Context& ctx) {
-  if (ctx.speech) ctx.speech->stop();
+void HensprintGame::pause(Context&) {
   paused = true;
   stopEverything();
 }
@@ -403,9 +402,12 @@ void HensprintGame::resume(Context& ctx) {
   if (state == kLoading) return say(ctx, "platform.table_loading");
   restartSounds();
   if (state == kIntroduction) {
+    // The run starts now: what was left of the introduction is not said.
+    if (ctx.speech) ctx.speech->stop();
     startGame(ctx);
   } else if (state == kOver) {
-    finishedFlag = true;
+    // The end the pause cut is said again first.
+    then(ctx, [this] { finishedFlag = true; });
   } else if (ctx.speech && ctx.lang) {
     ctx.speech->say(ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}}));
   }
@@ -420,22 +422,10 @@ void HensprintGame::help(Context& ctx) {
     stopEverything();
     if (ambience) ambience->play();
   }
+  // What the help cut (the introduction's keys, the final score, the
+  // callbacks behind them) is said again after it by the frame.
   instructions(ctx);
   soundTour(ctx);
-  // The help replaced what was queued: the keys of the introduction and the
-  // final score are said again after it, then the run still starts, and the
-  // end still closes the game.
-  if (state == kIntroduction) {
-    if (ctx.speech && ctx.lang) ctx.speech->say(ctx.lang->get("hen_sprint.intro_2"));
-    then(ctx, [this, &ctx] { startGame(ctx); });
-  }
-  if (state == kOver) {
-    if (ctx.speech && ctx.lang) {
-      ctx.speech->say(ctx.lang->format("common.final_score", {{"n", score()}}));
-      ctx.speech->pause(1.0);
-    }
-    then(ctx, [this] { finishedFlag = true; });
-  }
 }
 
 void HensprintGame::stopEverything() {

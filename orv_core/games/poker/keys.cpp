@@ -83,11 +83,7 @@ void PokerTable::input(Context& ctx, Input const& in) {
       speech.sayNow(lang.format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
       break;
     case actions::Save:
-      if (online) {
-        tellServer(ctx, "save_game");
-      } else {
-        saveTable(ctx, true);
-      }
+      saveKey(ctx);
       break;
     case actions::Round:
       if (mayAct()) {
@@ -216,7 +212,9 @@ void PokerTable::ask(Context& ctx, Question q) {
                                              });
   menu->onBack = reply(false);
   questionScreen = menu.get();
-  ctx.speech->stop();
+  // The question covers the table: what it was saying is said again after
+  // a no, and the thinking time it cut short starts now.
+  clockStart.runNow();
   ctx.push(std::move(menu));
 }
 
@@ -233,12 +231,7 @@ void PokerTable::answer(Context& ctx, bool yes) {
   questionScreen = nullptr;
   if (q == None) return;
   if (q == Stop) {
-    if (!yes) return;
-    if (online) {
-      tellServer(ctx, "poker_stop");
-    } else {
-      stopGame(ctx);
-    }
+    confirmStop(ctx, yes, [this, &ctx] { stopGame(ctx); });
     return;
   }
   if (!mayAct()) return;
@@ -306,9 +299,9 @@ bool PokerTable::saveProgress(Context& ctx) {
     if (!savedToLeave) finish(ctx);
     return true;
   }
-  return saveTable(ctx, false);
+  return checkpoint(ctx);
 }
 
-bool PokerTable::farewell(Context& ctx) { return dealer.goodbye(ctx); }
+bool PokerTable::goodbye(Context& ctx) { return dealer.goodbye(ctx); }
 
 }  // namespace orv

@@ -84,7 +84,6 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
   }
   Lang const& lang = *ctx.lang;
   Speech& speech = *ctx.speech;
-  std::string const by = jsonText(message, "by");
   if (type == "poker_view") {
     nlohmann::json const& view = *jsonMember(message, "view");
     bool const before = viewed;
@@ -120,20 +119,8 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     } else {
       speech.say(lang.format("poker.time_up_other", {Arg("name", player)}));
     }
-  } else if (type == "poker_saved") {
-    speech.say(lang.format("poker.saved_by", {Arg("name", by)}));
-  } else if (type == "poker_paused") {
-    serverPaused = jsonFlag(message, "paused", false);
-    if (serverPaused) ctx.deadline.stop();
-    speech.say(lang.format(serverPaused ? "poker.paused_by" : "poker.resumed_by", {Arg("name", by)}));
-    prompted = false;
-  } else if (type == "poker_end") {
-    ctx.deadline.stop();
-    if (jsonFlag(message, "stopped", false)) {
-      speech.stop();
-      speech.say(lang.format("poker.stopped_by", {Arg("name", by)}));
-    }
-    stopping = true;
+  } else {
+    sharedAnswer(ctx, message);
   }
 }
 
@@ -141,7 +128,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
   if (!mayAct() || !ctx.online) return;
   static char const* const names[] = {"fold", "check_call", "bet", "all_in"};
   char const* const name = move.kind >= 0 && move.kind <= 3 ? names[move.kind] : "check_call";
-  ctx.online->sendGame({{"t", "poker_act"}, {"move", name}, {"to", move.kind == 2 ? move.amount : 0}});
+  sendAct(ctx, {{"move", name}, {"to", move.kind == 2 ? move.amount : 0}});
   sent = true;
   sentFor = 0;
   ctx.deadline.stop();
@@ -154,10 +141,6 @@ void PokerTable::queueOnlineClock(Context& ctx, int seconds) {
   clockStart.queue(ctx, [this, host, seconds] {
     if (mayAct()) host->deadline.start(seconds, {});
   });
-}
-
-void PokerTable::tellServer(Context& ctx, char const* type) {
-  if (ctx.online) ctx.online->sendGame({{"t", type}});
 }
 
 }  // namespace orv

@@ -36,15 +36,6 @@ PokerTable::~PokerTable() = default;
 
 bool PokerTable::unsaved() const { return !online && !over && !stopping; }
 
-
-void PokerTable::flushMove(Context& ctx) {
-  if (game.street == 5) {
-    tellResult(ctx, [this, &ctx] { flush(ctx); });
-  } else {
-    flush(ctx);
-  }
-}
-
 void PokerTable::start(Context& ctx, Mode) {
   loadSounds(ctx);
   ctx.speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("poker.name")));
@@ -126,7 +117,7 @@ void PokerTable::update(Context& ctx, double seconds) {
   }
   if (stopping) {
     // Saved to leave, but the continuation that closes the table was dropped
-    // with the speech (help, a stop): the saved record must stay.
+    // with the speech (a key that stopped it): the saved record must stay.
     if (savedToLeave) {
       over = true;
     } else {
@@ -135,8 +126,7 @@ void PokerTable::update(Context& ctx, double seconds) {
     return;
   }
   if (game.street == 5) {
-    closeResult();
-    if (game.hand >= 1 && !game.over) saveTable(ctx, false);
+    if (game.hand >= 1 && !game.over) checkpoint(ctx);
     if (game.startHand(rng)) {
       flush(ctx);
     } else {
@@ -171,7 +161,7 @@ void PokerTable::botStep(Context& ctx, int seat) {
                                          : poker::Character{};
   poker::Move const move = poker::decide(game, seat, character, rng);
   if (!game.act(seat, move)) game.act(seat, poker::Move{0, 0});
-  flushMove(ctx);
+  flush(ctx);
   wait = game.street == 5 ? kHandPause : step;
 }
 
@@ -185,31 +175,20 @@ void PokerTable::timeUp(Context& ctx) {
   ctx.speech->stop();
   ctx.speech->say(ctx.lang->get(check ? "poker.time_up_check" : "poker.time_up_fold"));
   turnName.clear();
-  flushMove(ctx);
+  flush(ctx);
   afterMove();
 }
 
 void PokerTable::finish(Context& ctx) {
-  if (slot != 0) localForget(ctx, kId, slot);
-  slot = 0;
-  closeResult();
+  forgetRecord(ctx, slot);
   log::write("poker: tournament over at hand " + std::to_string(game.hand));
   over = true;
 }
 
-bool PokerTable::saveTable(Context& ctx, bool announce) {
+nlohmann::json PokerTable::savedTable() const {
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
-  if (!announce) return true;
-  stopping = true;
-  savedToLeave = true;
-  over = false;
-  ctx.speech->stop();
-  dealer.goodbye(ctx);
-  ctx.speech->say(ctx.lang->get("poker.local_saved"));
-  later(ctx, [this] { over = true; });
-  return true;
+  return {{"game", game.save()}, {"characters", std::move(temperaments)}};
 }
 
 void PokerTable::sayMyTurn(Context& ctx) {
@@ -251,7 +230,7 @@ void PokerTable::play(Context& ctx, poker::Move move) {
   dropClock(ctx);
   ctx.speech->stop();
   turnName.clear();
-  flushMove(ctx);
+  flush(ctx);
   afterMove();
 }
 

@@ -42,17 +42,12 @@ class PokerTable : public PacedTable {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
   bool saveProgress(Context& ctx) override;
-  bool farewell(Context& ctx) override;
 
   // Pacing, turns, moves and saving.
   // The player's thinking time ran out: check when possible, else fold.
   void timeUp(Context& ctx);
   // Ends a decided local tournament and forgets its saved record.
   void finish(Context& ctx);
-  // Writes the tournament into its saved record; `announce` is the save
-  // command, which also says goodbye and leaves. False when the list of
-  // saved tables is full and nothing was written.
-  bool saveTable(Context& ctx, bool announce);
   void sayMyTurn(Context& ctx);
   // The player's move; a move the engine refuses changes nothing.
   void play(Context& ctx, poker::Move move);
@@ -63,8 +58,6 @@ class PokerTable : public PacedTable {
   void onlineUpdate(Context& ctx, double seconds);
   // One message of the server, by its "t"; a malformed one changes nothing.
   void receive(Context& ctx, nlohmann::json const& message) override;
-  // Sends {"t": type} to the server, when there is a client.
-  void tellServer(Context& ctx, char const* type);
 
   // Seats.
   // The first seat whose name is the same player's (names compared
@@ -108,7 +101,6 @@ class PokerTable : public PacedTable {
 
   poker::Game game;
   bool viewed = false;
-  bool serverPaused = false;
   // The player's seat: 0 at a local table.
   int you;
   // One temperament per seat, the player's included (never consulted).
@@ -143,9 +135,6 @@ class PokerTable : public PacedTable {
   void resumeSaved(Context& ctx, nlohmann::json const& open);
   void newTournament(Context& ctx);
   bool unsaved() const override;
-  // Narrates a move's events; the end of a hand is its result, said again
-  // when a pause cut it.
-  void flushMove(Context& ctx);
   void botStep(Context& ctx, int seat);
   // After a move: the step delay, or the hand pause when the hand ended.
   void afterMove();
@@ -162,11 +151,13 @@ class PokerTable : public PacedTable {
 
   // Takes the open question's dialog off the stack, wherever it is.
   void closeQuestion(Context& ctx);
+  // The tournament and the bots' temperaments.
+  nlohmann::json savedTable() const override;
+  // The dealer's.
+  bool goodbye(Context& ctx) override;
 
   // The dialog of the open question, known by identity.
   Screen const* questionScreen = nullptr;
-  // Stopping because the table was saved to leave: its record stays.
-  bool savedToLeave = false;
 };
 
 }  // namespace orv

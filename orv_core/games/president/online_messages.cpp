@@ -91,31 +91,16 @@ void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
     speech.say(lang.format("president.your_hand", {Arg("cards", handText(ctx))}));
   } else if (t == "president_event") {
     if (auto const* e = eventOf(m)) say(ctx, *e);
-  } else if (t == "president_paused") {
-    serverPaused = jsonFlag(m, "paused", false);
-    if (serverPaused) ctx.deadline.stop();
-    speech.say(
-        lang.format(serverPaused ? "president.paused_by" : "president.resumed_by", {Arg("name", jsonText(m, "by"))}));
-    prompted = false;
-  } else if (t == "president_saved") {
-    speech.say(lang.format("president.saved_by", {Arg("name", jsonText(m, "by"))}));
-  } else if (t == "president_end") {
-    ctx.deadline.stop();
-    if (jsonFlag(m, "stopped", false)) {
-      speech.stop();
-      speech.say(lang.format("president.stopped_by", {Arg("name", jsonText(m, "by"))}));
-    }
-    stopping = true;
+  } else {
+    sharedAnswer(ctx, m);
   }
 }
 
 void PresidentTable::send(Context& ctx, nlohmann::json const& move) {
   if (!ctx.online) return;
-  nlohmann::json message = move;
-  message["t"] = "president_act";
   ctx.deadline.stop();
   ctx.speech->stop();
-  ctx.online->sendGame(message);
+  sendAct(ctx, move);
   sent = true;
   sentFor = 0;
   turnName.clear();

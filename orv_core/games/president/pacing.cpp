@@ -108,8 +108,7 @@ void PresidentTable::update(Context& ctx, double dt) {
     return;
   }
   if (!game.going) {
-    closeResult();
-    if (game.round >= 1) saveTable(ctx, false);
+    if (game.round >= 1) checkpoint(ctx);
     game.startRound(rng);
     cursor = 0;
     chosen = 0;
@@ -131,7 +130,7 @@ void PresidentTable::update(Context& ctx, double dt) {
         endStuckRound(ctx, "the player can neither beat the table nor pass");
         return;
       }
-      flushMove(ctx);
+      flush(ctx);
       wait = kMoveWait;
       return;
     }
@@ -162,7 +161,7 @@ void PresidentTable::botMove(Context& ctx, int seat) {
     endStuckRound(ctx, "every move of " + game.seats[static_cast<std::size_t>(seat)].name + " was refused");
     return;
   }
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 
@@ -180,7 +179,7 @@ void PresidentTable::forcedMove(Context& ctx) {
     endStuckRound(ctx, "the player's time ran out and no move was possible");
     return;
   }
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 
@@ -188,20 +187,14 @@ void PresidentTable::endStuckRound(Context& ctx, std::string const& reason) {
   log::write("president: " + reason + "; the round ends");
   thinking = -1;
   game.endRound();
-  flushMove(ctx);
+  flush(ctx);
   wait = kMoveWait;
 }
 
-bool PresidentTable::saveTable(Context& ctx, bool announce) {
+nlohmann::json PresidentTable::savedTable() const {
   auto temperaments = nlohmann::json::array();
   for (auto const& c : characters) temperaments.push_back(c.save());
-  if (!saveRecord(ctx, slot, {{"game", game.save()}, {"characters", std::move(temperaments)}}, announce)) return false;
-  if (!announce) return true;
-  stopping = true;
-  ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("president.local_saved"));
-  later(ctx, [this] { over = true; });
-  return true;
+  return {{"game", game.save()}, {"characters", std::move(temperaments)}};
 }
 
 void PresidentTable::answer(Context& ctx, bool yes) {
@@ -211,7 +204,7 @@ void PresidentTable::answer(Context& ctx, bool yes) {
 
 bool PresidentTable::saveProgress(Context& ctx) {
   if (online || stopping || over) return true;
-  return saveTable(ctx, false);
+  return checkpoint(ctx);
 }
 
 bool PresidentTable::endCovered(Context&) {

@@ -140,7 +140,7 @@ void PresidentTable::lay(Context& ctx) {
   turnName.clear();
   cursor = 0;
   chosen = 0;
-  flushMove(ctx);
+  flush(ctx);
   wait = 0.7;
 }
 
@@ -157,7 +157,7 @@ void PresidentTable::doPass(Context& ctx) {
   ctx.speech->stop();
   game.pass(you);
   turnName.clear();
-  flushMove(ctx);
+  flush(ctx);
   wait = 0.7;
 }
 

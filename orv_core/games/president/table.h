@@ -72,10 +72,8 @@ class PresidentTable : public PacedTable {
   void say(Context& ctx, nlohmann::json const& event);
 
   // Local pacing and saving.
-  // Writes the table into its saved slot; `announce` (the save command)
-  // also ends the game. False when the list of saved tables is full and
-  // nothing was written.
-  bool saveTable(Context& ctx, bool announce);
+  // The game and the bots' temperaments, as the saved record holds them.
+  nlohmann::json savedTable() const override;
   // The player's answer to the stop question.
   void answer(Context& ctx, bool yes);
 
@@ -94,7 +92,6 @@ class PresidentTable : public PacedTable {
   void send(Context& ctx, nlohmann::json const& move);
 
   bool viewed = false;
-  bool serverPaused = false;
   president::Game game;
   // One temperament per seat at a local table (seat 0's is never used).
   std::vector<president::Character> characters;
@@ -117,9 +114,6 @@ class PresidentTable : public PacedTable {
   // any other.
   bool endCovered(Context& ctx) override;
   bool unsaved() const override;
-  // Narrates a move's events; a round's end is its result, said again when
-  // a pause cut it.
-  void flushMove(Context& ctx);
   // Cards a move lays from group g: 1 for jokers, the table's count when
   // following, else the chosen count or the whole group.
   std::size_t layCount(Group const& g) const;

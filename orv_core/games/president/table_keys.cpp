@@ -52,13 +52,7 @@ void PresidentTable::input(Context& ctx, Input const& in) {
     case key::RemoveBot: speech.sayNow(lang.get("president.bots_at_start")); break;
     case key::WhoseTurn: sayWhoseTurn(ctx); break;
     case key::Points: sayPoints(ctx); break;
-    case key::Save:
-      if (!online) {
-        saveTable(ctx, true);
-      } else if (ctx.online) {
-        ctx.online->sendGame({{"t", "save_game"}});
-      }
-      break;
+    case key::Save: saveKey(ctx); break;
     case key::Round: speech.sayNow(lang.format("president.round_info", {Arg("n", std::max(1, game.round))})); break;
     case key::Hand:
       if (groups().empty()) {
@@ -174,7 +168,6 @@ void PresidentTable::showScores(Context& ctx) {
 
 void PresidentTable::askStop(Context& ctx) {
   asking = true;
-  ctx.speech->stop();
   // The table's frames stop under the question and its clock with them: the
   // shared timer holds too, rather than warn of a time that is not running.
   if (!online && clockRunning) ctx.deadline.stop();

@@ -28,16 +28,6 @@ PresidentTable::~PresidentTable() = default;
 
 bool PresidentTable::unsaved() const { return !online && !stopping && !over; }
 
-
-void PresidentTable::flushMove(Context& ctx) {
-  if (!game.going) {
-    tellResult(ctx, [this, &ctx] { flush(ctx); });
-  } else {
-    flush(ctx);
-  }
-}
-
-
 int PresidentTable::seatOf(std::string const& name) const {
   // The server may write a name in another case than its view does; a local
   // table keeps its own spellings, so "bot 1" never answers for "Bot 1".

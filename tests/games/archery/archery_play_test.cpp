@@ -88,13 +88,13 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
 
   host.press(orv::actions::TableKey);
   host.tick();
-  EXPECT_EQ(host.display().title, host.phrase("platform.quit_game_confirm"));
+  EXPECT_EQ(host.display().title, host.phrase("archery.ask_leave"));
   host.press(orv::actions::Up);
   host.press(orv::actions::Activate);
   ASSERT_TRUE(host.tickUntil(
       [&] {
         return host.display().title != host.phrase("archery_advanced.name") &&
-               host.display().title != host.phrase("platform.quit_game_confirm");
+               host.display().title != host.phrase("archery.ask_leave");
       },
       5));
   // Quitting keeps the running match among the saved ones.

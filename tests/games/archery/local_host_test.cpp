@@ -448,12 +448,14 @@ TEST_F(ArcheryReferee, LeavingKeepsARunningMatchInTheSavedList) {
   EXPECT_EQ(storage.game("archery")["lastSlot"], 1);
   EXPECT_FALSE(storage.hasProgress("archery"));
 
-  // With a full list the autosave stays as the level's progress.
+  // With a full list the player was told the match is lost (the screen
+  // warns and asks so): no autosave stays for the next match to overwrite.
   json& list = localSavedList(ctx, "archery");
   for (long long id = 2; id <= 50; ++id) list.push_back({{"id", id}});
   LocalHost full(ctx, "archery", 3, nullptr, 0);
+  EXPECT_FALSE(full.leavingKeeps(ctx));
   full.leave();
-  EXPECT_TRUE(storage.hasProgress("archery"));
+  EXPECT_FALSE(storage.hasProgress("archery"));
   EXPECT_EQ(localSavedList(ctx, "archery").size(), 50u);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "archery_fixture.h"
+#include "cover_cases.h"
 #include "base/settings.h"
 #include "frame/display.h"
 #include "frame/menu_screen.h"
@@ -250,6 +251,7 @@ TEST_F(ArcheryScreen, EventsWaitingBehindThePauseCatchUpSilentlyButTheEndIsSaid)
   open();
   myTurn();
   press(actions::Back);
+  press(actions::Down);  // past Settings
   press(actions::Down);
   press(actions::Activate);  // give up
   EXPECT_EQ(host->calls.back(), "quit");
@@ -276,6 +278,7 @@ TEST_F(ArcheryScreen, AfterGivingUpOnlyTheRefereesWordThatThePlayerIsOutIsSaid) 
   drain();
   press(actions::Back);
   output.calls.clear();
+  press(actions::Down);  // past Settings
   press(actions::Down);
   press(actions::Activate);  // give up
   drain();
@@ -308,7 +311,7 @@ TEST_F(ArcheryScreen, TheTableKeyAsksBeforeQuittingALocalMatch) {
   EXPECT_EQ(screen->phase, Phase::Ready);
   auto* dialog = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(topTitle(), "platform.quit_game_confirm");
+  EXPECT_EQ(topTitle(), "archery.ask_leave") << "the match is kept, and the question says so";
   EXPECT_EQ(dialog->selected, 1u) << "No comes first";
   press(actions::Up);
   press(actions::Activate);
@@ -643,14 +646,41 @@ TEST_F(ArcheryScreen, WithTheSavedListFullThePauseMenuLeadsToItToMakeRoom) {
   dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);  // yes
   EXPECT_EQ(list.size(), static_cast<std::size_t>(kMostSavedTables - 1));
   EXPECT_FALSE(savedListFull(ctx, "archery")) << "the match's save now has room";
-  press(actions::Back);
-  ASSERT_EQ(topTitle(), "platform.pause");
-  pause->choose(ctx, 0);
+  press(actions::Back);  // the list goes back to the match, as its help says
   EXPECT_TRUE(onTop());
 
   // With room in the list the pause menu is as it always was.
   press(actions::Back);
   EXPECT_EQ(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.size(), 3u);
+}
+
+// Whatever covers the match while a round's result is said (a pause, the
+// leave question, the help, the keys, a side view), it is said once when the
+// match is uncovered.
+TEST_F(ArcheryScreen, WhateverCoversARoundsResultItIsSaidOnceAfterwards) {
+  underEachCover(ctx, speech, output,
+                 Moment{.reach =
+                            [&] {
+                              open();
+                              frame();
+                              drain();
+                              event({{"t", "archery_shot"},
+                                     {"player", "Bot 1"},
+                                     {"arrow", 3},
+                                     {"points", 7},
+                                     {"comic", false},
+                                     {"round_score", 16},
+                                     {"total", 16},
+                                     {"timeout", false}});
+                              event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 1}});
+                              frame();
+                            },
+                        .goOn =
+                            [&] {
+                              for (int i = 0; i < 40; ++i) frame(0.5);
+                              drain();
+                              return onTop();
+                            }});
 }
 
 }  // namespace

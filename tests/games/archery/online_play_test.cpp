@@ -55,9 +55,13 @@ TEST(ArcheryOnlinePlay, GivingUpIsTheLastWordOfTheMatchForThePlayer) {
 
   std::string const myArrow = seat.opening("archery.online_your_arrow");
   ASSERT_TRUE(seat.until([&] { return seat.saidSince(0, myArrow); }));
-  // The pause menu's give-up line.
+  // The pause menu's give-up line, below Resume and Settings.
   host.press(actions::Back);
   std::size_t const from = seat.spokenSoFar();
+  host.tick();
+  ASSERT_GE(host.display().lines.size(), 3u);
+  EXPECT_EQ(host.display().lines[1], host.phrase("platform.settings"));
+  host.press(actions::Down);
   host.press(actions::Down);
   host.press(actions::Activate);
   ASSERT_TRUE(seat.until([&] { return seat.saidSince(from, seat.phrase("archery.online_gave_up_me")); }));

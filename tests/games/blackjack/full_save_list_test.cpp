@@ -8,7 +8,7 @@ namespace {
 // Blackjack keeps only a table saved by its save key, whose record is always
 // there when it leaves: the full list meets the save key instead.
 TEST_F(FullSaveListTest, BlackjackMakesRoomFromThePauseMenuAndThenSaves) {
-  constexpr Action kSave = 22;
+  constexpr Action kSave = actions::Save;
   fill("blackjack");
   open(entry("blackjack"));
   ASSERT_TRUE(game->quitLocal(ctx));
@@ -25,8 +25,7 @@ TEST_F(FullSaveListTest, BlackjackMakesRoomFromThePauseMenuAndThenSaves) {
   choose(phrase("platform.saved_title"));
   topMenu().choose(ctx, 0);
   choose(phrase("platform.yes"));
-  keyOnTop(actions::Back);
-  choose(phrase("platform.resume"));
+  keyOnTop(actions::Back);  // the list goes back to the game
   ASSERT_EQ(ctx.screens.back().get(), game);
 
   frames(5);

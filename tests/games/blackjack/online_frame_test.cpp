@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "online_fixture.h"
@@ -76,6 +78,57 @@ TEST_F(OnlineFrame, RefusalsAreSaidAndARefusedDoubleDrawsTheDealersRemark) {
   frame();
   drain();
   EXPECT_THAT(spoken(), ElementsAre(phrase("platform.account_busy")));
+}
+
+// The bets' countdown and a turn's clock start once the lines that open them
+// have been said, with what is left of the server's time: a long greeting
+// eats into the time, but the warning never cuts those lines.
+TEST_F(OnlineFrame, TheTimersWarningWaitsForTheLineThatOpensTheBetsOrTheTurn) {
+  struct Case {
+    char const* what;
+    std::vector<json> messages;
+    std::string opening;  // the line the warning must not cut
+  };
+  for (Case const& c : std::vector<Case>{
+           {"bets",
+            {{{"t", "bj_round"}, {"hand", 1}, {"players", {"Ann", "Bob"}}}, {{"t", "bj_countdown"}, {"seconds", 12}}},
+            phrase("blackjack.online_countdown", {Arg("n", 12)})},
+           {"turn",
+            {{{"t", "bj_turn"}, {"player", "Ann"}, {"cards", {{8, 0}, {3, 1}}}, {"seconds", 12}}},
+            ""}}) {
+    SCOPED_TRACE(c.what);
+    output.calls.clear();
+    output.completions.clear();
+    output.reports = true;  // a line lasts until the test ends it
+    for (auto const& m : c.messages) receive(m);
+    frame();
+    // Every line ends at once but the opening one, which lasts 5 seconds:
+    // past the server's 10-second point, within what the speech queue
+    // waits for a line.
+    auto const opening = [&](std::string const& text) {
+      return c.opening.empty() ? text.ends_with(phrase("blackjack.your_turn")) : text == c.opening;
+    };
+    std::size_t ended = 0;
+    double heldFor = 0;
+    for (int i = 0; i < 400 && heldFor < 5; ++i) {
+      auto const texts = output.spoken();
+      while (ended < output.completions.size() && ended < texts.size() && !opening(texts[ended]))
+        output.completions[ended++]();
+      if (ended < texts.size() && opening(texts[ended])) heldFor += 0.1;
+      frame(0.1);
+    }
+    ASSERT_GE(heldFor, 5) << "the opening line was said";
+    EXPECT_FALSE(said(phrase("platform.time_left_10")));
+    EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "stop"), 0) << "nothing cut it";
+    output.completions[ended++]();  // the opening line ends
+    frame(0.1);
+    ASSERT_TRUE(ctx.deadline.running);
+    EXPECT_LT(ctx.deadline.remaining, 7.5) << "the server's time went on meanwhile";
+    EXPECT_TRUE(said(phrase("platform.time_left_10"))) << "said once the line is over";
+    output.reports = false;
+    ctx.deadline.stop();
+    drain();
+  }
 }
 
 TEST_F(OnlineFrame, TheDealerHurriesOncePerTurn) {

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "frame/menu_screen.h"
 #include "support/temp_dir.h"
+#include "cover_cases.h"
 #include "table_fixture.h"
 
 namespace orv {
@@ -550,19 +551,19 @@ TEST_F(Table, TheClockRunsOutAndTheHandStands) {
   store({{"options", {{"think_seconds", 10}}}});
   auto game = open({c(10), c(5), c(4), c(10), c(2)});
   deal(*game);
-  EXPECT_TRUE(game->thinking);
+  EXPECT_TRUE(game->clockRunning);
   EXPECT_TRUE(ctx.deadline.running);
   game->update(ctx, 6.0);
   press(*game, kHit);  // 16: the clock starts again at 10 once the hit is heard
-  EXPECT_TRUE(game->thinking);
-  EXPECT_DOUBLE_EQ(game->thinkLeft, 10.0);
+  EXPECT_TRUE(game->clockRunning);
+  EXPECT_DOUBLE_EQ(game->clock, 10.0);
   game->update(ctx, 9.0);
   EXPECT_EQ(game->phase, Phase::Playing);
   game->update(ctx, 1.0);
   drain();
   EXPECT_TRUE(said(phrase("blackjack.online_you_timeout", {Arg("total", n("blackjack.total", 16))})));
   EXPECT_EQ(game->phase, Phase::Betting);
-  EXPECT_FALSE(game->thinking);
+  EXPECT_FALSE(game->clockRunning);
   EXPECT_FALSE(ctx.deadline.running);
 
   storage.games = nlohmann::json::object();
@@ -579,7 +580,7 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
   deal(*game);
   game->update(ctx, 5.5);
   game->pause(ctx);
-  EXPECT_FALSE(game->thinking);
+  EXPECT_FALSE(game->clockRunning);
   EXPECT_FALSE(ctx.deadline.running);
   clearSpoken();
   game->resume(ctx);
@@ -589,22 +590,26 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
                                                          Arg("total", n("blackjack.total", 14))}),
                           phrase("blackjack.dealer_shows", {Arg("card", name(c(5)))}),
                           lang.get("blackjack.your_turn")}));
-  EXPECT_TRUE(game->thinking);
+  EXPECT_TRUE(game->clockRunning);
   EXPECT_DOUBLE_EQ(ctx.deadline.remaining, 4.5);
 }
 
 TEST_F(Table, APauseBeforeTheQuestionIsShownAsksItOnResume) {
   auto game = open({c(10), c(1), c(9), c(7)});
+  auto const info = test::hostGame(ctx, *game, "blackjack");
   key(*game, kStand);  // the question is queued behind the narration
   ASSERT_EQ(game->question, BlackjackGame::Question::Insurance);
-  ASSERT_TRUE(ctx.screens.empty());
-  game->pause(ctx);
+  ASSERT_EQ(ctx.screens.size(), 1u);
+  keyOnTop(actions::Back);
   drain();
-  EXPECT_TRUE(ctx.screens.empty());
-  game->resume(ctx);
-  EXPECT_EQ(ctx.screens.size(), 1u);
+  EXPECT_EQ(ctx.screens.size(), 2u) << "the pause menu, no question under it";
+  dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 0);
+  drain();
+  EXPECT_EQ(ctx.screens.size(), 2u) << "the question, asked once the narration is heard";
   reply(false);
   EXPECT_EQ(game->phase, Phase::Playing);
+  ctx.popTo(nullptr);
+  ctx.update(0);
 }
 
 TEST_F(Table, SavingMakesTheNextSlotAndCloses) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/storage.h"
+#include "cover_cases.h"
 #include "frame_fixture.h"
 #include "games/hen_sprint/hensprint_game.h"
 
@@ -371,10 +372,11 @@ TEST_F(HensprintTest, TheArrowThatEndsTheHelpDoesNotHop) {
 TEST_F(HensprintTest, HelpBeforeTheRunStillStartsItAndHelpAfterTheEndStillCloses) {
   storage.game("hen_sprint")["instructed"] = true;
   Game g(7u);
+  auto info = hostGame(ctx, g, "hen_sprint");
   g.start(ctx, IGame::Mode::New);
   ASSERT_EQ(g.state, Game::kIntroduction);
   output.calls.clear();
-  g.help(ctx);
+  keyOnTop(actions::Help);
   drain();
   EXPECT_EQ(g.state, Game::kRunning) << "the run starts once the help has been said";
   // The keys of the introduction, which the help cut, come after it, before "Go!".
@@ -384,16 +386,52 @@ TEST_F(HensprintTest, HelpBeforeTheRunStillStartsItAndHelpAfterTheEndStillCloses
   ASSERT_NE(keys, heard.end());
   EXPECT_LT(std::find(heard.begin(), heard.end(), "hen_sprint.instructions"), keys);
   EXPECT_LT(keys, go);
+  ctx.popTo(nullptr);
+  ctx.update(0);
 
   running();
+  info = hostGame(ctx, game, "hen_sprint");
   game.gameOver(ctx, true);
   output.calls.clear();
-  game.help(ctx);  // at once: the crash's lines are cut
+  keyOnTop(actions::Help);  // at once: the crash's lines are cut
   drain();
   EXPECT_TRUE(game.finished()) << "the game still ends after the help";
   heard = spoken();
   ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.back(), "common.final_score") << "the score the help cut is said after it";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "common.final_score"), 1)
+      << "the score the help cut is said after it, once";
+  EXPECT_LT(std::find(heard.begin(), heard.end(), "hen_sprint.instructions"),
+            std::find(heard.begin(), heard.end(), "common.final_score"));
+  ctx.popTo(nullptr);
+  ctx.update(0);
+}
+
+TEST_F(HensprintTest, WhateverCoversTheGamesEndItIsSaidOnceAndTheGameClosesAfterIt) {
+  std::unique_ptr<Game> g;
+  std::unique_ptr<GameInfo> info;
+  underEachCover(ctx, speech, output,
+                 Moment{.reach =
+                            [&] {
+                              g = std::make_unique<Game>(7u);
+                              g->context = &ctx;
+                              for (int row = 0; row < 15; ++row) {
+                                Game::Lane lane;
+                                lane.row = row;
+                                g->lanes[row] = std::move(lane);
+                              }
+                              g->nextRow = 15;
+                              g->safeRun = 1000;
+                              g->state = Game::kRunning;
+                              info = hostGame(ctx, *g, "hen_sprint");
+                              g->gameOver(ctx, false);
+                            },
+                        .goOn =
+                            [&] {
+                              // The help and its tour come first.
+                              for (int i = 0; i < 20000 && !ctx.screens.empty(); ++i) ctx.update(0.05);
+                              return ctx.screens.empty() && g->finished();
+                            },
+                        .leave = [&] { g.reset(); }});
 }
 
 TEST_F(HensprintTest, TheSixteenthCoinRisesTowardTheNextMegaHen) {

@@ -345,6 +345,9 @@ TEST_F(PokerTableTest, ATournamentThatEndsForgetsItsRecordWhateverTheWayOut) {
     if (way != Out::LeaveAtOnce) t->pause(ctx);
     if (way == Out::PauseThenResume) {
       t->resume(ctx);
+      // Its last words, which the pause cut, are said first.
+      EXPECT_FALSE(t->over);
+      EXPECT_TRUE(playUntil(*t, [&] { return t->over; }, 20));
     } else {
       EXPECT_TRUE(t->saveProgress(ctx));
     }

@@ -232,7 +232,7 @@ TEST_F(Pacing, BetweenRoundsTheTableSavesQuietlyAndDealsAgain) {
 
 TEST_F(Pacing, StoppingForgetsTheSavedTable) {
   seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
-  table.saveTable(ctx, false);
+  table.checkpoint(ctx);
   ASSERT_EQ(table.slot, 1);
   ctx.screens.push_back(std::make_unique<MenuScreen>(nullptr, std::vector<MenuItem>{}, 0));  // the game below
   press(ORV_ACTION_PRESIDENT_STOP);
