@@ -3,6 +3,8 @@
 // word, stopping, and the small answers the game screen asks for.
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "audio/audio_engine.h"
 #include "base/json.h"
@@ -84,9 +86,17 @@ void HangmanTable::start(Context& ctx, Mode) {
 void HangmanTable::readWords(std::string const& language) {
   words = {};
   words.language = language;
+  // The start's frame already builds the table and says its first lines:
+  // the thread that reads the list is started on the next one.
+  wordsAsked = true;
+}
+
+void HangmanTable::startReadingWords() {
+  if (!wordsAsked) return;
+  wordsAsked = false;
   // A frame that parsed the whole list would be late; the first word is
   // drawn a moment after the start, by when the list is read.
-  wordsComing = std::async(std::launch::async, [dir = paths::wordsDir(), language] {
+  wordsComing = std::async(std::launch::async, [dir = paths::wordsDir(), language = words.language] {
     hangman::Words list;
     list.load(dir, language);
     return list;
@@ -94,6 +104,7 @@ void HangmanTable::readWords(std::string const& language) {
 }
 
 void HangmanTable::takeWords() {
+  startReadingWords();
   if (!wordsComing.valid()) return;
   words = wordsComing.get();
   bool const listed = std::any_of(words.levels.begin(), words.levels.end(), [](auto const& l) { return !l.empty(); });
@@ -105,6 +116,10 @@ void HangmanTable::update(Context& ctx, double seconds) {
     onlineUpdate(ctx);
     return;
   }
+  startReadingWords();
+  // The list is taken in the first frame that finds it read, not in the
+  // busier one that draws the word.
+  if (wordsComing.valid() && wordsComing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) takeWords();
   // Telling the player to wait for the word never holds the word back,
   // however often it is asked for.
   Speech const& speech = *ctx.speech;

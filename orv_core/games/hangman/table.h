@@ -86,17 +86,20 @@ class HangmanTable : public TurnTable {
   // The online half (online_messages.cpp): the frame of an online table,
   // one message of the server, and a move sent as "hangman_act".
   void onlineUpdate(Context& ctx);
-  // Local: starts reading the list of `language`, and takes it once read.
+  // Local: asks for the list of `language`, whose reading starts on the
+  // next frame, and takes it once read.
   void readWords(std::string const& language);
+  void startReadingWords();
   void takeWords();
   void receive(Context& ctx, nlohmann::json const& message);
   void send(Context& ctx, nlohmann::json const& move);
 
   hangman::Game game;
-  // The local game's list, read on a thread of its own from the start
-  // (`wordsComing`) and taken when the first word is drawn.
+  // The local game's list, read on a thread of its own from the frame after
+  // the start (`wordsComing`) and taken in the first frame that finds it read.
   hangman::Words words;
   std::future<hangman::Words> wordsComing;
+  bool wordsAsked = false;  // the reading is asked for and not yet started
   long long saveSlot = 0;  // the local game's saved record; 0 never saved
   std::int32_t cursor = 0; // the position reviewed letter by letter
   double wait = 0;         // local: seconds before the next automatic step
