@@ -28,7 +28,7 @@ TEST(HenSprintRound, PlaysARunToItsResultInTheWindow) {
   // The first run begins with the instructions and a tour of the sounds;
   // Enter skips them.
   std::string const intro = s.phrase("hen_sprint.instructions");
-  ASSERT_TRUE(s.pumpUntil([&] { return saidAnyOf(said(), {intro}); }, 5))
+  ASSERT_TRUE(pumpThroughLoading(s, [&] { return saidAnyOf(said(), {intro}); }))
       << "no instructions; said: " << ::testing::PrintToString(said());
   s.pump(50);
   s.press(Qt::Key_Return, keys::Return);

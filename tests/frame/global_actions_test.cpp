@@ -275,7 +275,7 @@ TEST_F(GlobalActionsTest, RadioKeysWithNothingPlaying) {
   EXPECT_EQ(after(actions::StreamStop), Strings{"No radio here"}) << "no player, no stream window";
   EXPECT_EQ(after(actions::StreamTitle), Strings{"Nothing plays"});
 
-  StreamPlayer idle(audio, [] { return nullptr; }, nullptr);
+  StreamPlayer idle(audio, [](bool) { return nullptr; }, nullptr);
   ctx.streams = &idle;
   int windows = 0;
   ctx.openStreamDialog = [&] { ++windows; };

@@ -131,8 +131,10 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_TRUE(shared) << orvane.output();
   EXPECT_EQ(shared->value("url", ""), "http://radio.example.com/live");
 
-  // The players line (under the options the host starts on): Ann, Bot 1,
-  // then Bob; yes.
+  // The players line (under the start the host's table opens on, and the
+  // options): Ann, Bot 1, then Bob; yes.
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_options"))) << orvane.output();
   orvane.type(kDown);
   ASSERT_TRUE(orvane.waitFor(before("platform.table_players"))) << orvane.output();
   orvane.type(kEnter);

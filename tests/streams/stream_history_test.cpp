@@ -151,12 +151,13 @@ TEST_F(StreamHistoryTest, RemoveForgetsOneEntry) {
 }
 
 TEST_F(StreamHistoryTest, AFailedWriteKeepsTheListInMemory) {
-  fs::create_directories(t / "data/streams.json.tmp");  // the temporary file cannot be opened
+  // A folder where the file goes: the finished temporary cannot replace it.
+  fs::create_directories(file() / "in the way");
   h.add("http://a/", "A");
   EXPECT_EQ(h.entries.size(), 1u);
   orv::flushDataFiles();
-  EXPECT_FALSE(fs::exists(file()));
-  fs::remove(t / "data/streams.json.tmp");
+  EXPECT_TRUE(fs::is_directory(file()));
+  fs::remove_all(file());
   h.add("http://b/", "");
   EXPECT_EQ(json::parse(text()).size(), 2u);
 }

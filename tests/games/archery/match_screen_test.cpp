@@ -355,6 +355,7 @@ TEST_F(ArcheryScreen, OnTheWayOutOfAnOnlineTableNothingMoreIsSaidTimedOrShot) {
   press(actions::Back);
   press(actions::Down);
   press(actions::Down);
+  press(actions::Down);
   press(actions::Activate);  // leave the table
   ASSERT_EQ(host->calls.back(), "leave");
   EXPECT_TRUE(onTop()) << "until the server lets the player go";
@@ -651,7 +652,7 @@ TEST_F(ArcheryScreen, WithTheSavedListFullThePauseMenuLeadsToItToMakeRoom) {
 
   // With room in the list the pause menu is as it always was.
   press(actions::Back);
-  EXPECT_EQ(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.size(), 3u);
+  EXPECT_EQ(dynamic_cast<MenuScreen&>(*ctx.screens.back()).items.size(), 4u);
 }
 
 // Whatever covers the match while a round's result is said (a pause, the
