@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/data_file_writer.h"
 #include "base/lang.h"
 #include "busy_writer.h"
 #include "frame_times.h"
@@ -81,7 +82,10 @@ void botFrames(benchmark::State& state, int botState) {
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
   }
   host.reset();
-  std::filesystem::remove_all(dir);
+  // The writer thread may still be renaming a save into the folder.
+  orv::flushDataFiles();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 // The frame in which a bot starts to draw and chooses its release.
 void BM_ArcheryBotChoiceFrame(benchmark::State& state) { botFrames(state, orv::LocalHost::kWaiting); }
@@ -127,7 +131,10 @@ void BM_ArcheryMatchFrames(benchmark::State& state) {
     host.reset();
   }
   orv::bench::reportFrames(state, std::move(frames));
-  std::filesystem::remove_all(dir);
+  // The writer thread may still be renaming a save into the folder.
+  orv::flushDataFiles();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_ArcheryMatchFrames)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
 

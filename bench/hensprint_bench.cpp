@@ -22,6 +22,7 @@
 #include "audio/audio_engine.h"
 #include "audio/fake_backend.h"
 #include "audio_scene.h"
+#include "base/data_file_writer.h"
 #include "base/lang.h"
 #include "base/paths.h"
 #include "base/settings.h"
@@ -95,7 +96,10 @@ void BM_HensprintFrames(benchmark::State& state) {
     state.counters["voices"] = frames > 0 ? voices / frames : 0;
     state.counters["vehicles"] = frames > 0 ? vehicles / frames : 0;
   }
-  std::filesystem::remove_all(data);
+  // The writer thread may still be renaming a save into the folder.
+  orv::flushDataFiles();
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
 }
 BENCHMARK(BM_HensprintFrames)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 #endif

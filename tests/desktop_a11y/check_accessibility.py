@@ -608,7 +608,9 @@ def check_sub_pages(app, text):
     for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
         choose(app, text[line])
     wait_for("the table", lambda: menu_with(app, text["platform.table_options"]), 10)
-    table = wait_for("the table's title", lambda: frame_title(app), 5)
+    # The title follows the page a moment after its menu shows.
+    table = wait_for("the table's title",
+                     lambda: (lambda t: t if text["blackjack.name"] in (t or "") else None)(frame_title(app)), 5)
     choose(app, text["platform.table_options"])
     check_titled(app, "the table's options", text["blackjack.options_title"])
     think = text["blackjack.opt_think"].split("{")[0]
