@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace orv::stream {
 namespace {
@@ -50,19 +51,6 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The end of the "scheme://" of an address, or npos.
 std::size_t authorityStart(std::string_view url) {
   std::size_t const scheme = url.find("://");
@@ -89,7 +77,7 @@ std::string toUtf8(std::string const& text) {
   out.reserve(text.size() * 2);
   for (char c : text) {
     auto const byte = static_cast<unsigned char>(c);
-    appendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char32_t{byte});
+    utf8::append(out, byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char32_t{byte});
   }
   return out;
 }
