@@ -65,6 +65,12 @@ inline std::vector<Cover> gameCovers() {
   };
 }
 
+// A table game's own stop question (X), answered no.
+inline Cover stopQuestionAnsweredNo() {
+  return {"stop question answered no", [](Context& c) { cover_detail::key(c, actions::KeyX); },
+          [](Context& c) { cover_detail::choose(c, 1); }};
+}
+
 // The text being said now and those waiting, in order.
 inline std::vector<std::string> pendingTexts(Speech const& speech) {
   std::vector<std::string> out;
@@ -133,8 +139,11 @@ struct Moment {
 // The first line of the moment is begun and the cover cuts it; once the game
 // is uncovered and has gone on, every line pending at the cover has been
 // said exactly once.
-inline void underEachCover(Context& ctx, Speech& speech, RecordingOutput& output, Moment const& m) {
-  for (Cover const& c : gameCovers()) {
+inline void underEachCover(Context& ctx, Speech& speech, RecordingOutput& output, Moment const& m,
+                           std::vector<Cover> const& ownCovers = {}) {
+  std::vector<Cover> covers = gameCovers();
+  covers.insert(covers.end(), ownCovers.begin(), ownCovers.end());
+  for (Cover const& c : covers) {
     SCOPED_TRACE(c.name);
     m.reach();
     speech.update(0.01);

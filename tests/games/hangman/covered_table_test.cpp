@@ -45,7 +45,9 @@ TEST_F(HangmanTableTest, WhateverCoversAWordsResultOrTheGamesEndItIsSaidOnceAndT
                                 if (last) return frames([&] { return ctx.screens.empty(); }) && t->finished();
                                 return frames([&] { return t->game.word_number == 2 && t->playing(); });
                               },
-                          .leave = [&] { t.reset(); }});
+                          .leave = [&] { t.reset(); }},
+                   // Once the game is over there is nothing left to stop.
+                   last ? std::vector<Cover>{} : std::vector<Cover>{stopQuestionAnsweredNo()});
   }
 }
 

@@ -11,6 +11,7 @@ namespace orv::poker::test {
 namespace {
 
 using orv::test::Moment;
+using orv::test::stopQuestionAnsweredNo;
 using orv::test::underEachCover;
 
 // Heads-up on the river, the player's check or call ends the hand in a
@@ -64,7 +65,8 @@ TEST_F(PokerTableTest, WhateverCoversAMoveOrAResultItIsSaidOnceAndTheHandGoesOn)
                                   return t->game.hand > hand || (street != 5 && t->game.street != street);
                                 });
                               },
-                          .leave = [&] { t.reset(); }});
+                          .leave = [&] { t.reset(); }},
+                   {stopQuestionAnsweredNo()});
   }
 }
 

@@ -13,6 +13,7 @@ namespace orv::president::test {
 namespace {
 
 using orv::test::Moment;
+using orv::test::stopQuestionAnsweredNo;
 using orv::test::underEachCover;
 
 TEST_F(TableTest, WhateverCoversAMoveOrTheRoundsEndItIsSaidOnceAndTheTableGoesOn) {
@@ -56,7 +57,8 @@ TEST_F(TableTest, WhateverCoversAMoveOrTheRoundsEndItIsSaidOnceAndTheTableGoesOn
                                 ASSERT_TRUE(run([&] { return c.reached(*t); }));
                               },
                           .goOn = [&] { return run([&] { return c.wentOn(*t); }); },
-                          .leave = [&] { t.reset(); }});
+                          .leave = [&] { t.reset(); }},
+                   {stopQuestionAnsweredNo()});
   }
 }
 
