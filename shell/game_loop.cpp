@@ -118,6 +118,13 @@ class GameLoop {
         case TermEvent::Type::Key:
           if (endsProgram(e.key)) {
             stop_ = true;
+          } else if (stopsProgram(e.key)) {
+            if (e.key.kind == KeyKind::Press && terminal_.isTerminal()) {
+              // Keys let go while it stands stopped never report it here.
+              keys_.forget();
+              send(actions_.releaseHeld());
+              terminal_.stop();
+            }
           } else if (inVoiceView_) {
             if (!voiceView_.onKey(e.key)) leaveVoiceView(e.key);
             afterCoreCall();

@@ -145,6 +145,8 @@ bool endsProgram(KeyEvent const& key) {
   return c == 'c' || c == 'd';
 }
 
+bool stopsProgram(KeyEvent const& key) { return key.key == Key::Char && key.mods == mod::Ctrl && keyChar(key) == 'z'; }
+
 void KeyActions::send(std::vector<ActionEvent>& out, int action, bool down, bool repeat) {
   auto const at = std::find(held_.begin(), held_.end(), action);
   if (down && at == held_.end()) held_.push_back(action);

@@ -20,6 +20,9 @@ int actionFor(KeyEvent const& key);
 
 // Ctrl+C and Ctrl+D end the program.
 bool endsProgram(KeyEvent const& key);
+// Ctrl+Z, any of its events: its press stops the program, as it would a
+// program in line mode.
+bool stopsProgram(KeyEvent const& key);
 
 struct ActionEvent {
   int action = 0;

@@ -1,8 +1,8 @@
 #include "line_edit.h"
 
-#include <clocale>
-#include <cwchar>
-#include <locale.h>
+#include <utf8proc.h>
+
+#include <vector>
 
 #include "base/utf8.h"
 
@@ -10,44 +10,46 @@ namespace orv::shell {
 
 namespace {
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
-
-// The code point at `at` of valid UTF-8, and its length.
+// The code point at `at`, and its length; a byte that starts no UTF-8 is
+// one of its own (the line holds valid UTF-8, so only in theory).
 char32_t decode(std::string_view s, std::size_t at, std::size_t* length = nullptr) {
-  auto const b = static_cast<unsigned char>(s[at]);
-  std::size_t const len = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
-  char32_t cp = len == 1 ? b : b & (0xff >> (len + 1));
-  for (std::size_t i = 1; i < len && at + i < s.size(); ++i) cp = (cp << 6) | (s[at + i] & 0x3f);
-  if (length) *length = len;
-  return cp;
+  utf8::Step const step = utf8::next(s, at);
+  if (length) *length = step.length;
+  return step.valid ? step.value : U'\ufffd';
 }
 
-// Wide characters where the C library cannot tell (no UTF-8 locale).
-bool wideByTable(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf && c != 0x303f) ||
-         (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) ||
-         (c >= 0xff00 && c <= 0xff60) || (c >= 0xffe0 && c <= 0xffe6) || (c >= 0x1f300 && c <= 0x1f64f) ||
-         (c >= 0x1f900 && c <= 0x1f9ff) || (c >= 0x20000 && c <= 0x3fffd);
-}
-
-bool combiningByTable(char32_t c) {
-  return (c >= 0x300 && c <= 0x36f) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff) ||
-         (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xfe20 && c <= 0xfe2f) ||
-         c == 0x200d;
-}
-
-// The columns of one character, by the C library's tables in a UTF-8
-// locale of this thread only: the program's own locale stays as it is.
-int width(char32_t c) {
-  static locale_t const utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  if (utf8 != locale_t{}) {
-    locale_t const before = ::uselocale(utf8);
-    int const w = ::wcwidth(static_cast<wchar_t>(c));
-    ::uselocale(before);
-    if (w >= 0) return w;
+// Calls `each(start, end)` for every user-perceived character of the text
+// (a grapheme cluster: a letter with its marks, an emoji sequence joined
+// by zero-width joiners, a flag's two letters) until it answers false.
+template <class Each>
+void characters(std::string_view s, Each each) {
+  utf8proc_int32_t state = 0;
+  char32_t before = 0;
+  std::size_t start = 0;
+  for (std::size_t at = 0, len = 0; at < s.size(); at += len) {
+    char32_t const c = decode(s, at, &len);
+    if (at > 0 && utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before),
+                                                   static_cast<utf8proc_int32_t>(c), &state)) {
+      if (!each(start, at)) return;
+      start = at;
+    }
+    before = c;
   }
-  if (combiningByTable(c)) return 0;
-  return wideByTable(c) ? 2 : 1;
+  if (start < s.size()) each(start, s.size());
+}
+
+bool regionalIndicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+
+// The columns of one character as terminals that draw grapheme clusters
+// count them: those of its first code point, two for a flag and for an
+// emoji asked for in emoji presentation (U+FE0F).
+int width(std::string_view character) {
+  std::size_t len = 0;
+  char32_t const first = decode(character, 0, &len);
+  int const w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(first));
+  if (len == character.size()) return w;
+  if (regionalIndicator(first) || character.find("\xef\xb8\x8f") != std::string_view::npos) return 2;
+  return w;
 }
 
 bool wordCharacter(char32_t c) {
@@ -61,43 +63,63 @@ std::string back(std::size_t n) { return std::string(n, '\b'); }
 
 std::size_t LineEdit::columns(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t at = 0, len = 0; at < s.size(); at += len) n += static_cast<std::size_t>(width(decode(s, at, &len)));
+  characters(s, [&](std::size_t from, std::size_t to) {
+    n += static_cast<std::size_t>(width(s.substr(from, to - from)));
+    return true;
+  });
   return n;
 }
 
 std::size_t LineEdit::next(std::size_t at) const {
-  if (at >= text_.size()) return text_.size();
-  std::size_t len = 0;
-  decode(text_, at, &len);
-  at += len;
-  // Its combining marks go with it.
-  while (at < text_.size()) {
-    char32_t const c = decode(text_, at, &len);
-    if (width(c) != 0) break;
-    at += len;
-  }
-  return at;
+  std::size_t end = text_.size();
+  characters(text_, [&](std::size_t, std::size_t to) {
+    if (to <= at) return true;
+    end = to;
+    return false;
+  });
+  return end;
 }
 
 std::size_t LineEdit::previous(std::size_t at) const {
-  while (at > 0) {
-    --at;
-    while (at > 0 && continuation(text_[at])) --at;
-    if (at == 0 || width(decode(text_, at)) != 0) break;
-  }
-  return at;
+  std::size_t start = 0;
+  characters(text_, [&](std::size_t from, std::size_t) {
+    if (from >= at) return false;
+    start = from;
+    return true;
+  });
+  return start;
 }
 
 std::size_t LineEdit::wordStartBefore(std::size_t at) const {
-  while (at > 0 && !wordCharacter(decode(text_, previous(at)))) at = previous(at);
-  while (at > 0 && wordCharacter(decode(text_, previous(at)))) at = previous(at);
+  std::vector<std::size_t> starts;
+  characters(text_, [&](std::size_t from, std::size_t) {
+    if (from >= at) return false;
+    starts.push_back(from);
+    return true;
+  });
+  // Back over what is no word, then over the word.
+  for (bool const inWord : {false, true}) {
+    while (!starts.empty() && wordCharacter(decode(text_, starts.back())) == inWord) {
+      at = starts.back();
+      starts.pop_back();
+    }
+  }
   return at;
 }
 
 std::size_t LineEdit::wordEndAfter(std::size_t at) const {
-  while (at < text_.size() && !wordCharacter(decode(text_, at))) at = next(at);
-  while (at < text_.size() && wordCharacter(decode(text_, at))) at = next(at);
-  return at;
+  // Over what is no word, then over the word.
+  bool inWord = false;
+  std::size_t end = at;
+  characters(text_, [&](std::size_t from, std::size_t to) {
+    if (from < at) return true;
+    bool const word = wordCharacter(decode(text_, from));
+    if (inWord && !word) return false;
+    inWord = word;
+    end = to;
+    return true;
+  });
+  return end;
 }
 
 std::string LineEdit::moveTo(std::size_t to) {
@@ -134,6 +156,10 @@ std::string LineEdit::wordLeft() { return moveTo(wordStartBefore(cursor_)); }
 std::string LineEdit::wordRight() { return moveTo(wordEndAfter(cursor_)); }
 std::string LineEdit::home() { return moveTo(0); }
 std::string LineEdit::end() { return moveTo(text_.size()); }
+
+std::string LineEdit::shownAgain() const {
+  return shown(text_ + back(columns(std::string_view(text_).substr(cursor_))));
+}
 
 std::string LineEdit::underCursor() const { return text_.substr(cursor_, next(cursor_) - cursor_); }
 

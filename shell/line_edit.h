@@ -4,7 +4,8 @@
 // End move it, Alt+B and Alt+F by words, Backspace removes the character
 // before it, Delete the one under it, Ctrl+U everything before it, Alt+D
 // the word after it and Alt+Backspace (or Ctrl+W) the word before it. A
-// character is one with its combining marks, and takes the columns the
+// character is what a reader takes for one (a grapheme cluster: a letter
+// with its marks, an emoji sequence, a flag), and takes the columns a
 // terminal gives it (two for CJK and emoji, none for a combining mark).
 // Each edit answers the bytes that show it on a terminal (nothing for a
 // secret line): the rest of the line written again and the cursor moved
@@ -33,6 +34,9 @@ class LineEdit {
   std::string end();
 
   std::string const& text() const { return text_; }
+  // The bytes that show the whole text again from its start, the cursor
+  // put back where it is.
+  std::string shownAgain() const;
   // The character under the cursor; empty at the end of the line.
   std::string underCursor() const;
 

@@ -44,7 +44,7 @@ constexpr char const* kUsage =
     "Keys: those the game names; Alt with a letter works like Ctrl with it,\n"
     "Alt+Shift+H lists the keys that work everywhere, Ctrl+Space silences\n"
     "speech, Escape cancels a typed form, Ctrl+C leaves at once (Ctrl+D too,\n"
-    "outside a typed line).\n"
+    "outside a typed line), Ctrl+Z stops it as any program in a shell.\n"
     "A key held down counts as one press whose repeats only menus follow,\n"
     "let go when the terminal stops repeating it: hold Space in archery and\n"
     "let go to shoot, or press it twice. Pasted text goes only into a typed\n"

@@ -1,9 +1,11 @@
 #include "terminal.h"
 
+#include "key_actions.h"
 #include "key_input.h"
 #include "key_reader.h"
 #include "typed_line.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <utility>
 #include <vector>
 
 namespace orv::shell {
@@ -27,9 +30,12 @@ constexpr std::string_view kKeysOff = "\x1b[?2004l\x1b[?1004l\x1b[<u";
 // While a line is typed the keys come plain; pastes stay bracketed.
 constexpr std::string_view kTyping = "\x1b[?1004l\x1b[<u";
 constexpr std::string_view kTypingAgain = "\x1b[?2004h";
+constexpr std::string_view kTypingOff = "\x1b[?2004l";
 
 // What the signal handlers need, written before `armed` is set; `current`
-// and `typing` follow the mode the program is in.
+// and `typing` follow the mode the program is in. `away` is set while the
+// terminal stands as it was found for a stop: whichever of the handlers
+// comes first after it sets the modes up again, once.
 struct Rescue {
   std::atomic<bool> armed{false};
   int in = -1;
@@ -38,7 +44,9 @@ struct Rescue {
   termios saved{};
   termios current{};
   std::atomic<bool> typing{false};
+  std::atomic<bool> away{false};
   std::atomic<unsigned> continued{0};
+  int woken[2] = {-1, -1};  // a byte for each continue, for a typed line to show itself again
 };
 Rescue rescue;
 
@@ -57,14 +65,28 @@ void onStop(int) {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
+  // Here once continued, or at once when the system dropped the stop: it
+  // does so in an orphaned process group (the program as a terminal
+  // pane's own command), which no shell could continue. Either way the
+  // keys come back now.
   std::signal(SIGTSTP, onStop);
+  Terminal::resumeFromSignal();
   errno = saved;
+}
+
+// Empties the pipe of continues; true when one had come.
+bool takeContinues() {
+  bool any = false;
+  char bytes[64];
+  while (::read(rescue.woken[0], bytes, sizeof bytes) > 0) any = true;
+  return any;
 }
 
 void onContinue(int) {
   int const saved = errno;
   rescue.continued.fetch_add(1, std::memory_order_relaxed);
   Terminal::resumeFromSignal();
+  [[maybe_unused]] ssize_t const n = ::write(rescue.woken[1], "c", 1);
   errno = saved;
 }
 
@@ -79,6 +101,7 @@ Terminal::Terminal(int in, int out) : in_(in), out_(out) {
     rescue.control = control_;
     rescue.saved = saved_;
     rescue.current = saved_;
+    if (rescue.woken[0] < 0 && ::pipe2(rescue.woken, O_CLOEXEC | O_NONBLOCK) != 0) rescue.woken[0] = -1;
     rescue.armed.store(true);
     std::signal(SIGTSTP, onStop);
     std::signal(SIGCONT, onContinue);
@@ -97,14 +120,24 @@ Terminal::~Terminal() {
 
 void Terminal::restoreFromSignal() {
   if (!rescue.armed.load()) return;
-  if (rescue.control) writeFromSignal(kKeysOff);
+  // A typed line has the keyboard protocol off already.
+  if (rescue.control) writeFromSignal(rescue.typing.load() ? kTypingOff : kKeysOff);
   ::tcsetattr(rescue.in, TCSANOW, &rescue.saved);
+  rescue.away.store(true);
 }
 
 void Terminal::resumeFromSignal() {
   if (!rescue.armed.load()) return;
   ::tcsetattr(rescue.in, TCSANOW, &rescue.current);
-  if (rescue.control) writeFromSignal(rescue.typing.load() ? kTypingAgain : kKeysOn);
+  if (rescue.away.exchange(false) && rescue.control)
+    writeFromSignal(rescue.typing.load() ? kTypingAgain : kKeysOn);
+}
+
+void Terminal::stop() {
+  // To the whole job, as the terminal sends it for Ctrl+Z outside raw
+  // mode; the handler above puts the terminal back, stops and sets the
+  // terminal up again.
+  if (tty_) ::kill(0, SIGTSTP);
 }
 
 unsigned Terminal::continuedCount() { return rescue.continued.load(std::memory_order_relaxed); }
@@ -152,17 +185,17 @@ void Terminal::leaveKeys() {
   ::tcsetattr(in_, TCSANOW, &saved_);
 }
 
-bool Terminal::waitForInput(int interrupt, int timeoutMs, bool& interrupted) {
+Terminal::Wait Terminal::waitForInput(int interrupt, int timeoutMs) {
   for (;;) {
-    pollfd fds[2] = {{in_, POLLIN, 0}, {interrupt, POLLIN, 0}};
-    int const n = ::poll(fds, 2, timeoutMs);
+    int const woken = rescue.in == in_ ? rescue.woken[0] : -1;
+    pollfd fds[3] = {{in_, POLLIN, 0}, {interrupt, POLLIN, 0}, {woken, POLLIN, 0}};
+    int const n = ::poll(fds, 3, timeoutMs);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (fds[1].revents != 0) {
-      interrupted = true;
-      return false;
-    }
-    return fds[0].revents != 0;
+    if (n < 0) return Wait::Nothing;
+    if (fds[1].revents != 0) return Wait::Interrupted;
+    if (fds[2].revents != 0 && takeContinues()) return Wait::Continued;
+    if (fds[0].revents != 0) return Wait::Input;
+    if (n == 0) return Wait::Nothing;
   }
 }
 
@@ -189,12 +222,13 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
     setMode(line, true);
   }
   write(prompt);
+  // A continue that came before this line is no reason to show it again.
+  if (rescue.in == in_) takeContinues();
 
   // The character the cursor came to, spoken (never in a secret line).
   TypedLine line(secret, keys.inHand(), [this](std::string const& c) {
     if (voice_.say) voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
   });
-  bool interrupted = false;
   while (!line.done()) {
     std::vector<TermEvent> events;
     std::optional<Clock::time_point> const due = keys.due();
@@ -202,19 +236,35 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
         !due ? -1
              : static_cast<int>(std::max<long long>(
                    0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
-    if (waitForInput(interrupt, wait, interrupted)) {
+    Wait const woke = waitForInput(interrupt, wait);
+    if (woke == Wait::Continued) {
+      // Back from a stop, on the line below the shell's: the prompt and
+      // what was typed, shown and said again.
+      write((control_ ? "\r\x1b[K" : "\n") + std::string(prompt) + line.shownAgain());
+      if (voice_.say) voice_.say(std::string(prompt) + (secret ? std::string() : line.text()));
+      continue;
+    }
+    if (woke == Wait::Input) {
       char bytes[512];
       ssize_t const n = ::read(in_, bytes, sizeof bytes);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;
       events = keys.feed({bytes, static_cast<std::size_t>(n)}, Clock::now());
     } else {
-      if (interrupted || !due) break;
+      if (woke == Wait::Interrupted || !due) break;
       events = keys.expire(Clock::now());
     }
     std::string echo;
     std::size_t used = 0;
-    while (used < events.size() && !line.done()) echo += line.take(events[used++]);
+    while (used < events.size() && !line.done()) {
+      TermEvent const& e = events[used++];
+      if (e.type == TermEvent::Type::Key && stopsProgram(e.key)) {
+        write(std::exchange(echo, {}));
+        if (e.key.kind == KeyKind::Press) stop();
+        continue;
+      }
+      echo += line.take(e);
+    }
     if (line.done()) {
       // What follows the line is the game's, or the next line's.
       std::vector<TermEvent> rest(events.begin() + static_cast<std::ptrdiff_t>(used), events.end());

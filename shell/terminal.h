@@ -7,8 +7,11 @@
 // readline's word keys, Backspace, Delete, Ctrl+U and Ctrl+W, Enter to end
 // it, Escape or Ctrl+D on an empty line to cancel, and no limit to its
 // length. The quit character (Ctrl+\) never ends the program from a line.
-// A stop from outside (SIGTSTP) puts the terminal back first, and the
-// program continuing (SIGCONT) sets it up again.
+// Ctrl+Z stops the program as it would a program in line mode, and a
+// stop from outside (SIGTSTP) does the same: the terminal is put back
+// first and set up again once the program continues (SIGCONT), or at once
+// when the system drops the stop (an orphaned process group). A line being
+// typed then shows and says its prompt and text again.
 
 #include <termios.h>
 
@@ -56,6 +59,9 @@ class Terminal {
   // True when `in` is a terminal in raw mode (not keys piped in).
   bool isTerminal() const { return tty_; }
 
+  // Stops the program's job, as Ctrl+Z outside raw mode would.
+  void stop();
+
   // Puts the terminal of the live Terminal object back as it was found,
   // from a signal handler: async-signal-safe, for a way out that hangs.
   static void restoreFromSignal();
@@ -73,9 +79,11 @@ class Terminal {
   void setMode(termios const& mode, bool typing);
   void leaveKeys();
   void write(std::string_view bytes);
-  // Waits up to timeoutMs (-1: no limit) for input; false on a timeout, an
-  // error, or `interrupt` readable (then `interrupted` is set).
-  bool waitForInput(int interrupt, int timeoutMs, bool& interrupted);
+  // Waits up to timeoutMs (-1: no limit) for input, `interrupt` readable
+  // or the program continuing after a stop; Nothing on a timeout or an
+  // error.
+  enum class Wait { Input, Interrupted, Continued, Nothing };
+  Wait waitForInput(int interrupt, int timeoutMs);
 
   int in_;
   int out_;

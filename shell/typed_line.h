@@ -36,6 +36,8 @@ class TypedLine {
   std::string const& text() const { return edit_.text(); }
   // Moves the cursor to the end of the line; the bytes that show it.
   std::string cursorToEnd() { return edit_.end(); }
+  // The bytes that show the line again after its prompt.
+  std::string shownAgain() const { return edit_.shownAgain(); }
 
  private:
   void finish(bool ok);

@@ -7,7 +7,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libsdl2-dev libsndfile1-dev libsoxr-dev libmpg123-dev libopus-dev
   python3 sox libsox-fmt-all vorbis-tools espeak-ng wamerican wamerican-large wamerican-small hunspell-fr-classical
   pokerth-data minetest-data
-  libspeechd-dev libcurl4-openssl-dev libfaad-dev libboost-dev libssl-dev
+  libspeechd-dev libcurl4-openssl-dev libfaad-dev libutf8proc-dev libboost-dev libssl-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxcb1-dev libsecret-1-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl

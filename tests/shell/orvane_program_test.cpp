@@ -145,6 +145,28 @@ TEST(OrvaneProgram, CtrlCQuitsAndPutsTheTerminalBack) {
   expectTerminalRestored(orvane);
 }
 
+// Run as a terminal pane's own command the program is in an orphaned
+// process group, where the system drops a stop: after Ctrl+Z, or a stop
+// from outside, the keys work again at once.
+TEST(OrvaneProgram, AStopNoShellCouldContinueKeepsTheKeys) {
+  orv::test::TempDir home;
+  Orvane orvane(home.path());
+  reachMainMenu(orvane);
+  orvane.type("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(orvane.waitFor(std::string(kKeysOff))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(std::string(kKeysOn))) << orvane.output();
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  orvane.signal(SIGTSTP);
+  ASSERT_TRUE(orvane.waitFor(std::string(kKeysOff))) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(std::string(kKeysOn))) << orvane.output();
+  orvane.type(kUp);
+  ASSERT_TRUE(orvane.waitFor(said("platform.history_save"))) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  expectTerminalRestored(orvane);
+}
+
 // Ctrl+\ typed in a line (here the radio's address) neither kills the
 // program nor becomes a key; SIGQUIT from outside quits as SIGTERM does.
 TEST(OrvaneProgram, TheQuitCharacterInATypedLineKillsNothing) {

@@ -304,6 +304,88 @@ TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
   ::close(ready[1]);
 }
 
+// A child process that types a line on the pseudo-terminal, as the program
+// does, in a job of its own under this process (a shell's job, which a stop
+// stops) or in a session of its own (an orphaned process group, where the
+// system drops a stop). It tells through a pipe what it said, one text to
+// a line, and the line it read.
+struct LineInChild {
+  Pty& pty;
+  pid_t pid = -1;
+  int report[2] = {-1, -1};
+
+  LineInChild(Pty& p, bool orphaned) : pty(p) {
+    EXPECT_EQ(::pipe(report), 0);
+    pid = ::fork();
+    if (pid != 0) return;
+    if (orphaned)
+      ::setsid();
+    else
+      ::setpgid(0, 0);
+    Terminal terminal(pty.slave, pty.slave);
+    auto tell = [this](std::string const& text) {
+      std::string const line = text + "\n";
+      [[maybe_unused]] ssize_t const n = ::write(report[1], line.data(), line.size());
+    };
+    terminal.setLineVoice({tell, "space", "end"});
+    tell("line: " + terminal.readLine("Name: ", false, -1).value_or("(none)"));
+    ::_exit(0);
+  }
+  ~LineInChild() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(report[0]);
+    ::close(report[1]);
+  }
+
+  // The next text told.
+  std::string told() {
+    std::string text;
+    char c;
+    while (::read(report[0], &c, 1) == 1 && c != '\n') text += c;
+    return text;
+  }
+};
+
+// Ctrl+Z in a typed line stops the job with the terminal put back; once
+// continued (`fg`) the line is in key mode again and shows and says its
+// prompt and text, the cursor where it was.
+TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
+  Pty pty;
+  termios const before = pty.settings();
+  LineInChild child(pty, false);
+  pty.screen("Name: ");
+  ASSERT_EQ(::write(pty.master, "abd\x1b[D\x1a", 7), 7);  // Left, then Ctrl+Z
+  EXPECT_EQ(child.told(), "d");  // where Left took the cursor
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(pty.settings().c_lflag, before.c_lflag);
+  EXPECT_NE(pty.screen().find("\x1b[?2004l"), std::string::npos);
+
+  ::kill(child.pid, SIGCONT);
+  EXPECT_NE(pty.screen("Name: abd\b").find("\x1b[?2004h\r\x1b[KName: abd\b"), std::string::npos);
+  EXPECT_EQ(child.told(), "Name: abd");
+  EXPECT_FALSE(pty.settings().c_lflag & ICANON);
+  ASSERT_EQ(::write(pty.master, "c\r", 2), 2);
+  EXPECT_EQ(child.told(), "line: abcd");
+}
+
+// Where the system drops the stop, the line is in key mode again at once
+// and goes on as it was, nothing said again.
+TEST(Terminal, CtrlZWhereTheSystemDropsTheStopKeepsTheLineGoing) {
+  Pty pty;
+  LineInChild child(pty, true);
+  pty.screen("Name: ");
+  ASSERT_EQ(::write(pty.master, "ab\x1a", 3), 3);
+  std::string const shown = pty.screen("\x1b[?2004h");
+  EXPECT_NE(shown.find("\x1b[?2004l"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b[?2004h"), std::string::npos) << shown;
+  EXPECT_FALSE(pty.settings().c_lflag & ICANON);
+  ASSERT_EQ(::write(pty.master, "c\r", 2), 2);
+  EXPECT_EQ(child.told(), "line: abc");
+}
+
 TEST(Terminal, EndOfInputOrAQuitSignalCancelsTheLine) {
   Pty pty;
   Terminal terminal(pty.slave, pty.slave);
