@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "api/orv.h"
+#include "key_reader.h"
 
 namespace orv::shell {
 namespace {
@@ -102,6 +104,19 @@ TEST(KeyActions, CtrlCAndCtrlDEndTheProgram) {
   EXPECT_FALSE(endsProgram(typed('c')));
   EXPECT_FALSE(endsProgram(typed('c', Ctrl | Shift)));
   EXPECT_FALSE(endsProgram(KeyEvent{Key::Char, 'c', 0, Ctrl, KeyKind::Release, false}));
+}
+
+// Ctrl+Z as terminals send it: the control byte, the kitty protocol's
+// press and release, and the key in the Z position of a Russian layout.
+TEST(KeyActions, CtrlZAsEveryTerminalSendsItIsTheStopKey) {
+  for (std::string_view const bytes : {"\x1a", "\x1b[122;5u", "\x1b[122;5:3u", "\x1b[1103::122;5u"}) {
+    KeyReader reader;
+    std::vector<TermEvent> const read = reader.feed(bytes);
+    ASSERT_EQ(read.size(), 1u) << bytes.substr(1);
+    EXPECT_TRUE(stopsProgram(read[0].key)) << bytes.substr(1);
+  }
+  EXPECT_FALSE(stopsProgram(typed('z')));
+  EXPECT_FALSE(stopsProgram(typed('z', Ctrl | Alt)));
 }
 
 std::vector<ActionEvent> events(std::initializer_list<ActionEvent> list) { return list; }
