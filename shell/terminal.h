@@ -10,8 +10,9 @@
 // Ctrl+Z stops the program as it would a program in line mode, and a
 // stop from outside (SIGTSTP) does the same: the terminal is put back
 // first and set up again once the program continues (SIGCONT), or at once
-// when the system drops the stop (an orphaned process group). A line being
-// typed then shows and says its prompt and text again.
+// when the system drops the stop (an orphaned process group). Once the
+// program continues, a line being typed shows and says its prompt and text
+// again.
 
 #include <termios.h>
 
