@@ -385,11 +385,14 @@ typedef struct orv_target {
 /* Before orv_create: claims the data folder for this process until it ends
    (a lock on the file "orvane.lock" there, which the system lets go however
    the process ends), so that two programs never write the same files.
-   Returns "" when this process has it, or when no lock can be made there at
-   all. When another program has it, returns the sentence that says so, in
-   the player's language (the one chosen in the folder's settings, else
+   Returns "" when this process has it. When another program has it, or no
+   lock can be taken there (the reason is said: a folder that cannot be made,
+   a file system without locks), returns the sentence that says so, in the
+   player's language (the one chosen in the folder's settings, else
    `language`) from app_dir's phrases: the host then tells it to the player
    and ends without creating a core, having touched nothing in the folder.
+   A lock file that is not a regular file of this user's is replaced, never
+   followed.
    Only the program that holds its folder removes the temporary files an
    interrupted save left there. Never NULL; the text stays valid until the
    next call. */

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,21 @@ TEST(LifeCycle, ASecondProgramOnTheDataFolderIsToldSoInThePlayersLanguage) {
 
   EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en"), "");
   EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en"), "") << "asked again";
+}
+
+// A folder whose lock cannot be taken is not shared either: the program is
+// told why and ends, and nothing is written there.
+TEST(LifeCycle, AFolderThatCannotBeLockedIsToldWithTheReason) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  std::filesystem::create_directories(folder / "orvane.lock");
+  std::string const said = orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en");
+  orv::Lang english;
+  orv::paths::configure(ORV_RESOURCES_DIR, "", "en");
+  english.load("en");
+  EXPECT_EQ(said, english.format("platform.folder_unlockable",
+                                 {orv::Arg("folder", folder.string()), orv::Arg("reason", std::strerror(EISDIR))}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "debug.txt"));
 }
 
 // A save that fails on the writer's thread (a table saved on leaving, after
