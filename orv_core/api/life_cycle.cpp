@@ -67,8 +67,8 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   // What a save cut short by a kill left behind; no other thread writes yet.
   // Another program on the folder may be saving: only its holder clears it.
   if (orv::holdsDataFolder(orv::paths::dataDir())) {
-    if (int const stale = orv::removeStaleTemporaries(orv::paths::dataDir()); stale > 0)
-      orv::log::write("api: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted save");
+    for (std::string const& name : orv::removeStaleTemporaries(orv::paths::dataDir()))
+      orv::log::write("api: removed " + name + ", a temporary file left by an interrupted save");
   }
 
   auto* h = new ApiInstance;

@@ -116,11 +116,15 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   std::filesystem::path const old = root / "old";
   std::filesystem::create_directories(old / "saved");
   ::chmod(old.c_str(), 0755);
-  for (char const* name : {"settings.json.tmp", "games.json.tmp", "Orvane recovery key Zoe.txt.tmp"}) {
+  char const* const stale[] = {"settings.json.Ab12Cd.tmp", "games.json.x7Y2pQ.tmp",
+                               "Orvane recovery key Zoe.txt.Zz90aa.tmp"};
+  for (char const* name : stale) {
     orv::test::writeFile(old / name, "half");
     ::chmod((old / name).c_str(), 0644);
   }
   orv::test::writeFile(old / "keep.txt", "mine");
+  orv::test::writeFile(old / "notes.tmp", "mine");
+  orv::test::writeFile(old / "my backup.tmp", "mine");
   orv::test::writeFile(old / "games.json", "{}");
   orv::test::writeFile(root / "elsewhere.txt", "not the program's");
   for (char const* name : {"keep.txt", "games.json"}) ::chmod((old / name).c_str(), 0644);
@@ -132,13 +136,16 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   EXPECT_EQ(modeOf(old / "keep.txt"), 0600u);
   EXPECT_EQ(modeOf(old / "games.json"), 0600u);
   EXPECT_EQ(modeOf(root / "elsewhere.txt"), 0644u) << "a link's target is not the program's";
-  EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(old / "games.json.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(old / "Orvane recovery key Zoe.txt.tmp"));
-  EXPECT_TRUE(std::filesystem::exists(old / "keep.txt"));
+  std::string const log = orv::test::readFile(old / "debug.txt");
+  for (char const* name : stale) {
+    EXPECT_FALSE(std::filesystem::exists(old / name)) << name;
+    EXPECT_NE(log.find(std::string("api: removed ") + name + ", a temporary file left by an interrupted save"),
+              std::string::npos)
+        << name;
+  }
+  for (char const* name : {"keep.txt", "notes.tmp", "my backup.tmp"})
+    EXPECT_EQ(orv::test::readFile(old / name), "mine") << "the player's own " << name;
   EXPECT_TRUE(std::filesystem::is_directory(old / "saved"));
-  EXPECT_NE(orv::test::readFile(old / "debug.txt").find("api: removed 3 temporary file(s) left by an interrupted save"),
-            std::string::npos);
 
   orv_set_volume(h, 1, 42);
   orv::flushDataFiles();

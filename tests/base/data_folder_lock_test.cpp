@@ -95,7 +95,9 @@ TEST(DataFolderLock, AStrangeLockFileIsReplacedNeverFollowed) {
          orv::test::writeFile(lock, "");
          ::chmod(lock.c_str(), 0666);
          // Only the superuser may give a file away; others plant nothing.
-         if (::geteuid() == 0) ASSERT_EQ(::chown(lock.c_str(), 4321, ::getegid()), 0);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(lock.c_str(), 4321, ::getegid()), 0);
+         }
        },
        nullptr},
   };
