@@ -133,8 +133,13 @@ void orv_store_answered(orv_handle* h, char const* name, int kept, char const* v
 }
 
 void orv_goodbye(orv_handle* h) {
-  if (!h || !h->online) return;
-  guarded("orv_goodbye", [&] { h->online->disconnect(); });
+  if (!h) return;
+  guarded("orv_goodbye", [&] {
+    if (h->online) h->online->disconnect();
+  });
+  // The process may end the moment this returns: every save is on disk
+  // first, and any later one is written before its setter returns.
+  orv::saveAtOnceFromNowOn();
 }
 
 void orv_input(orv_handle* h, int action, int down, int repeat) { orv_input_late(h, action, down, repeat, 0); }

@@ -414,9 +414,11 @@ void orv_store_answered(orv_handle* h, const char* name, int kept, const char* v
 void orv_start(orv_handle* h);
 /* The host is ending the process. While connected to the game server the
    core says goodbye as a client must: {"t":"bye"} through net_send_text,
-   then net_close. Call it once, after the last frame and before the
-   network thread ends (the host bounds how long the close may take); the
-   handle stays valid. */
+   then net_close. Returns once every file the core saves (settings, games,
+   stations, account) is on disk; from then on every setter returns only
+   once its file is written, so the process may end at once. Call it once,
+   after the last frame and before the network thread ends (the host bounds
+   how long the close may take); the handle stays valid. */
 void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
@@ -610,12 +612,16 @@ int orv_history_count(orv_handle* h);
 
 /* ---- Settings, languages and outputs ----------------------------------- */
 
-/* Every setter that changes a setting writes the settings file at once. The
+/* Every setter that changes a setting hands the settings file to the
+   core's writer at once and returns without waiting for the disk: the file
+   is written in the background, and is surely on disk once orv_goodbye has
+   returned (a process that ends without it may lose the last changes). The
    texts returned by orv_get_language and orv_get_output live in the shared
    single-text buffer. */
 
-/* The interface language: a plain language code ("fr"), or "" (or NULL) to
-   follow the system language. Any other text is refused and changes nothing. */
+/* The interface language: a plain language code of two or three small
+   letters ("fr"), or "" (or NULL) to follow the system language. Any other
+   text ("en-US", "fr_FR", "CON") is refused and changes nothing. */
 void orv_set_language(orv_handle* h, const char* code);
 /* The language setting as stored; "" when it follows the system. */
 const char* orv_get_language(orv_handle* h);

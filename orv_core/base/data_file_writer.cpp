@@ -126,6 +126,7 @@ class Writer {
 };
 
 std::atomic<Writer*> gWriter{nullptr};
+std::atomic<bool> gAtOnce{false};
 std::atomic<pid_t> gOwner{0};  // the process whose thread gWriter runs
 
 // Made on the first hand-over and never destroyed: a late save during exit
@@ -146,25 +147,31 @@ Writer& writer() {
 // Null when nothing was handed over in this process (or this forked child).
 Writer* current() { return gOwner.load() == ::getpid() ? gWriter.load() : nullptr; }
 
+void hand(std::filesystem::path const& path, Job job) {
+  Writer& w = writer();
+  w.hand(path, std::move(job));
+  if (gAtOnce.load()) w.flush(&path);
+}
+
 }  // namespace
 
 void saveDataFileLater(std::filesystem::path const& path, nlohmann::json value) {
   Job job;
   job.value = std::move(value);
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void savePrivateFileLater(std::filesystem::path const& path, std::string text) {
   Job job;
   job.kind = Job::Kind::Private;
   job.text = std::move(text);
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void removeDataFileLater(std::filesystem::path const& path) {
   Job job;
   job.kind = Job::Kind::Remove;
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void flushDataFile(std::filesystem::path const& path) {
@@ -173,6 +180,11 @@ void flushDataFile(std::filesystem::path const& path) {
 
 void flushDataFiles() {
   if (Writer* w = current()) w->flush(nullptr);
+}
+
+void saveAtOnceFromNowOn() {
+  gAtOnce.store(true);
+  flushDataFiles();
 }
 
 std::vector<std::filesystem::path> takeFailedSaves() {

@@ -36,6 +36,11 @@ void flushDataFile(std::filesystem::path const& path);
 // flushDataFile for every file handed over so far.
 void flushDataFiles();
 
+// For a process about to end: waits for every file handed over so far, and
+// from now on every hand-over returns only once its file is done, so that
+// nothing saved later is lost when the process ends at once.
+void saveAtOnceFromNowOn();
+
 // The files whose save failed (each logged with its reason) since the last
 // call: a file is named once, until a save of it succeeds again, so a full
 // disk is not reported on every save.

@@ -157,7 +157,7 @@ TEST(HostSettings, LanguagesAreListedAndChosen) {
   EXPECT_STREQ(orv_phrase(h, "word"), "un") << "the phrases follow at once";
   EXPECT_EQ(savedSettings(host)["language"], "fr");
 
-  for (char const* refused : {"../en", "fr/x", "a b", "abcdefghijklmnopq"}) {
+  for (char const* refused : {"../en", "fr/x", "a b", "abcdefghijklmnopq", "Monkey42", "0", "en-US", "fr_FR", "CON"}) {
     orv_set_language(h, refused);
     EXPECT_STREQ(orv_get_language(h), "fr") << refused;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,27 @@ TEST(LifeCycle, AFolderThatCannotBeLockedIsToldWithTheReason) {
   EXPECT_EQ(said, english.format("platform.folder_unlockable",
                                  {orv::Arg("folder", folder.string()), orv::Arg("reason", std::strerror(EISDIR))}));
   EXPECT_FALSE(std::filesystem::exists(folder / "debug.txt"));
+}
+
+// A host may end its process the moment orv_goodbye returns, or right after
+// a setting it changes later: nothing is lost either way.
+TEST(LifeCycle, NoSettingIsLostWhenTheProcessEndsAfterGoodbye) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  pid_t const child = ::fork();
+  if (child == 0) {
+    orv_handle* h = orv_create(ORV_RESOURCES_DIR, folder.c_str(), "en", nullptr);
+    orv_set_language(h, "fr");
+    orv_goodbye(h);
+    orv_set_confirm_quit(h, 0);
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  std::string const saved = orv::test::readFile(folder / "settings.json");
+  EXPECT_NE(saved.find(R"("language": "fr")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"("confirmQuit": false)"), std::string::npos) << saved;
 }
 
 // A save that fails on the writer's thread (a table saved on leaving, after
