@@ -164,9 +164,14 @@ void orv_update(orv_handle* h, double seconds) {
     h->context->update(seconds);
     // A save happens on the writer's thread after the screen said it was
     // done (a table saved on leaving): a failure is told here, once.
-    for (std::filesystem::path const& file : orv::takeFailedSaves())
-      if (h->speech && file.parent_path() == orv::paths::dataDir())
-        h->speech->say(h->lang.format("platform.save_failed", {orv::Arg("file", file.filename().string())}));
+    // Without debug.txt the reason is said itself.
+    for (orv::FailedSave const& failed : orv::takeFailedSaves()) {
+      if (!h->speech || failed.path.parent_path() != orv::paths::dataDir()) continue;
+      orv::Arg const file("file", failed.path.filename().string());
+      h->speech->say(orv::log::isOpen()
+                         ? h->lang.format("platform.save_failed", {file})
+                         : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
+    }
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);
   });

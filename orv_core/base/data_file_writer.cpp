@@ -1,6 +1,8 @@
 #include "base/data_file_writer.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -28,6 +30,7 @@ struct Job {
   std::string text;
 };
 
+// On false, errno says why.
 bool carryOut(std::filesystem::path const& path, Job const& job) {
   switch (job.kind) {
     case Job::Kind::Json:
@@ -38,6 +41,7 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
       std::error_code error;
       std::filesystem::remove(path, error);
       if (error) log::write("data: " + path.filename().string() + " not removed: " + error.message());
+      errno = error.value();
       return !error;
     }
   }
@@ -49,7 +53,7 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
 struct Failures {
   std::mutex mutex;
   std::set<std::filesystem::path> failing;
-  std::vector<std::filesystem::path> untold;
+  std::vector<FailedSave> untold;
 };
 // Never destroyed: the writer may still save while the process exits.
 Failures& failures() {
@@ -57,13 +61,13 @@ Failures& failures() {
   return *f;
 }
 
-void noteOutcome(std::filesystem::path const& path, bool saved) {
+void noteOutcome(std::filesystem::path const& path, bool saved, std::string reason) {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
   if (saved) {
     f.failing.erase(path);
   } else if (f.failing.insert(path).second) {
-    f.untold.push_back(path);
+    f.untold.push_back({path, std::move(reason)});
   }
 }
 
@@ -103,13 +107,16 @@ class Writer {
       writing_ = path;
       lock.unlock();
       bool saved = false;
+      std::string reason;
       try {
         saved = carryOut(path, job);
+        if (!saved) reason = std::strerror(errno ? errno : EIO);
       } catch (std::exception const& e) {
         // Out of memory: this value is lost, the next save writes again.
         log::write("data: " + path.filename().string() + " not saved: " + e.what());
+        reason = e.what();
       }
-      noteOutcome(path, saved);
+      noteOutcome(path, saved, std::move(reason));
       job = Job{};  // freed before the lock is taken again
       lock.lock();
       writing_.reset();
@@ -187,7 +194,7 @@ void saveAtOnceFromNowOn() {
   flushDataFiles();
 }
 
-std::vector<std::filesystem::path> takeFailedSaves() {
+std::vector<FailedSave> takeFailedSaves() {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
   return std::exchange(f.untold, {});

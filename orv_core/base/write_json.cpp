@@ -90,6 +90,7 @@ int openFreshTemporary(std::filesystem::path const& path, mode_t mode, std::file
 // Every failed save is logged: which file, at which step, and why.
 bool failed(std::filesystem::path const& path, char const* step, int error) {
   log::write("data: " + path.filename().string() + " not saved: " + step + ": " + std::strerror(error));
+  errno = error;  // for a caller that tells the player why
   return false;
 }
 

@@ -24,7 +24,8 @@ bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, b
 // The same routine for any text. The temporary has the target's mode from
 // the moment it exists: with `ownerOnly` 0600 whatever the umask, otherwise
 // the usual 0644 less the umask. No file the call did not make is ever
-// removed. A failure is logged with the file's name and its reason.
+// removed. A failure is logged with the file's name and its reason, and
+// leaves that reason in errno.
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly);
 
 // True for a name this routine gives its temporaries (and the host's saves

@@ -20,6 +20,7 @@
 #include "api/host_output.h"
 #include "base/data_file_writer.h"
 #include "base/lang.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -247,6 +248,25 @@ TEST(LifeCycle, AFailedSaveIsToldOnceByTheFilesName) {
   std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "games.json")});
   EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
   EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
+}
+
+// Where debug.txt could not be made, "the reason is in debug.txt" would
+// send the player nowhere: the reason is said itself.
+TEST(LifeCycle, AFailedSaveWithoutADebugLogIsToldWithItsReason) {
+  TestHost host;
+  orv::takeFailedSaves();
+  std::filesystem::remove(host.dataDir() / "debug.txt");
+  std::filesystem::create_directory(host.dataDir() / "debug.txt");
+  orv::log::open();
+  std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
+  orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
+  host.handle()->storage.save();
+  orv::flushDataFiles();
+  host.tick(0.01, 5);
+  auto const spoken = host.textsOf("speak");
+  std::string const told = host.handle()->lang.format(
+      "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", std::strerror(EISDIR))});
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {
