@@ -680,7 +680,10 @@ int orv_sound_unheard(orv_handle* h);
    volumes and mutes of the people in voice chat. */
 void orv_restore_defaults(orv_handle* h);
 /* Write the settings with every game's options to a file at `path`, for
-   another computer (the devices stay out); not 0 on success. */
+   another computer (the devices stay out); not 0 on success. A file already
+   there is replaced (the host asks first); the file is readable by all
+   unless it lies in the data folder or replaces one readable by its owner
+   only. Both outcomes are logged with the file's name. */
 int orv_settings_export(orv_handle* h, const char* path);
 /* Read such a file: its settings and game options replace the current ones
    (the devices stay); not 0 on success. A file that cannot be read or is not
