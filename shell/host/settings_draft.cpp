@@ -17,6 +17,12 @@ int indexOfCode(std::vector<SettingsDraft::Language> const& languages, std::stri
 
 }  // namespace
 
+std::string SettingsDraft::aboutFile(orv_handle* core, char const* key, std::string const& file) {
+  std::string text = orv_phrase(core, key);
+  if (std::size_t const at = text.find("{file}"); at != std::string::npos) text.replace(at, 6, file);
+  return text;
+}
+
 int SettingsDraft::volumeId(Volume volume) {
   switch (volume) {
     case Volume::Effects: return 1;
