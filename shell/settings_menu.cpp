@@ -214,14 +214,14 @@ class Menu {
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
           std::optional<std::string> const answer =
-              io_.ask(SettingsDraft::aboutFile(core_, "platform.settings_replace", path->string()) + " (" + io_.yes +
+              io_.ask(SettingsDraft::aboutFile(phrase("platform.settings_replace"), path->string()) + " (" + io_.yes +
                           "/" + io_.no + "): ",
                       false);
           if (!answer || yesNo(*answer, io_).value_or(0) != 1) return false;
         }
         std::filesystem::create_directories(path->parent_path(), error);
         bool const written = orv_settings_export(core_, path->c_str()) != 0;
-        io_.tell(written ? SettingsDraft::aboutFile(core_, "platform.settings_exported", path->string())
+        io_.tell(written ? SettingsDraft::aboutFile(phrase("platform.settings_exported"), path->string())
                          : phrase("platform.settings_export_failed"));
         return false;
       }
@@ -230,7 +230,7 @@ class Menu {
         if (!path) return false;
         bool const imported = orv_settings_import(core_, path->c_str()) != 0;
         refreshWords();
-        io_.tell(imported ? SettingsDraft::aboutFile(core_, "platform.settings_imported", path->string())
+        io_.tell(imported ? SettingsDraft::aboutFile(phrase("platform.settings_imported"), path->string())
                           : phrase("platform.settings_import_failed"));
         return imported;
       }

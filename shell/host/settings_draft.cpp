@@ -17,10 +17,9 @@ int indexOfCode(std::vector<SettingsDraft::Language> const& languages, std::stri
 
 }  // namespace
 
-std::string SettingsDraft::aboutFile(orv_handle* core, char const* key, std::string const& file) {
-  std::string text = orv_phrase(core, key);
-  if (std::size_t const at = text.find("{file}"); at != std::string::npos) text.replace(at, 6, file);
-  return text;
+std::string SettingsDraft::aboutFile(std::string phrase, std::string const& file) {
+  if (std::size_t const at = phrase.find("{file}"); at != std::string::npos) phrase.replace(at, 6, file);
+  return phrase;
 }
 
 int SettingsDraft::volumeId(Volume volume) {

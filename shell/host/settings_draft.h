@@ -28,8 +28,8 @@ class SettingsDraft {
   using Privacy = std::array<int, 5>;
 
   // A phrase about the settings file (exported, imported, replace it?)
-  // with the file's name in it.
-  static std::string aboutFile(orv_handle* core, char const* key, std::string const& file);
+  // with the file's name in place of "{file}".
+  static std::string aboutFile(std::string phrase, std::string const& file);
 
   // The volumes, in the order the sheet shows them, with the core's ids.
   enum class Volume { Effects, Ambience, Dealer, Notifications, Music, Stream, VoiceChat, Microphone };
