@@ -212,9 +212,16 @@ class Menu {
         std::optional<std::filesystem::path> const path = askPath(suggested);
         if (!path) return false;
         std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
+          std::optional<std::string> const answer =
+              io_.ask(SettingsDraft::aboutFile(phrase("platform.settings_replace"), path->string()) + " (" + io_.yes +
+                          "/" + io_.no + "): ",
+                      false);
+          if (!answer || yesNo(*answer, io_).value_or(0) != 1) return false;
+        }
         std::filesystem::create_directories(path->parent_path(), error);
         bool const written = orv_settings_export(core_, path->c_str()) != 0;
-        io_.tell(written ? phrase("platform.settings_exported") + " " + path->string()
+        io_.tell(written ? SettingsDraft::aboutFile(phrase("platform.settings_exported"), path->string())
                          : phrase("platform.settings_export_failed"));
         return false;
       }
@@ -223,7 +230,8 @@ class Menu {
         if (!path) return false;
         bool const imported = orv_settings_import(core_, path->c_str()) != 0;
         refreshWords();
-        io_.tell(phrase(imported ? "platform.settings_imported" : "platform.settings_import_failed"));
+        io_.tell(imported ? SettingsDraft::aboutFile(phrase("platform.settings_imported"), path->string())
+                          : phrase("platform.settings_import_failed"));
         return imported;
       }
     }

@@ -1,5 +1,5 @@
-// orv_claim_data_folder: one program per data folder, and what a second one
-// tells the player.
+// orv_claim_data_folder: one program per data folder, and what a second one,
+// or one that cannot lock the folder, tells the player.
 
 #include <string>
 
@@ -29,15 +29,20 @@ char const* orv_claim_data_folder(char const* appDir, char const* dataDir, char 
   static std::string text;
   text.clear();
   std::filesystem::path const data = dataDir ? dataDir : "";
-  if (data.empty() || orv::holdDataFolder(data) != orv::FolderHold::Busy) return "";
+  std::string reason;
+  orv::FolderHold const hold = data.empty() ? orv::FolderHold::Held : orv::holdDataFolder(data, &reason);
+  if (hold == orv::FolderHold::Held) return "";
+  bool const busy = hold == orv::FolderHold::Busy;
   try {
-    // The phrases only: the data folder is another program's.
+    // The phrases only: the data folder is another program's, or nobody's.
     orv::paths::configure(appDir ? appDir : "", "", "en");
     orv::Lang lang;
     lang.load(playerLanguage(data, language));
-    text = lang.format("platform.already_running", {orv::Arg("folder", data.string())});
+    text = busy ? lang.format("platform.already_running", {orv::Arg("folder", data.string())})
+                : lang.format("platform.folder_unlockable", {orv::Arg("folder", data.string()), orv::Arg("reason", reason)});
   } catch (std::exception const&) {
-    text = "Orvane is already running on this data folder: " + data.string();
+    text = (busy ? "Orvane is already running on this data folder: " : "Orvane cannot lock its data folder: ") +
+           data.string();
   }
   return text.c_str();
 }

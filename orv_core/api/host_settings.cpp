@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "frame/game_registry.h"
 #include "net/online_client.h"
 
@@ -206,6 +208,23 @@ int orv_sound_unheard(orv_handle* h) {
 
 // ---- Defaults, export and import ---------------------------------------
 
+namespace {
+
+// An export is for sharing, readable as any document, except inside the
+// data folder, whose files are the owner's only, and over a file its owner
+// kept to themselves.
+bool ownerOnly(std::filesystem::path const& file) {
+  std::error_code error;
+  if (std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(), orv::paths::dataDir(), error))
+    return true;
+  auto const status = std::filesystem::status(file, error);
+  using std::filesystem::perms;
+  return !error && std::filesystem::is_regular_file(status) &&
+         (status.permissions() & (perms::group_all | perms::others_all)) == perms::none;
+}
+
+}  // namespace
+
 void orv_restore_defaults(orv_handle* h) {
   if (!h) return;
   guarded("orv_restore_defaults", [&] {
@@ -234,7 +253,11 @@ int orv_settings_export(orv_handle* h, char const* path) {
       auto const* own = stored ? orv::jsonMember(*stored, "options") : nullptr;
       if (own && own->is_object()) options[game.id] = *own;
     }
-    return h->settings.exportTo(path, options) ? 1 : 0;
+    std::filesystem::path const file = path;
+    bool const written = h->settings.exportTo(file, options, ownerOnly(file));
+    orv::log::write(written ? "api: settings exported to " + file.filename().string()
+                            : "api: settings not exported to " + file.filename().string());
+    return written ? 1 : 0;
   });
 }
 
@@ -242,7 +265,12 @@ int orv_settings_import(orv_handle* h, char const* path) {
   if (!h || !path) return 0;
   return guarded("orv_settings_import", 0, [&] {
     std::map<std::string, nlohmann::json> options;
-    if (!h->settings.importFrom(path, options)) return 0;
+    std::string const name = std::filesystem::path(path).filename().string();
+    if (!h->settings.importFrom(path, options)) {
+      orv::log::write("api: settings not imported from " + name + ": not a settings export that can be read");
+      return 0;
+    }
+    orv::log::write("api: settings imported from " + name);
     h->settings.save();
     // Options of a game this program does not know would only linger in
     // the storage.

@@ -67,8 +67,8 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   // What a save cut short by a kill left behind; no other thread writes yet.
   // Another program on the folder may be saving: only its holder clears it.
   if (orv::holdsDataFolder(orv::paths::dataDir())) {
-    if (int const stale = orv::removeStaleTemporaries(orv::paths::dataDir()); stale > 0)
-      orv::log::write("api: removed " + std::to_string(stale) + " temporary file(s) left by an interrupted save");
+    for (std::string const& name : orv::removeStaleTemporaries(orv::paths::dataDir()))
+      orv::log::write("api: removed " + name + ", a temporary file left by an interrupted save");
   }
 
   auto* h = new ApiInstance;
@@ -133,8 +133,13 @@ void orv_store_answered(orv_handle* h, char const* name, int kept, char const* v
 }
 
 void orv_goodbye(orv_handle* h) {
-  if (!h || !h->online) return;
-  guarded("orv_goodbye", [&] { h->online->disconnect(); });
+  if (!h) return;
+  guarded("orv_goodbye", [&] {
+    if (h->online) h->online->disconnect();
+  });
+  // The process may end the moment this returns: every save is on disk
+  // first, and any later one is written before its setter returns.
+  orv::saveAtOnceFromNowOn();
 }
 
 void orv_input(orv_handle* h, int action, int down, int repeat) { orv_input_late(h, action, down, repeat, 0); }
@@ -159,9 +164,14 @@ void orv_update(orv_handle* h, double seconds) {
     h->context->update(seconds);
     // A save happens on the writer's thread after the screen said it was
     // done (a table saved on leaving): a failure is told here, once.
-    for (std::filesystem::path const& file : orv::takeFailedSaves())
-      if (h->speech && file.parent_path() == orv::paths::dataDir())
-        h->speech->say(h->lang.format("platform.save_failed", {orv::Arg("file", file.filename().string())}));
+    // Without debug.txt the reason is said itself.
+    for (orv::FailedSave const& failed : orv::takeFailedSaves()) {
+      if (!h->speech || failed.path.parent_path() != orv::paths::dataDir()) continue;
+      orv::Arg const file("file", failed.path.filename().string());
+      h->speech->say(orv::log::isOpen()
+                         ? h->lang.format("platform.save_failed", {file})
+                         : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
+    }
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);
   });

@@ -385,11 +385,14 @@ typedef struct orv_target {
 /* Before orv_create: claims the data folder for this process until it ends
    (a lock on the file "orvane.lock" there, which the system lets go however
    the process ends), so that two programs never write the same files.
-   Returns "" when this process has it, or when no lock can be made there at
-   all. When another program has it, returns the sentence that says so, in
-   the player's language (the one chosen in the folder's settings, else
+   Returns "" when this process has it. When another program has it, or no
+   lock can be taken there (the reason is said: a folder that cannot be made,
+   a file system without locks), returns the sentence that says so, in the
+   player's language (the one chosen in the folder's settings, else
    `language`) from app_dir's phrases: the host then tells it to the player
    and ends without creating a core, having touched nothing in the folder.
+   A lock file that is not a regular file of this user's is replaced, never
+   followed.
    Only the program that holds its folder removes the temporary files an
    interrupted save left there. Never NULL; the text stays valid until the
    next call. */
@@ -411,9 +414,11 @@ void orv_store_answered(orv_handle* h, const char* name, int kept, const char* v
 void orv_start(orv_handle* h);
 /* The host is ending the process. While connected to the game server the
    core says goodbye as a client must: {"t":"bye"} through net_send_text,
-   then net_close. Call it once, after the last frame and before the
-   network thread ends (the host bounds how long the close may take); the
-   handle stays valid. */
+   then net_close. Returns once every file the core saves (settings, games,
+   stations, account) is on disk; from then on every setter returns only
+   once its file is written, so the process may end at once. Call it once,
+   after the last frame and before the network thread ends (the host bounds
+   how long the close may take); the handle stays valid. */
 void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
@@ -607,12 +612,16 @@ int orv_history_count(orv_handle* h);
 
 /* ---- Settings, languages and outputs ----------------------------------- */
 
-/* Every setter that changes a setting writes the settings file at once. The
+/* Every setter that changes a setting hands the settings file to the
+   core's writer at once and returns without waiting for the disk: the file
+   is written in the background, and is surely on disk once orv_goodbye has
+   returned (a process that ends without it may lose the last changes). The
    texts returned by orv_get_language and orv_get_output live in the shared
    single-text buffer. */
 
-/* The interface language: a plain language code ("fr"), or "" (or NULL) to
-   follow the system language. Any other text is refused and changes nothing. */
+/* The interface language: a plain language code of two or three small
+   letters ("fr"), or "" (or NULL) to follow the system language. Any other
+   text ("en-US", "fr_FR", "CON") is refused and changes nothing. */
 void orv_set_language(orv_handle* h, const char* code);
 /* The language setting as stored; "" when it follows the system. */
 const char* orv_get_language(orv_handle* h);
@@ -671,7 +680,10 @@ int orv_sound_unheard(orv_handle* h);
    volumes and mutes of the people in voice chat. */
 void orv_restore_defaults(orv_handle* h);
 /* Write the settings with every game's options to a file at `path`, for
-   another computer (the devices stay out); not 0 on success. */
+   another computer (the devices stay out); not 0 on success. A file already
+   there is replaced (the host asks first); the file is readable by all
+   unless it lies in the data folder or replaces one readable by its owner
+   only. Both outcomes are logged with the file's name. */
 int orv_settings_export(orv_handle* h, const char* path);
 /* Read such a file: its settings and game options replace the current ones
    (the devices stay); not 0 on success. A file that cannot be read or is not

@@ -52,6 +52,7 @@ bool saveDataFile(std::filesystem::path const& path, nlohmann::json const& value
       std::string const name = path.filename().string();
       if (ec && ec != std::errc::no_such_file_or_directory) {
         log::write("data: " + name + " could not be read nor set aside (" + ec.message() + "); not saved");
+        errno = ec.value();
         return false;
       }
       d.paths.erase(path);

@@ -1,6 +1,8 @@
 #include "base/data_file_writer.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -28,6 +30,7 @@ struct Job {
   std::string text;
 };
 
+// On false, errno says why.
 bool carryOut(std::filesystem::path const& path, Job const& job) {
   switch (job.kind) {
     case Job::Kind::Json:
@@ -38,6 +41,7 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
       std::error_code error;
       std::filesystem::remove(path, error);
       if (error) log::write("data: " + path.filename().string() + " not removed: " + error.message());
+      errno = error.value();
       return !error;
     }
   }
@@ -49,7 +53,7 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
 struct Failures {
   std::mutex mutex;
   std::set<std::filesystem::path> failing;
-  std::vector<std::filesystem::path> untold;
+  std::vector<FailedSave> untold;
 };
 // Never destroyed: the writer may still save while the process exits.
 Failures& failures() {
@@ -57,13 +61,13 @@ Failures& failures() {
   return *f;
 }
 
-void noteOutcome(std::filesystem::path const& path, bool saved) {
+void noteOutcome(std::filesystem::path const& path, bool saved, std::string reason) {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
   if (saved) {
     f.failing.erase(path);
   } else if (f.failing.insert(path).second) {
-    f.untold.push_back(path);
+    f.untold.push_back({path, std::move(reason)});
   }
 }
 
@@ -103,13 +107,16 @@ class Writer {
       writing_ = path;
       lock.unlock();
       bool saved = false;
+      std::string reason;
       try {
         saved = carryOut(path, job);
+        if (!saved) reason = std::strerror(errno ? errno : EIO);
       } catch (std::exception const& e) {
         // Out of memory: this value is lost, the next save writes again.
         log::write("data: " + path.filename().string() + " not saved: " + e.what());
+        reason = e.what();
       }
-      noteOutcome(path, saved);
+      noteOutcome(path, saved, std::move(reason));
       job = Job{};  // freed before the lock is taken again
       lock.lock();
       writing_.reset();
@@ -126,6 +133,7 @@ class Writer {
 };
 
 std::atomic<Writer*> gWriter{nullptr};
+std::atomic<bool> gAtOnce{false};
 std::atomic<pid_t> gOwner{0};  // the process whose thread gWriter runs
 
 // Made on the first hand-over and never destroyed: a late save during exit
@@ -146,25 +154,31 @@ Writer& writer() {
 // Null when nothing was handed over in this process (or this forked child).
 Writer* current() { return gOwner.load() == ::getpid() ? gWriter.load() : nullptr; }
 
+void hand(std::filesystem::path const& path, Job job) {
+  Writer& w = writer();
+  w.hand(path, std::move(job));
+  if (gAtOnce.load()) w.flush(&path);
+}
+
 }  // namespace
 
 void saveDataFileLater(std::filesystem::path const& path, nlohmann::json value) {
   Job job;
   job.value = std::move(value);
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void savePrivateFileLater(std::filesystem::path const& path, std::string text) {
   Job job;
   job.kind = Job::Kind::Private;
   job.text = std::move(text);
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void removeDataFileLater(std::filesystem::path const& path) {
   Job job;
   job.kind = Job::Kind::Remove;
-  writer().hand(path, std::move(job));
+  hand(path, std::move(job));
 }
 
 void flushDataFile(std::filesystem::path const& path) {
@@ -175,7 +189,12 @@ void flushDataFiles() {
   if (Writer* w = current()) w->flush(nullptr);
 }
 
-std::vector<std::filesystem::path> takeFailedSaves() {
+void saveAtOnceFromNowOn() {
+  gAtOnce.store(true);
+  flushDataFiles();
+}
+
+std::vector<FailedSave> takeFailedSaves() {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
   return std::exchange(f.untold, {});

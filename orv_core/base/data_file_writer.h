@@ -36,9 +36,21 @@ void flushDataFile(std::filesystem::path const& path);
 // flushDataFile for every file handed over so far.
 void flushDataFiles();
 
+// For a process about to end: waits for every file handed over so far, and
+// from now on every hand-over returns only once its file is done, so that
+// nothing saved later is lost when the process ends at once.
+void saveAtOnceFromNowOn();
+
+// A save that failed: the file, and the system's words for why (for a
+// player who cannot read them in debug.txt).
+struct FailedSave {
+  std::filesystem::path path;
+  std::string reason;
+};
+
 // The files whose save failed (each logged with its reason) since the last
 // call: a file is named once, until a save of it succeeds again, so a full
 // disk is not reported on every save.
-std::vector<std::filesystem::path> takeFailedSaves();
+std::vector<FailedSave> takeFailedSaves();
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,31 +29,112 @@ bool identify(std::filesystem::path const& folder, std::pair<dev_t, ino_t>& id) 
   return true;
 }
 
+bool ours(struct stat const& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+int flockRetrying(int fd, int operation) {
+  int result = 0;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// The lock file opened without following a link or blocking on a pipe:
+// for writing, or for reading only where nothing can be written (a lock
+// needs neither). -1 with errno set when there is none to open.
+int openLockFile(std::filesystem::path const& file) {
+  int constexpr kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int const writeError = errno;
+    fd = ::open(file.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == ENOENT) errno = writeError;  // it could not be made
+  }
+  return fd;
+}
+
+// Replaces what stands at the lock file's name by a fresh file of ours.
+// Programs replacing at once take turns on the folder's own lock, and each
+// looks again in its turn: a good lock file another one just made (and may
+// hold) is never removed. False with errno set when it cannot be done.
+bool replaceLockFile(std::filesystem::path const& folder, std::filesystem::path const& file) {
+  int const dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool done = false;
+  if (flockRetrying(dir, LOCK_EX) == 0) {
+    struct stat st {};
+    bool missing = false;
+    if (::lstat(file.c_str(), &st) != 0) {
+      missing = errno == ENOENT;
+    } else if (ours(st)) {
+      done = true;
+    } else if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;  // a folder is the player's, never removed
+    } else {
+      missing = ::unlink(file.c_str()) == 0;
+    }
+    if (missing) {
+      int const fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd >= 0) ::close(fd);
+      done = fd >= 0 || errno == EEXIST;
+    }
+  }
+  int const error = errno;
+  ::close(dir);  // lets go of the folder's lock
+  errno = error;
+  return done;
+}
+
+enum class Taken { Yes, No, Again };
+
+// One attempt at the lock: the file open now, locked, and still the one
+// the name stands for (a replacement may have come in between).
+Taken tryLock(std::filesystem::path const& file, int& fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Taken::No;
+  if (!ours(st)) return Taken::Again;
+  if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) return Taken::No;
+  struct stat now {};
+  if (::lstat(file.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) return Taken::Again;
+  return Taken::Yes;
+}
+
+FolderHold unlockable(std::string* reason, int error) {
+  if (reason) *reason = std::strerror(error);
+  return FolderHold::Unlockable;
+}
+
 }  // namespace
 
-FolderHold holdDataFolder(std::filesystem::path const& folder) {
+FolderHold holdDataFolder(std::filesystem::path const& folder, std::string* reason) {
   std::error_code ec;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
   ::mkdir(folder.c_str(), 0700);
   std::pair<dev_t, ino_t> id;
-  if (!identify(folder, id)) return FolderHold::Unlockable;
+  if (!identify(folder, id)) return unlockable(reason, errno ? errno : ENOTDIR);
   if (held().contains(id)) return FolderHold::Held;
-  // Close-on-exec: a program started from this one (a file opener) must
-  // not carry the lock on after this one ends.
   std::filesystem::path const lockFile = folder / "orvane.lock";
-  int const fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return FolderHold::Unlockable;
-  int result = 0;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    bool const busy = errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy ? FolderHold::Busy : FolderHold::Unlockable;
+  // A few turns: each one that finds a stranger's file replaces it first.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // Close-on-exec: a program started from this one (a file opener) must
+    // not carry the lock on after this one ends.
+    int fd = openLockFile(lockFile);
+    if (fd < 0 && errno != ELOOP && errno != EACCES && errno != EPERM && errno != ENXIO)
+      return unlockable(reason, errno);
+    Taken taken = fd < 0 ? Taken::Again : tryLock(lockFile, fd);
+    int const error = errno;
+    if (taken == Taken::Yes) {
+      held().emplace(id, fd);
+      return FolderHold::Held;
+    }
+    if (fd >= 0) ::close(fd);
+    if (taken == Taken::No) {
+      if (error == EWOULDBLOCK) return FolderHold::Busy;
+      return unlockable(reason, error);
+    }
+    if (!replaceLockFile(folder, lockFile)) return unlockable(reason, errno);
   }
-  held().emplace(id, fd);
-  return FolderHold::Held;
+  return unlockable(reason, EAGAIN);
 }
 
 bool holdsDataFolder(std::filesystem::path const& folder) {

@@ -5,11 +5,7 @@
 namespace orv {
 
 bool isValidLanguageCode(std::string_view code) {
-  auto allowed = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-  };
-  return !code.empty() && code.size() <= 16 && std::ranges::all_of(code, allowed);
+  return code.size() >= 2 && code.size() <= 3 && std::ranges::all_of(code, [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 }  // namespace orv

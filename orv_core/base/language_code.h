@@ -1,13 +1,13 @@
 #pragma once
-// A language code names a file ("<code>.txt"), so only a short run of
-// letters, digits, "_" and "-" is accepted: nothing that could leave the
-// language folder or name another file.
+// A language code names a file ("<code>.txt"), so only a plain code is
+// accepted: two or three small ASCII letters ("fr", "deu"), nothing that
+// could leave the language folder, name another file or a device.
 
 #include <string_view>
 
 namespace orv {
 
-// True for 1 to 16 ASCII letters, digits, "_" or "-".
+// True for two or three ASCII letters a to z.
 bool isValidLanguageCode(std::string_view code);
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/paths.h"
+#include "base/utf8.h"
 
 namespace orv::log {
 namespace {
@@ -61,10 +62,33 @@ void put(std::FILE* out, std::string const& text) {
   std::fflush(out);
 }
 
+std::string escaped(std::string const& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    utf8::Step const step = utf8::next(text, at);
+    char buf[8];
+    if (!step.valid || step.value < 0x20 || step.value == 0x7f) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(text[at]));
+      out += buf;
+      at += 1;
+      continue;
+    }
+    if (step.value >= 0x80 && step.value <= 0x9f) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(step.value));
+      out += buf;
+    } else {
+      out.append(text, at, step.length);
+    }
+    at += step.length;
+  }
+  return out;
+}
+
 std::string line(std::string const& text) {
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - gStart).count();
   std::size_t tag = std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0xffff;
-  return prefix(static_cast<double>(ns) / 1e9, tag) + text + '\n';
+  return prefix(static_cast<double>(ns) / 1e9, tag) + escaped(text) + '\n';
 }
 
 }  // namespace
@@ -78,6 +102,12 @@ void write(std::string const& text) {
     return;
   }
   put(s.out, line(text));
+}
+
+bool isOpen() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.out != nullptr;
 }
 
 void holdForHeader() {

@@ -9,8 +9,15 @@ namespace orv::log {
 
 // Opens (truncating) dataDir()/"debug.txt"; a failure leaves the log closed.
 void open();
-// Appends one line and flushes; does nothing while the log is closed.
+// Appends one line and flushes; does nothing while the log is closed. Text
+// from outside (station names, chat, names) may hold anything: control
+// characters (C0, DEL, C1) and bytes that are not UTF-8 are written as
+// "\xNN" (a C1 character as "\u00NN"), so that one call stays one line and
+// reading the file in a terminal runs nothing.
 void write(std::string const& text);
+
+// True while the log is open (debug.txt could be made).
+bool isOpen();
 
 // Lines written from now on wait in memory until `header` comes, which
 // writes its text as the file's first line, then the waiting lines, and

@@ -149,15 +149,14 @@ void Settings::restoreDefaults() {
   *this = std::move(fresh);
 }
 
-bool Settings::exportTo(std::filesystem::path const& path,
-                        std::map<std::string, nlohmann::json> const& games) const {
+bool Settings::exportTo(std::filesystem::path const& path, std::map<std::string, nlohmann::json> const& games,
+                        bool ownerOnly) const {
   nlohmann::json j = write();
   eraseLocalMembers(j);
   j["kind"] = kExportKind;
   j["games"] = nlohmann::json::object();
   for (auto const& [id, options] : games) j["games"][id] = options;
-  // A file the player chose to share: readable as any of their documents.
-  return writeJson(path, j, false);
+  return writeJson(path, j, ownerOnly);
 }
 
 bool Settings::importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games) {

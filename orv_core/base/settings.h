@@ -56,8 +56,10 @@ struct Settings {
   // Every field to its default except firstRunDone, voiceVolumes and voiceMuted.
   void restoreDefaults();
   // The export file: the settings without this computer's devices and
-  // first-start flag, plus "kind" and each game's options. True when written.
-  bool exportTo(std::filesystem::path const& path, std::map<std::string, nlohmann::json> const& games) const;
+  // first-start flag, plus "kind" and each game's options. True when written
+  // (readable by its owner only with `ownerOnly`).
+  bool exportTo(std::filesystem::path const& path, std::map<std::string, nlohmann::json> const& games,
+                bool ownerOnly = false) const;
   // Replaces everything but the devices and the first-start flag with the
   // export file's content and hands back its game options. False, with
   // nothing changed, when the file is not an export of this program.

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/log.h"
@@ -87,6 +90,7 @@ int openFreshTemporary(std::filesystem::path const& path, mode_t mode, std::file
 // Every failed save is logged: which file, at which step, and why.
 bool failed(std::filesystem::path const& path, char const* step, int error) {
   log::write("data: " + path.filename().string() + " not saved: " + step + ": " + std::strerror(error));
+  errno = error;  // for a caller that tells the player why
   return false;
 }
 
@@ -115,20 +119,30 @@ bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, b
   return writeFileDurably(path, serialise(path, value), ownerOnly);
 }
 
-int removeStaleTemporaries(std::filesystem::path const& folder) {
+bool isOwnTemporaryName(std::string const& fileName) {
+  std::string_view constexpr kEnd = ".tmp";
+  std::size_t constexpr kTag = 6;
+  std::string_view const name = fileName;
+  if (name.size() < 1 + 1 + kTag + kEnd.size() || !name.ends_with(kEnd)) return false;
+  std::string_view const tag = name.substr(name.size() - kEnd.size() - kTag, kTag);
+  if (name[name.size() - kEnd.size() - kTag - 1] != '.') return false;
+  return std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::vector<std::string> removeStaleTemporaries(std::filesystem::path const& folder) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return 0;
-  std::vector<std::filesystem::path> stale;
+  if (ec) return {};
+  std::vector<std::string> stale;
   for (std::filesystem::directory_entry const& entry : it) {
-    if (entry.path().extension() != ".tmp") continue;
+    std::string name = entry.path().filename().string();
+    if (!isOwnTemporaryName(name)) continue;
     std::error_code kindError;
-    if (entry.is_symlink(kindError) || entry.is_regular_file(kindError)) stale.push_back(entry.path());
+    if (entry.is_symlink(kindError) || entry.is_regular_file(kindError)) stale.push_back(std::move(name));
   }
-  int removed = 0;
-  for (std::filesystem::path const& path : stale)
-    if (::unlink(path.c_str()) == 0) ++removed;
-  return removed;
+  std::sort(stale.begin(), stale.end());
+  std::erase_if(stale, [&](std::string const& name) { return ::unlink((folder / name).c_str()) != 0; });
+  return stale;
 }
 
 }  // namespace orv

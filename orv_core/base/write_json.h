@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,14 +24,20 @@ bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, b
 // The same routine for any text. The temporary has the target's mode from
 // the moment it exists: with `ownerOnly` 0600 whatever the umask, otherwise
 // the usual 0644 less the umask. No file the call did not make is ever
-// removed. A failure is logged with the file's name and its reason.
+// removed. A failure is logged with the file's name and its reason, and
+// leaves that reason in errno.
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly);
 
+// True for a name this routine gives its temporaries (and the host's saves
+// give theirs): "<name>.<six letters or digits>.tmp".
+bool isOwnTemporaryName(std::string const& fileName);
+
 // Removes what an interrupted save left in the data folder: the program's
-// own temporaries (names ending in ".tmp", regular files or links, never a
-// folder), which nothing else would remove. Only the program that holds the
-// folder (data_folder_lock.h) may call it: another one's save may be under
-// way. The number removed.
-int removeStaleTemporaries(std::filesystem::path const& folder);
+// own temporaries (isOwnTemporaryName; regular files or links, never a
+// folder), which nothing else would remove. A file of the player's that
+// merely ends in ".tmp" stays. Only the program that holds the folder
+// (data_folder_lock.h) may call it: another one's save may be under way. The
+// names removed, in order.
+std::vector<std::string> removeStaleTemporaries(std::filesystem::path const& folder);
 
 }  // namespace orv

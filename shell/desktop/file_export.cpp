@@ -99,7 +99,7 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   QByteArray const bytes = source.readAll();
   if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes, ownerOnly))
     return {false, failurePhrase};
-  return {true, nullptr};
+  return {true, nullptr, QFileInfo(chosen).fileName().toStdString()};
 }
 
 FileExport::Chooser FileExport::dialogChooser() {

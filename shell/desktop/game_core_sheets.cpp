@@ -4,6 +4,7 @@
 #include "game_core.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "stream_play.h"
@@ -96,7 +97,7 @@ void GameCore::transferSettings(bool importing) {
   }
   SaveOutcome const outcome = services_.exportFile(path, "platform.settings_export_failed");
   if (outcome.saved)
-    say(phrase("platform.settings_exported"));
+    say(SettingsDraft::aboutFile(phrase("platform.settings_exported"), outcome.savedName));
   else if (outcome.failurePhrase)
     say(phrase(outcome.failurePhrase));
 }
@@ -110,7 +111,9 @@ void GameCore::importSettings(std::string const& path) {
     if (imported && settings_) settings_->reload(handle_);
   }
   if (imported) emit settingsChanged();
-  say(phrase(imported ? "platform.settings_imported" : "platform.settings_import_failed"));
+  say(imported ? SettingsDraft::aboutFile(phrase("platform.settings_imported"),
+                                                std::filesystem::path(path).filename().string())
+               : phrase("platform.settings_import_failed"));
 }
 
 // ---- Stream sheet ----------------------------------------------------------------------

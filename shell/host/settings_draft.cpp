@@ -17,6 +17,11 @@ int indexOfCode(std::vector<SettingsDraft::Language> const& languages, std::stri
 
 }  // namespace
 
+std::string SettingsDraft::aboutFile(std::string phrase, std::string const& file) {
+  if (std::size_t const at = phrase.find("{file}"); at != std::string::npos) phrase.replace(at, 6, file);
+  return phrase;
+}
+
 int SettingsDraft::volumeId(Volume volume) {
   switch (volume) {
     case Volume::Effects: return 1;

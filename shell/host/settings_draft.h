@@ -27,6 +27,10 @@ class SettingsDraft {
   // 2 friends, 3 friends of friends.
   using Privacy = std::array<int, 5>;
 
+  // A phrase about the settings file (exported, imported, replace it?)
+  // with the file's name in place of "{file}".
+  static std::string aboutFile(std::string phrase, std::string const& file);
+
   // The volumes, in the order the sheet shows them, with the core's ids.
   enum class Volume { Effects, Ambience, Dealer, Notifications, Music, Stream, VoiceChat, Microphone };
   static constexpr int kVolumes = 8;

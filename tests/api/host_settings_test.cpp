@@ -1,6 +1,8 @@
 // The settings window's functions of the host interface: languages, volumes,
 // flags, outputs, defaults, export and import, privacy.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -157,7 +159,7 @@ TEST(HostSettings, LanguagesAreListedAndChosen) {
   EXPECT_STREQ(orv_phrase(h, "word"), "un") << "the phrases follow at once";
   EXPECT_EQ(savedSettings(host)["language"], "fr");
 
-  for (char const* refused : {"../en", "fr/x", "a b", "abcdefghijklmnopq"}) {
+  for (char const* refused : {"../en", "fr/x", "a b", "abcdefghijklmnopq", "Monkey42", "0", "en-US", "fr_FR", "CON"}) {
     orv_set_language(h, refused);
     EXPECT_STREQ(orv_get_language(h), "fr") << refused;
   }
@@ -257,6 +259,44 @@ TEST(HostSettings, ExportThenImportGivesBackTheSettingsAndGameOptions) {
   EXPECT_FALSE(h->storage.games.contains("chess"));
   EXPECT_EQ(nlohmann::json::parse(readFile(host.dataDir() / "games.json"), nullptr, false),
             h->storage.games) << "the storage is saved";
+}
+
+// An export in the data folder is the owner's only, as every file there; one
+// written over a file its owner kept private stays private; one elsewhere is
+// for sharing. Each export and import is logged by the file's name.
+TEST(HostSettings, ExportModesAndTheLogNameTheFile) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  writeFile(files / "private.json", "mine");
+  ::chmod((files / "private.json").c_str(), 0600);
+  writeFile(files / "shared.json", "mine");
+  ::chmod((files / "shared.json").c_str(), 0644);
+  struct Case {
+    fs::path file;
+    bool ownerOnly;
+  } const cases[] = {
+      {host.dataDir() / "Orvane settings.json", true},
+      {files / "private.json", true},
+      {files / "shared.json", false},
+      {files / "new.json", false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    ASSERT_NE(orv_settings_export(h, c.file.c_str()), 0);
+    auto const mode = fs::status(c.file).permissions();
+    if (c.ownerOnly) {
+      EXPECT_EQ(mode, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_NE(host.log().find("api: settings exported to " + c.file.filename().string()), std::string::npos);
+  }
+  EXPECT_NE(fs::status(files / "shared.json").permissions() & fs::perms::others_read, fs::perms::none)
+      << "a shared file stays readable";
+  ASSERT_NE(orv_settings_import(h, (files / "new.json").c_str()), 0);
+  EXPECT_NE(host.log().find("api: settings imported from new.json"), std::string::npos);
+  writeFile(files / "notes.txt", "not settings");
+  EXPECT_EQ(orv_settings_import(h, (files / "notes.txt").c_str()), 0);
+  EXPECT_NE(host.log().find("api: settings not imported from notes.txt"), std::string::npos) << host.log();
 }
 
 TEST(HostSettings, ImportKeepsOnlyTheOptionsOfKnownGames) {

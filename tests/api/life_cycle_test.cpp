@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "api/host_output.h"
 #include "base/data_file_writer.h"
 #include "base/lang.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -115,11 +118,15 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   std::filesystem::path const old = root / "old";
   std::filesystem::create_directories(old / "saved");
   ::chmod(old.c_str(), 0755);
-  for (char const* name : {"settings.json.tmp", "games.json.tmp", "Orvane recovery key Zoe.txt.tmp"}) {
+  char const* const stale[] = {"settings.json.Ab12Cd.tmp", "games.json.x7Y2pQ.tmp",
+                               "Orvane recovery key Zoe.txt.Zz90aa.tmp"};
+  for (char const* name : stale) {
     orv::test::writeFile(old / name, "half");
     ::chmod((old / name).c_str(), 0644);
   }
   orv::test::writeFile(old / "keep.txt", "mine");
+  orv::test::writeFile(old / "notes.tmp", "mine");
+  orv::test::writeFile(old / "my backup.tmp", "mine");
   orv::test::writeFile(old / "games.json", "{}");
   orv::test::writeFile(root / "elsewhere.txt", "not the program's");
   for (char const* name : {"keep.txt", "games.json"}) ::chmod((old / name).c_str(), 0644);
@@ -131,13 +138,16 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   EXPECT_EQ(modeOf(old / "keep.txt"), 0600u);
   EXPECT_EQ(modeOf(old / "games.json"), 0600u);
   EXPECT_EQ(modeOf(root / "elsewhere.txt"), 0644u) << "a link's target is not the program's";
-  EXPECT_FALSE(std::filesystem::exists(old / "settings.json.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(old / "games.json.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(old / "Orvane recovery key Zoe.txt.tmp"));
-  EXPECT_TRUE(std::filesystem::exists(old / "keep.txt"));
+  std::string const log = orv::test::readFile(old / "debug.txt");
+  for (char const* name : stale) {
+    EXPECT_FALSE(std::filesystem::exists(old / name)) << name;
+    EXPECT_NE(log.find(std::string("api: removed ") + name + ", a temporary file left by an interrupted save"),
+              std::string::npos)
+        << name;
+  }
+  for (char const* name : {"keep.txt", "notes.tmp", "my backup.tmp"})
+    EXPECT_EQ(orv::test::readFile(old / name), "mine") << "the player's own " << name;
   EXPECT_TRUE(std::filesystem::is_directory(old / "saved"));
-  EXPECT_NE(orv::test::readFile(old / "debug.txt").find("api: removed 3 temporary file(s) left by an interrupted save"),
-            std::string::npos);
 
   orv_set_volume(h, 1, 42);
   orv::flushDataFiles();
@@ -186,6 +196,42 @@ TEST(LifeCycle, ASecondProgramOnTheDataFolderIsToldSoInThePlayersLanguage) {
   EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en"), "") << "asked again";
 }
 
+// A folder whose lock cannot be taken is not shared either: the program is
+// told why and ends, and nothing is written there.
+TEST(LifeCycle, AFolderThatCannotBeLockedIsToldWithTheReason) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  std::filesystem::create_directories(folder / "orvane.lock");
+  std::string const said = orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en");
+  orv::Lang english;
+  orv::paths::configure(ORV_RESOURCES_DIR, "", "en");
+  english.load("en");
+  EXPECT_EQ(said, english.format("platform.folder_unlockable",
+                                 {orv::Arg("folder", folder.string()), orv::Arg("reason", std::strerror(EISDIR))}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "debug.txt"));
+}
+
+// A host may end its process the moment orv_goodbye returns, or right after
+// a setting it changes later: nothing is lost either way.
+TEST(LifeCycle, NoSettingIsLostWhenTheProcessEndsAfterGoodbye) {
+  orv::test::TempDir root;
+  std::filesystem::path const folder = root / "orvane";
+  pid_t const child = ::fork();
+  if (child == 0) {
+    orv_handle* h = orv_create(ORV_RESOURCES_DIR, folder.c_str(), "en", nullptr);
+    orv_set_language(h, "fr");
+    orv_goodbye(h);
+    orv_set_confirm_quit(h, 0);
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  std::string const saved = orv::test::readFile(folder / "settings.json");
+  EXPECT_NE(saved.find(R"("language": "fr")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"("confirmQuit": false)"), std::string::npos) << saved;
+}
+
 // A save that fails on the writer's thread (a table saved on leaving, after
 // "Table saved." was said) is told to the player once, by the file's name.
 TEST(LifeCycle, AFailedSaveIsToldOnceByTheFilesName) {
@@ -202,6 +248,25 @@ TEST(LifeCycle, AFailedSaveIsToldOnceByTheFilesName) {
   std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "games.json")});
   EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
   EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
+}
+
+// Where debug.txt could not be made, "the reason is in debug.txt" would
+// send the player nowhere: the reason is said itself.
+TEST(LifeCycle, AFailedSaveWithoutADebugLogIsToldWithItsReason) {
+  TestHost host;
+  orv::takeFailedSaves();
+  std::filesystem::remove(host.dataDir() / "debug.txt");
+  std::filesystem::create_directory(host.dataDir() / "debug.txt");
+  orv::log::open();
+  std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
+  orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
+  host.handle()->storage.save();
+  orv::flushDataFiles();
+  host.tick(0.01, 5);
+  auto const spoken = host.textsOf("speak");
+  std::string const told = host.handle()->lang.format(
+      "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", std::strerror(EISDIR))});
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {

@@ -107,7 +107,10 @@ TEST_F(DataFileWriter, AFailedSaveIsNamedOnceUntilOneSucceeds) {
     orv::saveDataFileLater(file, json::object({{"fails", fails}}));
     orv::flushDataFile(file);
     orv::test::failDisk(false);
-    for (fs::path const& name : orv::takeFailedSaves()) named.push_back(name);
+    for (orv::FailedSave const& failed : orv::takeFailedSaves()) {
+      named.push_back(failed.path);
+      EXPECT_EQ(failed.reason, "Input/output error");
+    }
   }
   EXPECT_EQ(named, (std::vector<fs::path>{file, file}));
   EXPECT_EQ(json::parse(readFile(file)), json::object({{"fails", false}}));

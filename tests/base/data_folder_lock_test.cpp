@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
@@ -69,11 +73,82 @@ TEST(DataFolderLock, RefusedWhileAnotherProgramHasItAndFreeOnceItIsGone) {
   EXPECT_EQ(orv::holdDataFolder(folder), FolderHold::Held);
 }
 
-TEST(DataFolderLock, AFolderThatCannotBeMadeCannotBeLocked) {
+// What stands at the lock's name but is no lock file of ours is never opened
+// through: it is replaced by one, the lock is taken on that, and a second
+// program still finds the folder taken.
+TEST(DataFolderLock, AStrangeLockFileIsReplacedNeverFollowed) {
+  struct Planted {
+    char const* what;
+    std::function<void(fs::path const& lock, fs::path const& elsewhere)> plant;
+    char const* elsewhereAfter;  // nullptr: nothing may be made there
+  };
+  Planted const cases[] = {
+      {"a link to a file elsewhere", [](fs::path const& lock, fs::path const& elsewhere) {
+         orv::test::writeFile(elsewhere, "not the program's");
+         fs::create_symlink(elsewhere, lock);
+       },
+       "not the program's"},
+      {"a dangling link", [](fs::path const& lock, fs::path const& elsewhere) { fs::create_symlink(elsewhere, lock); },
+       nullptr},
+      {"a pipe", [](fs::path const& lock, fs::path const&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, nullptr},
+      {"another user's file", [](fs::path const& lock, fs::path const&) {
+         orv::test::writeFile(lock, "");
+         ::chmod(lock.c_str(), 0666);
+         // Only the superuser may give a file away; others plant nothing.
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(lock.c_str(), 4321, ::getegid()), 0);
+         }
+       },
+       nullptr},
+  };
+  for (Planted const& planted : cases) {
+    SCOPED_TRACE(planted.what);
+    TempDir t;
+    fs::path const folder = t / "orvane";
+    fs::path const lock = folder / "orvane.lock";
+    fs::create_directories(folder);
+    planted.plant(lock, t / "elsewhere");
+    if (HasFatalFailure()) return;
+
+    EXPECT_EQ(orv::holdDataFolder(folder), FolderHold::Held);
+    struct stat st {};
+    ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (planted.elsewhereAfter) {
+      EXPECT_EQ(orv::test::readFile(t / "elsewhere"), planted.elsewhereAfter);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(t / "elsewhere"))) << "nothing made through the link";
+    }
+
+    int const other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "a second program finds it taken";
+    ::close(other);
+  }
+}
+
+// A lock that cannot be taken is no success: the caller learns why.
+TEST(DataFolderLock, WhatCannotBeLockedIsNotHeldAndSaysWhy) {
   TempDir t;
   orv::test::writeFile(t / "file", "x");
-  EXPECT_EQ(orv::holdDataFolder(t / "file" / "orvane"), FolderHold::Unlockable);
-  EXPECT_FALSE(orv::holdsDataFolder(t / "file" / "orvane"));
+  fs::create_directories(t / "orvane" / "orvane.lock");
+  struct Case {
+    fs::path folder;
+    std::string reason;
+  } const cases[] = {
+      {t / "file" / "orvane", std::strerror(ENOTDIR)},
+      {t / "orvane", std::strerror(EISDIR)},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    std::string reason;
+    EXPECT_EQ(orv::holdDataFolder(c.folder, &reason), FolderHold::Unlockable);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_FALSE(orv::holdsDataFolder(c.folder));
+  }
+  EXPECT_TRUE(fs::is_directory(t / "orvane" / "orvane.lock")) << "a folder is never removed";
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(LanguageCode, OnlyShortCodesOfSafeCharacters) {
-  for (char const* ok : {"en", "fr", "pt-BR", "zh_Hant", "x1", "abcdefghijklmnop"}) {
+TEST(LanguageCode, OnlyPlainCodes) {
+  for (char const* ok : {"en", "fr", "deu"}) {
     EXPECT_TRUE(orv::isValidLanguageCode(ok)) << ok;
   }
-  for (char const* bad : {"", "abcdefghijklmnopq", "../en", "en/fr", "en.txt", "e n", "fr\\x", "é"}) {
+  for (char const* bad : {"", "e", "abcd", "abcdefghijklmnopq", "../en", "en/fr", "en.txt", "e n", "fr\\x", "é",
+                          "Monkey42", "0", "en-US", "fr_FR", "pt-BR", "CON", "Fr", "x1"}) {
     EXPECT_FALSE(orv::isValidLanguageCode(bad)) << bad;
   }
   EXPECT_FALSE(orv::isValidLanguageCode(std::string_view("en\0x", 4)));

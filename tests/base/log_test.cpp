@@ -106,3 +106,28 @@ TEST(Log, UnwritableDataFolderLeavesLogClosed) {
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"data", "data/debug.txt", "file"})) << "no log file appears";
 }
+
+// Text from outside reaches the file as one line that runs nothing in a
+// terminal: every control character and stray byte is written as a code.
+TEST(Log, ControlCharactersAreWrittenAsCodesOneLinePerCall) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  orv::log::open();
+  struct Case {
+    std::string text;
+    std::string written;
+  } const cases[] = {
+      {"radio: Now playing: \x1b]0;owned\x07 FM", "radio: Now playing: \\x1b]0;owned\\x07 FM"},
+      {"chat: Ann: one\r\ntwo\nthree", "chat: Ann: one\\x0d\\x0atwo\\x0athree"},
+      {std::string("name: a\0b\x7f\tc", 12), "name: a\\x00b\\x7f\\x09c"},
+      {"title: \xc2\x9b" "31m and \x9b" "31m", "title: \\u009b31m and \\x9b31m"},
+      {"title: Caf\xc3\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5", "title: Caf\xc3\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5"},
+  };
+  for (Case const& c : cases) orv::log::write(c.text);
+  std::string const text = readFile(t / "data/debug.txt");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at + 17, end - at - 17));
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].written);
+}

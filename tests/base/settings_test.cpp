@@ -110,7 +110,8 @@ TEST(Settings, WrongKindsAreIgnored) {
 
 TEST(Settings, LanguageMustBeASafeCode) {
   for (auto [value, expected] : std::initializer_list<std::pair<char const*, char const*>>{
-           {"pt-BR", "pt-BR"}, {"", ""}, {"../../etc/passwd", ""}, {"fr.txt", ""}, {"abcdefghijklmnopq", ""}}) {
+           {"fr", "fr"}, {"", ""}, {"../../etc/passwd", ""}, {"fr.txt", ""}, {"abcdefghijklmnopq", ""},
+           {"Monkey42", ""}, {"en-US", ""}, {"CON", ""}}) {
     Settings s;
     s.language = "de";
     s.read(json{{"language", value}});

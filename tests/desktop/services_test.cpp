@@ -119,8 +119,10 @@ TEST(FileExport, SavesWhereChosenAndNeverLosesTheFileThatWasThere) {
   read.close();
 
   // The history page is prepared in the private folder, readable by its owner only.
-  chosen = place.path() + "/history.html";
-  EXPECT_TRUE(files.saveHistory("history.html", "<p>hi</p>").saved);
+  chosen = place.path() + "/my history.html";
+  desktop::SaveOutcome const history = files.saveHistory("history.html", "<p>hi</p>");
+  EXPECT_TRUE(history.saved);
+  EXPECT_EQ(history.savedName, "my history.html") << "the name the player chose";
   QFileInfo const folder(files.privateFolder());
   EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
 

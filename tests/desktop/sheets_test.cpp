@@ -167,13 +167,15 @@ TEST_F(SheetsTest, ExportAndImportAreSaidAndAnImportFollowsInTheSheet) {
   services.preparedPath = [](std::string const& name) { return "/private/" + name; };
   services.exportFile = [&](std::string const& path, char const* failure) {
     prepared = path;
-    return desktop::SaveOutcome{exported, exported ? nullptr : failure};
+    return desktop::SaveOutcome{exported, exported ? nullptr : failure, exported ? "Ann's settings.json" : ""};
   };
   services.chooseSettingsFile = [] { return std::string("/home/ann/old.json"); };
   core = std::make_unique<desktop::GameCore>(services, [this] { return now; });
   ASSERT_TRUE(core->start({}));
   root = std::make_unique<desktop::RootView>(*core);
   fakeCore().phrases["platform.settings_file"] = "../Orvane settings.json";
+  fakeCore().phrases["platform.settings_exported"] = "Exported to {file}.";
+  fakeCore().phrases["platform.settings_imported"] = "Imported from {file}.";
 
   desktop::SettingsSheet* sheet = openSettings();
   ASSERT_NE(sheet, nullptr);
@@ -185,7 +187,7 @@ TEST_F(SheetsTest, ExportAndImportAreSaidAndAnImportFollowsInTheSheet) {
   fakeCore().exportResult = 0;
   sheet->exportButton()->click();
   settle();
-  EXPECT_EQ(fakeCore().said, (Strings{"platform.settings_exported", "platform.settings_export_failed",
+  EXPECT_EQ(fakeCore().said, (Strings{"Exported to Ann's settings.json.", "platform.settings_export_failed",
                                       "platform.settings_export_failed"}));
 
   fakeCore().said.clear();
@@ -197,7 +199,7 @@ TEST_F(SheetsTest, ExportAndImportAreSaidAndAnImportFollowsInTheSheet) {
   fakeCore().importResult = 0;
   sheet->importButton()->click();
   settle();
-  EXPECT_EQ(fakeCore().said, (Strings{"platform.settings_imported", "platform.settings_import_failed"}));
+  EXPECT_EQ(fakeCore().said, (Strings{"Imported from old.json.", "platform.settings_import_failed"}));
 }
 
 TEST(VolumeSlider, ReadsAsPercentAndShiftStepsByFiveWithinItsRange) {

@@ -74,13 +74,30 @@ TEST_F(SettingsMenuTest, ExportRestoreAndImportRoundTrip) {
   // yes); the export imported again.
   run({"7", "50", line(1), file, line(0), "No", line(0), "Yes"});
   EXPECT_EQ(orv_get_volume(core, 3), 35) << "the default music volume";
+  EXPECT_TRUE(toldLine("Settings exported to " + file + "."));
   run({line(2), file, std::nullopt});
   EXPECT_EQ(orv_get_volume(core, 3), 50);
-  EXPECT_TRUE(toldLine(orv_phrase(core, "platform.settings_imported")));
+  EXPECT_TRUE(toldLine("Settings imported from " + file + "."));
 
   run({line(2), (data / "missing.json").string()});
   EXPECT_TRUE(toldLine(orv_phrase(core, "platform.settings_import_failed")));
   EXPECT_EQ(orv_get_volume(core, 3), 50);
+}
+
+// A file already there is replaced only when the player says so.
+TEST_F(SettingsMenuTest, ExportAsksBeforeReplacingAFile) {
+  int const exportLine = (orv_binaural_available(core) ? 14 : 13) + 1;
+  std::string const file = (data / "existing.txt").string();
+  test::writeFile(file, "the player's own");
+  std::string const question = "? " + file + " is there already. Replace it? (Yes/No): ";
+  run({std::to_string(exportLine), file, "No", ""});
+  EXPECT_TRUE(toldLine(question));
+  EXPECT_EQ(test::readFile(file), "the player's own");
+  told.clear();
+  run({std::to_string(exportLine), file, "Yes", ""});
+  EXPECT_TRUE(toldLine(question));
+  EXPECT_NE(test::readFile(file).find("\"kind\""), std::string::npos) << "replaced by the settings";
+  EXPECT_TRUE(toldLine("Settings exported to " + file + "."));
 }
 
 TEST_F(SettingsMenuTest, AnswersThatFitNoLineShowTheListAgainAndChangeNothing) {

@@ -41,6 +41,7 @@ class QuietTransport final : public net::Transport {
     } else if (n == 210) {
       seen = stopCountingAllocations();
       done.store(true);
+      done.notify_all();
     }
   }
   std::atomic<int> sent{0};
@@ -77,8 +78,12 @@ void noAllocationAtRate(unsigned outputRate) {
   auto const packets = encodeAll(speech);
 
   AllocationCounts capture, network, mixing;
+  // The capture waits for room in the send queue, as a real microphone's
+  // pace would give it: a full queue drops frames, and the sender must see
+  // all of its counted ones however loaded the machine is.
   std::thread capturing([&] {
     capture = countOn(20, 300, [&](int i) {
+      while (voice.sendQueue().size() + 1 >= voice::SendQueue::kSlots) std::this_thread::yield();
       rig.fake->feed("", speech.data() + (static_cast<std::size_t>(i) * 480) % speech.size(), 480);
     });
   });
@@ -105,8 +110,7 @@ void noAllocationAtRate(unsigned outputRate) {
   capturing.join();
   receiving.join();
   mixer.join();
-  for (int i = 0; i < 500 && !quiet.done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(quiet.done.load());
+  quiet.done.wait(false);
 
   EXPECT_GT(loudest, 0.01f);
   EXPECT_EQ(capture.allocations, 0);
