@@ -11,7 +11,7 @@ selection holds once the core's display has followed. With the keys of the
 keyboard (XTest through the accessibility registry) it then opens the
 settings sheet and a form sheet of the core and checks what a screen reader
 reads of their controls: a heading, combo boxes read as their label (by
-relation) and their value, sliders with their percent, text fields with
+relation) and their value, sliders with their value (read once), text fields with
 their label and text; that Tab goes through named controls only and that
 one control alone reads as focused while a sheet is open, and that Tab
 reaches the buttons in the order they are drawn; under GNOME's theme, which
@@ -354,7 +354,7 @@ def check_settings_sheet(app, text):
     if music is None:
         fail("no slider %r" % text["platform.music_volume"])
     value = music.queryValue()
-    if value.currentValue != 35 or value.maximumValue != 100 or music.description != "35 %":
+    if value.currentValue != 35 or value.maximumValue != 100 or music.description:
         fail("the music slider reads %r of %r, %r" % (value.currentValue, value.maximumValue, music.description))
     dealer = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_SLIDER and n.name == text["platform.dealer_volume"])
     if dealer is None or dealer.queryValue().maximumValue != 200:
@@ -365,8 +365,10 @@ def check_settings_sheet(app, text):
     for key in ("platform.ok", "platform.cancel", "platform.restore_defaults"):
         if find(sheet, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == text[key]) is None:
             fail("no button %r" % text[key])
+    if language.queryText().getText(0, -1) != "English":
+        fail("the language combo box's text reads %r" % language.queryText().getText(0, -1))
     print("settings sheet: heading, language %r labelled %r, music %r" %
-          (language.name, labelled_by(language), music.description))
+          (language.name, labelled_by(language), value.currentValue))
     check_single_focus(app, "the settings sheet")
 
     # Tab goes round the sheet's controls, each with a name, and back.
