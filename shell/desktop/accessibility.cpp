@@ -104,10 +104,9 @@ class ChoiceAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
     return QAccessibleWidget::interface_cast(type);
   }
   QString text(QAccessible::Text t) const override {
-    // Named by its label where it has one (a sheet's choices have theirs
-    // as a relation instead), else by its value, as Qt's own.
-    if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
-      return box()->currentText();
+    // Named by its value, as Qt's own: its label is read through the
+    // relation to the label beside it.
+    if (t == QAccessible::Value || t == QAccessible::Name) return box()->currentText();
     return QAccessibleWidget::text(t);
   }
   // Its popup is a window of its own, read when it opens.

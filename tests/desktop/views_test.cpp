@@ -212,7 +212,7 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
 }
 
 // Choices read their value as text, as a reader takes it from the
-// platform's own; named by their label where they have one.
+// platform's own (their label is the one beside them).
 TEST_F(DesktopTest, ChoicesReadTheirValueAsText) {
   desktop::installAccessibility();
   QComboBox plain;
@@ -222,14 +222,13 @@ TEST_F(DesktopTest, ChoicesReadTheirValueAsText) {
   labelled.present("Section", {"Friends", "Requests"}, 0, [](int) {});
   struct Case {
     QComboBox* box;
-    char const* name;
     char const* value;
   };
-  for (Case const& c : {Case{&plain, "Deutsch", "Deutsch"}, Case{&labelled, "Section", "Friends"}}) {
+  for (Case const& c : {Case{&plain, "Deutsch"}, Case{&labelled, "Friends"}}) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.box);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::ComboBox);
-    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.value);
     EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.value);
     ASSERT_NE(a->textInterface(), nullptr) << c.value;
     EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()).toStdString(), c.value);
