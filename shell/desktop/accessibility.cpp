@@ -32,9 +32,10 @@ class HeadingAccessible : public QAccessibleWidget {
   }
 };
 
-// Menu mode: a group named by the menu's title, holding the heading and the
-// list, each for itself. Otherwise one element named by the screen's title,
-// of a role a screen reader does not say, holding the current line as plain
+// Of a role a screen reader neither says nor reads as a container around
+// the focus (the program says the titles). Menu mode: named by the menu's
+// title, holding the heading and the list, each for itself. Otherwise one
+// element named by the screen's title, holding the current line as plain
 // text. Hidden, it has no children.
 class GameViewAccessible : public QAccessibleWidget {
  public:
@@ -43,7 +44,7 @@ class GameViewAccessible : public QAccessibleWidget {
   GameView* view() const { return static_cast<GameView*>(widget()); }
 
   QAccessible::Role role() const override {
-    return view()->menuMode() ? QAccessible::Grouping : QAccessible::Client;
+    return QAccessible::Client;
   }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return view()->menuMode() ? view()->menuName() : view()->plainLabel();

@@ -110,7 +110,7 @@ void GameView::refresh() {
                                 core_.phraseN("platform.picture_total", p.target.total, 0)});
   }
   if (menu) {
-    list_->setLabel(p.title);
+    // The list has no name of its own: the program says the title.
     list_->present(p.lines, p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt);
   }
   followFocusPolicy();

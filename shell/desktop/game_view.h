@@ -6,9 +6,9 @@
 //
 // One voice per line: the program speaks the game's lines, the menus'
 // titles and the lines it moves to itself, so what the view shows the
-// screen reader on a focus change never holds them. A menu is a group
-// named by its title (said by the program) whose list reads the row the
-// player is on; outside menus the view is one element named by the
+// screen reader on a focus change never holds them. A menu is a container
+// the reader passes over, named by its title (said by the program), whose
+// list (of no name) reads the row the player is on; outside menus the view is one element named by the
 // screen's title, taking the focus without a word of the game, and the
 // current line is a plain text inside it that never takes the focus, whose
 // changes are told as name changes (a reader reads them on request, never

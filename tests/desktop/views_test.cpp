@@ -166,8 +166,11 @@ TEST_F(GameViewTest, AMenuIsAHeadingAndAListThatFocusesTheCoresLine) {
   EXPECT_EQ(view->list()->selection(), 1);
   EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the core's own selection is not sent back";
   // The group of the heading and the list is named by the menu, and only
-  // the list takes the focus.
+  // the list takes the focus. The program says the title: neither the group
+  // (a container a reader passes over) nor the list reads it again.
   EXPECT_EQ(a->text(QAccessible::Name), "Main menu");
+  EXPECT_EQ(a->role(), QAccessible::Client);
+  EXPECT_EQ(view->list()->accessibleName(), "");
   EXPECT_FALSE(a->state().focusable);
   EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   view->list()->setCurrentRow(0);
