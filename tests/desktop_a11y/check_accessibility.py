@@ -453,7 +453,8 @@ def check_form_sheet(app, text):
                  "platform.table_options"):
         choose(app, text[line])
     chips = next(name for name in (r.name for r in rows(wait_for("the options", lambda: find(
-        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.name == text["poker.options_title"]), 10)))
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and
+        n.parent is not None and n.parent.name == text["poker.options_title"]), 10)))
         if name.startswith(text["poker.opt_stack"].split("{")[0]))
     choose(app, chips)
     form = wait_for("the form sheet", lambda: next(
