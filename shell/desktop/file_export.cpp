@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace orv::desktop {
 
@@ -103,18 +104,30 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   return {true, nullptr};
 }
 
+namespace {
+
+void giveBack(QPointer<QWidget> const& under, QPointer<QWidget> const& focus) {
+  if (!under || !under->isVisible()) return;
+  under->raise();
+  under->activateWindow();
+  if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask) {
   QPointer<QWidget> const under = QApplication::activeWindow();
   QPointer<QWidget> const focus = under ? under->focusWidget() : nullptr;
   QString const chosen = ask(under);
   // The window under the dialog has the keyboard back, on the control the
   // player left (the window system may leave no window active, or activate
-  // the main window behind a sheet).
-  if (under && under->isVisible()) {
-    under->raise();
-    under->activateWindow();
-    if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
-  }
+  // the main window behind a sheet), and again once the dialog's own
+  // closing is done, if it was taken away meanwhile.
+  giveBack(under, focus);
+  if (under)
+    QTimer::singleShot(0, under, [under, focus] {
+      if (QApplication::activeWindow() != under) giveBack(under, focus);
+    });
   return chosen;
 }
 

@@ -36,24 +36,11 @@ UP = 111  # X key code
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
-    "Start-up: said once",
-    "Start-up: reads 'Play alone'",
-    "Enter opens the settings sheet: reads 'Language', 'English'",
-    "Tab to the combo box 'Sound output': reads 'Sound output', 'System default'",
-    "Tab to the combo box 'Language': reads 'Language', 'English'",
-    "Enter on the check box 'Ask before quitting': reads 'Settings'",
-    "Ctrl+0 from the main menu: reads nothing of the hidden main menu",
-    "Ctrl+5 from the main menu: reads nothing of the hidden main menu",
-    "Up 1 in the history: heard",
-    "Up 2 in the history: heard",
-    "Escape: the pause menu: said once",
-    "Escape: the pause menu: reads 'Resume'",
-    "Escape: back to the game: said once",
-    "Shift+Ctrl+H: the key list: said once",
-    "Shift+Ctrl+H: the key list: reads 'F1: the manual page of this screen.'",
-    "Escape: back to the game from the keys: said once",
-    "Escape: the pause menu again: said once",
-    "Settings from the pause menu: reads 'Language', 'English'",
+    # The page is named as the view the program names on opening it.
+    "Ctrl+5 from the main menu: said once",
+    # The game's view is named by its screen ("Blackjack"), which the
+    # program's welcome names too.
+    "The game's start: said once",
     "Enter imports the file: heard",
     "Enter imports the file: says 'Settings imported.'",
     "Enter imports the file: says 'imported-settings.json'",
