@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWindow>
 
 namespace orv::desktop {
 
@@ -124,10 +124,18 @@ QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask) {
   // the main window behind a sheet), and again once the dialog's own
   // closing is done, if it was taken away meanwhile.
   giveBack(under, focus);
-  if (under)
-    QTimer::singleShot(0, under, [under, focus] {
-      if (QApplication::activeWindow() != under) giveBack(under, focus);
+  if (under && QApplication::activeWindow() != under) {
+    // Once: when the application is left without an active window before
+    // this one has it back.
+    auto* watch = new QObject(under);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [under, focus, watch](QWindow* now) {
+      if (!under || now != under->windowHandle()) {
+        if (now) return;
+        giveBack(under, focus);
+      }
+      watch->deleteLater();
     });
+  }
   return chosen;
 }
 
