@@ -12,6 +12,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
   libvo-aacenc-dev openssl
   xvfb python3-pyatspi dbus-x11 at-spi2-core
+  orca metacity gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream x11-utils lintian
   clang libclang-rt-14-dev lld)
 # Making the Debian package: its dependencies are read from the programs.

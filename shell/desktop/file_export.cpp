@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace orv::desktop {
 
@@ -102,15 +104,52 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   return {true, nullptr, QFileInfo(chosen).fileName().toStdString()};
 }
 
+namespace {
+
+void giveBack(QPointer<QWidget> const& under, QPointer<QWidget> const& focus) {
+  if (!under || !under->isVisible()) return;
+  under->raise();
+  under->activateWindow();
+  if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask) {
+  QPointer<QWidget> const under = QApplication::activeWindow();
+  QPointer<QWidget> const focus = under ? under->focusWidget() : nullptr;
+  QString const chosen = ask(under);
+  // The window under the dialog has the keyboard back, on the control the
+  // player left (the window system may leave no window active, or activate
+  // the main window behind a sheet), and again once the dialog's own
+  // closing is done, if it was taken away meanwhile.
+  giveBack(under, focus);
+  if (under && QApplication::activeWindow() != under) {
+    // Once: when the application is left without an active window before
+    // this one has it back.
+    auto* watch = new QObject(under);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [under, focus, watch](QWindow* now) {
+      if (!under || now != under->windowHandle()) {
+        if (now) return;
+        giveBack(under, focus);
+      }
+      watch->deleteLater();
+    });
+  }
+  return chosen;
+}
+
 FileExport::Chooser FileExport::dialogChooser() {
   return [](QString const& title, QString const& suggested, QString const& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    return askOverActiveWindow(
+        [&](QWidget* under) { return QFileDialog::getSaveFileName(under, title, suggested, filter); });
   };
 }
 
 FileExport::Chooser FileExport::openDialogChooser() {
   return [](QString const& title, QString const& folder, QString const& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    return askOverActiveWindow(
+        [&](QWidget* under) { return QFileDialog::getOpenFileName(under, title, folder, filter); });
   };
 }
 

@@ -11,7 +11,7 @@ selection holds once the core's display has followed. With the keys of the
 keyboard (XTest through the accessibility registry) it then opens the
 settings sheet and a form sheet of the core and checks what a screen reader
 reads of their controls: a heading, combo boxes read as their label (by
-relation) and their value, sliders with their percent, text fields with
+relation) and their value, sliders with their value (read once), text fields with
 their label and text; that Tab goes through named controls only and that
 one control alone reads as focused while a sheet is open, and that Tab
 reaches the buttons in the order they are drawn; under GNOME's theme, which
@@ -23,7 +23,9 @@ held for two seconds with X's auto-repeat on: the bow is drawn and its
 release shoots one arrow. A table's options, a choice in them, the list of
 keys and the pause menu each name the window. Every focus change is read as
 it comes, as a screen reader reads it: the game view takes the focus
-reading the game's line, and no focus change reads the product's name. On
+reading the screen's title (the program says the game's lines), no focus
+change reads the product's name, a side view keeps the focus from the
+hidden menu, and a bot sitting down does not read the table's row again. On
 every page one node alone reads as focused,
 nothing inside a hidden node reads as showing, and the window's title reads
 "Orvane" or "Orvane - " and the page's name. The window carries the desktop
@@ -100,7 +102,12 @@ def on_focus(event):
         pass
 
 
-def wait_for(what, find, seconds=40):
+# The longest any wait may take: a guard against a hang only, far beyond
+# what a loaded machine needs. Every wait ends on what it waits for.
+HANG_GUARD = 60
+
+
+def wait_for(what, find, seconds=HANG_GUARD):
     end = time.time() + seconds
     while time.time() < end:
         try:
@@ -161,7 +168,7 @@ def select_row(listing, index):
     fail("no way to select a row; the row's actions are %r" % names)
 
 
-RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116  # X key codes
+RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN, UP = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116, 111  # X key codes
 SHIFT, KEY_H, COMMA = 50, 43, 59
 
 
@@ -225,7 +232,7 @@ def chain(node):
 
 
 def one_focused(app, where):
-    end = time.time() + 5
+    end = time.time() + HANG_GUARD
     if os.environ.get("A11Y_NOCACHE"):
         for n in all_nodes(app):
             n.clear_cache()
@@ -282,7 +289,7 @@ def check_page(app, where, title):
     screen)."""
     check_single_focus(app, where)
     wrong = []
-    end = time.time() + 5
+    end = time.time() + HANG_GUARD
     while time.time() < end:
         wrong = shown_inside_hidden(app)
         if not wrong:
@@ -295,7 +302,7 @@ def check_page(app, where, title):
         if frame is None:
             return None
         return frame if frame.name == title or (title == "Orvane" and frame.name.startswith("Orvane - ")) else None
-    frame = wait_for("the window titled %r" % title, titled, 5)
+    frame = wait_for("the window titled %r" % title, titled)
     print("%s: nothing hidden reads as showing; the window is titled %r" % (where, frame.name))
 
 
@@ -329,15 +336,15 @@ def choose(app, text):
         # The list may change between two reads (a bot sits down): read it once.
         names = [r.name for r in rows(listing)] if listing is not None else []
         return (listing, names.index(text)) if text in names else None
-    listing, index = wait_for("a menu row %r" % text, found, 10)
+    listing, index = wait_for("a menu row %r" % text, found)
     select_row(listing, index)
-    wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED), 10)
+    wait_for("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED))
     pump(0.3)
     press(RETURN)
 
 
 def check_settings_sheet(app, text):
-    sheet = wait_for("the settings sheet", lambda: dialog_named(app, text["platform.settings"]), 10)
+    sheet = wait_for("the settings sheet", lambda: dialog_named(app, text["platform.settings"]))
     heading = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_HEADING)
     if heading is None or heading.name != text["platform.settings"]:
         fail("the settings sheet has no heading %r" % text["platform.settings"])
@@ -354,7 +361,7 @@ def check_settings_sheet(app, text):
     if music is None:
         fail("no slider %r" % text["platform.music_volume"])
     value = music.queryValue()
-    if value.currentValue != 35 or value.maximumValue != 100 or music.description != "35 %":
+    if value.currentValue != 35 or value.maximumValue != 100 or music.description:
         fail("the music slider reads %r of %r, %r" % (value.currentValue, value.maximumValue, music.description))
     dealer = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_SLIDER and n.name == text["platform.dealer_volume"])
     if dealer is None or dealer.queryValue().maximumValue != 200:
@@ -365,8 +372,10 @@ def check_settings_sheet(app, text):
     for key in ("platform.ok", "platform.cancel", "platform.restore_defaults"):
         if find(sheet, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == text[key]) is None:
             fail("no button %r" % text[key])
+    if language.queryText().getText(0, -1) != "English":
+        fail("the language combo box's text reads %r" % language.queryText().getText(0, -1))
     print("settings sheet: heading, language %r labelled %r, music %r" %
-          (language.name, labelled_by(language), music.description))
+          (language.name, labelled_by(language), value.currentValue))
     check_single_focus(app, "the settings sheet")
 
     # Tab goes round the sheet's controls, each with a name, and back.
@@ -411,21 +420,21 @@ def check_enter_on_box(app, text):
     box = tab_to(app, name, "the settings sheet")
     before = checked(box)
     press(RETURN)
-    wait_for("Enter on %r to answer the sheet" % name, lambda: dialog_named(app, title) is None, 5)
+    wait_for("Enter on %r to answer the sheet" % name, lambda: dialog_named(app, title) is None)
     ctrl(COMMA)
-    sheet = wait_for("the settings sheet again", lambda: dialog_named(app, title), 10)
+    sheet = wait_for("the settings sheet again", lambda: dialog_named(app, title))
     box = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name == name)
     if checked(box) != before:
         fail("Enter on %r changed it to %s" % (name, checked(box)))
     box = tab_to(app, name, "the settings sheet, again")
     press(SPACE)
-    wait_for("Space to toggle %r" % name, lambda: checked(box) != before, 5)
+    wait_for("Space to toggle %r" % name, lambda: checked(box) != before)
     if dialog_named(app, title) is None:
         fail("Space on %r closed the sheet" % name)
     print("settings sheet: Enter on %r answers the sheet and leaves it %s; Space toggles it" %
           (name, "checked" if before else "unchecked"))
     press(ESCAPE)
-    wait_for("the settings sheet to close", lambda: dialog_named(app, title) is None, 10)
+    wait_for("the settings sheet to close", lambda: dialog_named(app, title) is None)
 
 
 def left_of(node):
@@ -449,12 +458,13 @@ def check_form_sheet(app, text):
                  "platform.table_options"):
         choose(app, text[line])
     chips = next(name for name in (r.name for r in rows(wait_for("the options", lambda: find(
-        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.name == text["poker.options_title"]), 10)))
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and
+        n.parent is not None and n.parent.name == text["poker.options_title"]))))
         if name.startswith(text["poker.opt_stack"].split("{")[0]))
     choose(app, chips)
     form = wait_for("the form sheet", lambda: next(
         (app.getChildAtIndex(i) for i in range(app.childCount)
-         if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and showing(app.getChildAtIndex(i))), None), 10)
+         if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and showing(app.getChildAtIndex(i))), None))
     heading = find(form, lambda n: n.getRole() == pyatspi.ROLE_HEADING)
     if heading is None or heading.name != form.name:
         fail("the form sheet's heading is %r, its title %r" % (heading.name if heading else None, form.name))
@@ -476,14 +486,14 @@ def check_form_sheet(app, text):
         stops.append(now.name)
     check_drawn_order(form, stops, text, "form sheet")
     press(ESCAPE)
-    wait_for("the form sheet to close", lambda: not showing(form), 10)
+    wait_for("the form sheet to close", lambda: not showing(form))
 
 
 def history_page(app, text):
     ctrl(KEY_5)
     page = wait_for("the history page", lambda: find(
         app, lambda n: n.name == text["platform.view_history"] and showing(n) and
-        n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)), 10)
+        n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)))
     content = page.queryText()
     return page, content.getText(0, -1), content.caretOffset
 
@@ -513,8 +523,9 @@ def check_indents(page, words, where):
 
 
 def check_history(app, text):
+    since = len(FOCUS_EVENTS)
     page, words, caret = history_page(app, text)
-    end = time.time() + 5
+    end = time.time() + HANG_GUARD
     while not page.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < end:
         pump(0.2)
     if not page.getState().contains(pyatspi.STATE_FOCUSED) or text["platform.welcome"] not in words:
@@ -523,6 +534,11 @@ def check_history(app, text):
             "; ".join(chain(n) for n in focused_nodes(app))))
     if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
         fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
+    for key in (UP, UP):
+        press(key)
+        pump(0.5)
+    if not page.getState().contains(pyatspi.STATE_FOCUSED) or menu_rows_focused(since, text):
+        fail("the history page lost the focus to %r" % menu_rows_focused(since, text))
     print("history page: %s with a caret on the newest line" % page.getRoleName())
     check_indents(page, words, "history page")
     check_page(app, "the history page", "Orvane - " + text["platform.view_history"])
@@ -540,13 +556,28 @@ def check_history(app, text):
     ctrl(KEY_1)
 
 
+def menu_rows_focused(since, text):
+    """Focus events after `since` on a row of the main menu."""
+    menu = {text[k] for k in ("platform.games", "platform.online", "platform.settings")}
+    return [e for e in FOCUS_EVENTS[since:] if e[0] == "list item" and e[1] in menu]
+
+
 def check_leaderboard(app, text):
+    back_to_main_menu(app, text)
+    pump(1)  # the menu's own focus, back from the history page
+    since = len(FOCUS_EVENTS)
     ctrl(KEY_0)
     wait_for("the leaderboard", lambda: find(
         app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and
-        n.name == text["platform.view_leaderboard"]), 10)
+        n.name == text["platform.view_leaderboard"]))
     pump(1)
+    for key in (DOWN, UP):
+        press(key)
+        pump(0.5)
     check_page(app, "the leaderboard", "Orvane - " + text["platform.view_leaderboard"])
+    hidden = menu_rows_focused(since, text)
+    if hidden:
+        fail("over the leaderboard the hidden menu's rows took the focus: %r" % hidden)
     ctrl(KEY_1)
     back_to_main_menu(app, text)
 
@@ -586,7 +617,7 @@ def back_to_main_menu(app, text):
             return
         press(ESCAPE)
         pump(0.7)
-    wait_for("the main menu", lambda: menu_with(app, text["platform.games"]), 5)
+    wait_for("the main menu", lambda: menu_with(app, text["platform.games"]))
 
 
 def frame_title(app):
@@ -597,7 +628,7 @@ def frame_title(app):
 def check_titled(app, where, page):
     wanted = "Orvane - " + page
     wait_for("the window titled %r on %s (it reads %r)" % (wanted, where, frame_title(app)),
-             lambda: frame_title(app) == wanted, 5)
+             lambda: frame_title(app) == wanted)
     print("%s: the window is titled %r" % (where, wanted))
 
 
@@ -607,14 +638,14 @@ def check_sub_pages(app, text):
     back_to_main_menu(app, text)
     for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
         choose(app, text[line])
-    wait_for("the table", lambda: menu_with(app, text["platform.table_options"]), 10)
+    wait_for("the table", lambda: menu_with(app, text["platform.table_options"]))
     # The title follows the page a moment after its menu shows.
     table = wait_for("the table's title",
-                     lambda: (lambda t: t if text["blackjack.name"] in (t or "") else None)(frame_title(app)), 5)
+                     lambda: (lambda t: t if text["blackjack.name"] in (t or "") else None)(frame_title(app)))
     choose(app, text["platform.table_options"])
     check_titled(app, "the table's options", text["blackjack.options_title"])
     think = text["blackjack.opt_think"].split("{")[0]
-    listing = wait_for("the options", lambda: menu_with_prefix(app, think), 10)
+    listing = wait_for("the options", lambda: menu_with_prefix(app, think))
     row = next(r.name for r in rows(listing) if r.name.startswith(think))
     choose(app, row)
     check_titled(app, "the choice of the time to think", row)
@@ -631,8 +662,8 @@ def check_sub_pages(app, text):
 
 
 def back_at_table(app, text, table):
-    wait_for("the table's menu", lambda: menu_with(app, text["platform.table_options"]), 10)
-    end = time.time() + 5
+    wait_for("the table's menu", lambda: menu_with(app, text["platform.table_options"]))
+    end = time.time() + HANG_GUARD
     while frame_title(app) != table and time.time() < end:
         pump(0.2)
     if frame_title(app) != table:
@@ -645,11 +676,11 @@ def menu_with_prefix(app, prefix):
 
 
 def game_focus(since, where):
-    """The game view's focus event after `since`: it reads the game's
-    current line, never the product's name."""
+    """The game view's focus event after `since`: it reads the screen's
+    title (the program says the game's lines), never the product's name."""
     def found():
-        return next((e for e in FOCUS_EVENTS[since:] if e[0] == "label"), None)
-    role, name = wait_for("the game to take the focus on " + where, found, 10)
+        return next((e for e in FOCUS_EVENTS[since:] if e[0] == "filler"), None)
+    role, name = wait_for("the game to take the focus on " + where, found)
     if not name or name == "Orvane":
         fail("%s: the game took the focus reading %r; focus events %r" % (where, name, FOCUS_EVENTS[since:]))
     print("%s: the game takes the focus reading %r" % (where, name))
@@ -661,12 +692,16 @@ def check_held_space(app, text):
                  "platform.level_beginner"):
         choose(app, text[line])
     pump(0.5)
+    since = len(FOCUS_EVENTS)
     press(KEY_B)  # a bot joins
     pump(1)
+    again = [e for e in FOCUS_EVENTS[since:] if e[1] == text["platform.table_start"]]
+    if again:
+        fail("a bot sitting down read the table's row again: %r" % again)
     since = len(FOCUS_EVENTS)
     choose(app, text["platform.table_start"])
     wait_for("the match (no menu list)", lambda: find(
-        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None, 10)
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None)
     game_focus(since, "the match's start")
     pump(3)
     auto_repeat_on()
@@ -677,10 +712,15 @@ def check_held_space(app, text):
     if len(shots) != 1:
         fail("holding Space for two seconds shot %d arrows: %r; the page ends %r" % (len(shots), shots, words[-300:]))
     print("archery: Space held two seconds under auto-repeat shot one arrow: %r" % shots[0])
+    # Each key goes to the view the one before led to, once it has the focus.
+    since = len(FOCUS_EVENTS)
     ctrl(KEY_1)
-    pump(1)
+    game_focus(since, "the match, back from the history")
     press(ESCAPE)
     check_titled(app, "the pause menu", text["platform.pause"])
+    wait_for("the pause menu to take the focus", lambda: (lambda m: m is not None and (
+        m.getState().contains(pyatspi.STATE_FOCUSED) or any(
+            r.getState().contains(pyatspi.STATE_FOCUSED) for r in rows(m))))(menu_with(app, text["platform.resume"])))
     since = len(FOCUS_EVENTS)
     press(ESCAPE)
     game_focus(since, "the match, resumed")
@@ -713,7 +753,7 @@ def main():
         selected = [r.name for r in rows(listing) if r.getState().contains(pyatspi.STATE_SELECTED)]
         if selected != [names[0]]:
             fail("selected rows %r, expected the first" % selected)
-        wait_for("the list to have the focus", lambda: listing.getState().contains(pyatspi.STATE_FOCUSED), 10)
+        wait_for("the list to have the focus", lambda: listing.getState().contains(pyatspi.STATE_FOCUSED))
         group = listing.parent
         if group.name != main_menu or group.getState().contains(pyatspi.STATE_FOCUSABLE):
             fail("the menu's heading and list stand in %s %r, focusable %s" % (
@@ -725,7 +765,7 @@ def main():
         # The screen reader selects the third row: the core follows, and the
         # list shows the core's selection.
         select_row(listing, 2)
-        wait_for("the third row selected", lambda: rows(listing)[2].getState().contains(pyatspi.STATE_SELECTED), 10)
+        wait_for("the third row selected", lambda: rows(listing)[2].getState().contains(pyatspi.STATE_SELECTED))
         pump(0.5)
         still = [r.name for r in rows(listing) if r.getState().contains(pyatspi.STATE_SELECTED)]
         if still != [names[2]]:

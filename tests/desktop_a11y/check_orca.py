@@ -1,0 +1,491 @@
+#!/usr/bin/python3
+"""What a player hears with Orca: the window driven with the keys, Orca
+running in the test's own session with the program's own speech on.
+
+Run inside a display (Xvfb) and a private session bus (dbus-run-session).
+Each step presses keys, waits for what they lead to (a page, a sheet, a
+focus), then for the speech to settle, and keeps what the program said and
+what Orca said (its debug file's "SPEECH OUTPUT" lines) meanwhile. The
+checks: every line is said by one voice only (no line the program says is
+read again by Orca, and Orca reads none twice), nothing is read that the
+player is not on, a move is never silent, and a choice is read with its
+value. A check named in EXPECTED_FAILURES may fail without failing the
+test; every result is printed, with the lines of each step.
+
+Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE
+The lines of each step also go to the file named by ORCA_TRANSCRIPT, when set.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi  # noqa: E402
+
+from check_accessibility import (
+    COMMA, CONTROL, DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, application, ctrl, dialog_named,
+    find, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
+from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
+
+UP = 111  # X key code
+
+# The checks that fail with the window as it is: "step: check". Each is a
+# fault a player meets; the list shrinks as they are mended.
+EXPECTED_FAILURES = {
+    # The page is named as the view the program names on opening it.
+    "Ctrl+5 from the main menu: said once",
+    # The game's view is named by its screen ("Blackjack"), which the
+    # program's welcome names too.
+    "The game's start: said once",
+    "Enter imports the file: heard",
+    "Enter imports the file: says 'Settings imported.'",
+    "Enter imports the file: says 'imported-settings.json'",
+    "Tab after the import: heard",
+}
+
+# Orca idle, and nothing said or logged, this long: the step's speech has
+# settled.
+QUIET = 2.0
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def words(line):
+    """A line as compared: lower case, without punctuation."""
+    return " ".join(re.sub(r"[^\w%]+", " ", line.lower()).split())
+
+
+class Step:
+    def __init__(self, name, program_mark, orca_mark):
+        self.name = name
+        self.program_mark = program_mark
+        self.orca_mark = orca_mark
+        self.program = []  # what the program said
+        self.orca = []  # what Orca said: its debug file's lines
+        self.checks = []  # (name, function of the step: a fault or None)
+
+
+class Run:
+    def __init__(self, session, program_log):
+        self.session = session
+        self.program_log = program_log  # the program's debug log
+        self.steps = []
+
+    def step(self, name, act, ready, checks=(), says=None):
+        """Does `act`, waits for `ready` (what the keys lead to) and, when
+        given, for the program to say a line holding `says`; then for the
+        speech to settle."""
+        step = self.begin(name)
+        step.checks = list(checks)
+        act()
+        self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
+        if says is not None:
+            self.wait("%s: the program to say %r" % (name, says), lambda: says in " ".join(
+                self.session.others_said.lines()[step.program_mark:]))
+        self.settle()
+        return self.end(step)
+
+    def begin(self, name):
+        self.session.orca_log.read()
+        return Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
+
+    def end(self, step):
+        step.program = self.session.others_said.lines()[step.program_mark:]
+        step.orca = self.session.orca_log.said[step.orca_mark:]
+        self.steps.append(step)
+        print("step %r: the program said %r; Orca said %r" % (step.name, step.program, step.orca), flush=True)
+        return step
+
+    def wait(self, what, condition):
+        try:
+            return wait_until(what, condition, HANG_GUARD, step=lambda: pump(0.05))
+        except Timeout as e:
+            fail(str(e))
+
+    def settle(self):
+        """Waits until Orca has no event queued or in hand and nothing has
+        been said or logged, by Orca or the program, for a moment."""
+        log = self.session.orca_log
+
+        def state():
+            log.read()
+            try:
+                logged = os.path.getsize(self.program_log)
+            except OSError:
+                logged = 0
+            return self.session.others_said.count(), self.session.orca_said.count(), log.offset, logged
+        last, since = state(), time.monotonic()
+        end = since + HANG_GUARD
+        while time.monotonic() < end:
+            pump(0.1)
+            now = state()
+            if now != last or not log.idle():
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= QUIET:
+                return
+        fail("Orca never fell idle")
+
+
+# ---- Checks: each takes a step and gives a fault, or None. ------------------------
+
+def said_once(step):
+    """No line the program says is read again by Orca, and Orca reads no line
+    twice."""
+    program = [words(p) for p in step.program if words(p)]
+    for line in step.orca:
+        heard = words(line)
+        if not heard:
+            continue
+        for p in program:
+            if (p in heard or heard in p) and min(len(p), len(heard)) >= 4:
+                return "Orca reads %r, which the program says (%r)" % (line, p)
+    seen = set()
+    for line in step.orca:
+        if words(line) in seen:
+            return "Orca reads %r twice" % line
+        if words(line):
+            seen.add(words(line))
+    return None
+
+
+def heard(step):
+    """The player moved: something is said."""
+    if not any(words(line) for line in step.program + step.orca):
+        return "nothing is said"
+    return None
+
+
+def reads(*texts):
+    """Orca reads each of these texts (a row, a control, its value) in one of
+    its lines."""
+    def check(step):
+        joined = " / ".join(step.orca)
+        missing = [t for t in texts if words(t) not in words(joined)]
+        if missing:
+            return "Orca does not read %r; it reads %r" % (missing, step.orca)
+        return None
+    check.__name__ = "reads " + ", ".join(repr(t) for t in texts)
+    return check
+
+
+def reads_none_of(where, texts):
+    """Orca reads nothing of what the player is not on."""
+    def check(step):
+        for line in step.orca:
+            for t in texts:
+                if re.search(r"\b%s\b" % re.escape(words(t)), words(line)):
+                    return "Orca reads %r (%s) in %r" % (t, where, line)
+        return None
+    check.__name__ = "reads nothing of " + where
+    return check
+
+
+def says(*texts):
+    """The program or Orca says each of these texts."""
+    def check(step):
+        joined = words(" / ".join(step.program + step.orca))
+        missing = [t for t in texts if words(t) not in joined]
+        if missing:
+            return "%r is not said; said: %r / %r" % (missing, step.program, step.orca)
+        return None
+    check.__name__ = "says " + ", ".join(repr(t) for t in texts)
+    return check
+
+
+def check_name(check):
+    return {"said_once": "said once", "heard": "heard"}.get(check.__name__, check.__name__)
+
+
+# ---- The walk through the window. ------------------------------------------------
+
+def focused_node(app):
+    found = [n for n in all_focused(app)]
+    return found[-1] if found else None
+
+
+def all_focused(app, node=None, depth=0):
+    node = app if node is None else node
+    if node is None or depth > 40:
+        return
+    try:
+        if node.getState().contains(pyatspi.STATE_FOCUSED) and node is not app:
+            yield node
+        for i in range(node.childCount):
+            yield from all_focused(app, node.getChildAtIndex(i), depth + 1)
+    except Exception:  # gone while read
+        return
+
+
+def selected_row(listing):
+    return next((r.name for r in rows(listing) if r.getState().contains(pyatspi.STATE_SELECTED)), None)
+
+
+def walk(run, app, text, data):
+    t = text
+    main_rows = [r.name for r in rows(menu_with(app, t["platform.games"]))]
+    hidden_menu = reads_none_of("the hidden main menu", [r for r in main_rows if r != t["platform.games"]])
+    menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+
+    def row_is(name):
+        def ready():
+            listing = menu()
+            return listing is not None and selected_row(listing) == name
+        ready.__doc__ = "the row %r selected" % name
+        return ready
+
+    run.step("Down in the main menu", lambda: press(DOWN), row_is(t["platform.online"]),
+             [said_once, heard, reads(t["platform.online"])])
+    run.step("Down to the settings", lambda: press(DOWN), row_is(t["platform.settings"]),
+             [said_once, heard, reads(t["platform.settings"])])
+
+    sheet = lambda: dialog_named(app, t["platform.settings"])  # noqa: E731
+
+    def sheet_open():
+        """the settings sheet, a control of it focused"""
+        shown = sheet()
+        return shown is not None and find(shown, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
+    run.step("Enter opens the settings sheet", lambda: press(RETURN), sheet_open,
+             [said_once, heard, reads(t["platform.language"], "English")])
+
+    # Tab through the sheet and back to the language.
+    previous = [focused_node(app)]
+    box = None
+    for n in range(40):
+        def moved():
+            """the focus on the next control"""
+            now = focused_node(app)
+            return now is not None and now != previous[0] and now
+        checks = [said_once, heard]
+        step = run.step("Tab %d in the settings sheet" % (n + 1), lambda: press(TAB), moved, checks)
+        now = focused_node(app)
+        previous[0] = now
+        name, role = now.name, now.getRole()
+        step.name = "Tab to the %s %r" % (now.getRoleName(), labelled_by(now) or name)
+        if role == pyatspi.ROLE_COMBO_BOX:
+            label = labelled_by(now) or ""
+            step.checks.append(reads(label, name))  # a choice with its value
+        elif name:
+            step.checks.append(reads(name))
+        if role == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == t["platform.language"]:
+            break
+        if role == pyatspi.ROLE_CHECK_BOX and name == t["platform.confirm_quit"]:
+            box = name
+    else:
+        fail("Tab never came back to the language")
+
+    # Enter on a check box answers the sheet: the main menu has the focus
+    # again, on its row.
+    for _ in range(40):
+        if focused_node(app).name == box:
+            break
+        press(TAB)
+        pump(0.2)
+    run.step("Enter on the check box %r" % box, lambda: press(RETURN), lambda: sheet() is None,
+             [said_once, heard, reads(t["platform.settings"])])
+
+    def heading(name):
+        def ready():
+            return find(app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and n.name == name)
+        ready.__doc__ = "the heading %r" % name
+        return ready
+
+    board = t["platform.view_leaderboard"]
+    run.step("Ctrl+0 from the main menu", lambda: ctrl(KEY_0), heading(board),
+             [said_once, heard, hidden_menu])
+    for key, name in ((DOWN, "Down"), (UP, "Up")):
+        run.step("%s in the leaderboard" % name, lambda: press(key), lambda: True,
+                 [said_once, heard, hidden_menu])
+    run.step("Ctrl+1 back to the menu", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
+             [said_once, heard])
+    history = t["platform.view_history"]
+
+    def history_page():
+        """the history page"""
+        return find(app, lambda n: n.name == history and showing(n) and n.getRole() in (
+            pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME))
+    run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page, [said_once, heard, hidden_menu])
+    for n in (1, 2):
+        run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, hidden_menu])
+    run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
+             [said_once, heard])
+
+    # A game: blackjack, alone.
+    for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
+        choose(run, app, t[line])
+    start = t["platform.table_start"]
+    welcome = t["blackjack.welcome"].split("{")[0].strip()
+
+    def no_menu():
+        """the game (no menu)"""
+        return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None
+    choose(run, app, start, "The game's start", no_menu, [said_once, heard], says=welcome)
+    dealt = t["blackjack.your_hand"].split("{")[0].strip()
+    run.step("Enter deals: the line changes", lambda: press(RETURN), lambda: True, [said_once, heard], says=dealt)
+    # The dealer may show an ace and offer insurance: declined.
+    if find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is not None:
+        choose(run, app, t["platform.no"], "Insurance declined", no_menu)
+
+    pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
+
+    def paused():
+        """the pause menu"""
+        return pause() is not None
+    run.step("Escape: the pause menu", lambda: press(ESCAPE), paused,
+             [said_once, heard, reads(t["platform.resume"])])
+
+    def playing():
+        """the game again"""
+        return pause() is None
+    run.step("Escape: back to the game", lambda: press(ESCAPE), playing, [said_once, heard])
+
+    keys = t["platform.shortcuts"]
+
+    def key_list():
+        """the list of keys"""
+        listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
+        return listing
+    step = run.step("Shift+Ctrl+H: the key list", lambda: ctrl(KEY_H, SHIFT), key_list, [said_once, heard])
+    first = selected_row(key_list())
+    if first:
+        step.checks.append(reads(first))
+    run.step("Down in the key list", lambda: press(DOWN), lambda: True, [said_once, heard])
+    run.step("Escape: back to the game from the keys", lambda: press(ESCAPE), lambda: key_list() is None,
+             [said_once, heard])
+
+    # Import from the pause menu: the sheet's Import button, a file dialog,
+    # the file chosen, and the sheet back.
+    run.step("Escape: the pause menu again", lambda: press(ESCAPE), paused, [said_once, heard])
+    choose(run, app, t["platform.settings"], "Settings from the pause menu", sheet_open,
+           [said_once, heard, reads(t["platform.language"], "English")])
+    importing = t["platform.settings_import"]
+    for _ in range(40):
+        if focused_node(app).name == importing:
+            break
+        press(TAB)
+        pump(0.2)
+    else:
+        fail("Tab never reached %r" % importing)
+
+    def file_dialog():
+        """a file dialog"""
+        return next((app.getChildAtIndex(i) for i in range(app.childCount)
+                     if app.getChildAtIndex(i).getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER) and
+                     showing(app.getChildAtIndex(i)) and app.getChildAtIndex(i).name != t["platform.settings"]),
+                    None)
+    run.step("Enter on %r" % importing, lambda: press(RETURN), file_dialog, [said_once, heard])
+    field = find(file_dialog(), lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(
+        pyatspi.STATE_EDITABLE) and showing(n))
+    if field is None:
+        fail("the file dialog has no file name field")
+    # Typed, as the player types it.
+    pyatspi.Registry.generateKeyboardEvent(0, data["settings_file"], pyatspi.KEY_STRING)
+    run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == data["settings_file"])
+    run.step("Enter imports the file", lambda: press(RETURN), lambda: file_dialog() is None,
+             [said_once, heard, says(t["platform.settings_imported"]),
+              says(os.path.basename(data["settings_file"]))])
+    # The focus may be nowhere: what is said tells.
+    run.step("Tab after the import", lambda: press(TAB), lambda: True, [said_once, heard])
+
+
+def choose(run, app, text, name=None, ready=None, checks=(), says=None):
+    """Selects the menu row with this text and presses Return on it; a step
+    of its own when named."""
+    def found():
+        listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
+                       any(r.name == text for r in rows(n)))
+        names = [r.name for r in rows(listing)] if listing is not None else []
+        return (listing, names.index(text)) if text in names else None
+    listing, index = run.wait("a menu row %r" % text, found)
+    select_row(listing, index)
+    run.wait("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED))
+    run.settle()
+    run.step(name or "Enter on %r" % text, lambda: press(RETURN), ready or (lambda: True), checks, says)
+
+
+def export_settings(program, env, root):
+    """A settings file to import: the one the program keeps, copied."""
+    for folder, _, files in os.walk(env["XDG_DATA_HOME"]):
+        if "settings.json" in files:
+            path = os.path.join(root, "imported-settings.json")
+            shutil.copy(os.path.join(folder, "settings.json"), path)
+            return path
+    fail("no settings file in the program's data folder")
+
+
+def report(run):
+    """Prints each step's lines and checks; returns the unexpected results."""
+    failures, passes = [], []
+    transcript = []
+    for step in run.steps:
+        transcript.append("== %s\n   program: %s\n   Orca:    %s" % (
+            step.name, " / ".join(step.program) or "(nothing)", " / ".join(step.orca) or "(nothing)"))
+        for check in step.checks:
+            key = "%s: %s" % (step.name, check_name(check))
+            fault = check(step)
+            if fault and key in EXPECTED_FAILURES:
+                transcript.append("   XFAIL %s: %s" % (key, fault))
+            elif fault:
+                transcript.append("   FAIL %s: %s" % (key, fault))
+                failures.append(key)
+            elif key in EXPECTED_FAILURES:
+                transcript.append("   XPASS %s (expected to fail: take it off the list)" % key)
+                passes.append(key)
+    text = "\n".join(transcript)
+    print(text, flush=True)
+    if os.environ.get("ORCA_TRANSCRIPT"):
+        with open(os.environ["ORCA_TRANSCRIPT"], "w") as f:
+            f.write(text + "\n")
+    return failures, passes
+
+
+def main():
+    program, lang = sys.argv[1], sys.argv[2]
+    text = phrases(lang)
+    root = tempfile.mkdtemp(prefix="orvane-orca-")
+    session = OrcaSession(root)
+    env = dict(session.env, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+               LANG="en_US.UTF-8")
+    child = None
+    run = Run(session, os.path.join(env["XDG_DATA_HOME"], "orvane", "debug.txt"))
+    try:
+        session.start()
+        run.settle()  # Orca's greeting
+        first = run.begin("Start-up")
+        first.checks = [said_once, heard, reads(text["platform.games"])]
+        child = subprocess.Popen([program], env=env)
+        app = run.wait("the application on the accessibility bus", application)
+
+        def main_menu_focused():
+            listing = menu_with(app, text["platform.games"])
+            return listing is not None and listing.getState().contains(pyatspi.STATE_FOCUSED)
+        run.wait("the main menu to have the focus", main_menu_focused)
+        run.wait("the program's first words", lambda: session.others_said.count() > first.program_mark)
+        run.settle()
+        run.end(first)
+        data = {"settings_file": export_settings(program, env, root)}
+        walk(run, app, text, data)
+    finally:
+        if child is not None:
+            child.terminate()
+            try:
+                child.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                child.kill()
+        session.stop()
+        failures, passes = report(run)
+        print("the session's files: " + root, flush=True)
+    if failures:
+        fail("%d checks failed: %s" % (len(failures), "; ".join(failures)))
+    shutil.rmtree(root, ignore_errors=True)
+    print("PASS (%d checks expected to fail, %d of them passed)" % (len(EXPECTED_FAILURES), len(passes)))
+
+
+if __name__ == "__main__":
+    main()
