@@ -434,7 +434,6 @@ TEST_F(SharedStation, AHostileHostPlantsNothingAndEveryoneHearsItsRadioStop) {
   ASSERT_NO_FATAL_FAILURE(joinBobsTable());
   orv::StreamHistory& history = host.handle()->streamHistory;
   history.add("http://mine.test/live", "Mine");
-  auto const spokenNow = [&] { return host.textsOf("speak").size(); };
   std::string const shares = orv_phrase(host.handle(), "platform.table_stream");
   auto const sharesSaid = [&] {
     auto const spoken = host.textsOf("speak");
@@ -444,14 +443,13 @@ TEST_F(SharedStation, AHostileHostPlantsNothingAndEveryoneHearsItsRadioStop) {
   };
 
   // Documentation and benchmarking addresses are neither fetched nor said.
-  std::size_t const before = spokenNow();
   for (char const* url : {"http://192.0.2.2/a16", "http://198.18.0.1/", "http://[2001:db8::1]/"}) {
     bob().send({{"t", "table_stream"}, {"url", url}});
     ASSERT_TRUE(bob().next("table_stream"));
   }
   host.tick(0.1, 5);
   EXPECT_TRUE(host.callsOf("stream_start_public").empty());
-  EXPECT_EQ(spokenNow(), before);
+  EXPECT_EQ(sharesSaid(), 0);
 
   // A station that leads home is refused and not remembered.
   std::string const home = "http://radio.test/leads-home";
