@@ -147,7 +147,7 @@ TEST_F(TableStreamTest, ABurstOfSharesIsAnnouncedOnceAndPlaysItsLastStation) {
   std::string last;
   for (int i = 0; i < 50; ++i) {
     last = "http://flood" + std::to_string(i) + ".example.com/";
-    server.set(last, playing());
+    server.set(last, i == 49 ? playing() : Reply{.hangs = true});
     tableShares(last);
     frame(0.2);
   }
