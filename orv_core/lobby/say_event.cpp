@@ -48,7 +48,8 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
       ctx.streams->stop();
       ctx.tableStreamPlaying = false;
     }
-    if (!e.text.empty()) ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    // A station never announced (none, or one refused) has no end to tell.
+    if (isPublicHost(e.text)) ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
     return;
   }
   if (!isPublicHost(e.text)) return;

@@ -193,6 +193,7 @@ TEST_F(TableStreamTest, EveryoneHearsTheTablesRadioStop) {
 TEST_F(TableStreamTest, APrivateStationIsNeitherAnnouncedNorPlayed) {
   for (char const* url : {"http://192.168.1.5/stream", "http://nas.local/radio", "http://127.1/"}) {
     share(url);
+    share(url, true);
     EXPECT_EQ(heard(), Strings{}) << url;
     EXPECT_FALSE(player.running());
     EXPECT_FALSE(ctx.tableStreamPlaying);
