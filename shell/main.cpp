@@ -79,6 +79,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!server.empty()) {
+    if (std::string const wrong = orv::host::serverOptionProblem(server); !wrong.empty()) {
+      std::fprintf(stderr, "orvane: %s\n", wrong.c_str());
+      return 2;
+    }
+  }
+
   QuitSignals signals(&Terminal::restoreFromSignal);
   HostState state;
   state.dataDir = dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

@@ -767,19 +767,23 @@ void orv_stream_end(orv_handle* h, int id);
    the player hears that the station cannot be played here. */
 void orv_stream_refused(orv_handle* h, int id);
 /* Whether the numeric address `address` of `length` bytes in network order
-   (4: IPv4, 16: IPv6) lies on the public internet: 0 for loopback, private,
-   shared, link-local, unique-local, multicast, unspecified and reserved
-   addresses, for IPv6 forms that carry such an IPv4 address (IPv4-mapped,
-   IPv4-compatible, NAT64, 6to4) or hide one (Teredo), and for any other
-   length. Pure: any thread, no handle. */
+   (4: IPv4, 16: IPv6) is globally reachable: 0 for every range the IANA
+   special-purpose address registries do not mark globally reachable
+   (loopback, private, shared, link-local, unique-local, documentation,
+   benchmarking, discard-only, segment routing and reserved among them),
+   for multicast, for IPv6 forms that carry such an IPv4 address
+   (IPv4-mapped, IPv4-compatible, NAT64, 6to4) or hide one (Teredo), and for
+   any other length. Pure: any thread, no handle. */
 int orv_public_address(const void* address, int length);
 /* Decoded audio: `frames` frames of `channels` interleaved floats at `rate`.
    Only from inside aac_feed, on its thread; anything else is dropped. */
 void orv_aac_output(orv_handle* h, int id, const float* pcm, int frames, int rate, int channels);
 
 /* The remembered stations, newest first, for the host's stream window
-   (open_stream_window). The texts stay valid until the list changes: a play,
-   a removal, or a station naming itself during an orv_update(). */
+   (open_stream_window): the player's own, then at most five that an online
+   table played here (playing one of these makes it the player's own). The
+   texts stay valid until the list changes: a play, a removal, or a station
+   naming itself or a table's station starting during an orv_update(). */
 int orv_stream_history_count(orv_handle* h);
 const char* orv_stream_history_url(orv_handle* h, int i);
 /* The name the station gave itself; "" when it has none yet. */

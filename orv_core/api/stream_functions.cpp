@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "api/api_instance.h"
-#include "api/host_lists.h"
 #include "base/lang.h"
 #include "speech/speech.h"
 #include "net/fold_name.h"
@@ -20,15 +19,15 @@
 namespace {
 
 // The remembered station at `index`; null for a bad index or without radio.
-std::pair<std::string, std::string> const* remembered(orv_handle* h, int index) {
-  if (!h || !h->streams) return nullptr;
-  return orv::api::at(h->streamHistory.entries, index);
+orv::StreamHistory::Entry const* remembered(orv_handle* h, int index) {
+  if (!h || !h->streams || index < 0) return nullptr;
+  return h->streamHistory.at(static_cast<std::size_t>(index));
 }
 
 }  // namespace
 
 int orv_stream_history_count(orv_handle* h) {
-  return h && h->streams ? static_cast<int>(h->streamHistory.entries.size()) : 0;
+  return h && h->streams ? static_cast<int>(h->streamHistory.size()) : 0;
 }
 
 char const* orv_stream_history_url(orv_handle* h, int index) {

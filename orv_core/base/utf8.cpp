@@ -35,6 +35,15 @@ Step next(std::string_view text, std::size_t at) {
   return {value, length, true};
 }
 
+bool valid(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    Step const s = next(text, at);
+    if (!s.valid) return false;
+    at += s.length;
+  }
+  return true;
+}
+
 void append(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -20,6 +20,10 @@ struct Step {
 // The code point that starts at byte `at` (below text.size()).
 Step next(std::string_view text, std::size_t at);
 
+// Whether the whole text is code points, none cut short, overlong, a
+// surrogate or beyond U+10FFFF.
+bool valid(std::string_view text);
+
 // Appends the code point `c` (a valid one) as UTF-8.
 void append(std::string& out, char32_t c);
 

@@ -232,7 +232,7 @@ void Context::update(double seconds) {
   deadline.update(*this, seconds);
   // Every server message of the frame is handled before any screen looks.
   if (online) online->update(seconds);
-  if (streams) updateRadio(*this);
+  if (streams) updateRadio(*this, seconds);
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
     Screen* under = screens[screens.size() - 2].get();

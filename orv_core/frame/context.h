@@ -69,6 +69,11 @@ struct Context {
   StreamHistory* streamHistory = nullptr;
   // The playing stream was started for the table (shared by its host).
   bool tableStreamPlaying = false;
+  // Shares of the table's station close together are one burst, announced
+  // once: seconds left until a share is announced again, and the address
+  // to play when the burst is over.
+  double shareBurstLeft = 0;
+  std::string heldShare;
   bool windowActive = true;
   // One of the host's side views (not the game view) has the keys.
   bool sideView = false;

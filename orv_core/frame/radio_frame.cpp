@@ -1,5 +1,8 @@
 #include "frame/radio_frame.h"
 
+#include <string>
+#include <utility>
+
 #include "base/lang.h"
 #include "frame/context.h"
 #include "net/online_client.h"
@@ -9,7 +12,7 @@
 
 namespace orv {
 
-void updateRadio(Context& ctx) {
+void updateRadio(Context& ctx, double seconds) {
   StreamPlayer& player = *ctx.streams;
   // A stream shared by the table plays only at that table, and only while
   // the table still shares that address.
@@ -18,6 +21,16 @@ void updateRadio(Context& ctx) {
     player.stop();
     ctx.tableStreamPlaying = false;
   }
+  if (ctx.shareBurstLeft > 0) {
+    ctx.shareBurstLeft -= seconds;
+    if (ctx.shareBurstLeft <= 0 && !ctx.heldShare.empty()) {
+      std::string const url = std::exchange(ctx.heldShare, {});
+      if (ctx.online && ctx.online->atTable && ctx.online->tableStream == url) {
+        player.play(url, StreamPlayer::Listeners::Table);
+        ctx.tableStreamPlaying = true;
+      }
+    }
+  }
 
   player.update();
 
@@ -25,7 +38,13 @@ void updateRadio(Context& ctx) {
   while (player.nextEvent(event)) {
     switch (event.kind) {
       case StreamPlayer::Event::Playing:
-        if (ctx.streamHistory) ctx.streamHistory->setName(player.url(), event.text);
+        // A table's station is remembered only once it played, apart from
+        // the player's own.
+        if (ctx.streamHistory && ctx.tableStreamPlaying) {
+          ctx.streamHistory->addFromTable(player.url(), event.text);
+        } else if (ctx.streamHistory) {
+          ctx.streamHistory->setName(player.url(), event.text);
+        }
         ctx.speech->say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
         break;
       case StreamPlayer::Event::Failed:

@@ -11,7 +11,6 @@
 #include "net/online_client.h"
 #include "net/public_host.h"
 #include "speech/speech.h"
-#include "streams/stream_history.h"
 #include "streams/stream_player.h"
 
 namespace orv::online {
@@ -32,23 +31,35 @@ bool isFriend(Context const& ctx, std::string const& name) {
   return ctx.online && ctx.online->friendInfo(name) != nullptr;
 }
 
+// A share this soon after the last one belongs to the same burst.
+constexpr double kShareBurstSeconds = 5.0;
+
 // The table's station: started only from a public host, and played for the
 // table, so that neither a playlist nor a connection of its downloads leads
-// into the player's own network; stopped only when it is the very station
-// the table started.
+// into the player's own network; a burst of shares is announced once and
+// only its last station is played. Its end is said to everyone, whatever
+// was playing; the player stops only the very station the table started.
 void tableStream(Context& ctx, net::CasinoEvent const& e) {
   if (!ctx.streams) return;
   Lang const& lang = *ctx.lang;
   if (e.number != 0) {
-    if (!ctx.tableStreamPlaying || ctx.streams->url() != e.text) return;
-    ctx.streams->stop();
-    ctx.tableStreamPlaying = false;
-    ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    ctx.heldShare.clear();
+    if (ctx.tableStreamPlaying && ctx.streams->url() == e.text) {
+      ctx.streams->stop();
+      ctx.tableStreamPlaying = false;
+    }
+    // A station never announced (none, or one refused) has no end to tell.
+    if (isPublicHost(e.text)) ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
     return;
   }
   if (!isPublicHost(e.text)) return;
+  bool const inBurst = ctx.shareBurstLeft > 0;
+  ctx.shareBurstLeft = kShareBurstSeconds;
+  if (inBurst) {
+    ctx.heldShare = e.text;
+    return;
+  }
   ctx.speech->say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
-  if (ctx.streamHistory) ctx.streamHistory->add(e.text, "");
   ctx.streams->play(e.text, StreamPlayer::Listeners::Table);
   ctx.tableStreamPlaying = true;
 }

@@ -116,8 +116,17 @@ bool isPublicHost(std::string const& url) {
   // as ASCII digits and dots: a host that is not plain ASCII is refused
   // rather than judged.
   if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
-  if (auto const address = resolverIpv4(host)) return isPublicIpv4(*address >> 24, (*address >> 16) & 0xFF);
-  if (auto const dotted = leadingDotted(host)) return isPublicIpv4((*dotted)[0], (*dotted)[1]);
+  if (auto const address = resolverIpv4(host)) return isPublicIpv4(*address);
+  if (auto const dotted = leadingDotted(host)) {
+    // Numbers a resolver would never read as an address are refused rather
+    // than guessed at.
+    std::uint32_t address = 0;
+    for (std::int64_t const part : *dotted) {
+      if (part < 0 || part > 255) return false;
+      address = address << 8 | static_cast<std::uint32_t>(part);
+    }
+    return isPublicIpv4(address);
+  }
   return true;
 }
 

@@ -23,34 +23,6 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Lead bytes and continuation bytes only; overlong forms, surrogates and code
-// points past U+10FFFF are let through.
-bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto const lead = static_cast<unsigned char>(text[i]);
-    std::size_t follow = 0;
-    if (lead < 0x80) {
-      follow = 0;
-    } else if (lead >= 0xC0 && lead <= 0xDF) {
-      follow = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      follow = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      follow = 3;
-    } else {
-      return false;
-    }
-    if (follow >= text.size() - i) return false;
-    for (std::size_t k = 1; k <= follow; ++k) {
-      auto const c = static_cast<unsigned char>(text[i + k]);
-      if (c < 0x80 || c > 0xBF) return false;
-    }
-    i += follow + 1;
-  }
-  return true;
-}
-
 // The end of the "scheme://" of an address, or npos.
 std::size_t authorityStart(std::string_view url) {
   std::size_t const scheme = url.find("://");
@@ -72,7 +44,7 @@ std::string resolve(std::string const& entry, std::string const& address) {
 }  // namespace
 
 std::string toUtf8(std::string const& text) {
-  if (isUtf8(text)) return text;
+  if (utf8::valid(text)) return text;
   std::string out;
   out.reserve(text.size() * 2);
   for (char c : text) {

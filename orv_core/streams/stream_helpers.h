@@ -8,7 +8,9 @@
 
 namespace orv::stream {
 
-// Valid UTF-8 unchanged; anything else read as Windows-1252 as a whole.
+// Valid UTF-8 unchanged; anything else (a sequence cut short, overlong, a
+// surrogate, past U+10FFFF or no sequence at all) read as Windows-1252 as a
+// whole, so that what comes out is always valid UTF-8.
 std::string toUtf8(std::string const& text);
 
 // The title of one ICY metadata block ("StreamTitle='...';"), trimmed; ""

@@ -131,6 +131,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!server.empty()) {
+    if (std::string const wrong = orv::host::serverOptionProblem(server); !wrong.empty()) {
+      std::fprintf(stderr, "orvane-desktop: %s\n", wrong.c_str());
+      return 2;
+    }
+  }
+
   // Before the core's audio starts: SDL takes these signals only when
   // nobody else has.
   orv::shell::QuitSignals quitSignals;

@@ -1,19 +1,8 @@
 #include "net_host.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace orv::host {
-
-std::string addressForLog(std::string const& url) {
-  std::size_t const scheme = url.find("://");
-  std::size_t const start = scheme == std::string::npos ? 0 : scheme + 3;
-  std::size_t const authorityEnd = std::min(url.find_first_of("/?#", start), url.size());
-  std::string authority = url.substr(start, authorityEnd - start);
-  if (std::size_t const at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-  std::size_t const pathEnd = std::min(url.find_first_of("?#", authorityEnd), url.size());
-  return url.substr(0, start) + authority + url.substr(authorityEnd, pathEnd - authorityEnd);
-}
 
 NetHost::NetHost(std::string server, WebSocketOptions options)
     : server_(std::move(server)),

@@ -11,12 +11,9 @@
 
 #include "api/orv.h"
 #include "web_socket.h"
+#include "web_socket_address.h"
 
 namespace orv::host {
-
-// An address as the log may show it: scheme, host, port and path, without
-// a user name, password, query or fragment (they may hold secrets).
-std::string addressForLog(std::string const& url);
 
 class NetHost {
  public:

@@ -79,8 +79,11 @@ struct StreamDownloads::Task {
   bool refused = false;  // an address was not admitted: the worker's own
 };
 
-StreamDownloads::StreamDownloads(Events events, AddressCheck isPublic)
-    : events_(std::move(events)), isPublic_(std::move(isPublic)), multi_((initCurlOnce(), curl_multi_init())) {
+StreamDownloads::StreamDownloads(Events events, AddressCheck isPublic, SetOption setOption)
+    : events_(std::move(events)),
+      isPublic_(std::move(isPublic)),
+      setOption_(setOption ? setOption : &curl_easy_setopt),
+      multi_((initCurlOnce(), curl_multi_init())) {
   if (multi_) worker_ = std::thread(&StreamDownloads::run, this);
 }
 
@@ -118,30 +121,39 @@ void StreamDownloads::start(int id, std::string const& url, bool publicOnly) {
   // line. Read-only, shared by every download.
   static curl_slist* const icyStatus = curl_slist_append(nullptr, "ICY 200 OK");
   CURL* const e = task->easy;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, task->headers);
-  curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, icyStatus);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Orvane");
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kIdleSeconds);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kIdleSeconds);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT, kLongestSeconds);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &StreamDownloads::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, task.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &StreamDownloads::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, task.get());
+  // Every option is checked: a libcurl that refuses one (too old, or built
+  // without it) would run without the rule it stands for, so nothing is
+  // fetched then.
+  bool taken = true;
+  auto set = [&](CURLoption option, auto value) { taken = setOption_(e, option, value) == CURLE_OK && taken; };
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_HTTPGET, 1L);
+  set(CURLOPT_HTTPHEADER, task->headers);
+  set(CURLOPT_HTTP200ALIASES, icyStatus);
+  set(CURLOPT_USERAGENT, "Orvane");
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, kMostRedirects);
+  set(CURLOPT_CONNECTTIMEOUT, kIdleSeconds);
+  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(CURLOPT_LOW_SPEED_TIME, kIdleSeconds);
+  set(CURLOPT_TIMEOUT, kLongestSeconds);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_HEADERFUNCTION, &StreamDownloads::onHeader);
+  set(CURLOPT_HEADERDATA, task.get());
+  set(CURLOPT_WRITEFUNCTION, &StreamDownloads::onBody);
+  set(CURLOPT_WRITEDATA, task.get());
   if (publicOnly) {
-    curl_easy_setopt(e, CURLOPT_PROXY, "");  // none, not even from the environment
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &StreamDownloads::onOpenSocket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, task.get());
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &StreamDownloads::onRequest);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, task.get());
+    set(CURLOPT_PROXY, "");  // none, not even from the environment
+    set(CURLOPT_OPENSOCKETFUNCTION, &StreamDownloads::onOpenSocket);
+    set(CURLOPT_OPENSOCKETDATA, task.get());
+    set(CURLOPT_PREREQFUNCTION, &StreamDownloads::onRequest);
+    set(CURLOPT_PREREQDATA, task.get());
+  }
+  if (!taken) {
+    if (events_.end) events_.end(id);
+    return;
   }
 
   bool queued = false;

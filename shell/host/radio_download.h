@@ -51,13 +51,19 @@ class StreamDownloads {
   // worker thread. Without it every such download is refused.
   using AddressCheck = std::function<bool(std::uint8_t const* address, int length, int port)>;
 
-  explicit StreamDownloads(Events events, AddressCheck isPublic = {});
+  // How an option is handed to libcurl: curl_easy_setopt, or a test's
+  // stand-in. A download any of whose options is refused ends at once, on
+  // the calling thread, unfetched.
+  using SetOption = CURLcode (*)(CURL*, CURLoption, ...);
+
+  explicit StreamDownloads(Events events, AddressCheck isPublic = {}, SetOption setOption = nullptr);
   ~StreamDownloads();
   StreamDownloads(StreamDownloads const&) = delete;
   StreamDownloads& operator=(StreamDownloads const&) = delete;
 
   // Starts download `id`, for public addresses only when `publicOnly`; an
-  // address that does not parse ends at once, on the calling thread. A
+  // address that does not parse, or an option libcurl does not take, ends
+  // at once, on the calling thread. A
   // download already running under `id` is dropped.
   void start(int id, std::string const& url, bool publicOnly = false);
   // Stops download `id` and reports nothing more of it; an unknown id does
@@ -89,6 +95,7 @@ class StreamDownloads {
 
   Events const events_;
   AddressCheck const isPublic_;
+  SetOption const setOption_;
   CURLM* const multi_;
 
   std::mutex mutex_;

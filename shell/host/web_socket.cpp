@@ -24,6 +24,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "web_socket_address.h"
+
 namespace orv::host {
 
 namespace asio = boost::asio;
@@ -31,47 +33,6 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
-
-WebSocketAddress parseWebSocketAddress(std::string const& url) {
-  WebSocketAddress a;
-  std::string rest;
-  if (url.rfind("wss://", 0) == 0) {
-    a.secure = true;
-    rest = url.substr(6);
-  } else if (url.rfind("ws://", 0) == 0) {
-    rest = url.substr(5);
-  } else {
-    return a;
-  }
-  auto const slash = rest.find_first_of("/?");
-  std::string authority = rest.substr(0, slash);
-  a.target = slash == std::string::npos ? "/" : rest.substr(slash);
-  if (a.target[0] == '?') a.target = "/" + a.target;
-  if (authority.empty() || authority.find('@') != std::string::npos) return a;
-  if (authority[0] == '[') {
-    auto const close = authority.find(']');
-    if (close == std::string::npos) return a;
-    a.host = authority.substr(1, close - 1);
-    std::string const after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after[0] != ':') return a;
-      a.port = after.substr(1);
-    }
-  } else {
-    auto const colon = authority.rfind(':');
-    a.host = authority.substr(0, colon);
-    if (colon != std::string::npos) a.port = authority.substr(colon + 1);
-  }
-  if (a.port.empty()) a.port = a.secure ? "443" : "80";
-  if (a.host.empty() || a.port.size() > 5) return a;
-  for (char c : a.port)
-    if (c < '0' || c > '9') return a;
-  if (std::stoi(a.port) < 1 || std::stoi(a.port) > 65535) return a;
-  for (char c : a.host)
-    if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '#') return a;
-  a.valid = true;
-  return a;
-}
 
 namespace {
 
@@ -455,7 +416,7 @@ void WebSocketClient::connect(int connection, std::string const& url) {
   WebSocketCore& impl = *impl_;
   if (!address.valid) {
     asio::post(impl.io, [&impl] { impl.replace(nullptr); });
-    if (impl.handlers.closed) impl.handlers.closed(connection, "bad address");
+    if (impl.handlers.closed) impl.handlers.closed(connection, "bad address: " + address.problem);
     return;
   }
   asio::post(impl.io, [&impl, connection, address = std::move(address)]() mutable {

@@ -38,16 +38,6 @@ struct WebSocketHandlers {
   std::function<void(int connection, std::string const& reason)> closed;
 };
 
-// The parts of a ws:// or wss:// address; `valid` false for anything else.
-struct WebSocketAddress {
-  bool valid = false;
-  bool secure = false;
-  std::string host;  // without brackets
-  std::string port;
-  std::string target;  // path and query, "/" at least
-};
-WebSocketAddress parseWebSocketAddress(std::string const& url);
-
 struct WebSocketCore;
 
 class WebSocketClient {
@@ -59,8 +49,8 @@ class WebSocketClient {
   WebSocketClient& operator=(WebSocketClient const&) = delete;
 
   // Replaces the current socket with a new one to `url`. An address that is
-  // not ws:// or wss:// is reported closed ("bad address") at once, on the
-  // calling thread.
+  // not ws:// or wss:// or cannot be read is reported closed ("bad address: "
+  // and what is wrong) at once, on the calling thread.
   void connect(int connection, std::string const& url);
   static constexpr std::size_t kBinarySlots = 20;
   static constexpr std::size_t kBinarySlotBytes = 2048;  // a longer frame is dropped

@@ -425,5 +425,64 @@ TEST_F(SharedStation, ANewcomerFetchesTheTablesStationForPublicAddressesOnlyAndH
   EXPECT_TRUE(said(orv_phrase(host.handle(), "platform.account_stream_refused")));
 }
 
+// Bob hosts the table and shares what an attacker would: a station at a
+// documentation address, one that leads home, fifty in a row, then stops
+// while a station plays. Ann's own list and ears stay hers.
+TEST_F(SharedStation, AHostileHostPlantsNothingAndEveryoneHearsItsRadioStop) {
+  bob().send({{"t", "create_table"}, {"game", "poker"}, {"max", 4}, {"private", false}});
+  ASSERT_TRUE(bob().next("table"));
+  ASSERT_NO_FATAL_FAILURE(joinBobsTable());
+  orv::StreamHistory& history = host.handle()->streamHistory;
+  history.add("http://mine.test/live", "Mine");
+  std::string const shares = orv_phrase(host.handle(), "platform.table_stream");
+  auto const sharesSaid = [&] {
+    auto const spoken = host.textsOf("speak");
+    return std::count_if(spoken.begin(), spoken.end(), [&](std::string const& line) {
+      return line.starts_with("Bob ") && line.ends_with(shares.substr(shares.find('}') + 1));
+    });
+  };
+
+  // Documentation and benchmarking addresses are neither fetched nor said.
+  for (char const* url : {"http://192.0.2.2/a16", "http://198.18.0.1/", "http://[2001:db8::1]/"}) {
+    bob().send({{"t", "table_stream"}, {"url", url}});
+    ASSERT_TRUE(bob().next("table_stream"));
+  }
+  host.tick(0.1, 5);
+  EXPECT_TRUE(host.callsOf("stream_start_public").empty());
+  EXPECT_EQ(sharesSaid(), 0);
+
+  // A station that leads home is refused and not remembered.
+  std::string const home = "http://radio.test/leads-home";
+  bob().send({{"t", "table_stream"}, {"url", home}});
+  int const refused = downloadOf(home);
+  ASSERT_NE(refused, 0);
+  orv_stream_refused(host.handle(), refused);
+  ASSERT_TRUE(said(orv_phrase(host.handle(), "platform.account_stream_refused")));
+  EXPECT_EQ(orv_stream_history_count(host.handle()), 1);
+
+  // Fifty shares: said once, Ann's own station still first and only hers.
+  host.tick(6);
+  std::string last;
+  for (int i = 0; i < 50; ++i) {
+    last = "http://radio.test/flood" + std::to_string(i);
+    bob().send({{"t", "table_stream"}, {"url", last}});
+    ASSERT_TRUE(bob().next("table_stream"));
+    host.tick(0.1);
+  }
+  ASSERT_TRUE(until([&] { return client().tableStream == last; }));
+  host.tick(6);
+  ASSERT_TRUE(serve(last));
+  EXPECT_EQ(sharesSaid(), 2) << "one for the refused station, one for the burst";
+  EXPECT_STREQ(orv_stream_history_url(host.handle(), 0), "http://mine.test/live");
+  EXPECT_STREQ(orv_stream_history_url(host.handle(), 1), last.c_str()) << "remembered apart once it played";
+  EXPECT_EQ(orv_stream_history_count(host.handle()), 2);
+
+  // Stopped while it plays: Ann hears it.
+  ASSERT_TRUE(host.handle()->streams->running());
+  bob().send({{"t", "table_stream_stop"}});
+  ASSERT_TRUE(said("Bob stopped the table's radio."));
+  ASSERT_TRUE(until([&] { return !host.handle()->streams->running(); }));
+}
+
 }  // namespace
 }  // namespace orv::test

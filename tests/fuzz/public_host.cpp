@@ -2,8 +2,8 @@
 // may be played for everyone there reads them. The first four bytes are an
 // IPv4 address and the fifth the form it is written in; the rest is an
 // address of its own.
-// Properties: an IPv4 host is refused exactly when it lies in a private,
-// loopback, link-local, shared, "this network" or multicast-and-later range,
+// Properties: an IPv4 host is refused exactly when it lies in a range that
+// is not globally reachable,
 // in the dotted forms a resolver accepts (decimal, octal, three parts; one
 // number, decimal or hexadecimal, is refused as a name without a dot); an
 // accepted address is http or https of at most 1000 bytes; the case of the
@@ -26,10 +26,22 @@ namespace {
 using orv::online::isPublicHost;
 
 bool privateRange(std::uint32_t ip) {
-  unsigned const a = ip >> 24;
-  unsigned const b = (ip >> 16) & 0xff;
-  return a == 0 || a == 10 || a == 127 || (a == 100 && (b & 0xc0) == 64) || (a == 169 && b == 254) ||
-         (a == 172 && (b & 0xf0) == 16) || (a == 192 && b == 168) || a >= 224;
+  struct Block {
+    std::uint32_t base;
+    int bits;
+    bool reachable;
+  };
+  // The special-purpose IPv4 ranges; the two reachable /32s inside 192.0.0.0/24 come first.
+  constexpr Block blocks[] = {
+      {0xc0000009, 32, true}, {0xc000000a, 32, true}, {0x00000000, 8, false}, {0x0a000000, 8, false},
+      {0x64400000, 10, false}, {0x7f000000, 8, false}, {0xa9fe0000, 16, false}, {0xac100000, 12, false},
+      {0xc0000000, 24, false}, {0xc0000200, 24, false}, {0xc0586300, 24, false}, {0xc0a80000, 16, false},
+      {0xc6120000, 15, false}, {0xc6336400, 24, false}, {0xcb007100, 24, false}, {0xe0000000, 3, false},
+  };
+  for (Block const& b : blocks) {
+    if ((ip >> (32 - b.bits)) == (b.base >> (32 - b.bits))) return !b.reachable;
+  }
+  return false;
 }
 
 std::string written(std::uint32_t ip, unsigned form) {

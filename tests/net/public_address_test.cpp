@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,52 +22,95 @@ std::vector<std::uint8_t> bytesOf(std::string const& text) {
   return bytes;
 }
 
-TEST(PublicAddress, OnlyAddressesOnThePublicInternet) {
+// One row for every range of the table, at its edges where an edge can be
+// got wrong, and the public addresses just beside them.
+TEST(PublicAddress, OnlyGloballyReachableAddresses) {
   struct {
     char const* address;
     bool isPublic;
+    char const* range;  // the prefix of the most specific range, "" for none
   } const cases[] = {
-      {"8.8.8.8", true},
-      {"192.0.2.2", true},
-      {"172.32.0.1", true},
-      {"100.128.0.1", true},
-      {"0.0.0.0", false},
-      {"10.1.2.3", false},
-      {"127.0.0.1", false},
-      {"127.255.0.9", false},
-      {"169.254.169.254", false},
-      {"172.16.0.1", false},
-      {"192.168.1.1", false},
-      {"100.64.0.1", false},
-      {"224.0.0.1", false},
-      {"255.255.255.255", false},
-      {"2a00:1450:4007::64", true},
-      {"2001:db8::1", true},
-      {"::", false},
-      {"::1", false},
-      {"fc00::1", false},
-      {"fd12:3456::1", false},
-      {"fe80::1", false},
-      {"febf::1", false},
-      {"fec0::1", false},
-      {"ff02::1", false},
-      {"2001::5efe:7f00:1", false},  // Teredo
-      {"64:ff9b:1::a00:1", false},   // local NAT64
+      {"8.8.8.8", true, ""},
+      {"0.255.255.255", false, "0.0.0.0/8"},
+      {"10.1.2.3", false, "10.0.0.0/8"},
+      {"100.64.0.1", false, "100.64.0.0/10"},
+      {"100.127.255.255", false, "100.64.0.0/10"},
+      {"100.128.0.1", true, ""},
+      {"127.255.0.9", false, "127.0.0.0/8"},
+      {"169.254.169.254", false, "169.254.0.0/16"},
+      {"172.31.255.255", false, "172.16.0.0/12"},
+      {"172.32.0.1", true, ""},
+      {"192.0.0.8", false, "192.0.0.0/24"},
+      {"192.0.0.9", true, "192.0.0.9/32"},
+      {"192.0.0.10", true, "192.0.0.10/32"},
+      {"192.0.2.2", false, "192.0.2.0/24"},
+      {"192.0.3.1", true, ""},
+      {"192.88.99.1", false, "192.88.99.0/24"},
+      {"192.168.1.1", false, "192.168.0.0/16"},
+      {"198.18.0.1", false, "198.18.0.0/15"},
+      {"198.19.255.254", false, "198.18.0.0/15"},
+      {"198.20.0.1", true, ""},
+      {"198.51.100.7", false, "198.51.100.0/24"},
+      {"203.0.113.9", false, "203.0.113.0/24"},
+      {"224.0.0.1", false, "224.0.0.0/4"},
+      {"239.255.255.255", false, "224.0.0.0/4"},
+      {"240.0.0.1", false, "240.0.0.0/4"},
+      {"255.255.255.255", false, "255.255.255.255/32"},
+      {"2a00:1450:4007::64", true, ""},
+      {"::", false, "::/128"},
+      {"::1", false, "::1/128"},
+      {"::1:0:0:1", false, "::/64"},  // nothing public begins with 64 zero bits
+      {"64:ff9b:1::a00:1", false, "64:ff9b:1::/48"},
+      {"100::1", false, "100::/64"},
+      {"100:0:0:1::1", true, ""},
+      {"2001:1ff::1", false, "2001::/23"},
+      {"2001:200::1", true, ""},
+      {"2001::5efe:7f00:1", false, "2001::/32"},
+      {"2001:1::1", true, "2001:1::1/128"},
+      {"2001:1::2", true, "2001:1::2/128"},
+      {"2001:1::3", true, "2001:1::3/128"},
+      {"2001:1::4", false, "2001::/23"},
+      {"2001:2::1", false, "2001:2::/48"},
+      {"2001:3::1", true, "2001:3::/32"},
+      {"2001:4:112::1", true, "2001:4:112::/48"},
+      {"2001:10::1", false, "2001:10::/28"},
+      {"2001:20::1", true, "2001:20::/28"},
+      {"2001:30::1", true, "2001:30::/28"},
+      {"2001:db8::1", false, "2001:db8::/32"},
+      {"3fff:fff::1", false, "3fff::/20"},
+      {"3fff:1000::1", true, ""},
+      {"5f00::1", false, "5f00::/16"},
+      {"fd12:3456::1", false, "fc00::/7"},
+      {"febf::1", false, "fe80::/10"},
+      {"fec0::1", false, "fec0::/10"},
+      {"ff02::1", false, "ff00::/8"},
       // An IPv4 address carried in an IPv6 one counts as itself.
-      {"::ffff:127.0.0.1", false},
-      {"::ffff:192.168.1.1", false},
-      {"::ffff:8.8.8.8", true},
-      {"::127.0.0.1", false},
-      {"::8.8.8.8", true},
-      {"::ffff:0:10.0.0.1", false},
-      {"64:ff9b::127.0.0.1", false},
-      {"64:ff9b::8.8.8.8", true},
-      {"2002:7f00:1::1", false},
-      {"2002:c0a8:101::1", false},
-      {"2002:808:808::1", true},
-      {"::1:0:0:1", false},  // nothing public begins with 80 zero bits
+      {"::ffff:127.0.0.1", false, "127.0.0.0/8"},
+      {"::ffff:192.0.2.1", false, "192.0.2.0/24"},
+      {"::ffff:8.8.8.8", true, "::ffff:0:0/96"},
+      {"::127.0.0.1", false, "::/96"},
+      {"::8.8.8.8", true, "::/96"},
+      {"::ffff:0:10.0.0.1", false, "::ffff:0:0:0/96"},
+      {"::ffff:0:8.8.8.8", true, "::ffff:0:0:0/96"},
+      {"64:ff9b::127.0.0.1", false, "64:ff9b::/96"},
+      {"64:ff9b::198.51.100.1", false, "64:ff9b::/96"},
+      {"64:ff9b::8.8.8.8", true, "64:ff9b::/96"},
+      {"2002:7f00:1::1", false, "2002::/16"},
+      {"2002:cb00:7101::1", false, "2002::/16"},  // 203.0.113.1
+      {"2002:808:808::1", true, "2002::/16"},
   };
-  for (auto const& c : cases) EXPECT_EQ(orv::online::isPublicAddress(bytesOf(c.address)), c.isPublic) << c.address;
+  std::set<std::string_view> covered;
+  for (auto const& c : cases) {
+    std::vector<std::uint8_t> const bytes = bytesOf(c.address);
+    EXPECT_EQ(orv::online::isPublicAddress(bytes), c.isPublic) << c.address;
+    auto const* range = orv::online::specialRange(bytes);
+    EXPECT_EQ(range ? range->prefix : "", c.range) << c.address;
+    if (range) {
+      covered.insert(range->prefix);
+      EXPECT_FALSE(range->reason.empty());
+    }
+  }
+  EXPECT_EQ(covered.size(), orv::online::specialRanges().size()) << "a range of the table without a row here";
 
   std::vector<std::uint8_t> const odd(8, 1);
   EXPECT_FALSE(orv::online::isPublicAddress(odd)) << "neither IPv4 nor IPv6";

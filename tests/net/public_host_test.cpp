@@ -45,6 +45,16 @@ TEST(PublicHost, OnlyHostsOnThePublicInternet) {
       {"http://100.127.1.1/", false},
       {"http://224.0.0.1/", false},
       {"http://255.255.255.255/", false},
+      // Documentation and benchmarking ranges, in every form.
+      {"http://192.0.2.2/a16", false},
+      {"http://198.18.0.1/", false},
+      {"http://198.51.100.1:8000/", false},
+      {"http://203.0.113.7/", false},
+      {"http://0xcb.0.0x71.7/", false},  // 203.0.113.7
+      {"http://203.0.28935/", false},    // 203.0.113.7 in three parts
+      {"http://203.0.29959/", true},     // 203.0.117.7
+      {"http://192.0.2.2.nip.io/", false},
+      {"http://300.1.2.3.example.com/", false},
       {"http://user:pw@192.168.1.1/", false},
       {"http://radio.example.com@127.0.0.1/", false},
       {"http://user@radio.example.com/", true},

@@ -538,14 +538,29 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
     EXPECT_EQ(orvane.output(), "orvane " ORV_VERSION "\r\n");
   }
   struct Refused {
-    char const* option;
+    std::vector<std::string> args;
     char const* said;
   };
-  for (Refused const r : {Refused{"--loud", "unknown option --loud"},
-                          Refused{"--server", "--server needs the game server's address"}}) {
-    Orvane orvane(home.path(), {r.option});
+  // A game server's address that cannot be used is said with what is wrong
+  // with it, before anything starts.
+  std::string const cannot = "the game server's address given with --server cannot be used: ";
+  Refused const refused[] = {
+      {{"--loud"}, "unknown option --loud"},
+      {{"--server"}, "--server needs the game server's address"},
+      {{"--server", "127.0.0.1:4000"}, "it does not begin with ws:// or wss://"},
+      {{"--server", "ws://[::1"}, "Bad IPv6 address"},
+      {{"--server", "ws://h:99999999999/"}, "Port number was not a decimal number between 0 and 65535"},
+      {{"--server", "ws://" + std::string(10000, 'a') + "/"}, "its host is longer than 253 characters"},
+      {{"--server", "ws://ann:se/cretC@127.0.0.1:1/"}, "Port number"},
+  };
+  for (Refused const& r : refused) {
+    Orvane orvane(home.path(), r.args);
     EXPECT_EQ(orvane.waitExit(), 2);
     EXPECT_NE(orvane.output().find(r.said), std::string::npos) << orvane.output();
+    if (r.args.size() == 2) {
+      EXPECT_NE(orvane.output().find(cannot), std::string::npos) << orvane.output();
+      EXPECT_EQ(orvane.output().find("cret"), std::string::npos) << "the address is not repeated";
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -399,6 +401,51 @@ TEST_F(PublicRadioDownloads, GoNoWhereWithoutAJudgeAndPastNoProxy) {
   ::unsetenv("http_proxy");
   EXPECT_EQ(reports.of(2).body, "far");
   EXPECT_EQ(home.requests().size(), 1u) << "the player's own station asked the proxy";
+}
+
+// The option a stand-in for curl_easy_setopt refuses; every other it hands
+// to libcurl, read by the kind of value its number says.
+std::atomic<int> refusedOption{-1};
+CURLcode refusingOne(CURL* easy, CURLoption option, ...) {
+  std::va_list args;
+  va_start(args, option);
+  CURLcode result = CURLE_UNKNOWN_OPTION;
+  if (option != refusedOption.load()) {
+    if (option < CURLOPTTYPE_OBJECTPOINT) {
+      result = (curl_easy_setopt)(easy, option, va_arg(args, long));
+    } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
+      result = (curl_easy_setopt)(easy, option, va_arg(args, void*));
+    } else if (option < CURLOPTTYPE_OFF_T) {
+      result = (curl_easy_setopt)(easy, option, va_arg(args, void (*)()));
+    } else {
+      result = (curl_easy_setopt)(easy, option, va_arg(args, curl_off_t));
+    }
+  }
+  va_end(args);
+  return result;
+}
+
+// Each option a safety rule rests on: refused by libcurl, the download ends
+// at once and nothing reaches the server.
+TEST_F(PublicRadioDownloads, NothingIsFetchedWhenLibcurlRefusesAnOptionARuleRestsOn) {
+  internet.route("/live", {.headers = {"Content-Type: audio/mpeg"}, .body = "far"});
+  StreamDownloads downloads{reports.events(), standInIsPublic(), &refusingOne};
+  int id = 0;
+  for (CURLoption option : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR, CURLOPT_MAXREDIRS, CURLOPT_PROXY,
+                            CURLOPT_OPENSOCKETFUNCTION, CURLOPT_OPENSOCKETDATA, CURLOPT_PREREQFUNCTION,
+                            CURLOPT_PREREQDATA, CURLOPT_CONNECTTIMEOUT, CURLOPT_LOW_SPEED_TIME}) {
+    refusedOption = option;
+    downloads.start(++id, internet.url("/live"), true);
+    EXPECT_EQ(reports.of(id).ends, 1) << option;
+    EXPECT_EQ(reports.of(id).endThread, std::this_thread::get_id()) << option;
+  }
+  EXPECT_TRUE(internet.requests().empty());
+
+  // With every option taken, the same download is made.
+  refusedOption = -1;
+  downloads.start(++id, internet.url("/live"), true);
+  ASSERT_TRUE(reports.waitForEnd(id));
+  EXPECT_EQ(reports.of(id).body, "far");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "web_socket.h"
 #include "net_host.h"
+#include "web_socket_address.h"
 
 #include <gmock/gmock.h>
 
@@ -292,29 +293,41 @@ TEST(WebSocketClient, SendingAVoiceFrameAllocatesNothing) {
 }
 #endif
 
+// Read by libcurl's URL parser; what is wrong with an address is said in
+// words, never quoting the address.
 TEST(WebSocketAddress, OnlyWsAndWssWithAHost) {
   struct {
-    char const* url;
+    std::string url;
     bool valid;
     char const* host;
     char const* port;
     char const* target;
+    char const* problem;  // a part of what is said, for an address that cannot be used
   } const cases[] = {
-      {"wss://games.example.org:443/", true, "games.example.org", "443", "/"},
-      {"ws://127.0.0.1:8080", true, "127.0.0.1", "8080", "/"},
-      {"wss://h?x=1", true, "h", "443", "/?x=1"},
-      {"ws://[::1]:9/p", true, "::1", "9", "/p"},
-      {"http://h/", false, "", "", ""},
-      {"wss://", false, "", "", ""},
-      {"wss://user@h/", false, "", "", ""},
-      {"wss://h:99999/", false, "", "", ""},
-      {"wss://h:x/", false, "", "", ""},
-      {"not a url", false, "", "", ""},
+      {"wss://games.example.org:443/", true, "games.example.org", "443", "/", ""},
+      {"ws://127.0.0.1:8080", true, "127.0.0.1", "8080", "/", ""},
+      {"wss://h?x=1", true, "h", "443", "/?x=1", ""},
+      {"ws://[::1]:9/p", true, "::1", "9", "/p", ""},
+      {"WS://h/#fragment", true, "h", "80", "/", ""},
+      {"http://h/", false, "", "", "", "ws:// or wss://"},
+      {"127.0.0.1:4000", false, "", "", "", "ws:// or wss://"},
+      {"not a url", false, "", "", "", "ws:// or wss://"},
+      {"wss://", false, "", "", "", "host"},
+      {"wss://user@h/", false, "", "", "", "password"},
+      {"wss://h:99999/", false, "", "", "", "Port number"},
+      {"ws://h:99999999999/", false, "", "", "", "Port number"},
+      {"wss://h:x/", false, "", "", "", "Port number"},
+      {"ws://h:0/", false, "", "", "", "port is 0"},
+      {"ws://[::1", false, "", "", "", "IPv6"},
+      {"ws://[fe80::1%25eth0]/", false, "", "", "", "interface"},
+      {"ws://" + std::string(10000, 'a') + "/", false, "", "", "", "longer than 253"},
   };
   for (auto const& c : cases) {
-    SCOPED_TRACE(c.url);
+    SCOPED_TRACE(c.url.substr(0, 40));
     auto const a = host::parseWebSocketAddress(c.url);
     EXPECT_EQ(a.valid, c.valid);
+    EXPECT_THAT(a.problem, ::testing::HasSubstr(c.problem));
+    EXPECT_EQ(host::serverOptionProblem(c.url).empty(), c.valid);
     if (!c.valid) continue;
     EXPECT_EQ(a.host, c.host);
     EXPECT_EQ(a.port, c.port);
@@ -322,7 +335,9 @@ TEST(WebSocketAddress, OnlyWsAndWssWithAHost) {
   }
 }
 
-// The log never shows a user name, password, query or fragment.
+// The log never shows a user name, password, query or fragment, also when
+// a password holds "/", "#" or "?"; an address that cannot be used is
+// logged as what is wrong with it.
 TEST(WebSocketAddress, TheLogShowsItWithoutSecrets) {
   struct {
     char const* url;
@@ -330,10 +345,14 @@ TEST(WebSocketAddress, TheLogShowsItWithoutSecrets) {
   } const cases[] = {
       {"ws://alice:hunter2@127.0.0.1:47000/?key=abc", "ws://127.0.0.1:47000/"},
       {"wss://bob@games.example.org/play#token", "wss://games.example.org/play"},
-      {"wss://h:1@x@h2:9?k=v", "wss://h2:9"},
       {"wss://games.example.org:443/", "wss://games.example.org:443/"},
+      {"ws://127.0.0.1:8080", "ws://127.0.0.1:8080"},
       {"ws://[::1]:9/p?q", "ws://[::1]:9/p"},
-      {"user:pw@host/path?secret", "host/path"},
+      {"ws://ann:se/cretC@127.0.0.1:42599/", "(an address that cannot be used: Port number was not a decimal number between 0 and 65535)"},
+      {"ws://ann:sec#ret@127.0.0.1/", "(an address that cannot be used: Port number was not a decimal number between 0 and 65535)"},
+      {"ws://ann:sec?ret@127.0.0.1/", "(an address that cannot be used: Port number was not a decimal number between 0 and 65535)"},
+      {"wss://h:1@x@h2:9?k=v", "(an address that cannot be used: Bad hostname)"},
+      {"user:pw@host/path?secret", "(an address that cannot be used: it does not begin with ws:// or wss://)"},
       {"", ""},
   };
   for (auto const& c : cases) EXPECT_EQ(host::addressForLog(c.url), c.logged) << c.url;
@@ -406,7 +425,7 @@ TEST(WebSocketClient, FailuresToConnect) {
     std::string url;
     char const* reason;
   } const cases[] = {
-      {"bad address", "https://x/", "bad address"},
+      {"bad address", "https://x/", "bad address: it does not begin with ws:// or wss://"},
       {"nobody listening", refused, "refused"},
       {"an untrusted certificate", untrusted.url(), "certificate verify failed"},
   };

@@ -33,6 +33,11 @@ TEST(StreamText, ToUtf8KeepsUtf8AndReadsTheRestAsWindows1252) {
       {"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},
       {"\xF8\x88\x80\x80\x80", "\xC3\xB8\xCB\x86\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
       {"\xC3(", "\xC3\x83("},  // continuation byte missing
+      // Well-formed bytes that are no code point: overlong, a surrogate,
+      // beyond U+10FFFF.
+      {"/\xC0\xAF", "/\xC3\x80\xC2\xAF"},
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
   };
   for (Case const& c : cases) EXPECT_EQ(stream::toUtf8(c.in), c.out) << c.in;
 }

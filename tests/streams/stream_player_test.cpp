@@ -9,7 +9,9 @@
 #include "audio/fake_backend.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/utf8.h"
 #include "stream_fakes.h"
+#include "streams/stream_helpers.h"
 #include "support/temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -129,6 +131,26 @@ TEST_F(StreamPlayerTest, FollowsThreePlaylistsButNotFour) {
   finish();
   player->update();  // joins the thread, which frees its downloads last
   EXPECT_EQ(server.alive(), 0);
+}
+
+// Whatever a playlist or a station sends, the addresses handed to the
+// download and the station's name are valid UTF-8.
+TEST_F(StreamPlayerTest, TextFromTheStationReachesTheHostAsValidUtf8) {
+  std::string const bad[] = {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF"};
+  for (std::string const& b : bad) {
+    for (std::string const& list : {"[playlist]\nFile1=http://h/" + b + "\n", "#EXTM3U\nhttp://h/" + b + "\n"}) {
+      Reply station = reply("audio/aacp", aacBytes(100));
+      station.name = "FM " + b;
+      server.set("http://h/list", reply("audio/x-mpegurl", list));
+      server.set(orv::stream::toUtf8("http://h/" + b), station);
+      make().play("http://h/list");
+      Event const e = next();
+      EXPECT_EQ(e.kind, Event::Playing) << list;
+      EXPECT_TRUE(orv::utf8::valid(e.text)) << e.text;
+      for (std::string const& opened : server.opened()) EXPECT_TRUE(orv::utf8::valid(opened)) << opened;
+      finish();
+    }
+  }
 }
 
 TEST_F(StreamPlayerTest, AStationForTheTableKeepsToPublicAddressesAndFailsAsRefusedElsewhere) {
