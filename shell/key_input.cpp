@@ -34,12 +34,19 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
       ++i;
       continue;
     }
+    askSystem(at);
     // The same key several times in one read: repeats read late.
     std::size_t run = 1;
     while (i + run < events.size() && events[i + run] == e) ++run;
     add(held_.onKey(e.key, static_cast<int>(run), at), out);
     i += run;
   }
+}
+
+void KeyInput::askSystem(Time now) {
+  if (!source_ || (asked_ && now - *asked_ < kAskEvery)) return;
+  asked_ = now;
+  held_.setKnown(source_->read());
 }
 
 std::vector<TermEvent> KeyInput::takeUnread() {
