@@ -453,10 +453,8 @@ enum class Place { Menu, Table, TypedLine };
 
 char const* nameOf(Place p) { return p == Place::Menu ? "a menu" : p == Place::Table ? "a table" : "a typed line's menu"; }
 
-bool goTo(TestHost& host, Place place) {
-  host.start();
-  host.press(actions::Activate);
-  host.tick();
+// From the main menu to the place.
+bool goOn(TestHost& host, Place place) {
   if (host.display().title != host.phrase("platform.main_menu")) return false;
   switch (place) {
     case Place::Menu: return host.chooseByKeys(host.phrase("platform.games"));
@@ -464,6 +462,9 @@ bool goTo(TestHost& host, Place place) {
       for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
                                "platform.level_beginner"})
         if (!host.chooseByKeys(host.phrase(line))) return false;
+      // Off the line that starts the game.
+      host.press(actions::Down);
+      host.tick();
       return true;
     case Place::TypedLine: {
       // A menu line that asks for a name, as Sign in does.
@@ -483,6 +484,37 @@ bool goTo(TestHost& host, Place place) {
   }
   return false;
 }
+
+bool goTo(TestHost& host, Place place) {
+  host.start();
+  host.press(actions::Activate);
+  host.tick();
+  return goOn(host, place);
+}
+
+// A program at a place, brought back there after each key: back to the
+// main menu and on again, or, where Back does not lead there, a new one.
+class AtPlace {
+ public:
+  explicit AtPlace(Place place) : place_(place) {}
+  TestHost* get() {
+    if (host_ && comeBack()) return host_.get();
+    host_ = std::make_unique<TestHost>();
+    return goTo(*host_, place_) ? host_.get() : nullptr;
+  }
+
+ private:
+  bool comeBack() {
+    std::string const main = host_->phrase("platform.main_menu");
+    for (int i = 0; i < 6 && host_->display().title != main; ++i) {
+      host_->press(actions::Back);
+      host_->tick(0.05, 2);
+    }
+    return goOn(*host_, place_);
+  }
+  Place place_;
+  std::unique_ptr<TestHost> host_;
+};
 
 // Where a key left the program: the screen, its line, the typed line.
 struct Outcome {
@@ -505,16 +537,17 @@ struct Played {
 // One press of `key`, or a hold with the first delay and interval of
 // `hold`, at `place` in a new program; the system tells the settings when
 // `toldToo`, else nothing does and the first hold is all there is to go by.
-Played play(Place place, KeyCase const& key, std::optional<Cell> hold, bool toldToo) {
-  TestHost host;
-  if (!goTo(host, place)) {
-    ADD_FAILURE() << "no way to " << nameOf(place);
+Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, bool toldToo) {
+  TestHost* host = place.get();
+  if (!host) {
+    ADD_FAILURE() << "no way there";
     return {};
   }
-  FakeTerminal terminal(host, toldToo ? told(hold) : nullptr);
+  FakeTerminal terminal(*host, toldToo ? told(hold) : nullptr);
   // Menus only: longer frames keep the table quick.
   terminal.setFrame(20ms);
-  int const before = pressesOf(host, key.action);
+  int const before = pressesOf(*host, key.action);
+  int const forms = terminal.formsShown();
   Millis length = 0ms;
   if (hold) {
     // The first repeat, then four more.
@@ -524,21 +557,27 @@ Played play(Place place, KeyCase const& key, std::optional<Cell> hold, bool told
     terminal.press(key.bytes);
   }
   terminal.run(length + 600ms);  // the slowest interval, and more
-  DisplaySnapshot const d = host.display();
-  Outcome o{d.title, d.selected, terminal.formsShown(), terminal.line() ? terminal.line()->text() : "<none>"};
-  return {o, pressesOf(host, key.action) - before};
+  DisplaySnapshot const d = host->display();
+  Outcome o{d.title, d.selected, terminal.formsShown() - forms, terminal.line() ? terminal.line()->text() : "<none>"};
+  Played const played{o, pressesOf(*host, key.action) - before};
+  if (terminal.line()) {
+    terminal.press(kEscapeKey);  // cancels it
+    terminal.run(300ms);
+  }
+  return played;
 }
 
 TEST(HeldKeyPlay, EveryHoldIsOnePressInEveryPlaceToldOrNot) {
-  for (Place place : {Place::Menu, Place::Table, Place::TypedLine}) {
+  for (Place const where : {Place::Menu, Place::Table, Place::TypedLine}) {
+    AtPlace place(where);
     for (KeyCase const& key : kKeys) {
       Played const once = play(place, key, std::nullopt, false);
-      ASSERT_EQ(once.presses, 1) << key.name << " at " << nameOf(place);
+      ASSERT_EQ(once.presses, 1) << key.name << " at " << nameOf(where);
       for (Cell const& cell : allCells()) {
         for (bool const toldToo : {true, false}) {
           // Steady copies at one pace are taps, unless the system tells.
           if (!toldToo && cell.delay == cell.every) continue;
-          std::string const what = std::string(key.name) + " held at " + nameOf(place) + ", first repeat after " +
+          std::string const what = std::string(key.name) + " held at " + nameOf(where) + ", first repeat after " +
                                    nameOf(cell) + (toldToo ? ", told" : ", learned");
           Played const held = play(place, key, cell, toldToo);
           EXPECT_EQ(held.presses, 1) << what;
