@@ -78,11 +78,12 @@ void HeldKeys::streamGap(Duration gap) {
   previousGap_ = gap;
 }
 
-std::vector<HeldKeys::Timed> HeldKeys::onKey(KeyEvent const& key, int count, Time now) {
+std::vector<HeldKeys::Timed> HeldKeys::onKey(KeyEvent const& key, int count, Time now, Time lookedAt) {
   std::vector<Timed> out;
   if (count > 1 && last_ && sameKey(*last_, key)) {
-    // Copies read together came over the time since the key's last one.
-    Time const since = waiting_.empty() ? lastAt_ : waiting_.back();
+    // Copies read together came since the input was last found empty, and
+    // after the key's last one.
+    Time const since = std::max(lookedAt, waiting_.empty() ? lastAt_ : waiting_.back());
     for (int i = 1; i <= count; ++i) one(key, since + (now - since) * i / count, out);
   } else {
     for (int i = 0; i < count; ++i) one(key, now, out);

@@ -74,9 +74,10 @@ class HeldKeys {
   std::optional<RepeatSettings> learned() const { return learned_; }
 
   // The events for `count` copies of one key that one read brought at
-  // `now`: a press at once, none while a copy waits to be told from a first
-  // repeat, repeats in a stream, and the release that ends a stream.
-  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now);
+  // `now`, the input having been found empty at `lookedAt` last: a press at
+  // once, none while a copy waits to be told from a first repeat, repeats
+  // in a stream, and the release that ends a stream.
+  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now, Time lookedAt);
   // What the time settles by `now`, the input having been found empty then:
   // a waiting copy that no repeat followed, or the release of a held key
   // whose repeats stopped.

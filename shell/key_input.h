@@ -76,6 +76,7 @@ class KeyInput {
   bool releasesReported_ = false;
   bool timed_ = true;
   Time lastByte_{};
+  Time lastLook_{};  // when the input was last read or found empty
   std::unique_ptr<RepeatSource> source_;
   std::optional<Time> asked_;
 };

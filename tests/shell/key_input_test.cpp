@@ -318,5 +318,20 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
   EXPECT_EQ(countOf(fast, KeyKind::Press), 1) << "a stream faster than a hand";
 }
 
+
+TEST(KeyInput, CopiesReadTogetherCameSinceTheInputWasLastFoundEmpty) {
+  // A hold whose first repeat and the next came in one late read, 600 ms
+  // after the press, the input found empty 590 ms after it: both repeats.
+  KeyInput input;
+  Time const t{};
+  std::vector<TermEvent> got = input.feed("\x1b[B", t);
+  for (Millis at = 5ms; at <= 590ms; at += 5ms)
+    for (TermEvent const& e : input.expire(t + at)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\x1b[B\x1b[B", t + 625ms)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\x1b[B", t + 650ms)) got.push_back(e);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 3);
+}
+
 }  // namespace
 }  // namespace orv::shell
