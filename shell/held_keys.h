@@ -22,6 +22,9 @@
 // the interval makes both repeats; none, and it was a press, passed with
 // the time it was made. Every other copy is a press, passed at once. In a
 // stream, a copy off the stream's interval is a new press after a release.
+// A game whose answer to a press depends on when it came acts as of the
+// time it was made, however late it is told (archery: a press made while
+// the bow was still drawing does nothing, as it would have then).
 //
 // Where nothing tells the figures, presses that show a first gap and then
 // two that agree were a hold whose first delay changed: the rest of it is
