@@ -137,6 +137,7 @@ void HeldKeys::one(KeyEvent const& key, Time at, std::vector<Timed>& out) {
 
 std::optional<HeldKeys::Time> HeldKeys::waitEnd() const {
   if (waiting_.empty()) return std::nullopt;
+  if (waiting_[0] - lastAt_ < kFasterThanHand) return waiting_[0] + kFasterThanHand;
   if (waiting_.size() == 1) {
     // The next copy comes at the interval the system tells; a learned one
     // may have changed meanwhile.
@@ -170,7 +171,18 @@ void HeldKeys::tell(Time now, std::vector<Timed>& out) {
   };
   while (!waiting_.empty()) {
     Duration const first = waiting_[0] - lastAt_;
-    if (first < kFasterThanHand) return startStream(std::nullopt, first, 1);
+    if (first < kFasterThanHand) {
+      // Two such gaps in a row are a stream; one alone may be a script's
+      // keys, or Enter again at a prompt that came at once.
+      if (waiting_.size() == 1) {
+        if (now <= *waitEnd()) return;
+        pressFirst();
+        continue;
+      }
+      if (waiting_[1] - waiting_[0] < kFasterThanHand) return startStream(std::nullopt, first, 2);
+      pressFirst();
+      continue;
+    }
     if (!atFirstDelay(first)) {
       pressFirst();
       continue;

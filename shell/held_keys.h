@@ -13,8 +13,10 @@
 // terminal sent: a first gap between 150 ms and 2 s, then two gaps that
 // agree, give the first delay and the interval, each replaced by the next
 // stream that shows others. A stream of the same key faster than any hand
-// (gaps under 70 ms) is a hold whatever came before; nothing is learned
-// from it.
+// (two gaps in a row under 70 ms) is a hold whatever came before; nothing
+// is learned from it. One such gap alone is a press (a script's keys, Enter
+// again at a prompt that came at once): it waits for the next copy at most
+// that long.
 //
 // What waits: only the same key again where the first repeat would come
 // (the first delay, give or take a terminal's jitter; before anything is
