@@ -165,51 +165,37 @@ void HeldKeys::tell(Time now, std::vector<Timed>& out) {
       }
     }
   };
-  auto pressFirst = [&] {
-    press(waiting_.front(), out);
-    waiting_.erase(waiting_.begin());
-  };
   while (!waiting_.empty()) {
     Duration const first = waiting_[0] - lastAt_;
+    std::size_t copies = 0;  // the copies that tell; none: a press
+    bool stream = false;
+    std::optional<Duration> delay;
+    Duration interval = first;
     if (first < kFasterThanHand) {
       // Two such gaps in a row are a stream; one alone may be a script's
       // keys, or Enter again at a prompt that came at once.
-      if (waiting_.size() == 1) {
-        if (now <= *waitEnd()) return;
-        pressFirst();
-        continue;
+      copies = 2;
+      stream = waiting_.size() >= 2 && waiting_[1] - waiting_[0] < kFasterThanHand;
+    } else if (atFirstDelay(first)) {
+      copies = 2;
+      delay = first;
+      if (waiting_.size() >= 2) {
+        interval = waiting_[1] - waiting_[0];
+        stream = interval < kFasterThanHand || atInterval(interval);
+        // Where nothing tells the interval, it may be new: the third copy
+        // tells, at the second one's gap. A second gap like the first is
+        // steady tapping.
+        if (!stream && !known_ && interval <= kSlowestInterval + kIntervalJitter &&
+            apart(interval, first) > kIntervalJitter) {
+          copies = 3;
+          stream = waiting_.size() >= 3 && apart(waiting_[2] - waiting_[1], interval) <= kIntervalJitter;
+        }
       }
-      if (waiting_[1] - waiting_[0] < kFasterThanHand) return startStream(std::nullopt, first, 2);
-      pressFirst();
-      continue;
     }
-    if (!atFirstDelay(first)) {
-      pressFirst();
-      continue;
-    }
-    if (waiting_.size() == 1) {
-      if (now <= *waitEnd()) return;
-      pressFirst();
-      continue;
-    }
-    Duration const second = waiting_[1] - waiting_[0];
-    if (second < kFasterThanHand || atInterval(second)) return startStream(first, second, 2);
-    // Where nothing tells the interval, it may be new: the third copy
-    // tells, at the second one's gap. A second gap like the first is
-    // steady tapping.
-    bool const newInterval =
-        !known_ && second <= kSlowestInterval + kIntervalJitter && apart(second, first) > kIntervalJitter;
-    if (!newInterval) {
-      pressFirst();
-      continue;
-    }
-    if (waiting_.size() == 2) {
-      if (now <= *waitEnd()) return;
-      pressFirst();
-      continue;
-    }
-    if (apart(waiting_[2] - waiting_[1], second) <= kIntervalJitter) return startStream(first, second, 3);
-    pressFirst();
+    if (waiting_.size() < copies && now <= *waitEnd()) return;
+    if (stream) return startStream(delay, interval, copies);
+    press(waiting_.front(), out);
+    waiting_.erase(waiting_.begin());
   }
 }
 

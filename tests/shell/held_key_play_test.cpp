@@ -151,6 +151,33 @@ void toMainMenu(TestHost& host) {
   ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
 }
 
+// From the main menu to a beginner's archery table; started, up to its
+// first arrow.
+bool toArcheryTable(TestHost& host, bool start = false) {
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
+                           "platform.level_beginner"})
+    if (!host.chooseByKeys(host.phrase(line))) return false;
+  if (!start) return true;
+  if (!host.chooseByKeys(host.phrase("platform.table_start"))) return false;
+  std::string const yourArrow = host.opening("archery.online_your_arrow");
+  return host.tickUntil([&] { return host.saidStarting(yourArrow + "1"); }, 30, 0.01);
+}
+
+// A menu line that asks for a name, as Sign in does.
+void pushSignInMenu(TestHost& host) {
+  host.handle()->context->push(std::make_unique<MenuScreen>(
+      [] { return std::string("Account"); },
+      std::vector<MenuItem>{{[] { return std::string("Sign in"); },
+                             [](Context& c) {
+                               FormField name;
+                               name.label = "Name";
+                               name.kind = FormField::Text;
+                               c.showForm("Sign in", {name}, [](bool, std::vector<FormField>) {});
+                             }}},
+      0));
+  host.tick();
+}
+
 TEST(HeldKeyPlay, AMenuMovesOnAHeldArrowAndChoosesOnceOnAHeldEnter) {
   TestHost host;
   toMainMenu(host);
@@ -314,9 +341,7 @@ TEST(HeldKeyPlay, AHeldEscapeGoesBackOnceInAMenuAndAtATable) {
     auto const fromTable = [&](bool held) -> std::string {
       TestHost at;
       toMainMenu(at);
-      for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
-                               "platform.level_beginner"})
-        if (!at.chooseByKeys(at.phrase(line))) return "no way to the table";
+      if (!toArcheryTable(at)) return "no way to the table";
       FakeTerminal keys(at);
       if (held)
         keys.hold(kEscapeKey, 2000ms, every);
@@ -336,19 +361,7 @@ TEST(HeldKeyPlay, AHeldEnterOpensATypedLineOnceAndNeverReachesIt) {
     TestHost host;
     toMainMenu(host);
     if (HasFatalFailure()) return;
-    // A menu line that asks for a name, as Sign in does.
-    Context& ctx = *host.handle()->context;
-    ctx.push(std::make_unique<MenuScreen>(
-        [] { return std::string("Account"); },
-        std::vector<MenuItem>{{[] { return std::string("Sign in"); },
-                               [](Context& c) {
-                                 FormField name;
-                                 name.label = "Name";
-                                 name.kind = FormField::Text;
-                                 c.showForm("Sign in", {name}, [](bool, std::vector<FormField>) {});
-                               }}},
-        0));
-    host.tick();
+    pushSignInMenu(host);
     FakeTerminal terminal(host);
 
     // Held for a second and a half on it: one form, whose name line the
@@ -459,28 +472,12 @@ bool goOn(TestHost& host, Place place) {
   switch (place) {
     case Place::Menu: return host.chooseByKeys(host.phrase("platform.games"));
     case Place::Table:
-      for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
-                               "platform.level_beginner"})
-        if (!host.chooseByKeys(host.phrase(line))) return false;
+      if (!toArcheryTable(host)) return false;
       // Off the line that starts the game.
       host.press(actions::Down);
       host.tick();
       return true;
-    case Place::TypedLine: {
-      // A menu line that asks for a name, as Sign in does.
-      host.handle()->context->push(std::make_unique<MenuScreen>(
-          [] { return std::string("Account"); },
-          std::vector<MenuItem>{{[] { return std::string("Sign in"); },
-                                 [](Context& c) {
-                                   FormField name;
-                                   name.label = "Name";
-                                   name.kind = FormField::Text;
-                                   c.showForm("Sign in", {name}, [](bool, std::vector<FormField>) {});
-                                 }}},
-          0));
-      host.tick();
-      return true;
-    }
+    case Place::TypedLine: pushSignInMenu(host); return true;
   }
   return false;
 }
@@ -760,12 +757,8 @@ TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
     TestHost host;
     toMainMenu(host);
     if (HasFatalFailure()) return;
-    for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
-                             "platform.level_beginner", "platform.table_start"})
-      ASSERT_TRUE(host.chooseByKeys(host.phrase(line)));
+    ASSERT_TRUE(toArcheryTable(host, true));
     FakeTerminal terminal(host, settings ? told(settings) : nullptr);
-    std::string const yourArrow = host.opening("archery.online_your_arrow");
-    ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(yourArrow + "1"); }, 30, 0.01));
     terminal.press(kSpaceKey);
     terminal.press(kSpaceKey, 900ms);
     terminal.run(2500ms);
@@ -776,19 +769,14 @@ TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
   }
 }
 
-
 TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
   // Space every 40 ms from the start, for three seconds, at the first
   // arrow: drawn once, no shot while it goes on, the shot once it stops.
   TestHost host;
   toMainMenu(host);
   if (HasFatalFailure()) return;
-  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
-                           "platform.level_beginner", "platform.table_start"})
-    ASSERT_TRUE(host.chooseByKeys(host.phrase(line)));
+  ASSERT_TRUE(toArcheryTable(host, true));
   FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
-  std::string const yourArrow = host.opening("archery.online_your_arrow");
-  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(yourArrow + "1"); }, 30, 0.01));
   int const before = pressesOf(host, ORV_ACTION_SELECT);
   terminal.hold(kSpaceKey, 3s, 40ms, 40ms);
   terminal.run(2900ms);
