@@ -163,6 +163,23 @@ bool toArcheryTable(TestHost& host, bool start = false) {
   return host.tickUntil([&] { return host.saidStarting(yourArrow + "1"); }, 30, 0.01);
 }
 
+// From the main menu to a running Hensprint, its introduction skipped.
+bool toHensprint(TestHost& host) {
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "hen_sprint.name"})
+    if (!host.chooseByKeys(host.phrase(line))) return false;
+  host.press(actions::Activate);  // skips the introduction
+  host.tick();
+  return host.log().find("hen sprint: run") != std::string::npos;
+}
+
+// How often `what` is in the core's log.
+int logged(TestHost& host, std::string const& what) {
+  std::string const log = host.log();
+  int n = 0;
+  for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+  return n;
+}
+
 // A menu line that asks for a name, as Sign in does.
 void pushSignInMenu(TestHost& host) {
   host.handle()->context->push(std::make_unique<MenuScreen>(
@@ -231,23 +248,12 @@ TEST(HeldKeyPlay, AHenHopsOnceForAHeldArrowAndTwiceForTwoPresses) {
   TestHost host;
   toMainMenu(host);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("hen_sprint.name")));
-  host.press(actions::Activate);  // skips the introduction
-  host.tick();
-  ASSERT_NE(host.log().find("hen sprint: run"), std::string::npos);
+  ASSERT_TRUE(toHensprint(host));
   FakeTerminal terminal(host);
 
   // The core logs each press and release that is not a repeat; a hen hops
   // when the key is let go.
-  auto const count = [&](std::string const& what) {
-    std::string const log = host.log();
-    int n = 0;
-    for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto const count = [&](std::string const& what) { return logged(host, what); };
   std::string const up = "input: action " + std::to_string(actions::Up) + " up";
   terminal.hold(kUpKey, 3s);
   terminal.run(3500ms);
@@ -454,13 +460,7 @@ KeyCase const kKeys[] = {{"Escape", kEscapeKey, ORV_ACTION_BACK},
                          {"Down", kDownKey, ORV_ACTION_DOWN}};
 
 // Presses (not repeats) of an action the core was given, as it logs them.
-int pressesOf(TestHost& host, int action) {
-  std::string const log = host.log();
-  std::string const what = "input: action " + std::to_string(action) + " down\n";
-  int n = 0;
-  for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-  return n;
-}
+int pressesOf(TestHost& host, int action) { return logged(host, "input: action " + std::to_string(action) + " down\n"); }
 
 enum class Place { Menu, Table, TypedLine };
 
@@ -718,22 +718,10 @@ TEST(HeldKeyPlay, AHenHopsInTheFrameAfterEachTap) {
     TestHost host;
     toMainMenu(host);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
-    ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
-    ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
-    ASSERT_TRUE(host.chooseByKeys(host.phrase("hen_sprint.name")));
-    host.press(actions::Activate);  // skips the introduction
-    host.tick();
-    ASSERT_NE(host.log().find("hen sprint: run"), std::string::npos);
+    ASSERT_TRUE(toHensprint(host));
     FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
     // A hen hops when the key is let go (a tree may send it back).
-    auto const hopsHeard = [&] {
-      std::string const log = host.log();
-      std::string const up = "input: action " + std::to_string(actions::Up) + " up\n";
-      int n = 0;
-      for (std::size_t at = log.find(up); at != std::string::npos; at = log.find(up, at + 1)) ++n;
-      return n;
-    };
+    auto const hopsHeard = [&] { return logged(host, "input: action " + std::to_string(actions::Up) + " up\n"); };
     Millis const start = terminal.now() + 5ms;
     for (Millis t : taps) terminal.press(kUpKey, start - terminal.now() + t);
     for (std::size_t i = 0; i < taps.size(); ++i) {
