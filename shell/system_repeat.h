@@ -1,8 +1,8 @@
 #pragma once
 // Where the system keeps the keyboard's auto-repeat settings, in the order
 // asked: the Linux console the program runs on, the X server of the display
-// it names (XWayland included, which takes the compositor's), and the
-// desktop's own settings (GNOME, MATE) where that desktop runs. Each asks
+// it names, and the desktop's own settings (GNOME, MATE) where that desktop
+// runs. Each asks
 // through a small function so that tests give the answers; X and GLib are
 // loaded only when asked, so the program needs neither.
 
