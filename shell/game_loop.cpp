@@ -23,6 +23,7 @@
 #include "speech_out.h"
 #include "stream_play.h"
 #include "stream_prompt.h"
+#include "system_repeat.h"
 #include "terminal.h"
 #include "voice_view.h"
 
@@ -47,6 +48,7 @@ class GameLoop {
   void run() {
     keys_.setLineFeedIsCtrlJ(terminal_.isTerminal());
     keys_.setTimed(terminal_.isTerminal());
+    if (terminal_.isTerminal()) keys_.setRepeatSource(systemRepeat(input_));
     last_ = Clock::now();
     auto next = last_ + kTick;
     while (!done()) {

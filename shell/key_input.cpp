@@ -34,12 +34,19 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
       ++i;
       continue;
     }
+    askSystem(at);
     // The same key several times in one read: repeats read late.
     std::size_t run = 1;
     while (i + run < events.size() && events[i + run] == e) ++run;
-    add(held_.onKey(e.key, static_cast<int>(run), at), out);
+    add(held_.onKey(e.key, static_cast<int>(run), at, std::min(lastLook_, at)), out);
     i += run;
   }
+}
+
+void KeyInput::askSystem(Time now) {
+  if (!source_ || (asked_ && now - *asked_ < kAskEvery)) return;
+  asked_ = now;
+  held_.setKnown(source_->read());
 }
 
 std::vector<TermEvent> KeyInput::takeUnread() {
@@ -59,6 +66,7 @@ std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
   if (reader_.loneEscape() && bytes.starts_with('\x1b')) pass(reader_.expire(), lastByte_, out);
   lastByte_ = now;
   pass(reader_.feed(bytes), now, out);
+  lastLook_ = now;
   return out;
 }
 
@@ -67,6 +75,7 @@ std::vector<TermEvent> KeyInput::expire(Time now) {
   if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait))
     pass(reader_.expire(), lastByte_, out);
   add(held_.expire(heardUpTo(now)), out);
+  lastLook_ = now;
   return out;
 }
 

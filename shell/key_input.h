@@ -4,19 +4,22 @@
 // Escape once nothing followed it for a moment (or the next read brought
 // another ESC: a terminal writes a key's sequence at once), a paste once its
 // end came (or nothing more for a second), and, where the terminal reports
-// no key releases, a held key told from presses by its timing (HeldKeys).
+// no key releases, a held key told from presses by its timing (HeldKeys),
+// with the keyboard's repeat settings asked of the system where it tells.
 // Every event carries the time it was made (TermEvent::at), however long
 // it waited to be told. Times are given by the caller, so tests need no
 // clock.
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "held_keys.h"
 #include "key_reader.h"
+#include "repeat_settings.h"
 
 namespace orv::shell {
 
@@ -29,6 +32,12 @@ class KeyInput {
   static constexpr auto kEscapeWait = std::chrono::milliseconds(50);
   // How long a paste whose end has not come waits for more of it.
   static constexpr auto kPasteWait = std::chrono::seconds(1);
+  // How often the system is asked again for the repeat settings, so that a
+  // change made meanwhile is followed.
+  static constexpr auto kAskEvery = std::chrono::seconds(2);
+
+  // Where the keyboard's repeat settings are asked (none: learned only).
+  void setRepeatSource(std::unique_ptr<RepeatSource> source) { source_ = std::move(source); }
 
   // The bytes one read brought at `now`.
   std::vector<TermEvent> feed(std::string_view bytes, Time now);
@@ -49,6 +58,8 @@ class KeyInput {
   void setTimed(bool on) { timed_ = on; }
   // True once the terminal reported the kitty flag for key event types.
   bool releasesReported() const { return releasesReported_; }
+  // The repeat settings learned from the terminal's streams, if any.
+  std::optional<RepeatSettings> learned() const { return held_.learned(); }
 
  private:
   void pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out);
@@ -57,6 +68,7 @@ class KeyInput {
   // The latest time up to which all that came is known: `now`, or the last
   // bytes' time while the reader holds some back.
   Time heardUpTo(Time now) const;
+  void askSystem(Time now);
 
   KeyReader reader_;
   HeldKeys held_;
@@ -64,6 +76,9 @@ class KeyInput {
   bool releasesReported_ = false;
   bool timed_ = true;
   Time lastByte_{};
+  Time lastLook_{};  // when the input was last read or found empty
+  std::unique_ptr<RepeatSource> source_;
+  std::optional<Time> asked_;
 };
 
 }  // namespace orv::shell

@@ -221,7 +221,9 @@ void Context::vibrate(Haptic kind) {
 
 double Context::sinceUpdate() const {
   std::chrono::duration<double> const since = std::chrono::steady_clock::now() - lastUpdate;
-  return std::clamp(since.count(), 0.0, 0.05) - inputAge;
+  // The event's age counts back from now, however long the frame has taken;
+  // a host stopped for longer than a second was paused, not slow.
+  return std::clamp(since.count(), 0.0, 1.0) - inputAge;
 }
 
 void Context::update(double seconds) {

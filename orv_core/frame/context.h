@@ -127,8 +127,8 @@ struct Context {
   // Haptic feedback, when the player allows it and the host has it.
   void vibrate(Haptic kind);
   // When the key event being handled was made, in seconds since the start
-  // of the last frame: within 0..0.05 for an event passed as it came,
-  // earlier (below 0) for one the host passed late with its age.
+  // of the last frame (a second at most): its age before now, however long
+  // the frame took; below 0 for one older than the frame.
   double sinceUpdate() const;
   // How long before its input() call the key event being handled was made.
   double inputAge = 0;

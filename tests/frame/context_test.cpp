@@ -302,10 +302,20 @@ TEST_F(ContextTest, SinceUpdateStaysWithinItsRange) {
   double const now = ctx.sinceUpdate();
   EXPECT_GE(now, 0.0);
   EXPECT_LE(now, 0.05);
-  ctx.lastUpdate = std::chrono::steady_clock::now() - 1s;
-  EXPECT_EQ(ctx.sinceUpdate(), 0.05);
+  ctx.lastUpdate = std::chrono::steady_clock::now() - 5s;
+  EXPECT_EQ(ctx.sinceUpdate(), 1.0) << "a paused host";
   ctx.lastUpdate = std::chrono::steady_clock::now() + 1s;
   EXPECT_EQ(ctx.sinceUpdate(), 0.0);
+}
+
+TEST_F(ContextTest, SinceUpdateDatesALateEventAfterASlowFrame) {
+  // 300 ms since the frame began, the event made 100 ms ago: 200 ms in.
+  ctx.lastUpdate = std::chrono::steady_clock::now() - 300ms;
+  ctx.inputAge = 0.1;
+  double const made = ctx.sinceUpdate();
+  ctx.inputAge = 0;
+  EXPECT_GE(made, 0.2);
+  EXPECT_LT(made, 0.25);
 }
 
 TEST_F(ContextTest, DestructionDeletesRetiredThenStackNewestFirst) {

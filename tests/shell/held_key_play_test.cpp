@@ -1,11 +1,12 @@
 // A terminal without key releases, faked: bytes fed at their times through
 // the key reader, the held-key timing and the key table into a real core,
 // as the terminal host does, each event dated by when it was made. A held
-// key is one press whatever its repeat rate (archery neither shoots at a
-// repeat nor draws again, a hen hops once, a menu keeps moving but chooses
-// and goes back once), its end lets the bow go, presses by hand 150 ms
-// apart stay two presses, a held Enter that opens a typed line never
-// reaches it, and the latency test hears presses when they were made.
+// key is one press whatever its first delay and repeat rate, told by the
+// system or learned (archery neither shoots at a repeat nor draws again, a
+// hen hops once, a menu keeps moving but chooses and goes back once),
+// its end lets the bow go, presses by hand stay presses and are acted on
+// at once, a held Enter that opens a typed line never reaches it, and the
+// latency test hears presses when they were made.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "frame/menu_screen.h"
 #include "key_actions.h"
 #include "key_input.h"
+#include "repeat_settings.h"
 #include "support/test_host.h"
 #include "typed_line.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
+using shell::HeldKeys;
 
 constexpr char const* kSpaceKey = " ";
 constexpr char const* kDownKey = "\x1b[B";
@@ -44,9 +47,24 @@ constexpr char const* kEscapeKey = "\x1b";
 // one of an accessibility setting.
 constexpr Millis kRepeatRates[] = {25ms, 50ms, 60ms, 120ms};
 
+// The system's repeat settings, as a test sets them (nullopt: not told).
+using Told = std::shared_ptr<std::optional<shell::RepeatSettings>>;
+
+class ToldSource : public shell::RepeatSource {
+ public:
+  explicit ToldSource(Told told) : told_(std::move(told)) {}
+  std::optional<shell::RepeatSettings> read() override { return *told_; }
+
+ private:
+  Told told_;
+};
+
 class FakeTerminal {
  public:
-  explicit FakeTerminal(TestHost& host) : host_(host) { orv_set_key_releases(host.handle(), 0); }
+  explicit FakeTerminal(TestHost& host, Told told = nullptr) : host_(host) {
+    orv_set_key_releases(host.handle(), 0);
+    if (told) input_.setRepeatSource(std::make_unique<ToldSource>(std::move(told)));
+  }
 
   // One press by hand, `after` from now.
   void press(std::string const& bytes, Millis after = 0ms) { script_.emplace(now_ + after, bytes); }
@@ -56,19 +74,28 @@ class FakeTerminal {
     press(bytes);
     for (Millis at = delay; at < length; at += every) press(bytes, at);
   }
-  // Time goes by in 5 ms steps: the bytes due are read, what the time
-  // settles is taken, and the core runs its frame.
+  // Time goes by in frames of 5 ms (or as set): the bytes due are read,
+  // each at its own time, what the time settles is taken, and the core runs
+  // its frame.
   void run(Millis length) {
     for (Millis const end = now_ + length; now_ < end;) {
-      now_ += 5ms;
+      now_ += frame_;
       auto const due = script_.upper_bound(now_);
       for (auto it = script_.begin(); it != due; ++it) take(input_.feed(it->second, at(it->first)));
       script_.erase(script_.begin(), due);
       take(input_.expire(at(now_)));
-      host_.tick(0.005);
+      host_.tick(std::chrono::duration<double>(frame_).count());
     }
   }
+  void setFrame(Millis frame) { frame_ = frame; }
   Millis now() const { return now_; }
+
+  // Each key press the core was given: when it was made and when given.
+  struct Given {
+    Millis made;
+    Millis given;
+  };
+  std::vector<Given> const& pressesGiven() const { return given_; }
 
   // The typed line a form of the core opened, as the terminal host asks
   // it: the keys go to it until it ends, and then answer the form.
@@ -87,6 +114,8 @@ class FakeTerminal {
       }
       if (e.type != shell::TermEvent::Type::Key) continue;
       double const age = std::chrono::duration<double>(at(now_) - e.at).count();
+      if (e.key.kind == shell::KeyKind::Press)
+        given_.push_back({std::chrono::duration_cast<Millis>(e.at - at(0ms)), now_});
       for (shell::ActionEvent const& a : actions_.onKey(e.key)) {
         int const forms = formsShown();
         orv_input_late(host_.handle(), a.action, a.down ? 1 : 0, a.repeat ? 1 : 0, age);
@@ -108,9 +137,11 @@ class FakeTerminal {
   shell::KeyInput input_;
   shell::KeyActions actions_;
   Millis now_{0};
+  Millis frame_{5};
   std::multimap<Millis, std::string> script_;
   std::optional<shell::TypedLine> line_;
   std::vector<std::optional<std::string>> ended_;
+  std::vector<Given> given_;
 };
 
 void toMainMenu(TestHost& host) {
@@ -118,6 +149,50 @@ void toMainMenu(TestHost& host) {
   host.press(actions::Activate);
   host.tick();
   ASSERT_EQ(host.display().title, host.phrase("platform.main_menu"));
+}
+
+// From the main menu to a beginner's archery table; started, up to its
+// first arrow.
+bool toArcheryTable(TestHost& host, bool start = false) {
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
+                           "platform.level_beginner"})
+    if (!host.chooseByKeys(host.phrase(line))) return false;
+  if (!start) return true;
+  if (!host.chooseByKeys(host.phrase("platform.table_start"))) return false;
+  std::string const yourArrow = host.opening("archery.online_your_arrow");
+  return host.tickUntil([&] { return host.saidStarting(yourArrow + "1"); }, 30, 0.01);
+}
+
+// From the main menu to a running Hensprint, its introduction skipped.
+bool toHensprint(TestHost& host) {
+  for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "hen_sprint.name"})
+    if (!host.chooseByKeys(host.phrase(line))) return false;
+  host.press(actions::Activate);  // skips the introduction
+  host.tick();
+  return host.log().find("hen sprint: run") != std::string::npos;
+}
+
+// How often `what` is in the core's log.
+int logged(TestHost& host, std::string const& what) {
+  std::string const log = host.log();
+  int n = 0;
+  for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A menu line that asks for a name, as Sign in does.
+void pushSignInMenu(TestHost& host) {
+  host.handle()->context->push(std::make_unique<MenuScreen>(
+      [] { return std::string("Account"); },
+      std::vector<MenuItem>{{[] { return std::string("Sign in"); },
+                             [](Context& c) {
+                               FormField name;
+                               name.label = "Name";
+                               name.kind = FormField::Text;
+                               c.showForm("Sign in", {name}, [](bool, std::vector<FormField>) {});
+                             }}},
+      0));
+  host.tick();
 }
 
 TEST(HeldKeyPlay, AMenuMovesOnAHeldArrowAndChoosesOnceOnAHeldEnter) {
@@ -173,23 +248,12 @@ TEST(HeldKeyPlay, AHenHopsOnceForAHeldArrowAndTwiceForTwoPresses) {
   TestHost host;
   toMainMenu(host);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.games")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.table_create")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.category_skill")));
-  ASSERT_TRUE(host.chooseByKeys(host.phrase("hen_sprint.name")));
-  host.press(actions::Activate);  // skips the introduction
-  host.tick();
-  ASSERT_NE(host.log().find("hen sprint: run"), std::string::npos);
+  ASSERT_TRUE(toHensprint(host));
   FakeTerminal terminal(host);
 
   // The core logs each press and release that is not a repeat; a hen hops
   // when the key is let go.
-  auto const count = [&](std::string const& what) {
-    std::string const log = host.log();
-    int n = 0;
-    for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto const count = [&](std::string const& what) { return logged(host, what); };
   std::string const up = "input: action " + std::to_string(actions::Up) + " up";
   terminal.hold(kUpKey, 3s);
   terminal.run(3500ms);
@@ -283,9 +347,7 @@ TEST(HeldKeyPlay, AHeldEscapeGoesBackOnceInAMenuAndAtATable) {
     auto const fromTable = [&](bool held) -> std::string {
       TestHost at;
       toMainMenu(at);
-      for (char const* line : {"platform.games", "platform.table_create", "platform.category_skill", "archery.game",
-                               "platform.level_beginner"})
-        if (!at.chooseByKeys(at.phrase(line))) return "no way to the table";
+      if (!toArcheryTable(at)) return "no way to the table";
       FakeTerminal keys(at);
       if (held)
         keys.hold(kEscapeKey, 2000ms, every);
@@ -305,19 +367,7 @@ TEST(HeldKeyPlay, AHeldEnterOpensATypedLineOnceAndNeverReachesIt) {
     TestHost host;
     toMainMenu(host);
     if (HasFatalFailure()) return;
-    // A menu line that asks for a name, as Sign in does.
-    Context& ctx = *host.handle()->context;
-    ctx.push(std::make_unique<MenuScreen>(
-        [] { return std::string("Account"); },
-        std::vector<MenuItem>{{[] { return std::string("Sign in"); },
-                               [](Context& c) {
-                                 FormField name;
-                                 name.label = "Name";
-                                 name.kind = FormField::Text;
-                                 c.showForm("Sign in", {name}, [](bool, std::vector<FormField>) {});
-                               }}},
-        0));
-    host.tick();
+    pushSignInMenu(host);
     FakeTerminal terminal(host);
 
     // Held for a second and a half on it: one form, whose name line the
@@ -367,6 +417,361 @@ TEST(HeldKeyPlay, TheLatencyTestHearsPressesWhenTheyWereMade) {
   ASSERT_NE(median, std::string::npos) << line;
   // On the beats: nothing of the host's waiting, within a frame.
   EXPECT_LE(std::abs(std::atoi(line.c_str() + median + 7)), 10) << line;
+}
+
+
+// ---- Every hold, every tap ----------------------------------------------
+
+struct Cell {
+  Millis delay;
+  Millis every;
+};
+
+std::string nameOf(Cell c) {
+  return std::to_string(c.delay.count()) + " ms, then every " + std::to_string(c.every.count()) + " ms";
+}
+
+// First delays and repeat intervals from the quickest a desktop offers to
+// the slowest accessibility settings.
+std::vector<Cell> const& allCells() {
+  static std::vector<Cell> const cells = [] {
+    std::vector<Cell> v;
+    for (Millis d : {150ms, 250ms, 500ms, 660ms, 1000ms, 1500ms, 2000ms})
+      for (Millis i : {16ms, 25ms, 33ms, 50ms, 60ms, 120ms, 200ms, 300ms, 500ms}) v.push_back({d, i});
+    return v;
+  }();
+  return cells;
+}
+
+Told told(std::optional<Cell> c) {
+  auto t = std::make_shared<std::optional<shell::RepeatSettings>>();
+  if (c) *t = shell::RepeatSettings{c->delay, c->every, true};
+  return t;
+}
+
+struct KeyCase {
+  char const* name;
+  char const* bytes;
+  int action;
+};
+KeyCase const kKeys[] = {{"Escape", kEscapeKey, ORV_ACTION_BACK},
+                         {"Enter", kEnterKey, ORV_ACTION_ACTIVATE},
+                         {"Space", kSpaceKey, ORV_ACTION_SELECT},
+                         {"Down", kDownKey, ORV_ACTION_DOWN}};
+
+// Presses (not repeats) of an action the core was given, as it logs them.
+int pressesOf(TestHost& host, int action) { return logged(host, "input: action " + std::to_string(action) + " down\n"); }
+
+enum class Place { Menu, Table, TypedLine };
+
+char const* nameOf(Place p) { return p == Place::Menu ? "a menu" : p == Place::Table ? "a table" : "a typed line's menu"; }
+
+// From the main menu to the place.
+bool goOn(TestHost& host, Place place) {
+  if (host.display().title != host.phrase("platform.main_menu")) return false;
+  switch (place) {
+    case Place::Menu: return host.chooseByKeys(host.phrase("platform.games"));
+    case Place::Table:
+      if (!toArcheryTable(host)) return false;
+      // Off the line that starts the game.
+      host.press(actions::Down);
+      host.tick();
+      return true;
+    case Place::TypedLine: pushSignInMenu(host); return true;
+  }
+  return false;
+}
+
+bool goTo(TestHost& host, Place place) {
+  host.start();
+  host.press(actions::Activate);
+  host.tick();
+  return goOn(host, place);
+}
+
+// A program at a place, brought back there after each key: back to the
+// main menu and on again, or, where Back does not lead there, a new one.
+class AtPlace {
+ public:
+  explicit AtPlace(Place place) : place_(place) {}
+  TestHost* get() {
+    if (host_ && comeBack()) return host_.get();
+    host_ = std::make_unique<TestHost>();
+    return goTo(*host_, place_) ? host_.get() : nullptr;
+  }
+
+ private:
+  bool comeBack() {
+    std::string const main = host_->phrase("platform.main_menu");
+    for (int i = 0; i < 6 && host_->display().title != main; ++i) {
+      host_->press(actions::Back);
+      host_->tick(0.05, 2);
+    }
+    return goOn(*host_, place_);
+  }
+  Place place_;
+  std::unique_ptr<TestHost> host_;
+};
+
+// Where a key left the program: the screen, its line, the typed line.
+struct Outcome {
+  std::string title;
+  int selected = 0;
+  int forms = 0;
+  std::string line;
+  bool operator==(Outcome const&) const = default;
+};
+
+void PrintTo(Outcome const& o, std::ostream* os) {
+  *os << "\"" << o.title << "\" line " << o.selected << ", " << o.forms << " forms, typed \"" << o.line << "\"";
+}
+
+struct Played {
+  Outcome outcome;
+  int presses = 0;
+};
+
+// One press of `key`, or a hold with the first delay and interval of
+// `hold`, at `place` in a new program; the system tells the settings when
+// `toldToo`, else nothing does and the first hold is all there is to go by.
+Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, bool toldToo) {
+  TestHost* host = place.get();
+  if (!host) {
+    ADD_FAILURE() << "no way there";
+    return {};
+  }
+  FakeTerminal terminal(*host, toldToo ? told(hold) : nullptr);
+  // Menus only: longer frames keep the table quick.
+  terminal.setFrame(20ms);
+  int const before = pressesOf(*host, key.action);
+  int const forms = terminal.formsShown();
+  Millis length = 0ms;
+  if (hold) {
+    // The first repeat, then four more.
+    length = hold->delay + 4 * hold->every + 1ms;
+    terminal.hold(key.bytes, length, hold->every, hold->delay);
+  } else {
+    terminal.press(key.bytes);
+  }
+  terminal.run(length + 600ms);  // the slowest interval, and more
+  DisplaySnapshot const d = host->display();
+  Outcome o{d.title, d.selected, terminal.formsShown() - forms, terminal.line() ? terminal.line()->text() : "<none>"};
+  Played const played{o, pressesOf(*host, key.action) - before};
+  if (terminal.line()) {
+    terminal.press(kEscapeKey);  // cancels it
+    terminal.run(300ms);
+  }
+  return played;
+}
+
+TEST(HeldKeyPlay, EveryHoldIsOnePressInEveryPlaceToldOrNot) {
+  for (Place const where : {Place::Menu, Place::Table, Place::TypedLine}) {
+    AtPlace place(where);
+    for (KeyCase const& key : kKeys) {
+      Played const once = play(place, key, std::nullopt, false);
+      ASSERT_EQ(once.presses, 1) << key.name << " at " << nameOf(where);
+      for (Cell const& cell : allCells()) {
+        for (bool const toldToo : {true, false}) {
+          // Steady copies at one pace are taps, unless the system tells.
+          if (!toldToo && cell.delay == cell.every) continue;
+          std::string const what = std::string(key.name) + " held at " + nameOf(where) + ", first repeat after " +
+                                   nameOf(cell) + (toldToo ? ", told" : ", learned");
+          Played const held = play(place, key, cell, toldToo);
+          EXPECT_EQ(held.presses, 1) << what;
+          // A held arrow keeps moving in a menu: only its press counts.
+          if (key.action != ORV_ACTION_DOWN) {
+            EXPECT_EQ(held.outcome, once.outcome) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+
+TEST(HeldKeyPlay, AFastHoldThenASlowHoldAreAPressEach) {
+  // Told by the system, which changes its settings between the two; or
+  // learned from the first, which the second does not follow.
+  for (bool const toldToo : {true, false}) {
+    SCOPED_TRACE(toldToo ? "told" : "learned");
+    TestHost host;
+    if (!goTo(host, Place::Menu)) FAIL();
+    std::string const games = host.display().title;
+    host.press(actions::Back);
+    host.tick();
+    Told settings = told(Cell{600ms, 25ms});
+    FakeTerminal terminal(host, toldToo ? settings : nullptr);
+    int const main = pressesOf(host, ORV_ACTION_DOWN);
+    terminal.hold(kDownKey, 2000ms, 25ms, 600ms);
+    terminal.run(2500ms);
+    EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - main, 1);
+    // The player slows the repeat down in the system's settings, then goes
+    // back to "Play alone".
+    if (toldToo) *settings = shell::RepeatSettings{1000ms, 300ms, true};
+    terminal.run(2s);
+    terminal.press("\x1b[H");  // Home
+    terminal.run(300ms);
+    ASSERT_EQ(host.display().lines.at(host.display().selected), host.phrase("platform.games"));
+    int const enters = pressesOf(host, ORV_ACTION_ACTIVATE);
+    Millis const first = toldToo ? 1000ms : 600ms;
+    Millis const every = toldToo ? 300ms : 120ms;
+    terminal.hold(kEnterKey, first + 8 * every, every, first);
+    terminal.run(first + 9 * every + 500ms);
+    EXPECT_EQ(pressesOf(host, ORV_ACTION_ACTIVATE) - enters, 1);
+    EXPECT_EQ(host.display().title, games);
+    EXPECT_EQ(host.display().selected, 0);
+  }
+}
+
+TEST(HeldKeyPlay, APressSoonAfterAHoldIsAPressGivenAtOnce) {
+  struct Case {
+    Millis every;
+    Millis after;  // since the hold's last repeat
+  };
+  Case const cases[] = {{120ms, 80ms}, {120ms, 150ms}, {120ms, 250ms}, {50ms, 100ms}, {60ms, 100ms}};
+  for (Case const& c : cases) {
+    for (bool const toldToo : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.after.count()) + " ms after a hold repeating every " +
+                   std::to_string(c.every.count()) + (toldToo ? " ms, told" : " ms, learned"));
+      TestHost host;
+      if (!goTo(host, Place::Menu)) FAIL();
+      FakeTerminal terminal(host, toldToo ? told(Cell{500ms, c.every}) : nullptr);
+      int const before = pressesOf(host, ORV_ACTION_DOWN);
+      Millis const last = 500ms + 6 * c.every;
+      terminal.hold(kDownKey, last + 1ms, c.every, 500ms);
+      terminal.press(kDownKey, last + c.after);
+      terminal.run(last + c.after + 1s);
+      EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - before, 2);
+      ASSERT_EQ(terminal.pressesGiven().size(), 2u);
+      EXPECT_EQ(terminal.pressesGiven()[1].made, last + c.after);
+      EXPECT_LE(terminal.pressesGiven()[1].given, last + c.after + 5ms) << "at once";
+    }
+  }
+}
+
+// Steady taps by hand, as the terminal sends them.
+std::vector<std::vector<Millis>> const kTaps = {
+    {0ms, 300ms, 450ms}, {0ms, 400ms, 550ms}, {0ms, 400ms, 600ms}, {0ms, 150ms, 300ms, 450ms}};
+
+std::string nameOf(std::vector<Millis> const& taps) {
+  std::string s = "taps at";
+  for (Millis t : taps) s += " " + std::to_string(t.count());
+  return s;
+}
+
+TEST(HeldKeyPlay, TapsArePressesGivenAtOnceOutsideTheFirstRepeatsPlace) {
+  // The settings as the system tells them, learned from a hold, or not
+  // known at all (where every copy from 150 ms to 2 s waits to be told).
+  struct Known {
+    char const* name;
+    std::optional<Cell> told;
+    std::optional<Cell> learnedFrom;
+  };
+  Known const knowns[] = {{"told 500/33", Cell{500ms, 33ms}, {}},
+                          {"told 660/40", Cell{660ms, 40ms}, {}},
+                          {"told 250/33", Cell{250ms, 33ms}, {}},
+                          {"told 1200/300", Cell{1200ms, 300ms}, {}},
+                          {"learned 1000/50", {}, Cell{1000ms, 50ms}},
+                          {"learned 250/25", {}, Cell{250ms, 25ms}},
+                          {"not known", {}, {}}};
+  for (Known const& k : knowns) {
+    for (auto const& taps : kTaps) {
+      SCOPED_TRACE(std::string(k.name) + ", " + nameOf(taps));
+      TestHost host;
+      if (!goTo(host, Place::Menu)) FAIL();
+      FakeTerminal terminal(host, k.told ? told(k.told) : nullptr);
+      if (k.learnedFrom) {
+        terminal.hold(kUpKey, 3000ms, k.learnedFrom->every, k.learnedFrom->delay);
+        terminal.run(3500ms);
+        terminal.press("\x1b[H");
+        terminal.run(100ms);
+      }
+      int const before = pressesOf(host, ORV_ACTION_DOWN);
+      std::size_t const given = terminal.pressesGiven().size();
+      Millis const start = terminal.now() + 5ms;
+      for (Millis t : taps) terminal.press(kDownKey, start - terminal.now() + t);
+      terminal.run(taps.back() + 1500ms);
+      EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - before, static_cast<int>(taps.size()));
+      ASSERT_EQ(terminal.pressesGiven().size() - given, taps.size());
+      std::optional<Cell> const settings = k.told ? k.told : k.learnedFrom;
+      for (std::size_t i = 0; i < taps.size(); ++i) {
+        FakeTerminal::Given const g = terminal.pressesGiven()[given + i];
+        EXPECT_EQ(g.made, start + taps[i]) << i;
+        Millis const gap = i == 0 ? 1s : taps[i] - taps[i - 1];
+        bool const whereARepeatMayCome =
+            !settings || (gap >= settings->delay - HeldKeys::kDelayJitter && gap <= settings->delay + HeldKeys::kDelayJitter);
+        if (!whereARepeatMayCome) {
+          EXPECT_LE(g.given, g.made + 5ms) << i << ": given at once";
+        }
+      }
+    }
+  }
+}
+
+TEST(HeldKeyPlay, AHenHopsInTheFrameAfterEachTap) {
+  // A hop lasts 200 ms, and the hen takes no other meanwhile: the taps
+  // above, each that far after the one before.
+  std::vector<std::vector<Millis>> const hops = {
+      {0ms, 300ms, 750ms}, {0ms, 400ms, 950ms}, {0ms, 400ms, 1000ms}, {0ms, 250ms, 500ms, 750ms}};
+  for (auto const& taps : hops) {
+    SCOPED_TRACE(nameOf(taps));
+    TestHost host;
+    toMainMenu(host);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(toHensprint(host));
+    FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
+    // A hen hops when the key is let go (a tree may send it back).
+    auto const hopsHeard = [&] { return logged(host, "input: action " + std::to_string(actions::Up) + " up\n"); };
+    Millis const start = terminal.now() + 5ms;
+    for (Millis t : taps) terminal.press(kUpKey, start - terminal.now() + t);
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      terminal.run(start + taps[i] - terminal.now());
+      terminal.run(5ms);  // the frame after
+      EXPECT_EQ(hopsHeard(), static_cast<int>(i + 1)) << "tap " << i;
+    }
+    EXPECT_NE(host.log().find("hen sprint: row 1,"), std::string::npos);
+    EXPECT_EQ(host.log().find("hen sprint: caught"), std::string::npos);
+  }
+}
+
+TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
+  // Space, and Space again 900 ms later, before the draw ends (its sound
+  // lasts a second at least): where that copy waits to be told from a
+  // first repeat, it is acted on once the bow is drawn, as of when it was
+  // made; where it does not, it comes while the bow is drawing.
+  for (std::optional<Cell> const settings : {std::optional<Cell>(), std::optional<Cell>(Cell{900ms, 50ms}),
+                                             std::optional<Cell>(Cell{500ms, 33ms})}) {
+    SCOPED_TRACE(settings ? "told " + nameOf(*settings) : std::string("not known"));
+    TestHost host;
+    toMainMenu(host);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(toArcheryTable(host, true));
+    FakeTerminal terminal(host, settings ? told(settings) : nullptr);
+    terminal.press(kSpaceKey);
+    terminal.press(kSpaceKey, 900ms);
+    terminal.run(2500ms);
+    EXPECT_TRUE(target(host).aiming) << "no shot";
+    terminal.press(kSpaceKey);
+    terminal.run(800ms);
+    EXPECT_FALSE(target(host).aiming) << "a press once drawn shoots";
+  }
+}
+
+TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
+  // Space every 40 ms from the start, for three seconds, at the first
+  // arrow: drawn once, no shot while it goes on, the shot once it stops.
+  TestHost host;
+  toMainMenu(host);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(toArcheryTable(host, true));
+  FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
+  int const before = pressesOf(host, ORV_ACTION_SELECT);
+  terminal.hold(kSpaceKey, 3s, 40ms, 40ms);
+  terminal.run(2900ms);
+  EXPECT_TRUE(target(host).aiming);
+  EXPECT_EQ(pressesOf(host, ORV_ACTION_SELECT) - before, 1);
+  terminal.run(300ms);
+  EXPECT_FALSE(target(host).aiming) << "shot when it stopped";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -271,6 +273,64 @@ TEST(KeyInput, APasteIsOneEventHoweverItArrives) {
   auto const after = input.feed("x", t + 12s);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].key.code, U'x');
+}
+
+
+class Told : public RepeatSource {
+ public:
+  explicit Told(std::optional<RepeatSettings>& settings, int& asked) : settings_(settings), asked_(asked) {}
+  std::optional<RepeatSettings> read() override {
+    ++asked_;
+    return settings_;
+  }
+
+ private:
+  std::optional<RepeatSettings>& settings_;
+  int& asked_;
+};
+
+TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
+  std::optional<RepeatSettings> settings = RepeatSettings{1200ms, 300ms, true};
+  int asked = 0;
+  KeyInput input;
+  input.setRepeatSource(std::make_unique<Told>(settings, asked));
+  Time const t{};
+  auto presses = [&](Millis from, Millis gap) {
+    std::vector<TermEvent> got = input.feed("x", t + from);
+    for (TermEvent const& e : input.feed("x", t + from + gap)) got.push_back(e);
+    return countOf(got, KeyKind::Press);
+  };
+  // At the first delay told, a copy waits; elsewhere it is a press at once.
+  EXPECT_EQ(presses(0ms, 1200ms), 1);
+  EXPECT_EQ(asked, 1);
+  input.expire(t + 3s);
+  EXPECT_EQ(presses(4s, 500ms), 2);
+  EXPECT_EQ(asked, 2) << "asked again after a while";
+  // Changed meanwhile: followed at the next ask.
+  settings = RepeatSettings{500ms, 30ms, true};
+  EXPECT_EQ(presses(7s, 1200ms), 2);
+  EXPECT_EQ(presses(10s, 500ms), 1);
+  // Auto-repeat off: every copy is a press, but one faster than a hand.
+  settings = RepeatSettings{0ms, 0ms, false};
+  input.expire(t + 13s);
+  EXPECT_EQ(presses(13s, 500ms), 2);
+  std::vector<TermEvent> const fast = keysOf(heldKey("x", 0ms, 1000ms, 40ms, 40ms), 1500ms);
+  EXPECT_EQ(countOf(fast, KeyKind::Press), 1) << "a stream faster than a hand";
+}
+
+
+TEST(KeyInput, CopiesReadTogetherCameSinceTheInputWasLastFoundEmpty) {
+  // A hold whose first repeat and the next came in one late read, 600 ms
+  // after the press, the input found empty 590 ms after it: both repeats.
+  KeyInput input;
+  Time const t{};
+  std::vector<TermEvent> got = input.feed("\x1b[B", t);
+  for (Millis at = 5ms; at <= 590ms; at += 5ms)
+    for (TermEvent const& e : input.expire(t + at)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\x1b[B\x1b[B", t + 625ms)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\x1b[B", t + 650ms)) got.push_back(e);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 3);
 }
 
 }  // namespace

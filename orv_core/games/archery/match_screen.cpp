@@ -149,8 +149,10 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
     case actions::Select:
       if (phase == Phase::Ready) {
         beginDraw(ctx);
-      } else if (!holds && phase == Phase::Aiming) {
-        release(ctx);  // a press while the bow is still drawing is ignored
+      } else if (!holds && phase == Phase::Aiming && aimTime + ctx.sinceUpdate() >= 0) {
+        // A press while the bow is still drawing is ignored, one the host
+        // passed late too: it counts as of when it was made.
+        release(ctx);
       }
       break;
     default:

@@ -1,0 +1,213 @@
+#include "system_repeat.h"
+
+#include <dlfcn.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace orv::shell {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Figures no keyboard is set to are no answer.
+std::optional<RepeatSettings> plausible(long delayMs, long intervalMs, bool on) {
+  if (!on) return RepeatSettings{{}, {}, false};
+  if (delayMs <= 0 || delayMs > 10'000 || intervalMs <= 0 || intervalMs > 10'000) return std::nullopt;
+  return RepeatSettings{milliseconds(delayMs), milliseconds(intervalMs), true};
+}
+
+std::string envOr(char const* name) {
+  char const* v = std::getenv(name);
+  return v ? v : "";
+}
+
+template <typename F>
+bool load(void* lib, char const* name, F*& f) {
+  f = lib ? reinterpret_cast<F*>(::dlsym(lib, name)) : nullptr;
+  return f != nullptr;
+}
+
+}  // namespace
+
+// ---- The Linux console ---------------------------------------------------
+
+ConsoleRepeat::Ask ConsoleRepeat::onTerminal(int fd) {
+  return [fd](int& delayMs, int& periodMs) {
+    // Negative figures ask without setting.
+    kbd_repeat r{-1, -1};
+    if (::ioctl(fd, KDKBDREP, &r) != 0) return false;
+    delayMs = r.delay;
+    periodMs = r.period;
+    return true;
+  };
+}
+
+std::optional<RepeatSettings> ConsoleRepeat::read() {
+  int delay = 0, period = 0;
+  if (!ask_ || !ask_(delay, period)) return std::nullopt;
+  return plausible(delay, period, true);
+}
+
+// ---- The X server --------------------------------------------------------
+
+XRepeat::Ask XRepeat::throughXlib() {
+  struct Xlib {
+    struct Display;
+    // XKeyboardState, as Xlib.h lays it out.
+    struct KeyboardState {
+      int keyClickPercent, bellPercent;
+      unsigned bellPitch, bellDuration;
+      unsigned long ledMask;
+      int globalAutoRepeat;
+      char autoRepeats[32];
+    };
+    Display* (*open)(char const*) = nullptr;
+    int (*close)(Display*) = nullptr;
+    int (*rate)(Display*, unsigned, unsigned*, unsigned*) = nullptr;
+    int (*control)(Display*, KeyboardState*) = nullptr;
+    bool ok = false;
+    Xlib() {
+      void* lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+      ok = load(lib, "XOpenDisplay", open) && load(lib, "XCloseDisplay", close) &&
+           load(lib, "XkbGetAutoRepeatRate", rate) && load(lib, "XGetKeyboardControl", control);
+    }
+  };
+  return [](std::string const& display) -> std::optional<Answer> {
+    static Xlib const x;
+    if (!x.ok) return std::nullopt;
+    // Opened for each question and closed at once: a server that goes away
+    // later cannot end the program (Xlib exits on a lost connection).
+    Xlib::Display* d = x.open(display.c_str());
+    if (!d) return std::nullopt;
+    constexpr unsigned kCoreKeyboard = 0x0100;  // XkbUseCoreKbd
+    Answer a;
+    Xlib::KeyboardState state{};
+    bool const got = x.rate(d, kCoreKeyboard, &a.delayMs, &a.intervalMs) != 0;
+    if (got && x.control(d, &state) != 0) a.on = state.globalAutoRepeat != 0;
+    x.close(d);
+    return got ? std::optional<Answer>(a) : std::nullopt;
+  };
+}
+
+std::optional<RepeatSettings> XRepeat::read() {
+  if (display_.empty() || !ask_) return std::nullopt;
+  auto const a = ask_(display_);
+  if (!a) return std::nullopt;
+  return plausible(a->delayMs, a->intervalMs, a->on);
+}
+
+// ---- The desktop's settings ----------------------------------------------
+
+DesktopRepeat::Ask DesktopRepeat::throughGio() {
+  struct Gio {
+    void* (*defaultSource)() = nullptr;
+    void* (*lookup)(void*, char const*, int) = nullptr;
+    int (*hasKey)(void*, char const*) = nullptr;
+    void (*unrefSchema)(void*) = nullptr;
+    void* (*newSettings)(void*, void*, char const*) = nullptr;
+    void* (*value)(void*, char const*) = nullptr;
+    int (*classify)(void*) = nullptr;
+    std::uint32_t (*asUint)(void*) = nullptr;
+    std::int32_t (*asInt)(void*) = nullptr;
+    int (*asBool)(void*) = nullptr;
+    void (*unrefValue)(void*) = nullptr;
+    void* (*defaultBackend)() = nullptr;
+    char const* (*typeName)(void*) = nullptr;
+    void (*unrefObject)(void*) = nullptr;
+    void (*quietLog)(void (*)(char const*, int, char const*, void*), void*) = nullptr;
+    bool ok = false;
+    bool kept = false;  // the settings are kept somewhere (not in memory only)
+    std::map<std::string, void*> settings;  // by schema; null where missing
+
+    Gio() {
+      void* lib = ::dlopen("libgio-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+      ok = load(lib, "g_settings_schema_source_get_default", defaultSource) &&
+           load(lib, "g_settings_schema_source_lookup", lookup) && load(lib, "g_settings_schema_has_key", hasKey) &&
+           load(lib, "g_settings_schema_unref", unrefSchema) && load(lib, "g_settings_new_full", newSettings) &&
+           load(lib, "g_settings_get_value", value) && load(lib, "g_variant_classify", classify) &&
+           load(lib, "g_variant_get_uint32", asUint) && load(lib, "g_variant_get_int32", asInt) &&
+           load(lib, "g_variant_get_boolean", asBool) && load(lib, "g_variant_unref", unrefValue) &&
+           load(lib, "g_settings_backend_get_default", defaultBackend) &&
+           load(lib, "g_type_name_from_instance", typeName) && load(lib, "g_object_unref", unrefObject) &&
+           load(lib, "g_log_set_default_handler", quietLog);
+      if (!ok) return;
+      // Its warnings would be written over the terminal's screen.
+      quietLog([](char const*, int, char const*, void*) {}, nullptr);
+      // Without dconf, GSettings keeps values in memory: only the schema's
+      // defaults, not what the player chose.
+      if (void* backend = defaultBackend()) {
+        std::string_view const type = typeName(backend) ? typeName(backend) : "";
+        kept = type != "GMemorySettingsBackend" && type != "GNullSettingsBackend";
+        unrefObject(backend);
+      }
+    }
+    void* settingsOf(char const* id) {
+      auto [it, added] = settings.try_emplace(id, nullptr);
+      if (!added) return it->second;
+      void* source = defaultSource();
+      // Looked up first: creating settings of a missing schema aborts.
+      void* schema = source ? lookup(source, id, 1) : nullptr;
+      if (!schema) return nullptr;
+      it->second = newSettings(schema, nullptr, nullptr);
+      unrefSchema(schema);
+      return it->second;
+    }
+    std::optional<long> get(char const* id, char const* key) {
+      void* s = settingsOf(id);
+      if (!s) return std::nullopt;
+      void* schema = lookup(defaultSource(), id, 1);
+      bool const has = schema && hasKey(schema, key);
+      if (schema) unrefSchema(schema);
+      if (!has) return std::nullopt;
+      void* v = value(s, key);
+      if (!v) return std::nullopt;
+      std::optional<long> out;
+      switch (classify(v)) {
+        case 'u': out = asUint(v); break;
+        case 'i': out = asInt(v); break;
+        case 'b': out = asBool(v) ? 1 : 0; break;
+        default: break;
+      }
+      unrefValue(v);
+      return out;
+    }
+  };
+  return [](char const* schema, char const* key) -> std::optional<long> {
+    static Gio gio;
+    if (!gio.ok || !gio.kept) return std::nullopt;
+    return gio.get(schema, key);
+  };
+}
+
+std::optional<RepeatSettings> DesktopRepeat::read() {
+  if (!ask_) return std::nullopt;
+  bool const mate = desktop_.find("MATE") != std::string::npos;
+  if (!mate && desktop_.find("GNOME") == std::string::npos) return std::nullopt;
+  char const* schema = mate ? "org.mate.peripherals-keyboard" : "org.gnome.desktop.peripherals.keyboard";
+  auto const on = ask_(schema, "repeat");
+  auto const delay = ask_(schema, "delay");
+  auto const interval = ask_(schema, mate ? "rate" : "repeat-interval");
+  if (on && *on == 0) return RepeatSettings{{}, {}, false};
+  if (!delay || !interval) return std::nullopt;
+  // MATE counts repeats a second.
+  long const intervalMs = mate ? (*interval > 0 ? 1000 / *interval : 0) : *interval;
+  return plausible(*delay, intervalMs, true);
+}
+
+std::unique_ptr<RepeatSource> systemRepeat(int fd) {
+  std::vector<std::unique_ptr<RepeatSource>> sources;
+  sources.push_back(std::make_unique<ConsoleRepeat>(ConsoleRepeat::onTerminal(fd)));
+  sources.push_back(std::make_unique<XRepeat>(envOr("DISPLAY"), XRepeat::throughXlib()));
+  sources.push_back(std::make_unique<DesktopRepeat>(envOr("XDG_CURRENT_DESKTOP"), DesktopRepeat::throughGio()));
+  return std::make_unique<FirstAnswer>(std::move(sources));
+}
+
+}  // namespace orv::shell
