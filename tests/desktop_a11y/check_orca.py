@@ -37,6 +37,10 @@ UP = 111  # X key code
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
     "Start-up: said once",
+    "Start-up: nothing nameless",
+    "Enter on the check box 'Ask before quitting': nothing nameless",
+    # Only when the dealer shows an ace: the question is read again.
+    "Enter deals: the line changes: said once",
     "Start-up: reads 'Play alone'",
     "Enter opens the settings sheet: reads 'Language', 'English'",
     "Tab to the combo box 'Sound output': reads 'Sound output', 'System default'",
@@ -96,7 +100,7 @@ class Run:
         given, for the program to say a line holding `says`; then for the
         speech to settle."""
         step = self.begin(name)
-        step.checks = list(checks)
+        step.checks = list(checks) + [nothing_nameless]
         act()
         self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
         if says is not None:
@@ -200,6 +204,19 @@ def reads_none_of(where, texts):
     return check
 
 
+# What Orca says of a node that has neither name nor text: its role alone.
+NAMELESS = re.compile(r"^(layered pane|panel|filler|label|scroll pane|unknown)\.?$")
+
+
+def nothing_nameless(step):
+    """Orca reads no container or label without a name: nothing the player is
+    on."""
+    found = [line for line in step.orca if NAMELESS.match(line.strip().lower())]
+    if found:
+        return "Orca reads nameless nodes: %r" % found
+    return None
+
+
 def says(*texts):
     """The program or Orca says each of these texts."""
     def check(step):
@@ -213,7 +230,8 @@ def says(*texts):
 
 
 def check_name(check):
-    return {"said_once": "said once", "heard": "heard"}.get(check.__name__, check.__name__)
+    return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless"}.get(
+        check.__name__, check.__name__)
 
 
 # ---- The walk through the window. ------------------------------------------------
@@ -465,14 +483,13 @@ def main():
     session = OrcaSession(root)
     env = dict(session.env, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                LANG="en_US.UTF-8")
-    child = None
     run = Run(session, os.path.join(env["XDG_DATA_HOME"], "orvane", "debug.txt"))
     try:
         session.start()
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
-        first.checks = [said_once, heard, reads(text["platform.games"])]
-        child = subprocess.Popen([program], env=env)
+        first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless]
+        session.children.append(subprocess.Popen([program], env=env))
         app = run.wait("the application on the accessibility bus", application)
 
         def main_menu_focused():
@@ -485,12 +502,6 @@ def main():
         data = {"settings_file": export_settings(program, env, root)}
         walk(run, app, text, data)
     finally:
-        if child is not None:
-            child.terminate()
-            try:
-                child.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                child.kill()
         session.stop()
         failures, passes = report(run)
         print("the session's files: " + root, flush=True)
