@@ -142,6 +142,8 @@ class Run:
         end = since + HANG_GUARD
         while time.monotonic() < end:
             pump(0.1)
+            if self.session.orca.poll() is not None:
+                fail("Orca ended (its errors: %s)" % os.path.join(self.session.root, "orca-err.txt"))
             now = state()
             if now != last or not log.idle():
                 last, since = now, time.monotonic()
@@ -298,7 +300,9 @@ def walk(run, app, text, data):
         now = focused_node(app)
         previous[0] = now
         name, role = now.name, now.getRole()
-        step.name = "Tab to the %s %r" % (now.getRoleName(), labelled_by(now) or name)
+        # A choice is named by its label; its own name is its value.
+        shown = labelled_by(now) if role == pyatspi.ROLE_COMBO_BOX else None
+        step.name = "Tab to the %s %r" % (now.getRoleName(), shown or name)
         if role == pyatspi.ROLE_COMBO_BOX:
             label = labelled_by(now) or ""
             step.checks.append(reads(label, name))  # a choice with its value
