@@ -1,6 +1,8 @@
 #include "accessibility.h"
 
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
+#include <QComboBox>
 #include <QAccessibleWidget>
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -30,9 +32,11 @@ class HeadingAccessible : public QAccessibleWidget {
   }
 };
 
-// Menu mode: a group named by the menu's title, holding the heading and the
-// list, each for itself. Otherwise one element without children, named by
-// the current line. Hidden, it has none.
+// Of a role a screen reader neither says nor reads as a container around
+// the focus (the program says the titles). Menu mode: named by the menu's
+// title, holding the heading and the list, each for itself. Otherwise one
+// element named by the screen's title, holding the current line as plain
+// text. Hidden, it has no children.
 class GameViewAccessible : public QAccessibleWidget {
  public:
   explicit GameViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
@@ -40,7 +44,7 @@ class GameViewAccessible : public QAccessibleWidget {
   GameView* view() const { return static_cast<GameView*>(widget()); }
 
   QAccessible::Role role() const override {
-    return view()->menuMode() ? QAccessible::Grouping : QAccessible::StaticText;
+    return QAccessible::Client;
   }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return view()->menuMode() ? view()->menuName() : view()->plainLabel();
@@ -63,8 +67,71 @@ class GameViewAccessible : public QAccessibleWidget {
   std::vector<QWidget*> children() const {
     // Hidden behind a side view: its rows are not there to be read (a list's
     // rows would read as showing, as they judge by their place alone).
-    if (!view()->menuMode() || !view()->isVisible()) return {};
+    if (!view()->isVisible()) return {};
+    if (!view()->menuMode()) {
+      if (view()->lineText().isEmpty()) return {};
+      return {view()->lineElement()};
+    }
     return {static_cast<QWidget*>(view()->heading()), static_cast<QWidget*>(view()->list())};
+  }
+};
+
+// The game's current line inside the game view: plain text, never focused.
+class LineAccessible : public QAccessibleWidget {
+ public:
+  explicit LineAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<GameView*>(widget()->parentWidget())->lineText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = false;
+    s.focused = false;
+    return s;
+  }
+};
+
+// A choice (a combo box): its value is its text, as a reader takes it from
+// the platform's own combo boxes (Qt's gives none it reads).
+class ChoiceAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ChoiceAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    // Named by its value, as Qt's own: its label is read through the
+    // relation to the label beside it.
+    if (t == QAccessible::Value || t == QAccessible::Name) return box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  // Its popup is a window of its own, read when it opens.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(QAccessibleInterface const*) const override { return -1; }
+
+  // Read-only text: the chosen option.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return box()->currentText().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(QPoint const&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 };
 
@@ -127,6 +194,15 @@ QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
   if (className == QLatin1String("QDialogButtonBox")) return new ButtonBoxAccessible(widget);
+  // A stack of pages, one shown: a container a reader passes over, not a
+  // "layered pane" it names at every focus.
+  if (className == QLatin1String("QStackedWidget")) return new QAccessibleWidget(widget, QAccessible::Client);
+  if (qobject_cast<QComboBox*>(widget) && !static_cast<QComboBox*>(widget)->isEditable())
+    return new ChoiceAccessible(widget);
+  if (className == QLatin1String("QWidget")) {
+    auto* view = qobject_cast<GameView*>(widget->parentWidget());
+    if (view && view->lineElement() == widget) return new LineAccessible(widget);
+  }
   return nullptr;
 }
 

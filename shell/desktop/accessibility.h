@@ -38,8 +38,8 @@ HeadingLabel* addSheetHeading(QLayout* layout, QString const& title, QWidget* sh
 // buttons are added.
 void tabInDrawnOrder(QDialogButtonBox* buttons);
 
-// Installs the factory for HeadingLabel, GameView and VolumeSlider; once
-// per process.
+// Installs the factory for HeadingLabel, GameView, VolumeSlider, combo
+// boxes, button boxes and stacks of pages; once per process.
 void installAccessibility();
 
 }  // namespace orv::desktop

@@ -47,23 +47,30 @@ std::optional<int> AudioList::selection() const {
   return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
-void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
-  bool const away = suspended_.has_value();
-  resume();
-  bool const changed = lines != lines_;
-  quiet_ = true;
-  if (changed) {
-    clear();
-    lines_ = lines;
-    for (std::string const& line : lines_) {
-      auto* item = new QListWidgetItem(QString::fromStdString(line), this);
-      if (valueAfterLastComma_) {
-        auto const [label, value] = splitAtLastComma(line);
-        item->setData(Qt::AccessibleTextRole, QString::fromStdString(label));
-        if (!value.empty()) item->setData(Qt::AccessibleDescriptionRole, QString::fromStdString(value));
-      }
+void AudioList::fill(std::vector<std::string> const& lines) {
+  // Rows are kept in their places and only their texts change: the row the
+  // player is on stays that row.
+  while (count() > static_cast<int>(lines.size())) delete takeItem(count() - 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    QListWidgetItem* row = static_cast<int>(i) < count() ? item(static_cast<int>(i)) : new QListWidgetItem(this);
+    QString const text = QString::fromStdString(lines[i]);
+    if (row->text() != text) row->setText(text);
+    if (valueAfterLastComma_) {
+      auto const [label, value] = splitAtLastComma(lines[i]);
+      row->setData(Qt::AccessibleTextRole, QString::fromStdString(label));
+      row->setData(Qt::AccessibleDescriptionRole, value.empty() ? QVariant() : QString::fromStdString(value));
     }
   }
+  lines_ = lines;
+}
+
+void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
+  bool const away = suspended_.has_value();
+  // Away from the focus the row comes back only to be redrawn: the screen
+  // reader hears nothing of it.
+  resume();
+  quiet_ = true;
+  if (lines != lines_) fill(lines);
   // The selection stays within the rows: none or past the end goes to the
   // first or the last row, and the owner hears of that.
   int const n = count();
@@ -79,7 +86,10 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   quiet_ = false;
   publish();
   if (moved) emit selectionChanged(wanted);
-  if (away) suspend();
+  if (away)
+    suspend(false);
+  else
+    announceRow(false);
 }
 
 void AudioList::clamp() {
@@ -97,7 +107,14 @@ void AudioList::publish() {
   if (!isVisible()) return;
   QPointer<AudioList> self(this);
   core_.publishList({lines_, selection(), [self](int i) {
-                       if (self && i >= 0 && i < self->count()) self->setCurrentRow(i);
+                       // A copy: the list publishes itself anew as it moves,
+                       // which replaces this function.
+                       QPointer<AudioList> const list = self;
+                       if (!list || i < 0 || i >= list->count()) return;
+                       // The program says the line it selects this way.
+                       list->programSays_ = true;
+                       list->setCurrentRow(i);
+                       if (list) list->programSays_ = false;
                      }});
 }
 
@@ -132,6 +149,30 @@ void AudioList::showEvent(QShowEvent* event) {
 void AudioList::focusInEvent(QFocusEvent* event) {
   resume();  // before the view would make a row of its own current
   QListWidget::focusInEvent(event);
+  // The row is read after the list, which is told of its focus once this
+  // event is over.
+  heard_.clear();
+  QTimer::singleShot(0, this, [this] { announceRow(true); });
+}
+
+void AudioList::currentChanged(QModelIndex const& current, QModelIndex const& previous) {
+  // Not QListView's own, which tells of every current row while focused.
+  QAbstractItemView::currentChanged(current, previous);
+  if (programSays_)
+    heard_ = current.isValid() ? current.data().toString() : QString();
+  else if (!quiet_)
+    announceRow(true);
+}
+
+void AudioList::announceRow(bool again) {
+  int const row = currentRow();
+  if (row < 0 || !hasFocus() || !isVisible()) return;
+  QString const text = item(row)->text();
+  if (!again && text == heard_) return;
+  heard_ = text;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(row);
+  QAccessible::updateAccessibility(&event);
 }
 
 void AudioList::followFocus(QWidget* now) {
@@ -147,8 +188,8 @@ void AudioList::followFocus(QWidget* now) {
 
 namespace {
 
-// Screen readers keep the states they were told of: the row's focus is
-// told again, as it reads now.
+// Screen readers keep the states they were told of: the row that lost the
+// focus is told so.
 void focusStateChanged(AudioList* list, int row) {
   QAccessible::State changed;
   changed.focused = true;
@@ -159,23 +200,25 @@ void focusStateChanged(AudioList* list, int row) {
 
 }  // namespace
 
-void AudioList::suspend() {
+void AudioList::suspend(bool tell) {
   if (suspended_ || currentRow() < 0) return;
   suspended_ = currentRow();
   QSignalBlocker const quiet(this);
+  bool const wasQuiet = std::exchange(quiet_, true);
   // The selection stays: only the current (focused) row goes.
   selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-  focusStateChanged(this, *suspended_);
+  quiet_ = wasQuiet;
+  if (tell) focusStateChanged(this, *suspended_);
 }
 
 void AudioList::resume() {
+  // Told by the list's own focus (the row read once it has it).
   if (!suspended_) return;
   int const row = *std::exchange(suspended_, std::nullopt);
   QSignalBlocker const quiet(this);
-  if (row < count()) {
-    setCurrentRow(row);
-    focusStateChanged(this, row);
-  }
+  bool const wasQuiet = std::exchange(quiet_, true);
+  if (row < count()) setCurrentRow(row);
+  quiet_ = wasQuiet;
 }
 
 void AudioList::hideEvent(QHideEvent* event) {

@@ -8,6 +8,12 @@
 // While the focus is in another window (a sheet, a dialog) the list has no
 // current row, so that its row does not read as focused beside the real
 // focus; the row comes back with the focus.
+// The screen reader hears of a row taking the focus only where the player
+// is: on the list taking the focus (its row, not only the list), and on a
+// move to another line while the list has the focus. A line the program
+// says itself (the list keys' ends) and the same line shown again (the
+// lines changed around it) are not read a second time; a list that is
+// hidden or away from the focus says nothing.
 
 #include <QListWidget>
 
@@ -44,6 +50,7 @@ class AudioList : public QListWidget {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
 
  private:
   void clamp();
@@ -53,8 +60,13 @@ class AudioList : public QListWidget {
   // Takes the current row away while the focus is in another window, and
   // gives it back, without a word to the owner.
   void followFocus(QWidget* now);
-  void suspend();
+  // `tell`: the screen reader hears that the row lost the focus.
+  void suspend(bool tell = true);
   void resume();
+  void fill(std::vector<std::string> const& lines);
+  // Tells the screen reader of the current row's focus, while the list has
+  // the focus; `again`: even when it read that line last.
+  void announceRow(bool again);
 
   GameCore& core_;
   bool const autofocus_;
@@ -62,6 +74,8 @@ class AudioList : public QListWidget {
   std::vector<std::string> lines_;
   bool quiet_ = false;  // the owner's own changes are not reported back
   std::optional<int> suspended_;  // the current row, while the focus is away
+  bool programSays_ = false;      // the program says the line it selects
+  QString heard_;                 // the line the screen reader last read as focused
 };
 
 // The label and value a screen reader reads for a row; an empty value when

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -102,15 +103,32 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   return {true, nullptr};
 }
 
+QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask) {
+  QPointer<QWidget> const under = QApplication::activeWindow();
+  QPointer<QWidget> const focus = under ? under->focusWidget() : nullptr;
+  QString const chosen = ask(under);
+  // The window under the dialog has the keyboard back, on the control the
+  // player left (the window system may leave no window active, or activate
+  // the main window behind a sheet).
+  if (under && under->isVisible()) {
+    under->raise();
+    under->activateWindow();
+    if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
+  }
+  return chosen;
+}
+
 FileExport::Chooser FileExport::dialogChooser() {
   return [](QString const& title, QString const& suggested, QString const& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    return askOverActiveWindow(
+        [&](QWidget* under) { return QFileDialog::getSaveFileName(under, title, suggested, filter); });
   };
 }
 
 FileExport::Chooser FileExport::openDialogChooser() {
   return [](QString const& title, QString const& folder, QString const& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    return askOverActiveWindow(
+        [&](QWidget* under) { return QFileDialog::getOpenFileName(under, title, folder, filter); });
   };
 }
 

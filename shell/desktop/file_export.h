@@ -15,6 +15,7 @@
 #include "window_services.h"
 
 class QTemporaryDir;
+class QWidget;
 
 namespace orv::desktop {
 
@@ -70,6 +71,10 @@ QString baseName(std::string const& name);
 // Writes the bytes whole or not at all; the old file stays until then. With
 // `ownerOnly` the file is readable by its owner only.
 bool writeWhole(QString const& path, QByteArray const& bytes, bool ownerOnly = false);
+
+// Runs a dialog over the active window (given to `ask`), and gives that
+// window the keyboard back afterwards, on the control that had it.
+QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask);
 
 // `folder`/`name`, or "<name> (2).<suffix>" and on when that is taken.
 QString freeName(QString const& folder, QString const& name);

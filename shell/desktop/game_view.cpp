@@ -29,8 +29,13 @@ GameView::GameView(GameCore& core, QWidget* parent)
       list_(new AudioList(core, true, false, this)),
       target_(new TargetView(this)),
       empty_(new QScrollArea(this)),
-      subtitles_(new Subtitles(this)) {
+      subtitles_(new Subtitles(this)),
+      line_(new QWidget(this)) {
   installAccessibility();
+  // Drawn by the subtitles; here only for the screen reader.
+  line_->setObjectName(QStringLiteral("line"));
+  line_->setFocusPolicy(Qt::NoFocus);
+  line_->setGeometry(0, 0, 1, 1);
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
 
@@ -71,8 +76,10 @@ GameView::GameView(GameCore& core, QWidget* parent)
 
   connect(&core_, &GameCore::pictureChanged, this, &GameView::refresh);
   connect(&core_, &GameCore::currentLineChanged, this, [this] {
-    // The element's name follows the line; the core speaks it itself.
-    if (!menuMode()) update();
+    // The core speaks the line itself: it is told as a change, not read.
+    QAccessibleEvent event(line_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    followFocusPolicy();
   });
   connect(list_, &AudioList::selectionChanged, this, [this](int row) { core_.focusLine(row); });
   refresh();
@@ -83,9 +90,11 @@ bool GameView::menuMode() const { return core_.picture().showsMenu(); }
 QString GameView::plainLabel() const {
   // Never the product's name, which the window's title already gives: the
   // screen reader says the name whenever the game takes the focus.
-  if (!core_.currentLine().empty()) return QString::fromStdString(core_.currentLine());
-  return QString::fromStdString(core_.picture().title);
+  if (!core_.picture().title.empty()) return QString::fromStdString(core_.picture().title);
+  return lineText();
 }
+
+QString GameView::lineText() const { return QString::fromStdString(core_.currentLine()); }
 
 QString GameView::menuName() const { return QString::fromStdString(core_.picture().title); }
 
@@ -101,11 +110,10 @@ void GameView::refresh() {
                                 core_.phraseN("platform.picture_total", p.target.total, 0)});
   }
   if (menu) {
-    list_->setLabel(p.title);
+    // The list has no name of its own: the program says the title.
     list_->present(p.lines, p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt);
   }
-  // Over a menu the list holds the focus: the view around it is no stop.
-  setFocusPolicy(menu ? Qt::NoFocus : Qt::StrongFocus);
+  followFocusPolicy();
   list_->setVisible(menu);
   target_->setVisible(p.target.shown);
   empty_->setVisible(!menu && !p.target.shown);
@@ -117,9 +125,22 @@ void GameView::refresh() {
   }
 }
 
+void GameView::followFocusPolicy() {
+  // Over a menu the list holds the focus: the view around it is no stop;
+  // nor is a view with nothing to read.
+  bool const stop = !menuMode() && !plainLabel().isEmpty();
+  setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+  QString const name = menuMode() ? menuName() : plainLabel();
+  if (name != told_) {
+    told_ = name;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
 void GameView::takeFocusLater() {
   QTimer::singleShot(0, this, [this] {
-    if (!menuMode() && isVisible()) setFocus(Qt::OtherFocusReason);
+    if (!menuMode() && isVisible() && focusPolicy() != Qt::NoFocus) setFocus(Qt::OtherFocusReason);
   });
 }
 

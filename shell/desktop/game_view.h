@@ -2,8 +2,18 @@
 // The game view: the core's display model for the window. The top screen's
 // title as a heading, then the archery target, or a menu's lines as an
 // accessible list whose selection is the core's focus, or an empty area;
-// under them the most recent spoken lines. Outside menus the view is one
-// element for the screen reader, which reads the core's current line.
+// under them the most recent spoken lines.
+//
+// One voice per line: the program speaks the game's lines, the menus'
+// titles and the lines it moves to itself, so what the view shows the
+// screen reader on a focus change never holds them. A menu is a container
+// the reader passes over, named by its title (said by the program), whose
+// list (of no name) reads the row the player is on; outside menus the view is one element named by the
+// screen's title, taking the focus without a word of the game, and the
+// current line is a plain text inside it that never takes the focus, whose
+// changes are told as name changes (a reader reads them on request, never
+// on its own). Without a title or a line there is nothing to read: the view
+// takes no focus.
 
 #include <QWidget>
 
@@ -25,8 +35,11 @@ class GameView : public QWidget {
 
   // Menu lines shown as a list (lines and no target).
   bool menuMode() const;
-  // The element's name outside menus: the current line, else the title.
+  // The element's name outside menus: the screen's title, else the line.
   QString plainLabel() const;
+  // The text inside the element outside menus: the current line.
+  QString lineText() const;
+  QWidget* lineElement() const { return line_; }
   // The name of the group of the heading and the list: the menu's title.
   QString menuName() const;
 
@@ -41,6 +54,7 @@ class GameView : public QWidget {
  private:
   void refresh();
   void takeFocusLater();
+  void followFocusPolicy();
 
   GameCore& core_;
   HeadingLabel* heading_;
@@ -48,6 +62,8 @@ class GameView : public QWidget {
   TargetView* target_;
   QWidget* empty_;
   Subtitles* subtitles_;
+  QWidget* line_;
+  QString told_;  // the element's name last told to the screen reader
   bool wasMenu_ = false;
 };
 

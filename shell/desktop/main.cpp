@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "accessibility.h"
 #include "announcer.h"
 #include "desktop_keyboard.h"
 #include "file_export.h"
@@ -93,10 +94,12 @@ void addSecretStore(orv_host& table) {
 }
 
 // A second program on the data folder: the sentence in a message box, which
-// a screen reader reads, and spoken through speech-dispatcher too.
+// a screen reader reads, or spoken through speech-dispatcher when none runs
+// (one voice for the line).
 void tellAlreadyRunning(QString const& text, bool speak) {
+  orv::desktop::installAccessibility();  // its buttons' box reads as no second focus
   std::unique_ptr<orv::shell::SpeechOut> speech;
-  if (speak && orv::shell::SpeechOut::built()) {
+  if (speak && !ScreenReaderWatch().enabled() && orv::shell::SpeechOut::built()) {
     speech = std::make_unique<orv::shell::SpeechOut>([](void*) {});
     speech->connect();
     speech->say(text.toStdString());

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,8 +18,12 @@ MainWindow::MainWindow(GameCore& core, Confirm confirm, QWidget* parent)
   setCentralWidget(root_);
   resize(960, 720);
   setWindowTitle(QString::fromStdString(core_.windowTitle()));
-  connect(&core_, &GameCore::windowTitleChanged, this,
-          [this] { setWindowTitle(QString::fromStdString(core_.windowTitle())); });
+  connect(&core_, &GameCore::windowTitleChanged, this, [this] {
+    setWindowTitle(QString::fromStdString(core_.windowTitle()));
+    // Readers that keep the name they read hear of the new one.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  });
 
   // The desktop's usual settings command.
   settings_ = new QAction(this);

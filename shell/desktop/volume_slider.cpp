@@ -16,12 +16,8 @@ VolumeSlider::VolumeSlider(int maximum, QWidget* parent) : QSlider(Qt::Horizonta
   setPageStep(5);
   setTickInterval(5);
   setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QSlider::valueChanged, this, [this] {
-    // Its description follows the value, for readers that take the text
-    // from there.
-    setAccessibleDescription(valueText());
-  });
-  setAccessibleDescription(valueText());
+  // The value is read from the slider's value alone, once: no description
+  // that follows it.
 }
 
 QString VolumeSlider::valueText() const { return QString::number(value()) + QStringLiteral(" %"); }

@@ -1,6 +1,10 @@
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -87,6 +91,30 @@ TEST(Announcer, TheFirstTextAndTheOneAfterAStopCutIn) {
   a.stop();
   a.say("three", nullptr);
   EXPECT_EQ(out, (std::vector<std::string>{"cancel", "one", "two", "cancel", "cancel", "three"}));
+}
+
+// A file dialog over a sheet: whichever window the system activates as it
+// closes, the sheet has the keyboard back, on the control the player left.
+TEST(FileExport, TheWindowUnderTheDialogHasTheFocusBack) {
+  QWidget main;
+  main.show();
+  QDialog sheet(&main);
+  auto* field = new QLineEdit(&sheet);
+  new QLineEdit(&sheet);
+  sheet.show();
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  field->setFocus();
+  QWidget* given = nullptr;
+  QString const chosen = desktop::askOverActiveWindow([&](QWidget* under) {
+    given = under;
+    main.activateWindow();  // as the window system may
+    return QStringLiteral("/tmp/chosen.json");
+  });
+  EXPECT_EQ(chosen, "/tmp/chosen.json");
+  EXPECT_EQ(given, &sheet) << "the dialog goes over the active window";
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST(FileExport, NamesFromTheCoreAreCutToTheirLastPart) {

@@ -207,6 +207,7 @@ TEST(VolumeSlider, ReadsAsPercentAndShiftStepsByFiveWithinItsRange) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->role(), QAccessible::Slider);
   EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "80 %");
+  EXPECT_TRUE(a->text(QAccessible::Description).isEmpty()) << "the value is read once, not again as a description";
   ASSERT_NE(a->valueInterface(), nullptr);
   EXPECT_EQ(a->valueInterface()->currentValue().toInt(), 80);
 

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "accessibility.h"
+#include "audio_choice.h"
 #include "audio_list.h"
 #include "desktop_fixture.h"
 #include "form_sheet.h"
@@ -108,6 +110,24 @@ TEST(AudioList, RowsReadAsLabelAndValueAtTheLastCommaAndSpace) {
   EXPECT_EQ(desktop::splitAtLastComma("plain"), (std::pair<std::string, std::string>{"plain", ""}));
 }
 
+// Lines that change around the row the player is on keep that row: the
+// same row, not a new one the screen reader would read again.
+TEST_F(DesktopTest, ALineAddedAroundTheSelectedRowKeepsThatRow) {
+  AudioList list(*core, false, false);
+  list.present({"Start the game", "Options"}, 0);
+  list.show();
+  QListWidgetItem* const row = list.currentItem();
+  std::vector<int> told;
+  QObject::connect(&list, &AudioList::selectionChanged, [&told](int r) { told.push_back(r); });
+  list.present({"Start the game", "Bot", "Options"}, 0);
+  EXPECT_EQ(list.currentItem(), row);
+  EXPECT_EQ(list.count(), 3);
+  EXPECT_EQ(list.item(2)->text(), "Options");
+  list.present({"Start the game"}, 0);
+  EXPECT_EQ(list.currentItem(), row);
+  EXPECT_TRUE(told.empty());
+}
+
 class GameViewTest : public DesktopTest {
  protected:
   void SetUp() override {
@@ -146,15 +166,21 @@ TEST_F(GameViewTest, AMenuIsAHeadingAndAListThatFocusesTheCoresLine) {
   EXPECT_EQ(view->list()->selection(), 1);
   EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the core's own selection is not sent back";
   // The group of the heading and the list is named by the menu, and only
-  // the list takes the focus.
+  // the list takes the focus. The program says the title: neither the group
+  // (a container a reader passes over) nor the list reads it again.
   EXPECT_EQ(a->text(QAccessible::Name), "Main menu");
+  EXPECT_EQ(a->role(), QAccessible::Client);
+  EXPECT_EQ(view->list()->accessibleName(), "");
   EXPECT_FALSE(a->state().focusable);
   EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   view->list()->setCurrentRow(0);
   EXPECT_EQ(fakeCore().callsOf("orv_display_focus"), std::vector<std::string>{"orv_display_focus 0"});
 }
 
-TEST_F(GameViewTest, OutsideMenusTheViewIsOneElementReadingTheCurrentLine) {
+// Outside menus the program speaks the game's lines: the view takes the
+// focus named by the screen's title, and holds the line as text that never
+// takes the focus.
+TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) {
   fakeCore().target.shown = 1;
   fakeCore().target.rings = 11;
   fakeCore().target.maxX = 350;
@@ -165,17 +191,52 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsOneElementReadingTheCurrentLine) {
   EXPECT_TRUE(view->target()->isVisible());
   EXPECT_FALSE(view->list()->isVisible()) << "the target, not the lines";
   QAccessibleInterface* a = accessible();
-  EXPECT_EQ(a->childCount(), 0);
+  EXPECT_EQ(a->role(), QAccessible::Client) << "a role the reader does not say";
   EXPECT_TRUE(a->state().focusable);
   EXPECT_EQ(a->text(QAccessible::Name), "Archery");
+  EXPECT_EQ(a->childCount(), 0) << "no line yet";
+
   fakeCore().host.show_line(fakeCore().host.context, "Aim with the arrows");
-  EXPECT_EQ(a->text(QAccessible::Name), "Aim with the arrows");
+  EXPECT_EQ(a->text(QAccessible::Name), "Archery") << "the line is the program's to say";
+  ASSERT_EQ(a->childCount(), 1);
+  QAccessibleInterface* line = a->child(0);
+  EXPECT_EQ(line->role(), QAccessible::StaticText);
+  EXPECT_EQ(line->text(QAccessible::Name), "Aim with the arrows");
+  EXPECT_FALSE(line->state().focusable);
   EXPECT_FALSE(fakeCore().callsOf("orv_phrase_n platform.picture_round").empty());
 
+  // Nothing to read: no stop for the focus, and never the product's name.
   fakeCore().target.shown = 0;
   fakeCore().host.show_line(fakeCore().host.context, "");
   showMenu("", {}, -1);
-  EXPECT_EQ(a->text(QAccessible::Name), "") << "never the product's name, said at every focus";
+  EXPECT_EQ(a->text(QAccessible::Name), "");
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(a->childCount(), 0);
+}
+
+// Choices read their value as text, as a reader takes it from the
+// platform's own (their label is the one beside them).
+TEST_F(DesktopTest, ChoicesReadTheirValueAsText) {
+  desktop::installAccessibility();
+  QComboBox plain;
+  plain.addItems({"English", "Deutsch"});
+  plain.setCurrentIndex(1);
+  desktop::AudioChoice labelled(*core, false);
+  labelled.present("Section", {"Friends", "Requests"}, 0, [](int) {});
+  struct Case {
+    QComboBox* box;
+    char const* value;
+  };
+  for (Case const& c : {Case{&plain, "Deutsch"}, Case{&labelled, "Friends"}}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.value);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.value);
+    ASSERT_NE(a->textInterface(), nullptr) << c.value;
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()).toStdString(), c.value);
+    EXPECT_EQ(a->childCount(), 0) << "its popup is read when it opens";
+  }
 }
 
 TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
@@ -300,6 +361,13 @@ TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoR
       EXPECT_FALSE(a->child(i)->state().focused) << i << " beside " << focus->metaObject()->className();
   }
   EXPECT_GT(lists, 0) << "the leaderboard's board";
+  // The menu behind follows the core; the side view keeps the focus.
+  showMenu("Menu", {"one", "two", "three"}, 2);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(list)->child(2)->state().focused);
+  showMenu("Menu", {"one", "two"}, 1);
+  settle();
 
   core->selectView(PlatformView::Game);
   settle();

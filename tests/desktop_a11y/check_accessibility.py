@@ -11,7 +11,7 @@ selection holds once the core's display has followed. With the keys of the
 keyboard (XTest through the accessibility registry) it then opens the
 settings sheet and a form sheet of the core and checks what a screen reader
 reads of their controls: a heading, combo boxes read as their label (by
-relation) and their value, sliders with their percent, text fields with
+relation) and their value, sliders with their value (read once), text fields with
 their label and text; that Tab goes through named controls only and that
 one control alone reads as focused while a sheet is open, and that Tab
 reaches the buttons in the order they are drawn; under GNOME's theme, which
@@ -23,7 +23,9 @@ held for two seconds with X's auto-repeat on: the bow is drawn and its
 release shoots one arrow. A table's options, a choice in them, the list of
 keys and the pause menu each name the window. Every focus change is read as
 it comes, as a screen reader reads it: the game view takes the focus
-reading the game's line, and no focus change reads the product's name. On
+reading the screen's title (the program says the game's lines), no focus
+change reads the product's name, a side view keeps the focus from the
+hidden menu, and a bot sitting down does not read the table's row again. On
 every page one node alone reads as focused,
 nothing inside a hidden node reads as showing, and the window's title reads
 "Orvane" or "Orvane - " and the page's name. The window carries the desktop
@@ -166,7 +168,7 @@ def select_row(listing, index):
     fail("no way to select a row; the row's actions are %r" % names)
 
 
-RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116  # X key codes
+RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN, UP = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116, 111  # X key codes
 SHIFT, KEY_H, COMMA = 50, 43, 59
 
 
@@ -359,7 +361,7 @@ def check_settings_sheet(app, text):
     if music is None:
         fail("no slider %r" % text["platform.music_volume"])
     value = music.queryValue()
-    if value.currentValue != 35 or value.maximumValue != 100 or music.description != "35 %":
+    if value.currentValue != 35 or value.maximumValue != 100 or music.description:
         fail("the music slider reads %r of %r, %r" % (value.currentValue, value.maximumValue, music.description))
     dealer = find(sheet, lambda n: n.getRole() == pyatspi.ROLE_SLIDER and n.name == text["platform.dealer_volume"])
     if dealer is None or dealer.queryValue().maximumValue != 200:
@@ -370,8 +372,10 @@ def check_settings_sheet(app, text):
     for key in ("platform.ok", "platform.cancel", "platform.restore_defaults"):
         if find(sheet, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == text[key]) is None:
             fail("no button %r" % text[key])
+    if language.queryText().getText(0, -1) != "English":
+        fail("the language combo box's text reads %r" % language.queryText().getText(0, -1))
     print("settings sheet: heading, language %r labelled %r, music %r" %
-          (language.name, labelled_by(language), music.description))
+          (language.name, labelled_by(language), value.currentValue))
     check_single_focus(app, "the settings sheet")
 
     # Tab goes round the sheet's controls, each with a name, and back.
@@ -454,7 +458,8 @@ def check_form_sheet(app, text):
                  "platform.table_options"):
         choose(app, text[line])
     chips = next(name for name in (r.name for r in rows(wait_for("the options", lambda: find(
-        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.name == text["poker.options_title"]), 10)))
+        app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and
+        n.parent is not None and n.parent.name == text["poker.options_title"]))))
         if name.startswith(text["poker.opt_stack"].split("{")[0]))
     choose(app, chips)
     form = wait_for("the form sheet", lambda: next(
@@ -518,6 +523,7 @@ def check_indents(page, words, where):
 
 
 def check_history(app, text):
+    since = len(FOCUS_EVENTS)
     page, words, caret = history_page(app, text)
     end = time.time() + HANG_GUARD
     while not page.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < end:
@@ -528,6 +534,11 @@ def check_history(app, text):
             "; ".join(chain(n) for n in focused_nodes(app))))
     if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
         fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
+    for key in (UP, UP):
+        press(key)
+        pump(0.5)
+    if not page.getState().contains(pyatspi.STATE_FOCUSED) or menu_rows_focused(since, text):
+        fail("the history page lost the focus to %r" % menu_rows_focused(since, text))
     print("history page: %s with a caret on the newest line" % page.getRoleName())
     check_indents(page, words, "history page")
     check_page(app, "the history page", "Orvane - " + text["platform.view_history"])
@@ -545,13 +556,28 @@ def check_history(app, text):
     ctrl(KEY_1)
 
 
+def menu_rows_focused(since, text):
+    """Focus events after `since` on a row of the main menu."""
+    menu = {text[k] for k in ("platform.games", "platform.online", "platform.settings")}
+    return [e for e in FOCUS_EVENTS[since:] if e[0] == "list item" and e[1] in menu]
+
+
 def check_leaderboard(app, text):
+    back_to_main_menu(app, text)
+    pump(1)  # the menu's own focus, back from the history page
+    since = len(FOCUS_EVENTS)
     ctrl(KEY_0)
     wait_for("the leaderboard", lambda: find(
         app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and
         n.name == text["platform.view_leaderboard"]))
     pump(1)
+    for key in (DOWN, UP):
+        press(key)
+        pump(0.5)
     check_page(app, "the leaderboard", "Orvane - " + text["platform.view_leaderboard"])
+    hidden = menu_rows_focused(since, text)
+    if hidden:
+        fail("over the leaderboard the hidden menu's rows took the focus: %r" % hidden)
     ctrl(KEY_1)
     back_to_main_menu(app, text)
 
@@ -650,10 +676,10 @@ def menu_with_prefix(app, prefix):
 
 
 def game_focus(since, where):
-    """The game view's focus event after `since`: it reads the game's
-    current line, never the product's name."""
+    """The game view's focus event after `since`: it reads the screen's
+    title (the program says the game's lines), never the product's name."""
     def found():
-        return next((e for e in FOCUS_EVENTS[since:] if e[0] == "label"), None)
+        return next((e for e in FOCUS_EVENTS[since:] if e[0] == "filler"), None)
     role, name = wait_for("the game to take the focus on " + where, found)
     if not name or name == "Orvane":
         fail("%s: the game took the focus reading %r; focus events %r" % (where, name, FOCUS_EVENTS[since:]))
@@ -666,8 +692,12 @@ def check_held_space(app, text):
                  "platform.level_beginner"):
         choose(app, text[line])
     pump(0.5)
+    since = len(FOCUS_EVENTS)
     press(KEY_B)  # a bot joins
     pump(1)
+    again = [e for e in FOCUS_EVENTS[since:] if e[1] == text["platform.table_start"]]
+    if again:
+        fail("a bot sitting down read the table's row again: %r" % again)
     since = len(FOCUS_EVENTS)
     choose(app, text["platform.table_start"])
     wait_for("the match (no menu list)", lambda: find(
