@@ -27,37 +27,22 @@ import time
 import pyatspi  # noqa: E402
 
 from check_accessibility import (
-    COMMA, CONTROL, DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, application, ctrl, dialog_named,
-    find, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
+    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
+    auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
-
-UP = 111  # X key code
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
-    "Start-up: said once",
-    "Start-up: nothing nameless",
-    "Enter on the check box 'Ask before quitting': nothing nameless",
-    # Only when the dealer shows an ace: the question is read again.
+    # Back on the main menu the program says its row, and Orca reads it too.
+    "Ctrl+1 back to the menu: said once",
+    "Ctrl+1 back to the menu, again: said once",
+    # The program names the page, and Orca reads the page's name.
+    "Ctrl+5 from the main menu: said once",
+    # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
-    "Start-up: reads 'Play alone'",
-    "Enter opens the settings sheet: reads 'Language', 'English'",
-    "Tab to the combo box 'Sound output': reads 'Sound output', 'System default'",
-    "Tab to the combo box 'Language': reads 'Language', 'English'",
-    "Enter on the check box 'Ask before quitting': reads 'Settings'",
-    "Ctrl+0 from the main menu: reads nothing of the hidden main menu",
-    "Ctrl+5 from the main menu: reads nothing of the hidden main menu",
-    "Up 1 in the history: heard",
-    "Up 2 in the history: heard",
-    "Escape: the pause menu: said once",
-    "Escape: the pause menu: reads 'Resume'",
-    "Escape: back to the game: said once",
-    "Shift+Ctrl+H: the key list: said once",
-    "Shift+Ctrl+H: the key list: reads 'F1: the manual page of this screen.'",
-    "Escape: back to the game from the keys: said once",
-    "Escape: the pause menu again: said once",
-    "Settings from the pause menu: reads 'Language', 'English'",
+    # From a game's pause menu the import says nothing and leaves the focus
+    # nowhere.
     "Enter imports the file: heard",
     "Enter imports the file: says 'Settings imported.'",
     "Enter imports the file: says 'imported-settings.json'",
@@ -154,16 +139,25 @@ class Run:
 
 # ---- Checks: each takes a step and gives a fault, or None. ------------------------
 
+# A window's title, read as it takes the focus: the platform's own
+# announcement, which names the page the program names too.
+WINDOW_TITLE = re.compile(r"^Orvane( - .*)? frame\.?$")
+
+
+def holds(longer, shorter):
+    return re.search(r"(^| )%s( |$)" % re.escape(shorter), longer) is not None
+
+
 def said_once(step):
-    """No line the program says is read again by Orca, and Orca reads no line
-    twice."""
+    """No line the program says is read again by Orca (whole, or three words
+    of it and more), and Orca reads no line twice."""
     program = [words(p) for p in step.program if words(p)]
     for line in step.orca:
         heard = words(line)
-        if not heard:
+        if not heard or WINDOW_TITLE.match(line):
             continue
         for p in program:
-            if (p in heard or heard in p) and min(len(p), len(heard)) >= 4:
+            if holds(heard, p) or (holds(p, heard) and len(heard.split()) >= 3):
                 return "Orca reads %r, which the program says (%r)" % (line, p)
     seen = set()
     for line in step.orca:
@@ -489,6 +483,9 @@ def main():
                LANG="en_US.UTF-8")
     run = Run(session, os.path.join(env["XDG_DATA_HOME"], "orvane", "debug.txt"))
     try:
+        # A key sent is a key pressed once, even when Orca holds up its
+        # release on a loaded machine.
+        auto_repeat(False)
         session.start()
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
