@@ -144,7 +144,12 @@ void MenuScreen::help(Context& ctx) {
   }
 }
 
-void MenuScreen::where(Context& ctx) { sayCurrent(ctx, ""); }
+void MenuScreen::where(Context& ctx) {
+  // A host presenting the lines itself gives its list the focus again, and
+  // the screen reader reads the line there.
+  if (ctx.nativeMenus) return;
+  sayCurrent(ctx, "");
+}
 
 std::string MenuScreen::music() { return "Menus/menu_music"; }
 

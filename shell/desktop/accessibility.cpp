@@ -3,6 +3,7 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QAccessibleWidget>
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -197,7 +198,9 @@ QAccessibleInterface* factory(QString const& className, QObject* object) {
   // A stack of pages, one shown: a container a reader passes over, not a
   // "layered pane" it names at every focus.
   if (className == QLatin1String("QStackedWidget")) return new QAccessibleWidget(widget, QAccessible::Client);
-  if (qobject_cast<QComboBox*>(widget) && !static_cast<QComboBox*>(widget)->isEditable())
+  // The program's own choices (a file dialog's keep Qt's reading).
+  if (qobject_cast<QComboBox*>(widget) && !static_cast<QComboBox*>(widget)->isEditable() &&
+      !qobject_cast<QFileDialog*>(widget->window()))
     return new ChoiceAccessible(widget);
   if (className == QLatin1String("QWidget")) {
     auto* view = qobject_cast<GameView*>(widget->parentWidget());

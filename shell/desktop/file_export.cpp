@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace orv::desktop {
 
@@ -103,17 +104,37 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   return {true, nullptr};
 }
 
+namespace {
+
+void giveBack(QPointer<QWidget> const& under, QPointer<QWidget> const& focus) {
+  if (!under || !under->isVisible()) return;
+  under->raise();
+  under->activateWindow();
+  if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 QString askOverActiveWindow(std::function<QString(QWidget*)> const& ask) {
   QPointer<QWidget> const under = QApplication::activeWindow();
   QPointer<QWidget> const focus = under ? under->focusWidget() : nullptr;
   QString const chosen = ask(under);
   // The window under the dialog has the keyboard back, on the control the
   // player left (the window system may leave no window active, or activate
-  // the main window behind a sheet).
-  if (under && under->isVisible()) {
-    under->raise();
-    under->activateWindow();
-    if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
+  // the main window behind a sheet), and again once the dialog's own
+  // closing is done, if it was taken away meanwhile.
+  giveBack(under, focus);
+  if (under && QApplication::activeWindow() != under) {
+    // Once: when the application is left without an active window before
+    // this one has it back.
+    auto* watch = new QObject(under);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [under, focus, watch](QWindow* now) {
+      if (!under || now != under->windowHandle()) {
+        if (now) return;
+        giveBack(under, focus);
+      }
+      watch->deleteLater();
+    });
   }
   return chosen;
 }

@@ -34,10 +34,7 @@ from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
-    # Back on the main menu the program says its row, and Orca reads it too.
-    "Ctrl+1 back to the menu: said once",
-    "Ctrl+1 back to the menu, again: said once",
-    # The program names the page, and Orca reads the page's name.
+    # The page is named as the view the program names on opening it.
     "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",

@@ -86,6 +86,12 @@ TEST_F(MenuTest, NativeMenusShowTheLineWithoutSpeakingIt) {
   drain();
   EXPECT_EQ(spoken(), (Strings{"Menu"})) << "the title is still said on first entry";
   EXPECT_EQ(shownQuietly(), (Strings{"C"}));
+  // Back where the player was (a side view or a sheet closed): the host's
+  // list takes the focus and is read there.
+  output.calls.clear();
+  ctx.screens.back()->where(ctx);
+  drain();
+  EXPECT_TRUE(spoken().empty());
 }
 
 TEST_F(MenuTest, MovesSayTheNewLineAndStopAtTheEdges) {
