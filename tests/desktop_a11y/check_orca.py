@@ -38,12 +38,9 @@ EXPECTED_FAILURES = {
     "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
-    # From a game's pause menu the import says nothing and leaves the focus
-    # nowhere.
-    "Enter imports the file: heard",
+    # From a game's pause menu the import says nothing of what it did.
     "Enter imports the file: says 'Settings imported.'",
     "Enter imports the file: says 'imported-settings.json'",
-    "Tab after the import: heard",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -86,8 +83,10 @@ class Run:
         act()
         self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
         if says is not None:
-            self.wait("%s: the program to say %r" % (name, says), lambda: says in " ".join(
-                self.session.others_said.lines()[step.program_mark:]))
+            # One text, or any of several.
+            texts = (says,) if isinstance(says, str) else says
+            self.wait("%s: the program to say %r" % (name, says), lambda: any(text in " ".join(
+                self.session.others_said.lines()[step.program_mark:]) for text in texts))
         self.settle()
         return self.end(step)
 
@@ -352,7 +351,9 @@ def walk(run, app, text, data):
         """the game (no menu)"""
         return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None
     choose(run, app, start, "The game's start", no_menu, [said_once, heard], says=welcome)
-    dealt = t["blackjack.your_hand"].split("{")[0].strip()
+    # The deal ends on the player's turn, or on the question of insurance
+    # when the dealer shows an ace.
+    dealt = (t["blackjack.your_turn"], t["blackjack.ask_insurance"].split("{")[0].strip())
     run.step("Enter deals: the line changes", lambda: press(RETURN), lambda: True, [said_once, heard], says=dealt)
     # The dealer may show an ace and offer insurance: declined.
     if find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is not None:
