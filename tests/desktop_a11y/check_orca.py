@@ -4,12 +4,13 @@ running in the test's own session with the program's own speech on.
 
 Run inside a display (Xvfb) and a private session bus (dbus-run-session).
 Each step presses keys, waits for what they lead to (a page, a sheet, a
-focus), then for the speech to settle, and keeps what the program said and
-what Orca said (its debug file's "SPEECH OUTPUT" lines) meanwhile. The
-checks: every line is said by one voice only (no line the program says is
-read again by Orca, and Orca reads none twice), nothing is read that the
-player is not on, a move is never silent, and a choice is read with its
-value. A check named in EXPECTED_FAILURES may fail without failing the
+focus), then for the speech to settle (Orca idle, nothing said or logged
+for a moment), and keeps what the program said and what Orca said (its
+debug file's "SPEECH OUTPUT" lines) meanwhile. The checks: every line is
+said by one voice only (no line the program says is read again by Orca, and
+Orca reads none twice), nothing is read that the player is not on (a hidden
+menu's row, a nameless container), a move is never silent, a choice is read
+with its value, and an import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE
