@@ -190,18 +190,20 @@ def ctrl(keycode, *more):
         pyatspi.Registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_RELEASE)
 
 
-def auto_repeat_on():
-    """X's key auto-repeat, as on a desktop: a held key comes as releases and
-    presses."""
+def auto_repeat(on):
+    """X's key auto-repeat: on, as on a desktop, a held key comes as releases
+    and presses; off, a key pressed and released comes once however late its
+    release is delivered."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+    x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(None)
     if not display:
         fail("no X display for auto-repeat")
-    x11.XAutoRepeatOn(display)
+    (x11.XAutoRepeatOn if on else x11.XAutoRepeatOff)(display)
     x11.XFlush(display)
     x11.XCloseDisplay(display)
 
@@ -704,7 +706,7 @@ def check_held_space(app, text):
         app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None)
     game_focus(since, "the match's start")
     pump(3)
-    auto_repeat_on()
+    auto_repeat(True)
     hold(SPACE, 2.0)
     pump(1.5)
     page, words, _ = history_page(app, text)

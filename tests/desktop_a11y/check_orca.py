@@ -4,12 +4,13 @@ running in the test's own session with the program's own speech on.
 
 Run inside a display (Xvfb) and a private session bus (dbus-run-session).
 Each step presses keys, waits for what they lead to (a page, a sheet, a
-focus), then for the speech to settle, and keeps what the program said and
-what Orca said (its debug file's "SPEECH OUTPUT" lines) meanwhile. The
-checks: every line is said by one voice only (no line the program says is
-read again by Orca, and Orca reads none twice), nothing is read that the
-player is not on, a move is never silent, and a choice is read with its
-value. A check named in EXPECTED_FAILURES may fail without failing the
+focus), then for the speech to settle (Orca idle, nothing said or logged
+for a moment), and keeps what the program said and what Orca said (its
+debug file's "SPEECH OUTPUT" lines) meanwhile. The checks: every line is
+said by one voice only (no line the program says is read again by Orca, and
+Orca reads none twice), nothing is read that the player is not on (a hidden
+menu's row, a nameless container), a move is never silent, a choice is read
+with its value, and an import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE
@@ -27,24 +28,20 @@ import time
 import pyatspi  # noqa: E402
 
 from check_accessibility import (
-    COMMA, CONTROL, DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, application, ctrl, dialog_named,
-    find, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
+    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
+    auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
-
-UP = 111  # X key code
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
     # The page is named as the view the program names on opening it.
     "Ctrl+5 from the main menu: said once",
-    # The game's view is named by its screen ("Blackjack"), which the
-    # program's welcome names too.
-    "The game's start: said once",
-    "Enter imports the file: heard",
+    # Only when the dealer shows an ace: the question may be read again.
+    "Enter deals: the line changes: said once",
+    # From a game's pause menu the import says nothing of what it did.
     "Enter imports the file: says 'Settings imported.'",
     "Enter imports the file: says 'imported-settings.json'",
-    "Tab after the import: heard",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -83,12 +80,14 @@ class Run:
         given, for the program to say a line holding `says`; then for the
         speech to settle."""
         step = self.begin(name)
-        step.checks = list(checks)
+        step.checks = list(checks) + [nothing_nameless]
         act()
         self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
         if says is not None:
-            self.wait("%s: the program to say %r" % (name, says), lambda: says in " ".join(
-                self.session.others_said.lines()[step.program_mark:]))
+            # One text, or any of several.
+            texts = (says,) if isinstance(says, str) else says
+            self.wait("%s: the program to say %r" % (name, says), lambda: any(text in " ".join(
+                self.session.others_said.lines()[step.program_mark:]) for text in texts))
         self.settle()
         return self.end(step)
 
@@ -125,6 +124,8 @@ class Run:
         end = since + HANG_GUARD
         while time.monotonic() < end:
             pump(0.1)
+            if self.session.orca.poll() is not None:
+                fail("Orca ended (its errors: %s)" % os.path.join(self.session.root, "orca-err.txt"))
             now = state()
             if now != last or not log.idle():
                 last, since = now, time.monotonic()
@@ -135,16 +136,25 @@ class Run:
 
 # ---- Checks: each takes a step and gives a fault, or None. ------------------------
 
+# A window's title, read as it takes the focus: the platform's own
+# announcement, which names the page the program names too.
+WINDOW_TITLE = re.compile(r"^Orvane( - .*)? frame\.?$")
+
+
+def holds(longer, shorter):
+    return re.search(r"(^| )%s( |$)" % re.escape(shorter), longer) is not None
+
+
 def said_once(step):
-    """No line the program says is read again by Orca, and Orca reads no line
-    twice."""
+    """No line the program says is read again by Orca (whole, or three words
+    of it and more), and Orca reads no line twice."""
     program = [words(p) for p in step.program if words(p)]
     for line in step.orca:
         heard = words(line)
-        if not heard:
+        if not heard or WINDOW_TITLE.match(line):
             continue
         for p in program:
-            if (p in heard or heard in p) and min(len(p), len(heard)) >= 4:
+            if holds(heard, p) or (holds(p, heard) and len(heard.split()) >= 3):
                 return "Orca reads %r, which the program says (%r)" % (line, p)
     seen = set()
     for line in step.orca:
@@ -187,6 +197,19 @@ def reads_none_of(where, texts):
     return check
 
 
+# What Orca says of a node that has neither name nor text: its role alone.
+NAMELESS = re.compile(r"^(layered pane|panel|filler|label|scroll pane|unknown)\.?$")
+
+
+def nothing_nameless(step):
+    """Orca reads no container or label without a name: nothing the player is
+    on."""
+    found = [line for line in step.orca if NAMELESS.match(line.strip().lower())]
+    if found:
+        return "Orca reads nameless nodes: %r" % found
+    return None
+
+
 def says(*texts):
     """The program or Orca says each of these texts."""
     def check(step):
@@ -200,7 +223,8 @@ def says(*texts):
 
 
 def check_name(check):
-    return {"said_once": "said once", "heard": "heard"}.get(check.__name__, check.__name__)
+    return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless"}.get(
+        check.__name__, check.__name__)
 
 
 # ---- The walk through the window. ------------------------------------------------
@@ -267,7 +291,9 @@ def walk(run, app, text, data):
         now = focused_node(app)
         previous[0] = now
         name, role = now.name, now.getRole()
-        step.name = "Tab to the %s %r" % (now.getRoleName(), labelled_by(now) or name)
+        # A choice is named by its label; its own name is its value.
+        shown = labelled_by(now) if role == pyatspi.ROLE_COMBO_BOX else None
+        step.name = "Tab to the %s %r" % (now.getRoleName(), shown or name)
         if role == pyatspi.ROLE_COMBO_BOX:
             label = labelled_by(now) or ""
             step.checks.append(reads(label, name))  # a choice with its value
@@ -326,7 +352,9 @@ def walk(run, app, text, data):
         """the game (no menu)"""
         return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None
     choose(run, app, start, "The game's start", no_menu, [said_once, heard], says=welcome)
-    dealt = t["blackjack.your_hand"].split("{")[0].strip()
+    # The deal ends on the player's turn, or on the question of insurance
+    # when the dealer shows an ace.
+    dealt = (t["blackjack.your_turn"], t["blackjack.ask_insurance"].split("{")[0].strip())
     run.step("Enter deals: the line changes", lambda: press(RETURN), lambda: True, [said_once, heard], says=dealt)
     # The dealer may show an ace and offer insurance: declined.
     if find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is not None:
@@ -452,14 +480,16 @@ def main():
     session = OrcaSession(root)
     env = dict(session.env, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                LANG="en_US.UTF-8")
-    child = None
     run = Run(session, os.path.join(env["XDG_DATA_HOME"], "orvane", "debug.txt"))
     try:
+        # A key sent is a key pressed once, even when Orca holds up its
+        # release on a loaded machine.
+        auto_repeat(False)
         session.start()
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
-        first.checks = [said_once, heard, reads(text["platform.games"])]
-        child = subprocess.Popen([program], env=env)
+        first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless]
+        session.children.append(subprocess.Popen([program], env=env))
         app = run.wait("the application on the accessibility bus", application)
 
         def main_menu_focused():
@@ -472,12 +502,6 @@ def main():
         data = {"settings_file": export_settings(program, env, root)}
         walk(run, app, text, data)
     finally:
-        if child is not None:
-            child.terminate()
-            try:
-                child.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                child.kill()
         session.stop()
         failures, passes = report(run)
         print("the session's files: " + root, flush=True)

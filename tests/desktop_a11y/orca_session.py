@@ -16,6 +16,8 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from check_accessibility import HANG_GUARD  # noqa: E402
+
 SPEECHD_CONF = """\
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
@@ -208,8 +210,7 @@ class OrcaSession:
         wait_until("Orca's first words", lambda: self.orca_said.count() > 0)
 
     def stop(self):
-        """Ends every process it started, Orca first, so that its debug file
-        is complete."""
+        """Ends every process of the session, the last started first."""
         for child in reversed(self.children):
             if child.poll() is None:
                 child.terminate()
@@ -219,11 +220,6 @@ class OrcaSession:
                     child.kill()
                     child.wait()
 
-
-
-# The longest any wait may take: a guard against hangs only, far beyond what
-# a loaded machine needs.
-HANG_GUARD = 60
 
 
 class Timeout(Exception):
