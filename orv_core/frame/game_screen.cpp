@@ -152,8 +152,7 @@ class GameScreen : public Screen {
 
   void warnUnsaved(Context& ctx) {
     warnedUnsaved = true;
-    saySavedListFull(ctx, voice(ctx), info->id);
-    voice(ctx).say(ctx.lang->get("platform.leave_unsaved"));
+    saySavedListFull(ctx, voice(ctx), info->id, ctx.lang->get("platform.leave_unsaved"));
   }
 
   bool awayInSideView(Context& ctx) const { return ctx.sideView && !over && game->realTime(); }
