@@ -163,14 +163,16 @@ void orv_update(orv_handle* h, double seconds) {
   guarded("orv_update", [&] {
     h->context->update(seconds);
     // A save happens on the writer's thread after the screen said it was
-    // done (a table saved on leaving): a failure is told here, once.
-    // Without debug.txt the reason is said itself.
+    // done (a table saved on leaving): a failure is told here, by the
+    // program, so that no screen's entry or exit drops it. Without
+    // debug.txt the reason is said itself.
     for (orv::FailedSave const& failed : orv::takeFailedSaves()) {
       if (!h->speech || failed.path.parent_path() != orv::paths::dataDir()) continue;
       orv::Arg const file("file", failed.path.filename().string());
-      h->speech->say(orv::log::isOpen()
-                         ? h->lang.format("platform.save_failed", {file})
-                         : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
+      h->speech->as(orv::Speech::Owner::program())
+          .say(orv::log::isOpen()
+                   ? h->lang.format("platform.save_failed", {file})
+                   : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
     }
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);

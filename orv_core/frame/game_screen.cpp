@@ -21,6 +21,7 @@ class GameScreen : public Screen {
   GameScreen(GameInfo const& info, IGame::Mode mode, MenuScreen* parent)
       : info(&info), mode(mode), parent(parent), game(info.make()) {
     manualPage = info.group.empty() ? info.id : info.group;
+    speakAs(game->speaker());
   }
 
   ~GameScreen() override {
@@ -141,7 +142,7 @@ class GameScreen : public Screen {
       ctx.popTo(this);
       // The screen may be gone by the time the goodbye ends.
       std::weak_ptr<int> const alive = token;
-      ctx.speech->then([this, alive, &ctx] {
+      voice(ctx).then([this, alive, &ctx] {
         if (!alive.expired()) leave(ctx);
       });
       return;
@@ -151,8 +152,7 @@ class GameScreen : public Screen {
 
   void warnUnsaved(Context& ctx) {
     warnedUnsaved = true;
-    saySavedListFull(ctx, info->id);
-    ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
+    saySavedListFull(ctx, voice(ctx), info->id, ctx.lang->get("platform.leave_unsaved"));
   }
 
   bool awayInSideView(Context& ctx) const { return ctx.sideView && !over && game->realTime(); }

@@ -147,7 +147,7 @@ struct TurnClock {
   void holdClock(Context& ctx);
   // After what a pause cut has been said again, a countdown the pause held
   // goes on from where it stopped.
-  void resumeClock(Context& ctx);
+  void resumeClock(Context& ctx, Speech::Voice voice);
   // The turn is announced: the full `think` seconds, or what a pause left.
   void giveClock(int think);
   // The turn is over (a move, the time ran out, the game stopped).

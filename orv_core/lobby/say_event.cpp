@@ -49,7 +49,7 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
       ctx.tableStreamPlaying = false;
     }
     // A station never announced (none, or one refused) has no end to tell.
-    if (isPublicHost(e.text)) ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    if (isPublicHost(e.text)) ctx.topVoice().say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
     return;
   }
   if (!isPublicHost(e.text)) return;
@@ -59,7 +59,7 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
     ctx.heldShare = e.text;
     return;
   }
-  ctx.speech->say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
+  ctx.topVoice().say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
   ctx.streams->play(e.text, StreamPlayer::Listeners::Table);
   ctx.tableStreamPlaying = true;
 }
@@ -96,7 +96,7 @@ constexpr Simple kSimple[] = {
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   if (e.kind >= KindCount) return;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = ctx.topVoice();
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
   Arg const name("name", e.who);
 

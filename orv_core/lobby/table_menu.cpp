@@ -104,7 +104,7 @@ void TableMenu::enter(Context& ctx, bool back) {
   // and the casino speaks then, so it says nothing now; what the table
   // left queued goes with it.
   if (back && ctx.online && !ctx.online->atTable) {
-    ctx.speech->stop();
+    ctx.speech->stopScreens();
     return;
   }
   build(ctx);
@@ -125,14 +125,14 @@ void TableMenu::input(Context& ctx, Input const& in) {
         break;
     }
     if (std::find(std::begin(kGameKeys), std::end(kGameKeys), in.action) != std::end(kGameKeys)) {
-      ctx.speech->sayNow(ctx.lang->get("platform.table_no_game"));
+      voice(ctx).sayNow(ctx.lang->get("platform.table_no_game"));
       return;
     }
   }
   OnlineMenu::input(ctx, in);
 }
 
-void TableMenu::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.table_help")); }
+void TableMenu::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.table_help")); }
 
 void TableMenu::reply(Context& ctx, net::Reply const& answer) {
   if (answer.kind == "table_left") {

@@ -62,7 +62,7 @@ class FakeGame : public IGame {
   bool farewell(Context& ctx) override {
     ++calls->farewell;
     if (calls->goodbye.empty()) return false;
-    ctx.speech->say(calls->goodbye);
+    voice(ctx).say(calls->goodbye);
     return true;
   }
   std::string quitQuestion() override { return calls->question.empty() ? IGame::quitQuestion() : calls->question; }
