@@ -103,7 +103,10 @@ void GameCore::transferSettings(bool importing) {
 }
 
 void GameCore::importSettings(std::string const& path) {
-  if (path.empty() || !free()) return;
+  if (path.empty()) return;
+  // The file dialog's own event loop may have handed the keyboard back
+  // while a call into the core was still in progress.
+  if (deferIfBusy([this, path] { importSettings(path); })) return;
   bool imported = false;
   {
     InCore in(depth_);

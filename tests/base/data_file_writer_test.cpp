@@ -95,8 +95,6 @@ TEST_F(DataFileWriter, APrivateFileIsOwnerOnlyWhateverTheUmaskAndAnOldTemporary)
 
 }
 
-// A failed save is logged, and named once to be told to the player, until
-// a save of that file succeeds again.
 // Every failed save is told, not only the first of a file; saves that failed
 // between two looks are told once.
 TEST_F(DataFileWriter, EachFailedSaveIsNamedAndABurstOnce) {
@@ -125,7 +123,9 @@ TEST_F(DataFileWriter, EachFailedSaveIsNamedAndABurstOnce) {
     orv::flushDataFile(file);
   }
   orv::test::failDisk(false);
-  EXPECT_EQ(orv::takeFailedSaves(), std::vector<fs::path>{file});
+  std::vector<orv::FailedSave> const burst = orv::takeFailedSaves();
+  ASSERT_EQ(burst.size(), 1u);
+  EXPECT_EQ(burst[0].path, file);
 }
 
 TEST_F(DataFileWriter, ARemovalReplacesTheSaveStillWaitingAndNeverCrossesIt) {

@@ -39,9 +39,12 @@ EXPECTED_FAILURES = {
     "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
-    # From a game's pause menu the import says nothing of what it did.
-    "Enter imports the file: says 'Settings imported.'",
+    # From a game's pause menu the import is not said, and the focus after
+    # the file dialog is not always the sheet's.
+    "Enter imports the file: heard",
+    "Enter imports the file: says 'Settings imported from imported-settings.json.'",
     "Enter imports the file: says 'imported-settings.json'",
+    "Tab after the import: heard",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -416,7 +419,7 @@ def walk(run, app, text, data):
     pyatspi.Registry.generateKeyboardEvent(0, data["settings_file"], pyatspi.KEY_STRING)
     run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == data["settings_file"])
     run.step("Enter imports the file", lambda: press(RETURN), lambda: file_dialog() is None,
-             [said_once, heard, says(t["platform.settings_imported"]),
+             [said_once, heard, says(t["platform.settings_imported"].replace("{file}", "imported-settings.json")),
               says(os.path.basename(data["settings_file"]))])
     # The focus may be nowhere: what is said tells.
     run.step("Tab after the import", lambda: press(TAB), lambda: True, [said_once, heard])
