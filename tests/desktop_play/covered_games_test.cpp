@@ -65,7 +65,8 @@ TEST_P(CoveredInTheWindow, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
 
   std::size_t const covered = CoverLog::mark(log);
   row.cover(s);
-  s.pump(50);
+  // The help is over by itself: what follows its text is the game's again.
+  if (row.uncover) s.pump(50);
   std::size_t const uncovered = CoverLog::mark(log);
   if (row.uncover) row.uncover(s);
   CoverLog cover;
@@ -84,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                         leaderboard, gameView},
                     Row{"PokerTurnUnderTheHelp", GameRoad{"poker", "casino", "poker.name", nullptr}, 1,
                         "poker.your_turn_check", "poker.your_turn_call", help, nullptr},
-                    Row{"HensprintIntroductionUnderTheHelp", GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr},
-                        0, "hen_sprint.instructions", nullptr, help, nullptr}),
+                    Row{"HensprintIntroductionUnderTheLeaderboard",
+                        GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr}, 0, "hen_sprint.instructions",
+                        nullptr, leaderboard, gameView}),
     [](testing::TestParamInfo<Row> const& info) { return std::string(info.param.name); });
 
 }  // namespace covered_games
