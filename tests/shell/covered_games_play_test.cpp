@@ -61,7 +61,6 @@ Road const kArchery{0, "platform.category_skill", 0, "archery.game", true, true,
 Road const kHensprint{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"};
 Road const kPresident{1, "platform.category_cards", 0, "president.name", false, true, R"({"bots": 3})"};
 Road const kBlackjack{2, "platform.category_casino", 0, "blackjack.name", false, true, "{}"};
-Road const kPoker{2, "platform.category_casino", 1, "poker.name", false, true, R"({"bots": 1})"};
 Road const kPokerClock{2, "platform.category_casino", 1, "poker.name", false, true,
                        R"({"bots": 1, "options": {"think_seconds": 5}})"};
 Road const kPresidentClock{1, "platform.category_cards", 0, "president.name", false, true,
@@ -191,7 +190,8 @@ std::vector<Row> rows() {
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
        std::string(kEnter), ""},
-      {"PokerTurnUnderTheHelp", kPoker, {}, turnOfPoker, std::string(kShiftF1), said("poker.instructions"), "", ""},
+      {"BlackjackDealUnderTheHelp", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}},
+       before("blackjack.dealer_shows"), std::string(kShiftF1), said("blackjack.instructions_play"), "", ""},
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
        std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold")},
