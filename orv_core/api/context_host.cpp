@@ -41,7 +41,7 @@ void installHostFunctions(ApiInstance& h) {
   if (host.save_history)
     ctx.saveHistory = [self](std::string const& fileName, std::string const& html) {
       if (self->host.save_history(self->host.context, fileName.c_str(), html.c_str()) != 0)
-        self->speech->sayNow(self->lang.get("platform.history_saved"));
+        self->speech->as(orv::Speech::Owner::host()).sayNow(self->lang.get("platform.history_saved"));
     };
   if (host.save_text_file)
     ctx.saveTextFile = [self](std::string const& name, std::string const& text) -> std::optional<std::string> {

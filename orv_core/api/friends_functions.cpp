@@ -155,7 +155,7 @@ int orv_friend_act(orv_handle* h, char const* name, int i) {
     switch (action) {
       case orv::friends::Join:
         h->speech->stop();
-        h->speech->say(orv::views::name(h->lang, orv::views::gameView));
+        h->speech->as(orv::Speech::Owner::host()).say(orv::views::name(h->lang, orv::views::gameView));
         if (auto const* pal = h->online->friendInfo(player)) orv::online::goToTable(ctx, pal->table);
         return;
       case orv::friends::Remove:

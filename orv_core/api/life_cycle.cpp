@@ -158,10 +158,12 @@ void orv_update(orv_handle* h, double seconds) {
   guarded("orv_update", [&] {
     h->context->update(seconds);
     // A save happens on the writer's thread after the screen said it was
-    // done (a table saved on leaving): a failure is told here, once.
+    // done (a table saved on leaving): a failure is told here, by the
+    // program, so that no screen's entry or exit drops it.
     for (std::filesystem::path const& file : orv::takeFailedSaves())
       if (h->speech && file.parent_path() == orv::paths::dataDir())
-        h->speech->say(h->lang.format("platform.save_failed", {orv::Arg("file", file.filename().string())}));
+        h->speech->as(orv::Speech::Owner::program())
+            .say(h->lang.format("platform.save_failed", {orv::Arg("file", file.filename().string())}));
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);
   });

@@ -18,7 +18,7 @@ namespace {
 void saveHistory(Context& ctx) {
   History const& history = ctx.speech->history;
   if (history.entries.empty()) {
-    ctx.speech->sayNow(ctx.lang->get("platform.history_empty"));
+    ctx.topVoice().sayNow(ctx.lang->get("platform.history_empty"));
     return;
   }
   // The host speaks the confirmation once the file is written.

@@ -33,15 +33,15 @@ void sayConnectionStatus(Status status, Context& ctx) {
   Lang const& lang = *ctx.lang;
   switch (status) {
     case Status::Connecting:
-      return ctx.speech->sayNow(lang.get("platform.online_connecting"));
+      return ctx.topVoice().sayNow(lang.get("platform.online_connecting"));
     case Status::Failed:
-      return ctx.speech->sayNow(lang.get("platform.online_failed"));
+      return ctx.topVoice().sayNow(lang.get("platform.online_failed"));
     case Status::Lost:
-      return ctx.speech->sayNow(lang.get("platform.online_lost"));
+      return ctx.topVoice().sayNow(lang.get("platform.online_lost"));
     case Status::UpdateRequired:
-      return ctx.speech->sayNow(lang.get("platform.online_update"));
+      return ctx.topVoice().sayNow(lang.get("platform.online_update"));
     case Status::Kicked:
-      return ctx.speech->sayNow(kickText(ctx) + " " + lang.get("platform.online_help_retry"));
+      return ctx.topVoice().sayNow(kickText(ctx) + " " + lang.get("platform.online_help_retry"));
     case Status::Offline:
     case Status::Connected:
       return;
@@ -55,7 +55,7 @@ class OnlineScreen final : public Screen {
   void enter(Context& ctx, bool back) override {
     net::OnlineClient* client = ctx.online;
     if (!client) {
-      ctx.speech->sayNow(ctx.lang->get("platform.online_unavailable"));
+      voice(ctx).sayNow(ctx.lang->get("platform.online_unavailable"));
       return;
     }
     Status status = client->status;
@@ -155,7 +155,7 @@ class OnlineScreen final : public Screen {
   }
 
   void help(Context& ctx) override {
-    ctx.speech->sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
+    voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }
 
   std::string music() override { return "Menus/menu_music"; }
@@ -165,7 +165,7 @@ class OnlineScreen final : public Screen {
     reconnecting_ = true;
     windowLeft_ = kReconnectWindow;
     retryIn_ = 0;  // the first attempt in the next frame
-    ctx.speech->sayNow(ctx.lang->get("platform.online_reconnecting"));
+    voice(ctx).sayNow(ctx.lang->get("platform.online_reconnecting"));
   }
 
   Status lastStatus_ = Status::Offline;

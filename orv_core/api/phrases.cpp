@@ -37,28 +37,27 @@ void orv_set_terminal_keys(orv_handle* h, int on) {
 
 void orv_say(orv_handle* h, char const* text) {
   if (!h || !text || !h->speech) return;
-  guarded("orv_say", [&] { h->speech->sayNow(text); });
+  guarded("orv_say", [&] { h->speech->as(orv::Speech::Owner::host()).sayNow(text); });
 }
 
 void orv_say_with(orv_handle* h, char const* text, int flags) {
   if (!h || !text || !h->speech) return;
   guarded("orv_say_with", [&] {
     bool const secret = (flags & ORV_SAY_PRIVATE) != 0;
+    // The host's own: no screen's entry cuts it, no cover holds it.
+    orv::Speech::Voice const host = h->speech->as(orv::Speech::Owner::host());
     if ((flags & ORV_SAY_QUEUED) == 0) {
       if (secret)
-        h->speech->sayNowPrivate(text);
+        host.sayNowPrivate(text);
       else
-        h->speech->sayNow(text);
+        host.sayNow(text);
       return;
     }
-    // The host's own: no screen's entry cuts it.
-    orv::Speech::Owner const was = std::exchange(h->speech->speaker, nullptr);
     if (secret) {
-      h->speech->sayPrivate(text, "");
+      host.sayPrivate(text, "");
     } else {
-      h->speech->sayTitle(text);  // queued, not recorded, as orv_say's texts
+      host.sayTitle(text);  // queued, not recorded, as orv_say's texts
     }
-    h->speech->speaker = was;
   });
 }
 

@@ -74,7 +74,7 @@ int orv_stream_play(orv_handle* h, char const* url, int forTable) {
     h->streams->play(address);
     h->context->tableStreamPlaying = false;
     // A station may take many seconds to answer: the player hears it is on its way.
-    h->speech->say(h->lang.format("platform.stream_connecting", {orv::Arg("name", h->streams->station())}));
+    h->speech->as(orv::Speech::Owner::host()).say(h->lang.format("platform.stream_connecting", {orv::Arg("name", h->streams->station())}));
     return 1;
   });
 }

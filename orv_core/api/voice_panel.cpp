@@ -26,7 +26,7 @@ bool isBot(std::string const& name) {
 }
 
 void say(ApiInstance& h, std::string const& text) {
-  if (h.speech) h.speech->sayNow(text);
+  if (h.speech) h.speech->as(orv::Speech::Owner::host()).sayNow(text);
 }
 
 int percentOf(float factor) { return static_cast<int>(std::lround(factor * 100.0f)); }

@@ -13,8 +13,8 @@ namespace {
 class WelcomeScreen final : public Screen {
  public:
   void enter(Context& ctx, bool) override {
-    Speech& speech = *ctx.speech;
-    speech.stopScreens();
+    Speech::Voice const speech = voice(ctx);
+    ctx.speech->stopScreens();
     speech.pause(0.8);
     speech.say(ctx.lang->get("platform.welcome"));
     speech.say(ctx.lang->get("platform.headphones"));

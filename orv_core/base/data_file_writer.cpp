@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <thread>
@@ -44,11 +44,10 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
   return false;
 }
 
-// The files whose last save failed, and those of them the player has not
-// been told about yet: told once, until a save of that file succeeds again.
+// The files whose saves failed since the player was last told: each file
+// once however many of its saves failed in between.
 struct Failures {
   std::mutex mutex;
-  std::set<std::filesystem::path> failing;
   std::vector<std::filesystem::path> untold;
 };
 // Never destroyed: the writer may still save while the process exits.
@@ -60,11 +59,7 @@ Failures& failures() {
 void noteOutcome(std::filesystem::path const& path, bool saved) {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
-  if (saved) {
-    f.failing.erase(path);
-  } else if (f.failing.insert(path).second) {
-    f.untold.push_back(path);
-  }
+  if (!saved && std::find(f.untold.begin(), f.untold.end(), path) == f.untold.end()) f.untold.push_back(path);
 }
 
 class Writer {

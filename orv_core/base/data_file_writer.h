@@ -37,8 +37,8 @@ void flushDataFile(std::filesystem::path const& path);
 void flushDataFiles();
 
 // The files whose save failed (each logged with its reason) since the last
-// call: a file is named once, until a save of it succeeds again, so a full
-// disk is not reported on every save.
+// call, each named once however many of its saves failed in between: every
+// failure is told, and one burst of saves is told once.
 std::vector<std::filesystem::path> takeFailedSaves();
 
 }  // namespace orv

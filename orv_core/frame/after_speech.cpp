@@ -25,12 +25,12 @@ AfterSpeech::AfterSpeech() : state(std::make_shared<State>()) {}
 
 AfterSpeech::~AfterSpeech() = default;
 
-void AfterSpeech::queue(Context& ctx, std::function<void()> step) {
+void AfterSpeech::queue(Speech::Voice voice, std::function<void()> step) {
   auto place = std::make_shared<int>(0);
   state->step = std::move(step);
   state->place = place;
   std::weak_ptr<State> const owner = state;
-  ctx.speech->then([owner, place] {
+  voice.then([owner, place] {
     // A step queued later has taken this one's place.
     if (auto s = owner.lock(); s && s->place.lock() == place) s->run();
   });

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "speech/speech.h"
+
 namespace orv {
 
 struct Context;
@@ -23,7 +25,7 @@ class AfterSpeech {
 
   // Queues `step` after everything queued so far, in place of a step still
   // waiting.
-  void queue(Context& ctx, std::function<void()> step);
+  void queue(Speech::Voice voice, std::function<void()> step);
   // Once per frame of the table: runs the waiting step when the speech
   // queue no longer holds its place.
   void update();

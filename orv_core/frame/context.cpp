@@ -20,10 +20,6 @@ namespace orv {
 
 namespace {
 
-// The owner of the help's texts: a new help replaces them, and they are not
-// what the screen under them was saying.
-char const helpVoice = 0;
-
 bool isMenu(Screen const* s) { return dynamic_cast<MenuScreen const*>(s) != nullptr; }
 
 Screen* topOf(std::vector<std::unique_ptr<Screen>> const& screens) {
@@ -54,7 +50,7 @@ Context::~Context() {
 }
 
 void Context::retireTop() {
-  if (speech) speech->forget(screens.back().get());
+  if (speech) speech->forget(screens.back()->speaker());
   retired.push_back(std::move(screens.back()));
   screens.pop_back();
 }
@@ -73,7 +69,7 @@ void Context::push(std::unique_ptr<Screen> s) {
     if (covered->keepsVoice()) {
       // Whatever covers it, a question included: it pauses, and what it was
       // saying waits for it.
-      speech->hold(covered);
+      speech->hold(covered->speaker());
       covered->hide(*this);
     } else if (!(isDialogMenu(s.get()) && !isMenu(covered))) {
       // A dialog over a game or table leaves it running: it is not paused.
@@ -81,7 +77,6 @@ void Context::push(std::unique_ptr<Screen> s) {
     }
   }
   screens.push_back(std::move(s));
-  speakAsTop();
   refreshMusic();
   if (Screen* top = topOf(screens)) top->enter(*this, false);
   titleAsLine();
@@ -91,11 +86,11 @@ void Context::uncover(Screen& top, bool afterDialog) {
   if (top.keepsVoice()) {
     // What the cover cut is said first, then whatever the screen says on
     // its return.
-    speech->release(&top);
+    speech->release(top.speaker());
     top.enter(*this, true);
     return;
   }
-  speech->forget(&top);
+  speech->forget(top.speaker());
   // A screen that is not a menu was never hidden by the dialog, so it is not
   // entered again.
   if (!(afterDialog && !isMenu(&top))) top.enter(*this, true);
@@ -106,7 +101,6 @@ void Context::pop() {
   if (screens.empty()) return;
   bool const wasDialog = isDialogMenu(screens.back().get());
   retireTop();
-  speakAsTop();
   refreshMusic();
   if (screens.empty()) {
     if (quit) quit();
@@ -124,7 +118,7 @@ void Context::remove(Screen const* screen) {
   if (at + 1 == screens.end()) {
     pop();
   } else {
-    if (speech) speech->forget(at->get());
+    if (speech) speech->forget((*at)->speaker());
     retired.push_back(std::move(*at));
     screens.erase(at);
   }
@@ -133,7 +127,6 @@ void Context::remove(Screen const* screen) {
 void Context::replace(std::unique_ptr<Screen> s) {
   if (!screens.empty()) retireTop();
   screens.push_back(std::move(s));
-  speakAsTop();
   refreshMusic();
   if (Screen* top = topOf(screens)) top->enter(*this, false);
   titleAsLine();
@@ -142,29 +135,32 @@ void Context::replace(std::unique_ptr<Screen> s) {
 void Context::popTo(Screen const* target) {
   log::write("screens: back to an earlier screen, depth " + std::to_string(screens.size()));
   while (!screens.empty() && screens.back().get() != target) retireTop();
-  speakAsTop();
   refreshMusic();
   if (screens.empty()) return;
   if (Screen* top = topOf(screens)) uncover(*top, false);
   titleAsLine();
 }
 
-void Context::speakAsTop() {
-  if (speech) speech->speaker = topOf(screens);
+Speech::Voice Context::topVoice() {
+  Screen const* const top = topOf(screens);
+  return speech->as(top ? top->speaker() : Speech::Owner::host());
 }
 
 void Context::viewEntered(bool side, std::string const& name) {
   Screen* const top = topOf(screens);
   bool const keeps = top && top->keepsVoice();
-  if (keeps) speech->hold(top);
+  // A side view covers the game: what it was saying waits, whatever it says
+  // while it goes on behind the view is taken along at the next switch, and
+  // all of it is said once when the game view is back. The view's name is
+  // the host's, as are the lines the host reads in the view.
+  if (keeps) speech->hold(top->speaker());
   sideView = side;
-  // A game that stops for the view does so before the view is named; one
-  // that goes on again speaks after the name.
+  // A game that stops for the view does so before the view is named.
   if (side && top) top->viewChanged(*this);
   speech->stopScreens();
-  speech->say(name);
+  speech->as(Speech::Owner::host()).say(name);
   if (!side && top) top->where(*this);
-  if (keeps && !(side && top->silentInSideView())) speech->release(top);
+  if (keeps && !side) speech->release(top->speaker());
   if (!side && top) top->viewChanged(*this);
 }
 
@@ -173,13 +169,16 @@ void Context::helpOver(Screen& top) {
     top.help(*this);
     return;
   }
-  speech->hold(&helpVoice);
-  speech->forget(&helpVoice);
-  speech->hold(&top);
-  speech->speaker = &helpVoice;
+  Speech::Owner const game = top.speaker();
+  // A new help replaces the one before.
+  speech->hold(helpOwner);
+  speech->forget(helpOwner);
+  speech->hold(game);
   top.help(*this);
-  speakAsTop();
-  speech->release(&top);
+  // The help is not what the game was saying: a later cover must not hold
+  // it and say it again.
+  speech->handOver(game, helpOwner);
+  speech->release(game);
 }
 
 void Context::refreshMusic() {
@@ -226,9 +225,7 @@ double Context::sinceUpdate() const {
 
 void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
-  speakAsTop();
   speech->update(seconds);
-  speakAsTop();
   deadline.update(*this, seconds);
   // Every server message of the frame is handled before any screen looks.
   if (online) online->update(seconds);
@@ -236,11 +233,7 @@ void Context::update(double seconds) {
 
   if (screens.size() >= 2 && isDialogMenu(screens.back().get())) {
     Screen* under = screens[screens.size() - 2].get();
-    if (under && under->updatesUnderDialog()) {
-      speech->speaker = under;
-      updateScreen(*this, *under, seconds);
-      speakAsTop();
-    }
+    if (under && under->updatesUnderDialog()) updateScreen(*this, *under, seconds);
   }
   // Read again: the call above may have changed the stack.
   if (Screen* top = topOf(screens)) updateScreen(*this, *top, seconds);
@@ -253,7 +246,6 @@ void Context::input(Input const& in) {
   if (!in.repeat) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }
-  speakAsTop();
   // A global action deletes nothing: what it removed waits for the frame.
   if (!globalAction(*this, in)) {
     if (Screen* top = topOf(screens)) top->input(*this, in);

@@ -21,11 +21,11 @@
 #include "frame/haptic.h"
 #include "frame/input.h"
 #include "frame/screen.h"
+#include "speech/speech.h"
 
 namespace orv {
 
 class AudioEngine;
-class Speech;
 struct Lang;
 struct Settings;
 struct Storage;
@@ -112,6 +112,12 @@ struct Context {
   // Help over a screen with a voice of its own covers it like a screen:
   // what it was saying is said again after the help.
   void helpOver(Screen& top);
+  // The voice of the screen on top (the host's when there is none): for the
+  // answers of global keys and menu choices, which belong to whatever the
+  // player is on.
+  Speech::Voice topVoice();
+  // The owner of help said over a game.
+  Speech::Owner const helpOwner = Speech::Owner::make();
 
   // The music of the topmost screen that is not a dialog; the same name
   // keeps the loop playing without a restart.
@@ -143,8 +149,6 @@ struct Context {
  private:
   void retireTop();
   void deleteRetired();
-  // New items belong to the top screen.
-  void speakAsTop();
   // `top` is on top again after the screen above it went.
   void uncover(Screen& top, bool afterDialog);
 };

@@ -24,7 +24,7 @@ void silence(std::unique_ptr<Sound>& sound) {
 }
 
 void sayWarning(Context& ctx) {
-  ctx.speech->sayNow(ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"));
+  ctx.topVoice().sayNow(ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"));
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/speaker.h"
+
 namespace orv {
 
 struct Context;
 struct Display;
 struct Input;
 
-class IGame {
+class IGame : public Speaker {
  public:
   enum class Mode : std::int32_t {
     New = 0,

@@ -22,6 +22,7 @@ class GameScreen : public Screen {
   GameScreen(GameInfo const& info, IGame::Mode mode, MenuScreen* parent)
       : info(&info), mode(mode), parent(parent), game(info.make()) {
     manualPage = info.group.empty() ? info.id : info.group;
+    speakAs(game->speaker());
   }
 
   ~GameScreen() override {
@@ -143,7 +144,7 @@ class GameScreen : public Screen {
       ctx.popTo(this);
       // The screen may be gone by the time the goodbye ends.
       std::weak_ptr<int> const alive = token;
-      ctx.speech->then([this, alive, &ctx] {
+      voice(ctx).then([this, alive, &ctx] {
         if (!alive.expired()) leave(ctx);
       });
       return;
@@ -153,15 +154,15 @@ class GameScreen : public Screen {
 
   void warnUnsaved(Context& ctx) {
     warnedUnsaved = true;
-    saySavedListFull(ctx, info->id);
-    ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
+    saySavedListFull(ctx, voice(ctx), info->id);
+    voice(ctx).say(ctx.lang->get("platform.leave_unsaved"));
     // Warned on top, the game stands still (its turn's clock too) until the
     // warning has been said, as under a question; under a cover its return
     // resumes it.
     if (paused || held || over) return;
     paused = true;
     game->pause(ctx);
-    warned.queue(ctx, [this, &ctx] {
+    warned.queue(voice(ctx), [this, &ctx] {
       if (!paused || held) return;
       paused = false;
       game->resume(ctx);

@@ -23,7 +23,7 @@ namespace {
 // The table and invitation keys act on the player's online table through
 // the online client.
 
-void sayKey(Context& ctx, char const* key) { ctx.speech->sayNow(ctx.lang->get(key)); }
+void sayKey(Context& ctx, char const* key) { ctx.topVoice().sayNow(ctx.lang->get(key)); }
 
 Screen* topScreen(Context& ctx) { return ctx.screens.empty() ? nullptr : ctx.screens.back().get(); }
 
@@ -104,7 +104,7 @@ bool invitationKey(Context& ctx, Action action) {
   } else {
     // Back at the lobby first: its entry would cut the sentence short.
     ctx.popTo(lobby.menu);
-    ctx.speech->sayNow(ctx.lang->format("platform.invite_joining", {Arg("name", client->invitation.from)}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.invite_joining", {Arg("name", client->invitation.from)}));
     client->joinInvitation();
   }
   return true;
@@ -135,13 +135,13 @@ void spectator(Context& ctx) {
 void whoHosts(Context& ctx) {
   net::OnlineClient const* table = atOnlineTable(ctx);
   if (atLocalTable(ctx)) {
-    ctx.speech->sayNow(ctx.lang->format("platform.host_is", {Arg("name", localPlayerName(ctx))}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.host_is", {Arg("name", localPlayerName(ctx))}));
   } else if (!table) {
     sayKey(ctx, "platform.not_at_table");
   } else if (hostsTable(*table)) {
     sayKey(ctx, "platform.host_is_me");
   } else {
-    ctx.speech->sayNow(ctx.lang->format("platform.host_is", {Arg("name", table->table.host)}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.host_is", {Arg("name", table->table.host)}));
   }
 }
 
@@ -178,11 +178,11 @@ void streamTitle(Context& ctx) {
   std::string const station = ctx.streams->station();
   std::string const title = ctx.streams->title();
   if (ctx.streams->connecting()) {
-    ctx.speech->sayNow(ctx.lang->format("platform.stream_connecting", {Arg("name", station)}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.stream_connecting", {Arg("name", station)}));
   } else if (title.empty()) {
-    ctx.speech->sayNow(ctx.lang->format("platform.stream_no_title", {Arg("name", station)}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.stream_no_title", {Arg("name", station)}));
   } else {
-    ctx.speech->sayNow(ctx.lang->format("platform.stream_title", {Arg("name", station), Arg("title", title)}));
+    ctx.topVoice().sayNow(ctx.lang->format("platform.stream_title", {Arg("name", station), Arg("title", title)}));
   }
 }
 

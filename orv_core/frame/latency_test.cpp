@@ -51,7 +51,7 @@ std::shared_ptr<std::vector<short> const> click(double frequency) {
 class LatencyRun final : public Screen {
  public:
   void enter(Context& ctx, bool) override {
-    Speech& speech = *ctx.speech;
+    Speech::Voice const speech = voice(ctx);
     speech.stop();
     speech.say(ctx.lang->get("latency.intro"));
     // The screen may be gone by the time the introduction ends.
@@ -88,7 +88,7 @@ class LatencyRun final : public Screen {
     if (clock > beats.back() + kInterval) evaluate(ctx);
   }
 
-  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("latency.intro")); }
+  void help(Context& ctx) override { voice(ctx).sayNow(ctx.lang->get("latency.intro")); }
 
   std::string title(Context& ctx) override { return ctx.lang->get("latency.title"); }
 
@@ -123,7 +123,7 @@ class LatencyRun final : public Screen {
                   r.matched, static_cast<int>(presses.size()), ms, r.spread * 1000);
     log::write(line);
 
-    Speech& speech = *ctx.speech;
+    Speech::Voice const speech = voice(ctx);
     Lang const& lang = *ctx.lang;
     speech.stop();
     if (r.matched < kMinMatched) {
@@ -165,7 +165,7 @@ std::unique_ptr<Screen> makeLatencyTest(Context& ctx) {
          c.settings->latencyMs = 0;
          c.settings->save();
          log::write("latency test: reset to 0 ms");
-         c.speech->sayNow(c.lang->get("latency.reset_done"));
+         c.topVoice().sayNow(c.lang->get("latency.reset_done"));
        }},
   };
   return std::make_unique<MenuScreen>([lang] { return lang->get("latency.title"); }, std::move(items), 0);

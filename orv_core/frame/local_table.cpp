@@ -82,7 +82,7 @@ class LocalTableMenu : public MenuScreen {
         return;
       }
       if (std::find(std::begin(kGameKeys), std::end(kGameKeys), in.action) != std::end(kGameKeys)) {
-        ctx.speech->sayNow(ctx.lang->get("platform.table_no_game"));
+        voice(ctx).sayNow(ctx.lang->get("platform.table_no_game"));
         return;
       }
     }
@@ -103,7 +103,7 @@ class LocalTableMenu : public MenuScreen {
     }
   }
 
-  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.local_table_help")); }
+  void help(Context& ctx) override { voice(ctx).sayNow(ctx.lang->get("platform.local_table_help")); }
 
   std::string title(Context& ctx) override {
     Lang const& lang = *ctx.lang;
@@ -138,12 +138,12 @@ class LocalTableMenu : public MenuScreen {
 
   void startTable(Context& ctx) {
     if (slot == 0 && bots(ctx) < game.minBots) {
-      ctx.speech->sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
+      voice(ctx).sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
     } else if (game.ready && !game.ready(ctx)) {
       // The press answers at once; the game opens with the frame that
       // finds its sounds ready.
       starting = true;
-      ctx.speech->sayNow(ctx.lang->get("platform.table_loading"));
+      voice(ctx).sayNow(ctx.lang->get("platform.table_loading"));
     } else {
       game.open(ctx, this, slot);
     }
@@ -160,17 +160,17 @@ class LocalTableMenu : public MenuScreen {
   void changeBots(Context& ctx, bool add) {
     Lang const& lang = *ctx.lang;
     if (!game.botsAllowed) {
-      ctx.speech->sayNow(lang.get("platform.local_no_bots_here"));
+      voice(ctx).sayNow(lang.get("platform.local_no_bots_here"));
       return;
     }
     if (slot != 0) {
-      ctx.speech->sayNow(lang.get("platform.local_saved_players"));
+      voice(ctx).sayNow(lang.get("platform.local_saved_players"));
       return;
     }
     int const current = bots(ctx);
     int const next = std::clamp(current + (add ? 1 : -1), 0, std::max(0, game.seats - 1));
     if (next == current) {
-      ctx.speech->sayNow(lang.get(add ? "platform.local_table_full" : "platform.local_no_bot"));
+      voice(ctx).sayNow(lang.get(add ? "platform.local_table_full" : "platform.local_no_bot"));
       return;
     }
     ctx.storage->game(game.id)["bots"] = next;
@@ -178,7 +178,7 @@ class LocalTableMenu : public MenuScreen {
     // The bot that joins is the new highest number, the one that leaves the
     // old highest.
     std::string const bot = "Bot " + std::to_string(add ? next : current);
-    ctx.speech->sayNow(lang.format(add ? "platform.table_joined" : "platform.table_parted", {Arg("name", bot)}));
+    voice(ctx).sayNow(lang.format(add ? "platform.table_joined" : "platform.table_parted", {Arg("name", bot)}));
   }
 
   LocalGame game;

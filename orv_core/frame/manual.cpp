@@ -40,7 +40,7 @@ void Context::openManual(bool changes) {
   if (!isPage(file) && !changes) file = manual / lang->code / (std::string(kMainPage) + ".html");
 
   if (isPage(file) && openFile && openFile(file)) return;
-  speech->sayNow(lang->get("platform.manual_missing"));
+  topVoice().sayNow(lang->get("platform.manual_missing"));
 }
 
 }  // namespace orv

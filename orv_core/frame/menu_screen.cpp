@@ -36,7 +36,7 @@ std::string MenuScreen::labelAt(std::size_t index) const {
 
 void MenuScreen::sayCurrent(Context& ctx, std::string const& prefix) {
   if (items.empty()) return;
-  ctx.speech->line(prefix + labelAt(selected));
+  voice(ctx).line(prefix + labelAt(selected));
 }
 
 void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
@@ -46,7 +46,7 @@ void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
   sayCurrent(ctx, "");
 }
 
-void MenuScreen::sayNotice(Context& ctx, std::string const& text) { ctx.speech->say(text); }
+void MenuScreen::sayNotice(Context& ctx, std::string const& text) { voice(ctx).say(text); }
 
 void sayEdge(Context& ctx, MenuScreen& menu, char const* key) {
   ctx.speech->stop();
@@ -60,9 +60,9 @@ bool isDialogMenu(Screen const* s) {
 }
 
 void MenuScreen::enter(Context& ctx, bool back) {
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   // What the screen below was saying ends here, not what the host queued.
-  speech.stopScreens();
+  ctx.speech->stopScreens();
   if (!notice.empty()) sayNotice(ctx, std::exchange(notice, {}));
   if ((!back || sayTitleAgain) && titleFn) speech.sayTitle(titleFn());
   sayTitleAgain = false;
@@ -70,7 +70,7 @@ void MenuScreen::enter(Context& ctx, bool back) {
     sayCurrent(ctx, "");
   } else if (!items.empty()) {
     // The host presents the lines itself: show the current one, unspoken.
-    speech.lineQuietly(labelAt(selected));
+    ctx.speech->lineQuietly(labelAt(selected));
   }
 }
 
@@ -137,7 +137,7 @@ void MenuScreen::input(Context& ctx, Input const& in) {
 void MenuScreen::help(Context& ctx) {
   if (dialog && titleFn) {
     ctx.speech->stop();
-    ctx.speech->say(titleFn());
+    voice(ctx).say(titleFn());
     sayCurrent(ctx, "");
   } else {
     Screen::help(ctx);

@@ -46,7 +46,7 @@ void Context::mixer(Action action) {
       std::int32_t const move = action == actions::NextChannel ? 1 : kCount - 1;
       mixerChannel = (channelIndex(mixerChannel) + move) % kCount;
       Channel const& c = kChannels[static_cast<std::size_t>(mixerChannel)];
-      speech->sayNow(lang->get(c.label) + ", " + percentText(settings->*c.percent));
+      topVoice().sayNow(lang->get(c.label) + ", " + percentText(settings->*c.percent));
       break;
     }
     case actions::VolumeDown:
@@ -62,7 +62,7 @@ void Context::mixer(Action action) {
       } else {
         applyBusVolumes(*audio, *settings);
       }
-      speech->sayNow(percentText(value));
+      topVoice().sayNow(percentText(value));
       break;
     }
     default:

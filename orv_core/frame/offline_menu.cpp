@@ -20,7 +20,7 @@ bool hasSaved(Context& ctx, GameInfo const& game) {
   return game.saved && !localSavedList(ctx, game.id).empty();
 }
 
-void sayNoneSaved(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.saved_none")); }
+void sayNoneSaved(Context& ctx) { ctx.topVoice().sayNow(ctx.lang->get("platform.saved_none")); }
 
 void openLocalSaved(Context& ctx, GameInfo::SavedMaker const& maker, MenuScreen* parent) {
   auto list = maker ? maker(ctx, parent) : nullptr;

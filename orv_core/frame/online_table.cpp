@@ -49,10 +49,10 @@ void PendingLeave::State::run(Context& ctx) {
   if (leave) leave(ctx);
 }
 
-void PendingLeave::queue(Context& ctx, std::function<void(Context&)> leave) {
+void PendingLeave::queue(Context& ctx, Speech::Voice voice, std::function<void(Context&)> leave) {
   state_ = std::make_shared<State>();
   state_->leave = std::move(leave);
-  ctx.speech->then([state = state_, host = &ctx] { state->run(*host); });
+  voice.then([state = state_, host = &ctx] { state->run(*host); });
 }
 
 void PendingLeave::update(Context& ctx) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "speech/speech.h"
+
 namespace orv {
 
 struct Context;
@@ -47,7 +49,7 @@ std::string tableErrorText(Context& ctx, net::Reply const& reply, std::string co
 class PendingLeave {
  public:
   // Queues `leave` behind everything now queued (the goodbye).
-  void queue(Context& ctx, std::function<void(Context&)> leave);
+  void queue(Context& ctx, Speech::Voice voice, std::function<void(Context&)> leave);
   // Runs a request still owed once speech is idle; call every frame.
   void update(Context& ctx);
   // A leave was asked for (sent or still waiting).

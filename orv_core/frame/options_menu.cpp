@@ -42,7 +42,7 @@ void OptionsMenuBase::build(Context& ctx, std::size_t select) {
   items.push_back({[this, c] { return c->lang->get(defaultsKey); },
                    [this](Context& ctx) {
                      restoreDefaults(ctx);
-                     ctx.speech->sayNow(ctx.lang->get(defaultsDoneKey()));
+                     voice(ctx).sayNow(ctx.lang->get(defaultsDoneKey()));
                    }});
   selected = std::min(select, items.size() - 1);
 }
@@ -102,7 +102,7 @@ void OptionsMenuBase::typeNumber(Context& ctx, std::size_t index, std::string co
       return;
     }
     setNumber(index, value);
-    ctx.speech->sayNow(valueText(ctx, index));
+    voice(ctx).sayNow(valueText(ctx, index));
   });
 }
 
@@ -132,12 +132,12 @@ std::string OptionsMenuBase::valueText(Context& ctx, std::size_t index) const {
 void OptionsMenuBase::step(Context& ctx, std::size_t index, int delta, bool repeat) {
   int const next = currentChoice(index) + delta;
   if (next < 0 || next >= choiceCount(index)) {
-    if (!repeat) ctx.speech->sayNow(choiceText(ctx, index, currentChoice(index)));
+    if (!repeat) voice(ctx).sayNow(choiceText(ctx, index, currentChoice(index)));
     return;
   }
   store(index, next);
   ctx.speech->lineQuietly(optionLabel(ctx, index));
-  ctx.speech->sayNow(choiceText(ctx, index, next));
+  voice(ctx).sayNow(choiceText(ctx, index, next));
 }
 
 }  // namespace orv

@@ -26,15 +26,15 @@ void updateRadio(Context& ctx) {
     switch (event.kind) {
       case StreamPlayer::Event::Playing:
         if (ctx.streamHistory) ctx.streamHistory->setName(player.url(), event.text);
-        ctx.speech->say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
+        ctx.speech->as(Speech::Owner::host()).say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
         break;
       case StreamPlayer::Event::Failed:
-        ctx.speech->say(ctx.lang->get(event.text == "unsupported" || event.text == "hls" ? "platform.stream_unsupported"
+        ctx.speech->as(Speech::Owner::host()).say(ctx.lang->get(event.text == "unsupported" || event.text == "hls" ? "platform.stream_unsupported"
                                       : event.text == "refused"                          ? "platform.account_stream_refused"
                                                                                          : "platform.stream_failed"));
         break;
       case StreamPlayer::Event::Ended:
-        ctx.speech->say(ctx.lang->get("platform.stream_ended"));
+        ctx.speech->as(Speech::Owner::host()).say(ctx.lang->get("platform.stream_ended"));
         break;
     }
   }

@@ -97,7 +97,7 @@ class LocalSavedMenu : public MenuScreen {
   }
 
   void help(Context& ctx) override {
-    ctx.speech->sayNow(ctx.lang->get(toDelete ? "platform.saved_room_help" : "platform.local_saved_help"));
+    voice(ctx).sayNow(ctx.lang->get(toDelete ? "platform.saved_room_help" : "platform.local_saved_help"));
   }
 
  private:
@@ -149,8 +149,8 @@ bool savedListFull(Context& ctx, std::string const& id) {
   return localSavedList(ctx, id).size() >= static_cast<std::size_t>(kMostSavedTables);
 }
 
-void saySavedListFull(Context& ctx, std::string const& id) {
-  ctx.speech->sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
+void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id) {
+  voice.sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
 }
 
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot) {

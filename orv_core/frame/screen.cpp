@@ -17,11 +17,11 @@ bool Screen::keepsVoice() const { return false; }
 
 bool Screen::silentInSideView() const { return false; }
 
-void Screen::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.menu_help")); }
+void Screen::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.menu_help")); }
 
 void Screen::where(Context& ctx) {
   std::string const t = title(ctx);
-  if (!t.empty()) ctx.speech->say(t);
+  if (!t.empty()) voice(ctx).say(t);
 }
 
 void Screen::viewChanged(Context&) {}

@@ -8,13 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "frame/speaker.h"
+
 namespace orv {
 
 struct Context;
 struct Display;
 struct Input;
 
-class Screen {
+class Screen : public Speaker {
  public:
   virtual ~Screen() = default;
 

@@ -46,7 +46,7 @@ void TurnTable::pause(Context& ctx) {
 void TurnTable::help(Context& ctx) {
   // Callbacks stay: an online table's steps go on after the help.
   ctx.speech->interrupt();
-  ctx.speech->say(ctx.lang->get(tableId + ".instructions"));
+  voice(ctx).say(ctx.lang->get(tableId + ".instructions"));
 }
 
 std::string TurnTable::quitQuestion() { return tableId + ".ask_leave"; }
@@ -72,7 +72,7 @@ void TurnTable::playAmbience(std::unique_ptr<Sound> sound) {
 
 void TurnTable::later(Context& ctx, std::function<void()> fn) {
   std::weak_ptr<int> const table = alive;
-  ctx.speech->then([table, fn = std::move(fn)] {
+  voice(ctx).then([table, fn = std::move(fn)] {
     if (!table.expired()) fn();
   });
 }
@@ -89,7 +89,7 @@ std::optional<nlohmann::json> TurnTable::takeOpenTable(Context& ctx) {
 bool TurnTable::saveRecord(Context& ctx, long long& slot, nlohmann::json table, bool announce) {
   nlohmann::json* record = localSaveSlot(ctx, tableId, slot);
   if (!record) {
-    if (announce) saySavedListFull(ctx, tableId);
+    if (announce) saySavedListFull(ctx, voice(ctx), tableId);
     return false;
   }
   (*record)["when"] =
@@ -142,15 +142,15 @@ bool TurnTable::sharedAnswer(Context& ctx, nlohmann::json const& message) {
   Lang const& lang = *ctx.lang;
   Arg const by("name", jsonText(message, "by"));
   if (what == "saved") {
-    ctx.speech->say(lang.format(tableId + ".saved_by", {by}));
+    voice(ctx).say(lang.format(tableId + ".saved_by", {by}));
   } else if (what == "paused") {
     bool const paused = jsonFlag(message, "paused", false);
     serverPause(ctx, paused);
-    ctx.speech->say(lang.format(tableId + (paused ? ".paused_by" : ".resumed_by"), {by}));
+    voice(ctx).say(lang.format(tableId + (paused ? ".paused_by" : ".resumed_by"), {by}));
   } else if (what == "end") {
     if (jsonFlag(message, "stopped", false)) {
       ctx.speech->stop();
-      ctx.speech->say(lang.format(tableId + ".stopped_by", {by}));
+      voice(ctx).say(lang.format(tableId + ".stopped_by", {by}));
     }
     serverEnd(ctx);
   } else {
@@ -182,10 +182,10 @@ void TurnClock::holdClock(Context& ctx) {
   ctx.deadline.stop();
 }
 
-void TurnClock::resumeClock(Context& ctx) {
+void TurnClock::resumeClock(Context& ctx, Speech::Voice voice) {
   if (!clockHeld) return;
   Context* const c = &ctx;
-  clockStart.queue(ctx, [this, c] {
+  clockStart.queue(voice, [this, c] {
     if (!clockHeld) return;
     clockHeld = false;
     if (clock <= 0) return;
@@ -215,7 +215,7 @@ void PacedTable::resume(Context& ctx) {
   // What the cover cut is being said again: the table goes on from there,
   // and a stopping table ends once it has been heard.
   if (!ctx.speech->idle()) {
-    if (!stopping) resumeClock(ctx);
+    if (!stopping) resumeClock(ctx, voice(ctx));
     return;
   }
   if (stopping && endCovered(ctx)) return;
@@ -241,7 +241,7 @@ void PacedTable::stopGame(Context& ctx) {
   forgetRecord(ctx, slot);
   closeTable(ctx, false);
   ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get(tableId + ".stopped"));
+  voice(ctx).say(ctx.lang->get(tableId + ".stopped"));
   later(ctx, [this] { over = true; });
 }
 
@@ -253,7 +253,7 @@ bool PacedTable::saveToLeave(Context& ctx) {
   over = false;
   ctx.speech->stop();
   goodbye(ctx);
-  ctx.speech->say(ctx.lang->get(tableId + ".local_saved"));
+  voice(ctx).say(ctx.lang->get(tableId + ".local_saved"));
   later(ctx, [this] { over = true; });
   return true;
 }

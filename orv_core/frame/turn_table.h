@@ -154,7 +154,7 @@ struct TurnClock {
   void holdClock(Context& ctx);
   // After what a pause cut has been said again, a countdown the pause held
   // goes on from where it stopped.
-  void resumeClock(Context& ctx);
+  void resumeClock(Context& ctx, Speech::Voice voice);
   // The turn is announced: the full `think` seconds, or what a pause left.
   void giveClock(int think);
   // The turn is over (a move, the time ran out, the game stopped).
@@ -219,7 +219,7 @@ class PacedTable : public TurnTable, public TurnClock {
  protected:
   void holdTurn(Context& ctx) override;
   void holdClockForQuestion(Context& ctx) override { holdClock(ctx); }
-  void resumeClockAfterQuestion(Context& ctx) override { resumeClock(ctx); }
+  void resumeClockAfterQuestion(Context& ctx) override { resumeClock(ctx, voice(ctx)); }
   long long savedSlot() const override { return slot; }
   void leaveSaved(Context& ctx) override { saveToLeave(ctx); }
   // Online, the start of a frame: the server's messages (with

@@ -71,7 +71,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
 void OnlineTableScreen::help(Context& ctx) { table().help(ctx); }
 
 void OnlineTableScreen::sayRefusal(Context& ctx, net::Reply const&, std::string const& text) {
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 std::string OnlineTableScreen::title(Context& ctx) { return ctx.lang->get(game + ".name"); }

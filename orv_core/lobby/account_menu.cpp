@@ -44,14 +44,14 @@ class AccountMenu final : public OnlineMenu {
     if (answer.kind == "logged_in") {
       ctx.replace(makeCasinoMenu(ctx, parent, {}));
     } else if (answer.kind == "account_error") {
-      ctx.speech->sayNow(online::errorText(ctx, answer, false));
+      voice(ctx).sayNow(online::errorText(ctx, answer, false));
     } else if (answer.kind == "registered") {
       ctx.replace(makeRecoveryScreen(ctx, parent, answer.recovery));
     }
   }
 
  private:
-  static void fillAll(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.account_fill_all")); }
+  static void fillAll(Context& ctx) { ctx.topVoice().sayNow(ctx.lang->get("platform.account_fill_all")); }
 
   // The signed-in name, else the name last typed in this menu (after a
   // refused sign-in the player corrects the password, not the name).
@@ -81,8 +81,8 @@ class AccountMenu final : public OnlineMenu {
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
     ask(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) {
       if (f.size() < 4 || !c.online) return;
-      if (!validAccountName(f[0].value)) return c.speech->sayNow(c.lang->get("platform.account_name_invalid"));
-      if (!checkNewPassword(*c.speech, *c.lang, f[1].value, f[2].value)) return;
+      if (!validAccountName(f[0].value)) return c.topVoice().sayNow(c.lang->get("platform.account_name_invalid"));
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return;
       c.online->registerAccount(f[0].value, f[1].value, f[3].checked);
     });
   }
@@ -99,7 +99,7 @@ class AccountMenu final : public OnlineMenu {
       typedName_ = f[0].value;
       std::string const key = bareKey(f[1].value);
       if (f[0].value.empty() || key.empty()) return fillAll(c);
-      if (!checkNewPassword(*c.speech, *c.lang, f[2].value, f[3].value)) return;
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[2].value, f[3].value)) return;
       c.online->recover(f[0].value, key, f[2].value, f[4].checked);
     });
   }

@@ -36,7 +36,7 @@ bool validAccountName(std::string const& name) {
   return previous != ' ' && count >= 3 && count <= 20;
 }
 
-bool checkNewPassword(Speech& speech, Lang const& lang, std::string const& password, std::string const& confirm) {
+bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const& password, std::string const& confirm) {
   if (password.size() < 8 || password.size() > 128) {
     speech.sayNow(lang.get("platform.account_password_invalid"));
     return false;

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "speech/speech.h"
+
 namespace orv {
 
-class Speech;
+
 struct Lang;
 
 // 3 to 20 code points of valid UTF-8: ASCII letters, digits and the signs
@@ -18,6 +20,6 @@ bool validAccountName(std::string const& name);
 
 // 8 to 128 bytes, equal to the confirmation; when not, the reason has been
 // spoken at once.
-bool checkNewPassword(Speech& speech, Lang const& lang, std::string const& password, std::string const& confirm);
+bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const& password, std::string const& confirm);
 
 }  // namespace orv

@@ -57,7 +57,7 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
   onBack = [this](Context& c) { leaveCasino(c, *this); };
 }
 
-void CasinoMenu::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.casino_help")); }
+void CasinoMenu::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.casino_help")); }
 
 void CasinoMenu::reply(Context& ctx, net::Reply const& answer) {
   if (answer.kind == "table") {
@@ -66,7 +66,7 @@ void CasinoMenu::reply(Context& ctx, net::Reply const& answer) {
   }
   if (answer.kind == "saved_games") {
     if (ctx.online->savedGames.empty()) {
-      ctx.speech->sayNow(ctx.lang->get("platform.saved_none"));
+      voice(ctx).sayNow(ctx.lang->get("platform.saved_none"));
     } else {
       ctx.push(makeSavedTablesMenu(ctx, parent));
     }

@@ -15,7 +15,7 @@ namespace {
 
 using Fields = std::vector<FormField>;
 
-void fillAll(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.account_fill_all")); }
+void fillAll(Context& ctx) { ctx.topVoice().sayNow(ctx.lang->get("platform.account_fill_all")); }
 
 class MyAccountMenu final : public OnlineMenu {
  public:
@@ -24,7 +24,7 @@ class MyAccountMenu final : public OnlineMenu {
     Lang const* lang = ctx.lang;
     net::OnlineClient const* client = ctx.online;
     auto loginLine = [lang, client] { return lang->format("platform.login_name_line", {Arg("name", client->loginName)}); };
-    items.push_back({loginLine, [loginLine](Context& c) { c.speech->sayNow(loginLine()); }});
+    items.push_back({loginLine, [loginLine](Context& c) { c.topVoice().sayNow(loginLine()); }});
     items.push_back({[lang, client] { return lang->format("platform.change_name", {Arg("name", client->ownName)}); },
                      [this](Context& c) { rename(c); }});
     items.push_back({[lang] { return lang->get("platform.change_password"); }, [this](Context& c) { changePassword(c); }});
@@ -52,7 +52,7 @@ class MyAccountMenu final : public OnlineMenu {
     ask(ctx, lang.get("platform.change_password"), std::move(fields), [](Context& c, Fields const& f) {
       if (f.size() < 3) return;
       if (f[0].value.empty()) return fillAll(c);
-      if (!checkNewPassword(*c.speech, *c.lang, f[1].value, f[2].value)) return;
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return;
       c.online->changePassword(f[0].value, f[1].value);
     });
   }

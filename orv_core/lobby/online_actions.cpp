@@ -17,7 +17,7 @@ bool goToTable(Context& ctx, int tableId) {
   FoundLobby const lobby = topCasinoMenu(ctx);
   if (!lobby) return false;
   if (client->atTable && client->table.playing) {
-    ctx.speech->sayNow(ctx.lang->get("platform.invite_busy"));
+    ctx.topVoice().sayNow(ctx.lang->get("platform.invite_busy"));
     return true;
   }
   ctx.popTo(lobby.menu);

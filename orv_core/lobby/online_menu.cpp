@@ -59,7 +59,7 @@ void OnlineMenu::update(Context& ctx, double) {
 bool OnlineMenu::receivesEvents() const { return true; }
 
 void OnlineMenu::reply(Context& ctx, net::Reply const& answer) {
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Lang const& lang = *ctx.lang;
   std::string const& kind = answer.kind;
   if (kind == "account_error") {
@@ -86,7 +86,7 @@ void OnlineMenu::reply(Context& ctx, net::Reply const& answer) {
 void OnlineMenu::ask(Context& ctx, std::string const& title, std::vector<FormField> fields,
                      std::function<void(Context&, std::vector<FormField> const&)> submit) {
   if (!ctx.showForm) {
-    ctx.speech->sayNow(ctx.lang->get("platform.online_unavailable"));
+    voice(ctx).sayNow(ctx.lang->get("platform.online_unavailable"));
     return;
   }
   Context* const context = &ctx;

@@ -35,7 +35,7 @@ class PlayersMenu final : public KeptList<std::string> {
       if (!me) label += ", " + friends::status(lang, client, p.name);
       add(label, p.name, [this, name = p.name, admin = p.admin, me](Context& c) {
         if (me) {
-          c.speech->sayNow(c.lang->get("platform.account_not_yourself"));
+          c.topVoice().sayNow(c.lang->get("platform.account_not_yourself"));
         } else {
           c.push(makePlayerMenu(c, parent, name, admin));
         }

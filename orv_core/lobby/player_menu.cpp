@@ -36,7 +36,7 @@ std::optional<long long> wholeNumber(std::string const& text) {
   return value;
 }
 
-void sayKey(Context& ctx, char const* key) { ctx.speech->sayNow(ctx.lang->get(key)); }
+void sayKey(Context& ctx, char const* key) { ctx.topVoice().sayNow(ctx.lang->get(key)); }
 
 class PlayerMenu final : public OnlineMenu {
  public:

@@ -50,7 +50,7 @@ class RecoveryScreen final : public OnlineMenu {
 
     Lang const* l = ctx.lang;
     items.push_back({[l] { return l->get("platform.recovery_repeat"); },
-                     [this](Context& c) { c.speech->sayNowPrivate(spelled_); }});
+                     [this](Context& c) { c.topVoice().sayNowPrivate(spelled_); }});
     items.push_back({[l] { return l->get("platform.continue"); }, [this](Context& c) { goOn(c); }});
     onBack = [this](Context& c) { goOn(c); };
   }
@@ -63,7 +63,7 @@ class RecoveryScreen final : public OnlineMenu {
   }
 
   void sayNotice(Context& ctx, std::string const&) override {
-    ctx.speech->sayPrivate(spokenNotice_, recordedNotice_);
+    voice(ctx).sayPrivate(spokenNotice_, recordedNotice_);
   }
 
  private:

@@ -43,18 +43,18 @@ class SavedTablesMenu final : public OnlineMenu {
     OnlineMenu::input(ctx, in);
   }
 
-  void help(Context& ctx) override { ctx.speech->sayNow(ctx.lang->get("platform.saved_help")); }
+  void help(Context& ctx) override { voice(ctx).sayNow(ctx.lang->get("platform.saved_help")); }
 
   void reply(Context& ctx, net::Reply const& answer) override {
     if (answer.kind == "table") {
       ctx.replace(makeTableMenu(ctx, parent));
     } else if (answer.kind == "saved_deleted") {
-      ctx.speech->sayNow(ctx.lang->get("platform.saved_deleted"));
+      voice(ctx).sayNow(ctx.lang->get("platform.saved_deleted"));
       if (ctx.online) ctx.online->requestSavedGames();
     } else if (answer.kind == "saved_games") {
       if (!ctx.online || ctx.online->savedGames.empty()) {
         ctx.pop();
-        ctx.speech->say(ctx.lang->get("platform.saved_none"));
+        voice(ctx).say(ctx.lang->get("platform.saved_none"));
       } else {
         build(ctx);
         sayCurrent(ctx, "");

@@ -43,11 +43,11 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
     if (!ctx.tableStreamPlaying || ctx.streams->url() != e.text) return;
     ctx.streams->stop();
     ctx.tableStreamPlaying = false;
-    ctx.speech->say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    ctx.topVoice().say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
     return;
   }
   if (!isPublicHost(e.text)) return;
-  ctx.speech->say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
+  ctx.topVoice().say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
   if (ctx.streamHistory) ctx.streamHistory->add(e.text, "");
   ctx.streams->play(e.text, StreamPlayer::Listeners::Table);
   ctx.tableStreamPlaying = true;
@@ -85,7 +85,7 @@ constexpr Simple kSimple[] = {
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   if (e.kind >= KindCount) return;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = ctx.topVoice();
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
   Arg const name("name", e.who);
 

@@ -41,7 +41,7 @@ void sayHangmanPlace(Context& ctx, std::string const& raw) {
   nlohmann::json const place = parseJson(raw);
   if (!place.is_object()) return;
   auto number = [&](char const* key) { return Arg(key, jsonInteger<long long>(place, key, 0)); };
-  ctx.speech->say(ctx.lang->format("platform.leaderboard_place",
+  ctx.topVoice().say(ctx.lang->format("platform.leaderboard_place",
                                    {number("score"), number("best"), number("week"), number("all")}));
 }
 
@@ -75,7 +75,7 @@ bool TableMenu::takeGameMessages(Context& ctx) {
       sayHangmanPlace(ctx, event.raw);
     } else if (type == "archery_place") {
       client.nextGameEvent(event);
-      ctx.speech->say(online::placeText(ctx, event));
+      voice(ctx).say(online::placeText(ctx, event));
     } else {
       break;
     }

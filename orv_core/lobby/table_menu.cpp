@@ -125,14 +125,14 @@ void TableMenu::input(Context& ctx, Input const& in) {
         break;
     }
     if (std::find(std::begin(kGameKeys), std::end(kGameKeys), in.action) != std::end(kGameKeys)) {
-      ctx.speech->sayNow(ctx.lang->get("platform.table_no_game"));
+      voice(ctx).sayNow(ctx.lang->get("platform.table_no_game"));
       return;
     }
   }
   OnlineMenu::input(ctx, in);
 }
 
-void TableMenu::help(Context& ctx) { ctx.speech->sayNow(ctx.lang->get("platform.table_help")); }
+void TableMenu::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.table_help")); }
 
 void TableMenu::reply(Context& ctx, net::Reply const& answer) {
   if (answer.kind == "table_left") {

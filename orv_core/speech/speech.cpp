@@ -1,5 +1,6 @@
 #include "speech/speech.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/log.h"
@@ -37,52 +38,61 @@ Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), outp
 
 Speech::~Speech() { output.stop(); }
 
-void Speech::say(std::string const& text) {
+Speech::Owner Speech::Owner::make() {
+  static std::atomic<std::uint64_t> next{2};
+  return Owner(next.fetch_add(1));
+}
+
+void Speech::Voice::say(std::string const& text) const {
   if (text.empty()) return;
-  history.message(text);
-  queueText(text, false, false);
+  speech->history.message(text);
+  speech->queueText(who, text, false, false);
 }
 
-void Speech::sayPrivate(std::string const& text, std::string const& recorded) {
+void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
   if (text.empty()) return;
-  if (!recorded.empty()) history.message(recorded);
-  queueText(text, false, true);
+  if (!recorded.empty()) speech->history.message(recorded);
+  speech->queueText(who, text, false, true);
 }
 
-void Speech::sayTitle(std::string const& text) {
-  if (!text.empty()) queueText(text, false, false);
+void Speech::Voice::sayTitle(std::string const& text) const {
+  if (!text.empty()) speech->queueText(who, text, false, false);
 }
 
-void Speech::line(std::string const& text) {
-  if (!text.empty()) queueText(text, true, false);
+void Speech::Voice::line(std::string const& text) const {
+  if (!text.empty()) speech->queueText(who, text, true, false);
 }
+
+void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, text, false); }
+
+void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
 
-void Speech::queueText(std::string const& text, bool line, bool secret) {
+void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret) {
   Item item;
   item.kind = Kind::Text;
   item.text = text;
   item.line = line;
   item.secret = secret;
-  push(std::move(item));
+  push(owner, std::move(item));
   ++textsQueued;
 }
 
-void Speech::push(Item item) {
-  item.owner = speaker;
+void Speech::push(Owner owner, Item item) {
+  item.owner = owner;
   queue.push_back(std::move(item));
 }
 
-void Speech::pause(double seconds) {
+void Speech::Voice::pause(double seconds) const {
   Item item;
   item.kind = Kind::Pause;
   item.duration = seconds;
-  push(std::move(item));
+  speech->push(who, std::move(item));
 }
 
-void Speech::sound(std::filesystem::path const& path, std::optional<float> pan, float volume, float distance,
-                   Bus bus) {
+void Speech::Voice::sound(std::filesystem::path const& path, std::optional<float> pan, float volume,
+                          float distance, Bus bus) const {
   Item item;
   item.kind = Kind::Sound;
   item.path = path;
@@ -90,14 +100,14 @@ void Speech::sound(std::filesystem::path const& path, std::optional<float> pan, 
   item.volume = volume;
   item.distance = distance;
   item.bus = bus;
-  push(std::move(item));
+  speech->push(who, std::move(item));
 }
 
-void Speech::then(std::function<void()> fn) {
+void Speech::Voice::then(std::function<void()> fn) const {
   Item item;
   item.kind = Kind::Callback;
   item.callback = std::move(fn);
-  push(std::move(item));
+  speech->push(who, std::move(item));
 }
 
 bool Speech::endsWithSound(Bus bus) const {
@@ -122,13 +132,19 @@ void Speech::stopCurrent() {
 void Speech::stop() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  stopCurrent();
-  queue.clear();
+  if (current.owner != Owner::program()) stopCurrent();
+  std::erase_if(queue, [](Item const& item) { return item.owner != Owner::program(); });
 }
 
 void Speech::stopScreens() {
-  if (current.kind != Kind::None && current.owner != nullptr) stopCurrent();
-  std::erase_if(queue, [](Item const& item) { return item.owner != nullptr; });
+  if (current.kind != Kind::None && current.owner.screen()) stopCurrent();
+  std::erase_if(queue, [](Item const& item) { return item.owner.screen(); });
+}
+
+void Speech::handOver(Owner from, Owner to) {
+  if (current.kind != Kind::None && current.owner == from) current.owner = to;
+  for (Item& item : queue)
+    if (item.owner == from) item.owner = to;
 }
 
 void Speech::hold(Owner owner) {
@@ -189,27 +205,27 @@ void Speech::silence() {
 }
 
 void Speech::interrupt() {
-  stopCurrent();
+  if (current.owner != Owner::program()) stopCurrent();
   std::erase_if(queue, [](Item const& item) {
+    if (item.owner == Owner::program()) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause) queue.pop_back();
 }
 
-void Speech::sayNow(std::string const& text) {
+void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
   interrupt();
   Item item;
   item.kind = Kind::Text;
   item.text = text;
-  item.owner = speaker;
-  queue.push_front(std::move(item));
+  item.owner = owner;
+  item.secret = secret;
+  // A notice being said, or waiting, is not cut: this comes after it.
+  auto const at = std::find_if(queue.begin(), queue.end(),
+                               [](Item const& i) { return i.owner != Owner::program(); });
+  queue.insert(at, std::move(item));
   ++textsQueued;
-}
-
-void Speech::sayNowPrivate(std::string const& text) {
-  sayNow(text);
-  queue.front().secret = true;
 }
 
 void Speech::update(double dt) {
@@ -295,11 +311,8 @@ void Speech::step(double dt) {
       case Kind::Callback: {
         log::write("speech: then");
         std::function<void()> fn = std::move(current.callback);
-        Owner const by = current.owner;
         current = Item{};  // cleared first, so the callback may queue, stop or interrupt
-        Owner const was = std::exchange(speaker, by);
         if (fn) fn();
-        speaker = was;
         continue;
       }
       case Kind::None:

@@ -68,7 +68,7 @@ TEST(ContextHost, ASavedHistoryIsConfirmedAtOnce) {
   TestHost host({.resourceFiles = {{"Lang/en.txt", "[platform]\nhistory_saved = History saved\n"}},
                  .projectLanguages = false});
   orv::Context& ctx = *host.handle()->context;
-  ctx.speech->say("something long that is being said right now");
+  ctx.topVoice().say("something long that is being said right now");
   host.tick();
   ctx.saveHistory("History.html", "<html></html>");
   host.tick();

@@ -75,8 +75,8 @@ TEST(Display, ATargetChangeAloneMovesTheRevision) {
 
 TEST(Display, SubtitlesAreTheLastThreeSpokenTexts) {
   TestHost host;
-  for (char const* t : {"a", "b", "c", "d"}) host.handle()->speech->say(t);
-  host.handle()->speech->line("a menu line");
+  for (char const* t : {"a", "b", "c", "d"}) host.handle()->speech->as(orv::Speech::Owner::host()).say(t);
+  host.handle()->speech->as(orv::Speech::Owner::host()).line("a menu line");
   host.tick(0.5, 20);
   EXPECT_EQ(host.display().subtitles, (std::vector<std::string>{"b", "c", "d"}));
 }
@@ -134,7 +134,7 @@ TEST(Display, HistoryPageAndCount) {
   std::string const empty = orv_history_html(host.handle());
   EXPECT_EQ(empty.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_EQ(empty.find("<h3>"), std::string::npos);
-  host.handle()->speech->say("Dealer shows <b> & \"ten\"");
+  host.handle()->speech->as(orv::Speech::Owner::host()).say("Dealer shows <b> & \"ten\"");
   EXPECT_EQ(orv_history_count(host.handle()), 2);  // the outside heading and the message
   std::string const page = orv_history_html(host.handle());
   EXPECT_NE(page.find("<h3>Dealer shows &lt;b&gt; &amp; &quot;ten&quot; "), std::string::npos);

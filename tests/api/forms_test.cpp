@@ -118,7 +118,7 @@ TEST(Forms, ACancelAnsweredWithSilenceSaysWhereThePlayerIs) {
   struct Here : orv::Screen {
     void enter(orv::Context&, bool) override {}
     void input(orv::Context&, orv::Input const&) override {}
-    void where(orv::Context& ctx) override { ctx.speech->say("At the table"); }
+    void where(orv::Context& ctx) override { voice(ctx).say("At the table"); }
   };
   struct Case {
     int ok;
@@ -134,7 +134,7 @@ TEST(Forms, ACancelAnsweredWithSilenceSaysWhereThePlayerIs) {
     host.clearCalls();
     orv::Context& ctx = *host.handle()->context;
     ctx.showForm("Letter", {field(FormField::Text)}, [&ctx, reply = c.reply](bool, std::vector<FormField>) {
-      if (reply) ctx.speech->sayNow(reply);
+      if (reply) ctx.topVoice().sayNow(reply);
     });
     answer(host, host.callsOf("show_form").back().token, c.ok, {"a"}, {0});
     host.tick(0.01, 5);

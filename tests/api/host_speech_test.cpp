@@ -19,8 +19,8 @@ using orv::test::TestHost;
 
 // Two texts queued on an idle queue.
 void queueTwo(TestHost& host, std::string const& first, std::string const& second) {
-  host.handle()->speech->say(first);
-  host.handle()->speech->say(second);
+  host.handle()->speech->as(orv::Speech::Owner::host()).say(first);
+  host.handle()->speech->as(orv::Speech::Owner::host()).say(second);
 }
 
 TEST(HostSpeech, AHostThatCannotReportIsPacedByEstimate) {
@@ -72,7 +72,7 @@ TEST(HostSpeech, RepeatedAndLateReportsMatchNothingNewer) {
 
   // The first token again: the second text is still being spoken.
   orv_speech_done(host.handle(), firstToken);
-  host.handle()->speech->say("third");
+  host.handle()->speech->as(orv::Speech::Owner::host()).say("third");
   host.tick(0.1, 20);
   EXPECT_EQ(host.textsOf("speak").size(), 2u);
   EXPECT_EQ(host.handle()->hostOutput->pendingCount(), 1u);
@@ -88,7 +88,7 @@ TEST(HostSpeech, ATextNeverReportedIsGivenUpAndItsLateReportIsHarmless) {
   ASSERT_EQ(host.textsOf("speak").size(), 2u);
   EXPECT_NE(host.log().find("speech: TIMEOUT, the screen reader never said it was done: " + first),
             std::string::npos);
-  host.handle()->speech->say("third");
+  host.handle()->speech->as(orv::Speech::Owner::host()).say("third");
   orv_speech_done(host.handle(), late);  // only the given-up text's completion runs
   host.tick(0.1, 5);
   EXPECT_EQ(host.textsOf("speak").size(), 2u);
@@ -106,7 +106,7 @@ TEST(HostSpeech, WithoutSpeakNothingIsPendingAndSpeechIsPacedByEstimate) {
 
 TEST(HostSpeech, LinesGoToShowLineWhenTheHostShowsLines) {
   TestHost host;
-  host.handle()->speech->line("a menu line");
+  host.handle()->speech->as(orv::Speech::Owner::host()).line("a menu line");
   host.tick();
   EXPECT_EQ(host.textsOf("show_line"), std::vector<std::string>{"a menu line"});
   EXPECT_TRUE(host.textsOf("show_caption").empty());
@@ -115,7 +115,7 @@ TEST(HostSpeech, LinesGoToShowLineWhenTheHostShowsLines) {
 
 TEST(HostSpeech, WithoutShowLineLinesAreCaptionedAndSpoken) {
   TestHost host({.edit = [](orv_host& h) { h.show_line = nullptr; }});
-  host.handle()->speech->line("a menu line");
+  host.handle()->speech->as(orv::Speech::Owner::host()).line("a menu line");
   host.tick();
   EXPECT_EQ(host.textsOf("show_caption"), std::vector<std::string>{"a menu line"});
   EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"a menu line"});
@@ -123,7 +123,7 @@ TEST(HostSpeech, WithoutShowLineLinesAreCaptionedAndSpoken) {
 
 TEST(HostSpeech, ReportsFromAnotherThread) {
   TestHost host({.speech = SpeechMode::Later});
-  for (int i = 0; i < 50; ++i) host.handle()->speech->say("line " + std::to_string(i));
+  for (int i = 0; i < 50; ++i) host.handle()->speech->as(orv::Speech::Owner::host()).say("line " + std::to_string(i));
   std::atomic<bool> stop{false};
   std::thread reporter([&] {
     while (!stop) host.finishSpeech();
@@ -143,7 +143,7 @@ TEST(HostSpeech, ReportsFromAnotherThread) {
 
 TEST(HostSpeech, StopReachesTheHost) {
   TestHost host;
-  host.handle()->speech->say("something");
+  host.handle()->speech->as(orv::Speech::Owner::host()).say("something");
   host.tick();
   host.handle()->speech->stop();
   EXPECT_EQ(host.callsOf("stop_speech").size(), 1u);

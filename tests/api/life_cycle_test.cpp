@@ -77,7 +77,7 @@ TEST(LifeCycle, ANewSubtitleAloneMovesTheRevision) {
   host.press(orv::actions::Activate);  // a key cuts the welcome short
   host.tick(0.01, 500);
   auto const before = host.display();
-  host.handle()->speech->say("something new");
+  host.handle()->speech->as(orv::Speech::Owner::host()).say("something new");
   host.tick();
   auto const after = host.display();
   EXPECT_EQ(after.revision, before.revision + 1);

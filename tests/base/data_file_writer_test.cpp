@@ -97,7 +97,9 @@ TEST_F(DataFileWriter, APrivateFileIsOwnerOnlyWhateverTheUmaskAndAnOldTemporary)
 
 // A failed save is logged, and named once to be told to the player, until
 // a save of that file succeeds again.
-TEST_F(DataFileWriter, AFailedSaveIsNamedOnceUntilOneSucceeds) {
+// Every failed save is told, not only the first of a file; saves that failed
+// between two looks are told once.
+TEST_F(DataFileWriter, EachFailedSaveIsNamedAndABurstOnce) {
   orv::takeFailedSaves();
   orv::log::open();
   fs::path const file = folder / "games.json";
@@ -109,10 +111,18 @@ TEST_F(DataFileWriter, AFailedSaveIsNamedOnceUntilOneSucceeds) {
     orv::test::failDisk(false);
     for (fs::path const& name : orv::takeFailedSaves()) named.push_back(name);
   }
-  EXPECT_EQ(named, (std::vector<fs::path>{file, file}));
+  EXPECT_EQ(named, (std::vector<fs::path>{file, file, file}));
   EXPECT_EQ(json::parse(readFile(file)), json::object({{"fails", false}}));
   std::string const log = readFile(folder / "debug.txt");
   EXPECT_NE(log.find("data: games.json not saved: write: Input/output error"), std::string::npos) << log;
+
+  orv::test::failDisk(true);
+  for (int i = 0; i < 3; ++i) {
+    orv::saveDataFileLater(file, json::object({{"try", i}}));
+    orv::flushDataFile(file);
+  }
+  orv::test::failDisk(false);
+  EXPECT_EQ(orv::takeFailedSaves(), std::vector<fs::path>{file});
 }
 
 TEST_F(DataFileWriter, ARemovalReplacesTheSaveStillWaitingAndNeverCrossesIt) {

@@ -18,15 +18,15 @@ TEST_F(FrameTest, AStepAfterSpeechRunsOnceHoweverTheSpeechEnds) {
   Case const cases[] = {
       {"heard to the end", nullptr},
       {"stopped", [](Speech& s) { s.stop(); }},
-      {"stopped and something said", [](Speech& s) { s.stop(); s.say("the group"); }},
-      {"interrupted", [](Speech& s) { s.sayNow("a key's answer"); }},
+      {"stopped and something said", [](Speech& s) { s.stop(); s.as(Speech::Owner::host()).say("the group"); }},
+      {"interrupted", [](Speech& s) { s.as(Speech::Owner::host()).sayNow("a key's answer"); }},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
     AfterSpeech after;
     int runs = 0;
-    speech.say("your turn");
-    after.queue(ctx, [&] { ++runs; });
+    ctx.topVoice().say("your turn");
+    after.queue(ctx.topVoice(), [&] { ++runs; });
     EXPECT_TRUE(after.waiting());
     after.update();
     EXPECT_EQ(runs, 0) << "not while the announcement is said";
@@ -47,10 +47,10 @@ TEST_F(FrameTest, AStepAfterSpeechRunsOnceHoweverTheSpeechEnds) {
 TEST_F(FrameTest, AStepStoppedWithTheSpeechRunsAtTheNextFrame) {
   AfterSpeech after;
   int runs = 0;
-  speech.say("your turn");
-  after.queue(ctx, [&] { ++runs; });
+  ctx.topVoice().say("your turn");
+  after.queue(ctx.topVoice(), [&] { ++runs; });
   speech.stop();
-  speech.say("the group");
+  ctx.topVoice().say("the group");
   after.update();
   EXPECT_EQ(runs, 1) << "not after what the key said";
 }
@@ -58,16 +58,16 @@ TEST_F(FrameTest, AStepStoppedWithTheSpeechRunsAtTheNextFrame) {
 TEST_F(FrameTest, ALaterStepReplacesTheWaitingOneAndCancelForgetsIt) {
   AfterSpeech after;
   std::vector<int> ran;
-  speech.say("first turn");
-  after.queue(ctx, [&] { ran.push_back(1); });
-  speech.say("second turn");
-  after.queue(ctx, [&] { ran.push_back(2); });
+  ctx.topVoice().say("first turn");
+  after.queue(ctx.topVoice(), [&] { ran.push_back(1); });
+  ctx.topVoice().say("second turn");
+  after.queue(ctx.topVoice(), [&] { ran.push_back(2); });
   drain();
   after.update();
   EXPECT_EQ(ran, std::vector<int>{2});
 
-  speech.say("third turn");
-  after.queue(ctx, [&] { ran.push_back(3); });
+  ctx.topVoice().say("third turn");
+  after.queue(ctx.topVoice(), [&] { ran.push_back(3); });
   after.cancel();
   speech.stop();
   after.update();
@@ -79,8 +79,8 @@ TEST_F(FrameTest, AStepOfATableThatIsGoneDoesNotRun) {
   int runs = 0;
   {
     AfterSpeech after;
-    speech.say("your turn");
-    after.queue(ctx, [&] { ++runs; });
+    ctx.topVoice().say("your turn");
+    after.queue(ctx.topVoice(), [&] { ++runs; });
   }
   drain();
   EXPECT_EQ(runs, 0);

@@ -265,7 +265,7 @@ TEST_F(ContextTest, AFailingScreenUpdateDoesNotStallTheFrame) {
     c.pop();
     throw std::runtime_error("boom");
   };
-  speech.say("hello");
+  ctx.topVoice().say("hello");
   ctx.update(0.01);
   EXPECT_EQ(events.back(), "broken deleted") << "retired screens are still deleted";
   EXPECT_EQ(logLines("screens: update failed"), (Strings{"screens: update failed: boom"}));

@@ -31,6 +31,8 @@ struct Cover {
   std::function<void(Context&)> uncover;
   // The return says where the player is, which may repeat a line.
   bool restates = false;
+  // Lines the host says under the cover: never the game's to say again.
+  std::vector<std::string> hostLines = {};
 };
 
 namespace cover_detail {
@@ -38,6 +40,17 @@ namespace cover_detail {
 inline void key(Context& ctx, Action action) {
   ctx.input(Input{action, true, false});
   ctx.input(Input{action, false, false});
+}
+
+// What a host does when the player switches views with its keys: it tells
+// the core, then says the view's name with its current line at once (over
+// the name the core queued), and reads another of the view's lines.
+inline void switchView(Context& ctx, bool side, std::string const& name) {
+  ctx.viewEntered(side, name);
+  if (!side) return;
+  Speech::Voice const host = ctx.speech->as(Speech::Owner::host());
+  host.sayNow(name + ", Board: On this computer");
+  host.sayNow("1. Ann, 40 points");
 }
 
 // The player's choice of line `line` on the menu on top.
@@ -60,8 +73,9 @@ inline std::vector<Cover> gameCovers() {
       {"leave question answered no", [](Context& c) { key(c, actions::TableKey); }, [](Context& c) { choose(c, 1); }},
       {"help", [](Context& c) { key(c, actions::Help); }, nullptr},
       {"key list", [](Context& c) { key(c, actions::Shortcuts); }, [](Context& c) { key(c, actions::Back); }},
-      {"side view", [](Context& c) { c.viewEntered(true, "Messages"); },
-       [](Context& c) { c.viewEntered(false, "Game"); }, true},
+      {"side view", [](Context& c) { cover_detail::switchView(c, true, "Leaderboard"); },
+       [](Context& c) { cover_detail::switchView(c, false, "Game"); }, true,
+       {"Leaderboard", "Leaderboard, Board: On this computer", "1. Ann, 40 points"}},
   };
 }
 
@@ -84,7 +98,8 @@ inline std::vector<std::string> pendingTexts(Speech const& speech) {
 // frame covers it as it covers any game. The game outlives the screen.
 class BorrowedGame : public IGame {
  public:
-  explicit BorrowedGame(IGame& game) : game(game) {}
+  // It speaks as the game it runs, which queues on its own account.
+  explicit BorrowedGame(IGame& game) : game(game) { speakAs(game.speaker()); }
   void start(Context&, Mode) override {}
   void input(Context& ctx, Input const& in) override { game.input(ctx, in); }
   void update(Context& ctx, double seconds) override { game.update(ctx, seconds); }
@@ -153,7 +168,10 @@ inline void underEachCover(Context& ctx, Speech& speech, RecordingOutput& output
     c.cover(ctx);
     if (c.uncover) c.uncover(ctx);
     EXPECT_TRUE(m.goOn()) << "the game went on past the moment";
-    expectSaidOnce(cut, output.spoken(), c.restates);
+    std::vector<std::string> const heard = output.spoken();
+    expectSaidOnce(cut, heard, c.restates);
+    for (std::string const& line : c.hostLines)
+      EXPECT_LE(std::count(heard.begin(), heard.end(), line), 1) << "said again as the game's: " << line;
     ctx.popTo(nullptr);
     ctx.update(0);
     if (m.leave) m.leave();

@@ -31,7 +31,7 @@ struct VoiceGame : IGame {
   void update(Context&, double) override {}
   void pause(Context&) override { ++pauses; }
   void resume(Context&) override { ++resumes; }
-  void help(Context& ctx) override { ctx.speech->say("Help"); }
+  void help(Context& ctx) override { voice(ctx).say("Help"); }
   bool finished() override { return false; }
   bool realTime() const override { return clock; }
 
@@ -55,45 +55,37 @@ TEST_F(CoveredVoice, WhateverCoversTheGameWhatItWasSayingIsSaidOnceAfterwards) {
       VoiceGame game(realTime);
       auto const info = hostGame(ctx, game, "fake");
       int ran = 0;
-      speech.say("Hand 3 ends.");
-      speech.say("Bot 1 wins the pot.");
-      speech.then([&] {
+      ctx.topVoice().say("Hand 3 ends.");
+      ctx.topVoice().say("Bot 1 wins the pot.");
+      ctx.topVoice().then([&] {
         ++ran;
-        speech.say("Hand 4.");
+        ctx.topVoice().say("Hand 4.");
       });
       speech.update(0.01);
       ASSERT_TRUE(speech.saying("Hand 3 ends.")) << "the cover cuts it in the middle";
       clearSpoken();
 
       c.cover(ctx);
-      bool const goesOn = std::string(c.name) == "side view" && !realTime;
       if (c.uncover) {
         ctx.update(0.01);
         drain();
         Strings const under = spoken();
-        if (goesOn) {
-          // A turn-based game goes on in a side view: its lines follow the
-          // view's name.
-          expectSaidOnce({"Hand 3 ends.", "Bot 1 wins the pot.", "Hand 4."}, under);
-          EXPECT_EQ(ran, 1);
-        } else {
-          // Under the cover the game says nothing and its step waits.
-          EXPECT_EQ(std::count(under.begin(), under.end(), "Bot 1 wins the pot."), 0);
-          EXPECT_EQ(ran, 0);
-        }
+        // Under the cover the game says nothing and its step waits.
+        EXPECT_EQ(std::count(under.begin(), under.end(), "Bot 1 wins the pot."), 0);
+        EXPECT_EQ(ran, 0);
         clearSpoken();
         c.uncover(ctx);
       }
       EXPECT_EQ(ctx.screens.size(), 1u) << "the game is on top again";
       drain();
       Strings const heard = spoken();
-      if (!goesOn) {
-        expectSaidOnce({"Hand 3 ends.", "Bot 1 wins the pot.", "Hand 4."}, heard);
-        EXPECT_EQ(ran, 1) << "the callback behind the lines ran once";
-        auto const cut = std::find(heard.begin(), heard.end(), "Hand 3 ends.");
-        auto const next = std::find(heard.begin(), heard.end(), "Hand 4.");
-        EXPECT_LT(cut, next) << "in their order";
-      }
+      expectSaidOnce({"Hand 3 ends.", "Bot 1 wins the pot.", "Hand 4."}, heard);
+      EXPECT_EQ(ran, 1) << "the callback behind the lines ran once";
+      auto const cut = std::find(heard.begin(), heard.end(), "Hand 3 ends.");
+      auto const next = std::find(heard.begin(), heard.end(), "Hand 4.");
+      EXPECT_LT(cut, next) << "in their order";
+      for (std::string const& line : c.hostLines)
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), line), 0) << "the view's own line, not the game's: " << line;
       if (std::string(c.name) == "help") {
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.front(), "Help") << "the help first, then what it cut";
@@ -127,10 +119,8 @@ TEST_F(CoveredVoice, ALineTheHostQueuedOutlivesTheEntryOfAScreen) {
     } else {
       ctx.push(std::make_unique<MenuScreen>([] { return std::string("Games"); }, std::vector<MenuItem>{}, 0));
     }
-    speech.say("the screen's line");
-    Speech::Owner const was = std::exchange(speech.speaker, nullptr);
-    speech.sayTitle("The manual is at /usr/share/doc");
-    speech.speaker = was;
+    ctx.topVoice().say("the screen's line");
+    speech.as(Speech::Owner::host()).sayTitle("The manual is at /usr/share/doc");
     clearSpoken();
     if (overGame) {
       keyOnTop(actions::TableKey);

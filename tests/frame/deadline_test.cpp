@@ -120,7 +120,7 @@ TEST_F(DeadlineTest, ClockTicksFromThirteenSecondsOnlyWhileAway) {
 
 TEST_F(DeadlineTest, WarningInterruptsSpeech) {
   deadline.start(11, nullptr);
-  speech.say("a long sentence the warning cuts short");
+  ctx.topVoice().say("a long sentence the warning cuts short");
   deadline.update(ctx, 1.5);
   drain();
   EXPECT_EQ(spoken(), (Strings{"Ten seconds left"}));
@@ -200,7 +200,7 @@ TEST_F(DeadlineTest, IdleStartStillReplacesTheCountdown) {
 
 TEST_F(DeadlineTest, TheFrameStepsItRightAfterSpeech) {
   deadline.start(11, nullptr);
-  speech.say("said before the warning");
+  ctx.topVoice().say("said before the warning");
   ctx.update(1.5);
   drain();
   EXPECT_EQ(spoken(), (Strings{"said before the warning", "Ten seconds left"}))

@@ -63,7 +63,7 @@ class FakeGame : public IGame {
   bool farewell(Context& ctx) override {
     ++calls->farewell;
     if (calls->goodbye.empty()) return false;
-    ctx.speech->say(calls->goodbye);
+    voice(ctx).say(calls->goodbye);
     return true;
   }
   bool keepsProgress(Context&) override { return calls->keeps; }

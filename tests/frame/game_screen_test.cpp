@@ -43,7 +43,7 @@ class GameScreenTest : public GameFrameTest {
 
 TEST_F(GameScreenTest, MakingBuildsTheGameAndTheFirstEntryStartsIt) {
   parent = &pushParent();
-  speech.say("before");
+  ctx.topVoice().say("before");
   auto screen = makeGameScreen(info, IGame::Mode::New, parent);
   EXPECT_EQ(calls->start, 0) << "made, not started";
   EXPECT_EQ(screen->manualPage, "fakes") << "the group names the manual page";

@@ -185,8 +185,8 @@ TEST_F(GlobalActionsTest, HelpAndSilence) {
   EXPECT_EQ(after(actions::Help), Strings{"Menu help"}) << "the top screen's help";
 
   bool ran = false;
-  speech.say("long text");
-  speech.then([&] { ran = true; });
+  ctx.topVoice().say("long text");
+  ctx.topVoice().then([&] { ran = true; });
   press(actions::Silence);
   drain();
   EXPECT_TRUE(ran) << "silence keeps the queued callbacks";

@@ -73,7 +73,7 @@ TEST_F(NewPassword, LengthInBytesThenTheConfirmation) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.password);
-    EXPECT_EQ(checkNewPassword(speech, lang, c.password, c.confirm), c.said == nullptr);
+    EXPECT_EQ(checkNewPassword(speech.as(Speech::Owner::host()), lang, c.password, c.confirm), c.said == nullptr);
     EXPECT_EQ(heard(), c.said ? std::vector<std::string>{phrase(c.said)} : std::vector<std::string>{});
   }
 }

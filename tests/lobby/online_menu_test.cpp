@@ -171,7 +171,7 @@ TEST_F(OnlineMenuTest, FormsSubmitOnlyWhileTheMenuLives) {
 
   // A cancel stops speech and says the current line again.
   menu.ask(ctx, "Title", {formField(lang, "platform.field_name", FormField::Text)}, submit);
-  speech.say("talking");
+  ctx.topVoice().say("talking");
   answerForm(false);
   EXPECT_EQ(heard(), Strings{"run"});
   EXPECT_EQ(submitted, Strings{"typed"});

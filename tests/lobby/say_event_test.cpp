@@ -153,7 +153,7 @@ TEST_F(SayEventTest, EveryKindItsSoundAndSentence) {
     e.flag = c.flag;
     e.mine = c.mine;
     std::size_t const recorded = speech.history.entries.size();
-    speech.say("before");
+    ctx.topVoice().say("before");
     online::sayEvent(ctx, e);
     EXPECT_EQ(sound(), c.sound);
     Strings const said = heard();

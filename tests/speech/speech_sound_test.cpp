@@ -79,12 +79,13 @@ class SpeechSoundTest : public ::testing::Test {
   orv::AudioEngine engine{makeBackend(fake)};
   RecordingOutput out;
   Speech speech{engine, out};
+  Speech::Voice const host = speech.as(Speech::Owner::host());
 };
 
 TEST_F(SpeechSoundTest, SoundHoldsTheQueueUntilItEnds) {
   ASSERT_TRUE(engine.isReady());
-  speech.sound(tone, std::nullopt, 1, 1, Bus::Effects);
-  speech.then(mark("A"));
+  host.sound(tone, std::nullopt, 1, 1, Bus::Effects);
+  host.then(mark("A"));
   speech.update(0);
   EXPECT_GT(mix(rate / 20).first, 0.1f);  // half of it
   speech.update(0.5);
@@ -96,8 +97,8 @@ TEST_F(SpeechSoundTest, SoundHoldsTheQueueUntilItEnds) {
 }
 
 TEST_F(SpeechSoundTest, PlacedSoundIsPannedAndHoldsTheQueue) {
-  speech.sound(tone, 1.0f, 1, 1, Bus::Effects);
-  speech.then(mark("A"));
+  host.sound(tone, 1.0f, 1, 1, Bus::Effects);
+  host.then(mark("A"));
   speech.update(0);
   auto [left, right] = mix(rate / 20);
   EXPECT_GT(right, 0.1f);
@@ -110,15 +111,15 @@ TEST_F(SpeechSoundTest, PlacedSoundIsPannedAndHoldsTheQueue) {
 }
 
 TEST_F(SpeechSoundTest, VolumeIsApplied) {
-  speech.sound(tone, std::nullopt, 0.25f, 1, Bus::EffectsDry);
+  host.sound(tone, std::nullopt, 0.25f, 1, Bus::EffectsDry);
   speech.update(0);
   mix(rate / 50);  // past the gain's glide
   EXPECT_NEAR(mix(rate / 50).first, 0.125f, 0.01f);
 }
 
 TEST_F(SpeechSoundTest, SoundThatNeverEndsIsGivenUpAfterItsLengthAndASecond) {
-  speech.sound(tone, std::nullopt, 1, 1, Bus::Effects);  // nothing mixes it
-  speech.then(mark("A"));
+  host.sound(tone, std::nullopt, 1, 1, Bus::Effects);  // nothing mixes it
+  host.then(mark("A"));
   speech.update(0);
   speech.update(1.0);
   EXPECT_EQ(out.calls, Calls{});
@@ -134,7 +135,7 @@ TEST_F(SpeechSoundTest, StoppedEffectsSoundPlaysOutOthersStopAtOnce) {
   };
   for (Case c : {Case{Bus::Effects, true}, Case{Bus::Notifications, false}, Case{Bus::Music, false},
                  Case{Bus::Dealer, false}}) {
-    speech.sound(tone, std::nullopt, 1, 1, c.bus);
+    host.sound(tone, std::nullopt, 1, 1, c.bus);
     speech.update(0);
     mix(rate / 40);
     speech.stop();
@@ -154,10 +155,10 @@ TEST_F(SpeechSoundTest, InterruptKeepsQueuedEffectsSoundsOnly) {
                  Case{Bus::Dealer, false}}) {
     RecordingOutput rec;
     Speech s(engine, rec);
-    s.say("t");
+    s.as(Speech::Owner::host()).say("t");
     s.update(0);
-    s.sound(tone, std::nullopt, 1, 1, c.bus);
-    s.then([&rec] { rec.calls.push_back("then:A"); });
+    s.as(Speech::Owner::host()).sound(tone, std::nullopt, 1, 1, c.bus);
+    s.as(Speech::Owner::host()).then([&rec] { rec.calls.push_back("then:A"); });
     s.interrupt();
     rec.calls.clear();
     s.update(0);  // a kept sound begins and holds the callback
@@ -170,13 +171,13 @@ TEST_F(SpeechSoundTest, InterruptKeepsQueuedEffectsSoundsOnly) {
 }
 
 TEST_F(SpeechSoundTest, CurrentSoundDecidesEndsWithSoundWhenOnlyCallbacksWait) {
-  speech.sound(tone, std::nullopt, 1, 1, Bus::Dealer);
+  host.sound(tone, std::nullopt, 1, 1, Bus::Dealer);
   speech.update(0);
   EXPECT_TRUE(speech.endsWithSound(Bus::Dealer));
-  speech.then([] {});
+  host.then([] {});
   EXPECT_TRUE(speech.endsWithSound(Bus::Dealer));
   EXPECT_FALSE(speech.endsWithSound(Bus::Effects));
-  speech.pause(0.5);
+  host.pause(0.5);
   EXPECT_FALSE(speech.endsWithSound(Bus::Dealer));
 }
 

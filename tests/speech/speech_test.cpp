@@ -56,13 +56,14 @@ class SpeechTest : public ::testing::Test {
   orv::AudioEngine engine;  // never started: no sound can be made
   RecordingOutput out;
   Speech speech{engine, out};
+  Speech::Voice const host = speech.as(Speech::Owner::host());
 };
 
 TEST_F(SpeechTest, EmptyTextsQueueAndRecordNothing) {
-  speech.say("");
-  speech.sayTitle("");
-  speech.line("");
-  speech.sayPrivate("", "recorded");
+  host.say("");
+  host.sayTitle("");
+  host.line("");
+  host.sayPrivate("", "recorded");
   speech.update(1);
   EXPECT_EQ(out.calls, Calls{});
   EXPECT_TRUE(speech.history.entries.empty());
@@ -70,20 +71,20 @@ TEST_F(SpeechTest, EmptyTextsQueueAndRecordNothing) {
 }
 
 TEST_F(SpeechTest, OnlySayAndSayPrivateRecordInTheHistory) {
-  speech.say("a");
-  speech.sayTitle("title");
-  speech.line("menu line");
-  speech.sayNow("now");
-  speech.sayPrivate("key 1234", "a key was said");
-  speech.sayPrivate("key 5678", "");
-  speech.sayNowPrivate("key 1234");
+  host.say("a");
+  host.sayTitle("title");
+  host.line("menu line");
+  host.sayNow("now");
+  host.sayPrivate("key 1234", "a key was said");
+  host.sayPrivate("key 5678", "");
+  host.sayNowPrivate("key 1234");
   ASSERT_EQ(speech.history.entries.size(), 3u);  // outside heading, a, the private text's stand-in
   EXPECT_EQ(speech.history.entries[1].text, "a");
   EXPECT_EQ(speech.history.entries[2].text, "a key was said");
 }
 
 TEST_F(SpeechTest, QueuedItemsBeginAtTheNextUpdate) {
-  speech.say("a");
+  host.say("a");
   speech.lineQuietly("shown");
   EXPECT_EQ(out.calls, Calls{"quiet:shown"});
   speech.update(0);
@@ -92,8 +93,8 @@ TEST_F(SpeechTest, QueuedItemsBeginAtTheNextUpdate) {
 }
 
 TEST_F(SpeechTest, TextPacedByEstimate) {
-  speech.say(text36);
-  speech.then(mark(out, "A"));
+  host.say(text36);
+  host.then(mark(out, "A"));
   EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:" + text36, "1 speak:" + text36}));
   EXPECT_EQ(runFrames(speech, out, 1, 2.19), Calls{});
   EXPECT_EQ(runFrames(speech, out, 1, 0.02), Calls{"1 then:A"});
@@ -101,15 +102,15 @@ TEST_F(SpeechTest, TextPacedByEstimate) {
 }
 
 TEST_F(SpeechTest, ShortTextEndsInTheFrameThatBeginsItWhenTheFrameCoversIt) {
-  speech.say("a");  // 1 / 18 + 0.2 = 0.256 seconds
-  speech.then(mark(out, "A"));
+  host.say("a");  // 1 / 18 + 0.2 = 0.256 seconds
+  host.then(mark(out, "A"));
   EXPECT_EQ(runFrames(speech, out, 1, 0.3), (Calls{"1 caption:a", "1 speak:a", "1 then:A"}));
 }
 
 TEST_F(SpeechTest, TextPacedByCompletion) {
   out.reports = true;
-  speech.say("hello");
-  speech.then(mark(out, "A"));
+  host.say("hello");
+  host.then(mark(out, "A"));
   runFrames(speech, out, 1, 0);
   EXPECT_EQ(runFrames(speech, out, 1, 6), Calls{});  // far beyond the estimate
   ASSERT_EQ(out.completions.size(), 1u);
@@ -120,8 +121,8 @@ TEST_F(SpeechTest, TextPacedByCompletion) {
 
 TEST_F(SpeechTest, CompletionThatNeverComesTimesOut) {
   out.reports = true;
-  speech.say(text36);
-  speech.then(mark(out, "A"));
+  host.say(text36);
+  host.then(mark(out, "A"));
   runFrames(speech, out, 1, 0);
   EXPECT_EQ(runFrames(speech, out, 1, 11.6), Calls{});  // (2.2) * 3 + 5 = 11.6, not yet beyond
   EXPECT_EQ(runFrames(speech, out, 1, 0.01), Calls{"1 then:A"});
@@ -134,8 +135,8 @@ TEST_F(SpeechTest, CompletionThatNeverComesTimesOut) {
 
 TEST_F(SpeechTest, CompletionFromAnotherThread) {
   out.reports = true;
-  speech.say("a");
-  speech.then(mark(out, "A"));
+  host.say("a");
+  host.then(mark(out, "A"));
   speech.update(0);
   ASSERT_EQ(out.completions.size(), 1u);
   std::thread reader(out.completions[0]);
@@ -154,22 +155,22 @@ TEST_F(SpeechTest, CompletionFromAnotherThread) {
 
 TEST_F(SpeechTest, CompletionAfterStopIsHarmless) {
   out.reports = true;
-  speech.say("a");
+  host.say("a");
   speech.update(0);
   speech.stop();
   out.completions[0]();
-  speech.say("b");
+  host.say("b");
   EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:b", "1 speak:b"}));
 }
 
 TEST_F(SpeechTest, PrivateTextsStayOutOfTheLog) {
   out.reports = true;
-  speech.sayPrivate("key 1234", "a key");
+  host.sayPrivate("key 1234", "a key");
   runFrames(speech, out, 1, 0);
   runFrames(speech, out, 1, 100);
   EXPECT_EQ(speech.recent.back(), "key 1234");
-  speech.say("queued behind");
-  speech.sayNowPrivate("key 12");
+  host.say("queued behind");
+  host.sayNowPrivate("key 12");
   runFrames(speech, out, 1, 0);
   EXPECT_EQ(speech.recent.back(), "key 12");
   EXPECT_EQ(speechLog(), (Calls{"speech: say (waits for the reader) [private, 8 bytes]",
@@ -191,8 +192,9 @@ TEST_F(SpeechTest, ThenAfterSayWithStopOrSilenceBetween) {
   for (auto const& c : cases) {
     RecordingOutput rec;
     Speech s(engine, rec);
-    s.say(text36);
-    s.then(mark(rec, "A"));
+    Speech::Voice const said = s.as(Speech::Owner::host());
+    said.say(text36);
+    said.then(mark(rec, "A"));
     s.update(0);
     rec.calls.clear();
     c.between(s);
@@ -212,27 +214,73 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
       // [pause 1, A, pause 2, B]: the texts and the trailing pause are gone.
       {"interrupt", [](Speech& s) { s.interrupt(); }, {"2 then:A", "6 then:B", "6 then:Z"}},
       {"sayNow",
-       [](Speech& s) { s.sayNow("x"); },
+       [](Speech& s) { s.as(Speech::Owner::host()).sayNow("x"); },
        {"1 caption:x", "1 speak:x", "3 then:A", "7 then:B", "7 then:Z"}},
   };
   for (auto const& c : cases) {
     RecordingOutput rec;
     Speech s(engine, rec);
-    s.say("now");
+    Speech::Voice const said = s.as(Speech::Owner::host());
+    said.say("now");
     s.update(0);
-    s.say("t");
-    s.pause(1);
-    s.then(mark(rec, "A"));
-    s.pause(2);
-    s.then(mark(rec, "B"));
-    s.say("u");
-    s.pause(4);
+    said.say("t");
+    said.pause(1);
+    said.then(mark(rec, "A"));
+    said.pause(2);
+    said.then(mark(rec, "B"));
+    said.say("u");
+    said.pause(4);
     rec.calls.clear();
     c.op(s);
     EXPECT_EQ(rec.calls, Calls{"stop"}) << c.name;
     rec.calls.clear();
-    s.then(mark(rec, "Z"));  // shows whether anything was left at the end
+    said.then(mark(rec, "Z"));  // shows whether anything was left at the end
     EXPECT_EQ(runFrames(s, rec, 16, 0.5), c.expected) << c.name;
+  }
+}
+
+// Each owner's items against what another owner does: a screen's entry
+// (stopScreens), a screen's stop or interruption, a cover (hold) and its
+// end (release). The program's notices outlive them all.
+TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
+  struct Case {
+    char const* name;
+    void (*op)(Speech&, Speech::Owner screen);
+    Calls expected;  // the texts said afterwards, in order
+  };
+  Case const cases[] = {
+      {"a screen's entry", [](Speech& s, Speech::Owner) { s.stopScreens(); }, {"host", "notice"}},
+      {"stop", [](Speech& s, Speech::Owner) { s.stop(); }, {"notice"}},
+      {"a screen's interruption",
+       [](Speech& s, Speech::Owner screen) { s.as(screen).sayNow("now"); },
+       {"notice", "now"}},
+      {"a cover", [](Speech& s, Speech::Owner screen) { s.hold(screen); }, {"host", "notice"}},
+      {"a cover and its end",
+       [](Speech& s, Speech::Owner screen) {
+         s.hold(screen);
+         s.as(Speech::Owner::host()).say("cover");
+         s.release(screen);
+       },
+       {"host", "notice", "cover", "screen", "screen 2"}},
+      {"a cover of another screen",
+       [](Speech& s, Speech::Owner) { s.hold(Speech::Owner::make()); },
+       {"host", "notice", "screen 2"}},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    Speech s(engine, rec);
+    Speech::Owner const screen = Speech::Owner::make();
+    s.as(screen).say("screen");
+    s.as(Speech::Owner::host()).say("host");
+    s.as(Speech::Owner::program()).say("notice");
+    s.as(screen).say("screen 2");
+    s.update(0);
+    rec.calls.clear();
+    c.op(s, screen);
+    Calls said;
+    for (std::string const& call : runFrames(s, rec, 40, 1))
+      if (auto const at = call.find(" speak:"); at != std::string::npos) said.push_back(call.substr(at + 7));
+    EXPECT_EQ(said, c.expected) << c.name;
   }
 }
 
@@ -242,40 +290,40 @@ TEST_F(SpeechTest, StopAndSilenceLogWhatWasWaiting) {
   EXPECT_EQ(speechLog(), Calls{});  // idle: nothing to say
   EXPECT_EQ(out.calls, (Calls{"stop", "stop"}));
 
-  speech.say("a");
-  speech.say("b");
+  host.say("a");
+  host.say("b");
   speech.update(0);
   speech.stop();
-  speech.pause(1);
-  speech.then([] {});
-  speech.pause(1);
+  host.pause(1);
+  host.then([] {});
+  host.pause(1);
   speech.silence();
   EXPECT_EQ(speechLog(), (Calls{"speech: say (estimated) a", "speech: stop (1 queued)",
                                 "speech: silence (3 queued)"}));
 }
 
 TEST_F(SpeechTest, SayNowSpeaksFirstThenRunsKeptCallbacks) {
-  speech.say("a");
-  speech.then(mark(out, "A"));
+  host.say("a");
+  host.then(mark(out, "A"));
   speech.update(0);
   out.calls.clear();
-  speech.sayNow("x");
+  host.sayNow("x");
   EXPECT_EQ(out.calls, Calls{"stop"});
   out.calls.clear();
   EXPECT_EQ(runFrames(speech, out, 2, 0.2), (Calls{"1 caption:x", "1 speak:x", "2 then:A"}));
 }
 
 TEST_F(SpeechTest, SayNowQueuesAnEmptyText) {
-  speech.sayNow("");
+  host.sayNow("");
   EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:", "1 speak:"}));
 }
 
 TEST_F(SpeechTest, RecentKeepsTheLastThreeTextsThatWereNotLines) {
-  speech.say("a");
-  speech.sayTitle("b");
-  speech.line("menu");
-  speech.say("c");
-  speech.say("d");
+  host.say("a");
+  host.sayTitle("b");
+  host.line("menu");
+  host.say("c");
+  host.say("d");
   runFrames(speech, out, 10, 1);
   EXPECT_EQ(speech.recent, (std::deque<std::string>{"b", "c", "d"}));
   speech.stop();
@@ -304,20 +352,20 @@ TEST_F(SpeechTest, LinesAndCaptions) {
     Speech s(engine, rec);
     s.allAsLines = c.allAsLines;
     if (c.asLine)
-      s.line("x");
+      s.as(Speech::Owner::host()).line("x");
     else
-      s.say("x");
+      s.as(Speech::Owner::host()).say("x");
     EXPECT_EQ(runFrames(s, rec, 1, 0), c.expected) << c.name;
   }
 }
 
 TEST_F(SpeechTest, FrameTimeGoesToTheFirstTimedItemOnly) {
-  speech.then(mark(out, "A"));
-  speech.pause(1);
-  speech.pause(1);
-  speech.then(mark(out, "B"));
-  speech.pause(0);
-  speech.then(mark(out, "C"));
+  host.then(mark(out, "A"));
+  host.pause(1);
+  host.pause(1);
+  host.then(mark(out, "B"));
+  host.pause(0);
+  host.then(mark(out, "C"));
   // A passes the frame's time on; the first pause ends, the second begins
   // with no time counted.
   EXPECT_EQ(runFrames(speech, out, 1, 1.5), Calls{"1 then:A"});
@@ -328,7 +376,7 @@ TEST_F(SpeechTest, FrameTimeGoesToTheFirstTimedItemOnly) {
 
 TEST_F(SpeechTest, AStepHandlesAtMost64Items) {
   int runs = 0;
-  for (int i = 0; i < 100; ++i) speech.then([&runs] { ++runs; });
+  for (int i = 0; i < 100; ++i) host.then([&runs] { ++runs; });
   speech.update(0);
   EXPECT_EQ(runs, 64);
   speech.update(0);
@@ -338,21 +386,21 @@ TEST_F(SpeechTest, AStepHandlesAtMost64Items) {
 TEST_F(SpeechTest, CallbacksMayQueueAndStopSpeech) {
   // What a callback queues goes after what was already waiting, and begins
   // in the same frame.
-  speech.then([this] { speech.say("from a callback"); });
-  speech.then(mark(out, "A"));
+  host.then([this] { host.say("from a callback"); });
+  host.then(mark(out, "A"));
   EXPECT_EQ(runFrames(speech, out, 1, 0),
             (Calls{"1 then:A", "1 caption:from a callback", "1 speak:from a callback"}));
 
   speech.stop();
-  speech.then([this] { speech.stop(); });
-  speech.then(mark(out, "never"));
-  speech.pause(1);
+  host.then([this] { speech.stop(); });
+  host.then(mark(out, "never"));
+  host.pause(1);
   EXPECT_EQ(runFrames(speech, out, 2, 1), (Calls{"1 stop"}));
 }
 
 TEST_F(SpeechTest, AThrowingCallbackIsRemovedBeforeTheExceptionLeaves) {
-  speech.then([] { throw std::runtime_error("boom"); });
-  speech.then(mark(out, "next"));
+  host.then([] { throw std::runtime_error("boom"); });
+  host.then(mark(out, "next"));
   EXPECT_THROW(speech.update(0), std::runtime_error);
   EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{"1 then:next"});
 }
@@ -360,20 +408,20 @@ TEST_F(SpeechTest, AThrowingCallbackIsRemovedBeforeTheExceptionLeaves) {
 TEST_F(SpeechTest, EndsWithSoundLooksPastCallbacks) {
   std::filesystem::path const file = dir / "none.wav";
   EXPECT_FALSE(speech.endsWithSound(Bus::Effects));
-  speech.sound(file, std::nullopt, 1, 1, Bus::Effects);
-  speech.then([] {});
+  host.sound(file, std::nullopt, 1, 1, Bus::Effects);
+  host.then([] {});
   EXPECT_TRUE(speech.endsWithSound(Bus::Effects));
   EXPECT_FALSE(speech.endsWithSound(Bus::Dealer));
-  speech.say("t");
+  host.say("t");
   EXPECT_FALSE(speech.endsWithSound(Bus::Effects));
-  speech.sound(file, 0.5f, 1, 1, Bus::Dealer);
+  host.sound(file, 0.5f, 1, 1, Bus::Dealer);
   EXPECT_TRUE(speech.endsWithSound(Bus::Dealer));
 }
 
 TEST_F(SpeechTest, SoundThatCannotBeMadeEndsAtOnce) {
-  speech.sound(dir / "missing.wav", std::nullopt, 1, 1, Bus::Effects);
-  speech.sound(dir / "missing.wav", 0.5f, 1, 2, Bus::Effects);
-  speech.then(mark(out, "A"));
+  host.sound(dir / "missing.wav", std::nullopt, 1, 1, Bus::Effects);
+  host.sound(dir / "missing.wav", 0.5f, 1, 2, Bus::Effects);
+  host.then(mark(out, "A"));
   EXPECT_EQ(runFrames(speech, out, 1, 0), Calls{"1 then:A"});
 }
 
@@ -383,8 +431,9 @@ TEST(SpeechLifetime, DestructionStopsTheOutputAndDropsCallbacks) {
   bool ran = false;
   {
     Speech speech(engine, out);
-    speech.say("a");
-    speech.then([&ran] { ran = true; });
+    Speech::Voice const host = speech.as(Speech::Owner::host());
+    host.say("a");
+    host.then([&ran] { ran = true; });
     speech.update(0);
   }
   EXPECT_EQ(out.calls.back(), "stop");

@@ -284,7 +284,7 @@ void LocalHost::save() {
   nlohmann::json* entry = localSaveSlot(ctx, level, id);
   if (!entry) {
     // The levels share one phrase.
-    saySavedListFull(ctx, "archery");
+    saySavedListFull(ctx, ctx.topVoice(), "archery");  // the save key's answer
     return;
   }
   slot = id;

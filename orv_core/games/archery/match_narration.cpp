@@ -47,21 +47,21 @@ void ArcheryOnline::updateStandings(net::GameEvent const& event) {
 void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live) {
   updateStandings(event);
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   auto say = [&](std::string const& text) {
     if (live) speech.say(text);
   };
   std::string const& type = event.type;
 
   if (type == "archery_start") {
-    if (live) speech.history.game(levelName(ctx));
+    if (live) speech.history().game(levelName(ctx));
     players = event.names;
     if (!event.resumed) say(lang.get("archery.welcome"));
     if (players.size() < 2) return;
     say(lang.format(event.resumed ? "archery.online_resumed" : "archery.online_start",
                     {Arg("names", archeryNameList(ctx, players))}));
   } else if (type == "archery_round") {
-    if (live) speech.history.part(lang.format("archery.history_round", {Arg("n", event.round)}));
+    if (live) speech.history().part(lang.format("archery.history_round", {Arg("n", event.round)}));
     round = std::max(event.round, 1) - 1;
     requirement = event.requirement;
     if (event.resumed) {
@@ -144,7 +144,7 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
 
 void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event, bool live) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   bool const mine = isMe(event.player);
   if (mine) {
     ctx.deadline.stop();
@@ -224,7 +224,7 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event, bool live) {
 
 void ArcheryOnline::end(Context& ctx, net::GameEvent const& event) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   if (target) target->stop();
   phase = Phase::Idle;
   bool won = false;

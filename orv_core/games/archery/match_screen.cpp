@@ -62,7 +62,7 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
   std::string const turn = ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)});
   auto const& queued = ctx.speech->queued();
   if (std::none_of(queued.begin(), queued.end(), [&turn](Speech::Item const& item) { return item.text == turn; }))
-    ctx.speech->say(turn);
+    voice(ctx).say(turn);
 }
 
 void ArcheryOnline::hide(Context&) {
@@ -128,19 +128,19 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
       std::string const& who = host->currentPlayer();
       int const n = host->currentArrow();
       if (who.empty()) {
-        ctx.speech->sayNow(lang.get("archery.online_no_turn"));
+        voice(ctx).sayNow(lang.get("archery.online_no_turn"));
       } else if (isMe(who)) {
-        ctx.speech->sayNow(lang.format("archery.t_your_arrow", {Arg("n", n)}));
+        voice(ctx).sayNow(lang.format("archery.t_your_arrow", {Arg("n", n)}));
       } else {
-        ctx.speech->sayNow(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
+        voice(ctx).sayNow(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
       }
       break;
     }
     case kStandings:
-      ctx.speech->sayNow(standingsText(ctx));
+      voice(ctx).sayNow(standingsText(ctx));
       break;
     case kRoundInfo:
-      ctx.speech->sayNow(lang.format("archery.round_info", {Arg("n", round + 1), Arg("total", archery::kRounds)}));
+      voice(ctx).sayNow(lang.format("archery.round_info", {Arg("n", round + 1), Arg("total", archery::kRounds)}));
       break;
     case kSave:
       host->save();
@@ -184,7 +184,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
         idleTime = 0;
       } else if ((idleTime += dt) > kIdlePrompt) {
         idleTime = 0;
-        ctx.speech->say(ctx.lang->get(std::string(ctx.keyReleases ? "archery.idle_" : "archery.idle_presses_") +
+        voice(ctx).say(ctx.lang->get(std::string(ctx.keyReleases ? "archery.idle_" : "archery.idle_presses_") +
                                       std::to_string(randomInt(1, 3))));
       }
       break;
@@ -269,24 +269,24 @@ void ArcheryOnline::release(Context& ctx) {
 void ArcheryOnline::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
   ctx.speech->stop();
-  ctx.speech->say(lang.get(ctx.keyReleases ? "archery.instructions" : "archery.instructions_presses"));
-  ctx.speech->say(lang.get("archery.online_help"));
+  voice(ctx).say(lang.get(ctx.keyReleases ? "archery.instructions" : "archery.instructions_presses"));
+  voice(ctx).say(lang.get("archery.online_help"));
   if (phase == Phase::Ready) {
-    ctx.speech->say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
-    ctx.speech->say(lang.format("archery.you_need_1", {Arg("n", requirement)}));
+    voice(ctx).say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
+    voice(ctx).say(lang.format("archery.you_need_1", {Arg("n", requirement)}));
   }
 }
 
 void ArcheryOnline::where(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  ctx.speech->say(levelName(ctx));
+  voice(ctx).say(levelName(ctx));
   std::string const& who = host->currentPlayer();
   if (who.empty()) return;
   int const n = host->currentArrow();
   if (isMe(who)) {
-    ctx.speech->say(lang.format("archery.online_your_arrow", {Arg("n", n)}));
+    voice(ctx).say(lang.format("archery.online_your_arrow", {Arg("n", n)}));
   } else {
-    ctx.speech->say(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
+    voice(ctx).say(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
   }
 }
 
@@ -389,8 +389,8 @@ bool ArcheryOnline::warnBeforeLosing(Context& ctx) {
   if (warnedUnsaved) return false;
   warnedUnsaved = true;
   // The levels share one phrase.
-  saySavedListFull(ctx, "archery");
-  ctx.speech->say(ctx.lang->get("platform.leave_unsaved"));
+  saySavedListFull(ctx, voice(ctx), "archery");
+  voice(ctx).say(ctx.lang->get("platform.leave_unsaved"));
   return true;
 }
 

@@ -51,7 +51,7 @@ void OnlineHost::update(Context& ctx, double) {
   if (voice.errorText) {
     net::Reply reply;
     while (client->nextReply(reply)) {
-      if (reply.kind == "account_error") ctx.speech->sayNow(voice.errorText(ctx, reply));
+      if (reply.kind == "account_error") ctx.topVoice().sayNow(voice.errorText(ctx, reply));
     }
   }
 }

@@ -25,7 +25,7 @@ constexpr double kBotPace = 0.5;
 
 void BlackjackGame::addBot(Context& ctx, bool quiet) {
   if (bots.size() >= kMaxBots) {
-    ctx.speech->sayNow(ctx.lang->get("blackjack.bots_full"));
+    voice(ctx).sayNow(ctx.lang->get("blackjack.bots_full"));
     return;
   }
   // The smallest number no seated bot carries.
@@ -37,18 +37,18 @@ void BlackjackGame::addBot(Context& ctx, bool quiet) {
   bot.pan = kSeatPans[bots.size()];
   bots.push_back(std::move(bot));
   if (quiet) return;
-  ctx.speech->sayNow(ctx.lang->format("blackjack.bot_joins", {Arg("name", bots.back().name)}));
+  voice(ctx).sayNow(ctx.lang->format("blackjack.bot_joins", {Arg("name", bots.back().name)}));
   store(ctx);
 }
 
 void BlackjackGame::removeBot(Context& ctx) {
   if (bots.empty()) {
-    ctx.speech->sayNow(ctx.lang->get("blackjack.no_bot"));
+    voice(ctx).sayNow(ctx.lang->get("blackjack.no_bot"));
     return;
   }
   std::string const name = bots.back().name;
   bots.pop_back();
-  ctx.speech->sayNow(ctx.lang->format("blackjack.bot_leaves", {Arg("name", name)}));
+  voice(ctx).sayNow(ctx.lang->format("blackjack.bot_leaves", {Arg("name", name)}));
   store(ctx);
 }
 
@@ -63,14 +63,14 @@ void BlackjackGame::botsBet(Context& ctx) {
     bot.hands[0].stake = stake;
     float const pan = bot.pan;
     later(ctx, [c, stake, pan] { blackjack::betSound(*c, stake, pan, kBotDistance); });
-    ctx.speech->say(ctx.lang->format("blackjack.online_bet", {Arg("name", bot.name), Arg("n", stake)}));
+    voice(ctx).say(ctx.lang->format("blackjack.online_bet", {Arg("name", bot.name), Arg("n", stake)}));
   }
   noteBalances(ctx);
 }
 
 void BlackjackGame::playBot(Context& ctx, Bot& bot) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   speech.pause(kBotPace);
   int const seat = static_cast<int>(&bot - bots.data()) + 1;
   dealer.turn(ctx, seat, static_cast<int>(bots.size()) + 1, bot.hands.front().cards, false);
@@ -147,7 +147,7 @@ void BlackjackGame::sayBots(Context& ctx) {
   for (auto const& bot : bots) {
     for (std::size_t j = 0; j < bot.hands.size(); ++j) {
       BotHand const& h = bot.hands[j];
-      ctx.speech->say(ctx.lang->format("blackjack.seat_hand", {Arg("name", botName(ctx, bot, j)),
+      voice(ctx).say(ctx.lang->format("blackjack.seat_hand", {Arg("name", botName(ctx, bot, j)),
                                                                 Arg("cards", cards(ctx, h.cards)),
                                                                 Arg("total", botTotal(ctx, h.cards, h.split))}));
     }

@@ -72,7 +72,7 @@ void BlackjackGame::showQuestion(Context& ctx) {
 
 void BlackjackGame::answer(Context& ctx, bool yes) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Question const q = question;
   question = Question::None;
   questionShown = false;
@@ -122,7 +122,7 @@ void BlackjackGame::answer(Context& ctx, bool yes) {
 
 void BlackjackGame::afterInsurance(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Card const up = dealerCards[0];
   // The dealer peeks under an ace or a ten-valued card.
   if ((up.rank == 1 || up.rank >= 10) && blackjack::isNatural(dealerCards, false)) {
@@ -163,7 +163,7 @@ void BlackjackGame::hit(Context& ctx) {
   dealSound(ctx, false);
   dealer.drawn(ctx, c);
   Hand const& h = hand();
-  ctx.speech->say(handLabel(ctx, current) +
+  voice(ctx).say(handLabel(ctx, current) +
                   ctx.lang->format("blackjack.you_draw",
                                    {Arg("card", cardName(ctx, c)), Arg("total", total(ctx, h.cards, false, h.split))}));
   dealer.afterDraw(ctx, h.cards, true);
@@ -180,7 +180,7 @@ void BlackjackGame::stand(Context& ctx) {
   ctx.speech->interrupt();
   Hand& h = hand();
   dealer.stands(ctx, h.cards, true);
-  ctx.speech->say(handLabel(ctx, current) +
+  voice(ctx).say(handLabel(ctx, current) +
                   ctx.lang->format("blackjack.you_stand", {Arg("total", total(ctx, h.cards, false, h.split))}));
   h.done = true;
   nextHand(ctx);
@@ -188,7 +188,7 @@ void BlackjackGame::stand(Context& ctx) {
 
 void BlackjackGame::doubleDown(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Hand& h = hand();
   char const* refusal = h.cards.size() != 2 || h.splitAces ? "blackjack.double_two_cards"
                         : balance < h.stake                ? "blackjack.double_no_chips"
@@ -222,7 +222,7 @@ void BlackjackGame::doubleDown(Context& ctx) {
 
 void BlackjackGame::split(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Hand& h = hand();
   bool const pair = h.cards.size() == 2 && blackjack::cardValue(h.cards[0]) == blackjack::cardValue(h.cards[1]);
   if (!pair || hands.size() >= 4 || h.splitAces) {
@@ -278,7 +278,7 @@ void BlackjackGame::surrender(Context& ctx) {
     ask(ctx, Question::Surrender);
   } else {
     // A split hand of two cards is refused for the split, not for its cards.
-    ctx.speech->sayNow(ctx.lang->get(hands.size() > 1 ? "blackjack.surrender_split" : "blackjack.surrender_first"));
+    voice(ctx).sayNow(ctx.lang->get(hands.size() > 1 ? "blackjack.surrender_split" : "blackjack.surrender_first"));
   }
 }
 
@@ -289,7 +289,7 @@ void BlackjackGame::nextHand(Context& ctx) {
     current = i;
     if (old == i) return;
     Hand const& h = hands[i];
-    ctx.speech->say(handLabel(ctx, i) + cards(ctx, h.cards) + ". " + total(ctx, h.cards, false, h.split) + ". " +
+    voice(ctx).say(handLabel(ctx, i) + cards(ctx, h.cards) + ". " + total(ctx, h.cards, false, h.split) + ". " +
                     ctx.lang->get("blackjack.your_turn"));
     startThink(ctx);
     return;

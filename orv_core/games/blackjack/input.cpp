@@ -24,7 +24,7 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
   if (in.repeat && action != keys::BetUp && action != keys::BetDown) return;
   keyRepeat = in.repeat;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
 
   switch (action) {
     case actions::AddBot:
@@ -135,7 +135,7 @@ void BlackjackGame::update(Context& ctx, double seconds) {
   dropClock(ctx);
   ctx.speech->interrupt();
   Hand& h = hand();
-  ctx.speech->say(handLabel(ctx, current) +
+  voice(ctx).say(handLabel(ctx, current) +
                   ctx.lang->format("blackjack.online_you_timeout", {Arg("total", total(ctx, h.cards, false, h.split))}));
   h.done = true;
   nextHand(ctx);
@@ -145,7 +145,7 @@ void BlackjackGame::queueClock(Context& ctx) {
   if (thinkSeconds < 1) return;
   giveClock(thinkSeconds);
   Context* const host = &ctx;
-  clockStart.queue(ctx, [this, host] {
+  clockStart.queue(voice(ctx), [this, host] {
     if (phase != Phase::Playing || hands.empty() || hand().done || clock <= 0) return;
     clockRunning = true;
     // Each second of the countdown is voiced by a dealer of its own.
@@ -158,7 +158,7 @@ void BlackjackGame::queueClock(Context& ctx) {
 
 void BlackjackGame::resume(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   if (ambience && !ambience->isPlaying()) ambience->play();
   if (question != Question::None) {
     showQuestion(ctx);
@@ -192,8 +192,8 @@ void BlackjackGame::resume(Context& ctx) {
 void BlackjackGame::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
   ctx.speech->interrupt();
-  ctx.speech->say(lang.get(phase == Phase::Playing ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
-  ctx.speech->say(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
+  voice(ctx).say(lang.get(phase == Phase::Playing ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
+  voice(ctx).say(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
 }
 
 bool BlackjackGame::saveProgress(Context& ctx) {

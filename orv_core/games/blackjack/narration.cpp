@@ -54,7 +54,7 @@ std::string BlackjackGame::handLabel(Context& ctx, std::size_t hand) const {
 }
 
 void BlackjackGame::sayHands(Context& ctx) {
-  for (auto const& text : handTexts(*this, ctx)) ctx.speech->say(text);
+  for (auto const& text : handTexts(*this, ctx)) voice(ctx).say(text);
 }
 
 std::string BlackjackGame::handsText(Context& ctx) const { return joined(handTexts(*this, ctx)); }
@@ -84,7 +84,7 @@ std::string BlackjackGame::dealerText(Context& ctx) const {
 
 void BlackjackGame::sayCard(Context& ctx, Action action) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   using namespace actions;
   bool const ofPlayer = (action >= Digit1 && action <= Digit9) || action == blackjack::keys::HandTotal;
   bool const wantsTotal = action == blackjack::keys::HandTotal || action == blackjack::keys::DealerTotal;
@@ -132,7 +132,7 @@ void BlackjackGame::sayBalances(Context& ctx) {
                                  {Arg("name", lang.get("blackjack.online_you")), Arg("n", heardBalance)});
   for (auto const& bot : bots)
     text += ". " + lang.format("blackjack.online_balance_of", {Arg("name", bot.name), Arg("n", bot.heardBalance)});
-  ctx.speech->sayNow(text + ".");
+  voice(ctx).sayNow(text + ".");
 }
 
 void BlackjackGame::noteBalances(Context& ctx) {
@@ -157,8 +157,8 @@ void BlackjackGame::dealSound(Context& ctx, bool toDealer) { dealSoundAt(ctx, 0.
 void BlackjackGame::dealSoundAt(Context& ctx, float pan, float distance) {
   std::string const name = dealSounds % 2 == 0 ? "deal_01" : "deal_02";
   ++dealSounds;
-  ctx.speech->sound(soundPath(name), pan, 1.0f, distance, Bus::Effects);
-  ctx.speech->pause(0.15);
+  voice(ctx).sound(soundPath(name), pan, 1.0f, distance, Bus::Effects);
+  voice(ctx).pause(0.15);
 }
 
 }  // namespace orv

@@ -61,7 +61,7 @@ void BlackjackOnline::startTimer(Context& ctx, int seconds, std::function<bool()
   ctx.deadline.stop();
   timerAge = 0;
   Context* const host = &ctx;
-  timerStart.queue(ctx, [this, host, seconds, still = std::move(still)] {
+  timerStart.queue(voice(ctx), [this, host, seconds, still = std::move(still)] {
     if (!still()) return;
     host->deadline.start(seconds - timerAge, count());
     host->deadline.warnIfPassed(*host);
@@ -72,11 +72,11 @@ void BlackjackOnline::dealSound(Context& ctx, std::string const& name) {
   std::int32_t const n = dealCounter++;
   auto const file = soundPath(n % 2 == 0 ? "deal_01" : "deal_02");
   if (name.empty()) {
-    ctx.speech->sound(file, kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
+    voice(ctx).sound(file, kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
   } else {
-    ctx.speech->sound(file, panOf(name), 1.0f, distanceOf(name), Bus::Effects);
+    voice(ctx).sound(file, panOf(name), 1.0f, distanceOf(name), Bus::Effects);
   }
-  ctx.speech->pause(kDealGap);
+  voice(ctx).pause(kDealGap);
 }
 
 void BlackjackOnline::checkNatural(Context& ctx) {
@@ -111,7 +111,7 @@ void BlackjackOnline::handle(Context& ctx, net::GameEvent const& event) {
     if (Seat* mine = findSeat(myName)) mine->balance = myBalance;
   } else if (type == "bj_gift") {
     dealer.gift(ctx);
-    ctx.speech->say(lang.format("blackjack.gift", {Arg("n", static_cast<long long>(integer(m, "n", 0)))}));
+    voice(ctx).say(lang.format("blackjack.gift", {Arg("n", static_cast<long long>(integer(m, "n", 0)))}));
   } else if (type == "bj_round") {
     onRound(ctx, m);
   } else if (type == "bj_bet") {
@@ -120,8 +120,8 @@ void BlackjackOnline::handle(Context& ctx, net::GameEvent const& event) {
     onCountdown(ctx, m);
   } else if (type == "bj_shuffle") {
     dealer.shuffling(ctx);
-    ctx.speech->sound(soundPath("shuffle"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
-    ctx.speech->say(lang.get("blackjack.shuffled"));
+    voice(ctx).sound(soundPath("shuffle"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).say(lang.get("blackjack.shuffled"));
     dealer.shuffled(ctx);
   } else if (type == "bj_deal") {
     onDeal(ctx, m);
@@ -150,10 +150,10 @@ void BlackjackOnline::handle(Context& ctx, net::GameEvent const& event) {
     onState(ctx, m);
   } else if (type == "bj_place") {
     auto n = [&m](char const* key) { return Arg(key, static_cast<long long>(integer(m, key, 0))); };
-    ctx.speech->say(lang.format("blackjack.place", {n("score"), n("best"), n("week"), n("all")}));
+    voice(ctx).say(lang.format("blackjack.place", {n("score"), n("best"), n("week"), n("all")}));
   } else if (type == "bj_end") {
     closeQuestion(ctx);
-    ctx.speech->say(lang.get("blackjack.online_end"));
+    voice(ctx).say(lang.get("blackjack.online_end"));
     ended = true;
   }
 }
@@ -189,10 +189,10 @@ void BlackjackOnline::onRound(Context& ctx, nlohmann::json const& m) {
   insuranceLost = false;
   insuranceStake = 0;
   if (isSeated()) {
-    ctx.speech->say(
+    voice(ctx).say(
         lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
   } else {
-    ctx.speech->say(lang.format("blackjack.online_round_watch", {Arg("n", handNumber)}));
+    voice(ctx).say(lang.format("blackjack.online_round_watch", {Arg("n", handNumber)}));
   }
 }
 
@@ -208,7 +208,7 @@ void BlackjackOnline::onBet(Context& ctx, std::string const& player, nlohmann::j
   float const pan = panOf(player);
   float const distance = distanceOf(player);
   Context* const host = &ctx;
-  ctx.speech->then([host, amount, pan, distance] {
+  voice(ctx).then([host, amount, pan, distance] {
     if (host->audio) blackjack::betSound(*host, amount, pan, distance);
   });
   if (isMe(player)) {
@@ -216,9 +216,9 @@ void BlackjackOnline::onBet(Context& ctx, std::string const& player, nlohmann::j
     ctx.deadline.stop();
     dealer.betPlaced(ctx, amount, rebet && handNumber > 1, seats.size() > 1);
     rebet = false;
-    ctx.speech->say(lang.format("blackjack.online_you_bet", {Arg("n", static_cast<long long>(amount))}));
+    voice(ctx).say(lang.format("blackjack.online_you_bet", {Arg("n", static_cast<long long>(amount))}));
   } else {
-    ctx.speech->say(
+    voice(ctx).say(
         lang.format("blackjack.online_bet", {Arg("name", player), Arg("n", static_cast<long long>(amount))}));
   }
 }
@@ -226,7 +226,7 @@ void BlackjackOnline::onBet(Context& ctx, std::string const& player, nlohmann::j
 void BlackjackOnline::onCountdown(Context& ctx, nlohmann::json const& m) {
   std::int32_t const seconds = integer32(m, "seconds", 20);
   bool const waiting = isSeated() && !betPlaced;
-  if (waiting) ctx.speech->say(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}));
+  if (waiting) voice(ctx).say(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}));
   if (waiting && seconds >= 1) {
     countdownNext = 0;
     // Queued behind the lines that open the bets.
@@ -262,15 +262,15 @@ void BlackjackOnline::onDeal(Context& ctx, nlohmann::json const& m) {
     std::string const cards = cardsText(ctx, hand);
     std::string const total = totalText(lang, hand, false);
     if (isMe(seat.name)) {
-      ctx.speech->say(lang.format("blackjack.your_hand", {Arg("cards", cards), Arg("total", total)}));
+      voice(ctx).say(lang.format("blackjack.your_hand", {Arg("cards", cards), Arg("total", total)}));
       dealer.dealt(ctx, hand);
     } else {
-      ctx.speech->say(
+      voice(ctx).say(
           lang.format("blackjack.seat_hand", {Arg("name", seat.name), Arg("cards", cards), Arg("total", total)}));
     }
   }
   dealer.upCard(ctx, up);
-  ctx.speech->say(dealerText(ctx));
+  voice(ctx).say(dealerText(ctx));
   // With an ace or a ten showing, the natural waits for the peek.
   if (up.rank >= 2 && up.rank <= 9) checkNatural(ctx);
 }
@@ -282,7 +282,7 @@ void BlackjackOnline::onInsurance(Context& ctx, nlohmann::json const& m) {
   bool const evenMoney = mine && !mine->hands.empty() && blackjack::isNatural(mine->hands.front(), false);
   bool const asked = mine && !mine->hands.empty() && (evenMoney || myBalance >= mine->bet / 2);
   if (!asked) {
-    ctx.speech->say(lang.get("blackjack.online_insurance_others"));
+    voice(ctx).say(lang.get("blackjack.online_insurance_others"));
     return;
   }
   std::int32_t const seconds = integer32(m, "seconds", 15);
@@ -314,11 +314,11 @@ void BlackjackOnline::onInsured(Context& ctx, std::string const& player, nlohman
     if (!yes) return;
     Seat const* mine = findSeat(myName);
     insuranceStake = mine && !evenMoney ? mine->bet / 2 : 0;
-    ctx.speech->say(evenMoney
+    voice(ctx).say(evenMoney
                         ? lang.get("blackjack.online_you_even_money")
                         : lang.format("blackjack.insurance_taken", {Arg("n", static_cast<long long>(insuranceStake))}));
   } else if (yes) {
-    ctx.speech->say(
+    voice(ctx).say(
         lang.format(evenMoney ? "blackjack.online_even_money" : "blackjack.online_insured", {Arg("name", player)}));
   }
 }
@@ -330,16 +330,16 @@ void BlackjackOnline::onPeek(Context& ctx, nlohmann::json const& m) {
   if (jsonFlag(m, "blackjack", false)) {
     Card const hole = cardAt(m, "hole");
     dealerCards.push_back(hole);
-    ctx.speech->sound(soundPath("flip"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).sound(soundPath("flip"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
     dealer.card(ctx, hole);
-    ctx.speech->say(lang.get("blackjack.dealer_peeks"));
+    voice(ctx).say(lang.get("blackjack.dealer_peeks"));
     return;
   }
   if (insuranceStake >= 1) {
-    ctx.speech->say(lang.format("blackjack.insurance_lost", {Arg("n", static_cast<long long>(insuranceStake))}));
+    voice(ctx).say(lang.format("blackjack.insurance_lost", {Arg("n", static_cast<long long>(insuranceStake))}));
     insuranceLost = true;
   } else if (!dealerCards.empty() && dealerCards.front().rank == 1) {
-    ctx.speech->say(lang.get("blackjack.online_no_blackjack"));
+    voice(ctx).say(lang.get("blackjack.online_no_blackjack"));
   }
   checkNatural(ctx);
 }
@@ -376,9 +376,9 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
     std::string text;
     if (hands >= 2) text = lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(hand) + 1)}) + " ";
     text += cardsText(ctx, cards) + ". " + totalText(lang, cards, hands > 1) + ". " + lang.get("blackjack.your_turn");
-    ctx.speech->say(text);
+    voice(ctx).say(text);
   } else {
-    ctx.speech->say(lang.format("blackjack.online_turn", {Arg("name", player)}));
+    voice(ctx).say(lang.format("blackjack.online_turn", {Arg("name", player)}));
   }
 }
 
@@ -399,10 +399,10 @@ void BlackjackOnline::onCard(Context& ctx, std::string const& player, nlohmann::
   bool const split = seat->hands.size() > 1;
   std::string const total = totalText(lang, cards, split);
   if (mine) {
-    ctx.speech->say(handPrefix(lang, seat->hands, static_cast<std::size_t>(hand)) +
+    voice(ctx).say(handPrefix(lang, seat->hands, static_cast<std::size_t>(hand)) +
                     lang.format("blackjack.you_draw", {Arg("card", cardName(ctx, card)), Arg("total", total)}));
   } else {
-    ctx.speech->say(lang.format("blackjack.online_draws",
+    voice(ctx).say(lang.format("blackjack.online_draws",
                                 {Arg("name", player), Arg("card", cardName(ctx, card)), Arg("total", total)}));
   }
   dealer.afterDraw(ctx, cards, mine);
@@ -422,34 +422,34 @@ void BlackjackOnline::onAct(Context& ctx, std::string const& player, nlohmann::j
   if (act == "double") {
     lastDoubler = player;
     dealer.doubles(ctx, seat && seat->hands.size() > 1);
-    ctx.speech->sound(soundPath("chips_many"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
+    voice(ctx).sound(soundPath("chips_many"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
     if (mine) {
-      ctx.speech->say(lang.format("blackjack.you_double", {Arg("bet", static_cast<long long>(integer(m, "bet", 0)))}));
+      voice(ctx).say(lang.format("blackjack.you_double", {Arg("bet", static_cast<long long>(integer(m, "bet", 0)))}));
     } else {
-      ctx.speech->say(lang.format("blackjack.online_doubles", {Arg("name", player)}));
+      voice(ctx).say(lang.format("blackjack.online_doubles", {Arg("name", player)}));
     }
   } else if (act == "stand") {
     if (cards) dealer.stands(ctx, *cards, mine);
     if (mine) {
-      ctx.speech->say(lang.format("blackjack.you_stand", {Arg("total", total)}));
+      voice(ctx).say(lang.format("blackjack.you_stand", {Arg("total", total)}));
     } else {
-      ctx.speech->say(lang.format("blackjack.online_stands", {Arg("name", player), Arg("total", total)}));
+      voice(ctx).say(lang.format("blackjack.online_stands", {Arg("name", player), Arg("total", total)}));
     }
   } else if (act == "timeout") {
     if (mine) {
-      ctx.speech->say(lang.format("blackjack.online_you_timeout", {Arg("total", total)}));
+      voice(ctx).say(lang.format("blackjack.online_you_timeout", {Arg("total", total)}));
     } else {
-      ctx.speech->say(lang.format("blackjack.online_timeout", {Arg("name", player)}));
+      voice(ctx).say(lang.format("blackjack.online_timeout", {Arg("name", player)}));
     }
   } else if (act == "surrender") {
     dealer.surrenders(ctx);
-    ctx.speech->sound(soundPath("rake"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
+    voice(ctx).sound(soundPath("rake"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
     if (mine) {
       Seat const* own = findSeat(myName);
       long long const back = own ? static_cast<long long>(own->bet / 2) : 0;
-      ctx.speech->say(lang.format("blackjack.surrendered", {Arg("n", back)}));
+      voice(ctx).say(lang.format("blackjack.surrendered", {Arg("n", back)}));
     } else {
-      ctx.speech->say(lang.format("blackjack.online_surrenders", {Arg("name", player)}));
+      voice(ctx).say(lang.format("blackjack.online_surrenders", {Arg("name", player)}));
     }
   }
 }
@@ -468,14 +468,14 @@ void BlackjackOnline::onSplit(Context& ctx, std::string const& player, nlohmann:
       seat->hands.insert(seat->hands.begin() + static_cast<std::ptrdiff_t>(at) + 1, *blackjack::readCards((*hands)[1]));
     }
   }
-  ctx.speech->sound(soundPath("chips_many"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
+  voice(ctx).sound(soundPath("chips_many"), panOf(player), 1.0f, distanceOf(player), Bus::Effects);
   dealSound(ctx, player);
   dealSound(ctx, player);
   if (isMe(player)) {
-    ctx.speech->say(lang.get(jsonFlag(m, "aces", false) ? "blackjack.you_split_aces" : "blackjack.you_split"));
-    ctx.speech->say(myHandsText(ctx));
+    voice(ctx).say(lang.get(jsonFlag(m, "aces", false) ? "blackjack.you_split_aces" : "blackjack.you_split"));
+    voice(ctx).say(myHandsText(ctx));
   } else {
-    ctx.speech->say(lang.format("blackjack.online_splits", {Arg("name", player)}));
+    voice(ctx).say(lang.format("blackjack.online_splits", {Arg("name", player)}));
   }
 }
 
@@ -485,10 +485,10 @@ void BlackjackOnline::onDealer(Context& ctx, nlohmann::json const& m) {
   ctx.deadline.stop();
   // A hole card the peek already showed is not added twice.
   if (dealerCards.size() <= 1) dealerCards.push_back(cardAt(m, "hole"));
-  ctx.speech->sound(soundPath("flip"), kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
+  voice(ctx).sound(soundPath("flip"), kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
   Card const last = dealerCards.back();
   dealer.holeCard(ctx, last);
-  ctx.speech->say(
+  voice(ctx).say(
       ctx.lang->format("blackjack.dealer_reveals",
                        {Arg("card", cardName(ctx, last)), Arg("total", totalText(*ctx.lang, dealerCards, false))}));
 }
@@ -503,7 +503,7 @@ void BlackjackOnline::onDealerCard(Context& ctx, nlohmann::json const& m) {
   // A bust is only a number here; the result announces it.
   std::string const total =
       sum > 21 ? lang.format("blackjack.total", {Arg("n", sum)}) : totalText(lang, dealerCards, false);
-  ctx.speech->say(lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, card)), Arg("total", total)}));
+  voice(ctx).say(lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, card)), Arg("total", total)}));
 }
 
 void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {
@@ -527,7 +527,7 @@ void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {
     welcomed = true;
     dealer.welcome(ctx, phase == "betting" || phase == "done" ? blackjack::Arrival::Join : blackjack::Arrival::MidHand);
   }
-  ctx.speech->say(ctx.lang->format("blackjack.online_state", {Arg("n", std::max(handNumber, 1))}));
+  voice(ctx).say(ctx.lang->format("blackjack.online_state", {Arg("n", std::max(handNumber, 1))}));
 }
 
 }  // namespace orv

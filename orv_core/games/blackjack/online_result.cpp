@@ -29,7 +29,7 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
   dealerCards = blackjack::cardsAt(message, "dealer");
   if (blackjack::handTotal(dealerCards) > 21) {
     dealer.dealerBusts(ctx);
-    ctx.speech->say(lang.get("blackjack.dealer_bust"));
+    voice(ctx).say(lang.get("blackjack.dealer_bust"));
   } else {
     dealer.dealerStands(ctx, dealerCards);
   }
@@ -93,24 +93,24 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
       won = won || n > 0;
       lost = lost || n < 0;
       if (outcome == "win") {
-        ctx.speech->say(prefix + lang.format("blackjack.win", {amount}));
+        voice(ctx).say(prefix + lang.format("blackjack.win", {amount}));
       } else if (outcome == "blackjack") {
-        ctx.speech->say(prefix + lang.format("blackjack.win_blackjack", {amount}));
+        voice(ctx).say(prefix + lang.format("blackjack.win_blackjack", {amount}));
       } else if (outcome == "push") {
-        ctx.speech->say(prefix + lang.get("blackjack.push"));
+        voice(ctx).say(prefix + lang.get("blackjack.push"));
       } else if (outcome == "lose") {
         char const* key = jsonFlag(item, "bust", false) ? "blackjack.lose_bust"
                           : dealerNatural               ? "blackjack.lose_blackjack"
                                                         : "blackjack.lose";
-        ctx.speech->say(prefix + lang.format(key, {lostAmount}));
+        voice(ctx).say(prefix + lang.format(key, {lostAmount}));
       } else if (outcome == "insurance") {
         if (n >= 1) {
-          ctx.speech->say(lang.format("blackjack.insurance_paid", {amount}));
+          voice(ctx).say(lang.format("blackjack.insurance_paid", {amount}));
         } else if (!insuranceLost) {
-          ctx.speech->say(lang.format("blackjack.insurance_lost", {lostAmount}));
+          voice(ctx).say(lang.format("blackjack.insurance_lost", {lostAmount}));
         }
       } else if (outcome == "even_money") {
-        ctx.speech->say(lang.format("blackjack.even_money_paid", {amount}));
+        voice(ctx).say(lang.format("blackjack.even_money_paid", {amount}));
       }
       continue;
     }
@@ -125,20 +125,20 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
                                     : "blackjack.online_loses_short";
     Arg const size("n", static_cast<long long>(std::llabs(n)));
     if (prefix.empty()) {
-      ctx.speech->say(lang.format(key, {Arg("name", player), size}));
+      voice(ctx).say(lang.format(key, {Arg("name", player), size}));
     } else {
-      ctx.speech->say(player + ", " + prefix + lang.format(shortKey, {size}));
+      voice(ctx).say(player + ", " + prefix + lang.format(shortKey, {size}));
     }
   }
 
   if (won) {
-    ctx.speech->sound(soundPath("chips_many"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).sound(soundPath("chips_many"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
   } else if (lost) {
-    ctx.speech->sound(soundPath("rake"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).sound(soundPath("rake"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
   }
   if (isSeated()) {
     if (Seat const* mine = findSeat(myName)) dealer.afterHand(ctx, streak, mine->balance, whaleCalled);
-    ctx.speech->say(lang.format("blackjack.balance", {Arg("balance", static_cast<long long>(myBalance))}));
+    voice(ctx).say(lang.format("blackjack.balance", {Arg("balance", static_cast<long long>(myBalance))}));
   }
 }
 

@@ -41,7 +41,7 @@ class BlackjackOnlineScreen final : public OnlineTableScreen {
     ctx.deadline.stop();
     ctx.speech->stop();
     if (!game.dealer.goodbye(ctx)) return false;
-    pendingLeave.queue(ctx, std::move(then));
+    pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;
   }
 

@@ -32,6 +32,7 @@ BlackjackOnline::BlackjackOnline(Context& ctx)
       client(ctx.online),
       dealer(blackjack::Dealer::seeded()),
       speech(ctx.speech) {
+  dealer.speaker = speaker();
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
     ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
@@ -44,7 +45,7 @@ BlackjackOnline::~BlackjackOnline() { speech->history.leave(); }
 
 void BlackjackOnline::later(Context& ctx, std::function<void()> fn) {
   std::weak_ptr<int> const screen = alive;
-  ctx.speech->then([screen, fn = std::move(fn)] {
+  voice(ctx).then([screen, fn = std::move(fn)] {
     if (!screen.expired()) fn();
   });
 }
@@ -91,13 +92,13 @@ bool BlackjackOnline::finished() { return ended && speech->idle(); }
 
 void BlackjackOnline::help(Context& ctx) {
   ctx.speech->interrupt();
-  ctx.speech->say(ctx.lang->get(isMyTurn() ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
-  ctx.speech->say(ctx.lang->get("blackjack.online_help"));
+  voice(ctx).say(ctx.lang->get(isMyTurn() ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
+  voice(ctx).say(ctx.lang->get("blackjack.online_help"));
 }
 
 void BlackjackOnline::where(Context& ctx) {
-  ctx.speech->say(ctx.lang->get("blackjack.name"));
-  if (isMyTurn()) ctx.speech->say(ctx.lang->get("blackjack.your_turn"));
+  voice(ctx).say(ctx.lang->get("blackjack.name"));
+  if (isMyTurn()) voice(ctx).say(ctx.lang->get("blackjack.your_turn"));
 }
 
 void BlackjackOnline::input(Context& ctx, Input const& in) {
@@ -105,7 +106,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
   Action const a = in.action;
   if (in.repeat && a != blackjack::keys::BetUp && a != blackjack::keys::BetDown) return;
   Lang const& lang = *ctx.lang;
-  Speech& say = *ctx.speech;
+  Speech::Voice const say = voice(ctx);
 
   switch (a) {
     case actions::WhoseTurn:
@@ -216,12 +217,12 @@ void BlackjackOnline::betStep(Context& ctx, Action action, bool repeat) {
   Lang const& lang = *ctx.lang;
   if (next == myBet) {
     if (!repeat)
-      ctx.speech->sayNow(lang.format(action == blackjack::keys::BetUp ? "blackjack.bet_most" : "blackjack.bet_least",
+      voice(ctx).sayNow(lang.format(action == blackjack::keys::BetUp ? "blackjack.bet_most" : "blackjack.bet_least",
                                      {Arg("n", static_cast<long long>(myBet))}));
     return;
   }
   myBet = next;
-  ctx.speech->sayNow(lang.format("blackjack.bet_value", {Arg("n", static_cast<long long>(myBet))}));
+  voice(ctx).sayNow(lang.format("blackjack.bet_value", {Arg("n", static_cast<long long>(myBet))}));
 }
 
 void BlackjackOnline::wholeTable(Context& ctx) {
@@ -235,7 +236,7 @@ void BlackjackOnline::wholeTable(Context& ctx) {
               totalText(lang, seat.hands[k], split) + ". ";
     }
   }
-  ctx.speech->sayNow(text + dealerText(ctx));
+  voice(ctx).sayNow(text + dealerText(ctx));
 }
 
 void BlackjackOnline::askSurrender(Context& ctx) {
@@ -275,9 +276,9 @@ void BlackjackOnline::sayRefusal(Context& ctx, net::Reply const& reply, std::str
   if (reply.code.rfind("double_") == 0) {
     ctx.speech->interrupt();
     dealer.cannotDouble(ctx);
-    ctx.speech->say(text);
+    voice(ctx).say(text);
   } else {
-    ctx.speech->sayNow(text);
+    voice(ctx).sayNow(text);
   }
 }
 

@@ -67,31 +67,31 @@ void BlackjackOnline::sayCard(Context& ctx, Action action) {
 
   if (dealerAsked) {
     if (dealerCards.empty()) {
-      ctx.speech->sayNow(lang.get("blackjack.dealer_none"));
+      voice(ctx).sayNow(lang.get("blackjack.dealer_none"));
       return;
     }
     bool const holeHidden = dealerCards.size() == 1 && phase != "done";
     if (d == 0) {
       int const total = blackjack::handTotal(dealerCards);
       if (blackjack::isNatural(dealerCards, false)) {
-        ctx.speech->sayNow(lang.get("blackjack.total_blackjack"));
+        voice(ctx).sayNow(lang.get("blackjack.total_blackjack"));
       } else {
         bool const soft = total <= 21 && blackjack::isSoft(dealerCards);
-        ctx.speech->sayNow(lang.format(soft ? "blackjack.total_soft" : "blackjack.total", {Arg("n", total)}));
+        voice(ctx).sayNow(lang.format(soft ? "blackjack.total_soft" : "blackjack.total", {Arg("n", total)}));
       }
     } else if (d == 2 && holeHidden) {
-      ctx.speech->sayNow(lang.get("blackjack.hole_hidden"));
+      voice(ctx).sayNow(lang.get("blackjack.hole_hidden"));
     } else if (d > dealerCards.size()) {
-      ctx.speech->sayNow(lang.format("blackjack.dealer_no_card", {Arg("n", static_cast<long long>(d))}));
+      voice(ctx).sayNow(lang.format("blackjack.dealer_no_card", {Arg("n", static_cast<long long>(d))}));
     } else {
-      ctx.speech->sayNow(cardName(ctx, dealerCards[d - 1]));
+      voice(ctx).sayNow(cardName(ctx, dealerCards[d - 1]));
     }
     return;
   }
 
   Seat const* mine = findSeat(myName);
   if (!mine || mine->hands.empty()) {
-    ctx.speech->sayNow(lang.get("blackjack.no_hand"));
+    voice(ctx).sayNow(lang.get("blackjack.no_hand"));
     return;
   }
   std::size_t index = 0;
@@ -105,7 +105,7 @@ void BlackjackOnline::sayCard(Context& ctx, Action action) {
   } else {
     text += lang.format("blackjack.no_card", {Arg("n", static_cast<long long>(d))});
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void BlackjackOnline::ask(Context& ctx, std::string const& text, std::function<void(Context&, bool)> answer) {

@@ -47,7 +47,7 @@ class OptionsMenu : public MenuScreen {
         {[c] { return c->lang->get("blackjack.opt_defaults"); },
          [this](Context& ctx) {
            this->value = this->defaultValue;
-           ctx.speech->sayNow(ctx.lang->get("blackjack.opt_defaults_done"));
+           voice(ctx).sayNow(ctx.lang->get("blackjack.opt_defaults_done"));
          }},
     };
   }
@@ -58,9 +58,9 @@ class OptionsMenu : public MenuScreen {
       if (next >= 0 && next < static_cast<long long>(kValues.size())) {
         value = kValues[static_cast<std::size_t>(next)];
         ctx.speech->lineQuietly(thinkLabel(ctx));
-        ctx.speech->sayNow(thinkText(*ctx.lang, value));
+        voice(ctx).sayNow(thinkText(*ctx.lang, value));
       } else if (!in.repeat) {
-        ctx.speech->sayNow(thinkText(*ctx.lang, value));
+        voice(ctx).sayNow(thinkText(*ctx.lang, value));
       }
       return;
     }

@@ -33,7 +33,7 @@ BlackjackGame::Outcome BlackjackGame::handOutcome(std::vector<Card> const& hand,
 
 void BlackjackGame::dealerPlays(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   playerTurn = false;
   later(ctx, [this] { turnName.clear(); });
 
@@ -62,7 +62,7 @@ void BlackjackGame::dealerPlays(Context& ctx) {
 
 void BlackjackGame::finish(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   phase = Phase::Betting;
   speech.pause(0.3);
   bool const dealerNatural = dealerCards.size() == 2 && blackjack::handTotal(dealerCards) == 21;

@@ -54,7 +54,7 @@ void BlackjackGame::writeSave(Context& ctx) {
 
 void BlackjackGame::leaveSaved(Context& ctx) {
   if (phase != Phase::Betting) {
-    ctx.speech->sayNow(ctx.lang->get("blackjack.save_between_hands"));
+    voice(ctx).sayNow(ctx.lang->get("blackjack.save_between_hands"));
     return;
   }
   writeSave(ctx);
@@ -62,7 +62,7 @@ void BlackjackGame::leaveSaved(Context& ctx) {
   phase = Phase::Closing;
   ctx.speech->stop();
   dealer.goodbye(ctx);
-  ctx.speech->say(ctx.lang->get("blackjack.local_saved"));
+  voice(ctx).say(ctx.lang->get("blackjack.local_saved"));
   later(ctx, [this] { over = true; });
 }
 
@@ -114,8 +114,8 @@ void BlackjackGame::start(Context& ctx, Mode) {
 
   ctx.speech->history.game(History::gameTitle(lang, lang.get("blackjack.name")));
   dealer.welcome(ctx, saveSlot != 0 ? blackjack::Arrival::Resume : blackjack::Arrival::NewGame);
-  ctx.speech->say(lang.format("blackjack.welcome", {Arg("balance", balance)}));
-  if (count != 0) ctx.speech->say(lang.format("blackjack.bots_seated", {Arg("n", count)}));
+  voice(ctx).say(lang.format("blackjack.welcome", {Arg("balance", balance)}));
+  if (count != 0) voice(ctx).say(lang.format("blackjack.bots_seated", {Arg("n", count)}));
   askBets(ctx);
 }
 

@@ -27,6 +27,7 @@ long long unixSeconds() {
 }  // namespace
 
 BlackjackGame::BlackjackGame() : TurnTable("blackjack") {
+  dealer.speaker = speaker();
   shoe.gen.seed(blackjack::freshSeed());
   dealer.gen.seed(blackjack::freshSeed());
   botGen.seed(blackjack::freshSeed());
@@ -56,14 +57,14 @@ void BlackjackGame::askBets(Context& ctx) {
     ctx.storage->game("blackjack")["giftDay"] = unixSeconds() / 86400;
     store(ctx);
     dealer.gift(ctx);
-    ctx.speech->say(lang.format("blackjack.gift", {Arg("n", kGift)}));
+    voice(ctx).say(lang.format("blackjack.gift", {Arg("n", kGift)}));
   }
   long long const limit = std::min(balance / 10 * 10, kMaxBet);
   bet = bet < kMinBet ? kMinBet : std::min(bet, limit);
   ctx.speech->history.part(lang.format("blackjack.history_hand", {Arg("n", handsPlayed + 1)}));
   dealer.callBets(ctx, bots.empty());
   later(ctx, [this] { betsOpen = true; });
-  ctx.speech->say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
+  voice(ctx).say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
 }
 
 void BlackjackGame::changeBet(Context& ctx, long long step) {
@@ -71,14 +72,14 @@ void BlackjackGame::changeBet(Context& ctx, long long step) {
   next = next < kMinBet ? kMinBet : std::min({balance / 10 * 10, next, kMaxBet});
   if (next != bet) {
     bet = next;
-    ctx.speech->sayNow(ctx.lang->format("blackjack.bet_value", {Arg("n", next)}));
+    voice(ctx).sayNow(ctx.lang->format("blackjack.bet_value", {Arg("n", next)}));
   } else if (!keyRepeat) {
-    ctx.speech->sayNow(ctx.lang->format(step < 1 ? "blackjack.bet_least" : "blackjack.bet_most", {Arg("n", bet)}));
+    voice(ctx).sayNow(ctx.lang->format(step < 1 ? "blackjack.bet_least" : "blackjack.bet_most", {Arg("n", bet)}));
   }
 }
 
 void BlackjackGame::deal(Context& ctx) {
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   speech.interrupt();
   betsOpen = false;
   holeShown = false;

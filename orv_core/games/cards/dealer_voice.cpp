@@ -81,8 +81,9 @@ bool DealerVoice::sayOne(Context& ctx, Takes list) {
   std::size_t i = std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(gen);
   if (list.size() >= 2 && list[i] == last) i = (i + 1) % list.size();
   last = list[i];
-  if (!joined && ctx.speech->endsWithSound(Bus::Dealer)) ctx.speech->pause(kGap);
-  ctx.speech->sound(list[i], 0.0f, 1.0f, 1.0f, Bus::Dealer);
+  Speech::Voice const voice = ctx.speech->as(speaker);
+  if (!joined && ctx.speech->endsWithSound(Bus::Dealer)) voice.pause(kGap);
+  voice.sound(list[i], 0.0f, 1.0f, 1.0f, Bus::Dealer);
   return true;
 }
 

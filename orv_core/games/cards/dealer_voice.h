@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "speech/speech.h"
 
 namespace orv {
 struct Context;
@@ -49,6 +50,8 @@ struct DealerVoice {
   std::mt19937 gen;
   std::filesystem::path last;  // the take queued most recently
   bool joined = false;         // no separating pause before the next take
+  // Whose takes these are: the table the dealer serves sets its own.
+  Speech::Owner speaker = Speech::Owner::host();
 
   // Core: gather takes and queue one of them.
   void say(Context& ctx, Keys keys);

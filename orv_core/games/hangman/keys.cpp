@@ -65,7 +65,7 @@ void showTextForm(Context& ctx, std::string const& message, char const* fieldKey
 void HangmanTable::input(Context& ctx, Input const& in) {
   if (!in.down || in.repeat || over) return;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   auto const length = static_cast<int>(game.board.word.size());
   switch (in.action) {
     case keys::Left: moveTo(ctx, cursor - 1, 0); break;
@@ -253,7 +253,7 @@ void HangmanTable::moveTo(Context& ctx, int index, int edge) {
   Lang const& lang = *ctx.lang;
   auto const length = static_cast<int>(game.board.word.size());
   if (length == 0) {
-    ctx.speech->sayNow(lang.get("hangman.no_word"));
+    voice(ctx).sayNow(lang.get("hangman.no_word"));
     return;
   }
   if (index < 0 || index >= length) {
@@ -266,7 +266,7 @@ void HangmanTable::moveTo(Context& ctx, int index, int edge) {
   auto const at = static_cast<std::size_t>(index);
   bool const shown = at < game.board.shown.size() && game.board.shown[at] && game.board.word[at] != 0;
   if (shown) {
-    ctx.speech->sayNow(prefix + placeText(ctx, at));
+    voice(ctx).sayNow(prefix + placeText(ctx, at));
     return;
   }
   playOnce(ctx, "Hangman/tick");
@@ -274,7 +274,7 @@ void HangmanTable::moveTo(Context& ctx, int index, int edge) {
     ctx.speech->interrupt();
     ctx.speech->lineQuietly(placeText(ctx, at));
   } else {
-    ctx.speech->sayNow(prefix + placeText(ctx, at));
+    voice(ctx).sayNow(prefix + placeText(ctx, at));
   }
 }
 

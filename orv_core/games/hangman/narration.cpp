@@ -24,8 +24,8 @@ namespace {
 std::filesystem::path hangmanSound(std::string const& name) { return paths::sound("Hangman/" + name); }
 
 // Plays in its turn in the speech queue.
-void queueSound(Context& ctx, std::string const& name) {
-  ctx.speech->sound(hangmanSound(name), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+void queueSound(Speech::Voice voice, std::string const& name) {
+  voice.sound(hangmanSound(name), std::nullopt, 1.0f, 1.0f, Bus::Effects);
 }
 
 // Plays now, over whatever the queue plays.
@@ -58,13 +58,13 @@ void HangmanTable::flush(Context& ctx) {
 }
 
 void HangmanTable::errorSounds(Context& ctx, bool withBad) {
-  if (withBad) queueSound(ctx, "bad_" + std::to_string(randomIn(rng, 1, 4)));
-  queueSound(ctx, "part_" + std::to_string(randomIn(rng, 1, 4)));
+  if (withBad) queueSound(voice(ctx), "bad_" + std::to_string(randomIn(rng, 1, 4)));
+  queueSound(voice(ctx), "part_" + std::to_string(randomIn(rng, 1, 4)));
   // The first groan of a table is random; the next ones cycle through all three.
   groan = groan == 0 ? randomIn(rng, 1, 3) : groan % 3 + 1;
   Context* const c = &ctx;
-  ctx.speech->then([c, name = "groan_" + std::to_string(groan)] { playNow(*c, name); });
-  queueSound(ctx, "rope_" + std::to_string(randomIn(rng, 1, 6)));
+  voice(ctx).then([c, name = "groan_" + std::to_string(groan)] { playNow(*c, name); });
+  queueSound(voice(ctx), "rope_" + std::to_string(randomIn(rng, 1, 6)));
 }
 
 // One event as the narration reads it, with what several handlers ask of
@@ -76,7 +76,7 @@ struct HangmanEvent {
   Context& ctx;
   nlohmann::json const& e;
   Lang const& lang;
-  Speech& speech;
+  Speech::Voice speech;
   std::string player;
   bool me;
   bool other;  // another player at a server's table
@@ -88,7 +88,7 @@ struct HangmanEvent {
     return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
   }
   std::string letterName() const { return firstLetterName(ctx, jsonText(e, "letter")); }
-  void loseSound() const { queueSound(ctx, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
+  void loseSound() const { queueSound(speech, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
 
   void gameStart();
   void wordStart();
@@ -153,7 +153,7 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
   std::string player = jsonText(e, "player");
   bool const me = isMe(player);
   bool const other = online && !player.empty() && !me;
-  HangmanEvent heard{*this, ctx, e, *ctx.lang, *ctx.speech, std::move(player), me, other};
+  HangmanEvent heard{*this, ctx, e, *ctx.lang, voice(ctx), std::move(player), me, other};
   (heard.*handler->second)();
 }
 
@@ -164,8 +164,8 @@ void HangmanEvent::gameStart() {
 
 void HangmanEvent::wordStart() {
   long long const n = number(e, "n", 1);
-  speech.history.part(lang.format("hangman.history_word", {Arg("n", n)}));
-  queueSound(ctx, "start");
+  speech.history().part(lang.format("hangman.history_word", {Arg("n", n)}));
+  queueSound(speech, "start");
   table.cursor = 0;
   std::string line = lang.format("hangman.word_start", {Arg("n", n), Arg("of", number(e, "of", 1)),
                                                         Arg("length", number(e, "length", 0)),
@@ -179,7 +179,7 @@ void HangmanEvent::wordStart() {
 }
 
 void HangmanEvent::good() {
-  queueSound(ctx, "good");
+  queueSound(speech, "good");
   std::string const written = jsonText(e, "written");
   std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
   speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
@@ -197,7 +197,7 @@ void HangmanEvent::repeat() {
 }
 
 void HangmanEvent::hint() {
-  queueSound(ctx, "good");
+  queueSound(speech, "good");
   table.errorSounds(ctx, false);
   speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
              " " + errorsLine());
@@ -215,7 +215,7 @@ void HangmanEvent::guess() {
 }
 
 void HangmanEvent::won() {
-  queueSound(ctx, "win");
+  queueSound(speech, "win");
   std::string const word = jsonText(e, "word");
   Arg const points("points", number(e, "points", 0));
   speech.say(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
@@ -225,9 +225,9 @@ void HangmanEvent::won() {
 void HangmanEvent::hanged() {
   Context* const c = &ctx;
   speech.then([c] { playNow(*c, "yell"); });
-  queueSound(ctx, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
+  queueSound(speech, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
   loseSound();
-  queueSound(ctx, "crash");
+  queueSound(speech, "crash");
   speech.say(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
 }
 
@@ -235,7 +235,7 @@ void HangmanEvent::hanged() {
 // figures and the high score.
 void HangmanEvent::gameEnd() {
   if (auto const* standings = jsonMember(e, "standings")) {
-    queueSound(ctx, "win");
+    queueSound(speech, "win");
     speech.say(lang.format("hangman.game_end_online", {Arg("words", number(e, "words", 0))}));
     if (!standings->is_array()) return;
     for (auto const& s : *standings)
@@ -268,7 +268,7 @@ void HangmanEvent::turnPassed() {
 }
 
 void HangmanEvent::choose() {
-  queueSound(ctx, "start");
+  queueSound(speech, "start");
   speech.say(lang.format("hangman.choose_your_word", {Arg("n", number(e, "seconds", 60))}));
 }
 

@@ -38,7 +38,7 @@ void HangmanTable::onlineUpdate(Context& ctx) {
 
 void HangmanTable::receive(Context& ctx, nlohmann::json const& m) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   std::string const t = jsonText(m, "t");
   if (t == "hangman_view") {
     auto const* v = jsonMember(m, "view");

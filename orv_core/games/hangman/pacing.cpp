@@ -54,7 +54,7 @@ void HangmanTable::start(Context& ctx, Mode) {
                           loaded.load(snapshot ? *snapshot : nlohmann::json::object());
     if (!readable) {
       log::write("hangman: saved game unreadable");
-      ctx.speech->say(lang.get("hangman.saved_unreadable"));
+      voice(ctx).say(lang.get("hangman.saved_unreadable"));
       over = true;
       return;
     }
@@ -62,7 +62,7 @@ void HangmanTable::start(Context& ctx, Mode) {
     stored.erase("open");
     game = std::move(loaded);
     readWords(hangmanWordsLanguage(lang, game.settings));
-    ctx.speech->say(lang.format("hangman.resumed", {Arg("n", std::max(game.word_number, 1)),
+    voice(ctx).say(lang.format("hangman.resumed", {Arg("n", std::max(game.word_number, 1)),
                                                     Arg("of", game.settings.words)}));
     sayWhere(ctx);
     wait = kResumeWait;
@@ -151,7 +151,7 @@ void HangmanTable::update(Context& ctx, double seconds) {
     // but it is not over either, so its saved record stays.
     log::write("hangman: no word available at level " + std::to_string(game.settings.level) + " in " +
                (words.language.empty() ? std::string("?") : words.language));
-    ctx.speech->say(ctx.lang->get("hangman.no_word_available"));
+    voice(ctx).say(ctx.lang->get("hangman.no_word_available"));
     return;
   }
   forgetRecord(ctx, saveSlot);
@@ -162,7 +162,7 @@ bool HangmanTable::saveTable(Context& ctx, bool announce) {
   if (announce) {
     over = true;
     ctx.speech->stop();
-    ctx.speech->say(ctx.lang->get("hangman.local_saved"));
+    voice(ctx).say(ctx.lang->get("hangman.local_saved"));
   }
   return true;
 }
@@ -171,7 +171,7 @@ void HangmanTable::stopGame(Context& ctx) {
   forgetRecord(ctx, saveSlot);
   over = true;
   ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get("hangman.stopped"));
+  voice(ctx).say(ctx.lang->get("hangman.stopped"));
 }
 
 void HangmanTable::answer(Context& ctx, bool yes) {
@@ -192,7 +192,7 @@ void HangmanTable::resume(Context& ctx) {
 }
 
 void HangmanTable::sayWhere(Context& ctx) {
-  if (playing()) ctx.speech->say(wordText(ctx) + ". " + errorsLeftText(ctx));
+  if (playing()) voice(ctx).say(wordText(ctx) + ". " + errorsLeftText(ctx));
 }
 
 }  // namespace orv

@@ -46,13 +46,14 @@ namespace {
 // A line that only tells the player to wait never cuts what is being said
 // (the lost word's reveal, a word's result): it follows it, once, and is
 // never said again while it is being said.
-void sayWait(Speech& speech, std::string const& text) {
-  if (speech.idle()) {
+void sayWait(Speech::Voice speech, std::string const& text) {
+  Speech const& queue = speech.queue();
+  if (queue.idle()) {
     speech.sayNow(text);
     return;
   }
-  if (speech.saying(text)) return;
-  for (auto const& item : speech.queued())
+  if (queue.saying(text)) return;
+  for (auto const& item : queue.queued())
     if (item.kind == Speech::Item::Kind::Text && item.text == text) return;
   speech.say(text);
 }
@@ -63,10 +64,10 @@ bool HangmanTable::mayMove(Context& ctx) {
   if (playing()) {
     bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
     if (!online || !turns || isMe(toAct)) return true;
-    sayWait(*ctx.speech, ctx.lang->get("hangman.not_your_turn"));
+    sayWait(voice(ctx), ctx.lang->get("hangman.not_your_turn"));
     return false;
   }
-  sayWait(*ctx.speech, ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
+  sayWait(voice(ctx), ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
   return false;
 }
 

@@ -36,8 +36,8 @@ constexpr std::array<char const*, 8> kAchievementKeys{
 
 std::filesystem::path sound(std::string const& name) { return paths::sound("Hensprint/" + name); }
 
-void say(Context& ctx, std::string const& key) {
-  if (ctx.speech && ctx.lang) ctx.speech->say(ctx.lang->get(key));
+void say(Context& ctx, Speech::Voice voice, std::string const& key) {
+  if (ctx.lang) voice.say(ctx.lang->get(key));
 }
 
 void stopSound(std::unique_ptr<Sound> const& s) {
@@ -87,7 +87,7 @@ void HensprintGame::start(Context& ctx, Mode) {
   // every clock of the run, begin with the frame that finds them ready.
   if (soundsReady(ctx)) return begin(ctx);
   state = kLoading;
-  say(ctx, "platform.table_loading");
+  say(ctx, voice(ctx), "platform.table_loading");
 }
 
 void HensprintGame::begin(Context& ctx) {
@@ -104,7 +104,7 @@ void HensprintGame::begin(Context& ctx) {
 void HensprintGame::startGame(Context& ctx) {
   if (state != kIntroduction) return;
   state = kRunning;
-  say(ctx, "hen_sprint.run");
+  say(ctx, voice(ctx), "hen_sprint.run");
   log::write("hen sprint: run");
 }
 
@@ -121,7 +121,7 @@ void HensprintGame::input(Context& ctx, Input const& in) {
   }
   if (in.down && in.action == kScoreAction) {
     if (ctx.speech && ctx.lang)
-      ctx.speech->sayNow(ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}}));
+      voice(ctx).sayNow(ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}}));
     return;
   }
   bool arrow = in.action >= Up && in.action <= Right;
@@ -266,7 +266,7 @@ void HensprintGame::becomeMegaHen(Context& ctx) {
   megaSeconds = 0;
   megaClock = 0;
   playOnce(ctx, "mega_roar_" + std::to_string(uniformInt(1, 2)), 0.0f);
-  say(ctx, "hen_sprint.mega_hen");
+  say(ctx, voice(ctx), "hen_sprint.mega_hen");
   achievement(ctx, 7);
 }
 
@@ -316,17 +316,17 @@ void HensprintGame::gameOver(Context& ctx, bool caught) {
     ctx.vibrate(5);
     playOnce(ctx, "cackle_" + std::to_string(uniformInt(1, 3)), columnPan(cell.column));
     if (chase) chase->setVolume(1.0f);
-    say(ctx, "hen_sprint.catch_" + std::to_string(uniformInt(1, 3)));
+    say(ctx, voice(ctx), "hen_sprint.catch_" + std::to_string(uniformInt(1, 3)));
     achievement(ctx, 4);
   } else {
-    if (ctx.speech) ctx.speech->pause(1.0);
-    say(ctx, "hen_sprint.die_" + std::to_string(uniformInt(1, 3)));
+    if (ctx.speech) voice(ctx).pause(1.0);
+    say(ctx, voice(ctx), "hen_sprint.die_" + std::to_string(uniformInt(1, 3)));
   }
   int total = score();
-  if (ctx.storage && ctx.storage->submitScore(kId, total)) say(ctx, "common.new_high_score");
+  if (ctx.storage && ctx.storage->submitScore(kId, total)) say(ctx, voice(ctx), "common.new_high_score");
   if (ctx.speech && ctx.lang) {
-    ctx.speech->say(ctx.lang->format("common.final_score", {{"n", total}}));
-    ctx.speech->pause(1.0);
+    voice(ctx).say(ctx.lang->format("common.final_score", {{"n", total}}));
+    voice(ctx).pause(1.0);
   }
   log::write(std::string("hen sprint: ") + (caught ? "caught" : "crushed") + ", score " + std::to_string(total));
   then(ctx, [this] { finishedFlag = true; });
@@ -334,7 +334,7 @@ void HensprintGame::gameOver(Context& ctx, bool caught) {
 
 void HensprintGame::then(Context& ctx, std::function<void()> fn) {
   if (!ctx.speech) return fn();
-  ctx.speech->then([watch = std::weak_ptr<bool>(alive), fn = std::move(fn)] {
+  voice(ctx).then([watch = std::weak_ptr<bool>(alive), fn = std::move(fn)] {
     if (auto still = watch.lock(); still && *still) fn();
   });
 }
@@ -350,8 +350,8 @@ void HensprintGame::achievement(Context& ctx, int number) {
   ctx.storage->save();
   log::write("hen sprint: achievement " + std::to_string(number));
   if (ctx.speech && ctx.lang) {
-    ctx.speech->sound(sound("achievement"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
-    ctx.speech->say(ctx.lang->format("hen_sprint.achievement",
+    voice(ctx).sound(sound("achievement"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).say(ctx.lang->format("hen_sprint.achievement",
                                      {{"name", ctx.lang->get(kAchievementKeys[static_cast<std::size_t>(number)])}}));
   }
 }
@@ -399,24 +399,23 @@ void HensprintGame::pause(Context&) {
 void HensprintGame::resume(Context& ctx) {
   paused = false;
   helpWait = false;
-  if (state == kLoading) return say(ctx, "platform.table_loading");
+  if (state == kLoading) return say(ctx, voice(ctx), "platform.table_loading");
   restartSounds();
   if (state == kIntroduction) {
-    // The run starts now: what was left of the introduction is not said.
-    if (ctx.speech) ctx.speech->stop();
-    startGame(ctx);
+    // What the cover cut of the introduction is said again, and the run
+    // starts when it is over, by the callback that follows it.
   } else if (state == kOver) {
     // The end the pause cut is said again first.
     then(ctx, [this] { finishedFlag = true; });
   } else if (ctx.speech && ctx.lang) {
-    ctx.speech->say(ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}}));
+    voice(ctx).say(ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}}));
   }
 }
 
 void HensprintGame::help(Context& ctx) {
   if (ctx.speech) ctx.speech->stop();
   // The introduction, with the help in it, follows the loading.
-  if (state == kLoading) return say(ctx, "platform.table_loading");
+  if (state == kLoading) return say(ctx, voice(ctx), "platform.table_loading");
   if (state == kRunning && !helpWait) {
     helpWait = true;
     stopEverything();

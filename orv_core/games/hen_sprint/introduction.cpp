@@ -43,7 +43,7 @@ std::vector<TourStep> const& tour() {
   return steps;
 }
 
-void queue(Speech& speech, Queued const& s) {
+void queue(Speech::Voice speech, Queued const& s) {
   speech.sound(paths::sound(std::string("Hensprint/") + s.name), s.pan, s.volume, 1.0f, Bus::Effects);
 }
 
@@ -51,7 +51,7 @@ void queue(Speech& speech, Queued const& s) {
 
 void HensprintGame::introduction(Context& ctx) {
   if (!ctx.speech || !ctx.lang) return;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   if (ctx.storage) {
     auto& stored = ctx.storage->game("hen_sprint");
     if (!jsonFlag(stored, "instructed", false)) {
@@ -71,7 +71,7 @@ void HensprintGame::introduction(Context& ctx) {
 
 void HensprintGame::instructions(Context& ctx) {
   if (!ctx.speech || !ctx.lang) return;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   Lang const& lang = *ctx.lang;
   speech.say(lang.get("hen_sprint.instructions"));
   speech.say(lang.get("hen_sprint.instructions_obstacles"));
@@ -88,7 +88,7 @@ void HensprintGame::instructions(Context& ctx) {
 
 void HensprintGame::soundTour(Context& ctx) {
   if (!ctx.speech || !ctx.lang) return;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   for (auto const& step : tour()) {
     speech.say(ctx.lang->get(std::string("hen_sprint.") + step.name));
     for (auto const& s : step.sounds) {

@@ -64,7 +64,7 @@ std::optional<std::int64_t> typedAmount(std::string const& typed) {
 void PokerTable::input(Context& ctx, Input const& in) {
   if (!in.down || in.repeat || stopping) return;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   poker::Seat const& me = self();
   bool const acting = in.action == keys::AllIn || in.action == keys::Fold || in.action == keys::CheckCall ||
                       in.action == keys::Raise;
@@ -164,7 +164,7 @@ void PokerTable::raiseKey(Context& ctx) {
   poker::Choices const c = game.options(you);
   poker::Seat const& me = self();
   if (!c.canRaise) {
-    ctx.speech->sayNow(ctx.lang->get("poker.cannot_raise"));
+    voice(ctx).sayNow(ctx.lang->get("poker.cannot_raise"));
   } else if (c.minRaiseTo == c.maxRaiseTo && c.minRaiseTo < me.stack + me.bet) {
     // A fixed-limit street: one raise is possible.
     play(ctx, poker::Move{2, c.minRaiseTo});
@@ -179,7 +179,7 @@ void PokerTable::allInKey(Context& ctx) {
   if (c.canRaise || c.maxRaiseTo <= game.highest) {
     ask(ctx, AllIn);
   } else {
-    ctx.speech->sayNow(ctx.lang->get("poker.cannot_raise"));
+    voice(ctx).sayNow(ctx.lang->get("poker.cannot_raise"));
   }
 }
 
@@ -243,7 +243,7 @@ void PokerTable::answer(Context& ctx, bool yes) {
   if (yes) {
     play(ctx, poker::Move{q == Fold ? 0 : 3, 0});
   } else {
-    ctx.speech->say(ctx.lang->get("poker.t_your_turn"));
+    voice(ctx).say(ctx.lang->get("poker.t_your_turn"));
   }
 }
 
@@ -266,7 +266,7 @@ void PokerTable::askAmount(Context& ctx, std::string const& text, std::string co
     Lang const& lang = *ctx.lang;
     if (!ok || fields.empty()) {
       // Nothing was raised: the player hears so, and the turn goes on.
-      ctx.speech->sayNow(lang.get("poker.raise_cancelled"));
+      voice(ctx).sayNow(lang.get("poker.raise_cancelled"));
       return;
     }
     poker::Choices const c = game.options(you);

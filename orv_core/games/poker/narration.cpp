@@ -82,9 +82,9 @@ void PokerTable::chips(Context& ctx, std::int64_t amount, bool allIn, int seat) 
                                      : amount <= 4 * b ? soundFile("chips_few")
                                                        : soundFile("chips_many");
   if (seat < 0) {
-    ctx.speech->sound(file, 0.0f, 1.0f, 1.2f, Bus::Effects);
+    voice(ctx).sound(file, 0.0f, 1.0f, 1.2f, Bus::Effects);
   } else {
-    ctx.speech->sound(file, pan(seat), 1.0f, 1.5f, Bus::Effects);
+    voice(ctx).sound(file, pan(seat), 1.0f, 1.5f, Bus::Effects);
   }
 }
 
@@ -150,7 +150,7 @@ struct PokerEvent {
   Context& ctx;
   nlohmann::json const& event;
   Lang const& lang;
-  Speech& speech;
+  Speech::Voice speech;
   cards::DealerVoice& dealer;
   std::string name;
   int seat;
@@ -206,7 +206,7 @@ void PokerTable::say(Context& ctx, nlohmann::json const& event) {
   if (handler == kPokerHandlers.end()) return;
   std::string name = jsonText(event, "player");
   int const seat = seatOf(name);
-  PokerEvent heard{*this, ctx, event, *ctx.lang, *ctx.speech, dealer, std::move(name), seat, you >= 0 && seat == you};
+  PokerEvent heard{*this, ctx, event, *ctx.lang, voice(ctx), dealer, std::move(name), seat, you >= 0 && seat == you};
   (heard.*handler->second)();
 }
 
@@ -232,7 +232,7 @@ void PokerEvent::blindsUp() {
 }
 
 void PokerEvent::hand() {
-  speech.history.part(lang.format("poker.history_hand", {n("hand")}));
+  speech.history().part(lang.format("poker.history_hand", {n("hand")}));
   table.raisesSaid = 0;
   table.showdownSaid = table.wonPot = false;
   plain(table.variant("shuffle", 3));

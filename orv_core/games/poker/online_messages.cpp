@@ -83,7 +83,7 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     return;
   }
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   if (type == "poker_view") {
     nlohmann::json const& view = *jsonMember(message, "view");
     bool const before = viewed;
@@ -138,7 +138,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
 
 void PokerTable::queueOnlineClock(Context& ctx, int seconds) {
   Context* const host = &ctx;
-  clockStart.queue(ctx, [this, host, seconds] {
+  clockStart.queue(voice(ctx), [this, host, seconds] {
     if (mayAct()) host->deadline.start(seconds, {});
   });
 }

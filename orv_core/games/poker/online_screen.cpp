@@ -21,7 +21,7 @@ class PokerOnlineScreen final : public PacedOnlineScreen<PokerTable> {
     leaving = true;
     ctx.speech->stop();
     if (!game.dealer.goodbye(ctx)) return false;
-    pendingLeave.queue(ctx, std::move(then));
+    pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;
   }
 };

@@ -123,7 +123,7 @@ class OptionsMenu : public OptionsMenuBase {
   // Two small blinds at least in the starting stack.
   bool acceptable(Context& ctx) const override {
     if (settings.stack >= 2 * settings.small_blind) return true;
-    ctx.speech->sayNow(ctx.lang->get("poker.opt_blind_too_big"));
+    voice(ctx).sayNow(ctx.lang->get("poker.opt_blind_too_big"));
     return false;
   }
 

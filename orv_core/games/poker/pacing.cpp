@@ -29,6 +29,7 @@ constexpr double kHandPause = 1.5;
 }  // namespace
 
 PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
+  dealer.speaker = speaker();
   rng.seed(cards::freshSeed());
 }
 
@@ -65,11 +66,11 @@ void PokerTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
   // Whoever plays now takes the player's seat.
   if (!game.seats.empty()) game.seats[0].name = localPlayerName(ctx);
   dealer.welcome(ctx, cards::Arrival::Resume);
-  ctx.speech->say(lang.format("poker.resumed", {Arg("n", std::max(1, game.hand)), Arg("players", game.playersLeft())}));
+  voice(ctx).say(lang.format("poker.resumed", {Arg("n", std::max(1, game.hand)), Arg("players", game.playersLeft())}));
   if (game.street != 5) {
     poker::Seat const& me = self();
-    if (me.in_hand && !me.folded) ctx.speech->say(lang.format("poker.your_cards", {Arg("cards", cards(ctx, me.hole))}));
-    if (!game.board.empty()) ctx.speech->say(lang.format("poker.board", {Arg("cards", cards(ctx, game.board))}));
+    if (me.in_hand && !me.folded) voice(ctx).say(lang.format("poker.your_cards", {Arg("cards", cards(ctx, me.hole))}));
+    if (!game.board.empty()) voice(ctx).say(lang.format("poker.board", {Arg("cards", cards(ctx, game.board))}));
     if (game.to_act >= 1) turnName = game.seats[static_cast<std::size_t>(game.to_act)].name;
   }
   wait = kStep;
@@ -150,8 +151,8 @@ void PokerTable::botStep(Context& ctx, int seat) {
     thinking = seat;
     turnName = name;
     if (std::uniform_int_distribution<int>(1, 4)(rng) == 1)
-      ctx.speech->sound(variant("fiddle", 2), pan(seat), 1.0f, 1.5f, Bus::Effects);
-    ctx.speech->say(ctx.lang->format("poker.t_turn", {Arg("name", name)}));
+      voice(ctx).sound(variant("fiddle", 2), pan(seat), 1.0f, 1.5f, Bus::Effects);
+    voice(ctx).say(ctx.lang->format("poker.t_turn", {Arg("name", name)}));
     wait = step;
     return;
   }
@@ -173,7 +174,7 @@ void PokerTable::timeUp(Context& ctx) {
   bool const check = game.options(you).canCheck;
   if (!game.act(you, poker::Move{check ? 1 : 0, 0})) return;
   ctx.speech->stop();
-  ctx.speech->say(ctx.lang->get(check ? "poker.time_up_check" : "poker.time_up_fold"));
+  voice(ctx).say(ctx.lang->get(check ? "poker.time_up_check" : "poker.time_up_fold"));
   turnName.clear();
   flush(ctx);
   afterMove();
@@ -203,7 +204,7 @@ void PokerTable::sayMyTurn(Context& ctx) {
   } else {
     dealer.sometimes(ctx, 3, {"poker_action"});
   }
-  ctx.speech->say(c.canCheck ? ctx.lang->get("poker.your_turn_check")
+  voice(ctx).say(c.canCheck ? ctx.lang->get("poker.your_turn_check")
                              : ctx.lang->format("poker.your_turn_call", {Arg("n", static_cast<long long>(c.toCall))}));
   int const think = game.settings.think_seconds;
   if (think < 1) return;
@@ -214,7 +215,7 @@ void PokerTable::sayMyTurn(Context& ctx) {
   giveClock(think);
   // The timer starts once the announcement has been heard or cut short.
   Context* const c2 = &ctx;
-  clockStart.queue(ctx, [this, c2] {
+  clockStart.queue(voice(ctx), [this, c2] {
     if (stopping || you < 0 || game.street == 5 || game.to_act != you || !prompted || sent || clock <= 0) return;
     clockRunning = true;
     c2->deadline.start(clock, {});

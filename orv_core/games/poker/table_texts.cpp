@@ -42,18 +42,18 @@ void PokerTable::sayWhoseTurn(Context& ctx) {
                                                                : "";
     text = lang.format("poker.t_turn", {Arg("name", name)});
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PokerTable::sayToCall(Context& ctx) {
   Lang const& lang = *ctx.lang;
   poker::Seat const& me = self();
   if (game.street == 5 || !me.in_hand || me.folded) {
-    ctx.speech->sayNow(lang.get("poker.not_in_hand"));
+    voice(ctx).sayNow(lang.get("poker.not_in_hand"));
     return;
   }
   std::int64_t const owed = std::clamp<std::int64_t>(game.highest - me.bet, 0, std::max<std::int64_t>(me.stack, 0));
-  ctx.speech->sayNow(owed < 1 ? lang.get("poker.nothing_to_call") : lang.format("poker.to_call", {number("n", owed)}));
+  voice(ctx).sayNow(owed < 1 ? lang.get("poker.nothing_to_call") : lang.format("poker.to_call", {number("n", owed)}));
 }
 
 void PokerTable::sayCard(Context& ctx, Action action) {
@@ -62,16 +62,16 @@ void PokerTable::sayCard(Context& ctx, Action action) {
   poker::Seat const& me = self();
   if (place == 1 || place == 2) {
     if (me.hole.size() >= 2 && game.street != 5) {
-      ctx.speech->sayNow(cardName(ctx, me.hole[static_cast<std::size_t>(place - 1)]));
+      voice(ctx).sayNow(cardName(ctx, me.hole[static_cast<std::size_t>(place - 1)]));
     } else {
-      ctx.speech->sayNow(lang.get("poker.no_cards"));
+      voice(ctx).sayNow(lang.get("poker.no_cards"));
     }
   } else if (place >= 3 && place <= 7) {
     auto const index = static_cast<std::size_t>(place - 3);
     if (index < game.board.size()) {
-      ctx.speech->sayNow(cardName(ctx, game.board[index]));
+      voice(ctx).sayNow(cardName(ctx, game.board[index]));
     } else {
-      ctx.speech->sayNow(lang.format("poker.no_board_card", {Arg("n", place - 2)}));
+      voice(ctx).sayNow(lang.format("poker.no_board_card", {Arg("n", place - 2)}));
     }
   }
 }
@@ -80,7 +80,7 @@ void PokerTable::sayBest(Context& ctx) {
   Lang const& lang = *ctx.lang;
   poker::Seat const& me = self();
   if (me.hole.size() < 2 || game.street == 5) {
-    ctx.speech->sayNow(lang.get("poker.no_cards"));
+    voice(ctx).sayNow(lang.get("poker.no_cards"));
     return;
   }
   std::vector<blackjack::Card> all = me.hole;
@@ -96,7 +96,7 @@ void PokerTable::sayBest(Context& ctx) {
   } else {
     s = poker::evaluate(all);
   }
-  ctx.speech->sayNow(sentenceStart(poker::describe(lang, s, nullptr)));
+  voice(ctx).sayNow(sentenceStart(poker::describe(lang, s, nullptr)));
 }
 
 void PokerTable::sayTable(Context& ctx) {
@@ -125,7 +125,7 @@ void PokerTable::sayTable(Context& ctx) {
     }
     text += ".";
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PokerTable::sayRound(Context& ctx) {
@@ -146,7 +146,7 @@ void PokerTable::sayRound(Context& ctx) {
           m < 2 ? lang.format("poker.next_minute", {Arg("n", m)}) : lang.format("poker.next_minutes", {Arg("n", m)});
     }
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PokerTable::sayRules(Context& ctx) {
@@ -157,24 +157,24 @@ void PokerTable::sayRules(Context& ctx) {
   if (s.blind_minutes >= 1) text += " " + lang.format("poker.rules_rise", {Arg("n", s.blind_minutes)});
   if (s.max_raises >= 1) text += " " + lang.format("poker.rules_raises", {Arg("n", s.max_raises)});
   if (s.think_seconds >= 1) text += " " + lang.format("poker.rules_think", {Arg("n", s.think_seconds)});
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PokerTable::sayBlindTimer(Context& ctx) {
   Lang const& lang = *ctx.lang;
   int const minutes = game.settings.blind_minutes;
   if (minutes < 1) {
-    ctx.speech->sayNow(lang.get("poker.fixed"));
+    voice(ctx).sayNow(lang.get("poker.fixed"));
     return;
   }
   auto const s = static_cast<long long>(std::ceil(static_cast<double>(minutes) * (game.level + 1) * 60 - game.played));
   if (s < 1) {
-    ctx.speech->sayNow(lang.get("poker.next_hand_up"));
+    voice(ctx).sayNow(lang.get("poker.next_hand_up"));
     return;
   }
   long long const m = s / 60, r = s % 60;
   char const* key = s < 60 ? "poker.blinds_in_seconds" : r != 0 ? "poker.blinds_in_both" : "poker.blinds_in_minutes";
-  ctx.speech->sayNow(lang.format(key, {Arg("m", m), Arg("s", r)}));
+  voice(ctx).sayNow(lang.format(key, {Arg("m", m), Arg("s", r)}));
 }
 
 void PokerTable::saySeated(Context& ctx) {
@@ -187,7 +187,7 @@ void PokerTable::saySeated(Context& ctx) {
     if (i > 0) joined += i + 1 == names.size() ? " " + lang.get("poker.and") + " " : ", ";
     joined += names[i];
   }
-  ctx.speech->sayNow(
+  voice(ctx).sayNow(
       lang.format("poker.seated", {Arg("n", static_cast<long long>(names.size())), Arg("names", joined)}));
 }
 

@@ -61,7 +61,7 @@ struct PresidentEvent {
   Context& ctx;
   nlohmann::json const& event;
   Lang const& lang;
-  Speech& speech;
+  Speech::Voice speech;
   std::string name;
   int seat;
   bool own;
@@ -134,7 +134,7 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
   }
   auto const handler = kPresidentHandlers.find(jsonText(event, "t"));
   if (handler == kPresidentHandlers.end()) return;
-  PresidentEvent heard{*this, ctx, event, *ctx.lang, *ctx.speech, std::move(name), seat, own};
+  PresidentEvent heard{*this, ctx, event, *ctx.lang, voice(ctx), std::move(name), seat, own};
   (heard.*handler->second)();
 }
 
@@ -166,7 +166,7 @@ void PresidentEvent::drawWinner() {
 
 void PresidentEvent::round() {
   long long const round = jsonInteger<long long>(event, "round", 0);
-  speech.history.part(phrase(lang, "history_round", {Arg("n", round)}));
+  speech.history().part(phrase(lang, "history_round", {Arg("n", round)}));
   plain("shuffle", 3);
   std::string const dealer = jsonText(event, "dealer");
   speech.say(isMe(dealer) ? phrase(lang, "round_you_deal", {Arg("n", round)})

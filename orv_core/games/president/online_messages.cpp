@@ -64,7 +64,7 @@ void PresidentTable::onlineUpdate(Context& ctx, double dt) {
 
 void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   std::string const t = jsonText(m, "t");
   if (t == "president_view") {
     auto const* view = jsonMember(m, "view");

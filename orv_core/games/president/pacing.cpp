@@ -56,8 +56,8 @@ void PresidentTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
     for (auto const& c : *list) characters.push_back(president::Character::load(c));
   characters.resize(game.seats.size());
   if (!game.seats.empty()) game.seats[0].name = localPlayerName(ctx);
-  ctx.speech->say(lang.format("president.resumed", {Arg("n", std::max(1, game.round))}));
-  if (game.going) ctx.speech->say(lang.format("president.your_hand", {Arg("cards", handText(ctx))}));
+  voice(ctx).say(lang.format("president.resumed", {Arg("n", std::max(1, game.round))}));
+  if (game.going) voice(ctx).say(lang.format("president.your_hand", {Arg("cards", handText(ctx))}));
   wait = kMoveWait;
 }
 
@@ -144,7 +144,7 @@ void PresidentTable::update(Context& ctx, double dt) {
   }
   thinking = seat;
   turnName = game.seats[static_cast<std::size_t>(seat)].name;
-  ctx.speech->say(ctx.lang->format("president.t_turn", {Arg("name", turnName)}));
+  voice(ctx).say(ctx.lang->format("president.t_turn", {Arg("name", turnName)}));
   wait = kMoveWait;
 }
 

@@ -53,22 +53,22 @@ void PresidentTable::sayMyTurn(Context& ctx) {
   }
   std::string const group = gs.empty() ? std::string() : groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor]));
   if (!game.top.empty()) {
-    ctx.speech->say(lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}));
+    voice(ctx).say(lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}));
   } else {
-    ctx.speech->say(lang.format("president.your_turn_open", {Arg("group", group)}));
+    voice(ctx).say(lang.format("president.your_turn_open", {Arg("group", group)}));
   }
   int const seconds = game.settings.think_seconds;
   if (seconds < 1) return;
   Context* const c = &ctx;
   if (!online) {
     giveClock(seconds);
-    clockStart.queue(ctx, [this, c] {
+    clockStart.queue(voice(ctx), [this, c] {
       if (stopping || !game.going || game.to_act != you || !prompted || clock <= 0) return;
       clockRunning = true;
       c->deadline.start(clock, {});
     });
   } else {
-    clockStart.queue(ctx, [this, c, seconds] {
+    clockStart.queue(voice(ctx), [this, c, seconds] {
       if (stopping || !game.going || game.to_act != you || !prompted) return;
       c->deadline.start(seconds, {});
     });
@@ -78,7 +78,7 @@ void PresidentTable::sayMyTurn(Context& ctx) {
 void PresidentTable::moveCursor(Context& ctx, int index, bool towardStart) {
   auto const gs = groups();
   if (gs.empty()) {
-    ctx.speech->sayNow(ctx.lang->get("president.no_cards"));
+    voice(ctx).sayNow(ctx.lang->get("president.no_cards"));
     return;
   }
   ctx.speech->stop();
@@ -87,13 +87,13 @@ void PresidentTable::moveCursor(Context& ctx, int index, bool towardStart) {
     playOnce(ctx, static_cast<std::size_t>(index) > cursor ? "Menus/move_down" : "Menus/move_up");
     cursor = static_cast<std::size_t>(index);
     chosen = 0;
-    ctx.speech->sayNow(groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor])));
+    voice(ctx).sayNow(groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor])));
     return;
   }
   if (ctx.settings && ctx.settings->borderSound) playOnce(ctx, "Menus/edge");
   cursor = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
   chosen = 0;
-  ctx.speech->sayNow(ctx.lang->get(towardStart ? "platform.first" : "platform.last") + ", " +
+  voice(ctx).sayNow(ctx.lang->get(towardStart ? "platform.first" : "platform.last") + ", " +
                      groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor])));
 }
 
@@ -103,13 +103,13 @@ void PresidentTable::changeCount(Context& ctx, int delta) {
   Group const& g = gs[cursor];
   if (!game.top.empty() || g.rank == 0) {
     long long const n = g.rank == 0 ? 1 : static_cast<long long>(game.top.size());
-    ctx.speech->sayNow(ctx.lang->format("president.count_fixed", {Arg("n", n)}));
+    voice(ctx).sayNow(ctx.lang->format("president.count_fixed", {Arg("n", n)}));
     return;
   }
   long long const size = static_cast<long long>(g.cards.size());
   long long const current = chosen == 0 ? size : static_cast<long long>(chosen);
   chosen = static_cast<std::size_t>(std::min(size, std::max(1LL, current + delta)));
-  ctx.speech->sayNow(groupText(ctx, g.rank, chosen));
+  voice(ctx).sayNow(groupText(ctx, g.rank, chosen));
 }
 
 void PresidentTable::lay(Context& ctx) {
@@ -118,15 +118,15 @@ void PresidentTable::lay(Context& ctx) {
   Group const& g = gs[cursor];
   std::size_t const k = layCount(g);
   if (g.cards.size() < k) {
-    ctx.speech->sayNow(ctx.lang->format("president.need_cards", {Arg("n", static_cast<long long>(k))}));
+    voice(ctx).sayNow(ctx.lang->format("president.need_cards", {Arg("n", static_cast<long long>(k))}));
     return;
   }
   std::vector<blackjack::Card> const cards(g.cards.begin(), g.cards.begin() + static_cast<std::ptrdiff_t>(k));
   if (!game.canPlay(you, cards)) {
     if (std::any_of(game.top.begin(), game.top.end(), president::isJoker)) {
-      ctx.speech->sayNow(ctx.lang->get("president.joker_unbeaten"));
+      voice(ctx).sayNow(ctx.lang->get("president.joker_unbeaten"));
     } else {
-      ctx.speech->sayNow(ctx.lang->format("president.too_weak", {Arg("cards", cardsText(ctx, game.top))}));
+      voice(ctx).sayNow(ctx.lang->format("president.too_weak", {Arg("cards", cardsText(ctx, game.top))}));
     }
     return;
   }
@@ -146,7 +146,7 @@ void PresidentTable::lay(Context& ctx) {
 
 void PresidentTable::doPass(Context& ctx) {
   if (game.top.empty()) {
-    ctx.speech->sayNow(ctx.lang->get("president.must_open"));
+    voice(ctx).sayNow(ctx.lang->get("president.must_open"));
     return;
   }
   if (online) {

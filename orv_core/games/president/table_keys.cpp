@@ -31,7 +31,7 @@ constexpr Action Points = actions::Score;
 void PresidentTable::input(Context& ctx, Input const& in) {
   if (!in.down || in.repeat || stopping || in.action < key::Up || in.action > key::Stop) return;
   Lang const& lang = *ctx.lang;
-  Speech& speech = *ctx.speech;
+  Speech::Voice const speech = voice(ctx);
   auto onTurn = [&](auto&& move) {
     if (myTurn()) {
       move();
@@ -83,20 +83,20 @@ void PresidentTable::sayWhoseTurn(Context& ctx) {
   } else {
     text = lang.get("president.t_between");
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PresidentTable::sayPoints(Context& ctx) {
   Lang const& lang = *ctx.lang;
   if (!game.validSeat(you)) {
-    ctx.speech->sayNow(lang.get("president.no_cards"));
+    voice(ctx).sayNow(lang.get("president.no_cards"));
     return;
   }
   auto const& seat = game.seats[static_cast<std::size_t>(you)];
   std::string text = lang.format("president.your_points", {Arg("n", static_cast<long long>(seat.points))});
   if (seat.title != 0)
     text += " " + lang.format("president.your_title", {Arg("title", president::titlePhrase(lang, seat.title))});
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PresidentTable::sayCardsLeft(Context& ctx) {
@@ -112,7 +112,7 @@ void PresidentTable::sayCardsLeft(Context& ctx) {
                           {Arg("name", who(ctx, s)), Arg("n", static_cast<long long>(seat.hand.size()))});
     }
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PresidentTable::sayTable(Context& ctx) {
@@ -126,7 +126,7 @@ void PresidentTable::sayTable(Context& ctx) {
     text = lang.format("president.table_by", {Arg("name", game.seats[static_cast<std::size_t>(game.top_seat)].name),
                                               Arg("cards", cardsText(ctx, game.top))});
   }
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PresidentTable::sayRules(Context& ctx) {
@@ -136,14 +136,14 @@ void PresidentTable::sayRules(Context& ctx) {
                      lang.get(s.first != 0 ? "president.first_three" : "president.first_draw") + ". " +
                      lang.get(s.revolution ? "president.revolution_on" : "president.revolution_none") + ".";
   if (s.think_seconds >= 1) text += " " + lang.format("president.think_n", {Arg("n", s.think_seconds)});
-  ctx.speech->sayNow(text);
+  voice(ctx).sayNow(text);
 }
 
 void PresidentTable::saySeated(Context& ctx) {
   Lang const& lang = *ctx.lang;
   std::vector<std::string> names;
   for (auto const& seat : game.seats) names.push_back(seat.name);
-  ctx.speech->sayNow(lang.format(
+  voice(ctx).sayNow(lang.format(
       "president.seated", {Arg("n", static_cast<long long>(names.size())), Arg("names", president::andList(lang, names))}));
 }
 

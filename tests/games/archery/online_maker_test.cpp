@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("news from " + e.who); }
+void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.topVoice().say("news from " + e.who); }
 std::string errorWords(Context&, net::Reply const& r, bool signedIn) {
   return std::string(signedIn ? "table error " : "error ") + r.code;
 }

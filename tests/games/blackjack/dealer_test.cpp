@@ -71,7 +71,7 @@ TEST_F(DealerTest, SeparatesTakesButNeverARanksSuit) {
             }),
             (Strings{"deal", "pause", "wager"}));
   EXPECT_EQ(takesOf([&] {
-              speech.say("text");
+              ctx.topVoice().say("text");
               dealer.say(ctx, {"deal"});
             }),
             Strings{"deal"});

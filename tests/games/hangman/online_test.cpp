@@ -321,7 +321,7 @@ TEST_F(HangmanOnline, AWordTheServerRefusesBringsTheChooseFormBackWithTheReason)
   EXPECT_EQ(forms.size(), before);
 }
 
-void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("news from " + e.who); }
+void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.topVoice().say("news from " + e.who); }
 std::string errorWords(Context&, net::Reply const& r, bool) { return "error " + r.code; }
 
 TEST_F(HangmanOnline, TheScreenSpeaksErrorsAndLeavesTheTurnTimerAlone) {

@@ -209,7 +209,7 @@ TEST_F(PokerNarrationTest, StartBlindsRevealAndUncontestedWins) {
 TEST_F(PokerNarrationTest, TurnNameFollowsWhatWasHeardAndTheOwnTurnIsAnnouncedAgain) {
   t.prompted = true;
   t.turnName = "B";
-  speech.say("earlier narration");
+  ctx.topVoice().say("earlier narration");
   t.say(ctx, {{"t", "turn"}, {"player", "A"}});
   EXPECT_FALSE(t.prompted);
   EXPECT_EQ(t.turnName, "B");

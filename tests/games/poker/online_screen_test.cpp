@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // The lobby's speakers as the tests hear them.
-void sayEvent(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("event " + e.who); }
+void sayEvent(Context& ctx, net::CasinoEvent const& e) { ctx.topVoice().say("event " + e.who); }
 std::string errorText(Context&, net::Reply const& r, bool) { return "error " + r.code; }
 
 class PokerScreen : public PokerOnlineTest {

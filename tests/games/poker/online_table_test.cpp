@@ -102,14 +102,14 @@ TEST_F(PokerOnline, AnEndCutsTheSpeechOnlyWhenSomebodyStoppedTheGame) {
   t->receive(ctx, view(game(), 1));
   drain();
   clearSpoken();
-  speech.say("still queued");
+  ctx.topVoice().say("still queued");
   t->receive(ctx, {{"t", "poker_end"}, {"stopped", false}});
   EXPECT_TRUE(t->stopping);
   drain();
   EXPECT_TRUE(said("still queued"));
 
   clearSpoken();
-  speech.say("cut off");
+  ctx.topVoice().say("cut off");
   t->receive(ctx, {{"t", "poker_end"}, {"stopped", true}, {"by", "Bob"}});
   drain();
   EXPECT_FALSE(said("cut off"));

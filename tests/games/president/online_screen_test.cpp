@@ -20,7 +20,7 @@ using nlohmann::json;
 using Lines = std::vector<std::string>;
 using ::testing::ElementsAre;
 
-void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.speech->say("news from " + e.who); }
+void sayNews(Context& ctx, net::CasinoEvent const& e) { ctx.topVoice().say("news from " + e.who); }
 std::string errorWords(Context&, net::Reply const& r, bool signedIn) {
   return std::string(signedIn ? "error " : "offline error ") + r.code;
 }
@@ -35,8 +35,8 @@ class PolitePresident final : public OnlineTableScreen {
   explicit PolitePresident(Screen* parent) : OnlineTableScreen(parent, "president", true) {}
   IGame& table() override { return game; }
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
-    ctx.speech->say("goodbye");
-    pendingLeave.queue(ctx, std::move(then));
+    voice(ctx).say("goodbye");
+    pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;
   }
   PresidentTable game{true};
