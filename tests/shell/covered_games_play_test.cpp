@@ -160,7 +160,7 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   for (int i = 0; i < 1200 && !cover.read(log(), coveredAt, uncoveredAt); ++i) listen(orvane, 100ms);
   EXPECT_TRUE(cover.read(log(), coveredAt, uncoveredAt)) << "every held line said after the cover, in order\n"
                                                         << readFile(log());
-  cover.expectSaidOnce();
+  cover.expectSaidOnce(row.uncover == kGameView);
 
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);

@@ -74,12 +74,18 @@ bool CoverLog::read(std::filesystem::path const& log, std::size_t covered, std::
   return !held.empty();
 }
 
-void CoverLog::expectSaidOnce() const {
+void CoverLog::expectSaidOnce(bool restated) const {
   EXPECT_FALSE(held.empty()) << "the cover held what the game was saying";
   for (auto const& text : held) {
     EXPECT_EQ(std::count(under.begin(), under.end(), text), 0) << "said under the cover: " << text;
-    EXPECT_EQ(std::count(after.begin(), after.end(), text), std::count(held.begin(), held.end(), text))
-        << "said once after the cover: " << text;
+    auto const times = std::count(after.begin(), after.end(), text);
+    auto const wanted = std::count(held.begin(), held.end(), text);
+    if (restated) {
+      EXPECT_GE(times, wanted) << "said after the cover: " << text;
+      EXPECT_LE(times, wanted + 1) << "said at most once more, where the player is: " << text;
+    } else {
+      EXPECT_EQ(times, wanted) << "said once after the cover: " << text;
+    }
   }
   for (auto const& text : under) {
     if (std::find(held.begin(), held.end(), text) != held.end()) continue;

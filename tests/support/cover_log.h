@@ -21,8 +21,10 @@ struct CoverLog {
   // said after `uncovered`, in order.
   bool read(std::filesystem::path const& log, std::size_t covered, std::size_t uncovered);
   // Each held line said once after the cover and none under it, and none of
-  // the cover's own lines said again (gtest expectations).
-  void expectSaidOnce() const;
+  // the cover's own lines said again (gtest expectations). `restated`: the
+  // return says where the player is (a side view left for the game view),
+  // which may repeat a held line.
+  void expectSaidOnce(bool restated = false) const;
 
   // The first hold after the cover, its texts in order.
   std::vector<std::string> held;
