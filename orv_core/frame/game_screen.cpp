@@ -154,8 +154,7 @@ class GameScreen : public Screen {
 
   void warnUnsaved(Context& ctx) {
     warnedUnsaved = true;
-    saySavedListFull(ctx, voice(ctx), info->id);
-    voice(ctx).say(ctx.lang->get("platform.leave_unsaved"));
+    saySavedListFull(ctx, voice(ctx), info->id, ctx.lang->get("platform.leave_unsaved"));
     // Warned on top, the game stands still (its turn's clock too) until the
     // warning has been said, as under a question; under a cover its return
     // resumes it.

@@ -52,7 +52,7 @@ class LatencyRun final : public Screen {
  public:
   void enter(Context& ctx, bool) override {
     Speech::Voice const speech = voice(ctx);
-    speech.stop();
+    ctx.speech->stopScreens();  // an entry: what the host queued stays
     speech.say(ctx.lang->get("latency.intro"));
     // The screen may be gone by the time the introduction ends.
     std::weak_ptr<int> const alive = token;

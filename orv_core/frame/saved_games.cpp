@@ -149,8 +149,15 @@ bool savedListFull(Context& ctx, std::string const& id) {
   return localSavedList(ctx, id).size() >= static_cast<std::size_t>(kMostSavedTables);
 }
 
-void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id) {
+void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id, std::string const& after) {
+  // A warning, not an interruption: it covers what the game was saying,
+  // which is said once after it (by the cover's end when a cover holds it).
+  Speech& speech = voice.queue();
+  bool const covered = speech.holding(voice.owner());
+  speech.hold(voice.owner());
   voice.sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
+  voice.say(after);
+  if (!covered) speech.release(voice.owner());
 }
 
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot) {

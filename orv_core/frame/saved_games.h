@@ -34,8 +34,9 @@ void localForget(Context& ctx, std::string const& id, long long slot);
 // saved until one is deleted.
 bool savedListFull(Context& ctx, std::string const& id);
 // The warning of a save refused by a full list: "<id>.local_too_many", which
-// also says where the list is reached to delete one.
-void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id);
+// also says where the list is reached to delete one; `after` follows it at once,
+// and then whatever the warning cut.
+void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id, std::string const& after = {});
 // The entry of the game's saved list whose "id" is `slot`, or null.
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot);
 // The name the local player sits under at a local table.

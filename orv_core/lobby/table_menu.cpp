@@ -104,7 +104,7 @@ void TableMenu::enter(Context& ctx, bool back) {
   // and the casino speaks then, so it says nothing now; what the table
   // left queued goes with it.
   if (back && ctx.online && !ctx.online->atTable) {
-    ctx.speech->stop();
+    ctx.speech->stopScreens();
     return;
   }
   build(ctx);

@@ -187,20 +187,26 @@ TEST(LifeCycle, ASecondProgramOnTheDataFolderIsToldSoInThePlayersLanguage) {
 }
 
 // A save that fails on the writer's thread (a table saved on leaving, after
-// "Table saved." was said) is told to the player once, by the file's name.
-TEST(LifeCycle, AFailedSaveIsToldOnceByTheFilesName) {
+// "Table saved." was said) is told to the player by the file's name, each
+// time, by the program: the entry of the menu the player opens next does not
+// drop it.
+TEST(LifeCycle, AFailedSaveIsToldByTheFilesNameWhateverScreenFollows) {
   TestHost host;
   orv::takeFailedSaves();
   std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
   orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
+  host.tick(0.01, 5);
   for (int save = 0; save < 2; ++save) {
     host.handle()->storage.save();
     orv::flushDataFiles();
-    host.tick(0.01, 5);
+    host.tick(0.01);                  // the notice is queued
+    host.press(ORV_ACTION_ACTIVATE);  // a menu entered at once after it
+    host.press(ORV_ACTION_BACK);
+    host.tick(1.0, 30);
   }
   auto const spoken = host.textsOf("speak");
   std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "games.json")});
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 2) << ::testing::PrintToString(spoken);
   EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
 }
 

@@ -389,8 +389,7 @@ bool ArcheryOnline::warnBeforeLosing(Context& ctx) {
   if (warnedUnsaved) return false;
   warnedUnsaved = true;
   // The levels share one phrase.
-  saySavedListFull(ctx, voice(ctx), "archery");
-  voice(ctx).say(ctx.lang->get("platform.leave_unsaved"));
+  saySavedListFull(ctx, voice(ctx), "archery", ctx.lang->get("platform.leave_unsaved"));
   return true;
 }
 

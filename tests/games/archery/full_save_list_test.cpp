@@ -6,6 +6,8 @@
 
 #include "full_save_list.h"
 
+#include "cover_cases.h"
+
 #include "frame/input.h"
 #include "games/archery/local_host.h"
 #include "games/archery/match_screen.h"
@@ -89,6 +91,26 @@ TEST_F(ArcheryFullList, ThePauseMenusQuitWarnsFirstToo) {
   ASSERT_EQ(ctx.screens.back().get(), game) << "the match stays";
   EXPECT_TRUE(said(phrase("archery.local_too_many", {Arg("n", kMostSavedTables)})));
   EXPECT_TRUE(said(phrase("platform.leave_unsaved")));
+}
+
+// The warning is not an interruption: what the match was saying when the
+// player asked to leave is said after it, once.
+TEST_F(ArcheryFullList, TheWarningDropsNothingTheMatchWasSaying) {
+  start();
+  drain();
+  game->voice(ctx).say("Your turn, arrow 1.");
+  game->voice(ctx).say("Wind from the left.");
+  speech.update(0.01);
+  std::vector<std::string> const waiting = pendingTexts(speech);
+  ASSERT_EQ(waiting.size(), 2u) << "the match is speaking";
+  clearSpoken();
+  ASSERT_TRUE(game->quitLocal(ctx));
+  drain();
+  std::vector<std::string> const heard = spoken();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0], phrase("archery.local_too_many", {Arg("n", kMostSavedTables)}));
+  EXPECT_EQ(heard[1], phrase("platform.leave_unsaved"));
+  expectSaidOnce(waiting, heard);
 }
 
 }  // namespace

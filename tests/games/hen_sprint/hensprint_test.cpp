@@ -406,6 +406,37 @@ TEST_F(HensprintTest, HelpBeforeTheRunStillStartsItAndHelpAfterTheEndStillCloses
   ctx.update(0);
 }
 
+// A cover during the first introduction keeps it: the run starts only when
+// all of it has been said.
+TEST_F(HensprintTest, WhateverCoversTheIntroductionTheRunStartsAfterIt) {
+  for (Cover const& c : gameCovers()) {
+    SCOPED_TRACE(c.name);
+    storage.game("hen_sprint")["instructed"] = false;
+    Game g(7u);
+    auto info = hostGame(ctx, g, "hen_sprint");
+    g.start(ctx, IGame::Mode::New);
+    speech.update(0.01);
+    ASSERT_EQ(g.state, Game::kIntroduction);
+    output.calls.clear();
+    c.cover(ctx);
+    if (c.uncover) {
+      ctx.update(0.01);
+      EXPECT_EQ(g.state, Game::kIntroduction) << "not started under the cover";
+      c.uncover(ctx);
+    }
+    EXPECT_EQ(g.state, Game::kIntroduction) << "not started by the cover's end";
+    for (int i = 0; i < 4; ++i) drain();  // the help says the long first lessons again
+    EXPECT_EQ(g.state, Game::kRunning);
+    auto const heard = spoken();
+    for (char const* line : {"hen_sprint.intro_1", "hen_sprint.intro_2", "hen_sprint.run"})
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), line), 1) << line;
+    EXPECT_LT(std::find(heard.begin(), heard.end(), "hen_sprint.intro_2"),
+              std::find(heard.begin(), heard.end(), "hen_sprint.run"));
+    ctx.popTo(nullptr);
+    ctx.update(0);
+  }
+}
+
 TEST_F(HensprintTest, WhateverCoversTheGamesEndItIsSaidOnceAndTheGameClosesAfterIt) {
   std::unique_ptr<Game> g;
   std::unique_ptr<GameInfo> info;
