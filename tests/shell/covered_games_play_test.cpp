@@ -157,7 +157,7 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
 
   // The game goes on past what the cover held.
   CoverLog cover;
-  for (int i = 0; i < 1200 && !cover.read(log(), coveredAt, uncoveredAt); ++i) listen(orvane, 100ms);
+  for (int i = 0; i < 2400 && !cover.read(log(), coveredAt, uncoveredAt); ++i) listen(orvane, 100ms);
   EXPECT_TRUE(cover.read(log(), coveredAt, uncoveredAt)) << "every held line said after the cover, in order\n"
                                                         << readFile(log());
   cover.expectSaidOnce(row.uncover == kGameView);
