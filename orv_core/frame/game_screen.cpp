@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/lang.h"
+#include "frame/after_speech.h"
 #include "frame/confirm.h"
 #include "frame/context.h"
 #include "frame/deadline.h"
@@ -67,6 +68,7 @@ class GameScreen : public Screen {
 
   void update(Context& ctx, double seconds) override {
     followView(ctx);
+    warned.update();
     if (held) return;
     game->update(ctx, seconds);
     if (game->finished()) {
@@ -132,7 +134,7 @@ class GameScreen : public Screen {
       // player may make room or choose to leave without saving. The warning
       // comes before what the game was saying when it was covered.
       warnUnsaved(ctx);
-      ctx.popTo(this);
+      if (ctx.screens.back().get() != this) ctx.popTo(this);
       return;
     }
     ctx.deadline.clear();
@@ -153,6 +155,17 @@ class GameScreen : public Screen {
   void warnUnsaved(Context& ctx) {
     warnedUnsaved = true;
     saySavedListFull(ctx, voice(ctx), info->id, ctx.lang->get("platform.leave_unsaved"));
+    // Warned on top, the game stands still (its turn's clock too) until the
+    // warning has been said, as under a question; under a cover its return
+    // resumes it.
+    if (paused || held || over) return;
+    paused = true;
+    game->pause(ctx);
+    warned.queue(voice(ctx), [this, &ctx] {
+      if (!paused || held) return;
+      paused = false;
+      game->resume(ctx);
+    });
   }
 
   bool awayInSideView(Context& ctx) const { return ctx.sideView && !over && game->realTime(); }
@@ -190,6 +203,7 @@ class GameScreen : public Screen {
   bool held = false;    // a real-time game paused while a side view has the keys
   bool left = false;    // gone back to the parent
   bool warnedUnsaved = false;  // told once that leaving would not save
+  AfterSpeech warned;          // the game's resumption once the warning is said
   Context* host = nullptr;
   std::shared_ptr<int> token = std::make_shared<int>(0);
 };

@@ -35,7 +35,10 @@ bool TurnTable::keepsProgress(Context& ctx) {
 }
 
 void TurnTable::pause(Context& ctx) {
-  if (questionOpen()) return;
+  if (questionOpen()) {
+    if (!online) holdClockForQuestion(ctx);
+    return;
+  }
   if (!online) holdTurn(ctx);
   if (ambience) ambience->stop();
 }
@@ -50,8 +53,12 @@ std::string TurnTable::quitQuestion() { return tableId + ".ask_leave"; }
 
 bool TurnTable::finished() { return over; }
 
-bool TurnTable::uncover() {
-  if (questionOpen()) return false;
+bool TurnTable::uncover(Context& ctx) {
+  if (questionOpen()) {
+    // Answered yes, the table's move drops the clock queued here.
+    if (!online) resumeClockAfterQuestion(ctx);
+    return false;
+  }
   if (ambience && !ambience->isPlaying()) ambience->play();
   return true;
 }
@@ -199,7 +206,7 @@ void TurnClock::dropClock(Context& ctx) {
 }
 
 void PacedTable::resume(Context& ctx) {
-  if (!uncover()) return;
+  if (!uncover(ctx)) return;
   if (online) {
     prompted = false;
     return;

@@ -35,9 +35,10 @@ class TurnTable : public IGame {
   // Leaving now keeps the table: it has nothing left to save, its saved
   // record is there, or the list of saved tables has room for it.
   bool keepsProgress(Context& ctx) override;
-  // A pause while a question is open changes nothing (the question stays
-  // and is answered first). Otherwise a local table holds its turn (what it
-  // was saying is held by the frame); the ambience stops.
+  // A question the table opened covers it: at a local table the turn's
+  // clock stands still until the answer, and nothing else changes (the
+  // question stays and is answered first). Otherwise a local table holds
+  // its turn (what it was saying is held by the frame); the ambience stops.
   void pause(Context& ctx) override;
   // Cuts what is said (its callbacks stay) and says "<id>.instructions".
   void help(Context& ctx) override;
@@ -69,9 +70,15 @@ class TurnTable : public IGame {
   // What a local table holds still over a pause, after its speech stopped
   // (its turn's clock).
   virtual void holdTurn(Context&) {}
+  // A local table's turn clock, held while a question is open and going on
+  // with the time it had left once the question is answered: no question
+  // is answered by the clock.
+  virtual void holdClockForQuestion(Context&) {}
+  virtual void resumeClockAfterQuestion(Context&) {}
   // The start of a resume that a question leaves alone: false while one is
-  // open; else the ambience plays again.
-  bool uncover();
+  // open (a local table's clock goes on once what the question covered has
+  // been said); else the ambience plays again.
+  bool uncover(Context& ctx);
   // `sound` becomes the table's ambience, played in a loop.
   void playAmbience(std::unique_ptr<Sound> sound);
 
@@ -211,6 +218,8 @@ class PacedTable : public TurnTable, public TurnClock {
 
  protected:
   void holdTurn(Context& ctx) override;
+  void holdClockForQuestion(Context& ctx) override { holdClock(ctx); }
+  void resumeClockAfterQuestion(Context& ctx) override { resumeClock(ctx, voice(ctx)); }
   long long savedSlot() const override { return slot; }
   void leaveSaved(Context& ctx) override { saveToLeave(ctx); }
   // Online, the start of a frame: the server's messages (with

@@ -179,6 +179,10 @@ void Speech::hold(Owner owner) {
   }
   if (taken.empty()) return;
   log::write("speech: hold (" + std::to_string(taken.size()) + " items)");
+  // What is held is told line by line, to follow in the log what is said
+  // again once it is given back.
+  for (auto const& item : taken)
+    if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
   auto& kept = held[owner];
   for (auto& item : taken) kept.push_back(std::move(item));
 }

@@ -34,6 +34,7 @@ struct GameCalls {
   std::string question;  // quitQuestion's answer when not empty
   bool finish = false;
   bool kept = true;  // saveProgress's answer
+  bool keeps = true;  // keepsProgress's answer
   bool realTime = false;
   std::function<void(Context&)> onStart;
   std::function<void(Context&)> onSave;
@@ -65,6 +66,7 @@ class FakeGame : public IGame {
     voice(ctx).say(calls->goodbye);
     return true;
   }
+  bool keepsProgress(Context&) override { return calls->keeps; }
   std::string quitQuestion() override { return calls->question.empty() ? IGame::quitQuestion() : calls->question; }
   bool finished() override { return calls->finish; }
   void display(Context&, Display& d) const override { d.lines.push_back("playing"); }

@@ -206,6 +206,25 @@ TEST_F(GameScreenTest, AGameThatCouldNotBeSavedStaysOpenOnceAndSaysWhy) {
   }
 }
 
+// Warned at the game that leaving would lose it, the player is not timed
+// meanwhile: the game stands still until the warning has been said.
+TEST_F(GameScreenTest, TheWarningThatLeavingLosesTheGameHoldsItUntilItIsSaid) {
+  writeFile(app / "Lang" / "en.txt", readFile(app / "Lang" / "en.txt") +
+                                         "fake.local_too_many = Already {n} saved\n"
+                                         "platform.leave_unsaved = Quit again to leave unsaved\n");
+  lang.load("en");
+  *calls = GameCalls{.keeps = false};
+  game = &startGame();
+  quiet();
+  ASSERT_TRUE(game->quitLocal(ctx));
+  ASSERT_TRUE(gameOnTop()) << "a warning, not a question";
+  EXPECT_EQ(calls->pause, 1);
+  EXPECT_EQ(calls->resume, 0) << "still being warned";
+  frames(10);
+  EXPECT_EQ(calls->resume, 1);
+  EXPECT_EQ(spoken(), (Strings{"Already 50 saved", "Quit again to leave unsaved"}));
+}
+
 TEST_F(GameScreenTest, ARealTimeGameStandsStillWhileASideViewHasTheKeys) {
   for (bool realTime : {true, false}) {
     SCOPED_TRACE(realTime ? "real time" : "turn based");

@@ -68,9 +68,9 @@ LocalGame archeryLocalGame(std::string const& id) {
   game.progress = [](nlohmann::json const& entry) -> long long {
     return archery::loadMatch(storedMatch(entry)).round + 1;
   };
-  game.players = [](Context&, nlohmann::json const& entry) {
+  game.players = [](Context& ctx, nlohmann::json const& entry) {
     std::vector<std::string> names;
-    for (auto const& a : archery::loadMatch(storedMatch(entry)).players) names.push_back(a.name);
+    for (auto const& a : loadLocalMatch(ctx, storedMatch(entry)).players) names.push_back(a.name);
     return names;
   };
   return game;

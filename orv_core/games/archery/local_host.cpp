@@ -24,6 +24,13 @@ namespace orv {
 using archery::kArrowsPerRound;
 using archery::kRounds;
 
+archery::Match loadLocalMatch(Context& ctx, nlohmann::json const& stored) {
+  archery::Match match = archery::loadMatch(stored);
+  for (archery::Archer& a : match.players)
+    if (a.account == 1) a.name = localPlayerName(ctx);
+  return match;
+}
+
 LocalHost::LocalHost(Context& ctx, std::string gameId, int bots, nlohmann::json const* saved, long long slot)
     : ctx(ctx), level(std::move(gameId)), rng(std::random_device{"/dev/urandom"}()), slot(slot) {
   if (!saved) {
@@ -37,7 +44,7 @@ LocalHost::LocalHost(Context& ctx, std::string gameId, int bots, nlohmann::json 
     return;
   }
 
-  match = archery::loadMatch(*saved);
+  match = loadLocalMatch(ctx, *saved);
   if (Archer const* h = human()) me = h->name;
   nlohmann::json standings = nlohmann::json::array();
   for (Archer const& a : match.players) {

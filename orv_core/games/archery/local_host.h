@@ -23,6 +23,11 @@
 
 namespace orv {
 
+// A stored local match with its human archer (account 1) under the player's
+// name in the current language: a match saved in another language, or
+// under the fixed name older versions stored ("You"), is read alike.
+archery::Match loadLocalMatch(Context& ctx, nlohmann::json const& stored);
+
 class LocalHost : public ArcheryHost {
  public:
   using Archer = archery::Archer;

@@ -21,8 +21,9 @@ namespace {
 
 namespace keys = poker::keys;
 
-// A yes-or-no question that keeps the table's frames running beneath it, so
-// that the thinking time runs out also while the question is open.
+// A yes-or-no question that keeps an online table's frames running beneath
+// it: the server's clock and messages go on while the question is open. A
+// local table stands still beneath it, its clock held, as under a pause.
 class QuestionMenu : public MenuScreen {
  public:
   QuestionMenu(std::function<std::string()> title, std::vector<MenuItem> items,
@@ -206,14 +207,18 @@ void PokerTable::ask(Context& ctx, Question q) {
   };
   std::vector<MenuItem> items{{[host] { return host->lang->get("platform.yes"); }, reply(true)},
                               {[host] { return host->lang->get("platform.no"); }, reply(false)}};
-  auto menu = std::make_unique<QuestionMenu>([title] { return title; }, std::move(items),
-                                             [this, table](Context& ctx, double seconds) {
-                                               if (!table.expired()) update(ctx, seconds);
-                                             });
+  std::function<void(Context&, double)> beneath;
+  if (online) {
+    beneath = [this, table](Context& ctx, double seconds) {
+      if (!table.expired()) update(ctx, seconds);
+    };
+  }
+  auto menu = std::make_unique<QuestionMenu>([title] { return title; }, std::move(items), std::move(beneath));
   menu->onBack = reply(false);
   questionScreen = menu.get();
   // The question covers the table: what it was saying is said again after
-  // a no, and the thinking time it cut short starts now.
+  // a no, and the thinking time it cut short starts now (held at once at a
+  // local table, until the answer).
   clockStart.runNow();
   ctx.push(std::move(menu));
 }

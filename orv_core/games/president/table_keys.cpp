@@ -168,13 +168,9 @@ void PresidentTable::showScores(Context& ctx) {
 
 void PresidentTable::askStop(Context& ctx) {
   asking = true;
-  // The table's frames stop under the question and its clock with them: the
-  // shared timer holds too, rather than warn of a time that is not running.
-  if (!online && clockRunning) ctx.deadline.stop();
   auto no = [this](Context& ctx) {
     ctx.pop();
     asking = false;
-    if (!online && clockRunning && clock > 0) ctx.deadline.start(clock, {});
   };
   Context* const c = &ctx;
   std::vector<MenuItem> items{

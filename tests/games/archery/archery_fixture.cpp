@@ -12,7 +12,7 @@ namespace orv::test {
 namespace {
 
 // Each archery and platform phrase of the English file as its key and the
-// names of its placeholders.
+// names of its placeholders (the player's name as it is).
 std::string keyedPhrases() {
   std::ifstream in(std::string(ORV_SOURCE_DIR) + "/resources/Lang/en.txt");
   std::string line;
@@ -26,7 +26,8 @@ std::string keyedPhrases() {
     std::string const text = m[3];
     std::set<std::string> names;
     for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) names.insert((*it)[1]);
-    if (key.starts_with("language.")) {
+    // The player's own name is the real one: a saved match is read with it.
+    if (key.starts_with("language.") || key == "platform.offline_me") {
       out << key << " = " << text << "\n";
       continue;
     }

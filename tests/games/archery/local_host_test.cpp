@@ -13,6 +13,7 @@
 #include "frame/offline_leaderboard.h"
 #include "frame/saved_games.h"
 #include "games/archery/aim_model.h"
+#include "games/archery/archery_table.h"
 #include "games/archery/local_host.h"
 #include "games/archery/match_state.h"
 #include "games/archery/match_storage.h"
@@ -309,6 +310,33 @@ TEST_F(ArcheryReferee, TheLastArcherInWinsEvenBehindAnArcherOut) {
                                                      "archery_place"}));
   EXPECT_EQ(events[3].names, std::vector<std::string>{"You"});
   EXPECT_EQ(events[3].ranking.front().name, "Bot 1");
+}
+
+// A match saved in another language (or under the fixed name of older
+// versions) names the player in the current one, also in the final ranking
+// and in the list of saved matches.
+TEST_F(ArcheryReferee, ASavedMatchNamesThePlayerInTheCurrentLanguage) {
+  for (char const* stored : {"Vous", "You"}) {
+    SCOPED_TRACE(stored);
+    json const match = {{"players", {archer(1, stored, 50), archer(-1, "Bot 1", 60)}},
+                        {"round", 2},
+                        {"order", {0, 1}},
+                        {"current", 0},
+                        {"arrow", 3}};
+    std::string const me = phrase("platform.offline_me");
+    LocalHost host(ctx, "archery", 0, &match, 0);
+    EXPECT_EQ(host.me, me);
+    EXPECT_EQ(host.players(), (std::vector<std::string>{me, "Bot 1"}));
+    take(host);
+    humanShoots(host, false);
+    botShoots(host, false);
+    auto const events = take(host);
+    auto const end = std::find_if(events.begin(), events.end(), [](GameEvent const& e) { return e.type == "archery_end"; });
+    ASSERT_NE(end, events.end());
+    ASSERT_EQ(end->ranking.size(), 2u);
+    EXPECT_EQ(end->ranking[1].name, me);
+    EXPECT_EQ(archeryLocalGame("archery").players(ctx, json{{"match", match}}), (std::vector<std::string>{me, "Bot 1"}));
+  }
 }
 
 TEST_F(ArcheryReferee, WhenAllGoOutTogetherTheBestOfThemWinAndTiesShare) {

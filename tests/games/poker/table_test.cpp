@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/json.h"
+#include "cover_cases.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
 #include "table_fixture.h"
@@ -152,34 +153,50 @@ TEST_F(PokerTableTest, ThinkingTimeStartsWhenAQuestionCutsTheAnnouncement) {
   }
 }
 
-TEST_F(PokerTableTest, TimeRunningOutDuringAQuestionClosesItAndChecksOrFolds) {
+// Whatever the player is asked at their turn, the thinking time stands
+// still until the answer: held open longer than the whole turn, the question
+// neither hears the warning nor closes itself to move for the player, and
+// answered no, the turn goes on with the time it had left.
+TEST_F(PokerTableTest, AQuestionHoldsTheThinkingTimeUntilItIsAnswered) {
   Settings s;
-  s.think_seconds = 5;
-  for (bool canCheck : {false, true}) {
-    Game g = handOf(0, "As Kd", s);
-    if (canCheck) {
-      // Everyone calls: the big blind, seat 2, has the option.
-      ASSERT_TRUE(g.act(0, Move{1, 0}));
-      ASSERT_TRUE(g.act(1, Move{1, 0}));
-      std::rotate(g.seats.begin(), g.seats.begin() + 2, g.seats.end());
-      g.button = 1;
-      g.to_act = 0;
-      g.last_big_blind = 0;
-      g.events.clear();
-    }
-    auto t = reopen(g);
+  s.think_seconds = 15;
+  struct Case {
+    char const* what;
+    Action key;
+  };
+  for (Case const& c : {Case{"fold", 66}, Case{"all in", 40}, Case{"stop", 77}, Case{"leave", actions::TableKey}}) {
+    SCOPED_TRACE(c.what);
+    auto t = reopen(handOf(0, "As Kd", s));
+    auto info = orv::test::hostGame(ctx, *t, "poker");
     ASSERT_TRUE(playUntil(*t, [&] { return t->clockRunning; }));
-    key(*t, 66);
-    ASSERT_EQ(t->question, PokerTable::Fold);
-    ASSERT_EQ(ctx.screens.size(), 1u);
-    for (int i = 0; i < 30 && t->question != PokerTable::None; ++i) ctx.update(0.25);
-    EXPECT_EQ(t->question, PokerTable::None);
-    EXPECT_TRUE(ctx.screens.empty() || ctx.retired.size() == 1);
     drain();
-    EXPECT_TRUE(said(phrase(canCheck ? "poker.time_up_check" : "poker.time_up_fold")));
-    EXPECT_EQ(t->game.seats[0].folded, !canCheck);
-    ctx.screens.clear();
-    ctx.retired.clear();
+    double const left = t->clock - 3;
+    for (int i = 0; i < 12; ++i) ctx.update(0.25);
+    ASSERT_DOUBLE_EQ(t->clock, left);
+    clearSpoken();
+    press(c.key);
+    release(c.key);
+    ASSERT_EQ(ctx.screens.size(), 2u);
+    for (int i = 0; i < 80; ++i) {
+      ctx.update(0.25);
+      drain();
+    }
+    EXPECT_EQ(ctx.screens.size(), 2u) << "the question is still open";
+    EXPECT_FALSE(said(phrase("platform.time_left_10")));
+    EXPECT_FALSE(said(phrase("poker.time_up_fold")));
+    EXPECT_FALSE(t->game.seats[0].folded);
+    dynamic_cast<MenuScreen&>(*ctx.screens.back()).choose(ctx, 1);
+    for (int i = 0; i < 200 && !ctx.deadline.running; ++i) {
+      drain();
+      ctx.update(0.05);
+    }
+    EXPECT_TRUE(ctx.deadline.running);
+    EXPECT_NEAR(ctx.deadline.remaining, left, 0.1);
+    EXPECT_NEAR(t->clock, left, 0.1);
+    EXPECT_TRUE(t->prompted);
+    ctx.popTo(nullptr);
+    ctx.update(0);
+    ctx.deadline.clear();
   }
 }
 
@@ -304,7 +321,7 @@ TEST_F(PokerTableTest, SavedToLeaveKeepsItsRecordWhenTheGoodbyeIsCutShort) {
   EXPECT_EQ(stored()["lastSlot"], slot);
 }
 
-TEST_F(PokerTableTest, PauseAndResumeLeaveAnOpenQuestionAlone) {
+TEST_F(PokerTableTest, PauseAndResumeLeaveAnOpenQuestionAloneAndHoldOnlyTheClock) {
   Settings s;
   s.think_seconds = 15;
   auto t = reopen(handOf(0, "As Kd", s));
@@ -313,11 +330,11 @@ TEST_F(PokerTableTest, PauseAndResumeLeaveAnOpenQuestionAlone) {
   ASSERT_EQ(t->question, PokerTable::Fold);
   t->pause(ctx);
   EXPECT_FALSE(t->paused);
-  EXPECT_TRUE(t->clockRunning);
-  EXPECT_FALSE(t->clockHeld);
-  EXPECT_TRUE(ctx.deadline.running);
+  EXPECT_TRUE(t->clockHeld) << "the clock alone stands still";
+  EXPECT_FALSE(ctx.deadline.running);
   t->resume(ctx);
   EXPECT_TRUE(t->prompted);
+  EXPECT_EQ(t->question, PokerTable::Fold);
 }
 
 TEST_F(PokerTableTest, DecidedTournamentForgetsItsRecordASavedOneKeepsIt) {

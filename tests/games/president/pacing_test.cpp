@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "frame/menu_screen.h"
 #include "frame/saved_games.h"
+#include "cover_cases.h"
 #include "table_fixture.h"
 
 namespace orv::president::test {
@@ -159,6 +160,7 @@ TEST_F(Pacing, TheThinkingTimeStartsHoweverTheAnnouncementIsCut) {
 
 TEST_F(Pacing, TheTurnTimerHoldsUnderTheStopQuestion) {
   seat(Stack{{{{6, 0}, {4, 0}}, {{13, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 0});
+  auto const info = orv::test::hostGame(ctx, table, "president");
   table.game.settings.think_seconds = 12;
   table.update(ctx, 0.01);
   drain();
@@ -175,7 +177,9 @@ TEST_F(Pacing, TheTurnTimerHoldsUnderTheStopQuestion) {
   ASSERT_EQ(ctx.screens.back().get(), question);
   question->onBack(ctx);
   EXPECT_FALSE(table.asking);
-  EXPECT_TRUE(ctx.deadline.running);
+  drain();
+  table.update(ctx, 0);
+  EXPECT_TRUE(ctx.deadline.running) << "the clock goes on once the question is answered";
   EXPECT_DOUBLE_EQ(ctx.deadline.remaining, table.clock) << "the two clocks agree";
   EXPECT_NEAR(table.clock, 8, 0.05);
   EXPECT_EQ(table.game.to_act, 0);

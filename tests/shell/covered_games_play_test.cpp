@@ -1,0 +1,208 @@
+// Each game played in the real orvane, covered the way a player covers it
+// with that cover's own key at a moment when the game is speaking: the pause
+// menu, the leave question, the game's stop question, the help, the list of
+// keys and a side view. The debug log tells what the cover held; once the
+// game is uncovered each of those lines is said once, in order, none of them
+// under the cover, and none of the cover's own lines is said again. Where the
+// player's turn has a clock, a question or the pause menu held open past the
+// turn's whole time neither ends the turn nor closes itself, and the turn
+// runs out once the player is back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvane_process.h"
+#include "support/cover_log.h"
+#include "support/temp_dir.h"
+
+namespace orv::test {
+namespace {
+
+// The text of a phrase up to its first placeholder.
+std::string before(char const* key) {
+  std::string const text = phrase(key);
+  return text.substr(0, text.find('{'));
+}
+
+// The longest start two phrases share.
+std::string sharedStart(char const* a, char const* b) {
+  std::string const x = phrase(a);
+  std::string const y = phrase(b);
+  auto const differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
+  return x.substr(0, static_cast<std::size_t>(differ.first - x.begin()));
+}
+
+constexpr std::string_view kShiftF1 = "\x1b[1;2P";
+constexpr std::string_view kKeyList = "\x1bH";  // Alt+Shift+H
+constexpr std::string_view kLeaderboard = "\x1b" "0";
+constexpr std::string_view kGameView = "\x1b" "1";
+
+// How a game is reached from the main menu: its category and its line, by
+// their places in their menus, a level to choose first, and whether a local
+// table stands before it.
+struct Road {
+  int category;
+  char const* categoryKey;
+  int line;
+  char const* lineKey;
+  bool level;
+  bool table;
+  // The game's stored object, written before the program starts.
+  char const* stored;
+};
+
+Road const kArchery{0, "platform.category_skill", 0, "archery.game", true, true, R"({"bots": 1})"};
+Road const kHensprint{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"};
+Road const kPresident{1, "platform.category_cards", 0, "president.name", false, true, R"({"bots": 3})"};
+Road const kBlackjack{2, "platform.category_casino", 0, "blackjack.name", false, true, "{}"};
+Road const kPokerClock{2, "platform.category_casino", 1, "poker.name", false, true,
+                       R"({"bots": 1, "options": {"think_seconds": 5}})"};
+Road const kPresidentClock{1, "platform.category_cards", 0, "president.name", false, true,
+                           R"({"bots": 3, "options": {"think_seconds": 5}})"};
+Road const kHangman{3, "platform.category_puzzle", 0, "hangman.name", false, true, "{}"};
+
+char const* gameId(Road const& road) {
+  std::string_view const line = road.lineKey;
+  return line.starts_with("archery") ? "archery" : line.starts_with("hen_sprint") ? "hen_sprint"
+         : line.starts_with("president")                                         ? "president"
+         : line.starts_with("blackjack")                                         ? "blackjack"
+         : line.starts_with("poker")                                             ? "poker"
+                                                                                 : "hangman";
+}
+
+struct Row {
+  char const* name;
+  Road road;
+  // After the game opened, the steps to the moment (none when it comes by
+  // itself): each waits for a line and then types its keys. Then the start
+  // of a line the game says at the moment.
+  std::vector<std::pair<std::string, std::string>> steps;
+  std::string moment;
+  // The cover's key, a line it says once it covers the game, and the keys
+  // that take it away (none for the help, which ends by itself).
+  std::string cover;
+  std::string covered;
+  std::string uncover;
+  // At a turn with a clock: a line the turn's end says, which must not come
+  // while the cover is open and must come once it is gone.
+  std::string timeUp;
+};
+
+void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
+
+// Reads what the program prints for `length` without waiting for anything.
+void listen(Orvane& orvane, Clock::duration length) { orvane.waitFor("\x01 never printed", length); }
+
+class CoveredGames : public testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(home.path() / "data" / "orvane");
+    std::ofstream(home.path() / "data" / "orvane" / "games.json")
+        << R"({")" << gameId(GetParam().road) << R"(": )" << GetParam().road.stored << "}";
+  }
+
+  void open(Orvane& orvane, Road const& road) {
+    ASSERT_NO_FATAL_FAILURE(reachMainMenu(orvane));
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+    pick(orvane, road.category, road.categoryKey);
+    pick(orvane, road.line, road.lineKey);
+    if (road.level) pick(orvane, 0, "platform.level_beginner");
+    if (road.table) pick(orvane, 0, "platform.table_start");
+  }
+
+  void pick(Orvane& orvane, int downs, char const* key) {
+    orvane.type(kHome);
+    for (int i = 0; i < downs; ++i) orvane.type(kDown);
+    ASSERT_TRUE(orvane.waitFor(said(key))) << orvane.output();
+    orvane.type(kEnter);
+  }
+
+  std::filesystem::path log() const { return home.path() / "data" / "orvane" / "debug.txt"; }
+
+  TempDir home;
+};
+
+TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
+  Row const& row = GetParam();
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.started());
+  ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
+  for (auto const& [ready, keys] : row.steps) {
+    ASSERT_TRUE(orvane.waitFor(ready, 60s)) << orvane.output();
+    orvane.type(keys);
+  }
+  ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
+
+  std::size_t const coveredAt = CoverLog::mark(log());
+  std::size_t const printedAt = orvane.output().size();
+  orvane.type(row.cover);
+  ASSERT_TRUE(orvane.waitFor(row.covered)) << orvane.output();
+  if (!row.timeUp.empty()) {
+    // Longer than the turn's whole time.
+    listen(orvane, 7s);
+    EXPECT_EQ(orvane.output().find(row.timeUp, printedAt), std::string::npos) << "the clock ran under the cover";
+  }
+  std::size_t const uncoveredAt = CoverLog::mark(log());
+  orvane.type(row.uncover);
+  if (!row.timeUp.empty()) EXPECT_TRUE(orvane.waitFor(row.timeUp, 30s)) << "the turn ran out\n" << orvane.output();
+
+  // The game goes on past what the cover held.
+  CoverLog cover;
+  for (int i = 0; i < 2400 && !cover.read(log(), coveredAt, uncoveredAt); ++i) listen(orvane, 100ms);
+  EXPECT_TRUE(cover.read(log(), coveredAt, uncoveredAt)) << "every held line said after the cover, in order\n"
+                                                        << readFile(log());
+  cover.expectSaidOnce(row.uncover == kGameView);
+
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+std::vector<Row> rows() {
+  std::string const pauseMenu = said("platform.resume");
+  std::string const turnOfPoker = sharedStart("poker.your_turn_check", "poker.your_turn_call");
+  return {
+      // Side views, where the game's opening lines were dropped.
+      {"PresidentOpeningUnderTheLeaderboard", kPresident, {}, said("president.draw_rules"), std::string(kLeaderboard),
+       before("platform.view_leaderboard"), std::string(kGameView), ""},
+      {"ArcheryIntroductionUnderTheLeaderboard", kArchery, {}, said("archery.welcome"), std::string(kLeaderboard),
+       before("platform.view_leaderboard"), std::string(kGameView), ""},
+      {"BlackjackDealUnderTheLeaderboard", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}}, before("blackjack.dealer_shows"),
+       std::string(kLeaderboard), before("platform.view_leaderboard"), std::string(kGameView), ""},
+      {"BlackjackResultUnderTheLeaveQuestion", kBlackjack,
+       {{before("blackjack.online_round"), std::string(kEnter)}, {phrase("blackjack.your_turn"), std::string(kEnter)}},
+       before("blackjack.dealer_reveals"), "q", said("platform.no"), std::string(kEnter), ""},
+      // Hensprint's first introduction keeps its place under every cover.
+      {"HensprintIntroductionUnderThePauseMenu", kHensprint, {}, before("hen_sprint.instructions"), std::string(kEscape),
+       pauseMenu, std::string(kEnter), ""},
+      {"HensprintIntroductionUnderTheKeyList", kHensprint, {}, before("hen_sprint.instructions"), std::string(kKeyList),
+       said("platform.shortcuts"), std::string(kEscape), ""},
+      {"HensprintIntroductionUnderTheLeaveQuestion", kHensprint, {}, before("hen_sprint.instructions"), "q",
+       said("platform.no"), std::string(kEnter), ""},
+      // The stop questions and the help at a turn.
+      {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
+       std::string(kEnter), ""},
+      {"BlackjackDealUnderTheHelp", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}},
+       before("blackjack.dealer_shows"), std::string(kShiftF1), said("blackjack.instructions_play"), "", ""},
+      // A clock that must stand still.
+      {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
+       std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold")},
+      {"PresidentTurnClockUnderThePauseMenu", kPresidentClock, {},
+       sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kEscape), pauseMenu,
+       std::string(kEnter), sharedStart("president.time_up_pass", "president.time_up_play")},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CoveredGames, testing::ValuesIn(rows()),
+                         [](testing::TestParamInfo<Row> const& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orv::test
