@@ -137,7 +137,15 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   ASSERT_TRUE(orvane.started());
   ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
   for (auto const& [ready, keys] : row.steps) {
-    ASSERT_TRUE(orvane.waitFor(ready, 60s)) << orvane.output();
+    if (!orvane.waitFor(ready, 60s)) {
+      // A deal is the shoe's: an ace showing asks a question first, and a
+      // blackjack ends the hand before any turn. Such a deal has no moment.
+      std::string const out = orvane.output();
+      for (char const* key : {"blackjack.ask_insurance", "blackjack.ask_even_money", "blackjack.dealer_reveals"})
+        if (std::string_view(row.road.lineKey) == "blackjack.name" && out.find(before(key)) != std::string::npos)
+          GTEST_SKIP() << "this deal has no such moment";
+      FAIL() << out;
+    }
     orvane.type(keys);
   }
   ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
@@ -190,8 +198,10 @@ std::vector<Row> rows() {
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
        std::string(kEnter), ""},
-      {"BlackjackDealUnderTheHelp", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}},
-       before("blackjack.dealer_shows"), std::string(kShiftF1), said("blackjack.instructions_play"), "", ""},
+      // At the welcome, not the deal: an ace showing asks for insurance,
+      // a decision that rightly cuts the help.
+      {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
+       said("blackjack.instructions_bet"), "", ""},
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
        std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold")},
