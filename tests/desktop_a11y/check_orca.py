@@ -17,6 +17,7 @@ Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE
 The lines of each step also go to the file named by ORCA_TRANSCRIPT, when set.
 """
 
+import json
 import os
 import re
 import shutil
@@ -39,8 +40,8 @@ EXPECTED_FAILURES = {
     "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
-    # From a game's pause menu the import is not said, and the focus after
-    # the file dialog is not always the sheet's.
+    # From a game's pause menu the import is said only seconds later, and
+    # the focus after the file dialog is not always the sheet's.
     "Enter imports the file: heard",
     "Enter imports the file: says 'Settings imported from imported-settings.json.'",
     "Enter imports the file: says 'imported-settings.json'",
@@ -445,7 +446,12 @@ def export_settings(program, env, root):
     for folder, _, files in os.walk(env["XDG_DATA_HOME"]):
         if "settings.json" in files:
             path = os.path.join(root, "imported-settings.json")
-            shutil.copy(os.path.join(folder, "settings.json"), path)
+            with open(os.path.join(folder, "settings.json")) as kept:
+                settings = json.load(kept)
+            # What an export holds: the settings, marked as such.
+            settings.update({"kind": "Orvane settings", "games": {}})
+            with open(path, "w") as out:
+                json.dump(settings, out)
             return path
     fail("no settings file in the program's data folder")
 
