@@ -23,6 +23,11 @@ int lastResortPipe = -1;
 void lastResort() { [[maybe_unused]] ssize_t n = ::write(lastResortPipe, "r", 1); }
 
 TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer defers a signal's handler to its next safe point; the
+  // second signal then never cuts the hanging way out short.
+  GTEST_SKIP() << "ThreadSanitizer defers the signal handlers this test times";
+#endif
   struct Case {
     int signals;
     Clock::duration atLeast, atMost;

@@ -259,6 +259,11 @@ TEST(Terminal, ASecretLineIsNotEchoed) {
 }
 
 TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer defers a signal's handler to its next safe point, so in
+  // the forked child the stop and the continue run out of their order.
+  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
+#endif
   Pty pty;
   termios const before = pty.settings();
   int ready[2];
@@ -351,6 +356,11 @@ struct LineInChild {
 // continued (`fg`) the line is in key mode again and shows and says its
 // prompt and text, the cursor where it was.
 TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer defers a signal's handler to its next safe point, so in
+  // the forked child the stop and the continue run out of their order.
+  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
+#endif
   Pty pty;
   termios const before = pty.settings();
   LineInChild child(pty, false);
@@ -374,6 +384,11 @@ TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
 // Where the system drops the stop, the line is in key mode again at once
 // and goes on as it was, nothing said again.
 TEST(Terminal, CtrlZWhereTheSystemDropsTheStopKeepsTheLineGoing) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer defers a signal's handler to its next safe point, so in
+  // the forked child the stop and the continue run out of their order.
+  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
+#endif
   Pty pty;
   LineInChild child(pty, true);
   pty.screen("Name: ");
