@@ -3,7 +3,10 @@
 # UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded areas.
 # Each build's tests run as soon as it is built, so that a failure in the
 # normal build shows within minutes; the sanitizer builds still follow, and
-# the script fails at the end when any build's tests failed.
+# the script fails at the end when any build's tests failed. While one
+# build's tests run, the next build compiles beside them at the lowest
+# priority: the tests spend most of their time waiting on speech and
+# sockets, and the compiler takes only what they leave idle.
 # Usage: tools/test.sh [ctest arguments...]   e.g. tools/test.sh -R Paths
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,16 +40,38 @@ run_tests() {  # dir, name, ctest args...
   fi
 }
 
+# Builds in the background, niced, with its output kept in its log: dir,
+# then what follows `cmake --build dir`.
+background_build() {
+  local dir=$1; shift
+  mkdir -p "$dir"
+  ( nice -n 19 cmake --build "$dir" "$@" >"$dir/background-build.log" 2>&1 ) &
+  build_pid=$!
+}
+# Waits for the background build; its log is shown whole when it failed.
+wait_build() {  # dir
+  if ! wait "$build_pid"; then
+    cat "$1/background-build.log" >&2
+    echo "== build of $1 FAILED" >&2
+    exit 1
+  fi
+  tail -n 1 "$1/background-build.log"
+}
+
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
-cmake --build build/release -j "$jobs"
-run_tests build/release release "$@"
-
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
-cmake --build build/asan -j "$jobs"
-run_tests build/asan "address, undefined" "$@"
-
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
-cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
+
+cmake --build build/release -j "$jobs"
+echo "== build (address, undefined), beside the normal build's tests"
+background_build build/asan -j "$jobs"
+run_tests build/release release "$@"
+wait_build build/asan
+
+echo "== build (thread: threaded areas), beside the address build's tests"
+background_build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
+run_tests build/asan "address, undefined" "$@"
+wait_build build/tsan
 # A test program with a threaded label that the list above misses would be
 # left unbuilt and silently skipped: the other sanitized build, which builds
 # all (and leaves out the same normal-build-only tests), must list just as
@@ -57,11 +82,18 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
 fi
+if [ $# -eq 0 ]; then
+  echo "== build (fuzz targets), beside the thread build's tests"
+  mkdir -p build/fuzz
+  ( nice -n 19 bash tools/fuzz_build.sh >build/fuzz/background-build.log 2>&1 ) &
+  build_pid=$!
+fi
 run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
 
 # The fuzz targets, each over its corpus and for a few seconds (a clang
 # build tree of their own); left out when only some tests were asked for.
 if [ $# -eq 0 ]; then
+  wait_build build/fuzz
   echo "== fuzz targets"
   bash tools/fuzz_ci.sh || failed+=("fuzz")
 fi

@@ -92,6 +92,10 @@ struct Row {
   // At a turn with a clock: a line the turn's end says, which must not come
   // while the cover is open and must come once it is gone.
   std::string timeUp;
+  // Played by the sanitized builds too. They run the program many times
+  // slower, so they play one row of each kind: a side view, a question, a
+  // clock; the normal build plays them all.
+  bool sanitized = false;
 };
 
 void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
@@ -133,6 +137,7 @@ class CoveredGames : public testing::TestWithParam<Row> {
 
 TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   Row const& row = GetParam();
+  if (ORV_SANITIZED && !row.sanitized) GTEST_SKIP() << "played by the normal build";
   Orvane orvane(home.path());
   ASSERT_TRUE(orvane.started());
   ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
@@ -161,7 +166,9 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   }
   std::size_t const uncoveredAt = CoverLog::mark(log());
   orvane.type(row.uncover);
-  if (!row.timeUp.empty()) EXPECT_TRUE(orvane.waitFor(row.timeUp, 30s)) << "the turn ran out\n" << orvane.output();
+  if (!row.timeUp.empty()) {
+    EXPECT_TRUE(orvane.waitFor(row.timeUp, 30s)) << "the turn ran out\n" << orvane.output();
+  }
 
   // The game goes on past what the cover held.
   CoverLog cover;
@@ -182,7 +189,7 @@ std::vector<Row> rows() {
       {"PresidentOpeningUnderTheLeaderboard", kPresident, {}, said("president.draw_rules"), std::string(kLeaderboard),
        before("platform.view_leaderboard"), std::string(kGameView), ""},
       {"ArcheryIntroductionUnderTheLeaderboard", kArchery, {}, said("archery.welcome"), std::string(kLeaderboard),
-       before("platform.view_leaderboard"), std::string(kGameView), ""},
+       before("platform.view_leaderboard"), std::string(kGameView), "", true},
       {"BlackjackDealUnderTheLeaderboard", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}}, before("blackjack.dealer_shows"),
        std::string(kLeaderboard), before("platform.view_leaderboard"), std::string(kGameView), ""},
       {"BlackjackResultUnderTheLeaveQuestion", kBlackjack,
@@ -197,14 +204,14 @@ std::vector<Row> rows() {
        said("platform.no"), std::string(kEnter), ""},
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
-       std::string(kEnter), ""},
+       std::string(kEnter), "", true},
       // At the welcome, not the deal: an ace showing asks for insurance,
       // a decision that rightly cuts the help.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
-       std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold")},
+       std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold"), true},
       {"PresidentTurnClockUnderThePauseMenu", kPresidentClock, {},
        sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kEscape), pauseMenu,
        std::string(kEnter), sharedStart("president.time_up_pass", "president.time_up_play")},

@@ -433,11 +433,19 @@ std::string nameOf(Cell c) {
 
 // First delays and repeat intervals from the quickest a desktop offers to
 // the slowest accessibility settings.
+// The normal build plays the whole grid; the sanitized builds, which watch
+// the same single-threaded code many times slower, play its edges and middle.
 std::vector<Cell> const& allCells() {
   static std::vector<Cell> const cells = [] {
+    std::vector<Millis> const delays = ORV_SANITIZED
+                                           ? std::vector<Millis>{150ms, 660ms, 2000ms}
+                                           : std::vector<Millis>{150ms, 250ms, 500ms, 660ms, 1000ms, 1500ms, 2000ms};
+    std::vector<Millis> const rates = ORV_SANITIZED
+                                          ? std::vector<Millis>{16ms, 50ms, 500ms}
+                                          : std::vector<Millis>{16ms, 25ms, 33ms, 50ms, 60ms, 120ms, 200ms, 300ms, 500ms};
     std::vector<Cell> v;
-    for (Millis d : {150ms, 250ms, 500ms, 660ms, 1000ms, 1500ms, 2000ms})
-      for (Millis i : {16ms, 25ms, 33ms, 50ms, 60ms, 120ms, 200ms, 300ms, 500ms}) v.push_back({d, i});
+    for (Millis d : delays)
+      for (Millis i : rates) v.push_back({d, i});
     return v;
   }();
   return cells;
