@@ -209,6 +209,22 @@ std::vector<Row> rows() {
       // a decision that rightly cuts the help.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
+      // The game's end: four wrong words hang a game of one word that allows
+      // four errors, whatever word is drawn.
+      {"HangmanEndUnderThePauseMenu",
+       Road{3, "platform.category_puzzle", 0, "hangman.name", false, true, R"({"options": {"words": 1, "errors": 4}})"},
+       [] {
+         std::string const guess = "\x1b[13;5u";  // Ctrl+Enter
+         std::string wrong = phrase("hangman.guess_wrong");
+         wrong.replace(wrong.find("{word}"), 6, "qqqq");
+         std::vector<std::pair<std::string, std::string>> steps{{before("hangman.word_start"), guess}};
+         for (int i = 0; i < 4; ++i) {
+           if (i > 0) steps.emplace_back(wrong, guess);
+           steps.emplace_back(phrase("hangman.word_field") + ": ", "qqqq\r");
+         }
+         return steps;
+       }(),
+       before("hangman.game_end"), std::string(kEscape), pauseMenu, std::string(kEnter), ""},
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
        std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold"), true},
