@@ -1,9 +1,10 @@
 // The child process of the tests that stop, continue and signal the
-// terminal program. It is a program of its own, started with exec, because
-// a child forked from the test process would share a process that runs
-// other threads (the phrase look-ups' core plays audio): such a child may
-// only call async-signal-safe functions until it execs, and under
-// ThreadSanitizer its signal handlers never run.
+// terminal program. It is a program of its own, started with exec: the test
+// process runs other threads (the core that looks phrases up plays audio),
+// and a child forked from it may only call async-signal-safe functions
+// until it execs. ThreadSanitizer holds to that: in such a child it ignores
+// every interceptor, so a signal the child sends itself, or one that comes
+// outside a blocking call, is queued for a handler that never runs.
 //
 //   stops TTY REPORT         keys on TTY in a job of its own; a byte on
 //                            REPORT once ready, then after each wake-up the
