@@ -47,6 +47,7 @@ QuitSignals::QuitSignals(void (*lastResort)()) {
   read_ = fds[0];
   writeEnd = fds[1];
   lastWords = lastResort;
+  firstSignal = 0;  // a signal an earlier object took is no first one for this one
   struct sigaction action {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);

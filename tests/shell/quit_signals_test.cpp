@@ -1,8 +1,9 @@
 // A quit signal whose clean way out hangs still ends the program, putting
 // the terminal back through the last resort first. Each case runs in a
-// child process, which the signals end.
+// child program, which the signals end.
 
 #include "quit_signals.h"
+#include "signal_child.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace orv::shell {
@@ -19,15 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-int lastResortPipe = -1;
-void lastResort() { [[maybe_unused]] ssize_t n = ::write(lastResortPipe, "r", 1); }
-
 TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer defers a signal's handler to its next safe point; the
-  // second signal then never cuts the hanging way out short.
-  GTEST_SKIP() << "ThreadSanitizer defers the signal handlers this test times";
-#endif
   struct Case {
     int signals;
     Clock::duration atLeast, atMost;
@@ -36,17 +30,13 @@ TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
     SCOPED_TRACE(c.signals);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    auto const start = Clock::now();
-    pid_t const child = ::fork();
-    if (child == 0) {
-      ::close(fds[0]);
-      lastResortPipe = fds[1];
-      QuitSignals signals(&lastResort);
-      for (int i = 0; i < c.signals; ++i) ::raise(SIGTERM);
-      // The main loop would now see signals.fd(); this one hangs instead.
-      for (;;) ::pause();
-    }
+    pid_t const child = test::startSignalChild({"quit", std::to_string(c.signals), std::to_string(fds[1])});
+    ASSERT_GT(child, 0);
     ::close(fds[1]);
+    // Timed from the child's signals on, not from its start.
+    char byte = 0;
+    ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+    auto const start = Clock::now();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     auto const took = Clock::now() - start;
@@ -54,8 +44,8 @@ TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_GE(took, c.atLeast);
     EXPECT_LT(took, c.atMost);
-    char byte = 0;
-    EXPECT_EQ(::read(fds[0], &byte, 1), 1) << "the last resort ran";
+    EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'x') << "the last resort ran";
     ::close(fds[0]);
   }
 }

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "key_input.h"
+#include "signal_child.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -39,10 +40,10 @@ struct Pty {
     return t;
   }
 
-  // What the program wrote, until `until` shows up or a second passes.
-  std::string screen(std::string const& until = "") {
+  // What the program wrote, until `until` shows up or `patience` passes.
+  std::string screen(std::string const& until = "", std::chrono::milliseconds patience = 1s) {
     std::string out;
-    auto const deadline = std::chrono::steady_clock::now() + 1s;
+    auto const deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
       if (!until.empty() && out.find(until) != std::string::npos) break;
       pollfd p{master, POLLIN, 0};
@@ -259,28 +260,12 @@ TEST(Terminal, ASecretLineIsNotEchoed) {
 }
 
 TEST(Terminal, AStopPutsTheTerminalBackAndContinuingSetsItUpAgain) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer defers a signal's handler to its next safe point, so in
-  // the forked child the stop and the continue run out of their order.
-  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
-#endif
   Pty pty;
   termios const before = pty.settings();
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  pid_t const child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setpgid(0, 0);  // a job of its own, as a shell starts it
-    Terminal terminal(pty.slave, pty.slave);
-    [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
-    // Each wake-up tells how many continues the game loop would see.
-    for (;;) {
-      ::pause();
-      char const count = static_cast<char>('0' + Terminal::continuedCount());
-      n = ::write(ready[1], &count, 1);
-    }
-  }
+  pid_t const child = test::startSignalChild({"stops", std::to_string(pty.slave), std::to_string(ready[1])});
+  ASSERT_GT(child, 0);
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   termios const playing = pty.settings();
@@ -321,20 +306,11 @@ struct LineInChild {
 
   LineInChild(Pty& p, bool orphaned) : pty(p) {
     EXPECT_EQ(::pipe(report), 0);
-    pid = ::fork();
-    if (pid != 0) return;
-    if (orphaned)
-      ::setsid();
-    else
-      ::setpgid(0, 0);
-    Terminal terminal(pty.slave, pty.slave);
-    auto tell = [this](std::string const& text) {
-      std::string const line = text + "\n";
-      [[maybe_unused]] ssize_t const n = ::write(report[1], line.data(), line.size());
-    };
-    terminal.setLineVoice({tell, "space", "end"});
-    tell("line: " + terminal.readLine("Name: ", false, -1).value_or("(none)"));
-    ::_exit(0);
+    pid = test::startSignalChild(
+        {"line", orphaned ? "orphan" : "job", std::to_string(pty.slave), std::to_string(report[1])});
+    EXPECT_GT(pid, 0);
+    // Its prompt, once the program has started (slowly in a sanitizer build).
+    EXPECT_NE(pty.screen("Name: ", 20s).find("Name: "), std::string::npos);
   }
   ~LineInChild() {
     ::kill(pid, SIGKILL);
@@ -356,15 +332,9 @@ struct LineInChild {
 // continued (`fg`) the line is in key mode again and shows and says its
 // prompt and text, the cursor where it was.
 TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer defers a signal's handler to its next safe point, so in
-  // the forked child the stop and the continue run out of their order.
-  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
-#endif
   Pty pty;
   termios const before = pty.settings();
   LineInChild child(pty, false);
-  pty.screen("Name: ");
   ASSERT_EQ(::write(pty.master, "abd\x1b[D\x1a", 7), 7);  // Left, then Ctrl+Z
   EXPECT_EQ(child.told(), "d");  // where Left took the cursor
   int status = 0;
@@ -384,14 +354,8 @@ TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
 // Where the system drops the stop, the line is in key mode again at once
 // and goes on as it was, nothing said again.
 TEST(Terminal, CtrlZWhereTheSystemDropsTheStopKeepsTheLineGoing) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer defers a signal's handler to its next safe point, so in
-  // the forked child the stop and the continue run out of their order.
-  GTEST_SKIP() << "ThreadSanitizer reorders the child's stop and continue handlers";
-#endif
   Pty pty;
   LineInChild child(pty, true);
-  pty.screen("Name: ");
   ASSERT_EQ(::write(pty.master, "ab\x1a", 3), 3);
   std::string const shown = pty.screen("\x1b[?2004h");
   EXPECT_NE(shown.find("\x1b[?2004l"), std::string::npos) << shown;
