@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -114,6 +115,31 @@ TEST(FileExport, TheWindowUnderTheDialogHasTheFocusBack) {
   EXPECT_EQ(chosen, "/tmp/chosen.json");
   EXPECT_EQ(given, &sheet) << "the dialog goes over the active window";
   ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// The file dialog's name field completes as the player types: its list is a
+// popup, and the system may give the sheet the focus while that popup is
+// still open. Qt then ignores the focus: the sheet is the focus window, yet
+// there is no active window and the keyboard is nowhere (the state is made
+// here as the X11 platform leaves it).
+TEST(FileExport, TheSheetIsActiveAgainWhenQtIgnoredTheFocusItGot) {
+  QWidget main;
+  main.show();
+  QDialog sheet(&main);
+  auto* field = new QLineEdit(&sheet);
+  new QLineEdit(&sheet);
+  sheet.show();
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  field->setFocus();
+  QString const chosen = desktop::askOverActiveWindow([&](QWidget*) {
+    QApplication::setActiveWindow(nullptr);
+    return QStringLiteral("/tmp/chosen.json");
+  });
+  EXPECT_EQ(chosen, "/tmp/chosen.json");
+  EXPECT_EQ(QGuiApplication::focusWindow(), sheet.windowHandle());
+  EXPECT_EQ(QApplication::activeWindow(), &sheet);
   EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
