@@ -178,3 +178,12 @@ void orv_update(orv_handle* h, double seconds) {
     orv::api::refreshDisplay(*h);
   });
 }
+
+void orv_update_speech(orv_handle* h, double seconds) {
+  if (!h || !h->speech) return;
+  guarded("orv_update_speech", [&] {
+    h->speech->updateBetweenFrames(seconds);
+    // A sound the queue began is heard now, not at the next frame.
+    h->audio.publish();
+  });
+}

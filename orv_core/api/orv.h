@@ -429,6 +429,11 @@ void orv_input_late(orv_handle* h, int action, int down, int repeat, double seco
 /* One frame: `seconds` since the previous call. Afterwards the display
    model is up to date. */
 void orv_update(orv_handle* h, double seconds);
+/* Between frames, while the host holds them back (a sheet of its own is
+   open): only the speech moves on, by `seconds`, so that what the host says
+   meanwhile is spoken at once. No screen runs: a queued callback, and what
+   waits behind it, waits for the next orv_update. */
+void orv_update_speech(orv_handle* h, double seconds);
 
 /* ---- Display model ------------------------------------------------------- */
 

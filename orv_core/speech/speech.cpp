@@ -230,7 +230,12 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
 
 void Speech::update(double dt) {
   std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
-  step(dt);
+  step(dt, true);
+  output.update();
+}
+
+void Speech::updateBetweenFrames(double dt) {
+  step(dt, false);
   output.update();
 }
 
@@ -277,10 +282,10 @@ void Speech::beginText(Item& item) {
              logged(item));
 }
 
-void Speech::step(double dt) {
+void Speech::step(double dt, bool callbacks) {
   for (int pass = 0; pass < maxPasses; ++pass) {
     if (current.kind == Kind::None) {
-      if (queue.empty()) return;
+      if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       current = std::move(queue.front());
       queue.pop_front();
       begin(current);

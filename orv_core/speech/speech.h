@@ -162,6 +162,9 @@ class Speech {
 
   // Once per frame with the frame's elapsed seconds.
   void update(double dt);
+  // Between frames (the host holds them back): texts, pauses and sounds move
+  // on, but no callback runs, since no screen may run until the next frame.
+  void updateBetweenFrames(double dt);
 
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
@@ -174,7 +177,7 @@ class Speech {
   void sayNow(Owner owner, std::string const& text, bool secret);
   void begin(Item& item);
   void beginText(Item& item);
-  void step(double dt);
+  void step(double dt, bool callbacks);
   void stopCurrent();
 
   AudioEngine& engine;

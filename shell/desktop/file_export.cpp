@@ -110,6 +110,14 @@ void giveBack(QPointer<QWidget> const& under, QPointer<QWidget> const& focus) {
   if (!under || !under->isVisible()) return;
   under->raise();
   under->activateWindow();
+  // The system may give the window the focus while the dialog's completion
+  // list (a popup) is still open: Qt then ignores it, the application is left
+  // without an active window and the keyboard nowhere, and no later event
+  // mends it. The same when the focus stays on the dialog gone.
+  QWindow const* const focused = QGuiApplication::focusWindow();
+  if (QApplication::activeWindow() != under &&
+      (!focused || focused == under->windowHandle() || !focused->isVisible()))
+    QApplication::setActiveWindow(under);
   if (focus && focus->isVisible() && focus->window() == under) focus->setFocus(Qt::OtherFocusReason);
 }
 

@@ -83,7 +83,12 @@ void GameCore::tick() {
   }
   runPending();
   if (sheetOpen()) {
-    // The core waits for the sheet; the time it stays open is dropped.
+    // The core waits for the sheet; the time it stays open is dropped. Its
+    // speech goes on: what the sheet does (an import) is said at once.
+    {
+      InCore in(depth_);
+      orv_update_speech(handle_, now - lastTick_);
+    }
     lastTick_ = now;
     return;
   }

@@ -14,7 +14,8 @@
 // turn later.
 //
 // At most one sheet is open at a time (a form, the settings, the radio
-// stations); while one is, the core is not updated and the time is dropped.
+// stations); while one is, the core is not updated and the time is dropped:
+// only its speech moves on, so that what the sheet does is said at once.
 // The side views read their lists here, each in one go, and act through
 // here, so that every orv_ call is counted.
 //

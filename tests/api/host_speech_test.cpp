@@ -141,6 +141,40 @@ TEST(HostSpeech, ReportsFromAnotherThread) {
   EXPECT_EQ(host.log().find("TIMEOUT"), std::string::npos);
 }
 
+// While the host holds the frames back (a sheet of its own is open), what it
+// says is spoken at once; no screen's callback runs before the next frame,
+// and what a cover holds stays held, neither dropped nor said.
+TEST(HostSpeech, BetweenFramesTheHostIsSpokenAndNoScreenRuns) {
+  TestHost host({.speech = SpeechMode::Later});
+  orv::Speech& speech = *host.handle()->speech;
+  orv::Speech::Voice const game = speech.as(orv::Speech::Owner::make());
+  orv::Speech::Voice const screen = speech.as(orv::Speech::Owner::make());
+  game.say("the game's line");
+  speech.hold(game.owner());
+  int ran = 0;
+  screen.then([&] { ++ran; });
+  orv_say(host.handle(), "Settings imported.");
+  orv_say_with(host.handle(), "queued behind the callback", ORV_SAY_QUEUED);
+  orv_update_speech(host.handle(), 0.01);
+  EXPECT_EQ(host.textsOf("speak"), std::vector<std::string>{"Settings imported."});
+  host.finishSpeech();
+  orv_update_speech(host.handle(), 0.01);
+  orv_update_speech(host.handle(), 30);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(host.textsOf("speak").size(), 1u) << "what waits behind the callback waits for the frame";
+  EXPECT_TRUE(speech.holding(game.owner()));
+
+  host.tick();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Settings imported.", "queued behind the callback"}));
+  speech.release(game.owner());
+  host.finishSpeech();
+  host.tick();
+  host.tick();
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Settings imported.", "queued behind the callback",
+                                                              "the game's line"}));
+}
+
 TEST(HostSpeech, StopReachesTheHost) {
   TestHost host;
   host.handle()->speech->as(orv::Speech::Owner::host()).say("something");

@@ -76,6 +76,10 @@ void orv_update(orv_handle*, double seconds) {
   fakeCore().updates.push_back(seconds);
   if (fakeCore().duringUpdate) fakeCore().duringUpdate();
 }
+void orv_update_speech(orv_handle*, double seconds) {
+  Call c("orv_update_speech");
+  fakeCore().speechUpdates.push_back(seconds);
+}
 
 uint64_t orv_display_revision(orv_handle*) {
   Call c("orv_display_revision");

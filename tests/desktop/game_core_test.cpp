@@ -38,6 +38,7 @@ TEST_F(DesktopTest, TickGivesTheElapsedTimeAndDropsTheTimeAFormIsOpen) {
   tick(5);
   tick(5);
   EXPECT_EQ(fakeCore().updates.size(), before) << "the core waits for the form";
+  EXPECT_EQ(fakeCore().speechUpdates, (std::vector<double>{5, 5})) << "what is said meanwhile is spoken";
 
   core->finishForm(true, *core->form());
   tick(0.02);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "announcer.h"
 #include "fake_core.h"
@@ -93,28 +94,43 @@ TEST(Announcer, TheFirstTextAndTheOneAfterAStopCutIn) {
   EXPECT_EQ(out, (std::vector<std::string>{"cancel", "one", "two", "cancel", "cancel", "three"}));
 }
 
-// A file dialog over a sheet: whichever window the system activates as it
-// closes, the sheet has the keyboard back, on the control the player left.
+// A file dialog over a sheet: whatever the window system does as it closes,
+// the sheet has the keyboard back, on the control the player left. It may
+// activate the main window; or it may give the sheet the focus while the
+// dialog's completion list (a popup) is still open, which Qt ignores: the
+// sheet is the focus window, yet there is no active window and the keyboard
+// is nowhere (the state is made here as the X11 platform leaves it).
 TEST(FileExport, TheWindowUnderTheDialogHasTheFocusBack) {
-  QWidget main;
-  main.show();
-  QDialog sheet(&main);
-  auto* field = new QLineEdit(&sheet);
-  new QLineEdit(&sheet);
-  sheet.show();
-  sheet.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-  field->setFocus();
-  QWidget* given = nullptr;
-  QString const chosen = desktop::askOverActiveWindow([&](QWidget* under) {
-    given = under;
-    main.activateWindow();  // as the window system may
-    return QStringLiteral("/tmp/chosen.json");
-  });
-  EXPECT_EQ(chosen, "/tmp/chosen.json");
-  EXPECT_EQ(given, &sheet) << "the dialog goes over the active window";
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-  EXPECT_EQ(QApplication::focusWidget(), field);
+  struct Case {
+    char const* what;
+    std::function<void(QWidget& main)> system;
+  };
+  Case const cases[] = {
+      {"the main window activated", [](QWidget& main) { main.activateWindow(); }},
+      {"the focus ignored", [](QWidget&) { QApplication::setActiveWindow(nullptr); }},
+  };
+  for (Case const& c : cases) {
+    QWidget main;
+    main.show();
+    QDialog sheet(&main);
+    auto* field = new QLineEdit(&sheet);
+    new QLineEdit(&sheet);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)) << c.what;
+    field->setFocus();
+    QWidget* given = nullptr;
+    QString const chosen = desktop::askOverActiveWindow([&](QWidget* under) {
+      given = under;
+      c.system(main);
+      return QStringLiteral("/tmp/chosen.json");
+    });
+    EXPECT_EQ(chosen, "/tmp/chosen.json") << c.what;
+    EXPECT_EQ(given, &sheet) << c.what << ": the dialog goes over the active window";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)) << c.what;
+    EXPECT_EQ(QApplication::activeWindow(), &sheet) << c.what;
+    EXPECT_EQ(QApplication::focusWidget(), field) << c.what;
+  }
 }
 
 TEST(FileExport, NamesFromTheCoreAreCutToTheirLastPart) {

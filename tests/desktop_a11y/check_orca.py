@@ -40,12 +40,6 @@ EXPECTED_FAILURES = {
     "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
-    # From a game's pause menu the import is said only seconds later, and
-    # the focus after the file dialog is not always the sheet's.
-    "Enter imports the file: heard",
-    "Enter imports the file: says 'Settings imported from imported-settings.json.'",
-    "Enter imports the file: says 'imported-settings.json'",
-    "Tab after the import: heard",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -421,9 +415,10 @@ def walk(run, app, text, data):
     run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == data["settings_file"])
     run.step("Enter imports the file", lambda: press(RETURN), lambda: file_dialog() is None,
              [said_once, heard, says(t["platform.settings_imported"].replace("{file}", "imported-settings.json")),
-              says(os.path.basename(data["settings_file"]))])
-    # The focus may be nowhere: what is said tells.
-    run.step("Tab after the import", lambda: press(TAB), lambda: True, [said_once, heard])
+              says(os.path.basename(data["settings_file"])), reads(importing)])
+    # The sheet has the keyboard back: Tab goes on from the import.
+    run.step("Tab after the import", lambda: press(TAB), lambda: True,
+             [said_once, heard, reads(t["platform.restore_defaults"])])
 
 
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
