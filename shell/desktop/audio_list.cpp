@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -148,6 +149,16 @@ void AudioList::showEvent(QShowEvent* event) {
     suspend();
   else
     announceRow(true);  // the focus stayed while it was hidden: no focus-in
+}
+
+void AudioList::keyPressEvent(QKeyEvent* event) {
+  // Hidden, it may hold the focus still (over a screen without a title):
+  // it moves nothing then.
+  if (!isVisible()) {
+    event->ignore();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void AudioList::focusInEvent(QFocusEvent* event) {

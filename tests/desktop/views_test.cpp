@@ -424,6 +424,9 @@ TEST_F(DesktopTest, AScreenWithoutATitleLeavesTheFocusForTheNextScreen) {
   settle();
   EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   EXPECT_NE(QApplication::focusWidget(), view) << "no stop for the focus";
+  fakeCore().clearCalls();
+  QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the hidden list moves nothing";
 
   showMenu("Account", {"Sign in", "Create an account"}, 0);
   settle();
