@@ -68,7 +68,7 @@ class CurrentRowWithFocus : public QObject {
   }
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusOut) {
-      dropCurrentRow(list_);
+      if (list_->currentIndex().isValid()) setCurrentQuietly(list_, QModelIndex());
     } else if (event->type() == QEvent::FocusIn) {
       // Before the view's own focus-in, which would make the first row
       // current rather than the selected one.
@@ -99,10 +99,6 @@ void tellFocusAsCurrentRow(QAbstractItemView* list) {
 }
 
 void keepCurrentRowWithFocus(QAbstractItemView* list) { new CurrentRowWithFocus(list); }
-
-void dropCurrentRow(QAbstractItemView* list) {
-  if (list->currentIndex().isValid()) setCurrentQuietly(list, QModelIndex());
-}
 
 void selectRowQuietly(QAbstractItemView* list, int row) {
   QModelIndex const index = row >= 0 ? list->model()->index(row, 0) : QModelIndex();

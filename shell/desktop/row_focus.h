@@ -21,10 +21,6 @@ void tellFocusAsCurrentRow(QAbstractItemView* list);
 // nothing of either change.
 void keepCurrentRowWithFocus(QAbstractItemView* list);
 
-// Takes the current row away without a word to the owner (the selection
-// stays).
-void dropCurrentRow(QAbstractItemView* list);
-
 // Selects a row (none: -1) without a word to the owner or the screen
 // reader; it is the current row only while the list has the focus.
 void selectRowQuietly(QAbstractItemView* list, int row);
