@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "game_core.h"
+#include "row_focus.h"
 
 namespace orv::desktop {
 
@@ -143,16 +145,28 @@ void AudioList::showEvent(QShowEvent* event) {
   clamp();
   publish();
   if (autofocus_) askFocus();
-  if (QApplication::focusWidget() != this) suspend();
+  if (QApplication::focusWidget() != this)
+    suspend();
+  else
+    announceRow(true);  // the focus stayed while it was hidden: no focus-in
+}
+
+void AudioList::keyPressEvent(QKeyEvent* event) {
+  // Hidden, it may hold the focus still (over a screen without a title):
+  // it moves nothing then.
+  if (!isVisible()) {
+    event->ignore();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void AudioList::focusInEvent(QFocusEvent* event) {
   resume();  // before the view would make a row of its own current
   QListWidget::focusInEvent(event);
-  // The row is read after the list, which is told of its focus once this
-  // event is over.
-  heard_.clear();
-  QTimer::singleShot(0, this, [this] { announceRow(true); });
+  // Qt tells of the list's focus once this event is over: told as the row's.
+  tellFocusAsCurrentRow(this);
+  heard_ = currentItem() ? currentItem()->text() : QString();
 }
 
 void AudioList::currentChanged(QModelIndex const& current, QModelIndex const& previous) {

@@ -50,6 +50,7 @@ class AudioList : public QListWidget {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
 
  private:

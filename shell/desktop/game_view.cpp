@@ -127,9 +127,13 @@ void GameView::refresh() {
 
 void GameView::followFocusPolicy() {
   // Over a menu the list holds the focus: the view around it is no stop;
-  // nor is a view with nothing to read.
-  bool const stop = !menuMode() && !plainLabel().isEmpty();
+  // nor is a screen without a title, a passing status whose line the
+  // program says ("Connecting…"): the focus stays where the player left
+  // it, and the next screen takes it (a menu's row, or this view once it
+  // has a title).
+  bool const stop = !menuMode() && !core_.picture().title.empty();
   setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+  if (stop && list_->hasFocus()) takeFocusLater();
   QString const name = menuMode() ? menuName() : plainLabel();
   if (name != told_) {
     told_ = name;

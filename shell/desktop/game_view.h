@@ -12,8 +12,8 @@
 // screen's title, taking the focus without a word of the game, and the
 // current line is a plain text inside it that never takes the focus, whose
 // changes are told as name changes (a reader reads them on request, never
-// on its own). Without a title or a line there is nothing to read: the view
-// takes no focus.
+// on its own). A screen without a title is a passing status the program
+// says: the view takes no focus there.
 
 #include <QWidget>
 

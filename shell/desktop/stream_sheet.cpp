@@ -16,6 +16,7 @@
 #include "confirmation.h"
 #include "enter_answers.h"
 #include "game_core.h"
+#include "row_focus.h"
 #include "stream_draft.h"
 
 namespace orv::desktop {
@@ -42,6 +43,9 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMinimumHeight(160);
   list_->installEventFilter(this);
+  // Its row reads as focused only while the list has the focus, not beside
+  // the address or a button.
+  keepCurrentRowWithFocus(list_);
   layout->addWidget(list_, 1);
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!showing_ && draft()) draft()->selection = row >= 0 ? std::optional<int>(row) : std::nullopt;
@@ -103,7 +107,7 @@ void StreamSheet::present() {
   showing_ = true;
   list_->clear();
   for (StreamDraft::Remembered const& r : d->remembered) list_->addItem(QString::fromStdString(r.label));
-  list_->setCurrentRow(d->selection ? *d->selection : -1);
+  selectRowQuietly(list_, d->selection ? *d->selection : -1);
   refusal_->setText(QString::fromStdString(d->refusal));
   refusal_->setVisible(!d->refusal.empty());
   showing_ = false;

@@ -67,4 +67,26 @@ void DesktopTest::showMenu(std::string title, std::vector<std::string> lines, in
   tick();
 }
 
+namespace {
+ToldFocus* gTold = nullptr;
+}  // namespace
+
+ToldFocus::ToldFocus() {
+  gTold = this;
+  previous_ = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (gTold && event->type() == QAccessible::Focus) gTold->gains.emplace_back(event->object(), event->child());
+  });
+}
+
+void ToldFocus::deliver(QAccessibleEvent* event) {
+  QAccessible::UpdateHandler const top = QAccessible::installUpdateHandler(nullptr);
+  QAccessible::installUpdateHandler(top);
+  if (top) top(event);
+}
+
+ToldFocus::~ToldFocus() {
+  QAccessible::installUpdateHandler(previous_);
+  gTold = nullptr;
+}
+
 }  // namespace orv::test

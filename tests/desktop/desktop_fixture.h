@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,23 @@ class DesktopTest : public ::testing::Test {
   desktop::SaveOutcome saveOutcome{true, nullptr};
   std::function<void()> duringSave;  // runs inside the save service (a dialog's loop)
   std::unique_ptr<desktop::GameCore> core;
+};
+
+// The focus gains the screen reader is told of while it lives, each as
+// (object, child; -1 for the object itself). Without a reader (offscreen)
+// Qt tells nothing: `deliver` hands an event on as Qt does to a reader.
+class ToldFocus {
+ public:
+  ToldFocus();
+  ~ToldFocus();
+  ToldFocus(ToldFocus const&) = delete;
+  ToldFocus& operator=(ToldFocus const&) = delete;
+
+  void deliver(QAccessibleEvent* event);
+  std::vector<std::pair<QObject*, int>> gains;
+
+ private:
+  QAccessible::UpdateHandler previous_;
 };
 
 }  // namespace orv::test

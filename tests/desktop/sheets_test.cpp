@@ -321,6 +321,35 @@ TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   EXPECT_TRUE(fakeCore().said.empty());
 }
 
+// After a station has played the sheet lists it: its row reads as focused
+// only while the list has the focus, never beside the address, and the
+// selected station is the row the focus comes back to.
+TEST_F(SheetsTest, TheStationReadsAsFocusedOnlyWhileTheListHasTheFocus) {
+  fakeCore().stations = {{"http://a.test/", "A"}, {"http://b.test/", "B"}};
+  desktop::StreamSheet* sheet = openStreams();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+  auto row = [&](int i) { return QAccessible::queryAccessibleInterface(sheet->list())->child(i); };
+  ASSERT_EQ(QApplication::focusWidget(), sheet->list());
+  sheet->list()->setCurrentRow(1);
+  EXPECT_TRUE(row(1)->state().focused);
+
+  sheet->address()->setFocus();
+  settle();
+  EXPECT_FALSE(row(0)->state().focused);
+  EXPECT_FALSE(row(1)->state().focused) << "beside the address";
+  EXPECT_TRUE(row(1)->state().selected);
+  EXPECT_EQ(core->streamWindow()->selection, 1);
+
+  sheet->list()->setFocus();
+  settle();
+  EXPECT_TRUE(row(1)->state().focused);
+  EXPECT_EQ(sheet->list()->currentRow(), 1);
+  clickRole(sheet, QDialogButtonBox::AcceptRole);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_stream_play"), Strings{"orv_stream_play http://b.test/ 0"});
+}
+
 TEST_F(SheetsTest, EnterAnswersAFormFromEveryFieldAndSpaceTogglesItsBox) {
   // Whatever the desktop's theme makes of Enter on a box (GNOME's presses
   // it), the box never sees it: the sheet's window answers first.

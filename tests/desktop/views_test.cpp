@@ -377,6 +377,70 @@ TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoR
   EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
 }
 
+// A list taking the focus is told to the screen reader as its row: Qt's
+// own word of the list's focus, sent right after the list's focus-in,
+// reaches the reader as the current row's, once; the list's later focus
+// events and the other controls' go on as they are.
+TEST_F(DesktopTest, AListTakingTheFocusIsToldAsItsRow) {
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  core->setNativeMenus(true);
+  showMenu("Paused", {"Resume", "Settings", "Quit"}, 1);
+  settle();
+  desktop::AudioList* list = window.root()->gameView()->list();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  using Gains = std::vector<std::pair<QObject*, int>>;
+  ToldFocus told;
+  list->clearFocus();
+  list->setFocus();
+  QAccessibleEvent other(window.root()->gameView(), QAccessible::Focus);
+  QAccessibleEvent listFocus(list, QAccessible::Focus);
+  told.deliver(&other);
+  told.deliver(&listFocus);
+  told.deliver(&listFocus);
+  EXPECT_EQ(told.gains, (Gains{{window.root()->gameView(), -1}, {list, 1}, {list, -1}}));
+}
+
+// A screen without a title between two menus (a connecting status the
+// program says) takes no focus: the focus stays on the menu the player
+// left, and the next screen takes it, a menu's row or a titled screen.
+TEST_F(DesktopTest, AScreenWithoutATitleLeavesTheFocusForTheNextScreen) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Main menu", {"Play alone", "Play online", "Settings"}, 1);
+  settle();
+  desktop::GameView* view = window.root()->gameView();
+  desktop::AudioList* list = view->list();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  auto row = [&](int i) { return QAccessible::queryAccessibleInterface(list)->child(i); };
+
+  fakeCore().host.show_line(fakeCore().host.context, "Connecting");
+  showMenu("", {}, -1);
+  settle();
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+  EXPECT_NE(QApplication::focusWidget(), view) << "no stop for the focus";
+  fakeCore().clearCalls();
+  QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty()) << "the hidden list moves nothing";
+
+  showMenu("Account", {"Sign in", "Create an account"}, 0);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  ASSERT_NE(row(0), nullptr);
+  EXPECT_TRUE(row(0)->state().focused);
+
+  showMenu("", {}, -1);
+  settle();
+  showMenu("Archery", {}, -1);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view) << "a titled screen takes it";
+}
+
 TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {
   QFont font;
   font.setPixelSize(16);

@@ -31,7 +31,14 @@ nothing inside a hidden node reads as showing, and the window's title reads
 "Orvane" or "Orvane - " and the page's name. The window carries the desktop
 entry's X11 class and an icon.
 
-Usage: check_accessibility.py PROGRAM RESOURCES_LANG_FILE
+Focus is where the player is, one gain for one key: Escape in a match
+(the pause menu's row), Enter on "Play online" with a game server (the
+account menu's row, never the menu around it first) and the radio sheet
+after a station has played (its row, never focused beside the address):
+each move is one focus gain, on a node that shows, and then one node alone
+reads as focused.
+
+Usage: check_accessibility.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER_PROGRAM]
 """
 
 import ctypes
@@ -91,15 +98,31 @@ def pump(seconds):
 # What each focus change reads: (role, name) of the node that took the
 # focus, read when the event arrives.
 FOCUS_EVENTS = []
+# Every focus gain as it arrives: the node, whether it was showing, visible
+# and alive then, and the nodes around it (to find a container told before
+# its row).
+GAINS = []
 
 
 def on_focus(event):
     if event.detail1 != 1:
         return
+    gain = {"role": None, "name": None, "showing": False, "visible": False, "defunct": True, "path": None,
+            "around": []}
     try:
-        FOCUS_EVENTS.append((event.source.getRoleName(), event.source.name))
-    except Exception:  # gone already
+        source = event.source
+        states = source.getState()
+        gain.update(role=source.getRoleName(), name=source.name, path=source.path,
+                    showing=states.contains(pyatspi.STATE_SHOWING), visible=states.contains(pyatspi.STATE_VISIBLE),
+                    defunct=states.contains(pyatspi.STATE_DEFUNCT))
+        node = source.parent
+        while node is not None and len(gain["around"]) < 12:
+            gain["around"].append(node.path)
+            node = node.parent
+        FOCUS_EVENTS.append((gain["role"], gain["name"]))
+    except Exception:  # gone already: a gain on a destroyed node
         pass
+    GAINS.append(gain)
 
 
 # The longest any wait may take: a guard against a hang only, far beyond
@@ -169,7 +192,10 @@ def select_row(listing, index):
 
 
 RETURN, ESCAPE, TAB, SPACE, CONTROL, KEY_5, KEY_1, KEY_0, KEY_B, DOWN, UP = 36, 9, 23, 65, 37, 14, 10, 19, 56, 116, 111  # X key codes
-SHIFT, KEY_H, COMMA = 50, 43, 59
+SHIFT, KEY_H, COMMA, KEY_P = 50, 43, 59, 33
+
+# A station played before, as the data folder remembers it.
+STATION = "Test FM"
 
 
 def press(keycode):
@@ -180,6 +206,12 @@ def hold(keycode, seconds):
     pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_PRESS)
     pump(seconds)
     pyatspi.Registry.generateKeyboardEvent(keycode, None, pyatspi.KEY_RELEASE)
+
+
+def shift(keycode):
+    pyatspi.Registry.generateKeyboardEvent(SHIFT, None, pyatspi.KEY_PRESS)
+    press(keycode)
+    pyatspi.Registry.generateKeyboardEvent(SHIFT, None, pyatspi.KEY_RELEASE)
 
 
 def ctrl(keycode, *more):
@@ -310,6 +342,49 @@ def check_page(app, where, title):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def settle_events(app):
+    """Every event the program sent before now has been delivered: a call
+    to it is answered after the events it sent before (twice, for what its
+    own event loop sends a turn later)."""
+    context = GLib.MainContext.default()
+    for _ in range(2):
+        main_frame(app).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        while context.pending():
+            context.iteration(False)
+
+
+def said(gain):
+    return "%s %r" % (gain["role"], gain["name"])
+
+
+def check_focus_move(app, where, move, lands_on, wanted):
+    """One key press that brings the player to one control: the screen
+    reader hears one focus gain, on that control, showing and alive, never
+    a container before its row; then one node alone reads as focused."""
+    since = len(GAINS)
+    move()
+    wait_for("%s: the focus on %s (gains: %s)" % (where, wanted, ", ".join(said(g) for g in GAINS[since:])),
+             lambda: any(lands_on(g) for g in GAINS[since:]))
+    settle_events(app)
+    gains = GAINS[since:]
+    heard = "; ".join(said(g) for g in gains)
+    for g in gains:
+        if g["defunct"] or not g["showing"] or not g["visible"]:
+            fail("%s: a focus gain on a node that is %s: %s (all: %s)" % (
+                where, "gone" if g["defunct"] else "hidden", said(g), heard))
+    for i, g in enumerate(gains):
+        inside = [later for later in gains[i + 1:] if g["path"] in later["around"]]
+        if inside:
+            fail("%s: the container %s took the focus before %s (all: %s)" % (where, said(g), said(inside[0]), heard))
+    if len(gains) != 1:
+        fail("%s: %d focus gains for one key: %s" % (where, len(gains), heard))
+    found = focused_nodes(app)
+    if len(found) != 1:
+        fail("%s: %d nodes read as focused at once: %s" % (where, len(found), "; ".join(chain(n) for n in found)))
+    print("%s: one focus gain, %s" % (where, heard))
+    return gains[0]
 
 
 def dialog_named(app, name):
@@ -584,6 +659,42 @@ def check_leaderboard(app, text):
     back_to_main_menu(app, text)
 
 
+def check_play_online(app, text):
+    """Enter on "Play online", a game server at hand: the focus goes to the
+    account menu's row at once, never first to the menu around it (the
+    connecting screen between them has no title of its own); Escape
+    brings it back to the main menu's row."""
+    back_to_main_menu(app, text)
+    online, login = text["platform.online"], text["platform.login"]
+    listing = menu_with(app, online)
+    index = [r.name for r in rows(listing)].index(online)
+    select_row(listing, index)
+    wait_for("row %r selected" % online, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED))
+    settle_events(app)
+    check_focus_move(app, "Enter on %r" % online, lambda: press(RETURN),
+                     lambda g: g["role"] == "list item" and g["name"] == login, "the row %r" % login)
+    check_focus_move(app, "Escape from the account menu", lambda: press(ESCAPE),
+                     lambda g: g["role"] == "list item" and g["name"] == online, "the row %r" % online)
+
+
+def check_radio_sheet(app, text):
+    """The radio sheet after a station has played (one remembered): the
+    station's row takes the focus, once; it reads as focused only while the
+    list has the focus, not beside the address; Escape gives the focus back
+    to the main menu's row."""
+    back_to_main_menu(app, text)
+    settle_events(app)
+    menu = {r.name for r in rows(menu_with(app, text["platform.games"]))}
+    address = text["platform.stream_address"]
+    on_station = lambda g: g["role"] == "list item" and g["name"] == STATION  # noqa: E731
+    check_focus_move(app, "Ctrl+P: the radio sheet", lambda: ctrl(KEY_P), on_station, "the station %r" % STATION)
+    check_focus_move(app, "Tab to the address", lambda: press(TAB),
+                     lambda g: g["role"] == "text" and g["name"] == address, "the address")
+    check_focus_move(app, "Shift+Tab back to the stations", lambda: shift(TAB), on_station, "the station %r" % STATION)
+    check_focus_move(app, "Escape: the main menu again", lambda: press(ESCAPE),
+                     lambda g: g["role"] == "list item" and g["name"] in menu, "the main menu's row")
+
+
 def check_window_identity():
     """The main window's X11 class is the desktop entry's StartupWMClass and
     it has an icon."""
@@ -718,14 +829,20 @@ def check_held_space(app, text):
     since = len(FOCUS_EVENTS)
     ctrl(KEY_1)
     game_focus(since, "the match, back from the history")
-    press(ESCAPE)
+    resume = text["platform.resume"]
+    check_focus_move(app, "Escape: the pause menu", lambda: press(ESCAPE),
+                     lambda g: g["role"] == "list item" and g["name"] == resume, "the row %r" % resume)
     check_titled(app, "the pause menu", text["platform.pause"])
-    wait_for("the pause menu to take the focus", lambda: (lambda m: m is not None and (
-        m.getState().contains(pyatspi.STATE_FOCUSED) or any(
-            r.getState().contains(pyatspi.STATE_FOCUSED) for r in rows(m))))(menu_with(app, text["platform.resume"])))
     since = len(FOCUS_EVENTS)
-    press(ESCAPE)
+    check_focus_move(app, "Escape: the match again", lambda: press(ESCAPE), lambda g: g["role"] == "filler",
+                     "the game")
     game_focus(since, "the match, resumed")
+
+
+def game_server(program):
+    """The scripted game server, and the address it serves on."""
+    server = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    return server, server.stdout.readline().strip()
 
 
 def main():
@@ -734,11 +851,15 @@ def main():
     screen_reader_on()
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
+    os.makedirs(os.path.join(data, "orvane"))
+    with open(os.path.join(data, "orvane", "streams.json"), "w", encoding="utf-8") as f:
+        f.write('[{"url": "http://127.0.0.1:9/live", "name": "%s"}]' % STATION)
+    server, address = game_server(sys.argv[3]) if len(sys.argv) > 3 else (None, None)
     # A GNOME desktop: its dialogs draw Cancel left of OK, unlike Qt's own
     # default, and Tab must follow.
     env = dict(os.environ, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", XDG_CURRENT_DESKTOP="GNOME",
                QT_ACCESSIBILITY="1", LANG="en_US.UTF-8", LC_ALL="", LC_MESSAGES="")
-    child = subprocess.Popen([program, "--no-speech-dispatcher"], env=env)
+    child = subprocess.Popen([program, "--no-speech-dispatcher"] + (["--server", address] if address else []), env=env)
     try:
         app = wait_for("the application on the accessibility bus", application)
         main_menu = text["platform.main_menu"]
@@ -780,6 +901,11 @@ def main():
         check_form_sheet(app, text)
         check_history(app, text)
         check_leaderboard(app, text)
+        if server:
+            check_play_online(app, text)
+        else:
+            print("no game server given: Play online left out")
+        check_radio_sheet(app, text)
         check_sub_pages(app, text)
         check_held_space(app, text)
         named = [e for e in FOCUS_EVENTS if e[1] == "Orvane"]
@@ -792,6 +918,9 @@ def main():
             child.wait(timeout=10)
         except subprocess.TimeoutExpired:
             child.kill()
+        if server:
+            server.stdin.close()  # it serves until its input ends
+            server.wait(timeout=10)
     print("PASS")
 
 
