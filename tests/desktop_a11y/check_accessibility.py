@@ -494,7 +494,7 @@ def check_form_sheet(app, text):
 def history_page(app, text):
     ctrl(KEY_5)
     page = wait_for("the history page", lambda: find(
-        app, lambda n: n.name == text["platform.view_history"] and showing(n) and
+        app, lambda n: n.name == text["platform.history_lines"] and showing(n) and
         n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)))
     content = page.queryText()
     return page, content.getText(0, -1), content.caretOffset

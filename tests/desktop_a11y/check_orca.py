@@ -36,8 +36,6 @@ from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
-    # The page is named as the view the program names on opening it.
-    "Ctrl+5 from the main menu: said once",
     # Only when the dealer shows an ace: the question may be read again.
     "Enter deals: the line changes: said once",
     # From a game's pause menu the import is said only seconds later, and
@@ -334,22 +332,26 @@ def walk(run, app, text, data):
                  [said_once, heard, hidden_menu])
     run.step("Ctrl+1 back to the menu", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
-    history = t["platform.view_history"]
-
     def history_page():
         """the history page"""
-        return find(app, lambda n: n.name == history and showing(n) and n.getRole() in (
+        return find(app, lambda n: n.name == t["platform.history_lines"] and showing(n) and n.getRole() in (
             pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME))
-    run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page, [said_once, heard, hidden_menu])
+    # The caret on the newest entry but the view's own name, just said: the
+    # line said before it.
+    run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page,
+             [said_once, heard, hidden_menu, reads(t["platform.view_game"])])
     for n in (1, 2):
         run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, hidden_menu])
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
 
     # A game: blackjack, alone.
-    for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
+    # The saved table with its stacked shoe.
+    for line in ("platform.games", "platform.saved_title", "platform.category_casino", "blackjack.name"):
         choose(run, app, t[line])
-    start = t["platform.table_start"]
+    saved = t["platform.saved_line"].replace("{game}", t["blackjack.name"]).split("{")[0]
+    choose(run, app, lambda row: row.startswith(saved), "Enter on the saved table")
+    start = t["platform.table_resume"]
     welcome = t["blackjack.welcome"].split("{")[0].strip()
 
     def no_menu():
@@ -429,11 +431,14 @@ def walk(run, app, text, data):
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
     """Selects the menu row with this text and presses Return on it; a step
     of its own when named."""
+    matches = text if callable(text) else (lambda row: row == text)
+
     def found():
         listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
-                       any(r.name == text for r in rows(n)))
+                       any(matches(r.name) for r in rows(n)))
         names = [r.name for r in rows(listing)] if listing is not None else []
-        return (listing, names.index(text)) if text in names else None
+        index = next((i for i, name in enumerate(names) if matches(name)), None)
+        return (listing, index) if index is not None else None
     listing, index = run.wait("a menu row %r" % text, found)
     select_row(listing, index)
     run.wait("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED))
@@ -454,6 +459,19 @@ def export_settings(program, env, root):
                 json.dump(settings, out)
             return path
     fail("no settings file in the program's data folder")
+
+
+def stack_the_shoe(env):
+    """A saved blackjack table whose shoe deals first (the player, the
+    dealer's face-up card, the player, the dealer's hole card) 16 against an
+    ace: the deal always asks the question of insurance."""
+    folder = os.path.join(env["XDG_DATA_HOME"], "orvane")
+    os.makedirs(folder, exist_ok=True)
+    first = [[10, 0], [1, 1], [6, 2], [7, 3]]
+    rest = [[rank, suit] for suit in range(4) for rank in range(2, 14)]
+    table = {"bots": [], "hands": 0, "shoe": first + rest, "dealt": 0}
+    with open(os.path.join(folder, "games.json"), "w") as out:
+        json.dump({"blackjack": {"saved": [{"id": 1, "when": int(time.time()), "table": table}]}}, out)
 
 
 def report(run):
@@ -494,6 +512,7 @@ def main():
         # A key sent is a key pressed once, even when Orca holds up its
         # release on a loaded machine.
         auto_repeat(False)
+        stack_the_shoe(env)
         session.start()
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
