@@ -337,18 +337,18 @@ TEST_F(SideViewTest, TheHistoryPageLeavesTheViewsOwnNameToTheProgram) {
 
   // Opened again: every name said on opening is passed over; a line that
   // only begins with the name is an entry like any other.
-  f.historyPage.insert(f.historyPage.find("</div>"), "<h3>view 5 10:03:00</h3>");
-  f.historyCount = 4;
-  tick();
-  core->selectView(PlatformView::History);
-  settle();
-  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Ann bets 10:01:00");
-  f.historyPage.insert(f.historyPage.find("</div>"), "<h3>view 5 is open 10:04:00</h3>");
-  f.historyCount = 5;
-  tick();
-  core->selectView(PlatformView::History);
-  settle();
-  EXPECT_EQ(view->textCursor().block().text().toStdString(), "view 5 is open 10:04:00");
+  struct Case {
+    char const* said;
+    char const* caret;
+  } const cases[] = {{"view 5 10:03:00", "Ann bets 10:01:00"}, {"view 5 is open 10:04:00", "view 5 is open 10:04:00"}};
+  for (Case const& c : cases) {
+    f.historyPage.insert(f.historyPage.find("</div>"), std::string("<h3>") + c.said + "</h3>");
+    ++f.historyCount;
+    tick();
+    core->selectView(PlatformView::History);
+    settle();
+    EXPECT_EQ(view->textCursor().block().text().toStdString(), c.caret) << c.said;
+  }
 }
 
 TEST_F(SideViewTest, TheHistoryPageIsTextWithThePagesWeightsAndEndsOnItsNewestLine) {
