@@ -152,10 +152,11 @@ void GameView::tellName() {
 
 void GameView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  if (!namePending_) return;
   // After the control taking the focus has been told of it.
-  if (namePending_) QTimer::singleShot(0, this, [this] {
-      if (namePending_ && !hasFocus()) tellName();
-    });
+  QTimer::singleShot(0, this, [this] {
+    if (namePending_ && !hasFocus()) tellName();
+  });
 }
 
 void GameView::takeFocusLater() {
