@@ -135,11 +135,32 @@ void GameView::followFocusPolicy() {
   setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
   if (stop && list_->hasFocus()) takeFocusLater();
   QString const name = menuMode() ? menuName() : plainLabel();
-  if (name != told_) {
-    told_ = name;
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-  }
+  if (name == told_) return;
+  // A reader reads the new name of what has the focus aloud, and that name
+  // is a title the program is saying (a menu's, when a question comes up in
+  // the game): told once the focus has gone, to the menu's list.
+  if (hasFocus())
+    namePending_ = true;
+  else
+    tellName();
+}
+
+void GameView::tellName() {
+  namePending_ = false;
+  QString const name = menuMode() ? menuName() : plainLabel();
+  if (name == told_) return;
+  told_ = name;
+  QAccessibleEvent event(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+void GameView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (!namePending_) return;
+  // After the control taking the focus has been told of it.
+  QTimer::singleShot(0, this, [this] {
+    if (namePending_ && !hasFocus()) tellName();
+  });
 }
 
 void GameView::takeFocusLater() {

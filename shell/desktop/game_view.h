@@ -12,8 +12,10 @@
 // screen's title, taking the focus without a word of the game, and the
 // current line is a plain text inside it that never takes the focus, whose
 // changes are told as name changes (a reader reads them on request, never
-// on its own). A screen without a title is a passing status the program
-// says: the view takes no focus there.
+// on its own). The view's own name changes are told once it has lost the
+// focus: a reader reads aloud the new name of the focused element. A screen
+// without a title is a passing status the program says, and without a line
+// there is nothing to read: the view takes no focus there.
 
 #include <QWidget>
 
@@ -50,11 +52,13 @@ class GameView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void refresh();
   void takeFocusLater();
   void followFocusPolicy();
+  void tellName();
 
   GameCore& core_;
   HeadingLabel* heading_;
@@ -64,6 +68,7 @@ class GameView : public QWidget {
   Subtitles* subtitles_;
   QWidget* line_;
   QString told_;  // the element's name last told to the screen reader
+  bool namePending_ = false;  // changed while focused: told when it is not
   bool wasMenu_ = false;
 };
 

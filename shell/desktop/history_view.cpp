@@ -1,5 +1,6 @@
 #include "history_view.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -60,7 +61,8 @@ HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextEdit(parent), c
   // the caret, which moves with the keys.
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  setAccessibleName(QString::fromStdString(core_.viewName(PlatformView::History).value_or("")));
+  // Named as what it holds: the view's own name is the program's to say.
+  setAccessibleName(QString::fromStdString(core_.phrase("platform.history_lines")));
   document()->setDocumentMargin(10);
   connect(&core_, &GameCore::historyCountChanged, this, [this] { sync(false); });
   connect(&core_, &GameCore::settingsTitleChanged, this, [this] { sync(false); });
@@ -100,6 +102,7 @@ void HistoryView::sync(bool force) {
       shown_ = all.size();
     }
   }
+  if (language != language_) setAccessibleName(QString::fromStdString(core_.phrase("platform.history_lines")));
   shownCount_ = n;
   language_ = language;
   focusNewest();
@@ -141,11 +144,22 @@ void HistoryView::focusNewest() {
   QTextCursor last(document());
   last.movePosition(QTextCursor::End);
   last.movePosition(QTextCursor::StartOfBlock);
+  // The view's name, said as it opened (again), is the program's line: the
+  // newest the player has not just heard comes before it.
+  while (opensTheView(last.block().text()) && last.block().previous().isValid())
+    last.movePosition(QTextCursor::PreviousBlock);
   setTextCursor(last);
   ensureCursorVisible();
   toBottom();
   // Once the page is laid out again, down to its end (margin included).
   QTimer::singleShot(0, this, &HistoryView::toBottom);
+}
+
+bool HistoryView::opensTheView(QString const& entry) {
+  // An entry is its text, a space and the time it was said ("12:34:56").
+  static QRegularExpression const time(QStringLiteral("^ \\d\\d:\\d\\d:\\d\\d$"));
+  QString const name = QString::fromStdString(core_.viewName(PlatformView::History).value_or(""));
+  return !name.isEmpty() && entry.startsWith(name) && time.match(entry.mid(name.size())).hasMatch();
 }
 
 void HistoryView::toBottom() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }

@@ -4,7 +4,9 @@
 // whose caret the screen reader follows, styled as the core's page asks. The page is set once; lines spoken
 // later are appended at its end, and the whole list is set again only when
 // the language changed or the new lines cannot be taken from the page's end.
-// Each showing, and each focus request, puts the caret on the newest entry.
+// Each showing, and each focus request, puts the caret on the newest entry,
+// or the one before when the newest is the view's own name just said: the
+// screen reader reads the entry at the caret, and the program has said that.
 
 #include <QTextEdit>
 
@@ -36,6 +38,8 @@ class HistoryView : public QTextEdit {
  private:
   void appendEntry(std::string const& entry);
   void focusNewest();
+  // The line the program said on opening this view, as the page shows it.
+  bool opensTheView(QString const& entry);
   void toBottom();
 
   GameCore& core_;

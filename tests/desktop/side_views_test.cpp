@@ -318,6 +318,39 @@ TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLangu
   EXPECT_EQ(view->textCursor().block().text().toStdString(), "Cy suit 10:03");
 }
 
+TEST_F(SideViewTest, TheHistoryPageLeavesTheViewsOwnNameToTheProgram) {
+  // The program says the view's name as it opens, and that is the newest
+  // entry: the caret (which the screen reader reads) stands on the one
+  // before, and the page is named as what it holds, not as the view.
+  FakeCore& f = fakeCore();
+  f.phrases["platform.history_lines"] = "Spoken lines";
+  f.historyPage = "<div id=\"m\"><h1>Poker 10:00:00</h1><h3>Ann bets 10:01:00</h3><h3>view 5 10:02:00</h3></div>";
+  f.historyCount = 3;
+  auto* view = show<desktop::HistoryView>(PlatformView::History);
+  ASSERT_NE(view, nullptr);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(view->textCursor().block().text().toStdString(), "Ann bets 10:01:00");
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text(QAccessible::Name).toStdString(), "Spoken lines");
+
+  // Opened again: every name said on opening is passed over; a line that
+  // only begins with the name is an entry like any other.
+  struct Case {
+    char const* said;
+    char const* caret;
+  } const cases[] = {{"view 5 10:03:00", "Ann bets 10:01:00"}, {"view 5 is open 10:04:00", "view 5 is open 10:04:00"}};
+  for (Case const& c : cases) {
+    f.historyPage.insert(f.historyPage.find("</div>"), std::string("<h3>") + c.said + "</h3>");
+    ++f.historyCount;
+    tick();
+    core->selectView(PlatformView::History);
+    settle();
+    EXPECT_EQ(view->textCursor().block().text().toStdString(), c.caret) << c.said;
+  }
+}
+
 TEST_F(SideViewTest, TheHistoryPageIsTextWithThePagesWeightsAndEndsOnItsNewestLine) {
   FakeCore& f = fakeCore();
   std::string page = "<html><head><style>h1{font-size:1.3em}h3{font-weight:normal;margin-left:2em}</style></head>"

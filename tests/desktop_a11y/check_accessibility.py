@@ -569,7 +569,7 @@ def check_form_sheet(app, text):
 def history_page(app, text):
     ctrl(KEY_5)
     page = wait_for("the history page", lambda: find(
-        app, lambda n: n.name == text["platform.view_history"] and showing(n) and
+        app, lambda n: n.name == text["platform.history_lines"] and showing(n) and
         n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME)))
     content = page.queryText()
     return page, content.getText(0, -1), content.caretOffset
@@ -609,14 +609,21 @@ def check_history(app, text):
         fail("the history page reads %r, focused %s; focused: %s" % (
             words[:80], page.getState().contains(pyatspi.STATE_FOCUSED),
             "; ".join(chain(n) for n in focused_nodes(app))))
-    if words.rfind("\n", 0, len(words) - 1) + 1 > caret:
-        fail("the caret (%d) is not on the newest line of %d characters" % (caret, len(words)))
+    # The newest line, but the view's own name said as it opened: the line
+    # before it.
+    lines = words.rstrip("\n").split("\n")
+    newest = len(lines) - 1
+    while newest > 0 and re.match(r"^%s \d\d:\d\d:\d\d$" % re.escape(text["platform.view_history"]), lines[newest]):
+        newest -= 1
+    start = sum(len(line) + 1 for line in lines[:newest])
+    if not start <= caret <= start + len(lines[newest]):
+        fail("the caret (%d) is not on the newest line %r; lines %r" % (caret, lines[newest], lines[-3:]))
     for key in (UP, UP):
         press(key)
         pump(0.5)
     if not page.getState().contains(pyatspi.STATE_FOCUSED) or menu_rows_focused(since, text):
         fail("the history page lost the focus to %r" % menu_rows_focused(since, text))
-    print("history page: %s with a caret on the newest line" % page.getRoleName())
+    print("history page: %s with a caret on the newest line %r" % (page.getRoleName(), lines[newest]))
     check_indents(page, words, "history page")
     check_page(app, "the history page", "Orvane - " + text["platform.view_history"])
     ctrl(KEY_1)

@@ -8,7 +8,8 @@ focus), then for the speech to settle (Orca idle, nothing said or logged
 for a moment), and keeps what the program said and what Orca said (its
 debug file's "SPEECH OUTPUT" lines) meanwhile. The checks: every line is
 said by one voice only (no line the program says is read again by Orca, and
-Orca reads none twice), nothing is read that the player is not on (a hidden
+Orca reads none twice; nor is the focused element renamed with one, which
+Orca reads aloud), nothing is read that the player is not on (a hidden
 menu's row, a nameless container), a move is never silent, a choice is read
 with its value, and an import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
@@ -35,12 +36,7 @@ from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = {
-    # The page is named as the view the program names on opening it.
-    "Ctrl+5 from the main menu: said once",
-    # Only when the dealer shows an ace: the question may be read again.
-    "Enter deals: the line changes: said once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -57,11 +53,30 @@ def words(line):
     return " ".join(re.sub(r"[^\w%]+", " ", line.lower()).split())
 
 
+# The focus and name changes told over AT-SPI, in order: ("focus" or
+# "name", source, its role and name then). Orca reads aloud the new name of the
+# element that has the focus; Qt 6.4 sends that change in a form Orca 43
+# drops, so what it would read is taken from the events themselves.
+TOLD = []
+
+
+def on_told(event):
+    try:
+        if event.type.startswith("object:state-changed:focused"):
+            if event.detail1 == 1:
+                TOLD.append(("focus", event.source, event.source.getRoleName(), event.source.name))
+        else:
+            TOLD.append(("name", event.source, event.source.getRoleName(), event.source.name))
+    except Exception:  # gone already
+        pass
+
+
 class Step:
     def __init__(self, name, program_mark, orca_mark):
         self.name = name
         self.program_mark = program_mark
         self.orca_mark = orca_mark
+        self.told = (len(TOLD), len(TOLD))  # the step's events: TOLD[from:to]
         self.program = []  # what the program said
         self.orca = []  # what Orca said: its debug file's lines
         self.checks = []  # (name, function of the step: a fault or None)
@@ -78,7 +93,7 @@ class Run:
         given, for the program to say a line holding `says`; then for the
         speech to settle."""
         step = self.begin(name)
-        step.checks = list(checks) + [nothing_nameless]
+        step.checks = list(checks) + [nothing_nameless, focused_name_unsaid]
         act()
         self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
         if says is not None:
@@ -94,6 +109,7 @@ class Run:
         return Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
 
     def end(self, step):
+        step.told = (step.told[0], len(TOLD))
         step.program = self.session.others_said.lines()[step.program_mark:]
         step.orca = self.session.orca_log.said[step.orca_mark:]
         self.steps.append(step)
@@ -143,23 +159,49 @@ def holds(longer, shorter):
     return re.search(r"(^| )%s( |$)" % re.escape(shorter), longer) is not None
 
 
+def repeated(line, step):
+    """The program's line of the step that this line repeats (whole, or
+    three words of it and more), or None."""
+    heard = words(line)
+    for p in (words(p) for p in step.program):
+        if heard and p and (holds(heard, p) or (holds(p, heard) and len(heard.split()) >= 3)):
+            return p
+    return None
+
+
 def said_once(step):
-    """No line the program says is read again by Orca (whole, or three words
-    of it and more), and Orca reads no line twice."""
-    program = [words(p) for p in step.program if words(p)]
+    """No line the program says is read again by Orca, and Orca reads no
+    line twice."""
     for line in step.orca:
-        heard = words(line)
-        if not heard or WINDOW_TITLE.match(line):
+        if WINDOW_TITLE.match(line):
             continue
-        for p in program:
-            if holds(heard, p) or (holds(p, heard) and len(heard.split()) >= 3):
-                return "Orca reads %r, which the program says (%r)" % (line, p)
+        p = repeated(line, step)
+        if p:
+            return "Orca reads %r, which the program says (%r)" % (line, p)
     seen = set()
     for line in step.orca:
         if words(line) in seen:
             return "Orca reads %r twice" % line
         if words(line):
             seen.add(words(line))
+    return None
+
+
+# Roles whose new names Orca never reads (a choice's name is its value,
+# read as such).
+NAMES_UNREAD = {"combo box", "table cell", "table row", "canvas", "icon", "label", "list", "list item", "section",
+                "menu", "menu item"}
+
+
+def focused_name_unsaid(step):
+    """The element with the focus is not renamed with a line the program
+    says: a reader reads such a new name aloud."""
+    focused = None
+    for i, (kind, source, role, name) in enumerate(TOLD[:step.told[1]]):
+        if kind == "focus":
+            focused = source
+        elif i >= step.told[0] and source == focused and role not in NAMES_UNREAD and repeated(name, step):
+            return "the focused %s is renamed %r, which the program says" % (role, name)
     return None
 
 
@@ -221,8 +263,8 @@ def says(*texts):
 
 
 def check_name(check):
-    return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless"}.get(
-        check.__name__, check.__name__)
+    return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless",
+            "focused_name_unsaid": "no focused name said again"}.get(check.__name__, check.__name__)
 
 
 # ---- The walk through the window. ------------------------------------------------
@@ -328,35 +370,39 @@ def walk(run, app, text, data):
                  [said_once, heard, hidden_menu])
     run.step("Ctrl+1 back to the menu", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
-    history = t["platform.view_history"]
-
     def history_page():
         """the history page"""
-        return find(app, lambda n: n.name == history and showing(n) and n.getRole() in (
+        return find(app, lambda n: n.name == t["platform.history_lines"] and showing(n) and n.getRole() in (
             pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME))
-    run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page, [said_once, heard, hidden_menu])
+    # The caret on the newest entry but the view's own name, just said: the
+    # line said before it.
+    run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page,
+             [said_once, heard, hidden_menu, reads(t["platform.view_game"])])
     for n in (1, 2):
         run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, hidden_menu])
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
 
     # A game: blackjack, alone.
-    for line in ("platform.games", "platform.table_create", "platform.category_casino", "blackjack.name"):
+    # The saved table with its stacked shoe.
+    for line in ("platform.games", "platform.saved_title", "platform.category_casino", "blackjack.name"):
         choose(run, app, t[line])
-    start = t["platform.table_start"]
+    saved = t["platform.saved_line"].replace("{game}", t["blackjack.name"]).split("{")[0]
+    choose(run, app, lambda row: row.startswith(saved), "Enter on the saved table")
+    start = t["platform.table_resume"]
     welcome = t["blackjack.welcome"].split("{")[0].strip()
 
     def no_menu():
         """the game (no menu)"""
         return find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is None
     choose(run, app, start, "The game's start", no_menu, [said_once, heard], says=welcome)
-    # The deal ends on the player's turn, or on the question of insurance
-    # when the dealer shows an ace.
-    dealt = (t["blackjack.your_turn"], t["blackjack.ask_insurance"].split("{")[0].strip())
-    run.step("Enter deals: the line changes", lambda: press(RETURN), lambda: True, [said_once, heard], says=dealt)
-    # The dealer may show an ace and offer insurance: declined.
-    if find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0) is not None:
-        choose(run, app, t["platform.no"], "Insurance declined", no_menu)
+    # The dealer shows an ace (the stacked shoe): the deal ends on the
+    # question of insurance, a menu coming up while the game has the focus.
+    question = t["blackjack.ask_insurance"].split("{")[0].strip()
+    run.step("Enter deals: the line changes", lambda: press(RETURN), lambda: True, [said_once, heard],
+             says=question)
+    choose(run, app, t["platform.no"], "Insurance declined", no_menu, [said_once, heard],
+           says=t["blackjack.your_turn"])
 
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
 
@@ -424,11 +470,14 @@ def walk(run, app, text, data):
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
     """Selects the menu row with this text and presses Return on it; a step
     of its own when named."""
+    matches = text if callable(text) else (lambda row: row == text)
+
     def found():
         listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
-                       any(r.name == text for r in rows(n)))
+                       any(matches(r.name) for r in rows(n)))
         names = [r.name for r in rows(listing)] if listing is not None else []
-        return (listing, names.index(text)) if text in names else None
+        index = next((i for i, name in enumerate(names) if matches(name)), None)
+        return (listing, index) if index is not None else None
     listing, index = run.wait("a menu row %r" % text, found)
     select_row(listing, index)
     run.wait("row %r selected" % text, lambda: rows(listing)[index].getState().contains(pyatspi.STATE_SELECTED))
@@ -449,6 +498,19 @@ def export_settings(program, env, root):
                 json.dump(settings, out)
             return path
     fail("no settings file in the program's data folder")
+
+
+def stack_the_shoe(env):
+    """A saved blackjack table whose shoe deals first (the player, the
+    dealer's face-up card, the player, the dealer's hole card) 16 against an
+    ace: the deal always asks the question of insurance."""
+    folder = os.path.join(env["XDG_DATA_HOME"], "orvane")
+    os.makedirs(folder, exist_ok=True)
+    first = [[10, 0], [1, 1], [6, 2], [7, 3]]
+    rest = [[rank, suit] for suit in range(4) for rank in range(2, 14)]
+    table = {"bots": [], "hands": 0, "shoe": first + rest, "dealt": 0}
+    with open(os.path.join(folder, "games.json"), "w") as out:
+        json.dump({"blackjack": {"saved": [{"id": 1, "when": int(time.time()), "table": table}]}}, out)
 
 
 def report(run):
@@ -489,10 +551,13 @@ def main():
         # A key sent is a key pressed once, even when Orca holds up its
         # release on a loaded machine.
         auto_repeat(False)
+        stack_the_shoe(env)
         session.start()
+        pyatspi.Registry.registerEventListener(
+            on_told, "object:state-changed:focused", "object:property-change:accessible-name")
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
-        first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless]
+        first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless, focused_name_unsaid]
         session.children.append(subprocess.Popen([program], env=env))
         app = run.wait("the application on the accessibility bus", application)
 
