@@ -53,15 +53,29 @@ ORCA_PREFS = {
 
 # Loaded by Orca from its preferences folder at start: its debug file is
 # written line by line, so that what it has done can be read as it goes, and
-# holds what it said and did without the finest detail.
+# holds what it said and did without the finest detail. Each change of its
+# event queue is logged with the queue's real size: counting the queueing
+# lines cannot tell an event Orca logged and then dropped, nor a flood's
+# pruning, which Orca logs before the event that set it off is queued.
 CUSTOMIZATIONS = """\
-from orca import debug
+from orca import debug, event_manager
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 debug.debugLevel = debug.LEVEL_INFO
+
+def _tell_queue_size(change):
+    def changed(self, *args):
+        try:
+            return change(self, *args)
+        finally:
+            debug.println(debug.LEVEL_INFO, "EVENT QUEUE SIZE: %d" % self._eventQueue.qsize(), True)
+    return changed
+
+for _name in ("_addToQueue", "_dequeue", "_pruneEventsDuringFlood"):
+    setattr(event_manager.EventManager, _name, _tell_queue_size(getattr(event_manager.EventManager, _name)))
 """
 
-PRUNED = re.compile(r"EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+QUEUE_SIZE = re.compile(r"EVENT QUEUE SIZE: (\d+)")
 SPEECH_OUTPUT = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*\})?$")
 
 
@@ -92,6 +106,8 @@ class OrcaLog:
         self.partial = ""  # a line not yet ended
         self.said = []  # the text of each "SPEECH OUTPUT" line
         self.pending = 0  # events queued and not yet taken
+        self.queued = 0  # events Orca logged as queued
+        self.sized = False  # the queue's size told
         self.started = self.finished = 0
 
     def read(self):
@@ -108,14 +124,11 @@ class OrcaLog:
             match = SPEECH_OUTPUT.match(line)
             if match:
                 self.said.append(match.group(2))
+            elif QUEUE_SIZE.search(line):
+                self.pending = int(QUEUE_SIZE.search(line).group(1))
+                self.sized = True
             elif "EVENT MANAGER: Queueing " in line:
-                self.pending += 1
-            elif "EVENT MANAGER: Dequeued " in line:
-                self.pending -= 1
-            elif PRUNED.search(line):
-                # A flood emptied the queue but for these, before the event
-                # that set it off (already counted) joined them.
-                self.pending = int(PRUNED.search(line).group(1)) + 1
+                self.queued += 1
             elif line.startswith("vvvvv PROCESS OBJECT EVENT"):
                 self.started += 1
             elif line.startswith("^^^^^ PROCESS OBJECT EVENT"):
@@ -124,6 +137,10 @@ class OrcaLog:
     def idle(self):
         """Nothing queued and nothing in hand, as far as the file tells."""
         self.read()
+        # The size follows each queueing line: many without one mean the
+        # customizations that tell it did not load.
+        if self.queued > 10 and not self.sized:
+            raise RuntimeError("Orca queues events but never tells its queue's size: its customizations did not load")
         return self.pending <= 0 and self.started == self.finished
 
 
