@@ -96,8 +96,10 @@ void OnlineMenu::ask(Context& ctx, std::string const& title, std::vector<FormFie
                  if (ok) {
                    submit(*context, answers);
                  } else {
+                   // Back where the player was: said as on coming back to
+                   // the menu (a host's own list reads its row itself).
                    context->speech->stop();
-                   sayCurrent(*context, "");
+                   where(*context);
                  }
                });
 }

@@ -169,11 +169,18 @@ TEST_F(OnlineMenuTest, FormsSubmitOnlyWhileTheMenuLives) {
   answerForm(true, {"typed"});
   EXPECT_EQ(submitted, Strings{"typed"});
 
-  // A cancel stops speech and says the current line again.
+  // A cancel stops speech and says the current line again, unless the
+  // host shows the menu's lines itself: its list reads the row once more.
   menu.ask(ctx, "Title", {formField(lang, "platform.field_name", FormField::Text)}, submit);
   ctx.topVoice().say("talking");
   answerForm(false);
   EXPECT_EQ(heard(), Strings{"run"});
+  ctx.nativeMenus = true;
+  menu.ask(ctx, "Title", {formField(lang, "platform.field_name", FormField::Text)}, submit);
+  ctx.topVoice().say("talking");
+  answerForm(false);
+  EXPECT_EQ(heard(), Strings{});
+  ctx.nativeMenus = false;
   EXPECT_EQ(submitted, Strings{"typed"});
 
   // Answered after the menu went: dropped.
