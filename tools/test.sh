@@ -40,12 +40,12 @@ run_tests() {  # dir, name, ctest args...
   fi
 }
 
-# Builds in the background, niced, with its output kept in its log: dir,
-# then what follows `cmake --build dir`.
-background_build() {
+# Runs a build command in the background, niced, with its output kept in
+# the log of the build folder given first.
+background_build() {  # dir, command...
   local dir=$1; shift
   mkdir -p "$dir"
-  ( nice -n 19 cmake --build "$dir" "$@" >"$dir/background-build.log" 2>&1 ) &
+  ( nice -n 19 "$@" >"$dir/background-build.log" 2>&1 ) &
   build_pid=$!
 }
 # Waits for the background build; its log is shown whole when it failed.
@@ -64,12 +64,12 @@ configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON
 
 cmake --build build/release -j "$jobs"
 echo "== build (address, undefined), beside the normal build's tests"
-background_build build/asan -j "$jobs"
+background_build build/asan cmake --build build/asan -j "$jobs"
 run_tests build/release release "$@"
 wait_build build/asan
 
 echo "== build (thread: threaded areas), beside the address build's tests"
-background_build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
+background_build build/tsan cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
 run_tests build/asan "address, undefined" "$@"
 wait_build build/tsan
 # A test program with a threaded label that the list above misses would be
@@ -84,9 +84,7 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
 fi
 if [ $# -eq 0 ]; then
   echo "== build (fuzz targets), beside the thread build's tests"
-  mkdir -p build/fuzz
-  ( nice -n 19 bash tools/fuzz_build.sh >build/fuzz/background-build.log 2>&1 ) &
-  build_pid=$!
+  background_build build/fuzz bash tools/fuzz_build.sh
 fi
 run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
 

@@ -134,8 +134,7 @@ void GameView::followFocusPolicy() {
   bool const stop = !menuMode() && !core_.picture().title.empty();
   setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
   if (stop && list_->hasFocus()) takeFocusLater();
-  QString const name = menuMode() ? menuName() : plainLabel();
-  if (name == told_) return;
+  if (toldName() == told_) return;
   // A reader reads the new name of what has the focus aloud, and that name
   // is a title the program is saying (a menu's, when a question comes up in
   // the game): told once the focus has gone, to the menu's list.
@@ -145,9 +144,11 @@ void GameView::followFocusPolicy() {
     tellName();
 }
 
+QString GameView::toldName() const { return menuMode() ? menuName() : plainLabel(); }
+
 void GameView::tellName() {
   namePending_ = false;
-  QString const name = menuMode() ? menuName() : plainLabel();
+  QString const name = toldName();
   if (name == told_) return;
   told_ = name;
   QAccessibleEvent event(this, QAccessible::NameChanged);

@@ -58,6 +58,8 @@ class GameView : public QWidget {
   void refresh();
   void takeFocusLater();
   void followFocusPolicy();
+  // The element's name as the reader should have it now.
+  QString toldName() const;
   void tellName();
 
   GameCore& core_;
