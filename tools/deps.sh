@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh build|test|package
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config
+build_pkgs=(cmake ninja-build g++ pkg-config ccache
   nlohmann-json3-dev libsdl2-dev libsndfile1-dev libsoxr-dev libmpg123-dev libopus-dev
   python3 sox libsox-fmt-all vorbis-tools espeak-ng wamerican wamerican-large wamerican-small hunspell-fr-classical
   pokerth-data minetest-data
