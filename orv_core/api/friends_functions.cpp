@@ -121,11 +121,18 @@ char const* orv_friends_line(orv_handle* h, int i) { return h ? textAt(h->friend
 char const* orv_friends_line_name(orv_handle* h, int i) { return h ? textAt(h->friendLines, i, &Line::name) : ""; }
 
 int orv_friend_action_count(orv_handle* h, char const* name) {
-  if (!h || !name || !*name || !h->online) return 0;
+  if (!h) return 0;
+  // A notice line has the name "": its actions are none, never the previous
+  // player's.
+  h->friendActions.clear();
+  h->friendActionLabels.clear();
+  if (!name || !*name || !h->online) return 0;
   return guarded("orv_friend_action_count", 0, [&] {
-    h->friendActions = orv::friends::actions(*h->online, name, true);
-    h->friendActionLabels.clear();
-    for (auto action : h->friendActions) h->friendActionLabels.push_back(orv::friends::label(h->lang, action, name));
+    auto actions = orv::friends::actions(*h->online, name, true);
+    std::vector<std::string> labels;
+    for (auto action : actions) labels.push_back(orv::friends::label(h->lang, action, name));
+    h->friendActionLabels = std::move(labels);
+    h->friendActions = std::move(actions);
     return static_cast<int>(h->friendActions.size());
   });
 }

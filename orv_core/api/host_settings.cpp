@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "base/language_code.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/settings.h"
 #include "frame/game_registry.h"
 #include "net/online_client.h"
 
@@ -104,6 +106,7 @@ char const* orv_get_language(orv_handle* h) {
 
 int orv_language_count(orv_handle* h) {
   if (!h) return 0;
+  h->languages.clear();
   return guarded("orv_language_count", 0, [&] {
     h->languages = orv::Lang::available();
     return static_cast<int>(h->languages.size());
@@ -172,6 +175,7 @@ int orv_binaural_available(orv_handle* h) { return h && h->audio.binauralAvailab
 
 int orv_output_count(orv_handle* h) {
   if (!h) return 0;
+  h->outputNames.clear();
   return guarded("orv_output_count", 0, [&] {
     h->outputNames = h->audio.outputs();
     return static_cast<int>(h->outputNames.size());
@@ -223,6 +227,26 @@ bool ownerOnly(std::filesystem::path const& file) {
          (status.permissions() & (perms::group_all | perms::others_all)) == perms::none;
 }
 
+// The sentence that tells the player why an import failed, and the same
+// for the log.
+std::pair<std::string, std::string> importRefusal(orv::Lang const& lang, std::optional<orv::FileRefusal> const& refusal) {
+  using Kind = orv::FileRefusal::Kind;
+  if (!refusal)
+    return {lang.get("platform.settings_import_failed"), "not a settings export that can be read"};
+  switch (refusal->kind) {
+    case Kind::NotAFile:
+      return {lang.get("platform.settings_import_not_file"), "not a regular file"};
+    case Kind::TooLarge:
+      return {lang.format("platform.settings_import_too_large",
+                          {orv::Arg("megabytes", static_cast<long long>(orv::kMaxSettingsExportBytes >> 20))}),
+              "larger than " + std::to_string(orv::kMaxSettingsExportBytes) + " bytes"};
+    case Kind::Unreadable:
+      break;
+  }
+  std::string const reason = std::strerror(refusal->error);
+  return {lang.format("platform.settings_import_unreadable", {orv::Arg("reason", reason)}), reason};
+}
+
 }  // namespace
 
 void orv_restore_defaults(orv_handle* h) {
@@ -262,12 +286,16 @@ int orv_settings_export(orv_handle* h, char const* path) {
 }
 
 int orv_settings_import(orv_handle* h, char const* path) {
-  if (!h || !path) return 0;
+  if (!h) return 0;
+  h->importRefusal.clear();
   return guarded("orv_settings_import", 0, [&] {
     std::map<std::string, nlohmann::json> options;
-    std::string const name = std::filesystem::path(path).filename().string();
-    if (!h->settings.importFrom(path, options)) {
-      orv::log::write("api: settings not imported from " + name + ": not a settings export that can be read");
+    std::string const name = std::filesystem::path(path ? path : "").filename().string();
+    std::optional<orv::FileRefusal> refusal;
+    if (!path || !h->settings.importFrom(path, options, &refusal)) {
+      auto [said, logged] = importRefusal(h->lang, refusal);
+      h->importRefusal = std::move(said);
+      orv::log::write("api: settings not imported from " + name + ": " + logged);
       return 0;
     }
     orv::log::write("api: settings imported from " + name);
@@ -282,6 +310,8 @@ int orv_settings_import(orv_handle* h, char const* path) {
     return 1;
   });
 }
+
+char const* orv_settings_import_refusal(orv_handle* h) { return h ? h->importRefusal.c_str() : ""; }
 
 // ---- Privacy -----------------------------------------------------------
 

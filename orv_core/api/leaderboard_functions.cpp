@@ -50,6 +50,7 @@ void orv_leaderboard_request(orv_handle* h, char const* game, char const* period
 
 int orv_leaderboard_line_count(orv_handle* h, char const* mode, char const* game, char const* period) {
   if (!h) return 0;
+  h->leaderboardLines.clear();
   return guarded("orv_leaderboard_line_count", 0, [&] {
     if (mode && std::string_view(mode) == "offline") {
       long long const now =

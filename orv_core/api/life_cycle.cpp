@@ -23,7 +23,7 @@
 #include "base/data_folder_lock.h"
 #include "base/log.h"
 #include "base/paths.h"
-#include "base/write_json.h"
+#include "base/own_files.h"
 
 namespace {
 
@@ -61,6 +61,10 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   // the lobby's words.
   orv::useLobbySpeakers({&orv::online::sayEvent, &orv::online::errorText});
   orv::paths::configure(appDir ? appDir : "", dataDir ? dataDir : "", language ? language : "en");
+  // The program's files an older version made readable by others; a link to
+  // a folder elsewhere is the player's choice and left as it is.
+  if (std::error_code linkError; dataDir && *dataDir && !std::filesystem::is_symlink(dataDir, linkError))
+    orv::tightenOwnFiles(dataDir);
   orv::log::open();
   orv::log::holdForHeader();  // until the language and the sound are known
   logMissingFolder();
@@ -164,13 +168,14 @@ void orv_update(orv_handle* h, double seconds) {
     h->context->update(seconds);
     // A save happens on the writer's thread after the screen said it was
     // done (a table saved on leaving): a failure is told here, by the
-    // program, so that no screen's entry or exit drops it. Without
-    // debug.txt the reason is said itself.
+    // program, so that no screen's entry or exit drops it. Where debug.txt
+    // lacks it (none could be made, or the disk is full) the reason is said
+    // itself.
     for (orv::FailedSave const& failed : orv::takeFailedSaves()) {
       if (!h->speech || failed.path.parent_path() != orv::paths::dataDir()) continue;
       orv::Arg const file("file", failed.path.filename().string());
       h->speech->as(orv::Speech::Owner::program())
-          .say(orv::log::isOpen()
+          .say(failed.logged
                    ? h->lang.format("platform.save_failed", {file})
                    : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
     }

@@ -17,11 +17,15 @@ uint64_t orv_messages_revision(orv_handle* h) { return h && h->online ? h->onlin
 
 int orv_contact_count(orv_handle* h) {
   if (!h) return 0;
+  h->contacts.clear();
+  h->contactLabels.clear();
   return guarded("orv_contact_count", 0, [&] {
     // Without a client the casino chat is the only contact.
-    h->contacts = h->online ? h->online->contacts() : std::vector<orv::net::Contact>{orv::net::Contact{}};
-    h->contactLabels.clear();
-    for (auto const& contact : h->contacts) h->contactLabels.push_back(orv::messages::contactLabel(h->lang, contact));
+    auto contacts = h->online ? h->online->contacts() : std::vector<orv::net::Contact>{orv::net::Contact{}};
+    std::vector<std::string> labels;
+    for (auto const& contact : contacts) labels.push_back(orv::messages::contactLabel(h->lang, contact));
+    h->contactLabels = std::move(labels);
+    h->contacts = std::move(contacts);
     return static_cast<int>(h->contacts.size());
   });
 }
@@ -37,6 +41,7 @@ void orv_open_conversation(orv_handle* h, char const* name) {
 
 int orv_message_count(orv_handle* h, char const* name) {
   if (!h) return 0;
+  h->messageLines.clear();
   return guarded("orv_message_count", 0, [&] {
     h->messageLines = orv::messages::lines(h->lang, h->online.get(), textOf(name));
     return static_cast<int>(h->messageLines.size());

@@ -597,7 +597,8 @@ int orv_friends_line_count(orv_handle* h, int s);
 const char* orv_friends_line(orv_handle* h, int i);
 const char* orv_friends_line_name(orv_handle* h, int i);
 /* The actions on a player now: 0 message, 1 request, 2 accept, 3 refuse,
-   4 cancel, 5 remove, 6 join, 7 invite. Kind -1 for a bad index. */
+   4 cancel, 5 remove, 6 join, 7 invite. Kind -1 for a bad index. A name
+   "" or NULL (a notice line), or no client, has none. */
 int orv_friend_action_count(orv_handle* h, const char* name);
 int orv_friend_action_kind(orv_handle* h, int i);
 const char* orv_friend_action_label(orv_handle* h, int i);
@@ -692,8 +693,14 @@ void orv_restore_defaults(orv_handle* h);
 int orv_settings_export(orv_handle* h, const char* path);
 /* Read such a file: its settings and game options replace the current ones
    (the devices stay); not 0 on success. A file that cannot be read or is not
-   an export changes nothing. */
+   an export changes nothing. Only a regular file of at most a megabyte is
+   read, opened without waiting: a named pipe or a device never holds the
+   call. */
 int orv_settings_import(orv_handle* h, const char* path);
+/* The sentence to say after an import that failed: why (not a settings
+   file, not a file at all, too large, or the system's reason it could not
+   be read); "" after one that worked. Valid until the next import. */
+const char* orv_settings_import_refusal(orv_handle* h);
 
 /* The player's privacy on the game server, items 0 messages, 1 invites,
    2 joins, 3 presence, 4 tables, each level 0 to 3. Known once the server

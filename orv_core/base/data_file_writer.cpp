@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -60,13 +61,13 @@ Failures& failures() {
   return *f;
 }
 
-void noteOutcome(std::filesystem::path const& path, bool saved, std::string reason) {
+void noteOutcome(std::filesystem::path const& path, bool saved, std::string reason, bool logged) {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
   if (saved) return;
   for (FailedSave const& told : f.untold)
     if (told.path == path) return;
-  f.untold.push_back({path, std::move(reason)});
+  f.untold.push_back({path, std::move(reason), logged});
 }
 
 class Writer {
@@ -106,6 +107,9 @@ class Writer {
       lock.unlock();
       bool saved = false;
       std::string reason;
+      // Any line lost meanwhile may be this save's reason.
+      bool const logOpen = log::isOpen();
+      std::uint64_t const lostBefore = log::linesLost();
       try {
         saved = carryOut(path, job);
         if (!saved) reason = std::strerror(errno ? errno : EIO);
@@ -114,7 +118,7 @@ class Writer {
         log::write("data: " + path.filename().string() + " not saved: " + e.what());
         reason = e.what();
       }
-      noteOutcome(path, saved, std::move(reason));
+      noteOutcome(path, saved, std::move(reason), logOpen && log::linesLost() == lostBefore);
       job = Job{};  // freed before the lock is taken again
       lock.lock();
       writing_.reset();

@@ -41,11 +41,14 @@ void flushDataFiles();
 // nothing saved later is lost when the process ends at once.
 void saveAtOnceFromNowOn();
 
-// A save that failed: the file, and the system's words for why (for a
-// player who cannot read them in debug.txt).
+// A save that failed: the file, the system's words for why (for a player
+// who cannot read them in debug.txt), and whether debug.txt has them: not
+// without a debug.txt, nor when its lines could not be written either (a
+// full disk).
 struct FailedSave {
   std::filesystem::path path;
   std::string reason;
+  bool logged = false;
 };
 
 // The files whose save failed (each logged with its reason) since the last

@@ -1,7 +1,6 @@
 #include "base/json.h"
 
-#include <fstream>
-#include <sstream>
+#include "base/regular_file.h"
 
 namespace orv {
 
@@ -20,12 +19,10 @@ nlohmann::json parseJson(std::string_view text) {
   return j;
 }
 
-nlohmann::json parseJsonFile(std::filesystem::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nlohmann::json(nlohmann::json::value_t::discarded);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseJson(text.view());
+nlohmann::json parseJsonFile(std::filesystem::path const& path, std::size_t maxBytes) {
+  std::optional<std::string> const text = readRegularFile(path, maxBytes);
+  if (!text) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return parseJson(*text);
 }
 
 nlohmann::json const* jsonMember(nlohmann::json const& j, std::string_view key) {

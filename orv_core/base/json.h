@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -27,8 +28,16 @@ inline constexpr int kMaxJsonDepth = 64;
 // not JSON or nests arrays and objects more than kMaxJsonDepth deep.
 // Comments are not allowed.
 nlohmann::json parseJson(std::string_view text);
-// The whole file parsed; a discarded value when it cannot be read or is not JSON.
-nlohmann::json parseJsonFile(std::filesystem::path const& path);
+// The largest JSON file read unless a caller says less. The data folder's
+// files stay far below it: the biggest, the game storage, holds ten results
+// and one saved game per game, some hundred kilobytes at most. Parsing this
+// much takes a fraction of a second and some hundred megabytes at worst.
+inline constexpr std::size_t kMaxJsonFileBytes = std::size_t{16} << 20;
+
+// The whole file parsed; a discarded value when it cannot be read or is not
+// JSON, and when it is no regular file or larger than `maxBytes`
+// (readRegularFile).
+nlohmann::json parseJsonFile(std::filesystem::path const& path, std::size_t maxBytes = kMaxJsonFileBytes);
 
 // Member `key` of `j`; null when `j` is not an object or lacks the member.
 nlohmann::json const* jsonMember(nlohmann::json const& j, std::string_view key);

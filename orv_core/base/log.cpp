@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -21,9 +22,10 @@ auto const gStart = std::chrono::steady_clock::now();
 
 struct State {
   std::mutex mutex;
-  std::FILE* out = nullptr;
+  int fd = -1;
   bool holding = false;
   std::string held;  // whole lines waiting for the header
+  std::uint64_t lost = 0;  // lines that could not be written (a full disk)
 };
 State& state() {
   static auto* s = new State;  // never destroyed: late threads may still log
@@ -38,28 +40,51 @@ std::string prefix(double seconds, std::size_t threadTag) {
   return buf;
 }
 
+namespace {
+
+// Under the lock: the log writes to `fd` from now on (-1: closed).
+void adopt(State& s, int fd) {
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = fd;
+  s.holding = false;
+  s.held.clear();
+  s.lost = 0;
+}
+
+}  // namespace
+
 void open() {
   auto path = paths::dataDir() / "debug.txt";
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.out) std::fclose(s.out);
-  s.out = nullptr;
-  s.holding = false;
-  s.held.clear();
+  adopt(s, -1);
   // Readable by the owner only, like the files that hold a session: the log
   // tells what the player did and with whom.
   int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);  // a log of an older run may have been readable by all
-  s.out = ::fdopen(fd, "wb");
-  if (!s.out) ::close(fd);
+  if (fd >= 0) ::fchmod(fd, 0600);  // a log of an older run may have been readable by all
+  adopt(s, fd);
+}
+
+void openOn(int fd) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  adopt(s, fd);
 }
 
 namespace {
 
-void put(std::FILE* out, std::string const& text) {
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fflush(out);
+// Unbuffered: a line is in the file when this returns, or counted lost.
+void put(State& s, std::string const& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t const n = ::write(s.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ++s.lost;
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 std::string escaped(std::string const& text) {
@@ -96,18 +121,24 @@ std::string line(std::string const& text) {
 void write(std::string const& text) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (!s.out) return;
+  if (s.fd < 0) return;
   if (s.holding) {
     s.held += line(text);
     return;
   }
-  put(s.out, line(text));
+  put(s, line(text));
 }
 
 bool isOpen() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  return s.out != nullptr;
+  return s.fd >= 0;
+}
+
+std::uint64_t linesLost() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.lost;
 }
 
 void holdForHeader() {
@@ -121,8 +152,8 @@ void header(std::string const& text) {
   std::lock_guard lock(s.mutex);
   if (!s.holding) return;
   s.holding = false;
-  if (!s.out) return;
-  put(s.out, line(text) + s.held);
+  if (s.fd < 0) return;
+  put(s, line(text) + s.held);
   s.held.clear();
 }
 

@@ -3,6 +3,7 @@
 // Any thread may write; each call is one whole line
 // "%9.3f [%04zx] text" (seconds since program start, thread tag).
 
+#include <cstdint>
 #include <string>
 
 namespace orv::log {
@@ -18,6 +19,14 @@ void write(std::string const& text);
 
 // True while the log is open (debug.txt could be made).
 bool isOpen();
+// How many lines could not be written since the log was opened (a full
+// disk): a caller that tells the player "the reason is in debug.txt" checks
+// that its reason was not among them.
+std::uint64_t linesLost();
+
+// open() on a file already open, which the log takes over (-1: closed): for
+// tests that make every write fail.
+void openOn(int fd);
 
 // Lines written from now on wait in memory until `header` comes, which
 // writes its text as the file's first line, then the waiting lines, and

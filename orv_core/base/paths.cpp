@@ -1,6 +1,5 @@
 #include "base/paths.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,22 +31,6 @@ void makePrivateFolder(std::filesystem::path const& folder) {
   ::mkdir(folder.c_str(), 0700);
 }
 
-// Files an older version made readable by others (a games.json, a
-// recovery key) are narrowed to their owner, as the folder is. Links are
-// left alone: what they point at is not the program's.
-void tightenFiles(std::filesystem::path const& folder) {
-  int const dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string const name = it->path().filename().string();
-    struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if ((st.st_mode & 077) != 0) ::fchmodat(dir, name.c_str(), st.st_mode & 0700, 0);
-  }
-  ::close(dir);
-}
-
 }  // namespace
 
 void configure(std::filesystem::path const& appDir, std::filesystem::path const& dataDir,
@@ -63,10 +46,8 @@ void configure(std::filesystem::path const& appDir, std::filesystem::path const&
   // One made by an older version, or by hand, is tightened; a link to a
   // folder elsewhere is the player's choice and left as it is.
   std::error_code ec;
-  if (!std::filesystem::is_symlink(gDataDir, ec) && std::filesystem::is_directory(gDataDir, ec)) {
+  if (!std::filesystem::is_symlink(gDataDir, ec) && std::filesystem::is_directory(gDataDir, ec))
     ::chmod(gDataDir.c_str(), 0700);
-    tightenFiles(gDataDir);
-  }
 }
 
 std::filesystem::path appDir() { return gAppDir; }

@@ -159,8 +159,13 @@ bool Settings::exportTo(std::filesystem::path const& path, std::map<std::string,
   return writeJson(path, j, ownerOnly);
 }
 
-bool Settings::importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games) {
-  nlohmann::json j = parseJsonFile(path);
+bool Settings::importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games,
+                          std::optional<FileRefusal>* refusal) {
+  FileRefusal why;
+  std::optional<std::string> const text = readRegularFile(path, kMaxSettingsExportBytes, &why);
+  if (refusal) *refusal = text ? std::nullopt : std::optional<FileRefusal>(why);
+  if (!text) return false;
+  nlohmann::json j = parseJson(*text);
   if (!j.is_object()) return false;
   if (auto const* kind = jsonMember(j, "kind"); !kind || *kind != kExportKind) return false;
   eraseLocalMembers(j);

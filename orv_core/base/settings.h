@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "base/regular_file.h"
 
 namespace orv {
 
@@ -62,9 +65,19 @@ struct Settings {
                 bool ownerOnly = false) const;
   // Replaces everything but the devices and the first-start flag with the
   // export file's content and hands back its game options. False, with
-  // nothing changed, when the file is not an export of this program.
-  bool importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games);
+  // nothing changed, when the file is not an export of this program; then
+  // `refusal` (when given) holds why the file was not read, or nothing for
+  // a file read that is no export. Only a regular file of at most
+  // kMaxSettingsExportBytes is read.
+  bool importFrom(std::filesystem::path const& path, std::map<std::string, nlohmann::json>& games,
+                  std::optional<FileRefusal>* refusal = nullptr);
 };
+
+// The largest export file imported. An export holds the settings, a few
+// options per game and one member per person whose voice volume was changed
+// or who was muted, some 50 bytes each: a megabyte leaves room for twenty
+// thousand of them, far more than anyone meets, and reads in milliseconds.
+inline constexpr std::size_t kMaxSettingsExportBytes = std::size_t{1} << 20;
 
 // The one range of each volume setting, kept wherever a value comes in (the
 // file, the host, the mixer): 0 to 200 percent for voice chat, the

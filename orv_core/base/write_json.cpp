@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -117,32 +116,6 @@ bool writeFileDurably(std::filesystem::path const& path, std::string const& text
 
 bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, bool ownerOnly) {
   return writeFileDurably(path, serialise(path, value), ownerOnly);
-}
-
-bool isOwnTemporaryName(std::string const& fileName) {
-  std::string_view constexpr kEnd = ".tmp";
-  std::size_t constexpr kTag = 6;
-  std::string_view const name = fileName;
-  if (name.size() < 1 + 1 + kTag + kEnd.size() || !name.ends_with(kEnd)) return false;
-  std::string_view const tag = name.substr(name.size() - kEnd.size() - kTag, kTag);
-  if (name[name.size() - kEnd.size() - kTag - 1] != '.') return false;
-  return std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-std::vector<std::string> removeStaleTemporaries(std::filesystem::path const& folder) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return {};
-  std::vector<std::string> stale;
-  for (std::filesystem::directory_entry const& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (!isOwnTemporaryName(name)) continue;
-    std::error_code kindError;
-    if (entry.is_symlink(kindError) || entry.is_regular_file(kindError)) stale.push_back(std::move(name));
-  }
-  std::sort(stale.begin(), stale.end());
-  std::erase_if(stale, [&](std::string const& name) { return ::unlink((folder / name).c_str()) != 0; });
-  return stale;
 }
 
 }  // namespace orv

@@ -28,16 +28,4 @@ bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, b
 // leaves that reason in errno.
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly);
 
-// True for a name this routine gives its temporaries (and the host's saves
-// give theirs): "<name>.<six letters or digits>.tmp".
-bool isOwnTemporaryName(std::string const& fileName);
-
-// Removes what an interrupted save left in the data folder: the program's
-// own temporaries (isOwnTemporaryName; regular files or links, never a
-// folder), which nothing else would remove. A file of the player's that
-// merely ends in ".tmp" stays. Only the program that holds the folder
-// (data_folder_lock.h) may call it: another one's save may be under way. The
-// names removed, in order.
-std::vector<std::string> removeStaleTemporaries(std::filesystem::path const& folder);
-
 }  // namespace orv

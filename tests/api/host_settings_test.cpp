@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -334,6 +338,106 @@ TEST(HostSettings, AFailedImportChangesNothing) {
   EXPECT_EQ(readFile(host.dataDir() / "settings.json"), settingsBefore);
   EXPECT_EQ(h->storage.games, storageBefore);
   EXPECT_FALSE(fs::exists(host.dataDir() / "games.json"));
+}
+
+// Only a regular file of at most a megabyte is read, opened without
+// waiting: a named pipe with no writer, a device, a folder or a file of
+// hundreds of megabytes is refused at once, and the player is told why.
+TEST(HostSettings, ImportReadsOnlyAFileOfASettingsFilesSizeAndSaysWhyNot) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  orv_set_volume(h, 3, 44);
+  std::string const export_ = nlohmann::json{{"kind", "Orvane settings"}, {"musicPercent", 20}}.dump();
+
+  ASSERT_EQ(::mkfifo((files / "pipe.json").c_str(), 0600), 0);
+  {
+    // A sparse file: its size is seen, never read.
+    writeFile(files / "huge.json", export_);
+    fs::resize_file(files / "huge.json", std::uintmax_t{300} << 20);
+  }
+  writeFile(files / "just over.json", export_ + std::string(orv::kMaxSettingsExportBytes + 1 - export_.size(), ' '));
+  writeFile(files / "other.json", R"({"kind": "something else"})");
+  std::string const tooLarge = orv_phrase(h, "platform.settings_import_too_large");
+  struct Case {
+    fs::path file;
+    std::string said;
+    std::string logged;
+  } const cases[] = {
+      {files / "pipe.json", orv_phrase(h, "platform.settings_import_not_file"), "not a regular file"},
+      {"/dev/zero", orv_phrase(h, "platform.settings_import_not_file"), "not a regular file"},
+      {files.path(), orv_phrase(h, "platform.settings_import_not_file"), "not a regular file"},
+      {files / "huge.json",
+       h->lang.format("platform.settings_import_too_large", {orv::Arg("megabytes", 1)}), "larger than 1048576 bytes"},
+      {files / "just over.json",
+       h->lang.format("platform.settings_import_too_large", {orv::Arg("megabytes", 1)}), "larger than 1048576 bytes"},
+      {files / "missing.json",
+       h->lang.format("platform.settings_import_unreadable", {orv::Arg("reason", std::strerror(ENOENT))}),
+       std::strerror(ENOENT)},
+      {files / "other.json", orv_phrase(h, "platform.settings_import_failed"), "not a settings export that can be read"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(orv_settings_import(h, c.file.c_str()), 0);
+    EXPECT_EQ(orv_settings_import_refusal(h), c.said);
+    EXPECT_NE(host.log().find("api: settings not imported from " + c.file.filename().string() + ": " + c.logged),
+              std::string::npos)
+        << host.log();
+  }
+  EXPECT_EQ(orv_get_volume(h, 3), 44) << "nothing imported";
+
+  // A file of the largest size a settings file may have is imported, and
+  // the last refusal is gone.
+  writeFile(files / "full.json", export_ + std::string(orv::kMaxSettingsExportBytes - export_.size(), ' '));
+  ASSERT_NE(orv_settings_import(h, (files / "full.json").c_str()), 0);
+  EXPECT_STREQ(orv_settings_import_refusal(h), "");
+  EXPECT_EQ(orv_get_volume(h, 3), 20);
+  EXPECT_STREQ(orv_settings_import_refusal(nullptr), "");
+}
+
+// Numbers out of their range in an import are read as the settings file is:
+// an integer is clamped to its range, a number with a fraction or an
+// exponent counts as missing (so the default, or for the ambience the value
+// derived from the effects volume, applies), whatever its size.
+TEST(HostSettings, ImportedNumbersOutOfRangeAreClampedOrCountAsMissing) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  struct Case {
+    char const* members;  // JSON members after "kind"
+    char const* field;
+    int expected;
+  } const cases[] = {
+      {R"("ambiencePercent": 1e308)", "ambiencePercent", 80},
+      {R"("ambiencePercent": -1e308)", "ambiencePercent", 80},
+      {R"("effectsPercent": 0, "ambiencePercent": 1e308)", "ambiencePercent", 0},
+      {R"("ambiencePercent": 99999999999999999999999)", "ambiencePercent", 80},
+      {R"("ambiencePercent": 18446744073709551615)", "ambiencePercent", 100},
+      {R"("ambiencePercent": -9223372036854775808)", "ambiencePercent", 0},
+      {R"("effectsPercent": 4294967396)", "effectsPercent", 100},
+      {R"("effectsPercent": 1e308, "effectsVolume": 3)", "effectsPercent", 30},
+      {R"("effectsVolume": 1e308)", "effectsPercent", 100},
+      {R"("effectsVolume": 99999999999)", "effectsPercent", 100},
+      {R"("effectsVolume": -99999999999)", "effectsPercent", 0},
+      {R"("voiceChatPercent": 2147483648)", "voiceChatPercent", 200},
+      {R"("dealerPercent": -2147483649)", "dealerPercent", 0},
+      {R"("micPercent": 1e20)", "micPercent", 100},
+      {R"("musicPercent": 50.5)", "musicPercent", 35},
+      {R"("latencyMs": 1e308)", "latencyMs", 500},
+      {R"("latencyMs": -1e308)", "latencyMs", 0},
+      {R"("latencyMs": 9223372036854775807)", "latencyMs", 500},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.members);
+    writeFile(files / "in.json", std::string(R"({"kind": "Orvane settings", )") + c.members + "}");
+    ASSERT_NE(orv_settings_import(h, (files / "in.json").c_str()), 0);
+    EXPECT_EQ(h->settings.write().at(c.field).get<int>(), c.expected);
+  }
+
+  writeFile(files / "in.json",
+            R"({"kind": "Orvane settings", "voiceVolumes": {"Ann": 1e308, "Bob": 99999999999, "Cy": -5, "Dee": 50}})");
+  ASSERT_NE(orv_settings_import(h, (files / "in.json").c_str()), 0);
+  EXPECT_EQ(h->settings.voiceVolumes, (std::map<std::string, int>{{"Bob", 200}, {"Cy", 0}, {"Dee", 50}}));
 }
 
 TEST(HostSettings, ExportToAPlaceThatCannotBeWrittenFails) {

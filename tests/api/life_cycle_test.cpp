@@ -102,10 +102,11 @@ TEST(LifeCycle, TheDebugLogBeginsWithWhatRunsWhereAndHow) {
 }
 
 // The data folder holds recovery keys and private histories: made 0700, an
-// older one tightened at start with the files in it, the temporaries an
-// interrupted save left removed by the program that holds the folder, and
-// the settings (per-person voice volumes) written 0600.
-TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
+// older one tightened at start with the program's files in it, the
+// temporaries an interrupted save of one of them left removed by the program
+// that holds the folder, and the settings (per-person volumes) written 0600.
+// Whatever else the player keeps there stays as it is, name and mode.
+TEST(LifeCycle, TheDataFolderAndTheProgramsFilesAreTheOwnersOnly) {
   orv::test::TempDir root;
   auto const modeOf = [](std::filesystem::path const& p) {
     struct stat st {};
@@ -118,35 +119,62 @@ TEST(LifeCycle, TheDataFolderAndItsFilesAreTheOwnersOnly) {
   std::filesystem::path const old = root / "old";
   std::filesystem::create_directories(old / "saved");
   ::chmod(old.c_str(), 0755);
-  char const* const stale[] = {"settings.json.Ab12Cd.tmp", "games.json.x7Y2pQ.tmp",
-                               "Orvane recovery key Zoe.txt.Zz90aa.tmp"};
-  for (char const* name : stale) {
-    orv::test::writeFile(old / name, "half");
-    ::chmod((old / name).c_str(), 0644);
+  struct Name {
+    char const* name;
+    bool programs;  // a file of the program's: tightened, and removed when a temporary
+    bool temporary;
+  };
+  Name const names[] = {
+      {"settings.json.Ab12Cd.tmp", true, true},
+      {"games.json.x7Y2pQ.tmp", true, true},
+      {"streams.json.000000.tmp", true, true},
+      {"account.json.zzzzzz.tmp", true, true},
+      {"Orvane recovery key Zoe.txt.Zz90aa.tmp", true, true},
+      {"Orvane history 2026-12-01 10-00.html.Qq12Ww.tmp", true, true},
+      {"Clé de récupération Orvane Zoé (2).txt.abcDEF.tmp", true, true},
+      {"games.json", true, false},
+      {"games.json.bad", true, false},
+      {"Orvane recovery key Zoe.txt", true, false},
+      {"foo.json.ABCDEF.tmp", false, false},
+      {"photo.resize.tmp", false, false},
+      {"my.tmp", false, false},
+      {"notes.tmp", false, false},
+      {"my backup.tmp", false, false},
+      {"keep.txt", false, false},
+      {"games.json.Ab12C.tmp", false, false},
+      {"games.json.Ab-2Cd.tmp", false, false},
+      {"debug.txt.Ab12Cd.tmp", false, false},
+      {"games.json.bad.Ab12Cd.tmp", false, false},
+      {".Ab12Cd.tmp", false, false},
+  };
+  for (Name const& n : names) {
+    orv::test::writeFile(old / n.name, "content");
+    ::chmod((old / n.name).c_str(), 0644);
   }
-  orv::test::writeFile(old / "keep.txt", "mine");
-  orv::test::writeFile(old / "notes.tmp", "mine");
-  orv::test::writeFile(old / "my backup.tmp", "mine");
-  orv::test::writeFile(old / "games.json", "{}");
   orv::test::writeFile(root / "elsewhere.txt", "not the program's");
-  for (char const* name : {"keep.txt", "games.json"}) ::chmod((old / name).c_str(), 0644);
   ::chmod((root / "elsewhere.txt").c_str(), 0644);
   std::filesystem::create_symlink(root / "elsewhere.txt", old / "link.txt");
+  std::filesystem::create_symlink(root / "elsewhere.txt", old / "link.Ab12Cd.tmp");
+  std::filesystem::create_symlink(root / "elsewhere.txt", old / "settings.json.Ab12Cd.tmp.link");
+  std::filesystem::create_symlink(root / "elsewhere.txt", old / "games.json.Zz12Cd.tmp");
   EXPECT_STREQ(orv_claim_data_folder(ORV_RESOURCES_DIR, old.c_str(), "en"), "");
   orv_handle* h = orv_create(ORV_RESOURCES_DIR, old.c_str(), "en", nullptr);
   EXPECT_EQ(modeOf(old), 0700u);
-  EXPECT_EQ(modeOf(old / "keep.txt"), 0600u);
-  EXPECT_EQ(modeOf(old / "games.json"), 0600u);
   EXPECT_EQ(modeOf(root / "elsewhere.txt"), 0644u) << "a link's target is not the program's";
   std::string const log = orv::test::readFile(old / "debug.txt");
-  for (char const* name : stale) {
-    EXPECT_FALSE(std::filesystem::exists(old / name)) << name;
-    EXPECT_NE(log.find(std::string("api: removed ") + name + ", a temporary file left by an interrupted save"),
-              std::string::npos)
-        << name;
+  for (Name const& n : names) {
+    std::string const removed = std::string("api: removed ") + n.name + ", a temporary file left by an interrupted save";
+    if (n.temporary) {
+      EXPECT_FALSE(std::filesystem::exists(old / n.name)) << n.name;
+      EXPECT_NE(log.find(removed), std::string::npos) << n.name;
+      continue;
+    }
+    EXPECT_EQ(log.find(removed), std::string::npos) << n.name;
+    EXPECT_EQ(orv::test::readFile(old / n.name), "content") << n.name;
+    EXPECT_EQ(modeOf(old / n.name), n.programs ? 0600u : 0644u) << n.name;
   }
-  for (char const* name : {"keep.txt", "notes.tmp", "my backup.tmp"})
-    EXPECT_EQ(orv::test::readFile(old / name), "mine") << "the player's own " << name;
+  for (char const* link : {"link.txt", "link.Ab12Cd.tmp", "settings.json.Ab12Cd.tmp.link", "games.json.Zz12Cd.tmp"})
+    EXPECT_TRUE(std::filesystem::is_symlink(old / link)) << "a link is never the program's temporary: " << link;
   EXPECT_TRUE(std::filesystem::is_directory(old / "saved"));
 
   orv_set_volume(h, 1, 42);
@@ -256,23 +284,43 @@ TEST(LifeCycle, AFailedSaveIsToldByTheFilesNameWhateverScreenFollows) {
   EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
 }
 
-// Where debug.txt could not be made, "the reason is in debug.txt" would
-// send the player nowhere: the reason is said itself.
-TEST(LifeCycle, AFailedSaveWithoutADebugLogIsToldWithItsReason) {
-  TestHost host;
-  orv::takeFailedSaves();
-  std::filesystem::remove(host.dataDir() / "debug.txt");
-  std::filesystem::create_directory(host.dataDir() / "debug.txt");
-  orv::log::open();
-  std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
-  orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
-  host.handle()->storage.save();
-  orv::flushDataFiles();
-  host.tick(0.01, 5);
-  auto const spoken = host.textsOf("speak");
-  std::string const told = host.handle()->lang.format(
-      "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", std::strerror(EISDIR))});
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+// Where debug.txt could not be made, or its lines cannot be written (a full
+// disk), "the reason is in debug.txt" would send the player nowhere: the
+// reason is said itself.
+TEST(LifeCycle, AFailedSaveWhoseReasonDebugTxtLacksIsToldWithItsReason) {
+  struct Case {
+    char const* name;
+    std::function<void(std::filesystem::path const& data)> breakTheLog;
+  };
+  Case const cases[] = {
+      {"no debug.txt",
+       [](std::filesystem::path const& data) {
+         std::filesystem::remove(data / "debug.txt");
+         std::filesystem::create_directory(data / "debug.txt");
+         orv::log::open();
+       }},
+      {"a full disk",
+       [](std::filesystem::path const&) {
+         int const full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(full, 0);
+         orv::log::openOn(full);
+       }},
+  };
+  for (Case const& c : cases) {
+    TestHost host;
+    orv::takeFailedSaves();
+    c.breakTheLog(host.dataDir());
+    std::filesystem::create_directory(host.dataDir() / "games.json");  // nothing can be renamed over it
+    orv::test::writeFile(host.dataDir() / "games.json" / "inside", "x");
+    host.handle()->storage.save();
+    orv::flushDataFiles();
+    host.tick(0.01, 5);
+    auto const spoken = host.textsOf("speak");
+    std::string const told = host.handle()->lang.format(
+        "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", std::strerror(EISDIR))});
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << c.name << ::testing::PrintToString(spoken);
+    orv::log::open();  // the next test's log is whole again
+  }
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {

@@ -166,6 +166,17 @@ TEST_F(SideViewFunctions, FriendActions) {
   EXPECT_EQ(orv_friend_action_kind(h(), 2), 5);
   EXPECT_EQ(orv_friend_action_kind(h(), 3), -1);
   EXPECT_EQ(orv_friend_action_kind(nullptr, 0), -1);
+  // A notice line's name ("") or none: the list is rebuilt empty, never the
+  // previous player's actions.
+  for (char const* nobody : {"", static_cast<char const*>(nullptr)}) {
+    ASSERT_EQ(orv_friend_action_count(h(), "Bob"), 3);
+    EXPECT_EQ(orv_friend_action_count(h(), nobody), 0);
+    EXPECT_EQ(orv_friend_action_kind(h(), 0), -1);
+    EXPECT_STREQ(orv_friend_action_label(h(), 0), "");
+    EXPECT_EQ(orv_friend_act(h(), "Bob", 0), 0);
+    EXPECT_TRUE(host.callsOf("show_form").empty());
+  }
+  ASSERT_EQ(orv_friend_action_count(h(), "Bob"), 3);
   EXPECT_EQ(std::string(orv_friend_remove_question(h(), nullptr)),
             h()->lang.format("platform.friend_remove_confirm", {orv::Arg("name", "")}));
 

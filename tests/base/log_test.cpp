@@ -1,5 +1,7 @@
 #include "base/log.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,4 +132,27 @@ TEST(Log, ControlCharactersAreWrittenAsCodesOneLinePerCall) {
     lines.push_back(text.substr(at + 17, end - at - 17));
   ASSERT_EQ(lines.size(), std::size(cases));
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].written);
+}
+
+// On a full disk the log is open but its lines are lost: they are counted,
+// so that nobody tells the player a reason is in debug.txt when it is not;
+// a new log starts the count again.
+TEST(Log, LinesThatCannotBeWrittenAreCounted) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  int const full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  orv::log::openOn(full);
+  EXPECT_TRUE(orv::log::isOpen());
+  orv::log::write("data: games.json not saved: write: No space left on device");
+  orv::log::holdForHeader();
+  orv::log::write("test: held");
+  EXPECT_EQ(orv::log::linesLost(), 1u) << "a held line is not lost yet";
+  orv::log::header("api: header");
+  EXPECT_EQ(orv::log::linesLost(), 2u) << "the header and what it held are lost at once";
+
+  orv::log::open();
+  orv::log::write("test: written");
+  EXPECT_EQ(orv::log::linesLost(), 0u);
+  EXPECT_NE(readFile(t / "data/debug.txt").find("test: written"), std::string::npos);
 }

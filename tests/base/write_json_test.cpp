@@ -109,26 +109,6 @@ TEST(WriteJson, SavesOfOneFileAtOnceNeverShareATemporary) {
   EXPECT_EQ(namesIn(t.path()), std::vector<std::string>{"a.json"});
 }
 
-// Only names this program gives its temporaries are its own; a file of the
-// player's that merely ends in ".tmp" is the player's.
-TEST(WriteJson, StaleTemporariesAreRemovedAndNothingElse) {
-  TempDir t;
-  for (char const* name : {"games.json.Xy12Zq.tmp", "Orvane recovery key Zoe.txt.a1B2c3.tmp", "notes.tmp",
-                           "my backup.tmp", "settings.json.tmp", "a.abc.tmp", "a.Ab1-Cd.tmp", ".Ab12Cd.tmp",
-                           "games.json.Xy12Zq.tmp.txt", "settings.json"})
-    writeFile(t / name, "half");
-  fs::create_directory(t / "folder.Ab12Cd.tmp");
-  fs::create_symlink(t / "missing", t / "streams.json.Qw3rTy.tmp");
-  EXPECT_EQ(orv::removeStaleTemporaries(t.path()),
-            (std::vector<std::string>{"Orvane recovery key Zoe.txt.a1B2c3.tmp", "games.json.Xy12Zq.tmp",
-                                      "streams.json.Qw3rTy.tmp"}));
-  EXPECT_EQ(namesIn(t.path()),
-            (std::vector<std::string>{".Ab12Cd.tmp", "a.Ab1-Cd.tmp", "a.abc.tmp", "folder.Ab12Cd.tmp",
-                                      "games.json.Xy12Zq.tmp.txt", "my backup.tmp", "notes.tmp", "settings.json",
-                                      "settings.json.tmp"}));
-  EXPECT_TRUE(orv::removeStaleTemporaries(t / "missing").empty());
-}
-
 // A failed save leaves the target as it was and no temporary behind, and
 // the log names the file and the reason.
 TEST(WriteJson, FailureLeavesTheTargetUntouchedAndIsLogged) {
