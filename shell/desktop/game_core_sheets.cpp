@@ -108,15 +108,18 @@ void GameCore::importSettings(std::string const& path) {
   // while a call into the core was still in progress.
   if (deferIfBusy([this, path] { importSettings(path); })) return;
   bool imported = false;
+  std::string refusal;
   {
     InCore in(depth_);
     imported = orv_settings_import(handle_, path.c_str()) != 0;
     if (imported && settings_) settings_->reload(handle_);
+    // Why it failed: not a settings file, no file at all, too large.
+    if (!imported) refusal = orv_settings_import_refusal(handle_);
   }
   if (imported) emit settingsChanged();
   say(imported ? SettingsDraft::aboutFile(phrase("platform.settings_imported"),
                                                 std::filesystem::path(path).filename().string())
-               : phrase("platform.settings_import_failed"));
+               : refusal);
 }
 
 // ---- Stream sheet ----------------------------------------------------------------------

@@ -230,8 +230,9 @@ class Menu {
         if (!path) return false;
         bool const imported = orv_settings_import(core_, path->c_str()) != 0;
         refreshWords();
+        // A refusal says why: not a settings file, no file at all, too large.
         io_.tell(imported ? SettingsDraft::aboutFile(phrase("platform.settings_imported"), path->string())
-                          : phrase("platform.settings_import_failed"));
+                          : std::string(orv_settings_import_refusal(core_)));
         return imported;
       }
     }

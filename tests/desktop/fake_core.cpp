@@ -245,6 +245,9 @@ int orv_settings_import(orv_handle*, char const* path) {
   if (fakeCore().duringImport) fakeCore().duringImport();
   return fakeCore().importResult;
 }
+char const* orv_settings_import_refusal(orv_handle*) {
+  return fakeCore().importResult ? "" : single(phraseOf("platform.settings_import_failed"));
+}
 int orv_privacy_known(orv_handle*) { return fakeCore().privacyKnown; }
 int orv_get_privacy(orv_handle*, int which) {
   return fakeCore().privacyKnown ? fakeCore().privacy.at(static_cast<std::size_t>(which)) : -1;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -79,8 +83,21 @@ TEST_F(SettingsMenuTest, ExportRestoreAndImportRoundTrip) {
   EXPECT_EQ(orv_get_volume(core, 3), 50);
   EXPECT_TRUE(toldLine("Settings imported from " + file + "."));
 
-  run({line(2), (data / "missing.json").string()});
-  EXPECT_TRUE(toldLine(orv_phrase(core, "platform.settings_import_failed")));
+  // A refusal says why; a named pipe nobody writes into is refused at once.
+  test::writeFile(data / "notes.json", "{}");
+  ASSERT_EQ(::mkfifo((data / "pipe.json").c_str(), 0600), 0);
+  struct Refused {
+    char const* file;
+    std::string told;
+  } const refused[] = {
+      {"notes.json", orv_phrase(core, "platform.settings_import_failed")},
+      {"pipe.json", orv_phrase(core, "platform.settings_import_not_file")},
+      {"missing.json", "This file could not be imported; the reason: " + std::string(std::strerror(ENOENT)) + "."},
+  };
+  for (Refused const& r : refused) {
+    run({line(2), (data / r.file).string()});
+    EXPECT_TRUE(toldLine(r.told)) << r.file;
+  }
   EXPECT_EQ(orv_get_volume(core, 3), 50);
 }
 
