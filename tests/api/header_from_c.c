@@ -61,6 +61,8 @@ int orv_c_signatures_match(void) {
     { int (*f)(int) = orv_view_number; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_view_name; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_view_refusal; (void)f; }
+    { int (*f)(orv_handle*, const char*) = orv_settings_import; (void)f; }
+    { const char* (*f)(orv_handle*) = orv_settings_import_refusal; (void)f; }
     { void (*f)(orv_handle*, int) = orv_view_entered; (void)f; }
     { int (*f)(orv_handle*) = orv_voice_line_count; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_voice_line; (void)f; }
