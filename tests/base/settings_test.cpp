@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
 
 #include "base/log.h"
+#include "base/json.h"
 #include "base/paths.h"
 #include "disk_sync.h"
 #include "support/temp_dir.h"
@@ -163,6 +166,16 @@ TEST(Settings, UnusableFilesKeepTheDefaults) {
   }
   fs::remove(t / "data/settings.json");
   Settings s;
+  s.load();
+  EXPECT_EQ(s.write(), Settings{}.write());
+  // A named pipe in its place is not waited on, and a file beyond any
+  // settings file's size is not read.
+  ASSERT_EQ(::mkfifo((t / "data/settings.json").c_str(), 0600), 0);
+  s.load();
+  EXPECT_EQ(s.write(), Settings{}.write());
+  fs::remove(t / "data/settings.json");
+  writeFile(t / "data/settings.json", R"({"latencyMs": 5})");
+  fs::resize_file(t / "data/settings.json", orv::kMaxJsonFileBytes + 1);
   s.load();
   EXPECT_EQ(s.write(), Settings{}.write());
 }
