@@ -394,7 +394,8 @@ typedef struct orv_target {
    A lock file that is not a regular file of this user's is replaced, never
    followed.
    Only the program that holds its folder removes the temporary files an
-   interrupted save left there. Never NULL; the text stays valid until the
+   interrupted save of one of its own files left there (any other file
+   stays, whatever its name). Never NULL; the text stays valid until the
    next call. */
 const char* orv_claim_data_folder(const char* app_dir, const char* data_dir, const char* language);
 /* Build the core: read settings, storage and phrases from the folders, start
