@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "lobby/heard_text.h"
 #include "net/records.h"
 
 namespace orv::online {
@@ -57,11 +58,12 @@ std::string placeText(Context& ctx, net::GameEvent const& event) {
                            Arg("all", event.all)});
 }
 
-std::string gameName(Lang const& lang, std::string const& id) { return lang.get(id + ".name"); }
+// An id the language does not know is said as it came, bounded.
+std::string gameName(Lang const& lang, std::string const& id) { return heardName(lang, lang.get(id + ".name")); }
 
-std::string joinNames(std::vector<std::string> const& names) {
+std::string joinNames(Lang const& lang, std::vector<std::string> const& names) {
   std::string out;
-  for (auto const& name : names) out += (out.empty() ? "" : ", ") + name;
+  for (auto const& name : names) out += (out.empty() ? "" : ", ") + heardName(lang, name);
   return out;
 }
 

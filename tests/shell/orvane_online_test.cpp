@@ -237,6 +237,41 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
   EXPECT_EQ(log.find("play.orvane.net"), std::string::npos) << log;
 }
 
+// A hostile server's text as the terminal prints it: a NUL no longer ends
+// the line, no control, bidirectional override or separator reaches the
+// terminal, and a chat line of a megabyte is cut so that the line after it
+// is heard seconds later.
+TEST(OrvaneOnline, HostileTextIsPrintedAsOneHarmlessBoundedLine) {
+  using namespace std::string_literals;
+  TempDir home;
+  GameServer server;
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  toOnline(orvane);
+  registerAs(orvane, "Zoe");
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+
+  std::string const name = "Eve\0\x1b]0;HACKED\x07 \u202Eexe.txt\u2066\u200F\u2028\u2029"s;
+  server.send({{"t", "said"}, {"from", name}, {"text", "casino chat"}});
+  std::string const printed = "Eve  ]0;HACKED   exe.txt    : casino chat";
+  ASSERT_TRUE(orvane.waitFor(printed)) << orvane.output();
+  for (std::string const raw : {"\x1b]0"s, "\u202E"s, "\u2066"s, "\u200F"s, "\u2028"s, "\u2029"s, "\0"s})
+    EXPECT_EQ(orvane.output().find(raw), std::string::npos) << orvane.output();
+
+  server.send({{"t", "said"}, {"from", "Eve"}, {"text", std::string(1 << 20, 'W')}});
+  server.send({{"t", "said"}, {"from", "Bob"}, {"text", "short"}});
+  std::string cut = phrase("platform.text_cut");
+  cut.replace(cut.find("{text}"), 6, std::string(300, 'W'));
+  ASSERT_TRUE(orvane.waitFor("Eve: " + cut)) << orvane.output().substr(0, 2000);
+  // The cut line takes about 17 seconds by the speech estimate.
+  ASSERT_TRUE(orvane.waitFor("Bob: short", 60s)) << orvane.output().substr(0, 2000);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+  EXPECT_LT(orvane.output().size(), 100'000u) << "the long line was printed whole";
+}
+
 // A key file of that name is there already: the new key is saved under the
 // next free name, and the notice that holds the key names that file, in the
 // same line (the one the saved history keeps).
