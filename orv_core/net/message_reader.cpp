@@ -38,6 +38,8 @@ std::int64_t clampNumber(json const& v, std::int64_t lo, std::int64_t hi) {
   throw MessageError("number out of range: " + std::string(key) + " " + value.dump());
 }
 
+bool isAny(NumberSense sense) { return sense.lo == kAnyNumber.lo && sense.hi == kAnyNumber.hi; }
+
 // Throws where the number, its fraction cut, lies outside the sense.
 void checkSense(json const& v, std::string_view key, NumberSense sense) {
   bool inside = true;
@@ -127,7 +129,7 @@ std::int32_t readI32(json const& message, std::string_view key, std::int32_t fal
     return b;
   }
   if (!v->is_number()) wrongType("number", *v);
-  if (sense.lo != kAnyNumber.lo || sense.hi != kAnyNumber.hi) {
+  if (!isAny(sense)) {
     sense.lo = std::max<std::int64_t>(sense.lo, std::numeric_limits<std::int32_t>::min());
     sense.hi = std::min<std::int64_t>(sense.hi, std::numeric_limits<std::int32_t>::max());
     checkSense(*v, key, sense);
@@ -140,7 +142,7 @@ std::int64_t readI64(json const& message, std::string_view key, std::int64_t fal
   auto const* v = member(message, key);
   if (!v) return fallback;
   if (!v->is_number()) wrongType("number", *v);
-  checkSense(*v, key, sense);
+  if (!isAny(sense)) checkSense(*v, key, sense);
   return clampNumber(*v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
 

@@ -257,7 +257,7 @@ TEST(OrvaneOnline, HostileTextIsPrintedAsOneHarmlessBoundedLine) {
   server.send({{"t", "said"}, {"from", name}, {"text", "casino chat"}});
   std::string const printed = "Eve  ]0;HACKED   exe.txt    : casino chat";
   ASSERT_TRUE(orvane.waitFor(printed)) << orvane.output();
-  for (std::string const raw : {"\x1b]0"s, "\u202E"s, "\u2066"s, "\u200F"s, "\u2028"s, "\u2029"s, "\0"s})
+  for (std::string const& raw : {"\x1b]0"s, "\u202E"s, "\u2066"s, "\u200F"s, "\u2028"s, "\u2029"s, "\0"s})
     EXPECT_EQ(orvane.output().find(raw), std::string::npos) << orvane.output();
 
   server.send({{"t", "said"}, {"from", "Eve"}, {"text", std::string(1 << 20, 'W')}});
