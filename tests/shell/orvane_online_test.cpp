@@ -58,6 +58,16 @@ void registerAs(Orvane& orvane, std::string const& name) {
   ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
 }
 
+// Online, registered as `name`, past the key's menu and into the casino.
+void registeredInCasino(Orvane& orvane, std::string const& name) {
+  toOnline(orvane);
+  registerAs(orvane, name);
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + name)) << orvane.output();
+}
+
 // The client's frames of one connection, parsed.
 std::vector<nlohmann::json> fromClient(GameServer const& server, int connection) {
   std::vector<nlohmann::json> out;
@@ -177,12 +187,7 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
   std::string const answer = "answer-9902kz";
   {
     Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
-    toOnline(orvane);
-    registerAs(orvane, "Zoe");
-    orvane.type(kDown);
-    ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
-    orvane.type(kEnter);
-    ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+    ASSERT_NO_FATAL_FAILURE(registeredInCasino(orvane, "Zoe"));
 
     ServerPlayer bob(server);
     ASSERT_TRUE(bob.signIn("Bob", "password2"));
@@ -246,12 +251,7 @@ TEST(OrvaneOnline, HostileTextIsPrintedAsOneHarmlessBoundedLine) {
   TempDir home;
   GameServer server;
   Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
-  toOnline(orvane);
-  registerAs(orvane, "Zoe");
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(registeredInCasino(orvane, "Zoe"));
 
   std::string const name = "Eve\0\x1b]0;HACKED\x07 \u202Eexe.txt\u2066\u200F\u2028\u2029"s;
   server.send({{"t", "said"}, {"from", name}, {"text", "casino chat"}});
