@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/form_field.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_menu.h"
 #include "net/online_client.h"
 #include "net/records.h"
@@ -22,9 +23,10 @@ std::unique_ptr<Screen> makeReportsList(Context& ctx, Screen* parent) {
   Lang const* lang = ctx.lang;
   auto list = std::make_unique<OnlineMenu>(parent, [lang] { return lang->get("platform.admin_reports"); });
   for (net::ReportInfo const& r : ctx.online->reports) {
+    std::string const reason = r.reason.empty() ? lang->get("platform.no_reason") : online::heardLine(*lang, r.reason);
     std::string const line = lang->format(
-        "platform.report_line", {Arg("from", r.from), Arg("name", r.name),
-                                 Arg("text", r.reason.empty() ? lang->get("platform.no_reason") : r.reason),
+        "platform.report_line", {Arg("from", online::heardName(*lang, r.from)),
+                                 Arg("name", online::heardName(*lang, r.name)), Arg("text", reason),
                                  Arg("n", static_cast<long long>(r.daysAgo))});
     list->items.push_back({[line] { return line; }, nullptr});
   }

@@ -1,6 +1,7 @@
 #include "lobby/friends_texts.h"
 
 #include "base/lang.h"
+#include "lobby/heard_text.h"
 #include "net/online_client.h"
 
 namespace orv::friends {
@@ -41,7 +42,7 @@ std::string status(Lang const& lang, net::OnlineClient const& client, std::strin
 }
 
 std::string friendLine(Lang const& lang, net::FriendInfo const& pal, std::string const& game) {
-  Arg const name("name", pal.name);
+  Arg const name("name", online::heardName(lang, pal.name));
   if (pal.where == "casino") return lang.format("platform.friend_where_casino", {name});
   if (pal.where == "playing") return lang.format("platform.friend_where_playing", {name, Arg("game", game)});
   if (pal.where == "table") {

@@ -6,6 +6,7 @@
 #include "base/lang.h"
 #include "base/storage.h"
 #include "frame/offline_leaderboard.h"
+#include "lobby/heard_text.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
 
@@ -35,7 +36,7 @@ std::string leaderboardLine(Lang const& lang, std::string const& game, std::stri
   std::string line =
       lang.format(game == "blackjack" ? "platform.leaderboard_line_chips" : "platform.leaderboard_line",
                   {Arg("rank", static_cast<long long>(row.rank)), Arg("score", static_cast<long long>(row.score)),
-                   Arg("name", row.name)});
+                   Arg("name", online::heardName(lang, row.name))});
   mine = !me.empty() && net::foldName(row.name) == me;
   if (mine) line = lang.format("platform.leaderboard_you", {Arg("line", line)});
   return line;

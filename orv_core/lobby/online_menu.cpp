@@ -8,6 +8,7 @@
 #include "frame/input.h"
 #include "lobby/account_menu.h"
 #include "lobby/online_actions.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
 #include "lobby/say_event.h"
 #include "net/online_client.h"
@@ -71,11 +72,12 @@ void OnlineMenu::reply(Context& ctx, net::Reply const& answer) {
   } else if (kind == "account_deleted") {
     toAccountMenu(ctx, *this, "platform.account_deleted");
   } else if (kind == "ignored" || kind == "unignored" || kind == "reported") {
-    speech.sayNow(lang.format("platform.player_" + kind, {Arg("name", answer.name)}));
+    speech.sayNow(lang.format("platform.player_" + kind, {Arg("name", online::heardName(lang, answer.name))}));
   } else if (kind == "moderated") {
     std::string key = "platform.moderated_" + answer.what;
     if (answer.what == "ban" && answer.number == 0) key += "_forever";
-    speech.sayNow(lang.format(key, {Arg("name", answer.name), Arg("n", static_cast<long long>(answer.number))}));
+    speech.sayNow(lang.format(key, {Arg("name", online::heardName(lang, answer.name)),
+                                    Arg("n", static_cast<long long>(answer.number))}));
   } else if (kind == "table") {
     // The menus that lead to a table handle this themselves; anywhere else
     // the table still opens, over the lobby as from there.

@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "lobby/heard_text.h"
 #include "net/records.h"
 
 namespace orv::online {
@@ -41,11 +42,13 @@ std::string errorText(Context& ctx, net::Reply const& reply, bool signedIn) {
   if (code == "rename_too_soon") return lang.format("platform.account_rename_too_soon", {Arg("n", n)});
   if (code == "too_many_saved") return lang.format("platform.account_too_many_saved", {Arg("n", n)});
   if (code == "too_many_friends") return lang.format("platform.account_too_many_friends", {Arg("n", n)});
-  if (code == "players_missing") return lang.format("platform.account_players_missing", {Arg("names", reply.name)});
+  if (code == "players_missing")
+    return lang.format("platform.account_players_missing", {Arg("names", heardLine(lang, reply.name))});
   if (code == "need_players" && n >= 3) return lang.format("platform.account_need_players_n", {Arg("n", n)});
-  if (code.starts_with("refuses_")) return lang.format("platform.account_" + code, {Arg("name", reply.name)});
+  if (code.starts_with("refuses_"))
+    return lang.format("platform.account_" + code, {Arg("name", heardName(lang, reply.name))});
   if (code == "reserved_table" && !reply.name.empty()) {
-    return lang.format("platform.account_reserved_table_names", {Arg("names", reply.name)});
+    return lang.format("platform.account_reserved_table_names", {Arg("names", heardLine(lang, reply.name))});
   }
   if (knownCodes().contains(code)) return lang.get("platform.account_" + code);
   return lang.get("platform.account_busy");
@@ -57,11 +60,12 @@ std::string placeText(Context& ctx, net::GameEvent const& event) {
                            Arg("all", event.all)});
 }
 
-std::string gameName(Lang const& lang, std::string const& id) { return lang.get(id + ".name"); }
+// An id the language does not know is said as it came, bounded.
+std::string gameName(Lang const& lang, std::string const& id) { return heardName(lang, lang.get(id + ".name")); }
 
-std::string joinNames(std::vector<std::string> const& names) {
+std::string joinNames(Lang const& lang, std::vector<std::string> const& names) {
   std::string out;
-  for (auto const& name : names) out += (out.empty() ? "" : ", ") + name;
+  for (auto const& name : names) out += (out.empty() ? "" : ", ") + heardName(lang, name);
   return out;
 }
 

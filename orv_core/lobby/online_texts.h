@@ -25,7 +25,8 @@ std::string errorText(Context& ctx, net::Reply const& reply, bool signedIn);
 std::string placeText(Context& ctx, net::GameEvent const& event);
 // The phrase "<id>.name".
 std::string gameName(Lang const& lang, std::string const& id);
-// The names in their order, separated by ", ".
-std::string joinNames(std::vector<std::string> const& names);
+// The names in their order, each bounded (lobby/heard_text.h), separated by
+// ", ".
+std::string joinNames(Lang const& lang, std::vector<std::string> const& names);
 
 }  // namespace orv::online

@@ -5,6 +5,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "lobby/friends_texts.h"
+#include "lobby/heard_text.h"
 #include "lobby/kept_list.h"
 #include "lobby/player_menu.h"
 #include "net/fold_name.h"
@@ -31,7 +32,8 @@ class PlayersMenu final : public KeptList<std::string> {
     Lang const& lang = *ctx.lang;
     for (net::PlayerInfo const& p : client.players) {
       bool const me = isMe(client, p.name);
-      std::string label = p.admin ? lang.format("platform.player_admin", {Arg("name", p.name)}) : p.name;
+      std::string const shown = online::heardName(lang, p.name);
+      std::string label = p.admin ? lang.format("platform.player_admin", {Arg("name", shown)}) : shown;
       if (!me) label += ", " + friends::status(lang, client, p.name);
       add(label, p.name, [this, name = p.name, admin = p.admin, me](Context& c) {
         if (me) {

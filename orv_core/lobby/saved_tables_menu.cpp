@@ -22,7 +22,7 @@ constexpr Action kDelete = actions::Delete;
 std::string savedLine(Lang const& lang, net::SavedGameInfo const& g) {
   std::string line = lang.format("platform.saved_line", {Arg("game", online::gameName(lang, g.game)),
                                                          Arg("n", static_cast<long long>(g.round))});
-  line += ", " + lang.format("platform.saved_with", {Arg("names", online::joinNames(g.players))});
+  line += ", " + lang.format("platform.saved_with", {Arg("names", online::joinNames(lang, g.players))});
   line += ", " + (g.daysAgo != 0 ? lang.format("platform.saved_days", {Arg("n", static_cast<long long>(g.daysAgo))})
                                  : lang.get("platform.saved_today"));
   return line;

@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "base/paths.h"
 #include "frame/context.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
 #include "net/online_client.h"
 #include "net/public_host.h"
@@ -49,7 +50,8 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
       ctx.tableStreamPlaying = false;
     }
     // A station never announced (none, or one refused) has no end to tell.
-    if (isPublicHost(e.text)) ctx.topVoice().say(lang.format("platform.table_stream_stopped", {Arg("name", e.who)}));
+    if (isPublicHost(e.text))
+      ctx.topVoice().say(lang.format("platform.table_stream_stopped", {Arg("name", heardName(lang, e.who))}));
     return;
   }
   if (!isPublicHost(e.text)) return;
@@ -59,7 +61,8 @@ void tableStream(Context& ctx, net::CasinoEvent const& e) {
     ctx.heldShare = e.text;
     return;
   }
-  ctx.topVoice().say(lang.format(e.mine ? "platform.table_stream_me" : "platform.table_stream", {Arg("name", e.who)}));
+  char const* key = e.mine ? "platform.table_stream_me" : "platform.table_stream";
+  ctx.topVoice().say(lang.format(key, {Arg("name", heardName(lang, e.who))}));
   ctx.streams->play(e.text, StreamPlayer::Listeners::Table);
   ctx.tableStreamPlaying = true;
 }
@@ -98,7 +101,10 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = ctx.topVoice();
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
-  Arg const name("name", e.who);
+  // Names and lines as the server sent them may be of any length: what is
+  // said of them is bounded.
+  std::string const who = heardName(lang, e.who);
+  Arg const name("name", who);
 
   for (Simple const& simple : kSimple) {
     if (simple.kind != e.kind) continue;
@@ -120,34 +126,35 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
     case TableSaid:
       play(ctx, "Casino/message");
       if (e.mine) return;
-      return say(e.kind == Said ? "platform.chat_line" : "platform.chat_table", {name, Arg("text", e.text)});
+      return say(e.kind == Said ? "platform.chat_line" : "platform.chat_table",
+                 {name, Arg("text", heardLine(lang, e.text))});
     case Told: {
       play(ctx, "Casino/message");
       if (e.mine) return;
       // Like a recovery key, its text never reaches the debug log; the
       // player's own history keeps it.
-      std::string const line = lang.format("platform.chat_private", {name, Arg("text", e.text)});
+      std::string const line = lang.format("platform.chat_private", {name, Arg("text", heardLine(lang, e.text))});
       return speech.sayPrivate(line, line);
     }
     case Warned:
-      return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", e.text)}));
+      return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", heardLine(lang, e.text))}));
     case Muted:
       return speech.sayNow(e.number < 1 ? lang.get("platform.casino_unmuted")
                                         : lang.format("platform.casino_muted", {Arg("n", static_cast<long long>(e.number))}));
     case ReportReceived:
       return say("platform.casino_report_received",
-                 {Arg("from", e.who), Arg("name", e.other),
-                  Arg("text", e.text.empty() ? lang.get("platform.no_reason") : e.text)});
+                 {Arg("from", who), Arg("name", heardName(lang, e.other)),
+                  Arg("text", e.text.empty() ? lang.get("platform.no_reason") : heardLine(lang, e.text))});
     case TableJoined: {
       play(ctx, "Casino/join");
-      std::string const who = e.flag ? lang.format("platform.player_admin", {name}) : e.who;
-      return say(e.number != 0 ? "platform.table_joined_spectator" : "platform.table_joined", {Arg("name", who)});
+      std::string const shown = e.flag ? lang.format("platform.player_admin", {name}) : who;
+      return say(e.number != 0 ? "platform.table_joined_spectator" : "platform.table_joined", {Arg("name", shown)});
     }
     case RequestsWaiting:
       play(ctx, "Casino/message", 1.3f);
       return say("platform.friend_requests_waiting", {Arg("n", static_cast<long long>(e.number))});
     case Renamed:
-      return say("platform.renamed", {Arg("old", e.other), name});
+      return say("platform.renamed", {Arg("old", heardName(lang, e.other)), name});
     case TableAway:
       play(ctx, "Casino/leave");
       return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});

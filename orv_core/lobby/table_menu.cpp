@@ -8,6 +8,7 @@
 #include "frame/context.h"
 #include "frame/input.h"
 #include "lobby/game_routes.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
 #include "lobby/spell_out.h"
 #include "speech/speech.h"
@@ -30,12 +31,14 @@ std::string tableTitle(Lang const& lang, net::OnlineClient const& client) {
   if (!client.atTable) return {};
   net::TableInfo const& t = client.table;
   std::string title = lang.format("platform.table_title",
-                                  {Arg("name", t.host), Arg("game", online::gameName(lang, t.game)),
+                                  {Arg("name", online::heardName(lang, t.host)),
+                                   Arg("game", online::gameName(lang, t.game)),
                                    Arg("n", static_cast<long long>(t.players.size())),
                                    Arg("max", static_cast<long long>(t.max))});
   if (t.saved) title += " " + lang.format("platform.table_saved_title", {Arg("n", static_cast<long long>(t.round))});
-  if (!t.waiting.empty()) title += " " + lang.format("platform.table_waiting", {Arg("names", online::joinNames(t.waiting))});
-  if (!t.code.empty()) title += " " + lang.format("platform.table_code", {Arg("code", spellOut(t.code))});
+  if (!t.waiting.empty()) title += " " + lang.format("platform.table_waiting", {Arg("names", online::joinNames(lang, t.waiting))});
+  if (!t.code.empty())
+    title += " " + lang.format("platform.table_code", {Arg("code", online::heardName(lang, spellOut(t.code)))});
   return title;
 }
 

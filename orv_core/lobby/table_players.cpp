@@ -8,6 +8,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/menu_screen.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_menu.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
@@ -36,7 +37,8 @@ bool isBot(std::string const& name) { return name.starts_with("Bot "); }
 void addPerson(Context& ctx, OnlineMenu& list, std::string const& name, bool onlooker, bool mayBan) {
   net::OnlineClient const& client = *ctx.online;
   std::string const label =
-      onlooker ? ctx.lang->format("platform.table_spectator_line", {Arg("name", name)}) : name;
+      onlooker ? ctx.lang->format("platform.table_spectator_line", {Arg("name", online::heardName(*ctx.lang, name))})
+               : online::heardName(*ctx.lang, name);
   MenuItem line{[label] { return label; }, nullptr};
   if (mayBan && net::foldName(name) != net::foldName(client.ownName) && !isBot(name)) {
     line.action = [name](Context& c) { c.push(makeBanConfirm(c, name)); };

@@ -6,6 +6,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "lobby/kept_list.h"
+#include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
 #include "lobby/table_menu.h"
 #include "net/online_client.h"
@@ -16,12 +17,13 @@ namespace {
 
 std::string tableLine(Lang const& lang, net::TableInfo const& t) {
   std::string line = lang.format("platform.table_line",
-                                 {Arg("name", t.host), Arg("game", online::gameName(lang, t.game)),
+                                 {Arg("name", online::heardName(lang, t.host)),
+                                  Arg("game", online::gameName(lang, t.game)),
                                   Arg("n", static_cast<long long>(t.players.size())),
                                   Arg("max", static_cast<long long>(t.max))});
   if (t.saved) {
     line += ", " + lang.format("platform.table_saved", {Arg("n", static_cast<long long>(t.round))});
-    if (!t.waiting.empty()) line += ", " + lang.format("platform.table_waits_for", {Arg("names", online::joinNames(t.waiting))});
+    if (!t.waiting.empty()) line += ", " + lang.format("platform.table_waits_for", {Arg("names", online::joinNames(lang, t.waiting))});
   }
   if (t.isPrivate) line += ", " + lang.get("platform.table_private");
   if (t.playing) line += ", " + lang.get("platform.table_playing");

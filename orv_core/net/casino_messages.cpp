@@ -33,17 +33,17 @@ CasinoEvent event(std::uint32_t kind, std::string who, std::string other = {}, s
 // spectators, the code and the options.
 TableInfo readTable(json const& m, bool full) {
   TableInfo t;
-  t.id = readI32(m, "id", 0);
+  t.id = readI32(m, "id", 0, kCount);
   t.game = readText(m, "game");
   t.host = readText(m, "host");
   t.players = readNames(m, "players");
   if (full) t.spectators = readNames(m, "spectators");
-  t.max = readI32(m, "max", 8);
+  t.max = readI32(m, "max", 8, kSeats);
   t.isPrivate = readFlag(m, "private", false);
   t.playing = readFlag(m, "playing", false);
   if (full) t.code = readText(m, "code");
   t.saved = readFlag(m, "saved", false);
-  t.round = readI32(m, "round", 0);
+  t.round = readI32(m, "round", 0, kCount);
   t.waiting = readNames(m, "waiting");
   if (full) {
     if (auto const* o = member(m, "options"); o && o->is_object()) t.options = compactJson(*o);
@@ -64,7 +64,7 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
       json const& p = asObject(e);
       players.push_back(PlayerInfo{readText(p, "name"), readFlag(p, "admin", false)});
     });
-    accounts = readI64(m, "accounts", accounts);
+    accounts = readI64(m, "accounts", accounts, kCount);
     casinoChat.clear();
     walkList(m, "history", [&](json const& e) {
       json const& line = asObject(e);
@@ -225,7 +225,7 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     return true;
   }
   if (type == "table_away" || type == "table_back") {
-    pushEvent(event(type == "table_away" ? 22 : 23, readText(m, "name"), {}, {}, readI64(m, "seconds", 0)));
+    pushEvent(event(type == "table_away" ? 22 : 23, readText(m, "name"), {}, {}, readI64(m, "seconds", 0, kCount)));
     return true;
   }
   if (type == "table_joined" || type == "table_parted" || type == "table_said") {
@@ -284,11 +284,12 @@ void OnlineClient::handleRenamed(json const& m) {
 bool OnlineClient::handleNotice(std::string const& type, json const& m) {
   if (type == "warned" || type == "muted") {
     pushEvent(event(type == "warned" ? 4 : 5, readText(m, "by"), readText(m, "name"), readText(m, "text"),
-                    readI64(m, "minutes", 0)));
+                    readI64(m, "minutes", 0, kCount)));
     return true;
   }
   if (type == "report_received") {
-    pushEvent(event(6, readText(m, "from"), readText(m, "name"), readText(m, "reason"), readI64(m, "minutes", 0)));
+    pushEvent(
+        event(6, readText(m, "from"), readText(m, "name"), readText(m, "reason"), readI64(m, "minutes", 0, kCount)));
     return true;
   }
   return false;

@@ -57,7 +57,7 @@ bool OnlineClient::handleConversation(std::string const& type, json const& m) {
     conversationList.clear();
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
-      conversationList.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0)});
+      conversationList.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0, kCount)});
     });
     revision += 1;
     return true;

@@ -16,7 +16,7 @@ bool startsWith(std::string const& text, std::string_view prefix) {
 }
 
 LeaderboardRow readRow(json const& row) {
-  return LeaderboardRow{readI64(row, "rank", 0), readText(row, "name"), readI64(row, "score", 0)};
+  return LeaderboardRow{readI64(row, "rank", 0, kCount), readText(row, "name"), readI64(row, "score", 0)};
 }
 
 }  // namespace
@@ -30,11 +30,11 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
       FriendInfo f;
       f.name = readText(item, "name");
       f.where = readText(item, "where", "offline");
-      f.daysAgo = readI64(item, "days_ago", -1);
-      f.table = readI32(item, "table", 0);
+      f.daysAgo = readI64(item, "days_ago", -1, kDaysAgo);
+      f.table = readI32(item, "table", 0, kCount);
       f.game = readText(item, "game");
-      f.players = readI32(item, "players", 0);
-      f.max = readI32(item, "max", 0);
+      f.players = readI32(item, "players", 0, kSeatsOrNone);
+      f.max = readI32(item, "max", 0, kSeatsOrNone);
       f.isPrivate = readFlag(item, "private", false);
       newFriends.push_back(std::move(f));
     });
@@ -63,7 +63,7 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
       allPlayers.push_back(AccountInfo{readText(item, "name"), readFlag(item, "online", false)});
     });
     allPlayersLoaded = true;
-    accounts = readI64(m, "accounts", static_cast<std::int64_t>(allPlayers.size()));
+    accounts = readI64(m, "accounts", static_cast<std::int64_t>(allPlayers.size()), kCount);
     revision += 1;
     return true;
   }
@@ -83,7 +83,7 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
 
 bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (type == "invited") {
-    Invitation next{readText(m, "from"), readText(m, "game"), readI32(m, "table", 0), true};
+    Invitation next{readText(m, "from"), readText(m, "game"), readI32(m, "table", 0, kCount), true};
     CasinoEvent e;
     e.kind = 10;
     e.who = next.from;

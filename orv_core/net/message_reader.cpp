@@ -1,8 +1,10 @@
 #include "net/message_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace orv::net {
 namespace {
@@ -32,16 +34,70 @@ std::int64_t clampNumber(json const& v, std::int64_t lo, std::int64_t hi) {
   return static_cast<std::int64_t>(d);
 }
 
+[[noreturn]] void outOfSense(std::string_view key, json const& value) {
+  throw MessageError("number out of range: " + std::string(key) + " " + value.dump());
+}
+
+bool isAny(NumberSense sense) { return sense.lo == kAnyNumber.lo && sense.hi == kAnyNumber.hi; }
+
+// Throws where the number, its fraction cut, lies outside the sense.
+void checkSense(json const& v, std::string_view key, NumberSense sense) {
+  bool inside = true;
+  if (v.is_number_unsigned()) {
+    auto const u = v.get<std::uint64_t>();
+    inside = sense.hi >= 0 && u <= static_cast<std::uint64_t>(sense.hi) &&
+             (sense.lo <= 0 || u >= static_cast<std::uint64_t>(sense.lo));
+  } else if (v.is_number_integer()) {
+    auto const i = v.get<std::int64_t>();
+    inside = i >= sense.lo && i <= sense.hi;
+  } else if (v.is_number_float()) {
+    double const d = std::trunc(v.get<double>());
+    // As doubles the bounds of 64 bits round to +-2^63: the upper one is
+    // then excluded, the lower one is exact.
+    bool const belowTop = sense.hi == std::numeric_limits<std::int64_t>::max() ? d < 0x1p63
+                                                                               : d <= static_cast<double>(sense.hi);
+    inside = !std::isnan(d) && d >= static_cast<double>(sense.lo) && belowTop;
+  }
+  if (!inside) outOfSense(key, v);
+}
+
+// The characters of server text that would act beyond the text itself
+// become spaces: a NUL ends it wherever it crosses a C string (the host
+// interface's included) and takes what follows with it; a bidirectional
+// embedding, override or isolate (U+202A to U+202E, U+2066 to U+2069) turns
+// around the rest of the sentence it is put into; a line or paragraph
+// separator (U+2028, U+2029) breaks a list row or a caption. No registered
+// name holds any of them.
+void makeInert(std::string& text) {
+  if (text.find_first_of(std::string_view("\0\xe2", 2)) == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto const b = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    if (b(0) == 0) {
+      out += ' ';
+    } else if (b(0) == 0xe2 && ((b(1) == 0x80 && b(2) >= 0xa8 && b(2) <= 0xae) ||
+                                (b(1) == 0x81 && b(2) >= 0xa6 && b(2) <= 0xa9))) {
+      out += ' ';
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  text = std::move(out);
+}
+
 }  // namespace
 
 json parseMessage(std::string_view text) {
   bool tooDeep = false;
-  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json&) {
+  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json& parsed) {
     if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
         depth >= kMaxMessageDepth) {
       tooDeep = true;
       return false;  // keep nothing of what lies below
     }
+    if (event == json::parse_event_t::value && parsed.is_string()) makeInert(parsed.get_ref<std::string&>());
     return true;
   };
   json value = json::parse(text.begin(), text.end(), limit, false);
@@ -64,19 +120,29 @@ std::string readText(json const& message, std::string_view key, std::string fall
   return v->get<std::string>();
 }
 
-std::int32_t readI32(json const& message, std::string_view key, std::int32_t fallback) {
+std::int32_t readI32(json const& message, std::string_view key, std::int32_t fallback, NumberSense sense) {
   auto const* v = member(message, key);
   if (!v) return fallback;
-  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  if (v->is_boolean()) {
+    std::int32_t const b = v->get<bool>() ? 1 : 0;
+    if (b < sense.lo || b > sense.hi) outOfSense(key, *v);
+    return b;
+  }
   if (!v->is_number()) wrongType("number", *v);
+  if (!isAny(sense)) {
+    sense.lo = std::max<std::int64_t>(sense.lo, std::numeric_limits<std::int32_t>::min());
+    sense.hi = std::min<std::int64_t>(sense.hi, std::numeric_limits<std::int32_t>::max());
+    checkSense(*v, key, sense);
+  }
   return static_cast<std::int32_t>(clampNumber(*v, std::numeric_limits<std::int32_t>::min(),
                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int64_t readI64(json const& message, std::string_view key, std::int64_t fallback) {
+std::int64_t readI64(json const& message, std::string_view key, std::int64_t fallback, NumberSense sense) {
   auto const* v = member(message, key);
   if (!v) return fallback;
   if (!v->is_number()) wrongType("number", *v);
+  if (!isAny(sense)) checkSense(*v, key, sense);
   return clampNumber(*v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
 

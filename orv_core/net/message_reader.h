@@ -2,10 +2,11 @@
 // Reading the game server's messages. Parsing never throws; a member is read
 // with its default when absent, and a member of the wrong JSON type throws
 // MessageError, which ends the handling of that one message. Numbers are
-// read without undefined behaviour: fractions cut toward zero, then clamped
-// to the target's range.
+// read without undefined behaviour: fractions cut toward zero, then checked
+// against what the member means, then clamped to the target's range.
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ namespace orv::net {
 inline constexpr int kMaxMessageDepth = 64;
 
 // The parsed text, or a discarded value (is_discarded()) when it is not JSON
-// or nests deeper than kMaxMessageDepth. Comments are not allowed.
+// or nests deeper than kMaxMessageDepth. Comments are not allowed. In every
+// string value a NUL, a bidirectional embedding, override or isolate and a
+// line or paragraph separator become a space: shown anywhere, the text
+// stays inert.
 nlohmann::json parseMessage(std::string_view text);
 
 // A member of the wrong JSON type.
@@ -30,10 +34,35 @@ class MessageError : public std::runtime_error {
 
 // Strict: a present member must be a string.
 std::string readText(nlohmann::json const& message, std::string_view key, std::string fallback = {});
-// Any number, fraction cut and clamped; a boolean counts as 0 or 1.
-std::int32_t readI32(nlohmann::json const& message, std::string_view key, std::int32_t fallback = 0);
-// Any number, fraction cut and clamped; a boolean is refused.
-std::int64_t readI64(nlohmann::json const& message, std::string_view key, std::int64_t fallback = 0);
+// What a number may mean. A value outside [lo, hi] once its fraction is cut
+// throws MessageError: a count of -5 seats or 1e20 seconds away is no
+// number the player should hear.
+struct NumberSense {
+  std::int64_t lo;
+  std::int64_t hi;
+};
+// Any value: clamped to the member's type, as before.
+inline constexpr NumberSense kAnyNumber{std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max()};
+// How many, how long, how long ago, an id: never below 0.
+inline constexpr NumberSense kCount{0, std::numeric_limits<std::int64_t>::max()};
+// How many days ago a friend was seen: -1 where the server does not know.
+inline constexpr NumberSense kDaysAgo{-1, std::numeric_limits<std::int64_t>::max()};
+// The seats of a table. The client asks for 8; no card game seats more than
+// this, so a larger figure is a broken message rather than a table.
+inline constexpr std::int32_t kMaxTableSeats = 64;
+inline constexpr NumberSense kSeats{1, kMaxTableSeats};
+// The players at a friend's table, or its seats: 0 where it sits at none.
+inline constexpr NumberSense kSeatsOrNone{0, kMaxTableSeats};
+
+// Any number, fraction cut, then clamped to 32 bits; with a sense, checked
+// against it and against 32 bits instead. A boolean counts as 0 or 1.
+std::int32_t readI32(nlohmann::json const& message, std::string_view key, std::int32_t fallback = 0,
+                     NumberSense sense = kAnyNumber);
+// Any number, fraction cut, then checked against `sense` and clamped; a
+// boolean is refused.
+std::int64_t readI64(nlohmann::json const& message, std::string_view key, std::int64_t fallback = 0,
+                     NumberSense sense = kAnyNumber);
 // Any number as a double (a finite value; infinities clamp to the largest).
 double readDouble(nlohmann::json const& message, std::string_view key, double fallback = 0.0);
 // Strict: a present member must be a boolean.

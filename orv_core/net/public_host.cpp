@@ -14,9 +14,10 @@ namespace {
 
 constexpr std::size_t kMaxUrl = 1000;
 
-// One part of a numeric host as a resolver reads it: "0x" hexadecimal, a
-// leading 0 octal, else decimal.
-std::optional<std::uint64_t> numericPart(std::string_view part) {
+// One part of a numeric host as the resolver (inet_aton, by strtoul) reads
+// it: "0x" hexadecimal, a leading 0 octal, else decimal, with any number of
+// leading zeros. A value past 32 bits is no address to it.
+std::optional<std::uint32_t> numericPart(std::string_view part) {
   unsigned base = 10;
   if (part.size() > 2 && part[0] == '0' && part[1] == 'x') {
     base = 16;
@@ -25,7 +26,7 @@ std::optional<std::uint64_t> numericPart(std::string_view part) {
     base = 8;
     part.remove_prefix(1);
   }
-  if (part.empty() || part.size() > 12) return std::nullopt;
+  if (part.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : part) {
     unsigned digit = 0;
@@ -38,13 +39,16 @@ std::optional<std::uint64_t> numericPart(std::string_view part) {
     }
     if (digit >= base) return std::nullopt;
     value = value * base + digit;
+    if (value > 0xffffffff) return std::nullopt;
   }
-  return value;
+  return static_cast<std::uint32_t>(value);
 }
 
 // The host as an IPv4 address in the forms resolvers accept: one to four
 // parts, the last filling the bytes left ("127.1" is 127.0.0.1).
 std::optional<std::uint32_t> resolverIpv4(std::string_view host) {
+  // The resolver stops reading at white space.
+  host = host.substr(0, host.find_first_of(" \t\n\v\f\r"));
   std::vector<std::uint64_t> parts;
   while (true) {
     std::size_t const dot = host.find('.');

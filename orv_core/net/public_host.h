@@ -13,7 +13,7 @@ namespace orv::online {
 // (IDNA may map it to a digit or a dot), and an IPv4 address that is not
 // globally reachable (net/public_address.h), written as four decimal numbers
 // (alone or followed by more text) or in any shorter, octal or hexadecimal
-// form a resolver accepts;
+// form a resolver accepts, with any number of leading zeros;
 // true for every other host. A name is judged as written: where it leads is
 // for the download to check on every connection.
 bool isPublicHost(std::string const& url);

@@ -1,7 +1,8 @@
 #pragma once
 // The plain records the online client fills from the server's messages and
-// hands to the screens. Value types; names are shown as the server sent
-// them and compared only through foldName.
+// hands to the screens. Value types; names are kept as the server sent
+// them (but for the characters parseMessage makes inert) and compared only
+// through foldName.
 
 #include <cstdint>
 #include <string>

@@ -57,7 +57,7 @@ bool OnlineClient::handleSession(std::string const& type, json const& m) {
   }
   if (type == "kicked") {
     kickReason = readText(m, "reason");
-    kickDays = readI64(m, "days", 0);
+    kickDays = readI64(m, "days", 0, kCount);
     if (kickReason == "banned") forgetSession();
     end(Status::Kicked, kickReason);
     return true;
@@ -80,7 +80,7 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
   reply.recovery = readText(m, "recovery");
   reply.name = readText(m, "name");
   reply.what = readText(m, "what");
-  reply.number = readI64(m, "days", readI64(m, "minutes", readI64(m, "n", 0)));
+  reply.number = readI64(m, "days", readI64(m, "minutes", readI64(m, "n", 0, kCount), kCount), kCount);
   replyAwaited = false;
   if (auto const* names = member(m, "names"); names && names->is_array()) {
     for (auto const& e : *names) {
@@ -103,7 +103,7 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       r.from = readText(item, "from");
       r.name = readText(item, "name");
       r.reason = readText(item, "reason");
-      r.daysAgo = readI64(item, "days_ago", 0);
+      r.daysAgo = readI64(item, "days_ago", 0, kCount);
       reports.push_back(std::move(r));
     });
   } else if (type == "saved_games") {
@@ -111,11 +111,11 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
       SavedGameInfo s;
-      s.id = readI64(item, "id", 0);
+      s.id = readI64(item, "id", 0, kCount);
       s.game = readText(item, "game");
-      s.round = readI32(item, "round", 1);
+      s.round = readI32(item, "round", 1, kCount);
       s.players = readNames(item, "players");
-      s.daysAgo = readI64(item, "days_ago", 0);
+      s.daysAgo = readI64(item, "days_ago", 0, kCount);
       savedGames.push_back(std::move(s));
     });
   } else if (signIn) {

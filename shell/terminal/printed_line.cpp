@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include <utf8proc.h>
+
 namespace orv::shell {
 
 namespace {
@@ -17,14 +19,23 @@ void writeAll(std::string_view bytes) {
   }
 }
 
-// Length of the well-formed UTF-8 character at the start of s, 0 if broken.
-std::size_t utf8Length(std::string_view s) {
-  auto const b = static_cast<unsigned char>(s[0]);
-  std::size_t const len = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-  if (len == 0 || len > s.size()) return 0;
-  for (std::size_t i = 1; i < len; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xc0) != 0x80) return 0;
-  return len;
+// Characters that are not text to a terminal: C0 and C1 controls, which
+// command it (a NUL ends the line for many), format characters, among them
+// the bidirectional overrides, embeddings, isolates and marks that turn the
+// rest of a line around, and the line and paragraph separators. The two
+// joiners stay: they only join or part the letters beside them, and Persian,
+// the Indic scripts and emoji sequences need them.
+bool notText(utf8proc_int32_t c) {
+  if (c == 0x200c || c == 0x200d) return false;
+  switch (utf8proc_category(c)) {
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -33,25 +44,20 @@ std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    auto const b = static_cast<unsigned char>(text[0]);
-    if (b < 0x80) {
-      out += b < 0x20 || b == 0x7f ? ' ' : static_cast<char>(b);
-      text.remove_prefix(1);
-      continue;
-    }
-    std::size_t const len = utf8Length(text);
-    if (len == 0) {
+    utf8proc_int32_t c = 0;
+    auto const len = utf8proc_iterate(reinterpret_cast<utf8proc_uint8_t const*>(text.data()),
+                                      static_cast<utf8proc_ssize_t>(text.size()), &c);
+    if (len <= 0) {
       out += "\xef\xbf\xbd";
       text.remove_prefix(1);
       continue;
     }
-    // U+0080 to U+009F are controls too (C1), written as C2 80 to C2 9F.
-    bool const c1 = b == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0;
-    if (c1)
+    auto const n = static_cast<std::size_t>(len);
+    if (notText(c))
       out += ' ';
     else
-      out.append(text.substr(0, len));
-    text.remove_prefix(len);
+      out.append(text.substr(0, n));
+    text.remove_prefix(n);
   }
   return out;
 }

@@ -7,9 +7,12 @@
 
 namespace orv::shell {
 
-// The text as one harmless line: line breaks, tabs and other control
-// characters (which could move the cursor or command the terminal, and a
-// chat message may carry them) become spaces, broken UTF-8 becomes U+FFFD.
+// The text as one harmless line: line breaks, tabs, NUL and every other
+// control character (which could move the cursor or command the terminal,
+// and a chat message may carry them), every format character but the two
+// joiners (bidirectional overrides, isolates and marks, which reorder what
+// follows), and the line and paragraph separators become spaces; broken
+// UTF-8 becomes U+FFFD.
 std::string printable(std::string_view text);
 
 // Writes printable(text) and a line break to standard output.

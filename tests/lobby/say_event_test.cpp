@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "lobby/heard_text.h"
 #include "lobby_fixture.h"
 #include "net/records.h"
 
@@ -167,6 +168,29 @@ TEST_F(SayEventTest, EveryKindItsSoundAndSentence) {
     bool const inHistory = speech.history.entries.size() > recorded + 1;
     EXPECT_EQ(inHistory, !c.said.empty() && !c.now);
   }
+}
+
+// One line of a megabyte would hold the voice for hours: what is said of
+// it is cut, and the next line follows within seconds; the table's chat
+// keeps the whole line.
+TEST_F(SayEventTest, ALongLineOrNameIsCutAndTheNextLineFollows) {
+  signIn("Ann");
+  receive({{"t", "table"}, {"id", 1}, {"game", "poker"}, {"host", "Bob"}, {"players", {"Ann", "Bob"}}});
+  std::string const megabyte(1 << 20, 'W');
+  std::string const longName(5000, 'E');
+  receive({{"t", "table_said"}, {"from", "Bob"}, {"text", megabyte}});
+  receive({{"t", "table_said"}, {"from", longName}, {"text", "short"}});
+  net::CasinoEvent e;
+  while (client.nextEvent(e)) online::sayEvent(ctx, e);
+  auto const cut = [&](std::string const& kept) { return phrase("platform.text_cut", {Arg("text", kept)}); };
+  std::string const first =
+      phrase("platform.chat_table", {Arg("name", "Bob"), Arg("text", cut(std::string(online::kHeardLineLength, 'W')))});
+  std::string const second = phrase(
+      "platform.chat_table", {Arg("name", cut(std::string(online::kHeardNameLength, 'E'))), Arg("text", "short")});
+  EXPECT_EQ(heard(), (Strings{first, second}));
+  ASSERT_EQ(client.tableChat.size(), 2u);
+  EXPECT_EQ(client.tableChat[0].text, megabyte);
+  EXPECT_EQ(client.tableChat[1].from, longName);
 }
 
 // A private message is like a recovery key: the player hears it and the

@@ -74,5 +74,26 @@ TEST(ArcheryEvent, FlagsStopAtTheFirstTrueAndWrongTypesThrow) {
   EXPECT_THROW(decode(R"({"t":"archery_drawing","player":1})"), MessageError);
 }
 
+// Numbers outside what the contest allows are a malformed message.
+TEST(ArcheryEvent, NumbersOutsideTheContestThrow) {
+  for (char const* text : {
+           R"({"t":"archery_round","round":-1})",
+           R"({"t":"archery_round","round":2,"requirement":-12})",
+           R"({"t":"archery_turn","player":"A","arrow":0})",
+           R"({"t":"archery_turn","player":"A","arrow":4})",
+           R"({"t":"archery_turn","player":"A","arrow":1,"direction":2})",
+           R"({"t":"archery_shot","player":"A","arrow":1,"points":-5})",
+           R"({"t":"archery_shot","player":"A","arrow":1,"total":1e30})",
+           R"({"t":"archery_place","score":1,"week":-1})",
+           R"({"t":"archery_start","standings":[{"name":"A","total":-1}]})",
+           R"({"t":"archery_end","ranking":[{"name":"A","total":-3}]})",
+       }) {
+    EXPECT_THROW(decode(text), MessageError) << text;
+  }
+  GameEvent const e = decode(R"({"t":"archery_turn","player":"A","arrow":3,"direction":-1})");
+  EXPECT_EQ(e.arrow, 3);
+  EXPECT_EQ(e.direction, -1);
+}
+
 }  // namespace
 }  // namespace orv::net

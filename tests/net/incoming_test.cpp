@@ -163,6 +163,65 @@ TEST_F(Incoming, AFailingListKeepsWhatWasReadBeforeIt) {
   EXPECT_EQ(client.reports[0].daysAgo, 3);
 }
 
+// A number the player would hear without sense (away for -1e20 seconds, a
+// table of -5 seats) makes its message malformed: logged and dropped, like
+// a member of the wrong type; what was read before it stays read.
+TEST_F(Incoming, NumbersOutsideTheirSenseRefuseTheMessage) {
+  signIn("Ann");
+  receive({{"t", "tables"}, {"items", json::array({{{"id", 1}, {"game", "poker"}, {"host", "Bob"}, {"max", 4}}})}});
+  receive({{"t", "table"}, {"id", 1}, {"game", "poker"}, {"host", "Bob"}, {"max", 4}});
+  drainReplies();
+  char const* const refused[] = {
+      R"({"t":"table_away","name":"N","seconds":-1e20})",
+      R"({"t":"table_back","name":"N","seconds":-1})",
+      R"({"t":"tables","items":[{"id":2,"game":"poker","host":"Cy","max":-5}]})",
+      R"({"t":"tables","items":[{"id":2,"game":"poker","host":"Cy","max":1e30}]})",
+      R"({"t":"tables","items":[{"id":2,"max":0}]})",
+      R"({"t":"tables","items":[{"id":2,"max":65}]})",
+      R"({"t":"tables","items":[{"id":-2}]})",
+      R"({"t":"tables","items":[{"id":2,"round":-1}]})",
+      R"({"t":"table","id":1,"game":"poker","host":"Bob","max":-5})",
+      R"({"t":"casino","accounts":-3})",
+      R"({"t":"all_players","accounts":-3})",
+      R"({"t":"friends","items":[{"name":"Bob","days_ago":-2}]})",
+      R"({"t":"friends","items":[{"name":"Bob","where":"table","table":1,"players":1,"max":1e9}]})",
+      R"({"t":"friends","items":[{"name":"Bob","players":-1}]})",
+      R"({"t":"invited","from":"Bob","game":"poker","table":-1})",
+      R"({"t":"muted","by":"Mod","minutes":-10})",
+      R"({"t":"warned","by":"Mod","minutes":-10})",
+      R"({"t":"report_received","from":"A","name":"B","minutes":-1})",
+      R"({"t":"conversations","items":[{"name":"Bob","unread":-1}]})",
+      R"({"t":"moderated","n":-2})",
+      R"({"t":"moderated","days":-1e300})",
+      R"({"t":"reports","items":[{"from":"A","name":"B","days_ago":-1}]})",
+      R"({"t":"saved_games","items":[{"id":1,"round":-1}]})",
+      R"({"t":"kicked","reason":"spam","days":-1})",
+  };
+  for (char const* message : refused) {
+    SCOPED_TRACE(message);
+    std::size_t const before = logged().size();
+    receiveText(message);
+    auto const lines = logged();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_THAT(lines.back(), ::testing::StartsWith("online: message ignored (number out of range: "));
+    EXPECT_TRUE(drainEvents().empty());
+    EXPECT_TRUE(drainReplies().empty());
+  }
+  EXPECT_EQ(client.status, net::Status::Connected);
+  EXPECT_EQ(client.table.max, 4) << "the table is taken in only when all of it was read";
+
+  // The edges of sense are read.
+  receiveText(R"({"t":"table_away","name":"N","seconds":0})");
+  receiveText(R"({"t":"tables","items":[{"id":2,"max":1},{"id":3,"max":64,"round":0}]})");
+  receiveText(R"({"t":"friends","items":[{"name":"Bob","days_ago":-1,"players":0,"max":0}]})");
+  ASSERT_EQ(drainEvents().size(), 1u);
+  ASSERT_EQ(client.tables.size(), 2u);
+  EXPECT_EQ(client.tables[0].max, 1);
+  EXPECT_EQ(client.tables[1].max, 64);
+  ASSERT_EQ(client.friends.size(), 1u);
+  EXPECT_EQ(client.friends[0].daysAgo, -1);
+}
+
 TEST_F(Incoming, PlayersKeepTheSnapshotOrderAndNewcomersGoBeforeTheFirstLaterName) {
   signIn("Zed");
   receiveText(R"({"t":"casino","players":[{"name":"Cy"},{"name":"ann"},{"name":"Bob","admin":true}]})");

@@ -2,6 +2,7 @@
 
 #include "net/message_reader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +44,72 @@ TEST(MessageReader, IntegersAreCutAndClampedWithoutOverflow) {
   }
   // A number past the double range is not JSON the parser accepts.
   EXPECT_TRUE(parseMessage(R"({"v":1e400})").is_discarded());
+}
+
+// A number outside what its member means (after the fraction is cut) is a
+// malformed member; inside, it is read as any other.
+TEST(MessageReader, NumbersOutsideTheirSenseAreRefused) {
+  constexpr std::int64_t kRefused = -42;
+  struct {
+    char const* text;
+    NumberSense sense;
+    std::int64_t i32;  // kRefused where refused
+    std::int64_t i64;
+  } const cases[] = {
+      {R"({"v":-1e20})", kCount, kRefused, kRefused},
+      {R"({"v":-1})", kCount, kRefused, kRefused},
+      {R"({"v":-0.9})", kCount, 0, 0},
+      {R"({"v":0})", kCount, 0, 0},
+      {R"({"v":4294967296})", kCount, kRefused, 4294967296},  // past 32 bits
+      {R"({"v":2147483647})", kCount, 2147483647, 2147483647},
+      {R"({"v":9223372036854775807})", kCount, kRefused, 9223372036854775807},
+      {R"({"v":9223372036854775808})", kCount, kRefused, kRefused},
+      {R"({"v":18446744073709551615})", kCount, kRefused, kRefused},
+      {R"({"v":9.3e18})", kCount, kRefused, kRefused},
+      {R"({"v":1e30})", kSeats, kRefused, kRefused},
+      {R"({"v":-5})", kSeats, kRefused, kRefused},
+      {R"({"v":0})", kSeats, kRefused, kRefused},
+      {R"({"v":0.99})", kSeats, kRefused, kRefused},
+      {R"({"v":1})", kSeats, 1, 1},
+      {R"({"v":64.5})", kSeats, 64, 64},
+      {R"({"v":65})", kSeats, kRefused, kRefused},
+      {R"({"v":-1})", kDaysAgo, -1, -1},
+      {R"({"v":-2})", kDaysAgo, kRefused, kRefused},
+      {R"({"v":-1e300})", kAnyNumber, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int64_t>::min()},
+      {R"({})", kSeats, 5, 5},  // the fallback is the caller's
+  };
+  auto const read = [](auto&& fn) -> std::int64_t {
+    try {
+      return fn();
+    } catch (MessageError const& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith("number out of range: v "));
+      return kRefused;
+    }
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto const m = parseMessage(c.text);
+    EXPECT_EQ(read([&] { return readI32(m, "v", 5, c.sense); }), c.i32);
+    EXPECT_EQ(read([&] { return readI64(m, "v", 5, c.sense); }), c.i64);
+  }
+  // A boolean is 1 or 0 to a 32-bit member, and 0 is no number of seats.
+  EXPECT_EQ(readI32(json{{"v", true}}, "v", 5, kSeats), 1);
+  EXPECT_THROW(readI32(json{{"v", false}}, "v", 5, kSeats), MessageError);
+}
+
+// Server text that would act on what surrounds it where it is shown: a NUL
+// (which ends a C string), bidirectional embeddings, overrides and isolates
+// and the line and paragraph separators become spaces, in every string of
+// the message; marks and other text stay.
+TEST(MessageReader, StringsLoseWhatWouldActBeyondThem) {
+  auto const m = parseMessage(
+      R"({"from":"Eve\u0000: hi","list":["a\u202Eb\u202Ac\u2066d\u2069e"],"deep":{"x":"1\u20282\u20293"}})");
+  EXPECT_EQ(readText(m, "from"), "Eve : hi");
+  EXPECT_EQ(readNames(m, "list"), std::vector<std::string>{"a b c d e"});
+  EXPECT_EQ(readText(m["deep"], "x"), "1 2 3");
+  // The neighbours of the two ranges, a right-to-left mark and letters.
+  std::string const kept = "\u200F\u05E9\u05DC \u2027 \u202F \u2065 \u206A \u20AC";
+  EXPECT_EQ(readText(parseMessage(nlohmann::json{{"v", kept}}.dump()), "v"), kept);
 }
 
 TEST(MessageReader, TypesAreStrictExceptBooleansAsSmallIntegers) {

@@ -76,6 +76,14 @@ TEST(PublicHost, OnlyHostsOnThePublicInternet) {
       {"http://10.1/", false},
       {"http://0x7f.0.0.1/", false},
       {"http://0177.0.0.1/", false},
+      // Leading zeros of any length, as inet_aton reads them.
+      {"http://0000000000000177.0.0.1/", false},
+      {"http://0x00000000000007f.1/", false},
+      {"http://00000000000000000000000000000000012.1/", false},  // 10.0.0.1
+      {"http://0x0000000000000000000000000000000c0a80101/", false},  // 192.168.1.1 as one number
+      {"http://0x000000000000000000000000000000008080808.x/", true},  // no address: a name
+      {"http://0x100000000.1/", true},                            // past 32 bits: no address
+      {"http://0000000000000010.0.0.1/", true},                   // 8.0.0.1
       {"http://0xc0.0xa8.1.1/", false},
       {"http://3232235777./", false},  // 192.168.1.1 as one number, with a dot
       {"http://1.2.3/", true},         // 1.2.0.3

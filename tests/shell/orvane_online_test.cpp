@@ -58,6 +58,16 @@ void registerAs(Orvane& orvane, std::string const& name) {
   ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
 }
 
+// Online, registered as `name`, past the key's menu and into the casino.
+void registeredInCasino(Orvane& orvane, std::string const& name) {
+  toOnline(orvane);
+  registerAs(orvane, name);
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + name)) << orvane.output();
+}
+
 // The client's frames of one connection, parsed.
 std::vector<nlohmann::json> fromClient(GameServer const& server, int connection) {
   std::vector<nlohmann::json> out;
@@ -177,12 +187,7 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
   std::string const answer = "answer-9902kz";
   {
     Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
-    toOnline(orvane);
-    registerAs(orvane, "Zoe");
-    orvane.type(kDown);
-    ASSERT_TRUE(orvane.waitFor(said("platform.continue"))) << orvane.output();
-    orvane.type(kEnter);
-    ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+    ASSERT_NO_FATAL_FAILURE(registeredInCasino(orvane, "Zoe"));
 
     ServerPlayer bob(server);
     ASSERT_TRUE(bob.signIn("Bob", "password2"));
@@ -235,6 +240,36 @@ TEST(OrvaneOnline, PrivateLinesNeverReachTheLog) {
   // The log names the server really used, and no other.
   EXPECT_NE(log.find("online: connecting to " + server.url()), std::string::npos) << log;
   EXPECT_EQ(log.find("play.orvane.net"), std::string::npos) << log;
+}
+
+// A hostile server's text as the terminal prints it: a NUL no longer ends
+// the line, no control, bidirectional override or separator reaches the
+// terminal, and a chat line of a megabyte is cut so that the line after it
+// is heard seconds later.
+TEST(OrvaneOnline, HostileTextIsPrintedAsOneHarmlessBoundedLine) {
+  using namespace std::string_literals;
+  TempDir home;
+  GameServer server;
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(registeredInCasino(orvane, "Zoe"));
+
+  std::string const name = "Eve\0\x1b]0;HACKED\x07 \u202Eexe.txt\u2066\u200F\u2028\u2029"s;
+  server.send({{"t", "said"}, {"from", name}, {"text", "casino chat"}});
+  std::string const printed = "Eve  ]0;HACKED   exe.txt    : casino chat";
+  ASSERT_TRUE(orvane.waitFor(printed)) << orvane.output();
+  for (std::string const& raw : {"\x1b]0"s, "\u202E"s, "\u2066"s, "\u200F"s, "\u2028"s, "\u2029"s, "\0"s})
+    EXPECT_EQ(orvane.output().find(raw), std::string::npos) << orvane.output();
+
+  server.send({{"t", "said"}, {"from", "Eve"}, {"text", std::string(1 << 20, 'W')}});
+  server.send({{"t", "said"}, {"from", "Bob"}, {"text", "short"}});
+  std::string cut = phrase("platform.text_cut");
+  cut.replace(cut.find("{text}"), 6, std::string(300, 'W'));
+  ASSERT_TRUE(orvane.waitFor("Eve: " + cut)) << orvane.output().substr(0, 2000);
+  // The cut line takes about 17 seconds by the speech estimate.
+  ASSERT_TRUE(orvane.waitFor("Bob: short", 60s)) << orvane.output().substr(0, 2000);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+  EXPECT_LT(orvane.output().size(), 100'000u) << "the long line was printed whole";
 }
 
 // A key file of that name is there already: the new key is saved under the

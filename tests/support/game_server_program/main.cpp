@@ -1,7 +1,9 @@
 // The scripted game server as a program of its own, for tests that run the
 // real orvane: prints its address ("ws://127.0.0.1:<port>/") on one line,
 // then serves until its standard input ends (after an idle minute it closes
-// every connection and accepts no more).
+// every connection and accepts no more). Each line of standard input that is
+// not empty goes as it stands, one text frame, to the newest connection: a
+// person trying the program plays a hostile server by hand.
 // Usage: orv_game_server [--tls] [--games] [--account NAME PASSWORD]...
 // --games: blackjack tables play one scripted hand, poker tables a
 // tournament against one bot of our own engine, and President, hangman and
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::string line;
   while (std::getline(std::cin, line)) {
+    if (!line.empty() && server.connectionCount() > 0) server.sendText(line);
   }
   return 0;
 }
