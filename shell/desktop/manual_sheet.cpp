@@ -42,8 +42,9 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
-  field_->setFocus();
+  // Selected before it has the focus: a reader then reads it once, whole.
   field_->selectAll();
+  field_->setFocus();
 }
 
 }  // namespace orv::desktop
