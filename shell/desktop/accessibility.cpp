@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio_list.h"
+#include "field_focus.h"
 #include "game_view.h"
 #include "volume_slider.h"
 
@@ -271,6 +272,7 @@ void tabInDrawnOrder(QDialogButtonBox* buttons) {
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);
   (void)installed;
+  tellFieldFocusFirst();
 }
 
 }  // namespace orv::desktop

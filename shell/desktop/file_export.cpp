@@ -76,7 +76,7 @@ SaveOutcome FileExport::saveTextFile(std::string const& name, std::string const&
   if (chosen.isEmpty()) return {};
   if (!writeWhole(chosen, QByteArray::fromStdString(text), true)) return {};
   // The core names the file the player chose, whatever it suggested.
-  return {true, nullptr, QFileInfo(chosen).fileName().toStdString()};
+  return {true, nullptr, QFileInfo(chosen).fileName().toStdString(), chosen.toStdString()};
 }
 
 SaveOutcome FileExport::saveHistory(std::string const& name, std::string const& html) {
@@ -101,7 +101,7 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   QByteArray const bytes = source.readAll();
   if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes, ownerOnly))
     return {false, failurePhrase};
-  return {true, nullptr, QFileInfo(chosen).fileName().toStdString()};
+  return {true, nullptr, QFileInfo(chosen).fileName().toStdString(), chosen.toStdString()};
 }
 
 namespace {

@@ -81,6 +81,16 @@ int GameCore::hostSaveHistory(char const* name, char const* html) {
   if (!services_.saveHistory) return 0;
   SaveOutcome const outcome = services_.saveHistory(textOf(name), textOf(html));
   afterSave(outcome);
+  if (outcome.saved && !outcome.savedPath.empty()) {
+    // After the core's "History saved.": where it went, the player having
+    // perhaps chosen another folder than the one offered.
+    std::string const path = outcome.savedPath;
+    whenFree([this, path] {
+      QString said = QString::fromStdString(phrase("platform.history_saved_in"));
+      said.replace(QStringLiteral("{file}"), QString::fromStdString(path));
+      say(said.toStdString(), ORV_SAY_QUEUED);
+    });
+  }
   return outcome.saved ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "manual_sheet.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +43,19 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
+  // Selected as it takes the focus, which the reader is told of first.
+  field_->installEventFilter(this);
   field_->setFocus();
-  field_->selectAll();
+}
+
+bool ManualSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::FocusIn) {
+    // The caret at the start: a reader reads the selected line from the
+    // caret, and from the end it leaves out the last character.
+    int const length = static_cast<int>(field_->text().size());
+    field_->setSelection(length, -length);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace orv::desktop

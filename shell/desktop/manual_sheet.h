@@ -20,6 +20,9 @@ class ManualSheet : public QDialog {
   ManualSheet(GameCore& core, QString const& path, QWidget* parent);
   QLineEdit* field() const { return field_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QLineEdit* field_ = nullptr;
 };

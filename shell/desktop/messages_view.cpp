@@ -5,6 +5,8 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "accessibility.h"
 #include "audio_list.h"
 #include "game_core.h"
@@ -14,6 +16,13 @@ namespace orv::desktop {
 namespace {
 
 QString text(std::string const& s) { return QString::fromStdString(s); }
+
+// The player's own line, ending with this text (the core puts the sender's
+// name before it).
+bool ownLineOf(host::MessageLine const& line, std::string const& text) {
+  return line.level == 1 && line.text.size() >= text.size() &&
+         line.text.compare(line.text.size() - text.size(), text.size(), text) == 0;
+}
 
 }  // namespace
 
@@ -149,6 +158,23 @@ void MessagesView::redraw() {
   conversation_->setVisible(showing);
   compose_->setVisible(showing);
   if (showing) conversation_->present(core_.messages(*open));
+  sayWhenShown();
+}
+
+int MessagesView::ownLinesEnding(std::string const& text) const {
+  int count = 0;
+  for (host::MessageLine const& line : conversation_->lines()) count += ownLineOf(line, text) ? 1 : 0;
+  return count;
+}
+
+void MessagesView::sayWhenShown() {
+  // The player hears the line go out as the others read it: nobody else
+  // says one's own line, and the field it was typed in is empty now.
+  if (!sent_ || ownLinesEnding(*sent_) <= sentBefore_) return;
+  auto const& lines = conversation_->lines();
+  auto const line = std::find_if(lines.rbegin(), lines.rend(), [this](auto const& l) { return ownLineOf(l, *sent_); });
+  if (line != lines.rend()) core_.say(line->text);
+  sent_.reset();
 }
 
 void MessagesView::openSelected() {
@@ -167,7 +193,9 @@ void MessagesView::submit() {
   QString const typed = compose_->text().trimmed();
   if (typed.isEmpty() || !core_.messagesContact()) return;
   if (core_.online()) {
-    core_.sendMessage(*core_.messagesContact(), typed.toStdString());
+    sent_ = typed.toStdString();
+    sentBefore_ = ownLinesEnding(*sent_);
+    core_.sendMessage(*core_.messagesContact(), *sent_);
     compose_->clear();
   } else {
     core_.say(core_.phrase("platform.messages_offline"));

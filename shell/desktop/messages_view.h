@@ -58,6 +58,10 @@ class MessagesView : public QWidget {
   void openSelected();
   void limit();
   void submit();
+  // The player's own lines in the open conversation that end with `text`.
+  int ownLinesEnding(std::string const& text) const;
+  // Says the line just sent once the conversation shows it.
+  void sayWhenShown();
 
   GameCore& core_;
   AudioList* contacts_;
@@ -67,6 +71,10 @@ class MessagesView : public QWidget {
   std::vector<host::MessageContact> shown_;
   bool opened_ = false;
   bool redrawing_ = false;
+  // The text sent last and how many of the player's lines ended with it
+  // then, until the server's copy shows in the conversation.
+  std::optional<std::string> sent_;
+  int sentBefore_ = 0;
 };
 
 // The first `max` user-perceived characters of a text (a letter with its

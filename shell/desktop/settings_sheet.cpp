@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "choice_voice.h"
 #include "confirmation.h"
 #include "enter_answers.h"
 #include "game_core.h"
@@ -165,6 +166,9 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   connect(&core_, &GameCore::settingsChanged, this, [this] {
     if (draft()) present(*draft());
   });
+
+  auto say = [this](QString const& text) { core_.say(text.toStdString()); };
+  for (QComboBox* choice : findChildren<QComboBox*>()) sayChoiceChanges(choice, say);
 
   present(d);
   resize(720, 640);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "choice_voice.h"
 #include "confirmation.h"
 #include "enter_answers.h"
 #include "game_core.h"
@@ -66,6 +67,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
     connect(forWhom_, &QComboBox::currentIndexChanged, this, [this](int i) {
       if (draft() && i >= 0) draft()->forWhom = i;
     });
+    sayChoiceChanges(forWhom_, [this](QString const& text) { core_.say(text.toStdString()); });
   }
   layout->addLayout(form);
   refusal_ = new QLabel(this);

@@ -13,6 +13,7 @@ struct SaveOutcome {
   bool saved = false;
   char const* failurePhrase = nullptr;  // said after the core's call, when set
   std::string savedName;                // the name the file got (the player's choice)
+  std::string savedPath;                // and where it is, its folder with it
 };
 
 struct WindowServices {

@@ -312,7 +312,7 @@ TEST_F(DesktopTest, SpeechAndQuittingFromTheCore) {
   EXPECT_EQ(quits, 1);
 }
 
-TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
+TEST_F(DesktopTest, ASaveIsToldAfterTheCoreCall) {
   saveOutcome = {false, "platform.history_not_saved"};
   fakeCore().phrases["platform.history_not_saved"] = "Not saved.";
   int result = -1;
@@ -327,6 +327,15 @@ TEST_F(DesktopTest, AFailedSaveIsSaidAfterTheCoreCall) {
   // Queued behind what the core says about the file (a new recovery key),
   // never over it.
   EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with Not saved. 1"});
+
+  // Saved: where, after what the core says of it.
+  saveOutcome = {true, nullptr, "h.html", "/home/ann/h.html"};
+  fakeCore().phrases["platform.history_saved_in"] = "In {file}.";
+  fakeCore().clearCalls();
+  tick();
+  EXPECT_EQ(result, 1);
+  settle();
+  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with In /home/ann/h.html. 1"});
 }
 
 // A keyring that answers only after two seconds (an unlock prompt): its

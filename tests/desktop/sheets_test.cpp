@@ -490,6 +490,96 @@ TEST_F(SheetsTest, AManualPageNothingOpensIsSaidAndShownToBeCopied) {
   EXPECT_EQ(root->manualSheet()->field()->text().toStdString(), page);
 }
 
+TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
+  // The settings sheet's and a form's: said as the keys move them; set by
+  // the program, or moved in the popup list the reader reads, not said.
+  desktop::SettingsSheet* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  QComboBox* language = nullptr;
+  for (QComboBox* c : settings->findChildren<QComboBox*>())
+    if (c->accessibleName() == "platform.language") language = c;
+  ASSERT_NE(language, nullptr);
+  FakeCore& f = fakeCore();
+  f.said.clear();
+  pressOn(language, Qt::Key_Down);
+  pressOn(language, Qt::Key_Down);  // the last option: no change
+  pressOn(language, Qt::Key_Up);
+  EXPECT_EQ(f.said, (Strings{"Français", "English"}));
+  language->setCurrentIndex(1);
+  EXPECT_EQ(f.said.size(), 2u) << "a change by the program";
+  clickRole(settings, QDialogButtonBox::RejectRole);
+  settle();
+
+  char const* labels[] = {"Speed"};
+  int const kinds[] = {3};
+  char const* values[] = {"slow\nfast"};
+  int numbers[] = {0};
+  coreAsksForm("Form", 1, labels, kinds, values, numbers, reinterpret_cast<void*>(8));
+  ASSERT_NE(root->formSheet(), nullptr);
+  auto* speed = qobject_cast<QComboBox*>(QApplication::focusWidget());
+  ASSERT_NE(speed, nullptr);
+  f.said.clear();
+  pressOn(speed, Qt::Key_Down);
+  EXPECT_EQ(f.said, Strings{"fast"});
+  pressOn(speed, Qt::Key_Escape);
+  settle();
+}
+
+TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
+  // A reader follows a field whose caret moves before its focus is told,
+  // without reading it, and then drops the focus as old news: while the
+  // field takes the focus, its text events wait behind its focus; nothing
+  // else does. (No reader here: the events are handed over as Qt would.)
+  char const* labels[] = {"Name", "Password"};
+  int const kinds[] = {0, 1};
+  char const* values[] = {"Ann", ""};
+  int numbers[] = {0, 0};
+  coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
+  ASSERT_NE(root->formSheet(), nullptr);
+  QList<QLineEdit*> const fields = root->formSheet()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  QLineEdit* name = fields[0];
+  ASSERT_EQ(QApplication::focusWidget(), fields[1]);
+
+  static std::vector<QAccessible::Event>* out = nullptr;
+  std::vector<QAccessible::Event> sent;
+  out = &sent;
+  // Counts what goes out.
+  QAccessible::UpdateHandler const before = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+    if (out) out->push_back(e->type());
+  });
+  auto deliver = [](QAccessibleEvent* e) {
+    QAccessible::UpdateHandler const top = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(top);
+    if (top) top(e);
+  };
+  QTest::keyClick(fields[1], Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), name);
+  EXPECT_EQ(name->selectedText(), QStringLiteral("Ann")) << "the prefilled name selected whole";
+  QAccessibleTextCursorEvent caret(name, 3);
+  QAccessibleTextSelectionEvent selection(name, 0, 3);
+  QAccessibleTextCursorEvent elsewhere(fields[1], 0);
+  QAccessibleEvent focus(name, QAccessible::Focus);
+  for (QAccessibleEvent* e : std::initializer_list<QAccessibleEvent*>{&caret, &selection, &elsewhere, &focus, &caret})
+    deliver(e);
+  EXPECT_EQ(sent, (std::vector<QAccessible::Event>{QAccessible::TextCaretMoved, QAccessible::Focus,
+                                                   QAccessible::TextCaretMoved}))
+      << "the field's caret and selection held back until its focus; another's and later ones go out";
+
+  // A focus never told (the window not active): nothing stays held.
+  sent.clear();
+  QTest::keyClick(name, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), fields[1]);
+  settle();
+  QAccessibleTextCursorEvent later(fields[1], 0);
+  deliver(&later);
+  EXPECT_EQ(sent, std::vector<QAccessible::Event>{QAccessible::TextCaretMoved});
+  QAccessible::installUpdateHandler(before);
+  out = nullptr;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+}
+
 TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
   struct Case {
     std::vector<int> kinds;

@@ -228,6 +228,19 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   QTest::keyClick(compose, Qt::Key_Return);
   EXPECT_EQ(f.callsOf("orv_send_message"), Strings{"orv_send_message Bob: see you"});
   EXPECT_TRUE(compose->text().isEmpty());
+  // The server's copy comes back: the line is said then, once. An earlier
+  // line of the same words does not count for it.
+  f.said.clear();
+  f.conversations["Bob"].push_back({1, "Me: hello"});
+  f.messagesRevision = 7;
+  tick();
+  settle();
+  EXPECT_TRUE(f.said.empty()) << "not the line sent";
+  f.conversations["Bob"].push_back({1, "Me: see you"});
+  f.messagesRevision = 8;
+  tick();
+  settle();
+  EXPECT_EQ(f.said, Strings{"Me: see you"});
 
   // Bob leaves: back to the first contact.
   f.contacts = {{"", "Casino chat"}};
@@ -235,6 +248,7 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   tick();
   settle();
   EXPECT_EQ(core->messagesContact(), std::optional<std::string>(""));
+  EXPECT_EQ(f.said, Strings{"Me: see you"}) << "said once";
 
   // Shown again, the view opens the contact that was open.
   f.contacts = {{"", "Casino chat"}, {"Bob", "Bob"}};

@@ -14,7 +14,7 @@ menu's row, a nameless container), a move is never silent, a choice is read
 with its value, and an import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
-Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE
+Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
 The lines of each step also go to the file named by ORCA_TRANSCRIPT, when set.
 """
 
@@ -30,13 +30,20 @@ import time
 import pyatspi  # noqa: E402
 
 from check_accessibility import (
-    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
-    auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, showing)
+    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
+    auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = set()
+EXPECTED_FAILURES = {
+    # A field whose whole text is selected is read once now, but cut short
+    # ("An selected."): Orca reads the line in runs of text attributes, and
+    # Qt 6.4's line edit gives each offset an empty run.
+    "Shift+Tab to 'Account name' in the sign-in: reads 'Ann' once, whole",
+    "Enter on 'Export the settings…': a save dialog: reads 'Orvane settings.json' once, whole",
+    "F1: the manual page: reads the page's path once, whole",
+}
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -262,6 +269,23 @@ def says(*texts):
     return check
 
 
+def reads_whole_once(text, what=None):
+    """Orca reads this text (a prefilled field's; `what` names it) at most
+    once, and never cut short."""
+    def check(step):
+        whole, cut = words(text), words(text[:-1])
+        lines = [words(line) for line in step.orca]
+        times = sum(1 for line in lines if holds(line, whole))
+        if times > 1:
+            return "Orca reads %r %d times: %r" % (text, times, step.orca)
+        short = [line for line in step.orca if holds(words(line), cut) and not holds(words(line), whole)]
+        if short:
+            return "Orca reads %r cut short: %r" % (text, short)
+        return None
+    check.__name__ = "reads %s once, whole" % (what or repr(text))
+    return check
+
+
 def check_name(check):
     return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless",
             "focused_name_unsaid": "no focused name said again"}.get(check.__name__, check.__name__)
@@ -306,6 +330,9 @@ def walk(run, app, text, data):
 
     run.step("Down in the main menu", lambda: press(DOWN), row_is(t["platform.online"]),
              [said_once, heard, reads(t["platform.online"])])
+    if data.get("server"):
+        # Early: the scripted server ends after a minute without a player.
+        online_steps(run, app, t)
     run.step("Down to the settings", lambda: press(DOWN), row_is(t["platform.settings"]),
              [said_once, heard, reads(t["platform.settings"])])
 
@@ -317,6 +344,7 @@ def walk(run, app, text, data):
         return shown is not None and find(shown, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
     run.step("Enter opens the settings sheet", lambda: press(RETURN), sheet_open,
              [said_once, heard, reads(t["platform.language"], "English")])
+    choice_steps(run, app)
 
     # Tab through the sheet and back to the language.
     previous = [focused_node(app)]
@@ -436,6 +464,7 @@ def walk(run, app, text, data):
     run.step("Escape: the pause menu again", lambda: press(ESCAPE), paused, [said_once, heard])
     choose(run, app, t["platform.settings"], "Settings from the pause menu", sheet_open,
            [said_once, heard, reads(t["platform.language"], "English")])
+    export_steps(run, app, t, file_dialog_of(app, t))
     importing = t["platform.settings_import"]
     for _ in range(40):
         if focused_node(app).name == importing:
@@ -445,12 +474,7 @@ def walk(run, app, text, data):
     else:
         fail("Tab never reached %r" % importing)
 
-    def file_dialog():
-        """a file dialog"""
-        return next((app.getChildAtIndex(i) for i in range(app.childCount)
-                     if app.getChildAtIndex(i).getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER) and
-                     showing(app.getChildAtIndex(i)) and app.getChildAtIndex(i).name != t["platform.settings"]),
-                    None)
+    file_dialog = file_dialog_of(app, t)
     run.step("Enter on %r" % importing, lambda: press(RETURN), file_dialog, [said_once, heard])
     field = find(file_dialog(), lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(
         pyatspi.STATE_EDITABLE) and showing(n))
@@ -465,6 +489,166 @@ def walk(run, app, text, data):
     # The sheet has the keyboard back: Tab goes on from the import.
     run.step("Tab after the import", lambda: press(TAB), lambda: True,
              [said_once, heard, reads(t["platform.restore_defaults"])])
+    run.step("Escape closes the settings sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
+    manual_steps(run, app, t)
+    radio_steps(run, app, t)
+
+
+# ---- Choices, fields and dialogs: each read once, with its value. -----------------
+
+F1 = 67  # X key code
+
+
+def focused_is(app, role, name=None):
+    def ready():
+        now = focused_node(app)
+        return now is not None and now.getRole() == role and (name is None or now.name == name)
+    ready.__doc__ = "the focus on %r" % name
+    return ready
+
+
+def choice_steps(run, app):
+    """The focused choice moved with the arrows and back: each new option is
+    said as it is chosen (the reader says nothing of it)."""
+    for key, name in ((DOWN, "Down"), (UP, "Up")):
+        before = focused_node(app).name
+
+        def changed():
+            """the choice's option changed"""
+            now = focused_node(app)
+            return now is not None and now.getRole() == pyatspi.ROLE_COMBO_BOX and now.name != before
+        step = run.step("%s on the language choice" % name, lambda: press(key), changed, [said_once, heard])
+        step.checks.append(says(focused_node(app).name))
+
+
+KEY_2 = 11  # X key code
+
+
+def type_text(run, app, text):
+    """Types a text into the focused field, as the player types it."""
+    field = focused_node(app)
+    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+    run.wait("%r typed" % text, lambda: field.queryText().characterCount >= len(text))
+    run.settle()
+
+
+def field_moves(run, app, where, moves):
+    """Tab or Shift+Tab onto each named field in turn: each read, with its
+    name, once."""
+    for backward, name in moves:
+        def ready(name=name):
+            now = focused_node(app)
+            return now is not None and now.name == name
+        ready.__doc__ = "the focus on %r" % name
+        run.step("%s to %r in %s" % ("Shift+Tab" if backward else "Tab", name, where),
+                 (lambda: shift(TAB)) if backward else (lambda: press(TAB)), ready, [said_once, heard, reads(name)])
+
+
+def online_steps(run, app, t):
+    """Against the scripted game server: the account forms' fields reached
+    with Tab and Shift+Tab, signing in, the Messages page's field and a chat
+    line sent; Escape from the casino leaves it for the main menu."""
+    login, register = t["platform.login"], t["platform.register"]
+    name, password, again = t["platform.field_name"], t["platform.field_password"], t["platform.field_confirm"]
+
+    def on_field(label):
+        def ready():
+            now = focused_node(app)
+            return now is not None and now.name == label and now.getRole() != pyatspi.ROLE_LIST_ITEM
+        ready.__doc__ = "the field %r focused" % label
+        return ready
+    choose(run, app, t["platform.online"], None, lambda: menu_with(app, login) is not None, [said_once, heard])
+    choose(run, app, register, None, on_field(name), [said_once, heard, reads(name)])
+    field_moves(run, app, "the new account", [(False, password), (False, again), (True, password), (True, name)])
+    run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
+             [said_once, heard])
+
+    choose(run, app, login, None, on_field(name), [said_once, heard, reads(name)])
+    type_text(run, app, "Ann")
+    field_moves(run, app, "the sign-in", [(False, password), (True, name), (False, password)])
+    signed = next(step for step in run.steps if step.name == "Shift+Tab to %r in the sign-in" % name)
+    signed.checks.append(reads_whole_once("Ann"))
+    type_text(run, app, "secret1234")
+    casino = t["platform.casino_title"].split(",")[0]
+    run.step("Enter signs in", lambda: press(RETURN), lambda: dialog_named(app, login) is None,
+             [said_once, heard], says=casino)
+
+    messages = t["platform.view_messages"]
+    conversation, write = t["platform.messages_conversation"], t["platform.messages_write"]
+    run.step("Ctrl+2: the messages", lambda: ctrl(KEY_2), lambda: find(
+        app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and n.name == messages),
+        [said_once, heard])
+    field_moves(run, app, "the messages", [(False, conversation), (False, write), (True, conversation),
+                                           (False, write)])
+    type_text(run, app, "hello table")
+    run.step("Enter sends a chat line", lambda: press(RETURN), lambda: True, [said_once, heard, says("hello table")],
+             says="hello table")
+    run.step("Ctrl+1 back to the casino", lambda: ctrl(KEY_1), lambda: menu_with(app, t["platform.casino_leave"]) is not None,
+             [said_once, heard])
+    main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+    run.step("Escape leaves the casino", lambda: press(ESCAPE), lambda: main_menu() is not None and showing(main_menu()),
+             [said_once, heard])
+
+
+def file_dialog_of(app, t):
+    def file_dialog():
+        """a file dialog"""
+        return next((app.getChildAtIndex(i) for i in range(app.childCount)
+                     if app.getChildAtIndex(i).getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER) and
+                     showing(app.getChildAtIndex(i)) and app.getChildAtIndex(i).name != t["platform.settings"]),
+                    None)
+    return file_dialog
+
+
+def export_steps(run, app, t, file_dialog):
+    """The save dialog of an export: its prefilled name is read once, whole;
+    Escape gives the sheet back."""
+    exporting = t["platform.settings_export"]
+    for _ in range(40):
+        if focused_node(app).name == exporting:
+            break
+        press(TAB)
+        pump(0.2)
+    else:
+        fail("Tab never reached %r" % exporting)
+    run.step("Enter on %r: a save dialog" % exporting, lambda: press(RETURN), file_dialog,
+             [said_once, heard, reads_whole_once(t["platform.settings_file"])])
+    run.step("Escape from the save dialog", lambda: press(ESCAPE), lambda: file_dialog() is None,
+             [said_once, heard, reads(exporting)])
+
+
+def manual_steps(run, app, t):
+    """F1 where the system opens no page: the sheet with the page's path,
+    read once, whole; Enter closes it."""
+    sheet = lambda: dialog_named(app, t["platform.manual_sheet"])  # noqa: E731
+    path = []
+
+    def opened():
+        """the manual page sheet, its path focused"""
+        shown = sheet()
+        field = shown and find(shown, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
+        if field and field.getState().contains(pyatspi.STATE_FOCUSED):
+            path[:] = [field.queryText().getText(0, -1)]
+            return True
+        return False
+    step = run.step("F1: the manual page", lambda: press(F1), opened, [said_once, heard])
+    step.checks += [reads_whole_once(path[0], "the page's path"), reads(t["platform.manual_path"])]
+    run.step("Enter closes the manual page", lambda: press(RETURN), lambda: sheet() is None, [said_once, heard])
+
+
+def radio_steps(run, app, t):
+    """The radio sheet's address, focused as it opens (no station is
+    remembered) and reached again with Shift+Tab: read each time, with its
+    name."""
+    sheet = lambda: dialog_named(app, t["platform.stream_window"])  # noqa: E731
+    address = t["platform.stream_address"]
+    run.step("Ctrl+P: the radio sheet", lambda: ctrl(KEY_P), focused_is(app, pyatspi.ROLE_TEXT, address),
+             [said_once, heard, reads(address)])
+    run.step("Tab past the address", lambda: press(TAB), lambda: focused_node(app).name != address,
+             [said_once, heard])
+    run.step("Shift+Tab back to the address", lambda: shift(TAB), focused_is(app, pyatspi.ROLE_TEXT, address),
+             [said_once, heard, reads(address)])
+    run.step("Escape closes the radio sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
 
 
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
@@ -542,6 +726,10 @@ def report(run):
 def main():
     program, lang = sys.argv[1], sys.argv[2]
     text = phrases(lang)
+    # The scripted game server, with the account signed in to, when given.
+    server = subprocess.Popen([sys.argv[3], "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True) if len(sys.argv) > 3 else None
+    address = server.stdout.readline().strip() if server else None
     root = tempfile.mkdtemp(prefix="orvane-orca-")
     session = OrcaSession(root)
     env = dict(session.env, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
@@ -558,7 +746,7 @@ def main():
         run.settle()  # Orca's greeting
         first = run.begin("Start-up")
         first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless, focused_name_unsaid]
-        session.children.append(subprocess.Popen([program], env=env))
+        session.children.append(subprocess.Popen([program] + (["--server", address] if address else []), env=env))
         app = run.wait("the application on the accessibility bus", application)
 
         def main_menu_focused():
@@ -568,10 +756,13 @@ def main():
         run.wait("the program's first words", lambda: session.others_said.count() > first.program_mark)
         run.settle()
         run.end(first)
-        data = {"settings_file": export_settings(program, env, root)}
+        data = {"settings_file": export_settings(program, env, root), "server": address}
         walk(run, app, text, data)
     finally:
         session.stop()
+        if server:
+            server.stdin.close()  # it serves until its input ends
+            server.wait(timeout=10)
         failures, passes = report(run)
         print("the session's files: " + root, flush=True)
     if failures:

@@ -3,7 +3,7 @@
 # bus, where it starts speech-dispatcher, metacity and Orca. Exit 77 (a
 # skip) when the machine lacks one of the tools (tools/deps.sh test
 # installs them).
-# Usage: run_orca_test.sh PROGRAM LANG_FILE
+# Usage: run_orca_test.sh PROGRAM LANG_FILE [GAME_SERVER]
 skip() { echo "skipped: $1 (tools/deps.sh test installs it)"; exit 77; }
 for tool in xvfb-run dbus-run-session orca metacity speech-dispatcher gsettings /usr/libexec/at-spi-bus-launcher \
     /usr/lib/speech-dispatcher-modules/sd_generic /usr/libexec/dconf-service; do
@@ -14,4 +14,4 @@ gsettings list-schemas 2>/dev/null | grep -qx org.gnome.desktop.a11y.application
   skip "missing the schema org.gnome.desktop.a11y.applications (gsettings-desktop-schemas)"
 here=$(dirname "$0")
 unset DBUS_SESSION_BUS_ADDRESS
-exec xvfb-run -a dbus-run-session -- /usr/bin/python3 "$here/check_orca.py" "$1" "$2"
+exec xvfb-run -a dbus-run-session -- /usr/bin/python3 "$here/check_orca.py" "$@"
