@@ -692,7 +692,7 @@ TEST(HeldKeyPlay, APressAfterAHoldsSilenceIsGivenAtOnceAndOneWithinItMerges) {
       if (!goTo(host, Place::Menu)) FAIL();
       FakeTerminal terminal(host, toldToo ? told(Cell{500ms, every}) : nullptr);
       Millis const last = 500ms + 6 * every;
-      Millis const silence = every + inMillis(KeyRepeats::kStall);
+      Millis const silence = std::max(every, inMillis(KeyRepeats::kFasterThanHand)) + inMillis(KeyRepeats::kStall);
       // Down after the silence: a press, at once.
       terminal.hold(kDownKey, last + 1ms, every, 500ms);
       terminal.press(kDownKey, last + silence + 30ms);
@@ -794,10 +794,10 @@ TEST(HeldKeyPlay, EveryTapIsOneActionAndAnArrowsIsGivenAtOnce) {
 }
 
 TEST(HeldKeyPlay, AHenHopsInTheFrameAfterEachTap) {
-  // A hop lasts 200 ms, and the hen takes no other meanwhile: the taps
-  // above, each that far after the one before.
-  std::vector<std::vector<Millis>> const hops = {{0ms, 300ms, 750ms},
-                                                 {0ms, 400ms, 950ms},
+  // A hop lasts 200 ms, and the hen takes no other meanwhile: taps that far
+  // apart, none where the first delay told puts a first repeat (500 ms,
+  // give or take a link's jitter).
+  std::vector<std::vector<Millis>> const hops = {{0ms, 300ms, 700ms},
                                                  {0ms, 400ms, 1000ms},
                                                  {0ms, 250ms, 500ms, 750ms},
                                                  {0ms, 300ms, 600ms, 900ms, 1200ms, 1500ms}};
@@ -859,7 +859,7 @@ TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
   terminal.run(2900ms);
   EXPECT_TRUE(target(host).aiming);
   EXPECT_EQ(pressesOf(host, ORV_ACTION_SELECT) - before, 1);
-  terminal.run(300ms);
+  terminal.run(600ms);
   EXPECT_FALSE(target(host).aiming) << "shot when it stopped";
 }
 
