@@ -1,8 +1,10 @@
-// The real orvane program in a pseudo-terminal, on a display that does not
-// answer: an X server stopped (Xvfb sent SIGSTOP), one that refuses the
-// connection, and no session bus. The keys are answered at once, before and
-// after the moments the program asks the system again, and nothing a
-// library prints reaches the screen.
+// The real orvane program's keys through a pseudo-terminal. On a display
+// that does not answer (an X server stopped, Xvfb sent SIGSTOP; one that
+// refuses the connection; no session bus) the keys are answered at once,
+// before and after the moments the program asks the system again, and
+// nothing a library prints reaches the screen. The latency test, with
+// presses sent exactly on its beats, measures the beat: the host's wait for
+// telling a press from a held key's repeat is no part of the figure.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +15,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,7 +107,7 @@ void keysAreAnswered(Orvane& orvane, auto stillHeld) {
     EXPECT_EQ(orvane.output().find(printed), std::string::npos) << printed << " in:\n" << orvane.output();
 }
 
-TEST(OrvaneDisplay, AStoppedXServerWithNoSessionBusHoldsNoKey) {
+TEST(OrvaneKeys, AStoppedXServerWithNoSessionBusHoldsNoKey) {
   XServer x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
   x.stop();
@@ -116,7 +120,7 @@ TEST(OrvaneDisplay, AStoppedXServerWithNoSessionBusHoldsNoKey) {
   keysAreAnswered(orvane, [&] { return x.stopped(); });
 }
 
-TEST(OrvaneDisplay, AnXServerThatRefusesTheConnectionPrintsNothing) {
+TEST(OrvaneKeys, AnXServerThatRefusesTheConnectionPrintsNothing) {
   orv::test::TempDir home, runtime;
   // A cookie file with no cookie: the server takes no connection.
   std::string const auth = (runtime.path() / "server-cookies").string();
@@ -128,6 +132,58 @@ TEST(OrvaneDisplay, AnXServerThatRefusesTheConnectionPrintsNothing) {
   Orvane orvane(home.path(), {"--no-speech-dispatcher"}, onDisplay(x.display(), runtime));
   ASSERT_TRUE(orvane.started());
   keysAreAnswered(orvane, [] { return true; });
+}
+
+// Space sent on each of the latency test's beats, the first a second after
+// Enter starts a run and then one every 600 ms; the figure it tells back.
+std::optional<int> measuredOnTheBeats(Orvane& orvane) {
+  reachMainMenu(orvane);
+  orvane.type(kEnd);  // Quit; the latency test is two lines up
+  if (!orvane.waitFor(said("platform.quit"))) return std::nullopt;
+  orvane.type(kUp);
+  orvane.type(kUp);
+  if (!orvane.waitFor(said("latency.title"))) return std::nullopt;
+  orvane.type(kEnter);
+  if (!orvane.waitFor(said("latency.start"))) return std::nullopt;
+  orvane.type(kEnter);
+  // The clicks start when the introduction has been said, and without
+  // speech that moment is the program's own: the run that starts then goes
+  // by unanswered, and Enter starts the next at once (no first repeat of
+  // the last Enter may come this long after it).
+  std::string const unanswered = phrase("latency.too_few");
+  if (!orvane.waitFor(unanswered.substr(0, unanswered.find("{n}")))) return std::nullopt;
+  std::this_thread::sleep_for(1500ms);  // what it says after that, said
+  auto const start = Clock::now();
+  orvane.type(kEnter);
+  for (int k = 0; k < 12; ++k) {
+    std::this_thread::sleep_until(start + 1000ms + k * 600ms);
+    orvane.type(" ");
+  }
+  std::string const result = phrase("latency.result");
+  std::string const opening = result.substr(0, result.find("{n}"));
+  if (!orvane.waitFor(opening)) return std::nullopt;
+  std::smatch m;
+  std::string const rest = orvane.output().substr(orvane.output().rfind(opening) + opening.size());
+  if (!std::regex_search(rest, m, std::regex("^(-?[0-9]+)"))) return std::nullopt;
+  return std::stoi(m[1]);
+}
+
+TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {
+  XServer x;  // an X server that tells its keyboard's figures (660/40)
+  for (bool const told : {false, true}) {
+    if (told && x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    SCOPED_TRACE(told ? "told by the X server" : "not told");
+    orv::test::TempDir home, runtime;
+    std::vector<std::string> env;
+    if (told) env = onDisplay(x.display(), runtime);
+    if (told) env.pop_back();  // the server takes any local connection
+    Orvane orvane(home.path(), {"--no-speech-dispatcher"}, env);
+    ASSERT_TRUE(orvane.started());
+    std::optional<int> const ms = measuredOnTheBeats(orvane);
+    ASSERT_TRUE(ms.has_value()) << orvane.output();
+    // The pty's and the frame's own delay; no wait of the host's.
+    EXPECT_LT(std::abs(*ms), 15) << orvane.output();
+  }
 }
 
 }  // namespace
