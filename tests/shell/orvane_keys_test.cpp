@@ -152,7 +152,9 @@ std::optional<int> measuredOnTheBeats(Orvane& orvane) {
   // the last Enter may come this long after it).
   std::string const unanswered = phrase("latency.too_few");
   if (!orvane.waitFor(unanswered.substr(0, unanswered.find("{n}")))) return std::nullopt;
-  std::this_thread::sleep_for(1500ms);  // what it says after that, said
+  // What it says after the figure, said (a pause, not a budget): a run
+  // started while that is still queued was seen to go unanswered.
+  std::this_thread::sleep_for(5s);
   auto const start = Clock::now();
   orvane.type(kEnter);
   for (int k = 0; k < 12; ++k) {
