@@ -41,6 +41,7 @@ void MenuScreen::sayCurrent(Context& ctx, std::string const& prefix) {
 
 void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
   selected = index;
+  edgeSaid_ = false;
   ctx.speech->stop();
   playMenuSound(ctx, down ? "Menus/move_down" : "Menus/move_up");
   sayCurrent(ctx, "");
@@ -83,28 +84,28 @@ void MenuScreen::input(Context& ctx, Input const& in) {
       if (selected > 0) {
         moveTo(ctx, selected - 1, false);
       } else {
-        sayEdge(ctx, *this, "platform.first");
+        atEdge(ctx, in, "platform.first");
       }
       break;
     case actions::Down:
       if (selected < last) {
         moveTo(ctx, selected + 1, true);
       } else {
-        sayEdge(ctx, *this, "platform.last");
+        atEdge(ctx, in, "platform.last");
       }
       break;
     case actions::First:
       if (selected != 0) {
         moveTo(ctx, 0, false);
       } else {
-        sayEdge(ctx, *this, "platform.first");
+        atEdge(ctx, in, "platform.first");
       }
       break;
     case actions::Last:
       if (selected < last) {
         moveTo(ctx, last, true);
       } else {
-        sayEdge(ctx, *this, "platform.last");
+        atEdge(ctx, in, "platform.last");
       }
       break;
     case actions::Activate:
@@ -132,6 +133,12 @@ void MenuScreen::input(Context& ctx, Input const& in) {
     default:
       break;
   }
+}
+
+void MenuScreen::atEdge(Context& ctx, Input const& in, char const* key) {
+  if (in.repeat && edgeSaid_) return;
+  edgeSaid_ = true;
+  sayEdge(ctx, *this, key);
 }
 
 void MenuScreen::help(Context& ctx) {

@@ -61,6 +61,10 @@ class MenuScreen : public Screen {
 
  private:
   std::string labelAt(std::size_t index) const;
+  // The edge feedback, once for a key held against the edge: its repeats
+  // would cut it off again and again.
+  void atEdge(Context& ctx, Input const& in, char const* key);
+  bool edgeSaid_ = false;
 };
 
 // The move would leave the list: the edge sound (when the player wants it),

@@ -6,7 +6,7 @@
 // Alt+Ctrl+H). A terminal reports no key releases unless it speaks the kitty
 // keyboard protocol with event types, so there every other key is sent to the
 // core as a press followed at once by its release; a held key's repeats (told
-// by their timing, see HeldKeys) follow as repeats, and the end of the hold
+// by their timing, see KeyRepeats) follow as repeats, and the end of the hold
 // as a release with the repeat flag.
 
 #include <vector>

@@ -7,8 +7,8 @@ namespace orv::shell {
 
 namespace {
 
-void add(std::vector<HeldKeys::Timed> const& keys, std::vector<TermEvent>& out) {
-  for (HeldKeys::Timed const& t : keys) {
+void add(std::vector<KeyRepeats::Timed> const& keys, std::vector<TermEvent>& out) {
+  for (KeyRepeats::Timed const& t : keys) {
     TermEvent k;
     k.key = t.key;
     k.at = t.at;
@@ -28,6 +28,8 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
   for (std::size_t i = 0; i < events.size();) {
     TermEvent const& e = events[i];
     if (e.type == TermEvent::Type::KeyboardFlags) releasesReported_ = (e.flags & 2u) != 0;
+    // Back from another window, where the settings may have been changed.
+    if (e.type == TermEvent::Type::FocusIn && source_) source_->askAgain();
     if (!timed(e)) {
       out.push_back(e);
       out.back().at = at;
@@ -38,7 +40,7 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
     // The same key several times in one read: repeats read late.
     std::size_t run = 1;
     while (i + run < events.size() && events[i + run] == e) ++run;
-    add(held_.onKey(e.key, static_cast<int>(run), at, std::min(lastLook_, at)), out);
+    add(repeats_.onKey(e.key, static_cast<int>(run), at, std::min(lastLook_, at)), out);
     i += run;
   }
 }
@@ -46,7 +48,7 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
 void KeyInput::askSystem(Time now) {
   if (!source_ || (asked_ && now - *asked_ < kAskEvery)) return;
   asked_ = now;
-  held_.setKnown(source_->read());
+  repeats_.setKnown(source_->read());
 }
 
 std::vector<TermEvent> KeyInput::takeUnread() {
@@ -74,7 +76,7 @@ std::vector<TermEvent> KeyInput::expire(Time now) {
   std::vector<TermEvent> out = takeUnread();
   if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait))
     pass(reader_.expire(), lastByte_, out);
-  add(held_.expire(heardUpTo(now)), out);
+  add(repeats_.expire(heardUpTo(now)), out);
   lastLook_ = now;
   return out;
 }
@@ -87,7 +89,7 @@ KeyInput::Time KeyInput::heardUpTo(Time now) const {
 
 std::optional<KeyInput::Time> KeyInput::due() const {
   if (!unread_.empty()) return Time{};  // due already
-  std::optional<Time> at = held_.due();
+  std::optional<Time> at = repeats_.due();
   if (reader_.pending()) {
     if (at && *at > heardUpTo(*at)) at.reset();  // told once the reader's bytes are
     Time const settle = lastByte_ + (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait);

@@ -4,7 +4,7 @@
 // Escape once nothing followed it for a moment (or the next read brought
 // another ESC: a terminal writes a key's sequence at once), a paste once its
 // end came (or nothing more for a second), and, where the terminal reports
-// no key releases, a held key told from presses by its timing (HeldKeys),
+// no key releases, a held key told from presses by its timing (KeyRepeats),
 // with the keyboard's repeat settings asked of the system where it tells.
 // Every event carries the time it was made (TermEvent::at), however long
 // it waited to be told. Times are given by the caller, so tests need no
@@ -17,26 +17,28 @@
 #include <string_view>
 #include <vector>
 
-#include "held_keys.h"
 #include "key_reader.h"
+#include "key_repeats.h"
 #include "repeat_settings.h"
 
 namespace orv::shell {
 
 class KeyInput {
  public:
-  using Time = HeldKeys::Time;
+  using Time = KeyRepeats::Time;
 
   // How long a lone ESC waits for the rest of a sequence before it counts
   // as the Escape key.
   static constexpr auto kEscapeWait = std::chrono::milliseconds(50);
   // How long a paste whose end has not come waits for more of it.
   static constexpr auto kPasteWait = std::chrono::seconds(1);
-  // How often the system is asked again for the repeat settings, so that a
-  // change made meanwhile is followed.
+  // How often the system's answer is taken again, so that a change made
+  // meanwhile is followed.
   static constexpr auto kAskEvery = std::chrono::seconds(2);
 
-  // Where the keyboard's repeat settings are asked (none: learned only).
+  // Where the keyboard's repeat settings are asked (none: learned only). Its
+  // read() is called between reading a key and acting on it: it must answer
+  // at once (see AskedAside).
   void setRepeatSource(std::unique_ptr<RepeatSource> source) { source_ = std::move(source); }
 
   // The bytes one read brought at `now`.
@@ -49,9 +51,9 @@ class KeyInput {
   // first again from the next feed() or expire().
   void unread(std::vector<TermEvent> events);
   // Forgets the key in hand, without events (keys let go elsewhere).
-  void forget() { held_.forget(); }
+  void forget() { repeats_.forget(); }
   // The key last pressed, whose repeats and release may still come.
-  std::optional<KeyEvent> inHand() const { return timed_ ? held_.inHand() : std::nullopt; }
+  std::optional<KeyEvent> inHand() const { return timed_ ? repeats_.inHand() : std::nullopt; }
   void setLineFeedIsCtrlJ(bool on) { reader_.setLineFeedIsCtrlJ(on); }
   // Keys piped in come all at once, with no timing to tell a held key by:
   // there every key is a press (the default is a terminal's timing).
@@ -59,7 +61,7 @@ class KeyInput {
   // True once the terminal reported the kitty flag for key event types.
   bool releasesReported() const { return releasesReported_; }
   // The repeat settings learned from the terminal's streams, if any.
-  std::optional<RepeatSettings> learned() const { return held_.learned(); }
+  std::optional<RepeatSettings> learned() const { return repeats_.learned(); }
 
  private:
   void pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out);
@@ -71,7 +73,7 @@ class KeyInput {
   void askSystem(Time now);
 
   KeyReader reader_;
-  HeldKeys held_;
+  KeyRepeats repeats_;
   std::deque<TermEvent> unread_;
   bool releasesReported_ = false;
   bool timed_ = true;

@@ -20,6 +20,7 @@
 #include "quit_signals.h"
 #include "radio_host.h"
 #include "say_and_wait.h"
+#include "session_bus.h"
 #include "speech_out.h"
 #include "terminal.h"
 
@@ -54,6 +55,7 @@ constexpr char const* kUsage =
 
 int main(int argc, char** argv) {
   using namespace orv::shell;
+  keepBusOffTheDisplay();
 
   bool speak = true;
   std::string server;

@@ -23,6 +23,8 @@ class RepeatSource {
   virtual ~RepeatSource() = default;
   // The settings in force now; nullopt where this source cannot tell.
   virtual std::optional<RepeatSettings> read() = 0;
+  // The settings may have changed (the terminal was left and came back).
+  virtual void askAgain() {}
 };
 
 // Asks its sources in order; the first answer counts.

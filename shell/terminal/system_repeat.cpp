@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "asked_aside.h"
+
 namespace orv::shell {
 
 namespace {
@@ -69,20 +71,39 @@ XRepeat::Ask XRepeat::throughXlib() {
       int globalAutoRepeat;
       char autoRepeats[32];
     };
+    using ErrorHandler = int (*)(Display*, void*);
     Display* (*open)(char const*) = nullptr;
     int (*close)(Display*) = nullptr;
     int (*rate)(Display*, unsigned, unsigned*, unsigned*) = nullptr;
     int (*control)(Display*, KeyboardState*) = nullptr;
+    ErrorHandler (*onError)(ErrorHandler) = nullptr;
+    // libxcb, which Xlib connects through, says nothing where a server
+    // refuses; Xlib prints the server's reason over the player's screen.
+    void* (*connect)(char const*, int*) = nullptr;
+    int (*failed)(void*) = nullptr;
+    void (*disconnect)(void*) = nullptr;
     bool ok = false;
     Xlib() {
       void* lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+      void* xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
       ok = load(lib, "XOpenDisplay", open) && load(lib, "XCloseDisplay", close) &&
-           load(lib, "XkbGetAutoRepeatRate", rate) && load(lib, "XGetKeyboardControl", control);
+           load(lib, "XkbGetAutoRepeatRate", rate) && load(lib, "XGetKeyboardControl", control) &&
+           load(lib, "XSetErrorHandler", onError) && load(xcb, "xcb_connect", connect) &&
+           load(xcb, "xcb_connection_has_error", failed) && load(xcb, "xcb_disconnect", disconnect);
+      // A server without XKB answers with an error, which Xlib would print.
+      if (ok) onError([](Display*, void*) { return 0; });
+    }
+    // True where the server takes a connection from this user.
+    bool accepts(char const* display) const {
+      void* c = connect(display, nullptr);
+      bool const accepted = c && failed(c) == 0;
+      if (c) disconnect(c);
+      return accepted;
     }
   };
   return [](std::string const& display) -> std::optional<Answer> {
     static Xlib const x;
-    if (!x.ok) return std::nullopt;
+    if (!x.ok || !x.accepts(display.c_str())) return std::nullopt;
     // Opened for each question and closed at once: a server that goes away
     // later cannot end the program (Xlib exits on a lost connection).
     Xlib::Display* d = x.open(display.c_str());
@@ -207,7 +228,7 @@ std::unique_ptr<RepeatSource> systemRepeat(int fd) {
   sources.push_back(std::make_unique<ConsoleRepeat>(ConsoleRepeat::onTerminal(fd)));
   sources.push_back(std::make_unique<XRepeat>(envOr("DISPLAY"), XRepeat::throughXlib()));
   sources.push_back(std::make_unique<DesktopRepeat>(envOr("XDG_CURRENT_DESKTOP"), DesktopRepeat::throughGio()));
-  return std::make_unique<FirstAnswer>(std::move(sources));
+  return std::make_unique<AskedAside>(std::make_unique<FirstAnswer>(std::move(sources)));
 }
 
 }  // namespace orv::shell

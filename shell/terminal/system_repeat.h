@@ -71,7 +71,8 @@ class DesktopRepeat : public RepeatSource {
   Ask ask_;
 };
 
-// All of them, for the terminal on `fd` and this process's environment.
+// All of them, for the terminal on `fd` and this process's environment,
+// asked on a thread of their own (AskedAside): read() answers at once.
 std::unique_ptr<RepeatSource> systemRepeat(int fd);
 
 }  // namespace orv::shell

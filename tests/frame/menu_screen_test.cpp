@@ -156,6 +156,28 @@ TEST_F(MenuTest, HeldArrowsRepeatButHeldActivateAndBackRunOnce) {
   EXPECT_EQ(backs, 1);
 }
 
+TEST_F(MenuTest, AnArrowHeldAgainstTheEdgeSaysItOnce) {
+  auto& m = pushMenu(menu(1));
+  Strings said;
+  auto key = [&](Action action, bool repeat) {
+    output.calls.clear();
+    press(action, repeat);
+    drain();
+    for (std::string const& s : spoken()) said.push_back(s);
+  };
+  // Held down from B: C, then the edge once however long it repeats; a new
+  // press says it again, and so does a hold that comes back to it.
+  key(actions::Down, false);
+  for (int i = 0; i < 5; ++i) key(actions::Down, true);
+  EXPECT_EQ(said, (Strings{"C", "Bottom, C"}));
+  said.clear();
+  for (auto [action, repeat] : {std::pair{actions::Down, false}, {actions::Down, true}, {actions::Up, true},
+                                {actions::Down, true}, {actions::Down, true}})
+    key(action, repeat);
+  EXPECT_EQ(said, (Strings{"Bottom, C", "B", "C", "Bottom, C"}));
+  EXPECT_EQ(m.selected, 2u);
+}
+
 TEST_F(MenuTest, ReleasesNeverMoveOrActivate) {
   auto& m = pushMenu(menu(1));
   for (Action a : {actions::Up, actions::Down, actions::First, actions::Last, actions::Activate,

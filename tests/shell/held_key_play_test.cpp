@@ -35,7 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
-using shell::HeldKeys;
+using shell::KeyRepeats;
 
 constexpr char const* kSpaceKey = " ";
 constexpr char const* kDownKey = "\x1b[B";
@@ -59,6 +59,21 @@ class ToldSource : public shell::RepeatSource {
   Told told_;
 };
 
+struct Cell {
+  Millis delay;
+  Millis every;
+};
+
+std::string nameOf(Cell c) {
+  return std::to_string(c.delay.count()) + " ms, then every " + std::to_string(c.every.count()) + " ms";
+}
+
+Told told(std::optional<Cell> c) {
+  auto t = std::make_shared<std::optional<shell::RepeatSettings>>();
+  if (c) *t = shell::RepeatSettings{c->delay, c->every, true};
+  return t;
+}
+
 class FakeTerminal {
  public:
   explicit FakeTerminal(TestHost& host, Told told = nullptr) : host_(host) {
@@ -73,6 +88,23 @@ class FakeTerminal {
   void hold(std::string const& bytes, Millis length, Millis every = 33ms, Millis delay = 500ms) {
     press(bytes);
     for (Millis at = delay; at < length; at += every) press(bytes, at);
+  }
+  // The same hold as a link delivers it: each copy late by 0 to 60 ms, so
+  // that each gap moves by up to 60 ms either way (`seed` varies which),
+  // and after the third repeat a stall of `stall` that brings what came
+  // meanwhile at its end.
+  void holdOverALink(std::string const& bytes, Millis length, Millis every, Millis delay, Millis stall, int seed) {
+    Millis previous = now_;
+    Millis stallFrom = -1ms;
+    int n = 0;
+    for (Millis made = 0ms; made < length; made = made == 0ms ? delay : made + every, ++n) {
+      Millis const late((n * 37 + seed * 11) % 61);
+      Millis arrives = std::max(previous, now_ + made + late) - now_;
+      if (n == 3) stallFrom = arrives;
+      if (stallFrom >= 0ms && arrives >= stallFrom && arrives < stallFrom + stall) arrives = stallFrom + stall;
+      press(bytes, arrives);
+      previous = now_ + arrives;
+    }
   }
   // Time goes by in frames of 5 ms (or as set): the bytes due are read,
   // each at its own time, what the time settles is taken, and the core runs
@@ -96,6 +128,8 @@ class FakeTerminal {
     Millis given;
   };
   std::vector<Given> const& pressesGiven() const { return given_; }
+  // Each key press or repeat the core was given.
+  std::vector<Given> const& actedOn() const { return acted_; }
 
   // The typed line a form of the core opened, as the terminal host asks
   // it: the keys go to it until it ends, and then answer the form.
@@ -116,6 +150,7 @@ class FakeTerminal {
       double const age = std::chrono::duration<double>(at(now_) - e.at).count();
       if (e.key.kind == shell::KeyKind::Press)
         given_.push_back({std::chrono::duration_cast<Millis>(e.at - at(0ms)), now_});
+      if (e.key.kind != shell::KeyKind::Release) acted_.push_back({std::chrono::duration_cast<Millis>(e.at - at(0ms)), now_});
       for (shell::ActionEvent const& a : actions_.onKey(e.key)) {
         int const forms = formsShown();
         orv_input_late(host_.handle(), a.action, a.down ? 1 : 0, a.repeat ? 1 : 0, age);
@@ -142,6 +177,7 @@ class FakeTerminal {
   std::optional<shell::TypedLine> line_;
   std::vector<std::optional<std::string>> ended_;
   std::vector<Given> given_;
+  std::vector<Given> acted_;
 };
 
 void toMainMenu(TestHost& host) {
@@ -249,7 +285,9 @@ TEST(HeldKeyPlay, AHenHopsOnceForAHeldArrowAndTwiceForTwoPresses) {
   toMainMenu(host);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(toHensprint(host));
-  FakeTerminal terminal(host);
+  // Told the figures: a copy at the first delay is a repeat (where nothing
+  // is known, an arrow's first repeat is acted on at once, as a press).
+  FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
 
   // The core logs each press and release that is not a repeat; a hen hops
   // when the key is let go.
@@ -297,21 +335,22 @@ TEST(HeldKeyPlay, ArcheryDrawsOnceForAHoldAndShootsWhenItIsLetGo) {
   terminal.run(2900ms);
   EXPECT_TRUE(target(host).aiming) << "still aiming while the key is held";
   EXPECT_EQ(target(host).arrowsLeft, 3);
-  terminal.run(300ms);
-  EXPECT_FALSE(target(host).aiming) << "shot when let go";
+  terminal.run(600ms);
+  EXPECT_FALSE(target(host).aiming) << "shot once the stream has been silent";
   host.clearCalls();
   ASSERT_TRUE(ready(2));
   EXPECT_EQ(target(host).arrowsLeft, 2);
 
   // Two presses by hand 150 ms apart: the second comes while the bow is
-  // drawn and does nothing; a press once it is drawn shoots.
+  // drawn and does nothing; a press once it is drawn shoots, told from a
+  // first repeat within the longest wait.
   terminal.press(kSpaceKey);
   terminal.press(kSpaceKey, 150ms);
   terminal.run(1500ms);
   EXPECT_TRUE(target(host).aiming);
   EXPECT_EQ(target(host).arrowsLeft, 2);
   terminal.press(kSpaceKey);
-  terminal.run(200ms);
+  terminal.run(std::chrono::duration_cast<Millis>(KeyRepeats::kLongestWait) + 20ms);
   EXPECT_FALSE(target(host).aiming);
   host.clearCalls();
   ASSERT_TRUE(ready(3));
@@ -422,14 +461,6 @@ TEST(HeldKeyPlay, TheLatencyTestHearsPressesWhenTheyWereMade) {
 
 // ---- Every hold, every tap ----------------------------------------------
 
-struct Cell {
-  Millis delay;
-  Millis every;
-};
-
-std::string nameOf(Cell c) {
-  return std::to_string(c.delay.count()) + " ms, then every " + std::to_string(c.every.count()) + " ms";
-}
 
 // First delays and repeat intervals from the quickest a desktop offers to
 // the slowest accessibility settings.
@@ -451,11 +482,6 @@ std::vector<Cell> const& allCells() {
   return cells;
 }
 
-Told told(std::optional<Cell> c) {
-  auto t = std::make_shared<std::optional<shell::RepeatSettings>>();
-  if (c) *t = shell::RepeatSettings{c->delay, c->every, true};
-  return t;
-}
 
 struct KeyCase {
   char const* name;
@@ -539,29 +565,46 @@ struct Played {
   int presses = 0;
 };
 
+// What the system tells: the keyboard's own figures, another keyboard's (a
+// display left over in tmux, a remote X), or nothing.
+enum class Figures { ToldRight, ToldWrong, NotTold };
+
+char const* nameOf(Figures f) {
+  return f == Figures::ToldRight ? "told right" : f == Figures::ToldWrong ? "told wrong" : "not told";
+}
+
+Told toldAs(Figures f, Cell hold) {
+  if (f == Figures::NotTold) return nullptr;
+  if (f == Figures::ToldRight) return told(hold);
+  Cell const other = hold.delay == 660ms ? Cell{1000ms, 100ms} : Cell{660ms, 40ms};
+  return told(other);
+}
+
 // One press of `key`, or a hold with the first delay and interval of
-// `hold`, at `place` in a new program; the system tells the settings when
-// `toldToo`, else nothing does and the first hold is all there is to go by.
-Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, bool toldToo) {
+// `hold` as a link delivers it (a stall of `stall` inside), at `place` in a
+// new program, the system telling `figures`.
+Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, Figures figures = Figures::NotTold,
+            Millis stall = 0ms, int seed = 0) {
   TestHost* host = place.get();
   if (!host) {
     ADD_FAILURE() << "no way there";
     return {};
   }
-  FakeTerminal terminal(*host, toldToo ? told(hold) : nullptr);
+  FakeTerminal terminal(*host, hold ? toldAs(figures, *hold) : nullptr);
   // Menus only: longer frames keep the table quick.
   terminal.setFrame(20ms);
   int const before = pressesOf(*host, key.action);
   int const forms = terminal.formsShown();
   Millis length = 0ms;
   if (hold) {
-    // The first repeat, then four more.
-    length = hold->delay + 4 * hold->every + 1ms;
-    terminal.hold(key.bytes, length, hold->every, hold->delay);
+    // The first repeat, then five more.
+    length = hold->delay + 5 * hold->every + 1ms;
+    terminal.holdOverALink(key.bytes, length, hold->every, hold->delay, stall, seed);
   } else {
     terminal.press(key.bytes);
   }
-  terminal.run(length + 600ms);  // the slowest interval, and more
+  // The copies' lateness, the stall and the silence that ends a hold.
+  terminal.run(length + stall + 60ms + std::chrono::duration_cast<Millis>(KeyRepeats::kLongestWait + KeyRepeats::kStall));
   DisplaySnapshot const d = host->display();
   Outcome o{d.title, d.selected, terminal.formsShown() - forms, terminal.line() ? terminal.line()->text() : "<none>"};
   Played const played{o, pressesOf(*host, key.action) - before};
@@ -572,30 +615,35 @@ Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, bool t
   return played;
 }
 
-TEST(HeldKeyPlay, EveryHoldIsOnePressInEveryPlaceToldOrNot) {
+TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
+  Millis const stalls[] = {100ms, 200ms, 300ms};
   for (Place const where : {Place::Menu, Place::Table, Place::TypedLine}) {
     AtPlace place(where);
     for (KeyCase const& key : kKeys) {
-      Played const once = play(place, key, std::nullopt, false);
+      Played const once = play(place, key, std::nullopt);
       ASSERT_EQ(once.presses, 1) << key.name << " at " << nameOf(where);
+      int seed = 0;
       for (Cell const& cell : allCells()) {
-        for (bool const toldToo : {true, false}) {
-          // Steady copies at one pace are taps, unless the system tells.
-          if (!toldToo && cell.delay == cell.every) continue;
+        for (Figures const figures : {Figures::ToldRight, Figures::ToldWrong, Figures::NotTold}) {
+          ++seed;
+          Millis const stall = stalls[seed % 3];
           std::string const what = std::string(key.name) + " held at " + nameOf(where) + ", first repeat after " +
-                                   nameOf(cell) + (toldToo ? ", told" : ", learned");
-          Played const held = play(place, key, cell, toldToo);
-          EXPECT_EQ(held.presses, 1) << what;
-          // A held arrow keeps moving in a menu: only its press counts.
+                                   nameOf(cell) + ", " + nameOf(figures) + ", a stall of " +
+                                   std::to_string(stall.count()) + " ms";
+          Played const held = play(place, key, cell, figures, stall, seed);
           if (key.action != ORV_ACTION_DOWN) {
+            // A key that commits: once, whatever the link and the figures.
+            EXPECT_EQ(held.presses, 1) << what;
             EXPECT_EQ(held.outcome, once.outcome) << what;
+          } else if (figures == Figures::ToldRight) {
+            // An arrow keeps moving in a menu; only its press counts.
+            EXPECT_EQ(held.presses, 1) << what;
           }
         }
       }
     }
   }
 }
-
 
 TEST(HeldKeyPlay, AFastHoldThenASlowHoldAreAPressEach) {
   // Told by the system, which changes its settings between the two; or
@@ -612,7 +660,8 @@ TEST(HeldKeyPlay, AFastHoldThenASlowHoldAreAPressEach) {
     int const main = pressesOf(host, ORV_ACTION_DOWN);
     terminal.hold(kDownKey, 2000ms, 25ms, 600ms);
     terminal.run(2500ms);
-    EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - main, 1);
+    // Where nothing is told, the arrow's first repeat was acted on at once.
+    EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - main, toldToo ? 1 : 2);
     // The player slows the repeat down in the system's settings, then goes
     // back to "Play alone".
     if (toldToo) *settings = shell::RepeatSettings{1000ms, 300ms, true};
@@ -631,35 +680,52 @@ TEST(HeldKeyPlay, AFastHoldThenASlowHoldAreAPressEach) {
   }
 }
 
-TEST(HeldKeyPlay, APressSoonAfterAHoldIsAPressGivenAtOnce) {
-  struct Case {
-    Millis every;
-    Millis after;  // since the hold's last repeat
-  };
-  Case const cases[] = {{120ms, 80ms}, {120ms, 150ms}, {120ms, 250ms}, {50ms, 100ms}, {60ms, 100ms}};
-  for (Case const& c : cases) {
+constexpr char const* kXKey = "x";  // a key that commits and does nothing in a menu
+
+Millis inMillis(KeyRepeats::Duration d) { return std::chrono::duration_cast<Millis>(d); }
+
+TEST(HeldKeyPlay, APressAfterAHoldsSilenceIsGivenAtOnceAndOneWithinItMerges) {
+  for (Millis const every : {33ms, 120ms}) {
     for (bool const toldToo : {true, false}) {
-      SCOPED_TRACE(std::to_string(c.after.count()) + " ms after a hold repeating every " +
-                   std::to_string(c.every.count()) + (toldToo ? " ms, told" : " ms, learned"));
+      SCOPED_TRACE("a hold repeating every " + std::to_string(every.count()) + (toldToo ? " ms, told" : " ms, not told"));
       TestHost host;
       if (!goTo(host, Place::Menu)) FAIL();
-      FakeTerminal terminal(host, toldToo ? told(Cell{500ms, c.every}) : nullptr);
-      int const before = pressesOf(host, ORV_ACTION_DOWN);
-      Millis const last = 500ms + 6 * c.every;
-      terminal.hold(kDownKey, last + 1ms, c.every, 500ms);
-      terminal.press(kDownKey, last + c.after);
-      terminal.run(last + c.after + 1s);
-      EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - before, 2);
-      ASSERT_EQ(terminal.pressesGiven().size(), 2u);
-      EXPECT_EQ(terminal.pressesGiven()[1].made, last + c.after);
-      EXPECT_LE(terminal.pressesGiven()[1].given, last + c.after + 5ms) << "at once";
+      FakeTerminal terminal(host, toldToo ? told(Cell{500ms, every}) : nullptr);
+      Millis const last = 500ms + 6 * every;
+      Millis const silence = std::max(every, inMillis(KeyRepeats::kFasterThanHand)) + inMillis(KeyRepeats::kStall);
+      // Down after the silence: a press, at once.
+      terminal.hold(kDownKey, last + 1ms, every, 500ms);
+      terminal.press(kDownKey, last + silence + 30ms);
+      terminal.run(last + silence + 1s);
+      ASSERT_FALSE(terminal.pressesGiven().empty());
+      FakeTerminal::Given const g = terminal.pressesGiven().back();
+      EXPECT_EQ(g.made, last + silence + 30ms);
+      EXPECT_LE(g.given, g.made + 5ms) << "at once";
+      // A key that commits, pressed again 150 ms after its hold: merged
+      // into the hold, never a second action.
+      int const before = pressesOf(host, ORV_ACTION_KEY_X);
+      Millis const start = terminal.now();
+      terminal.hold(kXKey, last + 1ms, every, 500ms);
+      terminal.press(kXKey, last + 150ms);
+      terminal.run(last + 2s);
+      EXPECT_EQ(pressesOf(host, ORV_ACTION_KEY_X) - before, 1);
+      // Again once its silence has passed: a press.
+      terminal.press(kXKey);
+      terminal.run(1s);
+      EXPECT_EQ(pressesOf(host, ORV_ACTION_KEY_X) - before, 2);
+      (void)start;
     }
   }
 }
 
-// Steady taps by hand, as the terminal sends them.
-std::vector<std::vector<Millis>> const kTaps = {
-    {0ms, 300ms, 450ms}, {0ms, 400ms, 550ms}, {0ms, 400ms, 600ms}, {0ms, 150ms, 300ms, 450ms}};
+// Taps by hand, as the terminal sends them.
+std::vector<std::vector<Millis>> const kTaps = {{0ms, 300ms, 450ms},   {0ms, 400ms, 550ms},
+                                                {0ms, 400ms, 600ms},   {0ms, 150ms, 300ms, 450ms},
+                                                {0ms, 300ms, 600ms, 900ms, 1200ms, 1500ms}};
+// Taps of a key that commits: each waits at most the longest wait to be
+// told from a hold; three or more at a pace under it would be one.
+std::vector<std::vector<Millis>> const kCommitTaps = {
+    {0ms, 150ms}, {0ms, 400ms}, {0ms, 1000ms, 1700ms}, {0ms, 600ms, 1200ms, 1800ms}, {0ms, 2500ms, 2650ms}};
 
 std::string nameOf(std::vector<Millis> const& taps) {
   std::string s = "taps at";
@@ -667,49 +733,60 @@ std::string nameOf(std::vector<Millis> const& taps) {
   return s;
 }
 
-TEST(HeldKeyPlay, TapsArePressesGivenAtOnceOutsideTheFirstRepeatsPlace) {
-  // The settings as the system tells them, learned from a hold, or not
-  // known at all (where every copy from 150 ms to 2 s waits to be told).
-  struct Known {
-    char const* name;
-    std::optional<Cell> told;
-    std::optional<Cell> learnedFrom;
-  };
-  Known const knowns[] = {{"told 500/33", Cell{500ms, 33ms}, {}},
-                          {"told 660/40", Cell{660ms, 40ms}, {}},
-                          {"told 250/33", Cell{250ms, 33ms}, {}},
-                          {"told 1200/300", Cell{1200ms, 300ms}, {}},
-                          {"learned 1000/50", {}, Cell{1000ms, 50ms}},
-                          {"learned 250/25", {}, Cell{250ms, 25ms}},
-                          {"not known", {}, {}}};
-  for (Known const& k : knowns) {
-    for (auto const& taps : kTaps) {
-      SCOPED_TRACE(std::string(k.name) + ", " + nameOf(taps));
-      TestHost host;
-      if (!goTo(host, Place::Menu)) FAIL();
-      FakeTerminal terminal(host, k.told ? told(k.told) : nullptr);
-      if (k.learnedFrom) {
-        terminal.hold(kUpKey, 3000ms, k.learnedFrom->every, k.learnedFrom->delay);
-        terminal.run(3500ms);
-        terminal.press("\x1b[H");
+// The settings as the system tells them (right or wrong), learned from a
+// hold, or not known at all.
+struct Known {
+  char const* name;
+  std::optional<Cell> told;
+  std::optional<Cell> heldAt;  // a hold first, at these figures
+};
+Known const kKnowns[] = {{"told 500/33", Cell{500ms, 33ms}, {}},
+                         {"told 660/40, keys at 500/33", Cell{660ms, 40ms}, Cell{500ms, 33ms}},
+                         {"told 250/33", Cell{250ms, 33ms}, {}},
+                         {"told 1200/300, confirmed by a hold", Cell{1200ms, 300ms}, Cell{1200ms, 300ms}},
+                         {"learned 1000/50", {}, Cell{1000ms, 50ms}},
+                         {"learned 250/25", {}, Cell{250ms, 25ms}},
+                         {"not known", {}, {}}};
+
+TEST(HeldKeyPlay, EveryTapIsOneActionAndAnArrowsIsGivenAtOnce) {
+  for (Known const& k : kKnowns) {
+    for (bool const arrow : {true, false}) {
+      for (auto const& taps : arrow ? kTaps : kCommitTaps) {
+        SCOPED_TRACE(std::string(k.name) + ", " + (arrow ? "Down " : "x ") + nameOf(taps));
+        TestHost host;
+        if (!goTo(host, Place::Menu)) FAIL();
+        FakeTerminal terminal(host, k.told ? told(k.told) : nullptr);
+        char const* key = arrow ? kDownKey : kXKey;
+        if (k.heldAt) {
+          terminal.hold(key, 3000ms, k.heldAt->every, k.heldAt->delay);
+          terminal.run(3500ms);
+        }
+        terminal.press("\x1b[H");  // Home, which ends any hold
         terminal.run(100ms);
-      }
-      int const before = pressesOf(host, ORV_ACTION_DOWN);
-      std::size_t const given = terminal.pressesGiven().size();
-      Millis const start = terminal.now() + 5ms;
-      for (Millis t : taps) terminal.press(kDownKey, start - terminal.now() + t);
-      terminal.run(taps.back() + 1500ms);
-      EXPECT_EQ(pressesOf(host, ORV_ACTION_DOWN) - before, static_cast<int>(taps.size()));
-      ASSERT_EQ(terminal.pressesGiven().size() - given, taps.size());
-      std::optional<Cell> const settings = k.told ? k.told : k.learnedFrom;
-      for (std::size_t i = 0; i < taps.size(); ++i) {
-        FakeTerminal::Given const g = terminal.pressesGiven()[given + i];
-        EXPECT_EQ(g.made, start + taps[i]) << i;
-        Millis const gap = i == 0 ? 1s : taps[i] - taps[i - 1];
-        bool const whereARepeatMayCome =
-            !settings || (gap >= settings->delay - HeldKeys::kDelayJitter && gap <= settings->delay + HeldKeys::kDelayJitter);
-        if (!whereARepeatMayCome) {
-          EXPECT_LE(g.given, g.made + 5ms) << i << ": given at once";
+        int const lines = static_cast<int>(host.display().lines.size());
+        int const before = pressesOf(host, ORV_ACTION_KEY_X);
+        std::size_t const acted = terminal.actedOn().size();
+        Millis const start = terminal.now() + 5ms;
+        for (Millis t : taps) terminal.press(key, start - terminal.now() + t);
+        terminal.run(taps.back() + 1500ms);
+        ASSERT_EQ(terminal.actedOn().size() - acted, taps.size());
+        if (arrow && lines > static_cast<int>(taps.size())) {
+          EXPECT_EQ(host.display().selected, static_cast<int>(taps.size())) << "one line a tap";
+        }
+        if (!arrow) {
+          EXPECT_EQ(pressesOf(host, ORV_ACTION_KEY_X) - before, static_cast<int>(taps.size()));
+        }
+        // An arrow is acted on when it comes; a key that commits within the
+        // longest wait, or at once where a hold confirmed the figures told
+        // and the tap is away from their first delay.
+        bool const confirmed = k.told && k.heldAt && k.told->delay == k.heldAt->delay;
+        for (std::size_t i = 0; i < taps.size(); ++i) {
+          FakeTerminal::Given const g = terminal.actedOn()[acted + i];
+          EXPECT_EQ(g.made, start + taps[i]) << i;
+          Millis const gap = i == 0 ? 10s : taps[i] - taps[i - 1];
+          bool const atDelay = confirmed && std::chrono::abs(gap - k.told->delay) <= KeyRepeats::kGapSlack;
+          Millis const bound = arrow || (confirmed && !atDelay) ? 5ms : inMillis(KeyRepeats::kLongestWait) + 5ms;
+          EXPECT_LE(g.given - g.made, bound) << i;
         }
       }
     }
@@ -717,17 +794,21 @@ TEST(HeldKeyPlay, TapsArePressesGivenAtOnceOutsideTheFirstRepeatsPlace) {
 }
 
 TEST(HeldKeyPlay, AHenHopsInTheFrameAfterEachTap) {
-  // A hop lasts 200 ms, and the hen takes no other meanwhile: the taps
-  // above, each that far after the one before.
-  std::vector<std::vector<Millis>> const hops = {
-      {0ms, 300ms, 750ms}, {0ms, 400ms, 950ms}, {0ms, 400ms, 1000ms}, {0ms, 250ms, 500ms, 750ms}};
-  for (auto const& taps : hops) {
-    SCOPED_TRACE(nameOf(taps));
+  // A hop lasts 200 ms, and the hen takes no other meanwhile: taps that far
+  // apart, none where the first delay told puts a first repeat (500 ms,
+  // give or take a link's jitter).
+  std::vector<std::vector<Millis>> const hops = {{0ms, 300ms, 700ms},
+                                                 {0ms, 400ms, 1000ms},
+                                                 {0ms, 250ms, 500ms, 750ms},
+                                                 {0ms, 300ms, 600ms, 900ms, 1200ms, 1500ms}};
+  for (auto const& taps : hops)
+  for (bool const toldToo : {true, false}) {
+    SCOPED_TRACE(nameOf(taps) + (toldToo ? ", told 500/33" : ", not told"));
     TestHost host;
     toMainMenu(host);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(toHensprint(host));
-    FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
+    FakeTerminal terminal(host, toldToo ? told(Cell{500ms, 33ms}) : nullptr);
     // A hen hops when the key is let go (a tree may send it back).
     auto const hopsHeard = [&] { return logged(host, "input: action " + std::to_string(actions::Up) + " up\n"); };
     Millis const start = terminal.now() + 5ms;
@@ -778,7 +859,7 @@ TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
   terminal.run(2900ms);
   EXPECT_TRUE(target(host).aiming);
   EXPECT_EQ(pressesOf(host, ORV_ACTION_SELECT) - before, 1);
-  terminal.run(300ms);
+  terminal.run(600ms);
   EXPECT_FALSE(target(host).aiming) << "shot when it stopped";
 }
 

@@ -73,11 +73,14 @@ TEST(KeyInput, AHeldKeyIsOnePressItsRepeatsAndALateRelease) {
   // Every later byte is a repeat, the first one too; no release between.
   for (std::size_t i = 2; i + 1 < got.size(); ++i) EXPECT_EQ(got[i], (ActionEvent{ORV_ACTION_SELECT, true, true})) << i;
   EXPECT_EQ(got.size(), 2 + heldKey(" ", 0ms, 3000ms).size() - 1 + 1);
-  // Let go: a release flagged as a repeat, soon after the last repeat.
+  // Let go: a release flagged as a repeat, once the stream has been silent
+  // longer than a link stalls it.
   EXPECT_EQ(got.back(), (ActionEvent{ORV_ACTION_SELECT, false, true}));
   Millis const lastRepeat = heldKey(" ", 0ms, 3000ms).back().first;
-  EXPECT_GT(heard.back().at, lastRepeat + 33ms);
-  EXPECT_LE(heard.back().at, lastRepeat + 105ms);
+  // (the interval, or a hand's fastest where it is faster, and the stall)
+  Millis const silence = std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall);
+  EXPECT_GT(heard.back().at, lastRepeat + silence);
+  EXPECT_LE(heard.back().at, lastRepeat + silence + 10ms);
 }
 
 TEST(KeyInput, PressesByHandStayPresses) {
@@ -106,6 +109,8 @@ TEST(KeyInput, PressesByHandStayPresses) {
 }
 
 TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
+  // Down, whose repeats act: with nothing known, its first repeat is acted
+  // on at once, as a press; the figures it showed tell the second hold's.
   TimedBytes script = heldKey("\x1b[B", 0ms, 1000ms);
   script.push_back({1020ms, " "});
   TimedBytes const again = heldKey("\x1b[B", 2000ms, 1000ms);
@@ -115,6 +120,8 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
   for (ActionEvent const& a : got)
     if (shape.empty() || !(a == shape.back() && a.repeat && a.down)) shape.push_back(a);
   EXPECT_EQ(shape, (std::vector<ActionEvent>{{ORV_ACTION_DOWN, true, false},
+                                             {ORV_ACTION_DOWN, false, false},
+                                             {ORV_ACTION_DOWN, true, false},
                                              {ORV_ACTION_DOWN, false, false},
                                              {ORV_ACTION_DOWN, true, true},
                                              {ORV_ACTION_DOWN, false, true},  // the space ends the hold first
@@ -160,8 +167,16 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
         std::string const what = std::string(key.name) + " every " + std::to_string(every.count()) + " ms after " +
                                  std::to_string(delay.count());
         ASSERT_FALSE(got.empty()) << what;
-        EXPECT_EQ(countOf(got, KeyKind::Press), 1) << what;
-        EXPECT_EQ(countOf(got, KeyKind::Repeat), static_cast<int>(hold.size()) - 1) << what;
+        // Down's first repeat, with nothing known, is acted on as a press,
+        // and so is every copy of a stream slower than a hand.
+        bool const arrow = key.bytes == "\x1b[B";
+        if (arrow && every >= KeyRepeats::kFasterThanHand) {
+          EXPECT_EQ(countOf(got, KeyKind::Press), static_cast<int>(hold.size())) << what;
+          continue;
+        }
+        int const presses = arrow ? 2 : 1;
+        EXPECT_EQ(countOf(got, KeyKind::Press), presses) << what;
+        EXPECT_EQ(countOf(got, KeyKind::Repeat), static_cast<int>(hold.size()) - presses) << what;
         ASSERT_EQ(countOf(got, KeyKind::Release), 1) << what;
         EXPECT_EQ(got.front().key.kind, KeyKind::Press) << what;
         EXPECT_EQ(got.front().key.mods, 0u) << what << ": no Alt+Escape";
@@ -204,12 +219,16 @@ TEST(KeyInput, ALateReadIsNoLetGoAndALaterPressIsAPress) {
   EXPECT_EQ(countOf(got, KeyKind::Press), 1);
   EXPECT_EQ(countOf(got, KeyKind::Release), 0) << "still held";
   EXPECT_EQ(countOf(got, KeyKind::Repeat), 5 + 3 + 3);
-  // Let go, then pressed again 80 ms after the last repeat: a hen's hop.
-  feed(" ", 880ms);
+  // A copy 250 ms late is still the hold, and so is a press right after
+  // it: Space commits, and merging is the cheap error.
+  feed(" ", 1050ms);
+  feed(" ", 1130ms);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(got, KeyKind::Release), 0);
+  // Pressed again once the stream was silent long enough: let go, a press.
+  feed(" ", 1130ms + std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall) + 10ms);
   ASSERT_EQ(countOf(got, KeyKind::Release), 1);
-  for (TermEvent const& e : input.expire(t + 1500ms)) got.push_back(e);
   EXPECT_EQ(countOf(got, KeyKind::Press), 2);
-  EXPECT_EQ(got.back().at, t + 880ms);
 }
 
 TEST(KeyInput, LearnsTheTerminalsRepeatRate) {
@@ -219,19 +238,21 @@ TEST(KeyInput, LearnsTheTerminalsRepeatRate) {
   auto feed = [&](std::string const& bytes, Millis at) {
     for (TermEvent const& e : input.feed(bytes, t + at)) got.push_back(e);
   };
-  // A hold repeating every 25 ms teaches the rate...
-  for (TimedBytes::value_type const& b : heldKey("x", 0ms, 1000ms, 500ms, 25ms)) feed(b.second, b.first);
+  // A hold repeating every 25 ms teaches the figures...
+  for (TimedBytes::value_type const& b : heldKey("\x1b[B", 0ms, 1000ms, 500ms, 25ms)) feed(b.second, b.first);
   for (TermEvent const& e : input.expire(t + 1500ms)) got.push_back(e);
-  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
-  // ...so that presses by hand 400 and then 150 ms apart, far slower than
-  // that, stay presses.
+  EXPECT_EQ(input.learned(), (RepeatSettings{500ms, 25ms, true}));
+  // ...so that presses by hand 400 and then 150 ms apart, away from that
+  // first delay, stay presses, and a copy at it is the next hold.
   got.clear();
   for (Millis at : {2000ms, 2400ms, 2550ms}) {
-    feed("x", at);
+    feed("\x1b[B", at);
     for (TermEvent const& e : input.expire(t + at + 100ms)) got.push_back(e);
   }
   EXPECT_EQ(countOf(got, KeyKind::Press), 3);
   EXPECT_EQ(countOf(got, KeyKind::Repeat), 0);
+  feed("\x1b[B", 3050ms);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 1);
 }
 
 TEST(KeyInput, WhereTheTerminalReportsReleasesKeysComeAsTheySay) {
@@ -295,12 +316,13 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
   KeyInput input;
   input.setRepeatSource(std::make_unique<Told>(settings, asked));
   Time const t{};
+  // Down, whose repeats act, goes by the figures told at once.
   auto presses = [&](Millis from, Millis gap) {
-    std::vector<TermEvent> got = input.feed("x", t + from);
-    for (TermEvent const& e : input.feed("x", t + from + gap)) got.push_back(e);
+    std::vector<TermEvent> got = input.feed("\x1b[B", t + from);
+    for (TermEvent const& e : input.feed("\x1b[B", t + from + gap)) got.push_back(e);
     return countOf(got, KeyKind::Press);
   };
-  // At the first delay told, a copy waits; elsewhere it is a press at once.
+  // At the first delay told, a copy is a repeat; elsewhere a press.
   EXPECT_EQ(presses(0ms, 1200ms), 1);
   EXPECT_EQ(asked, 1);
   input.expire(t + 3s);
@@ -312,7 +334,7 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
   EXPECT_EQ(presses(10s, 500ms), 1);
   // Auto-repeat off: every copy is a press, but one faster than a hand.
   settings = RepeatSettings{0ms, 0ms, false};
-  input.expire(t + 13s);
+  input.expire(t + 12s);
   EXPECT_EQ(presses(13s, 500ms), 2);
   std::vector<TermEvent> const fast = keysOf(heldKey("x", 0ms, 1000ms, 40ms, 40ms), 1500ms);
   EXPECT_EQ(countOf(fast, KeyKind::Press), 1) << "a stream faster than a hand";
@@ -324,11 +346,11 @@ TEST(KeyInput, CopiesReadTogetherCameSinceTheInputWasLastFoundEmpty) {
   // after the press, the input found empty 590 ms after it: both repeats.
   KeyInput input;
   Time const t{};
-  std::vector<TermEvent> got = input.feed("\x1b[B", t);
+  std::vector<TermEvent> got = input.feed("\r", t);
   for (Millis at = 5ms; at <= 590ms; at += 5ms)
     for (TermEvent const& e : input.expire(t + at)) got.push_back(e);
-  for (TermEvent const& e : input.feed("\x1b[B\x1b[B", t + 625ms)) got.push_back(e);
-  for (TermEvent const& e : input.feed("\x1b[B", t + 650ms)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\r\r", t + 625ms)) got.push_back(e);
+  for (TermEvent const& e : input.feed("\r", t + 650ms)) got.push_back(e);
   EXPECT_EQ(countOf(got, KeyKind::Press), 1);
   EXPECT_EQ(countOf(got, KeyKind::Repeat), 3);
 }

@@ -1,0 +1,191 @@
+// The real orvane program's keys through a pseudo-terminal. On a display
+// that does not answer (an X server stopped, Xvfb sent SIGSTOP; one that
+// refuses the connection; no session bus) the keys are answered at once,
+// before and after the moments the program asks the system again, and
+// nothing a library prints reaches the screen. The latency test, with
+// presses sent exactly on its beats, measures the beat: the host's wait for
+// telling a press from a held key's repeat is no part of the figure.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvane_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace orv::test;
+
+// An Xvfb of its own, on the first display number free; stopped or refusing
+// as the test asks.
+class XServer {
+ public:
+  // `authFile`: the server requires a cookie from it (and the program has
+  // none), else it takes any local connection.
+  explicit XServer(std::string const& authFile = "") {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    if (!authFile.empty()) args.insert(args.end(), {"-auth", authFile});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      int const devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, 1);
+      ::dup2(devNull, 2);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its number once it takes connections.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  XServer(XServer const&) = delete;
+  XServer& operator=(XServer const&) = delete;
+
+  std::string const& display() const { return display_; }
+  void stop() { ::kill(pid_, SIGSTOP); }
+  // True while it stands stopped.
+  bool stopped() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The environment of a program on `display`, with no session bus named and
+// none running where it would be looked for.
+std::vector<std::string> onDisplay(std::string const& display, orv::test::TempDir const& runtime) {
+  return {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=" + runtime.path().string(),
+          "XAUTHORITY=" + (runtime.path() / "no-cookies").string()};
+}
+
+// Keys in the main menu, the second after the program asked the system
+// again (every 2 s): each answered while `stillHeld` holds.
+void keysAreAnswered(Orvane& orvane, auto stillHeld) {
+  reachMainMenu(orvane);
+  orvane.type(kEnd);
+  ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
+  EXPECT_TRUE(stillHeld());
+  std::this_thread::sleep_for(2500ms);  // past the next ask, not a budget
+  orvane.type(kUp);
+  ASSERT_TRUE(orvane.waitFor(said("platform.history_save"))) << orvane.output();
+  EXPECT_TRUE(stillHeld()) << "answered while the server was still held";
+  orvane.type("\x03");  // Ctrl+C
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  for (char const* printed : {"Authorization", "Xlib", "X Error", "dbus", "D-Bus"})
+    EXPECT_EQ(orvane.output().find(printed), std::string::npos) << printed << " in:\n" << orvane.output();
+}
+
+TEST(OrvaneKeys, AStoppedXServerWithNoSessionBusHoldsNoKey) {
+  XServer x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  x.stop();
+  orv::test::TempDir home, runtime;
+  // The sound library's own choice, which asks for a session bus.
+  std::vector<std::string> env = onDisplay(x.display(), runtime);
+  env.push_back("SDL_AUDIODRIVER=");
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"}, env);
+  ASSERT_TRUE(orvane.started());
+  keysAreAnswered(orvane, [&] { return x.stopped(); });
+}
+
+TEST(OrvaneKeys, AnXServerThatRefusesTheConnectionPrintsNothing) {
+  orv::test::TempDir home, runtime;
+  // A cookie file with no cookie: the server takes no connection.
+  std::string const auth = (runtime.path() / "server-cookies").string();
+  std::FILE* f = std::fopen(auth.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  XServer x(auth);
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  Orvane orvane(home.path(), {"--no-speech-dispatcher"}, onDisplay(x.display(), runtime));
+  ASSERT_TRUE(orvane.started());
+  keysAreAnswered(orvane, [] { return true; });
+}
+
+// Space sent on each of the latency test's beats, the first a second after
+// Enter starts a run and then one every 600 ms; the figure it tells back.
+std::optional<int> measuredOnTheBeats(Orvane& orvane) {
+  reachMainMenu(orvane);
+  orvane.type(kEnd);  // Quit; the latency test is two lines up
+  if (!orvane.waitFor(said("platform.quit"))) return std::nullopt;
+  orvane.type(kUp);
+  orvane.type(kUp);
+  if (!orvane.waitFor(said("latency.title"))) return std::nullopt;
+  orvane.type(kEnter);
+  if (!orvane.waitFor(said("latency.start"))) return std::nullopt;
+  orvane.type(kEnter);
+  // The clicks start when the introduction has been said, and without
+  // speech that moment is the program's own: the run that starts then goes
+  // by unanswered, and Enter starts the next at once (no first repeat of
+  // the last Enter may come this long after it).
+  std::string const unanswered = phrase("latency.too_few");
+  if (!orvane.waitFor(unanswered.substr(0, unanswered.find("{n}")))) return std::nullopt;
+  // What it says after the figure, said (a pause, not a budget): a run
+  // started while that is still queued was seen to go unanswered.
+  std::this_thread::sleep_for(5s);
+  auto const start = Clock::now();
+  orvane.type(kEnter);
+  for (int k = 0; k < 12; ++k) {
+    std::this_thread::sleep_until(start + 1000ms + k * 600ms);
+    orvane.type(" ");
+  }
+  std::string const result = phrase("latency.result");
+  std::string const opening = result.substr(0, result.find("{n}"));
+  if (!orvane.waitFor(opening)) return std::nullopt;
+  std::smatch m;
+  std::string const rest = orvane.output().substr(orvane.output().rfind(opening) + opening.size());
+  if (!std::regex_search(rest, m, std::regex("^(-?[0-9]+)"))) return std::nullopt;
+  return std::stoi(m[1]);
+}
+
+TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {
+  XServer x;  // an X server that tells its keyboard's figures (660/40)
+  for (bool const told : {false, true}) {
+    if (told && x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    SCOPED_TRACE(told ? "told by the X server" : "not told");
+    orv::test::TempDir home, runtime;
+    std::vector<std::string> env;
+    if (told) env = onDisplay(x.display(), runtime);
+    if (told) env.pop_back();  // the server takes any local connection
+    Orvane orvane(home.path(), {"--no-speech-dispatcher"}, env);
+    ASSERT_TRUE(orvane.started());
+    std::optional<int> const ms = measuredOnTheBeats(orvane);
+    ASSERT_TRUE(ms.has_value()) << orvane.output();
+    // The pty's and the frame's own delay; no wait of the host's.
+    EXPECT_LT(std::abs(*ms), 15) << orvane.output();
+  }
+}
+
+}  // namespace
