@@ -17,7 +17,12 @@
 // without a title is a passing status the program says, and without a line
 // there is nothing to read: the view takes no focus there.
 
+#include <QTimer>
 #include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "picture.h"
 
@@ -56,8 +61,15 @@ class GameView : public QWidget {
 
  private:
   void refresh();
+  // Whether these menu lines are another page than the list shows.
+  bool anotherPage(std::string const& title, std::vector<std::string> const& lines, std::optional<int> selected) const;
   void takeFocusLater();
   void followFocusPolicy();
+  // A page the focus stops at: a titled screen without a menu.
+  bool isStop() const;
+  // The page said something: one that waited takes the focus now.
+  void pageSpeaks();
+  void pageStayed();
   // The element's name as the reader should have it now.
   QString toldName() const;
   void tellName();
@@ -72,6 +84,9 @@ class GameView : public QWidget {
   QString told_;  // the element's name last told to the screen reader
   bool namePending_ = false;  // changed while focused: told when it is not
   bool wasMenu_ = false;
+  std::string listTitle_;  // the title of the menu the list shows
+  QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
+  std::vector<std::string> subtitlesShown_;
 };
 
 }  // namespace orv::desktop
