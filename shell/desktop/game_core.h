@@ -326,6 +326,8 @@ class GameCore : public QObject {
   std::optional<ListEdge> activeList_;
 
   std::optional<FormRequest> form_;
+  // While a cancelled form is answered: the page's name, left unsaid.
+  std::string titleReadByWindow_;
   std::deque<FormRequest> waitingForms_;
   std::optional<SettingsDraft> settings_;
   std::optional<StreamDraft> streamWindow_;

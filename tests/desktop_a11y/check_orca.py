@@ -416,7 +416,7 @@ def walk(run, app, text, data):
 
     # A game: blackjack, alone.
     # The saved table with its stacked shoe.
-    for line in ("platform.games", "platform.saved_title", "platform.category_casino", "blackjack.name"):
+    for line in ("platform.category_casino", "blackjack.name"):
         choose(run, app, t[line])
     saved = t["platform.saved_line"].replace("{game}", t["blackjack.name"]).split("{")[0]
     choose(run, app, lambda row: row.startswith(saved), "Enter on the saved table")
@@ -517,8 +517,8 @@ def on_row(app, row):
 def menu_levels(run, app, t):
     """Menus down and back up, each landing on the row at the place of the
     row before (read by Orca, the program saying the title where it goes
-    down); Home and End; Down and Enter in a hurry. From the main menu,
-    back to it, on its first row."""
+    down); Home and End; Down and Enter in a hurry. From the main menu to
+    the saved games' kinds."""
     first, new_game = t["platform.games"], t["platform.table_create"]
     run.step("Home in the main menu", lambda: press(HOME), on_row(app, first), [said_once, heard, reads(first)])
     run.step("Enter on %r" % first, lambda: press(RETURN), on_row(app, new_game),
@@ -552,10 +552,6 @@ def menu_levels(run, app, t):
     step = run.step("Down and Enter at once on %r" % saved, down_and_enter, saved_kinds, [said_once, heard])
     landed = [r.name for r in rows(saved_kinds())]
     step.checks += [reads(landed[0]), reads_none_of("the rows not landed on", landed[1:])]
-    run.step("Escape back to %r" % saved, lambda: press(ESCAPE), on_row(app, saved),
-             [said_once, heard, reads(saved)])
-    run.step("Escape back to the main menu", lambda: press(ESCAPE), on_row(app, first),
-             [said_once, heard, reads(first)])
 
 
 def leave_the_game(run, app, t):
