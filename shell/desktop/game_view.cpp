@@ -139,16 +139,18 @@ void GameView::refresh() {
 
 bool GameView::anotherPage(std::string const& title, std::vector<std::string> const& lines,
                            std::optional<int> selected) const {
-  // A menu coming up or coming back after a page without one, or one of
-  // another title, is another page; so is one whose row at the player's
-  // place now reads otherwise (a submenu of the same title): each is read
-  // from the row the player is on.
-  if (list_->isHidden() || title != listTitle_) return true;
+  // A menu coming back after a page without one is another page; so is one
+  // whose player's row reads otherwise than the row they were on, under
+  // another title (a submenu, a menu gone back to; not a table whose
+  // title counts the seats taken) or at the same place (the row renamed):
+  // each is read from the row the player is on.
+  if (list_->isHidden()) return true;
   auto const& shown = list_->lines();
   std::optional<int> const was = list_->selection();
-  if (!was || was != selected || *was >= static_cast<int>(shown.size()) || *was >= static_cast<int>(lines.size()))
+  if (!was || !selected || *was >= static_cast<int>(shown.size()) || *selected >= static_cast<int>(lines.size()))
     return false;
-  return shown[static_cast<std::size_t>(*was)] != lines[static_cast<std::size_t>(*was)];
+  bool const otherwise = shown[static_cast<std::size_t>(*was)] != lines[static_cast<std::size_t>(*selected)];
+  return otherwise && (title != listTitle_ || was == selected);
 }
 
 void GameView::followFocusPolicy() {

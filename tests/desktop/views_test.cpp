@@ -503,6 +503,8 @@ TEST_F(DesktopTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
       {"a submenu", "Play alone", {"New game", "Saved games", "Back"}, 0, true},
       {"a deeper one", "Choose a kind of game", {"Skill games", "Card games", "Back"}, 0, true},
       {"back up", "Play alone", {"New game", "Saved games", "Back"}, 0, true},
+      {"a seat taken in the title", "Play alone, 2 seats", {"New game", "Saved games", "Back"}, 0, false},
+      {"back up from a lower row", "Play alone", {"New game", "Saved games", "Back"}, 1, true},
       {"a line added below", "Play alone", {"New game", "Saved games", "Options", "Back"}, 0, false},
       {"the player's row otherwise", "Play alone", {"Go on", "Saved games", "Options", "Back"}, 0, true},
       {"the core moves the row", "Play alone", {"Go on", "Saved games", "Options", "Back"}, 2, false},
