@@ -15,7 +15,11 @@
 // on its own). The view's own name changes are told once it has lost the
 // focus: a reader reads aloud the new name of the focused element. A screen
 // without a title is a passing status the program says, and without a line
-// there is nothing to read: the view takes no focus there.
+// there is nothing to read: the view takes no focus there. Nor does a page
+// come after a menu until it says something (a game left plays its goodbye
+// on its way to the menu below): the player only passes through it. A menu
+// that becomes another page shows new rows, so that the reader reads the
+// row the player lands on, whatever its place.
 
 #include <QTimer>
 #include <QWidget>
