@@ -326,7 +326,8 @@ class GameCore : public QObject {
   std::optional<ListEdge> activeList_;
 
   std::optional<FormRequest> form_;
-  // While a cancelled form is answered: the page's name, left unsaid.
+  // From a cancelled form's answer to the end of the next frame: the
+  // page's name, left unsaid.
   std::string titleReadByWindow_;
   std::deque<FormRequest> waitingForms_;
   std::optional<SettingsDraft> settings_;

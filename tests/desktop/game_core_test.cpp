@@ -146,7 +146,7 @@ TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
 // the name too.
 TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
   showMenu("Hangman", {}, -1);
-  fakeCore().duringFormDone = [] {
+  auto const speak = [] {
     fakeCore().host.speak(fakeCore().host.context, "Hangman", nullptr);
     fakeCore().host.speak(fakeCore().host.context, "3 letters", nullptr);
   };
@@ -158,14 +158,20 @@ TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
     settle();
     spoken.clear();
     core->finishForm(false, *core->form());
+    // The core says where the player is in its next frame.
+    fakeCore().duringUpdate = speak;
+    tick();
+    fakeCore().duringUpdate = nullptr;
     EXPECT_EQ(spoken, (reader ? std::vector<std::string>{"3 letters"}
                               : std::vector<std::string>{"Hangman", "3 letters"}))
         << reader;
   }
   core->setNativeMenus(true);
   spoken.clear();
-  fakeCore().host.speak(fakeCore().host.context, "Hangman", nullptr);
-  EXPECT_EQ(spoken, std::vector<std::string>{"Hangman"}) << "said again later";
+  fakeCore().duringUpdate = speak;
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, (std::vector<std::string>{"Hangman", "3 letters"})) << "said again later";
 }
 
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
