@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "accessibility.h"
@@ -476,21 +477,36 @@ TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
   EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
+// The window over a main menu, with a screen reader: its list has the focus
+// on the first row.
+class MainMenuWindowTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    core->setNativeMenus(true);
+    window = std::make_unique<desktop::MainWindow>(*core, [](auto const&...) { return true; });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showMenu("Main menu", {"Play alone", "Play online", "Settings"}, 0);
+    settle();
+    list = window->root()->gameView()->list();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+  }
+  void TearDown() override {
+    window.reset();
+    DesktopTest::TearDown();
+  }
+  std::unique_ptr<desktop::MainWindow> window;
+  AudioList* list = nullptr;
+};
+
 // A menu's rows are renamed in place while the page stays; another page
 // (a submenu, a menu come back, the row at the player's place reading
 // otherwise) is new rows: a screen reader told of a row it knows reads
 // nothing of its new text, and a focus it has not read yet would read a
 // row the player has left.
-TEST_F(DesktopTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
-  core->setNativeMenus(true);
-  desktop::MainWindow window(*core, [](auto const&...) { return true; });
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  showMenu("Main menu", {"Play alone", "Play online", "Settings"}, 0);
-  settle();
-  AudioList* list = window.root()->gameView()->list();
-  ASSERT_EQ(QApplication::focusWidget(), list);
+TEST_F(MainMenuWindowTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
 
   struct Case {
     char const* what;
@@ -523,16 +539,7 @@ TEST_F(DesktopTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
 // The program's own moves in a focused list (Home, End) move the reader's
 // focus, and the reader reads the row: the program says it only where the
 // reader does not follow (the list away from the focus), and says the ends.
-TEST_F(DesktopTest, TheProgramsMovesInAFocusedListAreReadByTheReader) {
-  core->setNativeMenus(true);
-  desktop::MainWindow window(*core, [](auto const&...) { return true; });
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  showMenu("Main menu", {"Play alone", "Play online", "Settings"}, 0);
-  settle();
-  AudioList* list = window.root()->gameView()->list();
-  ASSERT_EQ(QApplication::focusWidget(), list);
+TEST_F(MainMenuWindowTest, TheProgramsMovesInAFocusedListAreReadByTheReader) {
   fakeCore().phrases["platform.last"] = "Bottom";
   fakeCore().said.clear();
   EXPECT_TRUE(core->moveInList(false, true, false));
@@ -540,7 +547,7 @@ TEST_F(DesktopTest, TheProgramsMovesInAFocusedListAreReadByTheReader) {
   EXPECT_TRUE(fakeCore().said.empty()) << "the reader reads it";
   EXPECT_TRUE(core->moveInList(false, true, false));
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Bottom, Settings"}) << "no move: the end is said";
-  auto* other = new QPushButton(QStringLiteral("elsewhere"), window.root()->gameView());
+  auto* other = new QPushButton(QStringLiteral("elsewhere"), window->root()->gameView());
   other->show();
   other->setFocus();
   settle();
