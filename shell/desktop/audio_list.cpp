@@ -49,9 +49,13 @@ std::optional<int> AudioList::selection() const {
   return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
-void AudioList::fill(std::vector<std::string> const& lines) {
+void AudioList::fill(std::vector<std::string> const& lines, bool anew) {
   // Rows are kept in their places and only their texts change: the row the
-  // player is on stays that row.
+  // player is on stays that row. Another page's rows are new ones: the
+  // reader holds on to a row it knows, reading nothing of its new text, and
+  // a focus it has yet to read would read the new text of a row the player
+  // is no longer on.
+  if (anew) clear();
   while (count() > static_cast<int>(lines.size())) delete takeItem(count() - 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     QListWidgetItem* row = static_cast<int>(i) < count() ? item(static_cast<int>(i)) : new QListWidgetItem(this);
@@ -66,13 +70,14 @@ void AudioList::fill(std::vector<std::string> const& lines) {
   lines_ = lines;
 }
 
-void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection) {
+void AudioList::present(std::vector<std::string> const& lines, std::optional<int> selection, bool newRows) {
   bool const away = suspended_.has_value();
   // Away from the focus the row comes back only to be redrawn: the screen
   // reader hears nothing of it.
   resume();
   quiet_ = true;
-  if (lines != lines_) fill(lines);
+  bool const anew = newRows && !lines.empty();
+  if (anew || lines != lines_) fill(lines, anew);
   // The selection stays within the rows: none or past the end goes to the
   // first or the last row, and the owner hears of that.
   int const n = count();
@@ -91,7 +96,7 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   if (away)
     suspend(false);
   else
-    announceRow(false);
+    announceRow(anew);
 }
 
 void AudioList::clamp() {
@@ -108,17 +113,22 @@ void AudioList::clamp() {
 void AudioList::publish() {
   if (!isVisible()) return;
   QPointer<AudioList> self(this);
-  core_.publishList({lines_, selection(), [self](int i) {
+  core_.publishList({lines_, selection(),
+                     [self](int i) {
                        // A copy: the list publishes itself anew as it moves,
                        // which replaces this function.
                        QPointer<AudioList> const list = self;
                        if (!list || i < 0 || i >= list->count()) return;
-                       // The program says the line it selects this way.
-                       list->programSays_ = true;
+                       // The program says the line it selects this way,
+                       // unless the reader, told of the new row, reads it.
+                       list->programSays_ = !list->readerFollows();
                        list->setCurrentRow(i);
                        if (list) list->programSays_ = false;
-                     }});
+                     },
+                     [self] { return self && self->readerFollows(); }});
 }
+
+bool AudioList::readerFollows() const { return hasFocus() && isVisible() && !suspended_; }
 
 void AudioList::askFocus() {
   // Not during the update that asked for it.

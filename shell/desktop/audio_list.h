@@ -10,10 +10,10 @@
 // focus; the row comes back with the focus.
 // The screen reader hears of a row taking the focus only where the player
 // is: on the list taking the focus (its row, not only the list), and on a
-// move to another line while the list has the focus. A line the program
-// says itself (the list keys' ends) and the same line shown again (the
-// lines changed around it) are not read a second time; a list that is
-// hidden or away from the focus says nothing.
+// move to another line while the list has the focus, whoever made it. A
+// line the program says itself (the list keys' ends) and the same line
+// shown again (the lines changed around it) are not read a second time; a
+// list that is hidden or away from the focus says nothing.
 
 #include <QListWidget>
 
@@ -38,8 +38,12 @@ class AudioList : public QListWidget {
   void setLabel(std::string const& label);
   // Shows these lines with this selection; the selection is then kept
   // within the rows (an unselected list selects its first row) and the
-  // owner hears of such a change.
-  void present(std::vector<std::string> const& lines, std::optional<int> selection);
+  // owner hears of such a change. `newRows`: the lines are another page
+  // (a submenu, a page come back): they are shown as new rows, and the
+  // screen reader, told of the new row the player is on, reads it whatever
+  // its place (a row renamed in place is one it has read already, and
+  // says nothing of).
+  void present(std::vector<std::string> const& lines, std::optional<int> selection, bool newRows = false);
   std::vector<std::string> const& lines() const { return lines_; }
   std::optional<int> selection() const;
 
@@ -64,7 +68,9 @@ class AudioList : public QListWidget {
   // `tell`: the screen reader hears that the row lost the focus.
   void suspend(bool tell = true);
   void resume();
-  void fill(std::vector<std::string> const& lines);
+  void fill(std::vector<std::string> const& lines, bool anew);
+  // The screen reader follows the moves the program makes (it reads them).
+  bool readerFollows() const;
   // Tells the screen reader of the current row's focus, while the list has
   // the focus; `again`: even when it read that line last.
   void announceRow(bool again);

@@ -96,6 +96,8 @@ void GameCore::tick() {
     InCore in(depth_);
     orv_update(handle_, now - lastTick_);
   }
+  // What a cancelled form had the core queue is said by now.
+  titleReadByWindow_.clear();
   lastTick_ = std::max(lastTick_, now);
   refreshPicture();
   if (++titleTicks_ >= kTitleEvery) {

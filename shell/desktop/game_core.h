@@ -326,6 +326,9 @@ class GameCore : public QObject {
   std::optional<ListEdge> activeList_;
 
   std::optional<FormRequest> form_;
+  // From a cancelled form's answer to the end of the next frame: the
+  // page's name, left unsaid.
+  std::string titleReadByWindow_;
   std::deque<FormRequest> waitingForms_;
   std::optional<SettingsDraft> settings_;
   std::optional<StreamDraft> streamWindow_;

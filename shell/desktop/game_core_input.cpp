@@ -130,8 +130,11 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
   }
   // The list may be replaced while it selects: keep what is said.
   std::string const label = list->labels[static_cast<std::size_t>(next)];
+  // Where the screen reader follows the list's focus it reads the line:
+  // said here too, it would be heard twice.
+  bool const read = list->readerFollows && list->readerFollows();
   if (list->select) list->select(next);
-  say(label);
+  if (!read) say(label);
   return true;
 }
 

@@ -34,6 +34,10 @@ void GameCore::finishForm(bool ok, FormRequest const& answered) {
     InCore in(depth_);
     FormRequest answer = answered;
     answer.token = done.token;
+    // A form cancelled has the core say where the player is (in its next
+    // frame): the page's name, which a reader reads with the window's
+    // title as the window takes the focus back from the sheet.
+    if (!ok && nativeMenus_ && !form_) titleReadByWindow_ = picture_.title;
     submitForm(handle_, answer, ok);
   }
   emit formChanged();

@@ -19,6 +19,9 @@ namespace {
 
 QColor const kBackground = QColor::fromRgbF(0.07f, 0.08f, 0.10f);
 constexpr int kListWidth = 560;
+// How long a page without a menu, come after one, waits at most for a word
+// before it takes the focus from the menu's list.
+constexpr int kPageStaysMs = 5000;
 
 }  // namespace
 
@@ -80,8 +83,12 @@ GameView::GameView(GameCore& core, QWidget* parent)
     QAccessibleEvent event(line_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
     followFocusPolicy();
+    pageSpeaks();
   });
   connect(list_, &AudioList::selectionChanged, this, [this](int row) { core_.focusLine(row); });
+  pageStays_.setSingleShot(true);
+  pageStays_.setInterval(kPageStaysMs);
+  connect(&pageStays_, &QTimer::timeout, this, &GameView::pageStayed);
   refresh();
 }
 
@@ -111,9 +118,14 @@ void GameView::refresh() {
   }
   if (menu) {
     // The list has no name of its own: the program says the title.
-    list_->present(p.lines, p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt);
+    std::optional<int> const selected = p.selected >= 0 ? std::optional<int>(p.selected) : std::nullopt;
+    list_->present(p.lines, selected, anotherPage(p.title, p.lines, selected));
   }
+  listTitle_ = menu ? p.title : std::string();
+  bool const spoke = p.subtitles != subtitlesShown_;
+  subtitlesShown_ = p.subtitles;
   followFocusPolicy();
+  if (spoke) pageSpeaks();
   list_->setVisible(menu);
   target_->setVisible(p.target.shown);
   empty_->setVisible(!menu && !p.target.shown);
@@ -125,15 +137,43 @@ void GameView::refresh() {
   }
 }
 
+bool GameView::anotherPage(std::string const& title, std::vector<std::string> const& lines,
+                           std::optional<int> selected) const {
+  // A menu coming back after a page without one is another page; so is one
+  // whose player's row reads otherwise than the row they were on, under
+  // another title (a submenu, a menu gone back to; not a table whose
+  // title counts the seats taken) or at the same place (the row renamed):
+  // each is read from the row the player is on.
+  if (list_->isHidden()) return true;
+  auto const& shown = list_->lines();
+  std::optional<int> const was = list_->selection();
+  if (!was || !selected || *was >= static_cast<int>(shown.size()) || *selected >= static_cast<int>(lines.size()))
+    return false;
+  bool const otherwise = shown[static_cast<std::size_t>(*was)] != lines[static_cast<std::size_t>(*selected)];
+  return otherwise && (title != listTitle_ || was == selected);
+}
+
 void GameView::followFocusPolicy() {
   // Over a menu the list holds the focus: the view around it is no stop;
   // nor is a screen without a title, a passing status whose line the
   // program says ("Connecting…"): the focus stays where the player left
   // it, and the next screen takes it (a menu's row, or this view once it
   // has a title).
-  bool const stop = !menuMode() && !core_.picture().title.empty();
-  setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
-  if (stop && list_->hasFocus()) takeFocusLater();
+  bool const stop = isStop();
+  if (!stop) {
+    pageStays_.stop();
+    setFocusPolicy(Qt::NoFocus);
+  } else if (focusPolicy() == Qt::NoFocus && list_->hasFocus()) {
+    // From a menu to a page without one, the focus waits for the page's
+    // first word (or a while): a game left plays its goodbye on its own
+    // page on the way to the menu below, and a focus passing through it
+    // would have the reader read the game's name. The hidden list keeps
+    // the focus meanwhile and moves nothing.
+    if (!pageStays_.isActive()) pageStays_.start();
+  } else {
+    setFocusPolicy(Qt::StrongFocus);
+    if (list_->hasFocus()) takeFocusLater();
+  }
   if (toldName() == told_) return;
   // A reader reads the new name of what has the focus aloud, and that name
   // is a title the program is saying (a menu's, when a question comes up in
@@ -143,6 +183,21 @@ void GameView::followFocusPolicy() {
   else
     tellName();
 }
+
+void GameView::pageSpeaks() {
+  // A page that speaks is one the player is on.
+  if (!pageStays_.isActive()) return;
+  pageStays_.stop();
+  pageStayed();
+}
+
+void GameView::pageStayed() {
+  if (!isStop()) return;
+  setFocusPolicy(Qt::StrongFocus);
+  takeFocusLater();
+}
+
+bool GameView::isStop() const { return !menuMode() && !core_.picture().title.empty(); }
 
 QString GameView::toldName() const { return menuMode() ? menuName() : plainLabel(); }
 

@@ -15,9 +15,18 @@
 // on its own). The view's own name changes are told once it has lost the
 // focus: a reader reads aloud the new name of the focused element. A screen
 // without a title is a passing status the program says, and without a line
-// there is nothing to read: the view takes no focus there.
+// there is nothing to read: the view takes no focus there. Nor does a page
+// come after a menu until it says something (a game left plays its goodbye
+// on its way to the menu below): the player only passes through it. A menu
+// that becomes another page shows new rows, so that the reader reads the
+// row the player lands on, whatever its place.
 
+#include <QTimer>
 #include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "picture.h"
 
@@ -56,8 +65,15 @@ class GameView : public QWidget {
 
  private:
   void refresh();
+  // Whether these menu lines are another page than the list shows.
+  bool anotherPage(std::string const& title, std::vector<std::string> const& lines, std::optional<int> selected) const;
   void takeFocusLater();
   void followFocusPolicy();
+  // A page the focus stops at: a titled screen without a menu.
+  bool isStop() const;
+  // The page said something: one that waited takes the focus now.
+  void pageSpeaks();
+  void pageStayed();
   // The element's name as the reader should have it now.
   QString toldName() const;
   void tellName();
@@ -72,6 +88,9 @@ class GameView : public QWidget {
   QString told_;  // the element's name last told to the screen reader
   bool namePending_ = false;  // changed while focused: told when it is not
   bool wasMenu_ = false;
+  std::string listTitle_;  // the title of the menu the list shows
+  QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
+  std::vector<std::string> subtitlesShown_;
 };
 
 }  // namespace orv::desktop

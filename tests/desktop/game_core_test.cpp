@@ -140,6 +140,40 @@ TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
   EXPECT_EQ(core->form()->title, "third");
 }
 
+// A form cancelled over a game has the core say the page's name, where a
+// reader, reading the window's title as the window takes the focus back,
+// says it already; the core's other words go out, and without a reader
+// the name too.
+TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
+  showMenu("Hangman", {}, -1);
+  auto const speak = [] {
+    fakeCore().host.speak(fakeCore().host.context, "Hangman", nullptr);
+    fakeCore().host.speak(fakeCore().host.context, "3 letters", nullptr);
+  };
+  for (bool reader : {true, false}) {
+    core->setNativeMenus(reader);
+    fakeCore().duringUpdate = [] { askForm("Guess a letter"); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    spoken.clear();
+    core->finishForm(false, *core->form());
+    // The core says where the player is in its next frame.
+    fakeCore().duringUpdate = speak;
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    EXPECT_EQ(spoken, (reader ? std::vector<std::string>{"3 letters"}
+                              : std::vector<std::string>{"Hangman", "3 letters"}))
+        << reader;
+  }
+  core->setNativeMenus(true);
+  spoken.clear();
+  fakeCore().duringUpdate = speak;
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, (std::vector<std::string>{"Hangman", "3 letters"})) << "said again later";
+}
+
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   core->sendAction(ORV_ACTION_DOWN, true, false);
   core->sendAction(ORV_ACTION_LEFT_SHIFT, true, false);

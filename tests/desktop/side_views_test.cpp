@@ -201,7 +201,7 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   auto* view = show<desktop::MessagesView>(PlatformView::Messages);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(f.callsOf("orv_open_conversation"), Strings{"orv_open_conversation "}) << "the first contact";
-  view->contacts()->setFocus();
+  view->contacts()->clearFocus();
   press(Qt::Key_Down, keys::Down, kNone, {false, false, true, "none", false});  // the shell steps
   EXPECT_EQ(core->messagesContact(), std::optional<std::string>("Bob"));
   EXPECT_TRUE(view->conversation()->toPlainText().contains(QStringLiteral("<b>there</b>")))

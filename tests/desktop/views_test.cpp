@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "accessibility.h"
@@ -436,9 +437,124 @@ TEST_F(DesktopTest, AScreenWithoutATitleLeavesTheFocusForTheNextScreen) {
 
   showMenu("", {}, -1);
   settle();
+  fakeCore().subtitles = {"Aim with the arrows"};
   showMenu("Archery", {}, -1);
   settle();
-  EXPECT_EQ(QApplication::focusWidget(), view) << "a titled screen takes it";
+  EXPECT_EQ(QApplication::focusWidget(), view) << "a titled screen takes it, once it speaks";
+}
+
+// A page without a menu that the player only passes through (a game left,
+// playing its goodbye, on the way to the menu below) never takes the focus
+// from the menu's list: the reader reads nothing of it, and the next menu's
+// row is read where the player lands.
+TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Paused", {"Resume", "Settings", "Quit the game"}, 2);
+  settle();
+  desktop::GameView* view = window.root()->gameView();
+  AudioList* list = view->list();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  showMenu("Blackjack", {}, -1);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list) << "nothing of the game";
+  fakeCore().selected = 2;
+  showMenu("Blackjack table", {"Resume the saved game", "Options", "Back"}, 2);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list) << "the table's row";
+  EXPECT_EQ(list->currentRow(), 2);
+
+  // A game the player is on takes the focus with its first word.
+  showMenu("Blackjack", {}, -1);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  fakeCore().subtitles = {"Welcome to the blackjack table."};
+  showMenu("Blackjack", {}, -1);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// The window over a main menu, with a screen reader: its list has the focus
+// on the first row.
+class MainMenuWindowTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    core->setNativeMenus(true);
+    window = std::make_unique<desktop::MainWindow>(*core, [](auto const&...) { return true; });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showMenu("Main menu", {"Play alone", "Play online", "Settings"}, 0);
+    settle();
+    list = window->root()->gameView()->list();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+  }
+  void TearDown() override {
+    window.reset();
+    DesktopTest::TearDown();
+  }
+  std::unique_ptr<desktop::MainWindow> window;
+  AudioList* list = nullptr;
+};
+
+// A menu's rows are renamed in place while the page stays; another page
+// (a submenu, a menu come back, the row at the player's place reading
+// otherwise) is new rows: a screen reader told of a row it knows reads
+// nothing of its new text, and a focus it has not read yet would read a
+// row the player has left.
+TEST_F(MainMenuWindowTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
+
+  struct Case {
+    char const* what;
+    std::string title;
+    std::vector<std::string> lines;
+    int selected;
+    bool anew;  // new rows
+  };
+  Case const cases[] = {
+      {"a submenu", "Play alone", {"New game", "Saved games", "Back"}, 0, true},
+      {"a deeper one", "Choose a kind of game", {"Skill games", "Card games", "Back"}, 0, true},
+      {"back up", "Play alone", {"New game", "Saved games", "Back"}, 0, true},
+      {"a seat taken in the title", "Play alone, 2 seats", {"New game", "Saved games", "Back"}, 0, false},
+      {"back up from a lower row", "Play alone", {"New game", "Saved games", "Back"}, 1, true},
+      {"a line added below", "Play alone", {"New game", "Saved games", "Options", "Back"}, 0, false},
+      {"the player's row otherwise", "Play alone", {"Go on", "Saved games", "Options", "Back"}, 0, true},
+      {"the core moves the row", "Play alone", {"Go on", "Saved games", "Options", "Back"}, 2, false},
+  };
+  for (Case const& c : cases) {
+    list->item(0)->setData(Qt::UserRole, QStringLiteral("the row before"));
+    fakeCore().selected = c.selected;
+    showMenu(c.title, c.lines, c.selected);
+    settle();
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).isValid(), !c.anew) << c.what;
+    EXPECT_EQ(QApplication::focusWidget(), list) << c.what;
+    EXPECT_EQ(list->currentRow(), c.selected) << c.what;
+  }
+}
+
+// The program's own moves in a focused list (Home, End) move the reader's
+// focus, and the reader reads the row: the program says it only where the
+// reader does not follow (the list away from the focus), and says the ends.
+TEST_F(MainMenuWindowTest, TheProgramsMovesInAFocusedListAreReadByTheReader) {
+  fakeCore().phrases["platform.last"] = "Bottom";
+  fakeCore().said.clear();
+  EXPECT_TRUE(core->moveInList(false, true, false));
+  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_TRUE(fakeCore().said.empty()) << "the reader reads it";
+  EXPECT_TRUE(core->moveInList(false, true, false));
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Bottom, Settings"}) << "no move: the end is said";
+  auto* other = new QPushButton(QStringLiteral("elsewhere"), window->root()->gameView());
+  other->show();
+  other->setFocus();
+  settle();
+  fakeCore().said.clear();
+  EXPECT_TRUE(core->moveInList(true, true, false));
+  EXPECT_EQ(list->selection(), 0);
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Play alone"}) << "away from the focus the program says it";
 }
 
 TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {

@@ -9,9 +9,12 @@ for a moment), and keeps what the program said and what Orca said (its
 debug file's "SPEECH OUTPUT" lines) meanwhile. The checks: every line is
 said by one voice only (no line the program says is read again by Orca, and
 Orca reads none twice; nor is the focused element renamed with one, which
-Orca reads aloud), nothing is read that the player is not on (a hidden
-menu's row, a nameless container), a move is never silent, a choice is read
-with its value, and an import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
+Orca reads aloud; nor does the window's title, read as the window takes the
+focus back, name the page the program names), nothing is read that the
+player is not on (a hidden menu's row, a nameless container, a game only
+passed through), a move is never silent (each menu level down and back up,
+Home and End, keys in a hurry), a choice is read with its value, and an
+import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
@@ -33,6 +36,8 @@ from check_accessibility import (
     DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
     auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
+
+HOME, END = 110, 115  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
@@ -100,7 +105,7 @@ class Run:
         given, for the program to say a line holding `says`; then for the
         speech to settle."""
         step = self.begin(name)
-        step.checks = list(checks) + [nothing_nameless, focused_name_unsaid]
+        step.checks = list(checks) + [nothing_nameless, focused_name_unsaid, page_named_once]
         act()
         self.wait("%s: %s" % (name, getattr(ready, "__doc__", None) or "its event"), ready)
         if says is not None:
@@ -194,6 +199,18 @@ def said_once(step):
     return None
 
 
+def page_named_once(step):
+    """The window's title, read as the window takes the focus back (a sheet
+    or a view closed onto a page), does not name a page the program names
+    too."""
+    for line in step.orca:
+        title = WINDOW_TITLE.match(line)
+        page = words(title.group(1)[3:]) if title and title.group(1) else None
+        if page and any(words(p) == page for p in step.program):
+            return "Orca reads %r, the page the program names" % line
+    return None
+
+
 # Roles whose new names Orca never reads (a choice's name is its value,
 # read as such).
 NAMES_UNREAD = {"combo box", "table cell", "table row", "canvas", "icon", "label", "list", "list item", "section",
@@ -257,6 +274,18 @@ def nothing_nameless(step):
     return None
 
 
+def reads_no_line(where, text):
+    """Orca reads no line that is this text alone (a page the player only
+    passes through)."""
+    def check(step):
+        found = [line for line in step.orca if words(line) == words(text)]
+        if found:
+            return "Orca reads %r (%s)" % (found[0], where)
+        return None
+    check.__name__ = "reads nothing of " + where
+    return check
+
+
 def says(*texts):
     """The program or Orca says each of these texts."""
     def check(step):
@@ -288,7 +317,7 @@ def reads_whole_once(text, what=None):
 
 def check_name(check):
     return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless",
-            "focused_name_unsaid": "no focused name said again"}.get(check.__name__, check.__name__)
+            "focused_name_unsaid": "no focused name said again", "page_named_once": "page named once"}.get(check.__name__, check.__name__)
 
 
 # ---- The walk through the window. ------------------------------------------------
@@ -411,9 +440,11 @@ def walk(run, app, text, data):
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
 
+    menu_levels(run, app, t)
+
     # A game: blackjack, alone.
     # The saved table with its stacked shoe.
-    for line in ("platform.games", "platform.saved_title", "platform.category_casino", "blackjack.name"):
+    for line in ("platform.category_casino", "blackjack.name"):
         choose(run, app, t[line])
     saved = t["platform.saved_line"].replace("{game}", t["blackjack.name"]).split("{")[0]
     choose(run, app, lambda row: row.startswith(saved), "Enter on the saved table")
@@ -492,6 +523,7 @@ def walk(run, app, text, data):
     run.step("Escape closes the settings sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
     manual_steps(run, app, t)
     radio_steps(run, app, t)
+    leave_the_game(run, app, t)
 
 
 # ---- Choices, fields and dialogs: each read once, with its value. -----------------
@@ -649,6 +681,83 @@ def radio_steps(run, app, t):
     run.step("Shift+Tab back to the address", lambda: shift(TAB), focused_is(app, pyatspi.ROLE_TEXT, address),
              [said_once, heard, reads(address)])
     run.step("Escape closes the radio sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
+
+
+def menu_rows(app, row):
+    """The rows of the shown menu holding this row."""
+    listing = menu_with(app, row)
+    return [r.name for r in rows(listing)] if listing is not None else []
+
+
+def on_row(app, row):
+    """A step's end: the shown menu's row with this text selected."""
+    def ready():
+        listing = menu_with(app, row)
+        return listing is not None and selected_row(listing) == row
+    ready.__doc__ = "the row %r selected" % row
+    return ready
+
+
+def menu_levels(run, app, t):
+    """Menus down and back up, each landing on the row at the place of the
+    row before (read by Orca, the program saying the title where it goes
+    down); Home and End; Down and Enter in a hurry. From the main menu to
+    the saved games' kinds."""
+    first, new_game = t["platform.games"], t["platform.table_create"]
+    run.step("Home in the main menu", lambda: press(HOME), on_row(app, first), [said_once, heard, reads(first)])
+    run.step("Enter on %r" % first, lambda: press(RETURN), on_row(app, new_game),
+             [said_once, heard, reads(new_game)])
+    skill = t["platform.category_skill"]
+    step = run.step("Enter on %r" % new_game, lambda: press(RETURN), on_row(app, skill),
+                    [said_once, heard, reads(skill)])
+    kinds = menu_rows(app, skill)
+    step.checks.append(reads_none_of("the rows not landed on", kinds[1:]))
+    run.step("End in a menu", lambda: press(END), on_row(app, kinds[-1]),
+             [said_once, heard, reads(kinds[-1]), reads_none_of("the rows passed over", kinds[:-1])])
+    run.step("Home in a menu", lambda: press(HOME), on_row(app, skill),
+             [said_once, heard, reads(skill), reads_none_of("the rows passed over", kinds[1:])])
+    run.step("Escape back to %r" % new_game, lambda: press(ESCAPE), on_row(app, new_game),
+             [said_once, heard, reads(new_game)])
+
+    # Down, then Enter before Orca has read the row: the submenu is read
+    # from its row, nothing of the rows the player is not on.
+    saved = t["platform.saved_title"]
+
+    def down_and_enter():
+        press(DOWN)
+        pump(0.4)
+        press(RETURN)
+
+    def saved_kinds():
+        """the saved games' kinds"""
+        listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0 and
+                       rows(n)[0].name != new_game and rows(n)[0].name != first)
+        return listing is not None and selected_row(listing) is not None and listing
+    step = run.step("Down and Enter at once on %r" % saved, down_and_enter, saved_kinds, [said_once, heard])
+    landed = [r.name for r in rows(saved_kinds())]
+    step.checks += [reads(landed[0]), reads_none_of("the rows not landed on", landed[1:])]
+
+
+def leave_the_game(run, app, t):
+    """From the settings sheet over the game: the sheet closed, and the
+    game left from its pause menu, landing on the table's page without
+    passing through the game."""
+    def no_sheet():
+        """the settings sheet closed"""
+        return dialog_named(app, t["platform.settings"]) is None
+    if not no_sheet():
+        run.step("Escape closes the settings sheet", lambda: press(ESCAPE), no_sheet, [said_once, heard])
+    quit_game = t["platform.quit_game"]
+    if menu_with(app, t["platform.resume"]) is None:
+        run.step("Escape: the pause menu, to leave", lambda: press(ESCAPE), on_row(app, t["platform.resume"]),
+                 [said_once, heard, reads(t["platform.resume"])])
+    run.step("End in the pause menu", lambda: press(END), on_row(app, quit_game), [said_once, heard, reads(quit_game)])
+
+    def left():
+        """the table's page"""
+        return menu_with(app, t["platform.table_resume"]) or menu_with(app, t["platform.table_start"])
+    run.step("Enter on %r" % quit_game, lambda: press(RETURN), left,
+             [said_once, heard, reads_no_line("the game left", t["blackjack.name"])])
 
 
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
