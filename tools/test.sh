@@ -13,6 +13,11 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 
 jobs=$(nproc)
+# The tests spend most of their time waiting on the programs they drive, on
+# speech and on sockets: a normal build's tests take about a quarter of a CPU
+# per test-second. A small machine runs at least four at once, so that its
+# cores are not left idle while two tests wait.
+test_jobs=$(( jobs < 4 ? 4 : jobs ))
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -34,7 +39,7 @@ failed=()
 run_tests() {  # dir, name, ctest args...
   local dir=$1 name=$2; shift 2
   echo "== tests ($name)"
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi

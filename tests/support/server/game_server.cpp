@@ -6,8 +6,11 @@
 
 #include <deque>
 #include <optional>
+#include <thread>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -26,42 +29,54 @@ using nlohmann::json;
 
 // ---- Set-up and shut-down -------------------------------------------------------
 
+struct GameServer::State::Network {
+  asio::io_context io;
+  ssl::context tls{ssl::context::tls_server};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer idle{io};
+  std::thread thread;
+};
+
+GameServer::State::State(GameServerOptions o) : options(o), network(std::make_unique<Network>()) {}
+
+GameServer::State::~State() = default;
+
 void GameServer::State::begin() {
   if (options.tls) {
     certificate = std::make_unique<TestCertificate>();
-    tls.use_certificate_chain_file(certificate->certificateFile());
-    tls.use_private_key_file(certificate->keyFile(), ssl::context::pem);
+    network->tls.use_certificate_chain_file(certificate->certificateFile());
+    network->tls.use_private_key_file(certificate->keyFile(), ssl::context::pem);
   }
   tcp::endpoint const at(asio::ip::make_address("127.0.0.1"), 0);
-  acceptor.open(at.protocol());
-  acceptor.set_option(tcp::acceptor::reuse_address(true));
-  acceptor.bind(at);
-  acceptor.listen();
-  port = acceptor.local_endpoint().port();
+  network->acceptor.open(at.protocol());
+  network->acceptor.set_option(tcp::acceptor::reuse_address(true));
+  network->acceptor.bind(at);
+  network->acceptor.listen();
+  port = network->acceptor.local_endpoint().port();
   accept();
   touch();
-  thread = std::thread([this] { io.run(); });
+  network->thread = std::thread([this] { network->io.run(); });
 }
 
 void GameServer::State::finish() {
-  asio::post(io, [this] { shutDown(); });
-  for (int i = 0; i < 200 && !io.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  io.stop();
-  thread.join();
+  asio::post(network->io, [this] { shutDown(); });
+  for (int i = 0; i < 200 && !network->io.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  network->io.stop();
+  network->thread.join();
 }
 
 void GameServer::State::shutDown() {
   beast::error_code ignored;
-  acceptor.close(ignored);
-  idle.cancel();
+  network->acceptor.close(ignored);
+  network->idle.cancel();
   std::lock_guard lock(mutex);
   for (auto& [n, c] : connections)
     if (!c->ended) c->drop();
 }
 
 void GameServer::State::touch() {
-  idle.expires_after(options.idleTimeout);
-  idle.async_wait([this](beast::error_code ec) {
+  network->idle.expires_after(options.idleTimeout);
+  network->idle.async_wait([this](beast::error_code ec) {
     if (!ec) shutDown();
   });
 }
@@ -187,14 +202,14 @@ using SecureWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 }  // namespace
 
 void GameServer::State::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  network->acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (ec) return;  // closed
     std::shared_ptr<Connection> c;
     {
       std::lock_guard lock(mutex);
       int const n = nextConnection++;
       if (options.tls) {
-        c = std::make_shared<ConnectionOf<SecureWs>>(*this, n, beast::tcp_stream(std::move(socket)), tls);
+        c = std::make_shared<ConnectionOf<SecureWs>>(*this, n, beast::tcp_stream(std::move(socket)), network->tls);
       } else {
         c = std::make_shared<ConnectionOf<PlainWs>>(*this, n, beast::tcp_stream(std::move(socket)));
       }
@@ -303,7 +318,7 @@ namespace {
 
 template <typename Fn>
 void onConnection(std::shared_ptr<GameServer::State> const& s, int connection, Fn fn) {
-  asio::post(s->io, [s, connection, fn = std::move(fn)] {
+  asio::post(s->network->io, [s, connection, fn = std::move(fn)] {
     std::lock_guard lock(s->mutex);
     int const n = connection != 0 ? connection : s->nextConnection - 1;
     auto it = s->connections.find(n);

@@ -17,10 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/context.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <nlohmann/json.hpp>
 
 #include "net/fold_name.h"
@@ -91,8 +87,8 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
     Table* table = nullptr;
   };
 
-  explicit State(GameServerOptions o)
-      : options(o), tls(boost::asio::ssl::context::tls_server), acceptor(io), idle(io) {}
+  explicit State(GameServerOptions o);
+  ~State();
 
   // ---- Set-up and shut-down (game_server.cpp) -----------------------------
   void begin();
@@ -258,12 +254,11 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   void afterGame(Table& t);
 
   GameServerOptions options;
-  boost::asio::io_context io;
-  boost::asio::ssl::context tls;
+  // The sockets, the idle timer and the thread that runs them, all of
+  // game_server.cpp: the handler files never see Asio's headers.
+  struct Network;
+  std::unique_ptr<Network> network;
   std::unique_ptr<TestCertificate> certificate;
-  boost::asio::ip::tcp::acceptor acceptor;
-  boost::asio::steady_timer idle;
-  std::thread thread;
   unsigned short port = 0;
 
   mutable std::mutex mutex;  // everything below
