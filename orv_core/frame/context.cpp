@@ -50,7 +50,7 @@ Context::~Context() {
 }
 
 void Context::retireTop() {
-  if (speech) speech->forget(screens.back()->speaker());
+  if (speech) speech->forget(screens.back()->owner());
   retired.push_back(std::move(screens.back()));
   screens.pop_back();
 }
@@ -69,7 +69,7 @@ void Context::push(std::unique_ptr<Screen> s) {
     if (covered->keepsVoice()) {
       // Whatever covers it, a question included: it pauses, and what it was
       // saying waits for it.
-      speech->hold(covered->speaker());
+      speech->hold(covered->owner());
       covered->hide(*this);
     } else if (!(isDialogMenu(s.get()) && !isMenu(covered))) {
       // A dialog over a game or table leaves it running: it is not paused.
@@ -86,11 +86,11 @@ void Context::uncover(Screen& top, bool afterDialog) {
   if (top.keepsVoice()) {
     // What the cover cut is said first, then whatever the screen says on
     // its return.
-    speech->release(top.speaker());
+    speech->release(top.owner());
     top.enter(*this, true);
     return;
   }
-  speech->forget(top.speaker());
+  speech->forget(top.owner());
   // A screen that is not a menu was never hidden by the dialog, so it is not
   // entered again.
   if (!(afterDialog && !isMenu(&top))) top.enter(*this, true);
@@ -118,7 +118,7 @@ void Context::remove(Screen const* screen) {
   if (at + 1 == screens.end()) {
     pop();
   } else {
-    if (speech) speech->forget((*at)->speaker());
+    if (speech) speech->forget((*at)->owner());
     retired.push_back(std::move(*at));
     screens.erase(at);
   }
@@ -143,7 +143,7 @@ void Context::popTo(Screen const* target) {
 
 Speech::Voice Context::topVoice() {
   Screen const* const top = topOf(screens);
-  return speech->as(top ? top->speaker() : Speech::Owner::host());
+  return speech->as(top ? top->owner() : Speech::Owner::host());
 }
 
 void Context::viewEntered(bool side, std::string const& name) {
@@ -153,14 +153,14 @@ void Context::viewEntered(bool side, std::string const& name) {
   // while it goes on behind the view is taken along at the next switch, and
   // all of it is said once when the game view is back. The view's name is
   // the host's, as are the lines the host reads in the view.
-  if (keeps) speech->hold(top->speaker());
+  if (keeps) speech->hold(top->owner());
   sideView = side;
   // A game that stops for the view does so before the view is named.
   if (side && top) top->viewChanged(*this);
   speech->stopScreens();
   speech->as(Speech::Owner::host()).say(name);
   if (!side && top) top->where(*this);
-  if (keeps && !side) speech->release(top->speaker());
+  if (keeps && !side) speech->release(top->owner());
   if (!side && top) top->viewChanged(*this);
 }
 
@@ -169,7 +169,7 @@ void Context::helpOver(Screen& top) {
     top.help(*this);
     return;
   }
-  Speech::Owner const game = top.speaker();
+  Speech::Owner const game = top.owner();
   // A new help replaces the one before.
   speech->hold(helpOwner);
   speech->forget(helpOwner);

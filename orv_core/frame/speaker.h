@@ -12,7 +12,7 @@ struct Context;
 
 class Speaker {
  public:
-  Speech::Owner speaker() const { return own; }
+  Speech::Owner owner() const { return own; }
   // Queues on this one's account.
   Speech::Voice voice(Context& ctx) const;
 

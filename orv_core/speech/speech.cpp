@@ -137,8 +137,8 @@ void Speech::stop() {
 }
 
 void Speech::stopScreens() {
-  if (current.kind != Kind::None && current.owner.screen()) stopCurrent();
-  std::erase_if(queue, [](Item const& item) { return item.owner.screen(); });
+  if (current.kind != Kind::None && current.owner.made()) stopCurrent();
+  std::erase_if(queue, [](Item const& item) { return item.owner.made(); });
 }
 
 void Speech::handOver(Owner from, Owner to) {
@@ -183,19 +183,19 @@ void Speech::hold(Owner owner) {
   // again once it is given back.
   for (auto const& item : taken)
     if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
-  auto& kept = held[owner];
-  for (auto& item : taken) kept.push_back(std::move(item));
+  auto& keep = kept[owner];
+  for (auto& item : taken) keep.push_back(std::move(item));
 }
 
 void Speech::release(Owner owner) {
-  auto const found = held.find(owner);
-  if (found == held.end()) return;
+  auto const found = kept.find(owner);
+  if (found == kept.end()) return;
   log::write("speech: release (" + std::to_string(found->second.size()) + " items)");
   for (auto& item : found->second) queue.push_back(std::move(item));
-  held.erase(found);
+  kept.erase(found);
 }
 
-void Speech::forget(Owner owner) { held.erase(owner); }
+void Speech::forget(Owner owner) { kept.erase(owner); }
 
 void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())

@@ -45,7 +45,9 @@ class Speech {
     static Owner program() { return Owner(1); }
     // A new owner, never handed out before.
     static Owner make();
-    bool screen() const { return id > 1; }
+    // Made for one speaker (a screen, a game, a help), not the host or the
+    // program.
+    bool made() const { return id > 1; }
     auto operator<=>(Owner const&) const = default;
 
    private:
@@ -158,7 +160,7 @@ class Speech {
   // never run.
   void forget(Owner owner);
   // Something is held for `owner`.
-  bool holding(Owner owner) const { return held.contains(owner); }
+  bool holding(Owner owner) const { return kept.contains(owner); }
 
   // Once per frame with the frame's elapsed seconds.
   void update(double dt);
@@ -186,7 +188,7 @@ class Speech {
 
   std::deque<Item> queue;
   Item current;
-  std::map<Owner, std::deque<Item>> held;
+  std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
   std::vector<std::unique_ptr<orv::Sound>> fading;  // stopped Effects sounds playing out
 };
 

@@ -32,7 +32,7 @@ BlackjackOnline::BlackjackOnline(Context& ctx)
       client(ctx.online),
       dealer(blackjack::Dealer::seeded()),
       speech(ctx.speech) {
-  dealer.speaker = speaker();
+  dealer.speaker = owner();
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
     ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);

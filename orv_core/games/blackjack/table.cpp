@@ -27,7 +27,7 @@ long long unixSeconds() {
 }  // namespace
 
 BlackjackGame::BlackjackGame() : TurnTable("blackjack") {
-  dealer.speaker = speaker();
+  dealer.speaker = owner();
   shoe.gen.seed(blackjack::freshSeed());
   dealer.gen.seed(blackjack::freshSeed());
   botGen.seed(blackjack::freshSeed());

@@ -29,7 +29,7 @@ constexpr double kHandPause = 1.5;
 }  // namespace
 
 PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
-  dealer.speaker = speaker();
+  dealer.speaker = owner();
   rng.seed(cards::freshSeed());
 }
 
