@@ -55,8 +55,6 @@ class GameScreen : public Screen {
 
   bool keepsVoice() const override { return !over && !left; }
 
-  bool silentInSideView() const override { return stillForView; }
-
   void input(Context& ctx, Input const& in) override {
     if (over) return;
     if (in.action == actions::Back && in.down && !in.repeat) {
@@ -139,9 +137,12 @@ class GameScreen : public Screen {
     }
     ctx.deadline.clear();
     ctx.speech->stop();
-    if (!over && game->farewell(ctx)) {
-      over = true;
-      ctx.popTo(this);
+    bool const saidGoodbye = over;
+    // Leaving: the covers go first, and with them what they kept, so that
+    // the goodbye is said at once.
+    over = true;
+    ctx.popTo(this);
+    if (!saidGoodbye && game->farewell(ctx)) {
       // The screen may be gone by the time the goodbye ends.
       std::weak_ptr<int> const alive = token;
       voice(ctx).then([this, alive, &ctx] {

@@ -12,6 +12,8 @@ struct Context;
 
 class Speaker {
  public:
+  Speaker() = default;
+  explicit Speaker(Speech::Owner owner) : own(owner) {}
   Speech::Owner owner() const { return own; }
   // Queues on this one's account.
   Speech::Voice voice(Context& ctx) const;

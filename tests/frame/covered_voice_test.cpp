@@ -55,11 +55,11 @@ TEST_F(CoveredVoice, WhateverCoversTheGameWhatItWasSayingIsSaidOnceAfterwards) {
       VoiceGame game(realTime);
       auto const info = hostGame(ctx, game, "fake");
       int ran = 0;
-      ctx.topVoice().say("Hand 3 ends.");
-      ctx.topVoice().say("Bot 1 wins the pot.");
-      ctx.topVoice().then([&] {
+      game.voice(ctx).say("Hand 3 ends.");
+      game.voice(ctx).say("Bot 1 wins the pot.");
+      game.voice(ctx).then([&] {
         ++ran;
-        ctx.topVoice().say("Hand 4.");
+        game.voice(ctx).say("Hand 4.");
       });
       speech.update(0.01);
       ASSERT_TRUE(speech.saying("Hand 3 ends.")) << "the cover cuts it in the middle";
@@ -119,7 +119,7 @@ TEST_F(CoveredVoice, ALineTheHostQueuedOutlivesTheEntryOfAScreen) {
     } else {
       ctx.push(std::make_unique<MenuScreen>([] { return std::string("Games"); }, std::vector<MenuItem>{}, 0));
     }
-    ctx.topVoice().say("the screen's line");
+    game.voice(ctx).say("the screen's line");
     speech.as(Speech::Owner::host()).sayTitle("The manual is at /usr/share/doc");
     clearSpoken();
     if (overGame) {

@@ -28,6 +28,8 @@ constexpr float kAimingCrowd = 0.15f;
 ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host)
     : parent(parent), host(std::move(host)), audio(ctx.audio), rng(std::random_device{}()) {
   manualPage = "archery";
+  // The match is a game: its lines are its own.
+  speakAs(Speech::Owner::makeGame());
   myName = this->host->myName();
   players = this->host->players();
   std::string const level = this->host->gameId();
