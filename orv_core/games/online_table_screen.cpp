@@ -54,7 +54,12 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     ctx.popTo(parent);
     return;
   }
-  speakCasinoEvents(ctx, *client);
+  {
+    // The casino's news at the table is the table's to say: a cover keeps
+    // it with the game's lines.
+    Speech::Lend const lend(*ctx.speech, ctx.topVoice().owner(), owner());
+    speakCasinoEvents(ctx, *client);
+  }
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;

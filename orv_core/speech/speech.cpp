@@ -148,6 +148,13 @@ bool Speech::endsWithSound(Bus bus) const {
   return current.kind == Kind::Sound && current.bus == bus;
 }
 
+bool Speech::willSay(std::string const& text) const {
+  auto const is = [&text](Item const& item) { return item.kind == Kind::Text && item.text == text; };
+  if (is(current) || std::any_of(queue.begin(), queue.end(), is)) return true;
+  return std::any_of(kept.begin(), kept.end(),
+                     [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
+}
+
 bool Speech::idle() const { return current.kind == Kind::None && queue.empty(); }
 
 void Speech::stopCurrent() {

@@ -189,6 +189,8 @@ class Speech {
   bool idle() const;
   // The items waiting behind the current one, oldest first.
   std::deque<Item> const& queued() const { return queue; }
+  // This text is being said, waits in the queue or is kept under a cover.
+  bool willSay(std::string const& text) const;
   // This text is the one being said now.
   bool saying(std::string const& text) const { return current.kind == Item::Kind::Text && current.text == text; }
 

@@ -62,9 +62,7 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
   if (phase != Phase::Ready || gaveUp) return;
   // Said once: the narration the cover cut may be saying it again already.
   std::string const turn = ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)});
-  auto const& queued = ctx.speech->queued();
-  if (std::none_of(queued.begin(), queued.end(), [&turn](Speech::Item const& item) { return item.text == turn; }))
-    voice(ctx).say(turn);
+  if (!ctx.speech->willSay(turn)) voice(ctx).say(turn);
 }
 
 void ArcheryOnline::hide(Context&) {
