@@ -136,5 +136,29 @@ TEST_F(CoveredVoice, ALineTheHostQueuedOutlivesTheEntryOfAScreen) {
   }
 }
 
+// What the player asks for in a side view (the view's help, the mixer) is
+// the view's: back in the game view the game's lines are said, not those.
+TEST_F(CoveredVoice, AnswersInASideViewAreNotSaidAgainInTheGame) {
+  VoiceGame game(false);
+  auto const info = hostGame(ctx, game, "fake");
+  game.voice(ctx).say("Bot 1 plays a ten.");
+  speech.update(0.01);
+  ctx.viewEntered(true, "Leaderboard");
+  game.voice(ctx).say("Your turn.");  // the game goes on behind the view
+  press(actions::Help);
+  release(actions::Help);
+  press(actions::VolumeUp);
+  release(actions::VolumeUp);
+  drain();
+  Strings const under = spoken();
+  EXPECT_EQ(std::count(under.begin(), under.end(), "Your turn."), 0) << "not under the view";
+  clearSpoken();
+  ctx.viewEntered(false, "Game");
+  drain();
+  EXPECT_EQ(spoken(), (Strings{"Game", "Bot 1 plays a ten.", "Your turn."}));
+  ctx.popTo(nullptr);
+  ctx.update(0);
+}
+
 }  // namespace
 }  // namespace orv::test

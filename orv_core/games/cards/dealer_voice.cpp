@@ -134,7 +134,7 @@ bool DealerVoice::goodbye(Context& ctx) { return line(ctx, "goodbye", 1); }
 
 bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
   if (!ctx.audio) return true;
-  DealerVoice const voice;
+  DealerVoice const voice(Speech::Owner::host());  // reads the catalogue only
   Takes list;
   for (auto key : keys) voice.takes(ctx, key, list);
   for (auto key : lineKeys) voice.lines(ctx, key, list, {});
