@@ -155,7 +155,7 @@ bool Speech::willSay(std::string const& text) const {
                      [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
 }
 
-bool Speech::idle() const { return current.kind == Kind::None && queue.empty(); }
+bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
 
 void Speech::stopCurrent() {
   output.stop();

@@ -185,7 +185,8 @@ class Speech {
   // Whether the last item that is not a callback (queued, else current) is a
   // sound on bus.
   bool endsWithSound(Bus bus) const;
-  // Nothing is being said or waits to be: the queue is empty.
+  // Nothing is being said or waits to be: the queue is empty and no cover
+  // keeps anything (a game paced by its speech waits for its kept lines).
   bool idle() const;
   // The items waiting behind the current one, oldest first.
   std::deque<Item> const& queued() const { return queue; }
