@@ -233,6 +233,7 @@ void Speech::open(Owner owner) {
     taken.push_back(again());
   for (auto& item : takeOut([owner](Item const& item) { return item.owner == owner; }))
     taken.push_back(std::move(item));
+  if (taken.empty()) return;
   log::write("speech: hold (" + std::to_string(taken.size()) + " items)");
   // What is kept is told line by line, to follow in the log what is said
   // again once the cover is gone.
