@@ -49,10 +49,13 @@ Context::~Context() {
   }
 }
 
-void Context::retireTop() {
-  if (speech) speech->forget(screens.back()->speaker());
+Speech::Cover Context::retireTop() {
+  Screen& top = *screens.back();
+  if (speech) speech->forget(top.owner());
+  Speech::Cover over = std::move(top.over);
   retired.push_back(std::move(screens.back()));
   screens.pop_back();
+  return over;
 }
 
 void Context::deleteRetired() {
@@ -63,13 +66,18 @@ void Context::deleteRetired() {
   }
 }
 
+Screen* Context::game() const {
+  auto const found = std::find_if(screens.rbegin(), screens.rend(), [](auto const& s) { return s->keepsVoice(); });
+  return found == screens.rend() ? nullptr : found->get();
+}
+
 void Context::push(std::unique_ptr<Screen> s) {
   log::write("screens: push, depth " + std::to_string(screens.size() + 1));
   if (Screen* covered = topOf(screens)) {
     if (covered->keepsVoice()) {
-      // Whatever covers it, a question included: it pauses, and what it was
-      // saying waits for it.
-      speech->hold(covered->speaker());
+      // Whatever covers it, a question included: it pauses, and what it
+      // says waits for it.
+      s->over = speech->cover(covered->owner());
       covered->hide(*this);
     } else if (!(isDialogMenu(s.get()) && !isMenu(covered))) {
       // A dialog over a game or table leaves it running: it is not paused.
@@ -84,13 +92,12 @@ void Context::push(std::unique_ptr<Screen> s) {
 
 void Context::uncover(Screen& top, bool afterDialog) {
   if (top.keepsVoice()) {
-    // What the cover cut is said first, then whatever the screen says on
-    // its return.
-    speech->release(top.speaker());
+    // Still under the cover that is going: what it says on its return
+    // comes after what the cover kept.
     top.enter(*this, true);
     return;
   }
-  speech->forget(top.speaker());
+  speech->forget(top.owner());
   // A screen that is not a menu was never hidden by the dialog, so it is not
   // entered again.
   if (!(afterDialog && !isMenu(&top))) top.enter(*this, true);
@@ -100,7 +107,8 @@ void Context::pop() {
   log::write("screens: pop, depth " + std::to_string(screens.size()));
   if (screens.empty()) return;
   bool const wasDialog = isDialogMenu(screens.back().get());
-  retireTop();
+  // Closes once the screen beneath is back.
+  Speech::Cover const over = retireTop();
   refreshMusic();
   if (screens.empty()) {
     if (quit) quit();
@@ -118,14 +126,18 @@ void Context::remove(Screen const* screen) {
   if (at + 1 == screens.end()) {
     pop();
   } else {
-    if (speech) speech->forget((*at)->speaker());
+    if (speech) speech->forget((*at)->owner());
+    // The screen above it still covers the game beneath.
+    Screen& above = **(at + 1);
+    if (!(*at)->keepsVoice()) above.over = std::move((*at)->over);
     retired.push_back(std::move(*at));
     screens.erase(at);
   }
 }
 
 void Context::replace(std::unique_ptr<Screen> s) {
-  if (!screens.empty()) retireTop();
+  // The new screen covers what the old one covered.
+  if (!screens.empty()) s->over = retireTop();
   screens.push_back(std::move(s));
   refreshMusic();
   if (Screen* top = topOf(screens)) top->enter(*this, false);
@@ -134,7 +146,8 @@ void Context::replace(std::unique_ptr<Screen> s) {
 
 void Context::popTo(Screen const* target) {
   log::write("screens: back to an earlier screen, depth " + std::to_string(screens.size()));
-  while (!screens.empty() && screens.back().get() != target) retireTop();
+  std::vector<Speech::Cover> going;
+  while (!screens.empty() && screens.back().get() != target) going.push_back(retireTop());
   refreshMusic();
   if (screens.empty()) return;
   if (Screen* top = topOf(screens)) uncover(*top, false);
@@ -142,26 +155,30 @@ void Context::popTo(Screen const* target) {
 }
 
 Speech::Voice Context::topVoice() {
+  // In a side view the answers are the view's; over a game they are the
+  // host's, so that no cover says them again as the game's.
+  if (sideView) return speech->as(viewOwner);
   Screen const* const top = topOf(screens);
-  return speech->as(top ? top->speaker() : Speech::Owner::host());
+  return speech->as(top && !top->keepsVoice() ? top->owner() : Speech::Owner::host());
 }
 
 void Context::viewEntered(bool side, std::string const& name) {
   Screen* const top = topOf(screens);
-  bool const keeps = top && top->keepsVoice();
-  // A side view covers the game: what it was saying waits, whatever it says
-  // while it goes on behind the view is taken along at the next switch, and
-  // all of it is said once when the game view is back. The view's name is
-  // the host's, as are the lines the host reads in the view.
-  if (keeps) speech->hold(top->speaker());
   sideView = side;
+  // A side view covers the game; the view's name and what is said in the
+  // view are the host's and the view's.
+  if (side && top && top->keepsVoice() && !viewCover) viewCover = speech->cover(top->owner());
   // A game that stops for the view does so before the view is named.
   if (side && top) top->viewChanged(*this);
   speech->stopScreens();
   speech->as(Speech::Owner::host()).say(name);
-  if (!side && top) top->where(*this);
-  if (keeps && !side) speech->release(top->speaker());
-  if (!side && top) top->viewChanged(*this);
+  if (side) return;
+  // Back in the game view: what the game said meanwhile tells where the
+  // player is; a game that said nothing says it.
+  bool const said = top && speech->keeps(top->owner());
+  viewCover.close();
+  if (top && !said) top->where(*this);
+  if (top) top->viewChanged(*this);
 }
 
 void Context::helpOver(Screen& top) {
@@ -169,16 +186,15 @@ void Context::helpOver(Screen& top) {
     top.help(*this);
     return;
   }
-  Speech::Owner const game = top.speaker();
-  // A new help replaces the one before.
-  speech->hold(helpOwner);
-  speech->forget(helpOwner);
-  speech->hold(game);
-  top.help(*this);
-  // The help is not what the game was saying: a later cover must not hold
-  // it and say it again.
-  speech->handOver(game, helpOwner);
-  speech->release(game);
+  // The help covers the game until it has been said (or cut); a new help
+  // replaces the one before.
+  auto cover = std::make_shared<Speech::Cover>(speech->cover(top.owner()));
+  speech->drop(helpOwner);
+  {
+    Speech::Lend const lend(*speech, top.owner(), helpOwner);
+    top.help(*this);
+  }
+  speech->as(helpOwner).then([cover] {});
 }
 
 void Context::refreshMusic() {
@@ -237,6 +253,11 @@ void Context::update(double seconds) {
     Screen* under = screens[screens.size() - 2].get();
     if (under && under->updatesUnderDialog()) updateScreen(*this, *under, seconds);
   }
+  // A game that goes on under its covers (an online table).
+  if (Screen* covered = game(); covered && covered != topOf(screens) && covered->goesOnUnderCover() &&
+                                !(covered->updatesUnderDialog() && isDialogMenu(screens.back().get()) &&
+                                  screens[screens.size() - 2].get() == covered))
+    updateScreen(*this, *covered, seconds);
   // Read again: the call above may have changed the stack.
   if (Screen* top = topOf(screens)) updateScreen(*this, *top, seconds);
 

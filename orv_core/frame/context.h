@@ -82,6 +82,8 @@ struct Context {
   bool keyReleases = true;
   // The host presents menu lines itself.
   bool nativeMenus = false;
+  // The cover of the side view over the game, while one has the keys.
+  Speech::Cover viewCover;
   // The one turn timer all games share; stepped right after speech.
   Deadline deadline;
 
@@ -110,19 +112,24 @@ struct Context {
   void remove(Screen const* screen);
 
   // The host switched to a view: the game view (side false) or one of its
-  // side views, named `name`. The top screen's voice waits behind the name;
-  // a screen that stands still in a side view has it back when the game
-  // view returns.
+  // side views, named `name`. A side view covers the game on top (see
+  // Speech::Cover) until the game view is back, where what the game said
+  // meanwhile is said after the name (or, when it said nothing, where the
+  // player is).
   void viewEntered(bool side, std::string const& name);
-  // Help over a screen with a voice of its own covers it like a screen:
-  // what it was saying is said again after the help.
+  // Help over a screen with a voice of its own covers it until the help has
+  // been said or cut: what the game was saying is said after the help.
   void helpOver(Screen& top);
-  // The voice of the screen on top (the host's when there is none): for the
-  // answers of global keys and menu choices, which belong to whatever the
-  // player is on.
+  // For the answers of global keys and menu choices: the voice of the screen
+  // on top; the host's over a game and when nothing is on the stack, the
+  // side view's while one has the keys, never the game's.
   Speech::Voice topVoice();
+  // The topmost screen with a voice of its own (a game), or null.
+  Screen* game() const;
   // The owner of help said over a game.
   Speech::Owner const helpOwner = Speech::Owner::make();
+  // The owner of what is said in a side view; dropped when the view changes.
+  Speech::Owner const viewOwner = Speech::Owner::make();
 
   // The music of the topmost screen that is not a dialog; the same name
   // keeps the loop playing without a restart.
@@ -152,7 +159,9 @@ struct Context {
   void openManual(bool changes);
 
  private:
-  void retireTop();
+  // Takes the top screen off; the cover it opened closes when the caller
+  // lets the result go.
+  Speech::Cover retireTop();
   void deleteRetired();
   // `top` is on top again after the screen above it went.
   void uncover(Screen& top, bool afterDialog);

@@ -23,6 +23,8 @@ class IGame : public Speaker {
     Continue = 1,  // continue the stored progress
   };
 
+  // A game's lines are its own: only it drops them (see Speech::Owner).
+  IGame() : Speaker(Speech::Owner::makeGame()) {}
   virtual ~IGame();
 
   // The game screen became top for the first time.

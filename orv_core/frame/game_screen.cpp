@@ -22,7 +22,7 @@ class GameScreen : public Screen {
   GameScreen(GameInfo const& info, IGame::Mode mode, MenuScreen* parent)
       : info(&info), mode(mode), parent(parent), game(info.make()) {
     manualPage = info.group.empty() ? info.id : info.group;
-    speakAs(game->speaker());
+    speakAs(game->owner());
   }
 
   ~GameScreen() override {
@@ -41,21 +41,19 @@ class GameScreen : public Screen {
       // Only a return from a pause resumes: a refresh of the running game
       // enters it too.
       paused = false;
-      held = awayInSideView(ctx);
-      if (!held) game->resume(ctx);
+      stillForView = awayInSideView(ctx);
+      if (!stillForView) game->resume(ctx);
     }
   }
 
   void hide(Context& ctx) override {
     paused = true;
-    if (!held) game->pause(ctx);
+    if (!stillForView) game->pause(ctx);
   }
 
   void viewChanged(Context& ctx) override { followView(ctx); }
 
   bool keepsVoice() const override { return !over && !left; }
-
-  bool silentInSideView() const override { return held; }
 
   void input(Context& ctx, Input const& in) override {
     if (over) return;
@@ -69,7 +67,7 @@ class GameScreen : public Screen {
   void update(Context& ctx, double seconds) override {
     followView(ctx);
     warned.update();
-    if (held) return;
+    if (stillForView) return;
     game->update(ctx, seconds);
     if (game->finished()) {
       leave(ctx);
@@ -139,9 +137,12 @@ class GameScreen : public Screen {
     }
     ctx.deadline.clear();
     ctx.speech->stop();
-    if (!over && game->farewell(ctx)) {
-      over = true;
-      ctx.popTo(this);
+    bool const saidGoodbye = over;
+    // Leaving: the covers go first, and with them what they kept, so that
+    // the goodbye is said at once.
+    over = true;
+    ctx.popTo(this);
+    if (!saidGoodbye && game->farewell(ctx)) {
       // The screen may be gone by the time the goodbye ends.
       std::weak_ptr<int> const alive = token;
       voice(ctx).then([this, alive, &ctx] {
@@ -158,11 +159,11 @@ class GameScreen : public Screen {
     // Warned on top, the game stands still (its turn's clock too) until the
     // warning has been said, as under a question; under a cover its return
     // resumes it.
-    if (paused || held || over) return;
+    if (paused || stillForView || over) return;
     paused = true;
     game->pause(ctx);
     warned.queue(voice(ctx), [this, &ctx] {
-      if (!paused || held) return;
+      if (!paused || stillForView) return;
       paused = false;
       game->resume(ctx);
     });
@@ -173,8 +174,8 @@ class GameScreen : public Screen {
   // A real-time game stands still while a side view has the keys.
   void followView(Context& ctx) {
     bool const away = awayInSideView(ctx);
-    if (away == held) return;
-    held = away;
+    if (away == stillForView) return;
+    stillForView = away;
     if (paused) return;  // covered: its return resumes it, or not
     if (away) {
       game->pause(ctx);
@@ -200,7 +201,7 @@ class GameScreen : public Screen {
   bool started = false;
   bool over = false;    // leaving, waiting for the goodbye to be spoken
   bool paused = false;  // covered since the last start or resumption
-  bool held = false;    // a real-time game paused while a side view has the keys
+  bool stillForView = false;    // a real-time game paused while a side view has the keys
   bool left = false;    // gone back to the parent
   bool warnedUnsaved = false;  // told once that leaving would not save
   AfterSpeech warned;          // the game's resumption once the warning is said

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -150,14 +151,15 @@ bool savedListFull(Context& ctx, std::string const& id) {
 }
 
 void saySavedListFull(Context& ctx, Speech::Voice voice, std::string const& id, std::string const& after) {
-  // A warning, not an interruption: it covers what the game was saying,
-  // which is said once after it (by the cover's end when a cover holds it).
+  // A warning, not an interruption: it covers the game until it has been
+  // said, and what the game was saying is said once after it.
   Speech& speech = voice.queue();
-  bool const covered = speech.holding(voice.owner());
-  speech.hold(voice.owner());
-  voice.sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
-  voice.say(after);
-  if (!covered) speech.release(voice.owner());
+  std::shared_ptr<Speech::Cover> cover;
+  if (voice.owner().game()) cover = std::make_shared<Speech::Cover>(speech.cover(voice.owner()));
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  host.sayNow(ctx.lang->format(id + ".local_too_many", {Arg("n", kMostSavedTables)}));
+  host.say(after);
+  if (cover) host.then([cover] {});
 }
 
 nlohmann::json* findSaved(Context& ctx, std::string const& id, long long slot) {

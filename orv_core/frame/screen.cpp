@@ -15,7 +15,7 @@ bool Screen::updatesUnderDialog() const { return false; }
 
 bool Screen::keepsVoice() const { return false; }
 
-bool Screen::silentInSideView() const { return false; }
+bool Screen::goesOnUnderCover() const { return false; }
 
 void Screen::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.menu_help")); }
 

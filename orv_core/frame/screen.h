@@ -38,9 +38,9 @@ class Screen : public Speaker {
   // (before it is entered again). False once it is leaving: what it held is
   // then forgotten.
   virtual bool keepsVoice() const;
-  // Its voice stays held while a side view of the host has the keys (a game
-  // that stands still there); one that goes on speaks after the view's name.
-  virtual bool silentInSideView() const;
+  // A game that goes on behind whatever covers it (an online table, whose
+  // clock is the server's): it is updated under the cover, its lines kept.
+  virtual bool goesOnUnderCover() const;
   virtual void help(Context& ctx);
   // The player came back to the game view: say where they are.
   virtual void where(Context& ctx);
@@ -73,6 +73,10 @@ class Screen : public Speaker {
   // This screen's page in the manual, without extension; empty when it has
   // none (the page of a screen further down is used then).
   std::string manualPage;
+  // The cover this screen opened over the game beneath it, when it was
+  // pushed over one; the context hands it on to a screen that replaces this
+  // one, and it closes when this screen leaves the stack.
+  Speech::Cover over;
 };
 
 }  // namespace orv

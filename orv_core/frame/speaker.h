@@ -12,7 +12,9 @@ struct Context;
 
 class Speaker {
  public:
-  Speech::Owner speaker() const { return own; }
+  Speaker() = default;
+  explicit Speaker(Speech::Owner owner) : own(owner) {}
+  Speech::Owner owner() const { return own; }
   // Queues on this one's account.
   Speech::Voice voice(Context& ctx) const;
 

@@ -208,7 +208,9 @@ void TurnClock::dropClock(Context& ctx) {
 void PacedTable::resume(Context& ctx) {
   if (!uncover(ctx)) return;
   if (online) {
-    prompted = false;
+    // The turn is announced again, unless what the cover kept (the turn
+    // among it) is about to be said.
+    if (!ctx.speech->keeps(owner())) prompted = false;
     return;
   }
   paused = false;

@@ -27,6 +27,8 @@ OnlineTableScreen::~OnlineTableScreen() = default;
 void OnlineTableScreen::enter(Context& ctx, bool back) {
   if (!started) {
     started = true;
+    // The screen speaks as its table: a cover holds them as one.
+    speakAs(table().owner());
     table().start(ctx, IGame::Mode::New);
   } else if (back && !leaving) {
     // A player on the way out hears nothing more of the table.
@@ -52,7 +54,12 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     ctx.popTo(parent);
     return;
   }
-  speakCasinoEvents(ctx, *client);
+  {
+    // The casino's news at the table is the table's to say: a cover keeps
+    // it with the game's lines.
+    Speech::Lend const lend(*ctx.speech, ctx.topVoice().owner(), owner());
+    speakCasinoEvents(ctx, *client);
+  }
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
@@ -64,7 +71,8 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   if (!leaving) table().update(ctx, dt);
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
-    if (goesNow(ctx)) ctx.pop();
+    // It may be covered (it goes on under its covers).
+    if (goesNow(ctx)) ctx.remove(this);
   }
 }
 

@@ -35,6 +35,10 @@ class OnlineTableScreen : public Screen {
   void update(Context& ctx, double dt) override;
   void help(Context& ctx) override;
   std::string title(Context& ctx) override;
+  // Until the player leaves, whatever covers the table keeps what it says,
+  // to be said after; the table follows the server meanwhile.
+  bool keepsVoice() const override { return !leaving; }
+  bool goesOnUnderCover() const override { return true; }
 
   // The game's online table, owned by the screen that derives from this one.
   virtual IGame& table() = 0;

@@ -1,6 +1,7 @@
 #include "speech/speech.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/log.h"
@@ -36,12 +37,38 @@ std::string logged(Speech::Item const& item) {
 
 Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
 
-Speech::~Speech() { output.stop(); }
-
-Speech::Owner Speech::Owner::make() {
-  static std::atomic<std::uint64_t> next{2};
-  return Owner(next.fetch_add(1));
+Speech::~Speech() {
+  // Covers that outlive the queue close on nothing.
+  *self = nullptr;
+  output.stop();
 }
+
+std::uint64_t Speech::Owner::next() {
+  static std::atomic<std::uint64_t> counter{2};
+  return counter.fetch_add(1);
+}
+
+Speech::Cover::Cover(Cover&& other) noexcept
+    : speech(std::move(other.speech)), owner(other.owner), open(std::exchange(other.open, false)) {}
+
+Speech::Cover& Speech::Cover::operator=(Cover&& other) noexcept {
+  if (this != &other) {
+    close();
+    speech = std::move(other.speech);
+    owner = other.owner;
+    open = std::exchange(other.open, false);
+  }
+  return *this;
+}
+
+void Speech::Cover::close() {
+  if (!std::exchange(open, false)) return;
+  if (auto const alive = speech.lock(); alive && *alive) (*alive)->close(owner);
+}
+
+Speech::Lend::Lend(Speech& speech, Owner from, Owner to) : speech(speech), from(from) { speech.lent.insert_or_assign(from, to); }
+
+Speech::Lend::~Lend() { speech.lent.erase(from); }
 
 void Speech::Voice::say(std::string const& text) const {
   if (text.empty()) return;
@@ -80,7 +107,12 @@ void Speech::queueText(Owner owner, std::string const& text, bool line, bool sec
 }
 
 void Speech::push(Owner owner, Item item) {
+  if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   item.owner = owner;
+  if (covered(owner)) {
+    kept[owner].push_back(std::move(item));
+    return;
+  }
   queue.push_back(std::move(item));
 }
 
@@ -116,7 +148,14 @@ bool Speech::endsWithSound(Bus bus) const {
   return current.kind == Kind::Sound && current.bus == bus;
 }
 
-bool Speech::idle() const { return current.kind == Kind::None && queue.empty(); }
+bool Speech::willSay(std::string const& text) const {
+  auto const is = [&text](Item const& item) { return item.kind == Kind::Text && item.text == text; };
+  if (is(current) || std::any_of(queue.begin(), queue.end(), is)) return true;
+  return std::any_of(kept.begin(), kept.end(),
+                     [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
+}
+
+bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
 
 void Speech::stopCurrent() {
   output.stop();
@@ -129,103 +168,149 @@ void Speech::stopCurrent() {
   current = Item{};
 }
 
-void Speech::stop() {
-  if (current.kind != Kind::None || !queue.empty())
-    log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  if (current.owner != Owner::program()) stopCurrent();
-  std::erase_if(queue, [](Item const& item) { return item.owner != Owner::program(); });
-}
-
-void Speech::stopScreens() {
-  if (current.kind != Kind::None && current.owner.screen()) stopCurrent();
-  std::erase_if(queue, [](Item const& item) { return item.owner.screen(); });
-}
-
-void Speech::handOver(Owner from, Owner to) {
-  if (current.kind != Kind::None && current.owner == from) current.owner = to;
-  for (Item& item : queue)
-    if (item.owner == from) item.owner = to;
-}
-
-void Speech::hold(Owner owner) {
-  std::deque<Item> taken;
-  if (current.kind != Kind::None && current.owner == owner) {
-    // Cut: it begins again from its start when it is given back.
-    Item again;
-    again.kind = current.kind;
-    again.text = current.text;
-    again.path = current.path;
-    again.pan = current.pan;
-    again.volume = current.volume;
-    again.distance = current.distance;
-    again.bus = current.bus;
-    again.duration = current.kind == Kind::Pause ? current.duration : 0;
-    again.line = current.line;
-    again.secret = current.secret;
-    again.owner = owner;
-    if (current.sound) current.sound->stop();
-    current.sound.reset();
-    output.stop();
-    current = Item{};
-    taken.push_back(std::move(again));
-  }
+template <class Pred>
+std::deque<Speech::Item> Speech::takeOut(Pred drops) {
+  std::deque<Item> out;
   for (auto it = queue.begin(); it != queue.end();) {
-    if (it->owner == owner) {
-      taken.push_back(std::move(*it));
+    if (drops(*it)) {
+      out.push_back(std::move(*it));
       it = queue.erase(it);
     } else {
       ++it;
     }
   }
+  return out;
+}
+
+void Speech::stop() {
+  if (current.kind != Kind::None || !queue.empty())
+    log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
+  if (current.owner != Owner::program()) stopCurrent();
+  auto const dropped = takeOut([](Item const& item) { return item.owner != Owner::program(); });
+}
+
+void Speech::stopScreens() {
+  if (current.kind != Kind::None && current.owner.made()) stopCurrent();
+  auto const dropped = takeOut([](Item const& item) { return item.owner.made(); });
+}
+
+void Speech::drop(Owner owner) {
+  if (current.kind != Kind::None && current.owner == owner) stopCurrent();
+  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner; });
+}
+
+Speech::Item Speech::again() {
+  Item again;
+  again.kind = current.kind;
+  again.text = current.text;
+  again.path = current.path;
+  again.pan = current.pan;
+  again.volume = current.volume;
+  again.distance = current.distance;
+  again.bus = current.bus;
+  again.duration = current.kind == Kind::Pause ? current.duration : 0;
+  again.line = current.line;
+  again.secret = current.secret;
+  again.owner = current.owner;
+  if (current.sound) current.sound->stop();
+  current.sound.reset();
+  output.stop();
+  current = Item{};
+  return again;
+}
+
+Speech::Cover Speech::cover(Owner owner) {
+  open(owner);
+  return Cover(self, owner);
+}
+
+bool Speech::covered(Owner owner) const { return covers.contains(owner); }
+
+void Speech::open(Owner owner) {
+  if (covers[owner]++ > 0) return;
+  std::deque<Item> taken;
+  if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner == owner)
+    taken.push_back(again());
+  for (auto& item : takeOut([owner](Item const& item) { return item.owner == owner; }))
+    taken.push_back(std::move(item));
   if (taken.empty()) return;
   log::write("speech: hold (" + std::to_string(taken.size()) + " items)");
-  // What is held is told line by line, to follow in the log what is said
-  // again once it is given back.
+  // What is kept is told line by line, to follow in the log what is said
+  // again once the cover is gone.
   for (auto const& item : taken)
     if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
-  auto& kept = held[owner];
-  for (auto& item : taken) kept.push_back(std::move(item));
+  auto& keep = kept[owner];
+  for (auto& item : taken) keep.push_back(std::move(item));
 }
 
-void Speech::release(Owner owner) {
-  auto const found = held.find(owner);
-  if (found == held.end()) return;
-  log::write("speech: release (" + std::to_string(found->second.size()) + " items)");
-  for (auto& item : found->second) queue.push_back(std::move(item));
-  held.erase(found);
+void Speech::close(Owner owner) {
+  auto const count = covers.find(owner);
+  if (count == covers.end() || --count->second > 0) return;
+  covers.erase(count);
+  auto const found = kept.find(owner);
+  if (found == kept.end()) return;
+  std::deque<Item> released = std::move(found->second);
+  kept.erase(found);
+  log::write("speech: release (" + std::to_string(released.size()) + " items)");
+  for (auto& item : released) queue.push_back(std::move(item));
 }
 
-void Speech::forget(Owner owner) { held.erase(owner); }
+void Speech::forget(Owner owner) {
+  auto const found = kept.find(owner);
+  if (found == kept.end()) return;
+  std::deque<Item> const dropped = std::move(found->second);
+  kept.erase(found);
+}
 
 void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
   stopCurrent();
-  std::erase_if(queue, [](Item const& item) { return item.kind != Kind::Callback; });
+  auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
 }
 
-void Speech::interrupt() {
-  if (current.owner != Owner::program()) stopCurrent();
-  std::erase_if(queue, [](Item const& item) {
-    if (item.owner == Owner::program()) return false;
+void Speech::interrupt() { interrupt(std::nullopt); }
+
+void Speech::interrupt(std::optional<Owner> by) {
+  // Another's interruption leaves a game's lines: the one cut begins again.
+  auto const leaves = [by](Owner owner) { return by && owner.game() && owner != *by; };
+  std::optional<Item> cut;
+  if (current.kind != Kind::None && current.kind != Kind::Callback && leaves(current.owner)) {
+    cut = again();
+  } else if (current.owner != Owner::program()) {
+    stopCurrent();
+  }
+  auto const dropped = takeOut([&leaves](Item const& item) {
+    if (item.owner == Owner::program() || leaves(item.owner)) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause) queue.pop_back();
+  if (cut) {
+    auto const at = std::find_if(queue.begin(), queue.end(),
+                                 [](Item const& i) { return i.owner != Owner::program(); });
+    queue.insert(at, std::move(*cut));
+  }
 }
 
 void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
-  interrupt();
+  if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   Item item;
   item.kind = Kind::Text;
   item.text = text;
   item.owner = owner;
   item.secret = secret;
+  ++textsQueued;
+  if (covered(owner)) {
+    // Under a cover it is said in its turn, after what was kept.
+    kept[owner].push_back(std::move(item));
+    return;
+  }
+  interrupt(owner);
   // A notice being said, or waiting, is not cut: this comes after it.
   auto const at = std::find_if(queue.begin(), queue.end(),
                                [](Item const& i) { return i.owner != Owner::program(); });
   queue.insert(at, std::move(item));
-  ++textsQueued;
 }
 
 void Speech::update(double dt) {

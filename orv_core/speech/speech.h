@@ -41,16 +41,74 @@ class Speech {
   // taken for a later screen's.
   class Owner {
    public:
-    static Owner host() { return Owner(0); }
-    static Owner program() { return Owner(1); }
+    static Owner host() { return Owner(0, false); }
+    static Owner program() { return Owner(1, false); }
     // A new owner, never handed out before.
-    static Owner make();
-    bool screen() const { return id > 1; }
+    static Owner make() { return Owner(next(), false); }
+    // A new owner for a game: its lines are its own, and only it drops them
+    // (another owner's interruption says its text first and leaves them).
+    static Owner makeGame() { return Owner(next(), true); }
+    // Made for one speaker (a screen, a game, a help), not the host or the
+    // program.
+    bool made() const { return id > 1; }
+    bool game() const { return isGame; }
     auto operator<=>(Owner const&) const = default;
 
    private:
-    explicit Owner(std::uint64_t id) : id(id) {}
+    Owner(std::uint64_t id, bool isGame) : id(id), isGame(isGame) {}
+    static std::uint64_t next();
     std::uint64_t id;
+    bool isGame;
+  };
+
+  // The one cover rule. Whatever comes over a game (a screen pushed over it,
+  // a side view, help, the key list, a typed line, a question, a sheet, a
+  // warning) opens a cover over the game's owner for as long as it is up:
+  // - everything that owner queues meanwhile, by whichever path (say,
+  //   sayNow, pauses, sounds, callbacks), is kept, in order, behind what it
+  //   had queued when the first cover came (the item being said then begins
+  //   again from its start); none of it is said, no callback of it runs;
+  // - what the cover says, and every answer given under it, is queued on
+  //   the cover's or the host's account, never on the game's;
+  // - nothing but the game's own calls (its stop, forget when it is gone)
+  //   drops what is kept;
+  // - when the last cover over the owner closes, what was kept is queued
+  //   once, in order, after whatever is queued then.
+  // A cover closes when this object goes (moved, reset or destroyed), so a
+  // cover that was opened is always closed; it may outlive the queue.
+  class Cover {
+   public:
+    Cover() = default;
+    Cover(Cover&& other) noexcept;
+    Cover& operator=(Cover&& other) noexcept;
+    Cover(Cover const&) = delete;
+    Cover& operator=(Cover const&) = delete;
+    ~Cover() { close(); }
+    // Closes it now (the end of its lifetime, brought forward).
+    void close();
+    explicit operator bool() const { return open; }
+
+   private:
+    friend class Speech;
+    Cover(std::weak_ptr<Speech*> speech, Owner owner) : speech(std::move(speech)), owner(owner), open(true) {}
+    std::weak_ptr<Speech*> speech;
+    Owner owner = Owner::host();
+    bool open = false;
+  };
+
+  // Lends an owner's voice to another for as long as it lives: what `from`
+  // queues meanwhile is queued on `to`'s account (a game's help, said for
+  // the help and not as the game's narration).
+  class Lend {
+   public:
+    Lend(Speech& speech, Owner from, Owner to);
+    ~Lend();
+    Lend(Lend const&) = delete;
+    Lend& operator=(Lend const&) = delete;
+
+   private:
+    Speech& speech;
+    Owner from;
   };
 
   // Queues items on its owner's account.
@@ -75,7 +133,10 @@ class Speech {
                Bus bus) const;
     // Queues code to run once everything queued before it is over.
     void then(std::function<void()> fn) const;
-    // Interrupts, then speaks text before whatever was kept. Not recorded.
+    // Interrupts, then speaks text before whatever was left. Not recorded.
+    // Said by anyone but a game, it leaves a game's lines (the one cut
+    // begins again from its start) to be said after it: only a game drops
+    // its own lines.
     void sayNow(std::string const& text) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
@@ -124,10 +185,13 @@ class Speech {
   // Whether the last item that is not a callback (queued, else current) is a
   // sound on bus.
   bool endsWithSound(Bus bus) const;
-  // Nothing is being said or waits to be: the queue is empty.
+  // Nothing is being said or waits to be: the queue is empty and no cover
+  // keeps anything (a game paced by its speech waits for its kept lines).
   bool idle() const;
   // The items waiting behind the current one, oldest first.
   std::deque<Item> const& queued() const { return queue; }
+  // This text is being said, waits in the queue or is kept under a cover.
+  bool willSay(std::string const& text) const;
   // This text is the one being said now.
   bool saying(std::string const& text) const { return current.kind == Item::Kind::Text && current.text == text; }
 
@@ -141,24 +205,21 @@ class Speech {
   void interrupt();
 
   // Drops everything the screens queued (a screen's entry); what the host
-  // and the program queued stays, the text being said included.
+  // and the program queued stays, the text being said included, and so does
+  // what a cover keeps.
   void stopScreens();
-  // Hands `from`'s queued items to `to` (help said over a game is not what
-  // the game was saying).
-  void handOver(Owner from, Owner to);
+  // Drops what `owner` queued (a help replaced by a new one).
+  void drop(Owner owner);
 
-  // Takes `owner`'s items out of the queue and keeps them, callbacks
-  // included, in their order: an item cut while current (a text, a sound,
-  // a pause) is kept to begin again from its start. Held items wait until
-  // release; a second hold adds to the first.
-  void hold(Owner owner);
-  // Queues what is held for `owner` after whatever is queued now.
-  void release(Owner owner);
-  // Forgets what is held for `owner` (its screen is gone): held callbacks
+  // Opens a cover over `owner` (see Cover).
+  [[nodiscard]] Cover cover(Owner owner);
+  // A cover is open over `owner`.
+  bool covered(Owner owner) const;
+  // Lines are kept for `owner` under a cover.
+  bool keeps(Owner owner) const { return kept.contains(owner); }
+  // Forgets what is kept for `owner` (its screen is gone): kept callbacks
   // never run.
   void forget(Owner owner);
-  // Something is held for `owner`.
-  bool holding(Owner owner) const { return held.contains(owner); }
 
   // Once per frame with the frame's elapsed seconds.
   void update(double dt);
@@ -175,6 +236,8 @@ class Speech {
  private:
   void queueText(Owner owner, std::string const& text, bool line, bool secret);
   void sayNow(Owner owner, std::string const& text, bool secret);
+  // By an owner: a game's lines other than its own are left, see sayNow.
+  void interrupt(std::optional<Owner> by);
   void begin(Item& item);
   void beginText(Item& item);
   void step(double dt, bool callbacks);
@@ -184,9 +247,24 @@ class Speech {
   SpeechOutput& output;
   void push(Owner owner, Item item);
 
+  // Owners with a cover open, and how many covers each.
+  void open(Owner owner);
+  void close(Owner owner);
+  // Takes the queued items for which `drops` is true out of the queue; they
+  // are destroyed by the caller once the queue is whole again (a dropped
+  // callback may hold a cover, whose closing queues).
+  template <class Pred>
+  std::deque<Item> takeOut(Pred drops);
+  // The current item, cut, to begin again from its start.
+  Item again();
+
   std::deque<Item> queue;
   Item current;
-  std::map<Owner, std::deque<Item>> held;
+  std::map<Owner, int> covers;
+  std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
+  std::map<Owner, Owner> lent;             // voices lent, see Lend
+  // Covers refer to the queue through this; it is emptied when the queue goes.
+  std::shared_ptr<Speech*> self = std::make_shared<Speech*>(this);
   std::vector<std::unique_ptr<orv::Sound>> fading;  // stopped Effects sounds playing out
 };
 

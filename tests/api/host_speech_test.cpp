@@ -147,10 +147,10 @@ TEST(HostSpeech, ReportsFromAnotherThread) {
 TEST(HostSpeech, BetweenFramesTheHostIsSpokenAndNoScreenRuns) {
   TestHost host({.speech = SpeechMode::Later});
   orv::Speech& speech = *host.handle()->speech;
-  orv::Speech::Voice const game = speech.as(orv::Speech::Owner::make());
+  orv::Speech::Voice const game = speech.as(orv::Speech::Owner::makeGame());
   orv::Speech::Voice const screen = speech.as(orv::Speech::Owner::make());
   game.say("the game's line");
-  speech.hold(game.owner());
+  orv::Speech::Cover cover = speech.cover(game.owner());
   int ran = 0;
   screen.then([&] { ++ran; });
   orv_say(host.handle(), "Settings imported.");
@@ -162,12 +162,12 @@ TEST(HostSpeech, BetweenFramesTheHostIsSpokenAndNoScreenRuns) {
   orv_update_speech(host.handle(), 30);
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(host.textsOf("speak").size(), 1u) << "what waits behind the callback waits for the frame";
-  EXPECT_TRUE(speech.holding(game.owner()));
+  EXPECT_TRUE(speech.keeps(game.owner()));
 
   host.tick();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Settings imported.", "queued behind the callback"}));
-  speech.release(game.owner());
+  cover.close();
   host.finishSpeech();
   host.tick();
   host.tick();

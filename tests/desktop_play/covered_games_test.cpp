@@ -73,6 +73,9 @@ TEST_P(CoveredInTheWindow, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   for (int i = 0; i < 1500 && !cover.read(log, covered, uncovered); ++i) s.pump(10);
   EXPECT_TRUE(cover.read(log, covered, uncovered)) << "every held line said after the cover, in order\n"
                                                    << readFile(log);
+  // Long enough for a held block said a second time to begin.
+  s.pump(50);
+  cover.read(log, covered, uncovered);
   // Back from a side view the game says where the player is.
   cover.expectSaidOnce(static_cast<bool>(row.uncover));
 }

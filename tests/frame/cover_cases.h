@@ -99,7 +99,7 @@ inline std::vector<std::string> pendingTexts(Speech const& speech) {
 class BorrowedGame : public IGame {
  public:
   // It speaks as the game it runs, which queues on its own account.
-  explicit BorrowedGame(IGame& game) : game(game) { speakAs(game.speaker()); }
+  explicit BorrowedGame(IGame& game) : game(game) { speakAs(game.owner()); }
   void start(Context&, Mode) override {}
   void input(Context& ctx, Input const& in) override { game.input(ctx, in); }
   void update(Context& ctx, double seconds) override { game.update(ctx, seconds); }

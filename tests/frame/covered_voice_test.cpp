@@ -55,11 +55,11 @@ TEST_F(CoveredVoice, WhateverCoversTheGameWhatItWasSayingIsSaidOnceAfterwards) {
       VoiceGame game(realTime);
       auto const info = hostGame(ctx, game, "fake");
       int ran = 0;
-      ctx.topVoice().say("Hand 3 ends.");
-      ctx.topVoice().say("Bot 1 wins the pot.");
-      ctx.topVoice().then([&] {
+      game.voice(ctx).say("Hand 3 ends.");
+      game.voice(ctx).say("Bot 1 wins the pot.");
+      game.voice(ctx).then([&] {
         ++ran;
-        ctx.topVoice().say("Hand 4.");
+        game.voice(ctx).say("Hand 4.");
       });
       speech.update(0.01);
       ASSERT_TRUE(speech.saying("Hand 3 ends.")) << "the cover cuts it in the middle";
@@ -119,7 +119,7 @@ TEST_F(CoveredVoice, ALineTheHostQueuedOutlivesTheEntryOfAScreen) {
     } else {
       ctx.push(std::make_unique<MenuScreen>([] { return std::string("Games"); }, std::vector<MenuItem>{}, 0));
     }
-    ctx.topVoice().say("the screen's line");
+    game.voice(ctx).say("the screen's line");
     speech.as(Speech::Owner::host()).sayTitle("The manual is at /usr/share/doc");
     clearSpoken();
     if (overGame) {
@@ -134,6 +134,30 @@ TEST_F(CoveredVoice, ALineTheHostQueuedOutlivesTheEntryOfAScreen) {
     ctx.popTo(nullptr);
     ctx.update(0);
   }
+}
+
+// What the player asks for in a side view (the view's help, the mixer) is
+// the view's: back in the game view the game's lines are said, not those.
+TEST_F(CoveredVoice, AnswersInASideViewAreNotSaidAgainInTheGame) {
+  VoiceGame game(false);
+  auto const info = hostGame(ctx, game, "fake");
+  game.voice(ctx).say("Bot 1 plays a ten.");
+  speech.update(0.01);
+  ctx.viewEntered(true, "Leaderboard");
+  game.voice(ctx).say("Your turn.");  // the game goes on behind the view
+  press(actions::Help);
+  release(actions::Help);
+  press(actions::VolumeUp);
+  release(actions::VolumeUp);
+  drain();
+  Strings const under = spoken();
+  EXPECT_EQ(std::count(under.begin(), under.end(), "Your turn."), 0) << "not under the view";
+  clearSpoken();
+  ctx.viewEntered(false, "Game");
+  drain();
+  EXPECT_EQ(spoken(), (Strings{"Game", "Bot 1 plays a ten.", "Your turn."}));
+  ctx.popTo(nullptr);
+  ctx.update(0);
 }
 
 }  // namespace

@@ -60,7 +60,15 @@ struct Road {
 Road const kArchery{0, "platform.category_skill", 0, "archery.game", true, true, R"({"bots": 1})"};
 Road const kHensprint{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"};
 Road const kPresident{1, "platform.category_cards", 0, "president.name", false, true, R"({"bots": 3})"};
-Road const kBlackjack{2, "platform.category_casino", 0, "blackjack.name", false, true, "{}"};
+// A table handed over as a saved one, its shoe stacked: no ace and no ten,
+// so that no deal asks about insurance or ends at once in a blackjack.
+std::string const kStackedShoe = [] {
+  std::string shoe;
+  for (int i = 0; i < 120; ++i)
+    shoe += (i ? "," : "") + std::string("[") + std::to_string(2 + i % 8) + "," + std::to_string(i % 4) + "]";
+  return R"({"open": {"table": {"bots": [], "hands": 1, "dealt": 0, "shoe": [)" + shoe + "]}}}";
+}();
+Road const kBlackjack{2, "platform.category_casino", 0, "blackjack.name", false, true, kStackedShoe.c_str()};
 Road const kPokerClock{2, "platform.category_casino", 1, "poker.name", false, true,
                        R"({"bots": 1, "options": {"think_seconds": 5}})"};
 Road const kPresidentClock{1, "platform.category_cards", 0, "president.name", false, true,
@@ -142,15 +150,7 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   ASSERT_TRUE(orvane.started());
   ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
   for (auto const& [ready, keys] : row.steps) {
-    if (!orvane.waitFor(ready, 60s)) {
-      // A deal is the shoe's: an ace showing asks a question first, and a
-      // blackjack ends the hand before any turn. Such a deal has no moment.
-      std::string const out = orvane.output();
-      for (char const* key : {"blackjack.ask_insurance", "blackjack.ask_even_money", "blackjack.dealer_reveals"})
-        if (std::string_view(row.road.lineKey) == "blackjack.name" && out.find(before(key)) != std::string::npos)
-          GTEST_SKIP() << "this deal has no such moment";
-      FAIL() << out;
-    }
+    ASSERT_TRUE(orvane.waitFor(ready, 60s)) << orvane.output();
     orvane.type(keys);
   }
   ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
@@ -175,6 +175,9 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   for (int i = 0; i < 2400 && !cover.read(log(), coveredAt, uncoveredAt); ++i) listen(orvane, 100ms);
   EXPECT_TRUE(cover.read(log(), coveredAt, uncoveredAt)) << "every held line said after the cover, in order\n"
                                                         << readFile(log());
+  // Long enough for a held block said a second time to begin.
+  listen(orvane, 1500ms);
+  cover.read(log(), coveredAt, uncoveredAt);
   cover.expectSaidOnce(row.uncover == kGameView);
 
   orvane.type("\x03");
@@ -192,6 +195,11 @@ std::vector<Row> rows() {
        before("platform.view_leaderboard"), std::string(kGameView), "", true},
       {"BlackjackDealUnderTheLeaderboard", kBlackjack, {{before("blackjack.online_round"), std::string(kEnter)}}, before("blackjack.dealer_shows"),
        std::string(kLeaderboard), before("platform.view_leaderboard"), std::string(kGameView), ""},
+      // The help asked for in the view is the view's: back in the game it
+      // is not said again.
+      {"BlackjackWelcomeUnderTheHelpOfASideView", kBlackjack, {}, before("blackjack.welcome"),
+       std::string(kLeaderboard) + std::string(kShiftF1), said("platform.side_view_help_terminal"),
+       std::string(kGameView), ""},
       {"BlackjackResultUnderTheLeaveQuestion", kBlackjack,
        {{before("blackjack.online_round"), std::string(kEnter)}, {phrase("blackjack.your_turn"), std::string(kEnter)}},
        before("blackjack.dealer_reveals"), "q", said("platform.no"), std::string(kEnter), ""},
@@ -205,8 +213,7 @@ std::vector<Row> rows() {
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
        std::string(kEnter), "", true},
-      // At the welcome, not the deal: an ace showing asks for insurance,
-      // a decision that rightly cuts the help.
+      // At the welcome.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
       // The game's end: four wrong words hang a game of one word that allows

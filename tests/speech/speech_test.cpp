@@ -240,48 +240,118 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
 }
 
 // Each owner's items against what another owner does: a screen's entry
-// (stopScreens), a screen's stop or interruption, a cover (hold) and its
-// end (release). The program's notices outlive them all.
+// (stopScreens), a screen's stop or interruption, a cover and its end, an
+// answer said over a game. The program's notices outlive them all; only a
+// game drops its own lines.
 TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
   struct Case {
     char const* name;
-    void (*op)(Speech&, Speech::Owner screen);
+    bool game;  // the screen's owner is a game's
+    // The cover returned stays open until the texts have been said.
+    Speech::Cover (*op)(Speech&, Speech::Owner screen);
     Calls expected;  // the texts said afterwards, in order
   };
   Case const cases[] = {
-      {"a screen's entry", [](Speech& s, Speech::Owner) { s.stopScreens(); }, {"host", "notice"}},
-      {"stop", [](Speech& s, Speech::Owner) { s.stop(); }, {"notice"}},
-      {"a screen's interruption",
-       [](Speech& s, Speech::Owner screen) { s.as(screen).sayNow("now"); },
-       {"notice", "now"}},
-      {"a cover", [](Speech& s, Speech::Owner screen) { s.hold(screen); }, {"host", "notice"}},
-      {"a cover and its end",
-       [](Speech& s, Speech::Owner screen) {
-         s.hold(screen);
-         s.as(Speech::Owner::host()).say("cover");
-         s.release(screen);
+      {"a screen's entry", false,
+       [](Speech& s, Speech::Owner) {
+         s.stopScreens();
+         return Speech::Cover();
        },
-       {"host", "notice", "cover", "screen", "screen 2"}},
-      {"a cover of another screen",
-       [](Speech& s, Speech::Owner) { s.hold(Speech::Owner::make()); },
+       {"host", "notice"}},
+      {"stop", true,
+       [](Speech& s, Speech::Owner) {
+         s.stop();
+         return Speech::Cover();
+       },
+       {"notice"}},
+      {"a screen's interruption", false,
+       [](Speech& s, Speech::Owner screen) {
+         s.as(screen).sayNow("now");
+         return Speech::Cover();
+       },
+       {"notice", "now"}},
+      {"a game's own answer", true,
+       [](Speech& s, Speech::Owner game) {
+         s.as(game).sayNow("now");
+         return Speech::Cover();
+       },
+       {"notice", "now"}},
+      {"the host's answer over a game", true,
+       [](Speech& s, Speech::Owner) {
+         s.as(Speech::Owner::host()).sayNow("95 %");
+         return Speech::Cover();
+       },
+       {"notice", "95 %", "screen", "screen 2"}},
+      {"a cover still open", true,
+       [](Speech& s, Speech::Owner game) {
+         Speech::Cover cover = s.cover(game);
+         s.as(game).say("under");
+         s.as(game).sayNow("asked");
+         return cover;
+       },
+       {"host", "notice"}},
+      {"a cover and its end", true,
+       [](Speech& s, Speech::Owner game) {
+         Speech::Cover const cover = s.cover(game);
+         s.as(Speech::Owner::host()).say("cover");
+         s.as(game).say("under");
+         // Under a cover a question waits its turn.
+         s.as(game).sayNow("asked");
+         s.as(Speech::Owner::host()).sayNow("answer");
+         return Speech::Cover();
+       },
+       {"notice", "answer", "screen", "screen 2", "under", "asked"}},
+      {"stacked covers, the inner one closed", true,
+       [](Speech& s, Speech::Owner game) {
+         Speech::Cover outer = s.cover(game);
+         { Speech::Cover const inner = s.cover(game); }
+         s.as(game).say("under");
+         return outer;
+       },
+       {"host", "notice"}},
+      {"a cover of another screen", false,
+       [](Speech& s, Speech::Owner) { return s.cover(Speech::Owner::make()); },
        {"host", "notice", "screen 2"}},
   };
   for (auto const& c : cases) {
     RecordingOutput rec;
     Speech s(engine, rec);
-    Speech::Owner const screen = Speech::Owner::make();
+    Speech::Owner const screen = c.game ? Speech::Owner::makeGame() : Speech::Owner::make();
     s.as(screen).say("screen");
     s.as(Speech::Owner::host()).say("host");
     s.as(Speech::Owner::program()).say("notice");
     s.as(screen).say("screen 2");
     s.update(0);
     rec.calls.clear();
-    c.op(s, screen);
+    Speech::Cover const open = c.op(s, screen);
     Calls said;
     for (std::string const& call : runFrames(s, rec, 40, 1))
       if (auto const at = call.find(" speak:"); at != std::string::npos) said.push_back(call.substr(at + 7));
     EXPECT_EQ(said, c.expected) << c.name;
   }
+}
+
+// A cover may outlive the queue; one that goes while a dropped callback
+// holds it closes once the queue is whole.
+TEST_F(SpeechTest, ACoverClosesWhereverItGoes) {
+  Speech::Owner const game = Speech::Owner::makeGame();
+  {
+    RecordingOutput rec;
+    auto s = std::make_unique<Speech>(engine, rec);
+    Speech::Cover const cover = s->cover(game);
+    s->as(game).say("kept");
+    s.reset();
+  }
+  auto cover = std::make_shared<Speech::Cover>(speech.cover(game));
+  speech.as(game).say("kept");
+  host.say("help");
+  host.then([cover] {});
+  cover.reset();
+  speech.stop();  // drops the callback, and with it the cover
+  Calls said;
+  for (std::string const& call : runFrames(speech, out, 10, 1))
+    if (auto const at = call.find(" speak:"); at != std::string::npos) said.push_back(call.substr(at + 7));
+  EXPECT_EQ(said, Calls{"kept"});
 }
 
 TEST_F(SpeechTest, StopAndSilenceLogWhatWasWaiting) {

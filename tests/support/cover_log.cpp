@@ -70,7 +70,9 @@ bool CoverLog::read(std::filesystem::path const& log, std::size_t covered, std::
     if (at == after.end()) return false;
     next = static_cast<std::size_t>(at - after.begin()) + 1;
   }
-  after.resize(next);
+  // A block said twice comes right behind the first: the lines that follow
+  // as many as were held are kept to be counted too.
+  after.resize(std::min(after.size(), next + held.size()));
   return !held.empty();
 }
 

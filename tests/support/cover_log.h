@@ -2,7 +2,8 @@
 // What a cover held and what was said around it, read from the program's
 // debug log: the lines a cover took from the game ("speech: held"), the
 // texts said while it covered the game and those said after it was taken
-// away, up to the last held line said again. For the end-to-end tests that
+// away, up to the last held line said again and as many lines again behind
+// it (where a held block said twice would be). For the end-to-end tests that
 // cover a game through a host's keys.
 
 #include <cstddef>
@@ -30,7 +31,8 @@ struct CoverLog {
   std::vector<std::string> held;
   // Texts said between that hold and the uncover's key.
   std::vector<std::string> under;
-  // Texts said after the uncover's key, up to the last held one.
+  // Texts said after the uncover's key, up to the last held one and as many
+  // lines again.
   std::vector<std::string> after;
 };
 

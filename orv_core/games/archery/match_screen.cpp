@@ -28,6 +28,8 @@ constexpr float kAimingCrowd = 0.15f;
 ArcheryOnline::ArcheryOnline(Context& ctx, Screen* parent, std::unique_ptr<ArcheryHost> host)
     : parent(parent), host(std::move(host)), audio(ctx.audio), rng(std::random_device{}()) {
   manualPage = "archery";
+  // The match is a game: its lines are its own.
+  speakAs(Speech::Owner::makeGame());
   myName = this->host->myName();
   players = this->host->players();
   std::string const level = this->host->gameId();
@@ -60,9 +62,7 @@ void ArcheryOnline::enter(Context& ctx, bool back) {
   if (phase != Phase::Ready || gaveUp) return;
   // Said once: the narration the cover cut may be saying it again already.
   std::string const turn = ctx.lang->format("archery.online_your_arrow", {Arg("n", arrow)});
-  auto const& queued = ctx.speech->queued();
-  if (std::none_of(queued.begin(), queued.end(), [&turn](Speech::Item const& item) { return item.text == turn; }))
-    voice(ctx).say(turn);
+  if (!ctx.speech->willSay(turn)) voice(ctx).say(turn);
 }
 
 void ArcheryOnline::hide(Context&) {

@@ -12,8 +12,8 @@ std::string suitKey(Card c) { return "suit_" + std::to_string(c.suit); }
 
 }  // namespace
 
-Dealer Dealer::seeded() {
-  Dealer d;
+Dealer Dealer::seeded(Speech::Owner owner) {
+  Dealer d(owner);
   d.gen.seed(freshSeed());
   return d;
 }

@@ -28,8 +28,10 @@ using cards::partOfDay;
 
 // The dealer at the blackjack table: the voice and the game's remarks.
 struct Dealer : cards::DealerVoice {
-  // Seeds the generator by the owner: a dealer of its own for each table.
-  static Dealer seeded();
+  // Takes are queued on `owner`'s account: the table the dealer serves.
+  explicit Dealer(Speech::Owner owner) : DealerVoice(owner) {}
+  // Seeded from the system: a dealer of its own for each table.
+  static Dealer seeded(Speech::Owner owner);
 
   // The blackjack remarks.
   void callBets(Context& ctx, bool alone);

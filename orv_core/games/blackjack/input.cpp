@@ -150,7 +150,8 @@ void BlackjackGame::queueClock(Context& ctx) {
     clockRunning = true;
     // Each second of the countdown is voiced by a dealer of its own.
     host->deadline.start(clock, [](Context& c, int seconds) {
-      blackjack::Dealer voice = blackjack::Dealer::seeded();
+      // The countdown's takes start at once, outside the queue.
+      blackjack::Dealer voice = blackjack::Dealer::seeded(Speech::Owner::host());
       return voice.count(c, seconds);
     });
   });

@@ -17,7 +17,8 @@ namespace orv {
 
 std::function<std::unique_ptr<Sound>(Context&, int)> BlackjackOnline::count() {
   return [](Context& ctx, int seconds) {
-    blackjack::Dealer voice = blackjack::Dealer::seeded();
+    // The countdown's takes start at once, outside the queue.
+      blackjack::Dealer voice = blackjack::Dealer::seeded(Speech::Owner::host());
     return voice.count(ctx, seconds);
   };
 }

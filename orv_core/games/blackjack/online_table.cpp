@@ -30,9 +30,8 @@ constexpr double kHurryAt = 15.0;
 BlackjackOnline::BlackjackOnline(Context& ctx)
     : myName(ctx.online ? ctx.online->ownName : std::string()),
       client(ctx.online),
-      dealer(blackjack::Dealer::seeded()),
+      dealer(blackjack::Dealer::seeded(owner())),
       speech(ctx.speech) {
-  dealer.speaker = speaker();
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
     ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);

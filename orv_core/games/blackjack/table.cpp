@@ -26,8 +26,7 @@ long long unixSeconds() {
 
 }  // namespace
 
-BlackjackGame::BlackjackGame() : TurnTable("blackjack") {
-  dealer.speaker = speaker();
+BlackjackGame::BlackjackGame() : TurnTable("blackjack"), dealer(owner()) {
   shoe.gen.seed(blackjack::freshSeed());
   dealer.gen.seed(blackjack::freshSeed());
   botGen.seed(blackjack::freshSeed());

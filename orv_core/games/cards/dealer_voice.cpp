@@ -35,8 +35,8 @@ char const* partOfDay(int hour) {
   return "evening";
 }
 
-DealerVoice DealerVoice::seeded() {
-  DealerVoice d;
+DealerVoice DealerVoice::seeded(Speech::Owner owner) {
+  DealerVoice d(owner);
   d.gen.seed(freshSeed());
   return d;
 }
@@ -81,7 +81,7 @@ bool DealerVoice::sayOne(Context& ctx, Takes list) {
   std::size_t i = std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(gen);
   if (list.size() >= 2 && list[i] == last) i = (i + 1) % list.size();
   last = list[i];
-  Speech::Voice const voice = ctx.speech->as(speaker);
+  Speech::Voice const voice = ctx.speech->as(owner);
   if (!joined && ctx.speech->endsWithSound(Bus::Dealer)) voice.pause(kGap);
   voice.sound(list[i], 0.0f, 1.0f, 1.0f, Bus::Dealer);
   return true;
@@ -134,7 +134,7 @@ bool DealerVoice::goodbye(Context& ctx) { return line(ctx, "goodbye", 1); }
 
 bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
   if (!ctx.audio) return true;
-  DealerVoice const voice;
+  DealerVoice const voice(Speech::Owner::host());  // reads the catalogue only
   Takes list;
   for (auto key : keys) voice.takes(ctx, key, list);
   for (auto key : lineKeys) voice.lines(ctx, key, list, {});

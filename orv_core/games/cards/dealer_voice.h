@@ -44,14 +44,16 @@ struct DealerVoice {
   using Takes = std::vector<std::filesystem::path>;
   using Keys = std::initializer_list<std::string_view>;
 
-  // Seeds the generator by the owner: a voice of its own for each table.
-  static DealerVoice seeded();
+  // Takes are queued on `owner`'s account: the table the dealer serves.
+  explicit DealerVoice(Speech::Owner owner) : owner(owner) {}
+  // Seeded from the system: a voice of its own for each table.
+  static DealerVoice seeded(Speech::Owner owner);
 
   std::mt19937 gen;
   std::filesystem::path last;  // the take queued most recently
   bool joined = false;         // no separating pause before the next take
-  // Whose takes these are: the table the dealer serves sets its own.
-  Speech::Owner speaker = Speech::Owner::host();
+  // Whose takes these are.
+  Speech::Owner owner;
 
   // Core: gather takes and queue one of them.
   void say(Context& ctx, Keys keys);

@@ -28,8 +28,7 @@ constexpr double kHandPause = 1.5;
 
 }  // namespace
 
-PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded()) {
-  dealer.speaker = speaker();
+PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded(owner())) {
   rng.seed(cards::freshSeed());
 }
 

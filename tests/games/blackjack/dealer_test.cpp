@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 
 class DealerTest : public test::BlackjackTest {
  protected:
-  Dealer dealer = Dealer::seeded();
+  Dealer dealer = Dealer::seeded(Speech::Owner::make());
 
   // The keys of the takes queued by `fn`, run on an empty queue.
   Strings takesOf(std::function<void()> const& fn) {

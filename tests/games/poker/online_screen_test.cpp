@@ -156,8 +156,8 @@ TEST_F(PokerScreen, WhatWaitedUnderThePauseMenuComesInOrder) {
   frame();
   drain();
   EXPECT_FALSE(said("event Zed"));
-  press(actions::Activate);  // resume
   clearSpoken();
+  press(actions::Activate);  // resume
   frame();
   drain();
   EXPECT_THAT(output.spoken(), ElementsAre("event Zed", phrase("poker.saved_by", {Arg("name", "Bob")})));

@@ -158,7 +158,8 @@ TEST_F(OnlineScreen, LeavingSendsTheRequestAtOnceAndTheTableTakesNoMoreKeys) {
 TEST_F(OnlineScreen, AGoodbyeGoesBeforeTheLeaveRequestWhichIsSentEvenWhenTheGoodbyeIsCut) {
   for (bool cut : {false, true}) {
     SCOPED_TRACE(cut ? "cut" : "spoken");
-    ctx.push(std::make_unique<PolitePresident>(lobby));
+    // In the place of the table: a table beneath would keep its voice.
+    ctx.replace(std::make_unique<PolitePresident>(lobby));
     Screen* const polite = top();
     press(ORV_ACTION_BACK);
     ctx.screens.back()->choose(ctx, 1);
@@ -195,8 +196,6 @@ TEST_F(OnlineScreen, WhatArrivesUnderThePauseMenuWaitsAndComesInOrder) {
   EXPECT_THAT(spoken(), ElementsAre()) << "nothing while the menu is up";
   ctx.screens.back()->choose(ctx, 0);  // resume
   drain();
-  spoken();
-  tick();
   EXPECT_THAT(spoken(), ElementsAre("news from Cy", phrase("president.passes", {Arg("name", "C")})));
 }
 
