@@ -152,22 +152,34 @@ std::optional<int> measuredOnTheBeats(Orvane& orvane) {
   // the last Enter may come this long after it).
   std::string const unanswered = phrase("latency.too_few");
   if (!orvane.waitFor(unanswered.substr(0, unanswered.find("{n}")))) return std::nullopt;
-  // What it says after the figure, said (a pause, not a budget): a run
-  // started while that is still queued was seen to go unanswered.
-  std::this_thread::sleep_for(5s);
-  auto const start = Clock::now();
-  orvane.type(kEnter);
-  for (int k = 0; k < 12; ++k) {
-    std::this_thread::sleep_until(start + 1000ms + k * 600ms);
-    orvane.type(" ");
-  }
+  if (!orvane.waitFor(phrase("latency.again"))) return std::nullopt;
   std::string const result = phrase("latency.result");
   std::string const opening = result.substr(0, result.find("{n}"));
-  if (!orvane.waitFor(opening)) return std::nullopt;
-  std::smatch m;
-  std::string const rest = orvane.output().substr(orvane.output().rfind(opening) + opening.size());
-  if (!std::regex_search(rest, m, std::regex("^(-?[0-9]+)"))) return std::nullopt;
-  return std::stoi(m[1]);
+  // The run begins in the frame that takes Enter: on a machine too busy to
+  // take it at once the beats start later than this side counts them and
+  // the run goes unanswered, which the program offers to try again.
+  for (int tries = 0; tries < 3; ++tries) {
+    // What it says after the figure, said (a pause, not a budget): a run
+    // started while that is still queued was seen to go unanswered.
+    std::this_thread::sleep_for(5s);
+    std::size_t const mark = orvane.output().size();
+    auto const start = Clock::now();
+    orvane.type(kEnter);
+    for (int k = 0; k < 12; ++k) {
+      std::this_thread::sleep_until(start + 1000ms + k * 600ms);
+      orvane.type(" ");
+    }
+    // Every outcome ends on the offer to try again.
+    if (!orvane.waitFor(phrase("latency.again"))) return std::nullopt;
+    std::string const now = orvane.output().substr(mark);
+    std::size_t const at = now.rfind(opening);
+    if (at == std::string::npos) continue;  // unanswered: again
+    std::smatch m;
+    std::string const rest = now.substr(at + opening.size());
+    if (!std::regex_search(rest, m, std::regex("^(-?[0-9]+)"))) return std::nullopt;
+    return std::stoi(m[1]);
+  }
+  return std::nullopt;
 }
 
 TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {

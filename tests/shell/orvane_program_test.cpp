@@ -418,11 +418,25 @@ class SpeechServer {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Its pid file goes under a home of its own: a speech-dispatcher the
+    // person running the tests has up would otherwise make it leave at once
+    // as "already running".
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string_view const entry(*e);
+      if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_RUNTIME_DIR=") &&
+          !entry.starts_with("XDG_CACHE_HOME="))
+        env.emplace_back(entry);
+    }
+    for (char const* name : {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME="}) env.push_back(name + dir.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       int const null = ::open("/dev/null", O_RDWR);
       for (int fd : {0, 1, 2}) ::dup2(null, fd);
-      ::execv(kProgram, argv.data());
+      ::execve(kProgram, argv.data(), envp.data());
       ::_exit(127);
     }
     auto const deadline = Clock::now() + kPatience;
