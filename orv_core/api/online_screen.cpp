@@ -158,6 +158,15 @@ class OnlineScreen final : public Screen {
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }
 
+  // A passing state (connecting, reconnecting) is no page of its own: the
+  // player stays where they were until the next menu. A state that waits
+  // for the player (failed, lost, kicked, too old, no online play) is the
+  // page they are on, and a window names it.
+  std::string title(Context& ctx) override {
+    bool const resting = !ctx.online || (!reconnecting_ && (retryable(lastStatus_) || lastStatus_ == Status::UpdateRequired));
+    return resting ? ctx.lang->get("platform.online") : std::string();
+  }
+
   std::string music() override { return "Menus/menu_music"; }
 
  private:

@@ -152,9 +152,13 @@ TEST_F(OnlineScreenTest, ARefusedSessionLeadsToTheAccountMenuWithTheReason) {
   EXPECT_EQ(said[0], phrase("platform.account_session_expired"));
 }
 
+// A state that waits for the player is a page with a name; a passing one
+// (connecting, reconnecting) has none.
 TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   enterOnline();
+  EXPECT_EQ(host.display().title, "");
   closed();
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
   EXPECT_EQ(client().status, orv::net::Status::Failed);
   EXPECT_EQ(heard(), (Strings{phrase("platform.online_connecting"), phrase("platform.online_failed")}));
   host.press(actions::Help);
@@ -165,6 +169,7 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   host.down(actions::Activate, true);  // repeats do nothing
   EXPECT_EQ(attempts(), 1);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_connecting")});
+  EXPECT_EQ(host.display().title, "");
   welcome();
   EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
 }
@@ -222,6 +227,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   host.tick();  // the first attempt comes in the very next frame
   EXPECT_EQ(attempts(), 1);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
+  EXPECT_EQ(host.display().title, "");
   orv_net_closed(host.handle(), connection(), "refused");
   host.tick(4.5);
   EXPECT_EQ(attempts(), 0);
@@ -237,6 +243,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   EXPECT_GE(total, 12);
   EXPECT_LE(total, 13);
   EXPECT_EQ(heard(), (Strings{phrase("platform.online_lost"), phrase("platform.online_failed")}));
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
 
   // After the window: activate makes one attempt, back leaves.
   host.press(actions::Activate);
