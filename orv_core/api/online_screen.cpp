@@ -54,6 +54,7 @@ class OnlineScreen final : public Screen {
  public:
   void enter(Context& ctx, bool back) override {
     net::OnlineClient* client = ctx.online;
+    firstAttempt_ = !back && client;
     if (!client) {
       voice(ctx).sayNow(ctx.lang->get("platform.online_unavailable"));
       return;
@@ -83,6 +84,7 @@ class OnlineScreen final : public Screen {
     net::OnlineClient* client = ctx.online;
     if (!client) return;
     Status status = client->status;
+    if (status != Status::Connecting && status != Status::Connected) firstAttempt_ = false;
     if (reconnecting_) {
       windowLeft_ -= seconds;
       retryIn_ -= seconds;
@@ -158,13 +160,12 @@ class OnlineScreen final : public Screen {
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }
 
-  // A passing state (connecting, reconnecting) is no page of its own: the
-  // player stays where they were until the next menu. A state that waits
-  // for the player (failed, lost, kicked, too old, no online play) is the
-  // page they are on, and a window names it.
+  // The first attempt, from the main menu, is no page of its own: the
+  // player stays on the menu's row until the next menu comes. From then on
+  // (a failure, a loss, reconnecting, an attempt again) the player is here,
+  // and a window names the page.
   std::string title(Context& ctx) override {
-    bool const resting = !ctx.online || (!reconnecting_ && (retryable(lastStatus_) || lastStatus_ == Status::UpdateRequired));
-    return resting ? ctx.lang->get("platform.online") : std::string();
+    return firstAttempt_ ? std::string() : ctx.lang->get("platform.online");
   }
 
   std::string music() override { return "Menus/menu_music"; }
@@ -178,6 +179,7 @@ class OnlineScreen final : public Screen {
   }
 
   Status lastStatus_ = Status::Offline;
+  bool firstAttempt_ = true;
   bool awaitingResume_ = false;
   bool reconnecting_ = false;
   double windowLeft_ = 0;
