@@ -54,6 +54,7 @@ class OnlineScreen final : public Screen {
  public:
   void enter(Context& ctx, bool back) override {
     net::OnlineClient* client = ctx.online;
+    firstAttempt_ = !back && client;
     if (!client) {
       voice(ctx).sayNow(ctx.lang->get("platform.online_unavailable"));
       return;
@@ -83,6 +84,7 @@ class OnlineScreen final : public Screen {
     net::OnlineClient* client = ctx.online;
     if (!client) return;
     Status status = client->status;
+    if (status != Status::Connecting && status != Status::Connected) firstAttempt_ = false;
     if (reconnecting_) {
       windowLeft_ -= seconds;
       retryIn_ -= seconds;
@@ -158,6 +160,14 @@ class OnlineScreen final : public Screen {
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }
 
+  // The first attempt, from the main menu, is no page of its own: the
+  // player stays on the menu's row until the next menu comes. From then on
+  // (a failure, a loss, reconnecting, an attempt again) the player is here,
+  // and a window names the page.
+  std::string title(Context& ctx) override {
+    return firstAttempt_ ? std::string() : ctx.lang->get("platform.online");
+  }
+
   std::string music() override { return "Menus/menu_music"; }
 
  private:
@@ -169,6 +179,7 @@ class OnlineScreen final : public Screen {
   }
 
   Status lastStatus_ = Status::Offline;
+  bool firstAttempt_ = true;
   bool awaitingResume_ = false;
   bool reconnecting_ = false;
   double windowLeft_ = 0;

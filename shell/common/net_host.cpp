@@ -13,7 +13,11 @@ NetHost::NetHost(std::string server, WebSocketOptions options)
               [this](int n, std::string const& bytes) {
                 orv_net_received_binary(core_.load(), n, bytes.data(), static_cast<int>(bytes.size()));
               },
-              [this](int n, std::string const& reason) { orv_net_closed(core_.load(), n, reason.c_str()); },
+              [this](int n, std::string const& reason) {
+                orv_handle* core = core_.load();
+                orv_net_closed(core, n, reason.c_str());
+                if (core && closed_) closed_();
+              },
           },
           std::move(options)) {}
 

@@ -7,6 +7,7 @@
 // passwords and tokens). Shared by every host.
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "api/orv.h"
@@ -24,6 +25,10 @@ class NetHost {
 
   // Events reach the core only once it is known; before, they are dropped.
   void attach(orv_handle* core) { core_.store(core); }
+  // Told on the socket's thread, after the core, whenever the server ends
+  // a connection (a window with a sheet open tells the player at once).
+  // Set before attach.
+  void whenClosed(std::function<void()> hook) { closed_ = std::move(hook); }
 
   // The four callbacks; `url` is the core's "wss://host:port/path".
   void connect(int connection, char const* url);
@@ -34,6 +39,7 @@ class NetHost {
  private:
   std::string server_;
   std::atomic<orv_handle*> core_{nullptr};
+  std::function<void()> closed_;
   WebSocketClient socket_;
 };
 

@@ -82,6 +82,7 @@ void GameCore::tick() {
     return;
   }
   runPending();
+  if (connectionEnded_->exchange(false) && form_) dropForms();
   if (sheetOpen()) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.

@@ -23,10 +23,12 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -156,6 +158,14 @@ class GameCore : public QObject {
   // Forgets a remembered station; the selection stays on the same place,
   // or the last one.
   void removeRememberedStream(int index);
+
+  // What the socket's thread calls when the server ends a connection: a
+  // form open then is answered as cancelled at the next tick, so that the
+  // core tells the loss at once and leaves the player on the page it
+  // falls back to.
+  std::function<void()> connectionEndedNotice() const {
+    return [ended = connectionEnded_] { ended->store(true); };
+  }
 
   // True while a sheet is open.
   bool sheetOpen() const { return form_ || settings_ || streamWindow_; }
@@ -303,6 +313,8 @@ class GameCore : public QObject {
   }
   void runPending();
   void showNextForm();
+  // Answers every form on screen or waiting as cancelled.
+  void dropForms();
   void afterSave(SaveOutcome const& outcome);
 
   Services services_;
@@ -330,6 +342,7 @@ class GameCore : public QObject {
   // page's name, left unsaid.
   std::string titleReadByWindow_;
   std::deque<FormRequest> waitingForms_;
+  std::shared_ptr<std::atomic<bool>> const connectionEnded_ = std::make_shared<std::atomic<bool>>(false);
   std::optional<SettingsDraft> settings_;
   std::optional<StreamDraft> streamWindow_;
   std::optional<std::string> manualPath_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "stream_play.h"
 
@@ -39,6 +40,16 @@ void GameCore::finishForm(bool ok, FormRequest const& answered) {
     // title as the window takes the focus back from the sheet.
     if (!ok && nativeMenus_ && !form_) titleReadByWindow_ = picture_.title;
     submitForm(handle_, answer, ok);
+  }
+  emit formChanged();
+}
+
+void GameCore::dropForms() {
+  if (!form_ && waitingForms_.empty()) return;
+  {
+    InCore in(depth_);
+    if (form_) submitForm(handle_, *std::exchange(form_, std::nullopt), false);
+    for (FormRequest const& f : std::exchange(waitingForms_, {})) submitForm(handle_, f, false);
   }
   emit formChanged();
 }

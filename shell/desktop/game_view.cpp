@@ -219,6 +219,16 @@ void GameView::focusOutEvent(QFocusEvent* event) {
   });
 }
 
+void GameView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Back from a side view onto a page that came meanwhile (the connection
+  // screen after a loss): the page takes the focus the side view had.
+  if (!isStop()) return;
+  pageStays_.stop();
+  setFocusPolicy(Qt::StrongFocus);
+  takeFocusLater();
+}
+
 void GameView::takeFocusLater() {
   QTimer::singleShot(0, this, [this] {
     if (!menuMode() && isVisible() && focusPolicy() != Qt::NoFocus) setFocus(Qt::OtherFocusReason);

@@ -62,6 +62,7 @@ class GameView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void refresh();

@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
 
   if (core.start(options)) {
     speechCore.store(core.handle());
+    net->whenClosed(core.connectionEndedNotice());
     net->attach(core.handle());
     orv::shell::startRadioHost(core.handle());
     QObject::connect(&screenReader, &ScreenReaderWatch::changed, &core, &GameCore::setNativeMenus);

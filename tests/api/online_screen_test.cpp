@@ -100,6 +100,7 @@ TEST_F(OnlineScreenTest, ResumesARememberedSession) {
   auto const resumes = sent("resume");
   ASSERT_EQ(resumes.size(), 1u);
   EXPECT_EQ(resumes[0].value("token", ""), "tok");
+  EXPECT_EQ(host.display().title, "") << "still on the way from the main menu";
   serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok2"}});
   serverSays({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
   host.tick();
@@ -152,9 +153,14 @@ TEST_F(OnlineScreenTest, ARefusedSessionLeadsToTheAccountMenuWithTheReason) {
   EXPECT_EQ(said[0], phrase("platform.account_session_expired"));
 }
 
+// The first attempt is no page of its own (the player stays on the main
+// menu's row until the next menu); a failure and every attempt after it are
+// a page with a name.
 TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   enterOnline();
+  EXPECT_EQ(host.display().title, "");
   closed();
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
   EXPECT_EQ(client().status, orv::net::Status::Failed);
   EXPECT_EQ(heard(), (Strings{phrase("platform.online_connecting"), phrase("platform.online_failed")}));
   host.press(actions::Help);
@@ -165,6 +171,7 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   host.down(actions::Activate, true);  // repeats do nothing
   EXPECT_EQ(attempts(), 1);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_connecting")});
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
   welcome();
   EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
 }
@@ -222,6 +229,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   host.tick();  // the first attempt comes in the very next frame
   EXPECT_EQ(attempts(), 1);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
+  EXPECT_EQ(host.display().title, phrase("platform.online")) << "the page the player is on";
   orv_net_closed(host.handle(), connection(), "refused");
   host.tick(4.5);
   EXPECT_EQ(attempts(), 0);
@@ -237,6 +245,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   EXPECT_GE(total, 12);
   EXPECT_LE(total, 13);
   EXPECT_EQ(heard(), (Strings{phrase("platform.online_lost"), phrase("platform.online_failed")}));
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
 
   // After the window: activate makes one attempt, back leaves.
   host.press(actions::Activate);

@@ -45,6 +45,44 @@ TEST_F(DesktopTest, TickGivesTheElapsedTimeAndDropsTheTimeAFormIsOpen) {
   EXPECT_NEAR(fakeCore().updates.back(), 0.02, 1e-9) << "the time the form was open is not made up";
 }
 
+// The server ending the connection while forms are open (one on screen, one
+// waiting): both are answered as cancelled at the next tick and the core runs
+// in that same tick, so that it tells the loss at once. Without a form the
+// notice changes nothing; the settings sheet stays.
+TEST_F(DesktopTest, AConnectionEndedUnderAFormCancelsItAndRunsTheCoreAtOnce) {
+  fakeCore().duringUpdate = [] {
+    askForm("Create an account");
+    askForm("second");
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_TRUE(core->form());
+  int changes = 0;
+  QObject::connect(core.get(), &desktop::GameCore::formChanged, [&] { ++changes; });
+  std::size_t const before = fakeCore().updates.size();
+  std::thread socket(core->connectionEndedNotice());
+  socket.join();
+  tick();
+  EXPECT_FALSE(core->form());
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(fakeCore().answers.size(), 2u);
+  EXPECT_FALSE(fakeCore().answers[0].ok);
+  EXPECT_FALSE(fakeCore().answers[1].ok);
+  EXPECT_EQ(fakeCore().updates.size(), before + 1) << "the loss is taken in the same tick";
+  EXPECT_TRUE(fakeCore().reentries.empty());
+
+  core->connectionEndedNotice()();
+  tick();
+  core->openSettings();
+  settle();
+  ASSERT_TRUE(core->settings());
+  core->connectionEndedNotice()();
+  tick();
+  EXPECT_TRUE(core->settings());
+  EXPECT_EQ(fakeCore().answers.size(), 2u);
+}
+
 TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   // The save dialog's loop goes on ticking and takes keys; the core is busy.
   duringSave = [this] {

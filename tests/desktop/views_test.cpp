@@ -443,6 +443,29 @@ TEST_F(DesktopTest, AScreenWithoutATitleLeavesTheFocusForTheNextScreen) {
   EXPECT_EQ(QApplication::focusWidget(), view) << "a titled screen takes it, once it speaks";
 }
 
+// A page that came while a side view was shown (the connection screen after
+// a loss under the Messages page) takes the focus when the game comes back.
+TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
+  core->setNativeMenus(true);
+  fakeCore().online = 1;
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  showMenu("Casino", {"Open tables", "Leave"}, 0);
+  settle();
+  core->selectView(PlatformView::Messages);
+  settle();
+  desktop::GameView* view = window.root()->gameView();
+  ASSERT_FALSE(view->isVisible());
+  showMenu("Play online", {}, -1);
+  settle();
+  core->selectView(PlatformView::Game);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(window.windowTitle(), "Orvane - Play online");
+}
+
 // A page without a menu that the player only passes through (a game left,
 // playing its goodbye, on the way to the menu below) never takes the focus
 // from the menu's list: the reader reads nothing of it, and the next menu's

@@ -169,6 +169,9 @@ void ArcheryOnline::update(Context& ctx, double dt) {
   if (closeAfterSpeech && ctx.speech->idle()) closing = true;
   if (!host->seated() || closing) {
     ctx.deadline.stop();
+    // The table page the match goes back to says its name, as after every
+    // game left.
+    if (auto* table = dynamic_cast<MenuScreen*>(parent)) table->sayTitleAgain = true;
     ctx.pop();
     return;
   }

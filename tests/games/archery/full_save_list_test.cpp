@@ -6,6 +6,8 @@
 
 #include "full_save_list.h"
 
+#include <algorithm>
+
 #include "cover_cases.h"
 
 #include "frame/input.h"
@@ -63,6 +65,7 @@ TEST_F(ArcheryFullList, LeftUnsavedTheMatchIsLostAndNoAutosaveStays) {
   for (bool fromPause : {false, true}) {
     SCOPED_TRACE(fromPause ? "the pause menu's quit" : "the table key");
     openMatch();
+    clearSpoken();
     if (fromPause) {
       choose(phrase("platform.no"));
       // Warned already: the pause menu's quit leaves at once.
@@ -73,6 +76,9 @@ TEST_F(ArcheryFullList, LeftUnsavedTheMatchIsLostAndNoAutosaveStays) {
     }
     frames(30);
     EXPECT_EQ(ctx.screens.back().get(), parent) << "left";
+    drain();
+    auto const heard = spoken();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Games"), 1) << "the table page names itself once";
     auto const& list = localSavedList(ctx, "archery");
     ASSERT_EQ(list.size(), static_cast<std::size_t>(kMostSavedTables));
     EXPECT_EQ(list.back()["id"], kMostSavedTables) << "nothing added";
