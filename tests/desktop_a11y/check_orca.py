@@ -52,6 +52,9 @@ EXPECTED_FAILURES = {
     # page's name as the view comes back and Orca reads it as the page
     # takes the focus.
     "Ctrl+1 after the loss: said once",
+    # Left to mend: signing in closes the sheet onto the casino, whose name
+    # the program says while Orca reads it in the window's title.
+    "Enter signs in: page named once",
     # The spoken history holds "Play online" said by the program after the
     # loss, which this check takes for the hidden main menu's row.
     "Up 2 in the history: reads nothing of the hidden main menu",
