@@ -1,10 +1,15 @@
 #include "asked_aside.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace orv::shell {
+
+namespace {
+std::atomic<bool> leftBehind{false};
+}  // namespace
 
 struct AskedAside::Shared {
   std::mutex mutex;
@@ -38,8 +43,11 @@ AskedAside::~AskedAside() {
   std::unique_lock lock(shared_->mutex);
   shared_->stop = true;
   shared_->wake.notify_all();
-  shared_->wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return shared_->ended; });
+  if (!shared_->wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return shared_->ended; }))
+    leftBehind = true;
 }
+
+bool AskedAside::anyLeftBehind() { return leftBehind; }
 
 std::optional<RepeatSettings> AskedAside::read() {
   std::lock_guard lock(shared_->mutex);

@@ -27,6 +27,10 @@ class AskedAside : public RepeatSource {
   std::optional<RepeatSettings> read() override;
   void askAgain() override;
 
+  // A question was left hanging: the library it is inside must not be torn
+  // down under it, so the program ends without running exit's destructors.
+  static bool anyLeftBehind();
+
   struct Shared;
 
  private:

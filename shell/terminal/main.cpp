@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "api/orv.h"
+#include "asked_aside.h"
 #include "game_loop.h"
 #include "host_callbacks.h"
 #include "launch_settings.h"
@@ -155,5 +156,11 @@ int main(int argc, char** argv) {
   // end of the process, as its handle is never destroyed.
   speech.reset();
   state.speech = nullptr;
+  if (AskedAside::anyLeftBehind()) {
+    // A thread still waits inside Xlib on a server that does not answer:
+    // exit's destructors would free that library's state under it.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
