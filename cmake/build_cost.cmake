@@ -59,7 +59,9 @@ function(orv_unity_batches target size)
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
     get_property(alone SOURCE ${path} DIRECTORY ${source_dir} PROPERTY SKIP_UNITY_BUILD_INCLUSION)
     get_property(generated SOURCE ${path} DIRECTORY ${source_dir} PROPERTY GENERATED)
-    if(NOT path MATCHES "\\.cpp$" OR alone OR generated OR relative IN_LIST orv_unity_alone
+    # A file with definitions of its own keeps them only when compiled alone.
+    get_property(own_definitions SOURCE ${path} DIRECTORY ${source_dir} PROPERTY COMPILE_DEFINITIONS)
+    if(NOT path MATCHES "\\.cpp$" OR alone OR generated OR own_definitions OR relative IN_LIST orv_unity_alone
        OR relative MATCHES "^\\.\\.")
       list(APPEND kept ${source})
       continue()

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "test_screens.h"
+#include "support/build_paths.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 using orv::Arg;

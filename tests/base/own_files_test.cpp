@@ -11,6 +11,7 @@
 
 #include "base/paths.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 namespace {
 

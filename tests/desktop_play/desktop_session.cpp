@@ -15,6 +15,7 @@
 #include "key_translation.h"
 #include "net_host.h"
 #include "shared_links.h"
+#include "support/build_paths.h"
 
 namespace orv::test {
 

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "support/build_paths.h"
 
 namespace orv::test {
 

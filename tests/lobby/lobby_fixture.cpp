@@ -6,6 +6,7 @@
 
 #include "base/lang.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 namespace orv::test {
 namespace {

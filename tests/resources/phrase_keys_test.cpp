@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/lang.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 

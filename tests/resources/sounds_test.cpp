@@ -9,6 +9,7 @@
 
 #include "base/paths.h"
 #include "sound_names.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 using orv::test::Audio;

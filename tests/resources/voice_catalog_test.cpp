@@ -6,6 +6,7 @@
 
 #include "sound_names.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,16 @@
 
 #include "api/orv.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 extern char** environ;
 
 namespace orv::test {
+
+std::filesystem::path const& orvaneProgram() {
+  static std::filesystem::path const program(ORVANE_PROGRAM);
+  return program;
+}
 
 std::string phrase(char const* key) {
   static TempDir data;

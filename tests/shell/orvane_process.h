@@ -22,12 +22,15 @@ inline constexpr auto kPatience = 20s;
 // The phrase as the program will say it, from the same resources.
 std::string phrase(char const* key);
 
+// This build tree's orvane.
+std::filesystem::path const& orvaneProgram();
+
 class Orvane {
  public:
   // The program is the build tree's orvane unless another (an installed
   // copy) is named.
   explicit Orvane(std::filesystem::path const& home, std::vector<std::string> args = {"--no-speech-dispatcher"},
-                  std::vector<std::string> extraEnv = {}, std::filesystem::path const& program = ORVANE_PROGRAM);
+                  std::vector<std::string> extraEnv = {}, std::filesystem::path const& program = orvaneProgram());
   ~Orvane();
   Orvane(Orvane const&) = delete;
   Orvane& operator=(Orvane const&) = delete;

@@ -25,6 +25,7 @@
 #include "radio_server.h"
 #include "support/radio_audio.h"
 #include "support/temp_dir.h"
+#include "support/build_paths.h"
 
 
 namespace {
@@ -298,7 +299,7 @@ TEST(OrvaneProgram, TheKeysThatWorkEverywhereWorkInASideView) {
   orvane.type("\x1b[1;2P");  // Shift+F1
   ASSERT_TRUE(orvane.waitFor(said("platform.side_view_help_terminal"))) << orvane.output();
   orvane.type("\x1bOP");  // F1
-  ASSERT_TRUE(orvane.waitFor(ORV_RESOURCES_DIR "/Manual/en/orvane.html")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(std::string(ORV_RESOURCES_DIR) + "/Manual/en/orvane.html")) << orvane.output();
   orvane.type("\x10");  // Ctrl+P, with nothing playing: the radio window
   ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
   orvane.type("\r");
@@ -338,7 +339,7 @@ TEST(OrvaneProgram, F1WithoutADesktopTellsWhereTheManualPageIs) {
   std::string const words = phrase("platform.manual_page");
   auto const at = words.find("{path}");
   ASSERT_NE(at, std::string::npos);
-  ASSERT_TRUE(orvane.waitFor(words.substr(0, at) + ORV_RESOURCES_DIR "/Manual/en/orvane.html" +
+  ASSERT_TRUE(orvane.waitFor(words.substr(0, at) + ORV_RESOURCES_DIR + "/Manual/en/orvane.html" +
                              words.substr(at + 6, words.find("{path}", at + 6) - at - 6)))
       << orvane.output();
   orvane.type("\x03");

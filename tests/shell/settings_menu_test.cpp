@@ -20,6 +20,7 @@
 #include "support/server/server_link.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "support/build_paths.h"
 
 namespace orv::shell {
 namespace {

@@ -1,5 +1,6 @@
 #include "support/test_host.h"
 #include "api/orv.h"
+#include "support/build_paths.h"
 
 #include <algorithm>
 #include <chrono>

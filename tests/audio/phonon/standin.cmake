@@ -7,6 +7,7 @@ endforeach()
 target_compile_definitions(orv_phonon_standin_incomplete PRIVATE PHONON_STANDIN_INCOMPLETE)
 
 add_dependencies(test_audio orv_phonon_standin orv_phonon_standin_incomplete)
-target_compile_definitions(test_audio PRIVATE
-  ORV_PHONON_STANDIN="$<TARGET_FILE:orv_phonon_standin>"
-  ORV_PHONON_STANDIN_INCOMPLETE="$<TARGET_FILE:orv_phonon_standin_incomplete>")
+set_source_files_properties(
+  ${PROJECT_SOURCE_DIR}/tests/audio/binaural_test.cpp ${PROJECT_SOURCE_DIR}/tests/audio/mix_allocation_test.cpp
+  PROPERTIES COMPILE_DEFINITIONS
+  "ORV_PHONON_STANDIN=\"$<TARGET_FILE:orv_phonon_standin>\";ORV_PHONON_STANDIN_INCOMPLETE=\"$<TARGET_FILE:orv_phonon_standin_incomplete>\"")

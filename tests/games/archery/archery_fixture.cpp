@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/settings.h"
+#include "support/build_paths.h"
 
 namespace orv::test {
 

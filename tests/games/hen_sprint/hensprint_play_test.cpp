@@ -8,6 +8,7 @@
 
 #include "frame/input.h"
 #include "support/test_host.h"
+#include "support/build_paths.h"
 
 namespace {
 
