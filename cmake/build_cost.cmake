@@ -1,20 +1,43 @@
-# What keeps the three test builds of tools/test.sh cheap, applied once every
+# What keeps the build trees of tools/test.sh cheap, applied once every
 # target is defined.
 #
-# The test programs are built in unity batches: the files of one program
-# share the same fixtures and the same GoogleTest, JSON and core headers, and
-# most of a test file's compile time is spent instantiating and generating
-# code for those headers' templates, which a batch does once instead of in
-# each file. (Precompiled headers were measured too: with -g, GCC's gain from
-# them was lost in reading the large header image back.)
-# Only programs are batched: a test library's files stay objects of their
-# own, so that a program links only those it uses.
-# A file whose own helper names clash with another file's of the same program
+# The core's areas, the hosts' libraries, the scripted game server and the
+# test programs are built in unity batches: the files of one target share
+# the same standard library, JSON, Boost and core headers, and most of a
+# file's compile time is spent parsing those headers and instantiating and
+# generating code for their templates, which a batch does once instead of in
+# each file. Batches stay small, so that a compile error still names a file
+# among a few and a change rebuilds little. (Precompiled headers were
+# measured too: with -g, GCC's gain from them was lost in reading the large
+# header image back.)
+# The shared test helpers stay objects of their own, so that a test program
+# links only those it uses.
+# A file whose own helper names clash with another file's of the same target
 # is listed in orv_unity_alone and compiled by itself.
 
-set(ORV_TEST_UNITY_BATCH 8 CACHE STRING "Test files per unity batch (0 or 1: no batches)")
+set(ORV_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0 or 1: no batches)")
 
 set(orv_unity_alone
+  orv_core/api/api_stream_download.cpp
+  orv_core/games/blackjack/local_game.cpp
+  orv_core/games/blackjack/narration.cpp
+  orv_core/games/blackjack/online_messages.cpp
+  orv_core/games/blackjack/online_table.cpp
+  orv_core/games/blackjack/storage.cpp
+  orv_core/games/hangman/local_game.cpp
+  orv_core/games/hangman/options_menu.cpp
+  orv_core/games/hangman/pacing.cpp
+  orv_core/games/hen_sprint/game.cpp
+  orv_core/games/hen_sprint/world.cpp
+  orv_core/games/poker/local_game.cpp
+  orv_core/games/poker/narration.cpp
+  orv_core/games/poker/options_menu.cpp
+  orv_core/games/poker/pacing.cpp
+  orv_core/games/president/local_game.cpp
+  orv_core/games/president/options_menu.cpp
+  orv_core/games/president/pacing.cpp
+  # GLib's headers name a member "signals", which Qt's headers define away.
+  shell/desktop/secret_store.cpp
   tests/audio/binaural_test.cpp
   tests/games/archery/match_storage_test.cpp
   tests/games/blackjack/dealer_test.cpp
@@ -61,8 +84,9 @@ function(orv_unity_batches target size)
     get_property(generated SOURCE ${path} DIRECTORY ${source_dir} PROPERTY GENERATED)
     # A file with definitions of its own keeps them only when compiled alone.
     get_property(own_definitions SOURCE ${path} DIRECTORY ${source_dir} PROPERTY COMPILE_DEFINITIONS)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} in_build_tree)
     if(NOT path MATCHES "\\.cpp$" OR alone OR generated OR own_definitions OR relative IN_LIST orv_unity_alone
-       OR relative MATCHES "^\\.\\.")
+       OR relative MATCHES "^\\.\\." OR in_build_tree)
       list(APPEND kept ${source})
       continue()
     endif()
@@ -89,20 +113,63 @@ function(orv_write_unity_batch target number text list)
   set(${list} ${${list}} ${file} PARENT_SCOPE)
 endfunction()
 
+function(orv_unity target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    # Qt's code generator finds what to generate through the target's own
+    # list of files, so this target keeps them and CMake batches them.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+  else()
+    orv_unity_batches(${target} ${ORV_UNITY_BATCH})
+  endif()
+  # A type in a file's anonymous namespace is fine; GCC only warns about it
+  # because the batch includes the file.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 function(orv_apply_build_cost)
-  if(NOT ORV_TESTS OR ORV_TEST_UNITY_BATCH LESS_EQUAL 1)
+  if(ORV_UNITY_BATCH LESS_EQUAL 1)
     return()
   endif()
-  orv_targets_under(${PROJECT_SOURCE_DIR}/tests targets)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      orv_unity_batches(${target} ${ORV_TEST_UNITY_BATCH})
-      # A test fixture in a file's anonymous namespace is fine; GCC only
-      # warns about it because the batch includes the file.
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  get_target_property(areas orv_core INTERFACE_LINK_LIBRARIES)
+  set(targets ${areas} orv_shell_common orv_terminal orv_desktop orv_bench)
+  if(ORV_TESTS)
+    list(APPEND targets orv_test_server)
+    orv_targets_under(${PROJECT_SOURCE_DIR}/tests test_targets)
+    foreach(target ${test_targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        list(APPEND targets ${target})
       endif()
+    endforeach()
+  endif()
+  foreach(target ${targets})
+    if(TARGET ${target})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        orv_unity(${target})
+      endif()
+    endif()
+  endforeach()
+  # The property is set where the file's target is defined, in the folders
+  # this build has (no tests in the fuzz tree, no window without Qt).
+  get_property(dirs DIRECTORY ${PROJECT_SOURCE_DIR}/shell PROPERTY SUBDIRECTORIES)
+  list(APPEND dirs ${PROJECT_SOURCE_DIR}/orv_core)
+  if(ORV_TESTS)
+    list(APPEND dirs ${PROJECT_SOURCE_DIR}/tests)
+  endif()
+  foreach(file ${orv_unity_alone})
+    string(REGEX MATCH "^(orv_core|tests)/" top ${file})
+    if(top)
+      set(dir ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+    else()
+      get_filename_component(dir ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
+    endif()
+    if(dir IN_LIST dirs)
+      set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dir}
+                   PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
 endfunction()

@@ -3,10 +3,13 @@
 # UndefinedBehaviorSanitizer, then ThreadSanitizer for the threaded areas.
 # Each build's tests run as soon as it is built, so that a failure in the
 # normal build shows within minutes; the sanitizer builds still follow, and
-# the script fails at the end when any build's tests failed. While one
-# build's tests run, the next build compiles beside them at the lowest
-# priority: the tests spend most of their time waiting on speech and
-# sockets, and the compiler takes only what they leave idle.
+# the script fails at the end when any build's tests failed. Once the normal
+# build is done, the other builds compile one after another in the
+# background at the lowest priority, beside whichever tests run: the tests
+# spend most of their time waiting on speech and sockets, and the compiler
+# takes only what they leave idle. A build that is done early starts the
+# next at once, so that no build is left to run on alone after the tests it
+# was meant to overlap.
 # Usage: tools/test.sh [ctest arguments...]   e.g. tools/test.sh -R Paths
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,17 +48,36 @@ run_tests() {  # dir, name, ctest args...
   fi
 }
 
-# Runs a build command in the background, niced, with its output kept in
-# the log of the build folder given first.
-background_build() {  # dir, command...
-  local dir=$1; shift
-  mkdir -p "$dir"
-  ( nice -n 19 "$@" >"$dir/background-build.log" 2>&1 ) &
-  build_pid=$!
+# The builds that follow the normal one, each a command with its build
+# folder, run in order in one niced background chain; each leaves its exit
+# status in its folder and its output in the log there.
+background_builds() {  # "dir command..." ...
+  local spec dir
+  for spec in "$@"; do
+    dir=${spec%% *}
+    mkdir -p "$dir"
+    rm -f "$dir/background-build.status"
+  done
+  (
+    for spec in "$@"; do
+      dir=${spec%% *}
+      # shellcheck disable=SC2086
+      if nice -n 19 ${spec#* } >"$dir/background-build.log" 2>&1; then
+        echo 0 >"$dir/background-build.status"
+      else
+        echo 1 >"$dir/background-build.status"
+        exit 1
+      fi
+    done
+  ) &
 }
-# Waits for the background build; its log is shown whole when it failed.
+# Waits for one build of the chain; its log is shown whole when it failed.
 wait_build() {  # dir
-  if ! wait "$build_pid"; then
+  while [ ! -s "$1/background-build.status" ]; do
+    if ! jobs -r | grep -q .; then break; fi
+    sleep 1
+  done
+  if [ "$(cat "$1/background-build.status" 2>/dev/null)" != 0 ]; then
     cat "$1/background-build.log" >&2
     echo "== build of $1 FAILED" >&2
     exit 1
@@ -68,13 +90,14 @@ configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SA
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
 
 cmake --build build/release -j "$jobs"
-echo "== build (address, undefined), beside the normal build's tests"
-background_build build/asan cmake --build build/asan -j "$jobs"
+builds=("build/asan cmake --build build/asan -j $jobs"
+        "build/tsan cmake --build build/tsan -j $jobs --target ${threaded_areas[*]/#/test_}")
+# The fuzz targets are left out when only some tests were asked for.
+if [ $# -eq 0 ]; then builds+=("build/fuzz bash tools/fuzz_build.sh"); fi
+echo "== builds (address, undefined; thread; fuzz), beside the tests"
+background_builds "${builds[@]}"
 run_tests build/release release "$@"
 wait_build build/asan
-
-echo "== build (thread: threaded areas), beside the address build's tests"
-background_build build/tsan cmake --build build/tsan -j "$jobs" --target "${threaded_areas[@]/#/test_}"
 run_tests build/asan "address, undefined" "$@"
 wait_build build/tsan
 # A test program with a threaded label that the list above misses would be
@@ -86,10 +109,6 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
   echo "build/tsan has $(count build/tsan) threaded tests, build/asan $(count build/asan):" \
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
-fi
-if [ $# -eq 0 ]; then
-  echo "== build (fuzz targets), beside the thread build's tests"
-  background_build build/fuzz bash tools/fuzz_build.sh
 fi
 run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
 

@@ -8,12 +8,6 @@
 
 namespace orv::test {
 
-namespace {
-
-TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
-
-}  // namespace
-
 ArcheryScript::ArcheryScript(Options options) : options(std::move(options)) {
   if (this->options.points.empty()) this->options.points = {0};
 }

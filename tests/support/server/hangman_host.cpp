@@ -12,8 +12,6 @@ namespace orv::test {
 
 namespace {
 
-TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
-
 TableMessage event(std::string const& to, nlohmann::json e) {
   return {to, {{"t", "hangman_event"}, {"e", std::move(e)}}};
 }

@@ -11,8 +11,6 @@ namespace orv::test {
 
 namespace {
 
-TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
-
 TableMessage error(std::string const& to, char const* code) { return {to, {{"t", "account_error"}, {"code", code}}}; }
 
 }  // namespace

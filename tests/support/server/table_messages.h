@@ -4,6 +4,7 @@
 // test reads them without a server.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@ struct TableMessage {
   std::string to;  // empty: everybody at the table
   nlohmann::json message;
 };
+
+inline TableMessage toAll(nlohmann::json message) { return {"", std::move(message)}; }
 
 inline void deliver(TableGame::Table& table, std::vector<TableMessage> const& messages) {
   for (auto const& [to, message] : messages) {
