@@ -82,10 +82,13 @@ function(orv_unity_batches target size)
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
     get_property(alone SOURCE ${path} DIRECTORY ${source_dir} PROPERTY SKIP_UNITY_BUILD_INCLUSION)
     get_property(generated SOURCE ${path} DIRECTORY ${source_dir} PROPERTY GENERATED)
-    # A file with definitions of its own keeps them only when compiled alone.
+    # A file with flags of its own keeps them only when compiled alone.
     get_property(own_definitions SOURCE ${path} DIRECTORY ${source_dir} PROPERTY COMPILE_DEFINITIONS)
+    get_property(own_options SOURCE ${path} DIRECTORY ${source_dir} PROPERTY COMPILE_OPTIONS)
+    get_property(own_flags SOURCE ${path} DIRECTORY ${source_dir} PROPERTY COMPILE_FLAGS)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} in_build_tree)
-    if(NOT path MATCHES "\\.cpp$" OR alone OR generated OR own_definitions OR relative IN_LIST orv_unity_alone
+    if(NOT path MATCHES "\\.cpp$" OR alone OR generated OR own_definitions OR own_options OR own_flags
+       OR relative IN_LIST orv_unity_alone
        OR relative MATCHES "^\\.\\." OR in_build_tree)
       list(APPEND kept ${source})
       continue()
