@@ -215,6 +215,17 @@ bool DesktopKeyboard::inGame(KeyInput const& key, FocusInfo const& focus) {
       }
       return false;
     }
+    // Page Up and Down on the list move it a page, as on any list the
+    // focus is on, and the reader reads the row; at an end the end is said,
+    // as with the arrows. Elsewhere they are keys without an action.
+    if ((key.code == keys::PageUp || key.code == keys::PageDown) && focus.listLike) {
+      if (!key.press) return false;
+      if (core_.moveInList(key.code == keys::PageUp, false, false)) {
+        consumed_.insert(key.code);
+        return true;
+      }
+      return false;
+    }
     if (key.code == keys::Return || key.code == keys::KeypadEnter) {
       if (key.press && !key.autoRepeat) {
         auto const& list = core_.activeList();

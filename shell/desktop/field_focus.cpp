@@ -8,14 +8,17 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "update_handler_stand_in.h"
+
 namespace orv::desktop {
 
 namespace {
 
-// The field taking the focus while its events are held back, and the
-// handler that was there before ours (none outside tests).
+// The field taking the focus while its events are held back.
 QPointer<QObject> gTaking;
-QAccessible::UpdateHandler gPrevious = nullptr;
+
+void holdBack(QAccessibleEvent* event);
+UpdateHandlerStandIn gStandIn(holdBack);
 
 bool textEvent(QAccessible::Event type) {
   switch (type) {
@@ -32,24 +35,9 @@ bool textEvent(QAccessible::Event type) {
   }
 }
 
-void holdBack(QAccessibleEvent* event);
-
 void release() {
   gTaking = nullptr;
-  QAccessible::UpdateHandler const top = QAccessible::installUpdateHandler(gPrevious);
-  // Another handler put on top of ours meanwhile stays.
-  if (top != holdBack) QAccessible::installUpdateHandler(top);
-}
-
-// Sends an event on as it would have gone without us.
-void forward(QAccessibleEvent* event) {
-  if (gPrevious) {
-    gPrevious(event);
-    return;
-  }
-  QAccessible::UpdateHandler const ours = QAccessible::installUpdateHandler(nullptr);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(ours);
+  gStandIn.release();
 }
 
 // Stands in for the platform's handler while a field takes the focus: the
@@ -60,7 +48,7 @@ void holdBack(QAccessibleEvent* event) {
   QObject* const field = gTaking;
   if (field && event->object() == field && textEvent(event->type())) return;
   if (!field || (event->object() == field && event->type() == QAccessible::Focus)) release();
-  forward(event);
+  gStandIn.forward(event);
 }
 
 class FieldFocusIn : public QObject {
@@ -68,10 +56,7 @@ class FieldFocusIn : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::FocusIn && (qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object))) {
-      if (!gTaking) {
-        QAccessible::UpdateHandler const before = QAccessible::installUpdateHandler(holdBack);
-        if (before != holdBack) gPrevious = before;
-      }
+      gStandIn.install();
       gTaking = object;
       // Qt tells of the focus within the same turn of the event loop; should
       // it not (the window not active), nothing later is held for it.

@@ -82,8 +82,9 @@ void GameCore::tick() {
     return;
   }
   runPending();
-  if (connectionEnded_->exchange(false) && form_) dropForms();
-  if (sheetOpen()) {
+  bool const connectionEnded = connectionEnded_->exchange(false);
+  if (connectionEnded && form_) dropForms();
+  if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.
     {
@@ -94,8 +95,13 @@ void GameCore::tick() {
     return;
   }
   {
+    // A sheet that does not hang on the server (the settings, the radio)
+    // stays over a loss, but the core takes the loss in a frame of no time:
+    // it says it at once, and the page under the sheet is the one the
+    // player comes back to.
+    double const elapsed = sheetOpen() ? 0.0 : now - lastTick_;
     InCore in(depth_);
-    orv_update(handle_, now - lastTick_);
+    orv_update(handle_, elapsed);
   }
   // What a cancelled form had the core queue is said by now.
   titleReadByWindow_.clear();

@@ -160,9 +160,9 @@ class GameCore : public QObject {
   void removeRememberedStream(int index);
 
   // What the socket's thread calls when the server ends a connection: a
-  // form open then is answered as cancelled at the next tick, so that the
-  // core tells the loss at once and leaves the player on the page it
-  // falls back to.
+  // form open then is answered as cancelled at the next tick, and the core
+  // runs in that tick whatever sheet stays open, so that it tells the loss
+  // at once and the player is left on the page it falls back to.
   std::function<void()> connectionEndedNotice() const {
     return [ended = connectionEnded_] { ended->store(true); };
   }

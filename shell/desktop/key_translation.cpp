@@ -29,6 +29,8 @@ int positionOf(int qtKey, bool keypad) {
     case Qt::Key_Space: return keys::Space;
     case Qt::Key_Home: return keys::Home;
     case Qt::Key_End: return keys::End;
+    case Qt::Key_PageUp: return keys::PageUp;
+    case Qt::Key_PageDown: return keys::PageDown;
     case Qt::Key_Left: return keys::Left;
     case Qt::Key_Right: return keys::Right;
     case Qt::Key_Up: return keys::Up;

@@ -26,8 +26,8 @@ namespace keys {
 // Positions used by the routing and the key table.
 inline constexpr int Escape = 9, Backspace = 22, Return = 36, ControlLeft = 37, ShiftLeft = 50,
                      ShiftRight = 62, Space = 65, F1 = 67, F5 = 71, F6 = 72, F7 = 73, KeypadEnter = 104,
-                     ControlRight = 105, Home = 110, Up = 111, Left = 113, Right = 114, End = 115, Down = 116,
-                     Delete = 119;
+                     ControlRight = 105, Home = 110, Up = 111, PageUp = 112, Left = 113, Right = 114, End = 115,
+                     Down = 116, PageDown = 117, Delete = 119;
 // The position of a letter, a to z (either case); 0 for anything else.
 constexpr int letter(char c) {
   //                   a   b   c   d   e   f   g   h   i   j   k   l   m

@@ -8,36 +8,21 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "update_handler_stand_in.h"
+
 namespace orv::desktop {
 
 namespace {
 
-// The list whose next focus gain is told as its row's, and the handler
-// that was there before ours (none outside tests).
+// The list whose next focus gain is told as its row's.
 QPointer<QAbstractItemView> gTaking;
-QAccessible::UpdateHandler gPrevious = nullptr;
 
 void tellAsRow(QAccessibleEvent* event);
+UpdateHandlerStandIn gStandIn(tellAsRow);
 
 void release() {
   gTaking = nullptr;
-  QAccessible::UpdateHandler const top = QAccessible::installUpdateHandler(gPrevious);
-  // Another handler put on top of ours meanwhile stays.
-  if (top != tellAsRow) QAccessible::installUpdateHandler(top);
-}
-
-// Sends an event on as it would have gone without us.
-void forward(QAccessibleEvent* event) {
-  if (gPrevious) {
-    gPrevious(event);
-    return;
-  }
-  // The table's own bookkeeping for this event is done already (before
-  // any handler): sent again, it would be done twice.
-  if (event->type() == QAccessible::TableModelChanged) return;
-  QAccessible::UpdateHandler const ours = QAccessible::installUpdateHandler(nullptr);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(ours);
+  gStandIn.release();
 }
 
 void tellAsRow(QAccessibleEvent* event) {
@@ -47,12 +32,12 @@ void tellAsRow(QAccessibleEvent* event) {
   if (!list || listFocus) release();
   QModelIndex const current = listFocus ? list->currentIndex() : QModelIndex();
   if (!current.isValid()) {
-    forward(event);
+    gStandIn.forward(event);
     return;
   }
   QAccessibleEvent row(list, QAccessible::Focus);
   row.setChild(current.row());
-  forward(&row);
+  gStandIn.forward(&row);
 }
 
 void setCurrentQuietly(QAbstractItemView* list, QModelIndex const& index) {
@@ -86,10 +71,7 @@ class CurrentRowWithFocus : public QObject {
 }  // namespace
 
 void tellFocusAsCurrentRow(QAbstractItemView* list) {
-  if (!gTaking) {
-    QAccessible::UpdateHandler const before = QAccessible::installUpdateHandler(tellAsRow);
-    if (before != tellAsRow) gPrevious = before;
-  }
+  gStandIn.install();
   gTaking = list;
   // Qt tells of the focus within the same turn of the event loop; should
   // it not (the window not active), nothing later is taken for it.

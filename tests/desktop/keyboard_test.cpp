@@ -36,6 +36,7 @@ TEST(KeyTranslation, LettersGoByTheLayoutAndOtherKeysByPosition) {
       {{Qt::Key_Q, 38}, keys::letter('q')},
       {{0x0444, 41}, 41},                      // a Cyrillic letter: its position
       {{Qt::Key_Down, 0}, keys::Down},         // no native code: by the Qt key
+      {{Qt::Key_PageDown, 0}, keys::PageDown},
       {{Qt::Key_1, 0, true}, 87},              // keypad 1
       {{Qt::Key_1, 0, false}, 10},
       {{Qt::Key_Enter, 0}, keys::KeypadEnter},
@@ -175,6 +176,13 @@ TEST_F(KeyboardTest, MenuListsForAScreenReaderMoveThemselvesAndTheShellAddsTheEn
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Bottom, Quit"});
   EXPECT_FALSE(press(Qt::Key_Up, keys::Up)) << "between the ends the list moves itself";
   EXPECT_FALSE(release(Qt::Key_Up, keys::Up));
+  // Page Up and Down as the arrows: the end said, else the list moves a page.
+  fakeCore().said.clear();
+  EXPECT_TRUE(press(Qt::Key_PageDown, keys::PageDown));
+  EXPECT_TRUE(release(Qt::Key_PageDown, keys::PageDown));
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Bottom, Quit"});
+  EXPECT_FALSE(press(Qt::Key_PageUp, keys::PageUp));
+  EXPECT_FALSE(release(Qt::Key_PageUp, keys::PageUp));
   EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
   EXPECT_TRUE(release(Qt::Key_Return, keys::Return));
   EXPECT_EQ(fakeCore().callsOf("orv_display_choose"), std::vector<std::string>{"orv_display_choose 2"});
@@ -183,6 +191,8 @@ TEST_F(KeyboardTest, MenuListsForAScreenReaderMoveThemselvesAndTheShellAddsTheEn
   // Focus elsewhere: the shell moves the list itself.
   focus = {false, false, true, "none", false};
   EXPECT_TRUE(press(Qt::Key_Home, keys::Home));
+  EXPECT_EQ(selected, 0);
+  EXPECT_TRUE(press(Qt::Key_PageDown, keys::PageDown)) << "no list to move: a key without an action";
   EXPECT_EQ(selected, 0);
 
   // Without a screen reader the core moves and speaks.

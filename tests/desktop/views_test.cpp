@@ -14,11 +14,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "accessibility.h"
 #include "audio_choice.h"
 #include "audio_list.h"
+#include "desktop_keyboard.h"
 #include "desktop_fixture.h"
 #include "form_sheet.h"
 #include "game_view.h"
@@ -578,6 +581,114 @@ TEST_F(MainMenuWindowTest, TheProgramsMovesInAFocusedListAreReadByTheReader) {
   EXPECT_TRUE(core->moveInList(true, true, false));
   EXPECT_EQ(list->selection(), 0);
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Play alone"}) << "away from the focus the program says it";
+}
+
+// Page Up and Down in a focused menu move it a page, as any list: the row
+// the player lands on is the focused one, which the reader reads (the
+// program says nothing of it), and the core hears of it.
+TEST_F(DesktopTest, PageKeysInAFocusedMenuMoveTheReadersFocus) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  desktop::DesktopKeyboard keyboard(*core);
+  window.show();
+  keyboard.install(window.windowHandle());
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("Saved game " + std::to_string(i));
+  showMenu("Saved games", lines, 0);
+  settle();
+  AudioList* list = window.root()->gameView()->list();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+  for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+    int const before = list->currentRow();
+    fakeCore().clearCalls();
+    fakeCore().said.clear();
+    QTest::keyClick(window.windowHandle(), key);
+    settle();
+    int const row = list->currentRow();
+    EXPECT_NE(row, before) << key;
+    EXPECT_TRUE(rows->child(row)->state().focused) << key;
+    EXPECT_FALSE(rows->child(before)->state().focused) << key;
+    EXPECT_TRUE(fakeCore().said.empty()) << key;
+    EXPECT_EQ(fakeCore().callsOf("orv_display_focus"),
+              std::vector<std::string>{"orv_display_focus " + std::to_string(row)})
+        << key;
+    fakeCore().selected = row;
+    fakeCore().changeDisplay();
+    tick();
+    settle();
+  }
+  EXPECT_EQ(list->currentRow(), 0);
+  fakeCore().phrases["platform.first"] = "Top";
+  QTest::keyClick(window.windowHandle(), Qt::Key_PageUp);
+  settle();
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Top, Saved game 1"}) << "at the end, the end is said";
+}
+
+// A lost connection under a sheet that does not hang on the server (the
+// settings, the radio): the sheet stays, and the core takes the loss in the
+// tick it comes, in a frame of no time, and says it at once; the page it
+// falls back to waits under the sheet, and the player comes back on its
+// row.
+TEST_F(DesktopTest, ALossUnderASheetThatStaysIsSaidAtOnceAndItsPageWaitsUnderIt) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  AudioList* list = window.root()->gameView()->list();
+  struct Sheet {
+    char const* what;
+    void (*open)(void*);
+    std::function<bool()> isOpen;
+    std::function<void()> cancel;
+  };
+  Sheet const sheets[] = {
+      {"settings", fakeCore().host.open_settings, [&] { return core->settings() != nullptr; },
+       [&] { core->closeSettings(false); }},
+      {"radio", fakeCore().host.open_stream_window, [&] { return core->streamWindow() != nullptr; },
+       [&] { core->closeStreamWindow(false); }},
+  };
+  for (Sheet const& sheet : sheets) {
+    showMenu("Casino", {"Tables", "Messages", "Sign out"}, 2);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), list) << sheet.what;
+    fakeCore().duringUpdate = [open = sheet.open] { open(fakeCore().host.context); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    ASSERT_TRUE(sheet.isOpen()) << sheet.what;
+    std::size_t const updates = fakeCore().updates.size();
+
+    fakeCore().duringUpdate = [] {
+      FakeCore& f = fakeCore();
+      f.title = "Connection lost";
+      f.lines = {"Try again", "Main menu"};
+      f.selected = 0;
+      f.changeDisplay();
+      f.host.speak(f.host.context, "The server closed the connection.", nullptr);
+    };
+    spoken.clear();
+    std::thread socket(core->connectionEndedNotice());
+    socket.join();
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    EXPECT_TRUE(sheet.isOpen()) << sheet.what << " stays";
+    ASSERT_EQ(fakeCore().updates.size(), updates + 1) << sheet.what << ": the loss is taken in its tick";
+    EXPECT_EQ(fakeCore().updates.back(), 0.0) << sheet.what << ": no time passes under the sheet";
+    EXPECT_EQ(spoken, std::vector<std::string>{"The server closed the connection."}) << sheet.what;
+    tick();
+    EXPECT_EQ(fakeCore().updates.size(), updates + 1) << sheet.what << ": then the core waits again";
+
+    sheet.cancel();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), list) << sheet.what;
+    ASSERT_EQ(list->currentRow(), 0) << sheet.what;
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Try again")) << sheet.what;
+  }
 }
 
 TEST(SubtitleLines, ALineCutToItsRoomEndsWithAnEllipsis) {

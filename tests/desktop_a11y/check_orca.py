@@ -372,6 +372,7 @@ def walk(run, app, text, data):
     if data.get("server"):
         # Early: the scripted server ends after a minute without a player.
         online_steps(run, app, t, data["end_server"])
+        lost_with_a_form_open(run, app, t, data["serve_again"])
     run.step("Down to the settings", lambda: press(DOWN), row_is(t["platform.settings"]),
              [said_once, heard, reads(t["platform.settings"])])
 
@@ -653,6 +654,71 @@ def online_steps(run, app, t, end_server):
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
 
 
+COMMA = 59  # X key code
+
+
+def lost_with_a_form_open(run, app, t, serve_again):
+    """A server come back where the first one was, then lost with the new
+    account's form open: the loss said at once, the form gone, the player on
+    a named page whose focus Orca reads, and nothing read of the page left;
+    Escape from there back to the main menu. Then the same under the
+    settings sheet, which stays."""
+    end_server = serve_again()
+    login, register = t["platform.login"], t["platform.register"]
+    name, password = t["platform.field_name"], t["platform.field_password"]
+    choose(run, app, t["platform.online"], "Enter on %r, the server back" % t["platform.online"],
+           lambda: menu_with(app, register) is not None, [said_once, heard])
+
+    def on_name():
+        now = focused_node(app)
+        return now is not None and now.name == name and now.getRole() != pyatspi.ROLE_LIST_ITEM
+    on_name.__doc__ = "the field %r focused" % name
+    choose(run, app, register, "Enter on %r before the loss" % register, on_name, [said_once, heard, reads(name)])
+
+    def on_a_page():
+        """the form gone, a named control focused"""
+        now = focused_node(app)
+        return dialog_named(app, register) is None and now is not None and bool(now.name) and \
+            now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
+    # Not signed in, the program does not try again.
+    lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
+    step = run.step("The server lost with the new account's form open", end_server, on_a_page,
+                    [said_once, heard], says=lost)
+    # What the player is on is read; nothing of the form or the menu under it.
+    focus = focused_node(app)
+    listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
+    here = [r.name for r in rows(listing)] if listing is not None else []
+    step.checks += [reads(focus.name) if focus is not None else heard,
+                    reads_none_of("the form and the menu left", [x for x in (login, register, name, password)
+                                                                 if x not in here])]
+    main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+    run.step("Escape from the loss under the form", lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+
+    # The settings, which do not hang on the server, stay open over a loss;
+    # the loss is said at once all the same, and the sheet closes onto the
+    # page the loss left.
+    end_server = serve_again()
+    choose(run, app, t["platform.online"], "Enter on %r, the server back again" % t["platform.online"],
+           lambda: menu_with(app, register) is not None, [said_once, heard])
+    sheet = lambda: dialog_named(app, t["platform.settings"])  # noqa: E731
+
+    def sheet_open():
+        """the settings sheet, a control of it focused"""
+        shown = sheet()
+        return shown is not None and find(shown, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
+    run.step("Ctrl+, opens the settings over the sign-in menu", lambda: ctrl(COMMA), sheet_open, [said_once, heard])
+    run.step("The server lost under the settings", end_server, lambda: sheet() is not None, [said_once, heard],
+             says=lost)
+    step = run.step("Escape closes the settings after the loss", lambda: press(ESCAPE),
+                    lambda: sheet() is None and on_a_page(), [said_once, heard])
+    focus = focused_node(app)
+    step.checks += [reads(focus.name) if focus is not None else heard,
+                    reads_none_of("the menu left", [login, register])]
+    run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+
+
 def file_dialog_of(app, t):
     def file_dialog():
         """a file dialog"""
@@ -863,6 +929,17 @@ def report(run):
     return failures, passes
 
 
+def serve_again(program, address, session):
+    """A scripted server where the first one served (the same port), with
+    the same account; gives what ends it."""
+    port = address.rstrip("/").rsplit(":", 1)[1]
+    server = subprocess.Popen([program, "--port", port, "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    session.children.append(server)
+    server.stdout.readline()  # serving
+    return lambda: server.stdin.close()
+
+
 def main():
     program, lang = sys.argv[1], sys.argv[2]
     text = phrases(lang)
@@ -897,7 +974,8 @@ def main():
         run.settle()
         run.end(first)
         data = {"settings_file": export_settings(program, env, root), "server": address,
-                "end_server": lambda: server.stdin.close()}
+                "end_server": lambda: server.stdin.close(),
+                "serve_again": lambda: serve_again(sys.argv[3], address, session)}
         walk(run, app, text, data)
     finally:
         session.stop()

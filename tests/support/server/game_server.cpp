@@ -47,7 +47,7 @@ void GameServer::State::begin() {
     network->tls.use_certificate_chain_file(certificate->certificateFile());
     network->tls.use_private_key_file(certificate->keyFile(), ssl::context::pem);
   }
-  tcp::endpoint const at(asio::ip::make_address("127.0.0.1"), 0);
+  tcp::endpoint const at(asio::ip::make_address("127.0.0.1"), options.port);
   network->acceptor.open(at.protocol());
   network->acceptor.set_option(tcp::acceptor::reuse_address(true));
   network->acceptor.bind(at);

@@ -46,6 +46,8 @@ enum class ServerFault {
 
 struct GameServerOptions {
   bool tls = false;
+  // The port on 127.0.0.1; 0: one the system chooses.
+  unsigned short port = 0;
   // Without any traffic for this long the server closes everything.
   std::chrono::milliseconds idleTimeout{60000};
 };
