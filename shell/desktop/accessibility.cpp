@@ -12,11 +12,13 @@
 #include <QEvent>
 #include <QTimer>
 #include <QLayout>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <vector>
 
 #include "audio_list.h"
+#include "field_accessible.h"
 #include "field_focus.h"
 #include "game_view.h"
 #include "volume_slider.h"
@@ -196,6 +198,10 @@ QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
   if (className == QLatin1String("QDialogButtonBox")) return new ButtonBoxAccessible(widget);
+  // Every one-line field, a file dialog's too; a spin box's own stays
+  // Qt's (the box reads its value).
+  if (className == QLatin1String("QLineEdit") && widget->objectName() != QLatin1String("qt_spinbox_lineedit"))
+    return new FieldAccessible(static_cast<QLineEdit*>(widget));
   // A stack of pages, one shown: a container a reader passes over, not a
   // "layered pane" it names at every focus.
   if (className == QLatin1String("QStackedWidget")) return new QAccessibleWidget(widget, QAccessible::Client);
