@@ -21,6 +21,7 @@
 #include "field_accessible.h"
 #include "field_focus.h"
 #include "game_view.h"
+#include "quiet_fields.h"
 #include "volume_slider.h"
 
 namespace orv::desktop {
@@ -278,6 +279,7 @@ void tabInDrawnOrder(QDialogButtonBox* buttons) {
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);
   (void)installed;
+  quietUnfocusedFields();
   tellFieldFocusFirst();
 }
 

@@ -77,8 +77,10 @@ int FieldAccessible::cursorPosition() const { return field()->cursorPosition(); 
 void FieldAccessible::setCursorPosition(int position) { field()->setCursorPosition(position); }
 
 QString FieldAccessible::text(int start, int end) const {
-  if (start > end) return {};
-  return shown().mid(start, end - start);
+  QString const whole = shown();
+  if (end < 0) end = static_cast<int>(whole.size());  // to the end
+  if (start < 0 || start > end) return {};
+  return whole.mid(start, end - start);
 }
 
 int FieldAccessible::characterCount() const { return static_cast<int>(shown().size()); }

@@ -212,6 +212,65 @@ TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
   EXPECT_EQ(spoken, (std::vector<std::string>{"Hangman", "3 letters"})) << "said again later";
 }
 
+// Back on the game from a side view, a page that is no menu takes the focus
+// as one element a reader reads by its name: the core's word of where the
+// player is leaves that name out. A menu's page is read from its row, and
+// its name is said.
+TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
+  struct Case {
+    bool reader;
+    std::vector<std::string> lines;  // none: no menu
+    std::vector<std::string> said;
+  } const cases[] = {
+      {true, {}, {"Game"}},
+      {true, {"Open tables: 0"}, {"Game", "Play online"}},
+      {false, {}, {"Game", "Play online"}},
+  };
+  for (Case const& c : cases) {
+    core->setNativeMenus(c.reader);
+    showMenu("Play online", c.lines, c.lines.empty() ? -1 : 0);
+    core->selectView(PlatformView::Messages);
+    core->selectView(PlatformView::Game);
+    spoken.clear();
+    fakeCore().duringUpdate = [] {
+      fakeCore().host.speak(fakeCore().host.context, "Game", nullptr);
+      fakeCore().host.speak(fakeCore().host.context, "Play online", nullptr);
+    };
+    tick();
+    EXPECT_EQ(spoken, c.said) << c.reader << " " << c.lines.size();
+    spoken.clear();
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Game", "Play online"})) << "said again later";
+  }
+}
+
+// A reader reads the window's title as the window takes the focus back
+// from a sheet: the title names the page the sheet was over until the
+// reader has read it, and a page that came meanwhile (the casino after
+// signing in) is named by the program alone. Without a reader the title
+// follows at once.
+TEST_F(DesktopTest, TheTitleStaysWhileTheReaderReadsItAsTheWindowTakesTheFocusBack) {
+  auto const ticks = [this](int n) {
+    for (int i = 0; i < n; ++i) tick();
+  };
+  for (bool reader : {true, false}) {
+    core->setNativeMenus(reader);
+    showMenu("Account", {"Sign in"}, 0);
+    ticks(10);
+    ASSERT_EQ(core->windowTitle(), "Orvane - Account");
+    core->setMainWindowActive(false);  // the sign-in sheet
+    showMenu("Casino", {"Open tables: 0"}, 0);
+    ticks(10);
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
+    core->setMainWindowActive(true);
+    ticks(100);
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
+    ticks(60);
+    EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
+  }
+}
+
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   core->sendAction(ORV_ACTION_DOWN, true, false);
   core->sendAction(ORV_ACTION_LEFT_SHIFT, true, false);
