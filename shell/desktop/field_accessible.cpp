@@ -92,7 +92,8 @@ QRect FieldAccessible::characterRect(int offset) const {
   QRect const caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
   QFontMetrics const metrics(field()->font());
   int const caretAt = std::clamp(field()->cursorPosition(), 0, static_cast<int>(text.size()));
-  int const x = caret.x() + metrics.horizontalAdvance(text.left(offset)) - metrics.horizontalAdvance(text.left(caretAt));
+  int const x =
+      caret.x() + metrics.horizontalAdvance(text.left(offset)) - metrics.horizontalAdvance(text.left(caretAt));
   QRect const local(x, caret.y(), metrics.horizontalAdvance(text.mid(offset, 1)), caret.height());
   return QRect(field()->mapToGlobal(local.topLeft()), local.size());
 }
