@@ -100,8 +100,6 @@ void GameCore::tick() {
     InCore in(depth_);
     orv_update(handle_, now - lastTick_);
   }
-  // What the core queued as the reader took the focus is said by now.
-  titleReadByWindow_.clear();
   lastTick_ = std::max(lastTick_, now);
   refreshPicture();
   if (titleHold_ > 0) --titleHold_;

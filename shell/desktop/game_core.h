@@ -344,8 +344,9 @@ class GameCore : public QObject {
   std::optional<ListEdge> activeList_;
 
   std::optional<FormRequest> form_;
-  // To the end of the next frame: the page's name, which the reader reads
-  // as the window or the page takes the focus, left unsaid.
+  // The page's name, which the reader reads as the window or the page takes
+  // the focus: left unsaid once, when the core's queue comes to it (behind
+  // its other lines), unless the player acts first.
   std::string titleReadByWindow_;
   void leaveNameToReader(std::string const& name);
   std::deque<FormRequest> waitingForms_;

@@ -19,6 +19,8 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
     held_.insert(action);
   else
     held_.erase(action);
+  // What the player does next is told afresh.
+  if (down) titleReadByWindow_.clear();
   InCore in(depth_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
 }
@@ -146,6 +148,7 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
 void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
+  titleReadByWindow_.clear();
   InCore in(depth_);
   orv_display_choose(core, index);
 }
@@ -154,6 +157,7 @@ void GameCore::focusLine(int index) {
   if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
+  titleReadByWindow_.clear();
   InCore in(depth_);
   orv_display_focus(handle_, index);
 }

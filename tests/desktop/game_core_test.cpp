@@ -232,17 +232,28 @@ TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
     core->selectView(PlatformView::Messages);
     core->selectView(PlatformView::Game);
     spoken.clear();
-    fakeCore().duringUpdate = [] {
-      fakeCore().host.speak(fakeCore().host.context, "Game", nullptr);
-      fakeCore().host.speak(fakeCore().host.context, "Play online", nullptr);
-    };
-    tick();
+    // The core's queue hands its lines over one by one.
+    for (char const* line : {"Game", "Play online"}) {
+      fakeCore().duringUpdate = [line] { fakeCore().host.speak(fakeCore().host.context, line, nullptr); };
+      tick();
+    }
     EXPECT_EQ(spoken, c.said) << c.reader << " " << c.lines.size();
     spoken.clear();
     tick();
     fakeCore().duringUpdate = nullptr;
-    EXPECT_EQ(spoken, (std::vector<std::string>{"Game", "Play online"})) << "said again later";
+    EXPECT_EQ(spoken, std::vector<std::string>{"Play online"}) << "said again later";
   }
+  // The player acting first: what comes after is said.
+  core->setNativeMenus(true);
+  showMenu("Play online", {}, -1);
+  core->selectView(PlatformView::Messages);
+  core->selectView(PlatformView::Game);
+  core->pressAction(ORV_ACTION_ACTIVATE);
+  spoken.clear();
+  fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Play online", nullptr); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, std::vector<std::string>{"Play online"});
 }
 
 // A reader reads the window's title as the window takes the focus back
