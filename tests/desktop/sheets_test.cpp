@@ -96,6 +96,17 @@ class SheetsTest : public DesktopTest {
     coreCalls(fakeCore().host.open_stream_window);
     return root->streamSheet();
   }
+  // The sign-in form, a name filled in: its two fields, the password
+  // focused.
+  QList<QLineEdit*> askSignIn() {
+    char const* labels[] = {"Name", "Password"};
+    int const kinds[] = {0, 1};
+    char const* values[] = {"Ann", ""};
+    int numbers[] = {0, 0};
+    coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
+    if (!root->formSheet()) return {};
+    return root->formSheet()->findChildren<QLineEdit*>();
+  }
   std::unique_ptr<desktop::RootView> root;
 };
 
@@ -531,13 +542,7 @@ TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
   // without reading it, and then drops the focus as old news: while the
   // field takes the focus, its text events wait behind its focus; nothing
   // else does. (No reader here: the events are handed over as Qt would.)
-  char const* labels[] = {"Name", "Password"};
-  int const kinds[] = {0, 1};
-  char const* values[] = {"Ann", ""};
-  int numbers[] = {0, 0};
-  coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
-  ASSERT_NE(root->formSheet(), nullptr);
-  QList<QLineEdit*> const fields = root->formSheet()->findChildren<QLineEdit*>();
+  QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QLineEdit* name = fields[0];
   ASSERT_EQ(QApplication::focusWidget(), fields[1]);
@@ -585,13 +590,7 @@ TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
 // told then, a reader reads the field as those events come and again as it
 // takes the focus. Only the focused field's text events are told.
 TEST_F(SheetsTest, OnlyTheFocusedFieldTellsItsCaretSelectionAndText) {
-  char const* labels[] = {"Name", "Password"};
-  int const kinds[] = {0, 1};
-  char const* values[] = {"Ann", ""};
-  int numbers[] = {0, 0};
-  coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
-  ASSERT_NE(root->formSheet(), nullptr);
-  QList<QLineEdit*> const fields = root->formSheet()->findChildren<QLineEdit*>();
+  QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QLineEdit* const focused = fields[1];
   ASSERT_EQ(QApplication::focusWidget(), focused);
