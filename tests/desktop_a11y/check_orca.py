@@ -675,6 +675,7 @@ def export_steps(run, app, t, file_dialog):
         pump(0.2)
     else:
         fail("Tab never reached %r" % exporting)
+    run.settle()  # the button read: the dialog's step holds the dialog's lines alone
     run.step("Enter on %r: a save dialog" % exporting, lambda: press(RETURN), file_dialog,
              [said_once, heard, reads_whole_once(t["platform.settings_file"])])
     run.step("Escape from the save dialog", lambda: press(ESCAPE), lambda: file_dialog() is None,
