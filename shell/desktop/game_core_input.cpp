@@ -83,11 +83,11 @@ void GameCore::selectView(PlatformView view) {
   }
   releaseHeldKeys();
   activeList_.reset();
-  // Back from a side view onto a page that is no menu: the page takes the
-  // focus as one element, which the reader reads by its name; the core's
-  // word of where the player is would say that name again.
-  if (view == PlatformView::Game && view_ != PlatformView::Game && !picture_.showsMenu())
-    leaveNameToReader(picture_.title.empty() ? currentLine_ : picture_.title);
+  // Back from a side view onto a titled page that is no menu (a stop): the
+  // page takes the focus as one element, which the reader reads by its
+  // title; the core's word of where the player is would say it again.
+  if (view == PlatformView::Game && view_ != PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty())
+    leaveNameToReader(picture_.title);
   if (view != view_) {
     view_ = view;
     emit viewChanged();

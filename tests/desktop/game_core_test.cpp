@@ -212,23 +212,25 @@ TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
   EXPECT_EQ(spoken, (std::vector<std::string>{"Hangman", "3 letters"})) << "said again later";
 }
 
-// Back on the game from a side view, a page that is no menu takes the focus
-// as one element a reader reads by its name: the core's word of where the
-// player is leaves that name out. A menu's page is read from its row, and
-// its name is said.
+// Back on the game from a side view, a titled page that is no menu takes
+// the focus as one element a reader reads by its title: the core's word of
+// where the player is leaves that title out. A menu's page is read from its
+// row, and an untitled page not at all: their names are said.
 TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
   struct Case {
     bool reader;
+    char const* title;
     std::vector<std::string> lines;  // none: no menu
     std::vector<std::string> said;
   } const cases[] = {
-      {true, {}, {"Game"}},
-      {true, {"Open tables: 0"}, {"Game", "Play online"}},
-      {false, {}, {"Game", "Play online"}},
+      {true, "Play online", {}, {"Game"}},
+      {true, "Play online", {"Open tables: 0"}, {"Game", "Play online"}},
+      {true, "", {}, {"Game", "Play online"}},
+      {false, "Play online", {}, {"Game", "Play online"}},
   };
   for (Case const& c : cases) {
     core->setNativeMenus(c.reader);
-    showMenu("Play online", c.lines, c.lines.empty() ? -1 : 0);
+    showMenu(c.title, c.lines, c.lines.empty() ? -1 : 0);
     core->selectView(PlatformView::Messages);
     core->selectView(PlatformView::Game);
     spoken.clear();
@@ -237,7 +239,7 @@ TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
       fakeCore().duringUpdate = [line] { fakeCore().host.speak(fakeCore().host.context, line, nullptr); };
       tick();
     }
-    EXPECT_EQ(spoken, c.said) << c.reader << " " << c.lines.size();
+    EXPECT_EQ(spoken, c.said) << c.reader << " " << c.title << " " << c.lines.size();
     spoken.clear();
     tick();
     fakeCore().duringUpdate = nullptr;
