@@ -12,13 +12,16 @@
 #include <QEvent>
 #include <QTimer>
 #include <QLayout>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <vector>
 
 #include "audio_list.h"
+#include "field_accessible.h"
 #include "field_focus.h"
 #include "game_view.h"
+#include "quiet_fields.h"
 #include "volume_slider.h"
 
 namespace orv::desktop {
@@ -196,6 +199,10 @@ QAccessibleInterface* factory(QString const& className, QObject* object) {
   if (className == QLatin1String(GameView::staticMetaObject.className())) return new GameViewAccessible(widget);
   if (className == QLatin1String(VolumeSlider::staticMetaObject.className())) return new VolumeAccessible(widget);
   if (className == QLatin1String("QDialogButtonBox")) return new ButtonBoxAccessible(widget);
+  // Every one-line field, a file dialog's too; a spin box's own stays
+  // Qt's (the box reads its value).
+  if (className == QLatin1String("QLineEdit") && widget->objectName() != QLatin1String("qt_spinbox_lineedit"))
+    return new FieldAccessible(static_cast<QLineEdit*>(widget));
   // A stack of pages, one shown: a container a reader passes over, not a
   // "layered pane" it names at every focus.
   if (className == QLatin1String("QStackedWidget")) return new QAccessibleWidget(widget, QAccessible::Client);
@@ -272,6 +279,7 @@ void tabInDrawnOrder(QDialogButtonBox* buttons) {
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);
   (void)installed;
+  quietUnfocusedFields();
   tellFieldFocusFirst();
 }
 

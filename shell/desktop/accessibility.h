@@ -39,7 +39,8 @@ HeadingLabel* addSheetHeading(QLayout* layout, QString const& title, QWidget* sh
 void tabInDrawnOrder(QDialogButtonBox* buttons);
 
 // Installs the factory for HeadingLabel, GameView, VolumeSlider, combo
-// boxes, button boxes and stacks of pages, and has text fields told as
+// boxes, button boxes, text fields and stacks of pages, keeps fields
+// without the focus quiet (quiet_fields.h) and has text fields told as
 // focused before their caret (field_focus.h); once per process.
 void installAccessibility();
 

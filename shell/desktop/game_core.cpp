@@ -12,6 +12,9 @@ namespace orv::desktop {
 namespace {
 
 constexpr int kTitleEvery = 10;  // ticks: the window title is refreshed ten times a second
+// Ticks the title stays as it was when the window takes the focus back, for
+// the reader to read it then (it reads it some moments after the event).
+constexpr int kTitleHold = 150;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -103,10 +106,9 @@ void GameCore::tick() {
     InCore in(depth_);
     orv_update(handle_, elapsed);
   }
-  // What a cancelled form had the core queue is said by now.
-  titleReadByWindow_.clear();
   lastTick_ = std::max(lastTick_, now);
   refreshPicture();
+  if (titleHold_ > 0) --titleHold_;
   if (++titleTicks_ >= kTitleEvery) {
     titleTicks_ = 0;
     updateWindowTitle();
@@ -148,6 +150,11 @@ void GameCore::refreshPicture() {
 void GameCore::updateWindowTitle() {
   orv_handle* core = free();
   if (!core) return;
+  // A reader reads the window's title as the window takes the focus back
+  // from a sheet or a dialog, naming the page it was over; the page that
+  // comes meanwhile (the casino after signing in) is named by the program
+  // alone. The title follows once the reader has read it.
+  if (nativeMenus_ && (!mainWindowActive_ || titleHold_ > 0)) return;
   std::string title;
   {
     InCore in(depth_);
@@ -168,6 +175,16 @@ void GameCore::updateWindowTitle() {
   if (title == windowTitle_) return;
   windowTitle_ = std::move(title);
   emit windowTitleChanged();
+}
+
+void GameCore::setMainWindowActive(bool active) {
+  if (active == mainWindowActive_) return;
+  mainWindowActive_ = active;
+  titleHold_ = active ? kTitleHold : 0;
+}
+
+void GameCore::leaveNameToReader(std::string const& name) {
+  if (nativeMenus_) titleReadByWindow_ = name;
 }
 
 void GameCore::setNativeMenus(bool on) {

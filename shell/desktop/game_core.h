@@ -91,6 +91,9 @@ class GameCore : public QObject {
   bool nativeMenus() const { return nativeMenus_; }
   // A screen reader started or stopped.
   void setNativeMenus(bool on);
+  // The main window took or lost the keyboard focus (to a sheet or a dialog
+  // over it, or to another application).
+  void setMainWindowActive(bool active);
 
   // ---- Actions (game_core_input.cpp) ---------------------------------------
   void sendAction(int action, bool down, bool repeat);
@@ -331,6 +334,9 @@ class GameCore : public QObject {
   std::string currentLine_;
   std::string windowTitle_ = "Orvane";
   bool nativeMenus_ = false;
+  bool mainWindowActive_ = true;
+  // Ticks left while the title stays as the window took the focus back.
+  int titleHold_ = 0;
 
   std::set<int> held_;
   PlatformView view_ = PlatformView::Game;
@@ -338,9 +344,11 @@ class GameCore : public QObject {
   std::optional<ListEdge> activeList_;
 
   std::optional<FormRequest> form_;
-  // From a cancelled form's answer to the end of the next frame: the
-  // page's name, left unsaid.
+  // The page's name, which the reader reads as the window or the page takes
+  // the focus: left unsaid once, when the core's queue comes to it (behind
+  // its other lines), unless the player acts first.
   std::string titleReadByWindow_;
+  void leaveNameToReader(std::string const& name);
   std::deque<FormRequest> waitingForms_;
   std::shared_ptr<std::atomic<bool>> const connectionEnded_ = std::make_shared<std::atomic<bool>>(false);
   std::optional<SettingsDraft> settings_;

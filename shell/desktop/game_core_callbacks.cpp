@@ -21,7 +21,10 @@ std::string textOf(char const* text) { return text ? text : ""; }
 // ---- Callbacks ----------------------------------------------------------------------
 
 int GameCore::hostSpeak(char const* text, void* token) {
-  if (!titleReadByWindow_.empty() && textOf(text) == titleReadByWindow_) return 0;
+  if (!titleReadByWindow_.empty() && textOf(text) == titleReadByWindow_) {
+    titleReadByWindow_.clear();
+    return 0;
+  }
   return services_.speak && services_.speak(textOf(text), token) ? 1 : 0;
 }
 

@@ -19,6 +19,8 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
     held_.insert(action);
   else
     held_.erase(action);
+  // What the player does next is told afresh.
+  if (down) titleReadByWindow_.clear();
   InCore in(depth_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
 }
@@ -81,6 +83,11 @@ void GameCore::selectView(PlatformView view) {
   }
   releaseHeldKeys();
   activeList_.reset();
+  // Back from a side view onto a titled page that is no menu (a stop): the
+  // page takes the focus as one element, which the reader reads by its
+  // title; the core's word of where the player is would say it again.
+  if (view == PlatformView::Game && view_ != PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty())
+    leaveNameToReader(picture_.title);
   if (view != view_) {
     view_ = view;
     emit viewChanged();
@@ -141,6 +148,7 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
 void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
+  titleReadByWindow_.clear();
   InCore in(depth_);
   orv_display_choose(core, index);
 }
@@ -149,6 +157,7 @@ void GameCore::focusLine(int index) {
   if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
+  titleReadByWindow_.clear();
   InCore in(depth_);
   orv_display_focus(handle_, index);
 }

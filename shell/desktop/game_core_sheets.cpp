@@ -38,7 +38,7 @@ void GameCore::finishForm(bool ok, FormRequest const& answered) {
     // A form cancelled has the core say where the player is (in its next
     // frame): the page's name, which a reader reads with the window's
     // title as the window takes the focus back from the sheet.
-    if (!ok && nativeMenus_ && !form_) titleReadByWindow_ = picture_.title;
+    if (!ok && !form_) leaveNameToReader(picture_.title);
     submitForm(handle_, answer, ok);
   }
   emit formChanged();

@@ -51,6 +51,11 @@ void MainWindow::applyMaximize() {
   if (core_.wantsMaximized() && !isMaximized()) showMaximized();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) core_.setMainWindowActive(isActiveWindow());
+  QMainWindow::changeEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (confirmQuit())
     event->accept();

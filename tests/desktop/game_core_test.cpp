@@ -212,6 +212,78 @@ TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
   EXPECT_EQ(spoken, (std::vector<std::string>{"Hangman", "3 letters"})) << "said again later";
 }
 
+// Back on the game from a side view, a titled page that is no menu takes
+// the focus as one element a reader reads by its title: the core's word of
+// where the player is leaves that title out. A menu's page is read from its
+// row, and an untitled page not at all: their names are said.
+TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
+  struct Case {
+    bool reader;
+    char const* title;
+    std::vector<std::string> lines;  // none: no menu
+    std::vector<std::string> said;
+  } const cases[] = {
+      {true, "Play online", {}, {"Game"}},
+      {true, "Play online", {"Open tables: 0"}, {"Game", "Play online"}},
+      {true, "", {}, {"Game", "Play online"}},
+      {false, "Play online", {}, {"Game", "Play online"}},
+  };
+  for (Case const& c : cases) {
+    core->setNativeMenus(c.reader);
+    showMenu(c.title, c.lines, c.lines.empty() ? -1 : 0);
+    core->selectView(PlatformView::Messages);
+    core->selectView(PlatformView::Game);
+    spoken.clear();
+    // The core's queue hands its lines over one by one.
+    for (char const* line : {"Game", "Play online"}) {
+      fakeCore().duringUpdate = [line] { fakeCore().host.speak(fakeCore().host.context, line, nullptr); };
+      tick();
+    }
+    EXPECT_EQ(spoken, c.said) << c.reader << " " << c.title << " " << c.lines.size();
+    spoken.clear();
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    EXPECT_EQ(spoken, std::vector<std::string>{"Play online"}) << "said again later";
+  }
+  // The player acting first: what comes after is said.
+  core->setNativeMenus(true);
+  showMenu("Play online", {}, -1);
+  core->selectView(PlatformView::Messages);
+  core->selectView(PlatformView::Game);
+  core->pressAction(ORV_ACTION_ACTIVATE);
+  spoken.clear();
+  fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Play online", nullptr); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, std::vector<std::string>{"Play online"});
+}
+
+// A reader reads the window's title as the window takes the focus back
+// from a sheet: the title names the page the sheet was over until the
+// reader has read it, and a page that came meanwhile (the casino after
+// signing in) is named by the program alone. Without a reader the title
+// follows at once.
+TEST_F(DesktopTest, TheTitleStaysWhileTheReaderReadsItAsTheWindowTakesTheFocusBack) {
+  auto const ticks = [this](int n) {
+    for (int i = 0; i < n; ++i) tick();
+  };
+  for (bool reader : {true, false}) {
+    core->setNativeMenus(reader);
+    showMenu("Account", {"Sign in"}, 0);
+    ticks(10);
+    ASSERT_EQ(core->windowTitle(), "Orvane - Account");
+    core->setMainWindowActive(false);  // the sign-in sheet
+    showMenu("Casino", {"Open tables: 0"}, 0);
+    ticks(10);
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
+    core->setMainWindowActive(true);
+    ticks(100);
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
+    ticks(60);
+    EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
+  }
+}
+
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   core->sendAction(ORV_ACTION_DOWN, true, false);
   core->sendAction(ORV_ACTION_LEFT_SHIFT, true, false);

@@ -19,6 +19,7 @@
 
 #include "desktop_fixture.h"
 #include "manual_sheet.h"
+#include "quiet_fields.h"
 #include "root_view.h"
 #include "volume_slider.h"
 
@@ -94,6 +95,17 @@ class SheetsTest : public DesktopTest {
   desktop::StreamSheet* openStreams() {
     coreCalls(fakeCore().host.open_stream_window);
     return root->streamSheet();
+  }
+  // The sign-in form, a name filled in: its two fields, the password
+  // focused.
+  QList<QLineEdit*> askSignIn() {
+    char const* labels[] = {"Name", "Password"};
+    int const kinds[] = {0, 1};
+    char const* values[] = {"Ann", ""};
+    int numbers[] = {0, 0};
+    coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
+    if (!root->formSheet()) return {};
+    return root->formSheet()->findChildren<QLineEdit*>();
   }
   std::unique_ptr<desktop::RootView> root;
 };
@@ -530,13 +542,7 @@ TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
   // without reading it, and then drops the focus as old news: while the
   // field takes the focus, its text events wait behind its focus; nothing
   // else does. (No reader here: the events are handed over as Qt would.)
-  char const* labels[] = {"Name", "Password"};
-  int const kinds[] = {0, 1};
-  char const* values[] = {"Ann", ""};
-  int numbers[] = {0, 0};
-  coreAsksForm("Sign in", 2, labels, kinds, values, numbers, reinterpret_cast<void*>(9));
-  ASSERT_NE(root->formSheet(), nullptr);
-  QList<QLineEdit*> const fields = root->formSheet()->findChildren<QLineEdit*>();
+  QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QLineEdit* name = fields[0];
   ASSERT_EQ(QApplication::focusWidget(), fields[1]);
@@ -576,6 +582,35 @@ TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
   EXPECT_EQ(sent, std::vector<QAccessible::Event>{QAccessible::TextCaretMoved});
   QAccessible::installUpdateHandler(before);
   out = nullptr;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+}
+
+// A dialog fills and selects its field before the field has the focus:
+// told then, a reader reads the field as those events come and again as it
+// takes the focus. Only the focused field's text events are told.
+TEST_F(SheetsTest, OnlyTheFocusedFieldTellsItsCaretSelectionAndText) {
+  QList<QLineEdit*> const fields = askSignIn();
+  ASSERT_EQ(fields.size(), 2);
+  QLineEdit* const focused = fields[1];
+  ASSERT_EQ(QApplication::focusWidget(), focused);
+  QLineEdit* const other = fields[0];
+  QAccessibleTextCursorEvent caret(other, 3);
+  QAccessibleTextSelectionEvent selection(other, 0, 3);
+  QAccessibleTextInsertEvent inserted(other, 0, "Ann");
+  QAccessibleTextRemoveEvent removed(other, 0, "Ann");
+  QAccessibleTextCursorEvent ownCaret(focused, 0);
+  QAccessibleTextInsertEvent ownInserted(focused, 0, "s");
+  QAccessibleEvent named(other, QAccessible::NameChanged);
+  QAccessibleEvent focus(other, QAccessible::Focus);
+  QAccessibleEvent sheet(root->formSheet(), QAccessible::NameChanged);
+  struct Case {
+    QAccessibleEvent* event;
+    bool told;
+  } const cases[] = {{&caret, false},  {&selection, false}, {&inserted, false}, {&removed, false}, {&ownCaret, true},
+                     {&ownInserted, true}, {&named, true},    {&focus, true},     {&sheet, true}};
+  for (Case const& c : cases)
+    EXPECT_EQ(desktop::toldOfFields(c.event), c.told) << c.event->type() << " of " << (c.event->object() == focused);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   settle();
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,6 +242,81 @@ TEST_F(DesktopTest, ChoicesReadTheirValueAsText) {
     EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()).toStdString(), c.value);
     EXPECT_EQ(a->childCount(), 0) << "its popup is read when it opens";
   }
+}
+
+// A text field reads as one run of its shown text, whole (a reader that
+// reads a line run by run reads a prefilled field to its last character),
+// never tells a password, and is edited as the player could edit it.
+TEST_F(DesktopTest, TextFieldsReadAsOneRunOfTheirShownText) {
+  desktop::installAccessibility();
+  auto const a11yOf = [](QObject* o) { return QAccessible::queryAccessibleInterface(o); };
+  QLineEdit name("Ann");
+  name.selectAll();
+  QLineEdit password("secret1234");
+  password.setEchoMode(QLineEdit::Password);
+  QLineEdit path("/tmp/manual/archery.htm");
+  path.setReadOnly(true);
+  QLineEdit empty;
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile("Orvane settings.json");
+  QLineEdit* saved = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(saved, nullptr);
+  struct Case {
+    QLineEdit* field;
+    char const* shown;  // empty: the password's dots
+    bool editable;
+  };
+  for (Case const& c : {Case{&name, "Ann", true}, Case{&password, "", true}, Case{&path, "/tmp/manual/archery.htm", false},
+                        Case{&empty, "", true}, Case{saved, "Orvane settings.json", true}}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.field);
+    ASSERT_NE(a, nullptr);
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+    QString const whole = text->text(0, text->characterCount());
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Value), whole);
+    if (*c.shown) {
+      EXPECT_EQ(whole.toStdString(), c.shown);
+    }
+    EXPECT_EQ(a->state().editable, c.editable) << c.shown;
+    EXPECT_EQ(a->state().readOnly, !c.editable) << c.shown;
+    for (int offset : {0, text->characterCount() / 2, std::max(0, text->characterCount() - 1), text->characterCount()}) {
+      int start = -2, end = -2;
+      EXPECT_TRUE(text->attributes(offset, &start, &end).isEmpty());
+      EXPECT_EQ(start, 0) << c.shown << " at " << offset;
+      EXPECT_EQ(end, text->characterCount()) << c.shown << " at " << offset;
+    }
+  }
+  EXPECT_TRUE(a11yOf(&password)->state().passwordEdit);
+  QAccessibleTextInterface* hidden = a11yOf(&password)->textInterface();
+  EXPECT_EQ(hidden->characterCount(), 10);
+  EXPECT_FALSE(hidden->text(0, 10).contains("secret"));
+  EXPECT_FALSE(a11yOf(&password)->text(QAccessible::Value).contains("secret"));
+
+  // The selection and the caret, as the field has them.
+  QAccessibleTextInterface* named = a11yOf(&name)->textInterface();
+  int start = -1, end = -1;
+  ASSERT_EQ(named->selectionCount(), 1);
+  named->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 3));
+  named->setCursorPosition(1);
+  EXPECT_EQ(named->selectionCount(), 0);
+  EXPECT_EQ(named->cursorPosition(), 1);
+
+  // Edited through the reader as by keys; a read-only field refuses.
+  auto* editing = static_cast<QAccessibleEditableTextInterface*>(
+      a11yOf(&name)->interface_cast(QAccessible::EditableTextInterface));
+  ASSERT_NE(editing, nullptr);
+  editing->insertText(3, "e");
+  editing->replaceText(0, 1, "J");
+  editing->deleteText(1, 2);
+  EXPECT_EQ(name.text().toStdString(), "Jne");
+  EXPECT_EQ(name.cursorPosition(), 1);
+  static_cast<QAccessibleEditableTextInterface*>(a11yOf(&path)->interface_cast(QAccessible::EditableTextInterface))
+      ->deleteText(0, 4);
+  EXPECT_EQ(path.text().toStdString(), "/tmp/manual/archery.htm");
 }
 
 TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {

@@ -42,22 +42,6 @@ HOME, END = 110, 115  # X key codes
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
-    # A field whose whole text is selected is read once now, but cut short
-    # ("An selected."): Orca reads the line in runs of text attributes, and
-    # Qt 6.4's line edit gives each offset an empty run.
-    "Shift+Tab to 'Account name' in the sign-in: reads 'Ann' once, whole",
-    "Enter on 'Export the settings…': a save dialog: reads 'Orvane settings.json' once, whole",
-    "F1: the manual page: reads the page's path once, whole",
-    # Left to mend: back on the game after a loss, the program says the
-    # page's name as the view comes back and Orca reads it as the page
-    # takes the focus.
-    "Ctrl+1 after the loss: said once",
-    # Left to mend: signing in closes the sheet onto the casino, whose name
-    # the program says while Orca reads it in the window's title.
-    "Enter signs in: page named once",
-    # The spoken history holds "Play online" said by the program after the
-    # loss, which this check takes for the hidden main menu's row.
-    "Up 2 in the history: reads nothing of the hidden main menu",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -284,6 +268,22 @@ def nothing_nameless(step):
     return None
 
 
+# An entry of the spoken history as its page shows it: the line, then the
+# time it was said.
+HISTORY_ENTRY = re.compile(r" \d{1,2}:\d{2}(:\d{2})?\.?$")
+
+
+def reads_none_but_history(where, texts):
+    """Orca reads nothing of what the player is not on; an entry of the
+    spoken history it reads may hold such a text (the program said it)."""
+    def check(step):
+        kept = Step(step.name, step.program_mark, step.orca_mark)
+        kept.orca = [line for line in step.orca if not HISTORY_ENTRY.search(line.strip())]
+        return reads_none_of(where, texts)(kept)
+    check.__name__ = "reads nothing of " + where
+    return check
+
+
 def reads_no_line(where, text):
     """Orca reads no line that is this text alone (a page the player only
     passes through)."""
@@ -444,10 +444,11 @@ def walk(run, app, text, data):
             pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT, pyatspi.ROLE_DOCUMENT_FRAME))
     # The caret on the newest entry but the view's own name, just said: the
     # line said before it.
+    in_history = reads_none_but_history("the hidden main menu", [r for r in main_rows if r != t["platform.games"]])
     run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page,
-             [said_once, heard, hidden_menu, reads(t["platform.view_game"])])
+             [said_once, heard, in_history, reads(t["platform.view_game"])])
     for n in (1, 2):
-        run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, hidden_menu])
+        run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, in_history])
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
 
@@ -740,6 +741,7 @@ def export_steps(run, app, t, file_dialog):
         pump(0.2)
     else:
         fail("Tab never reached %r" % exporting)
+    run.settle()  # the button read: the dialog's step holds the dialog's lines alone
     run.step("Enter on %r: a save dialog" % exporting, lambda: press(RETURN), file_dialog,
              [said_once, heard, reads_whole_once(t["platform.settings_file"])])
     run.step("Escape from the save dialog", lambda: press(ESCAPE), lambda: file_dialog() is None,

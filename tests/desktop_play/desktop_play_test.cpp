@@ -218,9 +218,11 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   ASSERT_TRUE(inRealTime([&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
   ASSERT_TRUE(inRealTime([&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
       << s.core().picture().title;
-  inRealTime([] { return false; }, 1);  // the title follows ten times a second
-  EXPECT_EQ(s.window().windowTitle().toStdString(), "Orvane - " + s.core().picture().title)
-      << "the casino's title names it";
+  // The title follows once a reader has read the window's title as the
+  // window took the focus back from the sheet.
+  auto const title = [&] { return s.window().windowTitle().toStdString(); };
+  EXPECT_TRUE(inRealTime([&] { return title() == "Orvane - " + s.core().picture().title; }))
+      << "the casino's title names it: " << title();
 }
 
 }  // namespace
