@@ -1,0 +1,394 @@
+// Random covers at random moments over online tables of the scripted game
+// server, over a real WebSocket, Ann seated with the host's bots: whatever
+// comes over the table (the pause menu, the leave question, help, the key
+// list, a side view of the host with its mixer keys, the radio's typed line,
+// a private message arriving, covers stacked), every line the table queued
+// is said exactly once, in order, never under a cover, and no cover's line
+// is said again. The server plays on meanwhile. A failing seed is printed;
+// ORV_COVER_SEED=<n> runs that seed alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "api/orv.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "games/poker/online.h"
+#include "games/president/online.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+#include "support/server/game_server.h"
+#include "support/server/poker_dealer.h"
+#include "support/server/president_dealer.h"
+#include "support/server/server_link.h"
+#include "support/server/table_seat.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+enum class Kind { Pause, Question, KeyList, View };
+
+struct Cover {
+  Kind kind;
+  Screen const* screen;  // the menu that covers the table, for the menus
+};
+
+// The host's side views that open at a table (leaderboard, messages,
+// friends), by shortcut number, and the game view's.
+constexpr int kSideViews[] = {0, 2, 4};
+constexpr int kGameView = 1;
+
+struct Game {
+  char const* name;
+  TableSeat::Maker maker;
+  int bots;
+  // The player's move, pressed whenever the table gives the turn.
+  int move;
+  // Openings of the lines that give the player the turn.
+  std::vector<char const*> turns;
+};
+
+// Plays one table from its first message to its end with random covers,
+// keeping the ledger: what the table queued (the history's lines recorded
+// while the table ran or took the player's move), what was said to the end
+// and whether a cover was up then.
+class CoveredTable {
+ public:
+  CoveredTable(TestHost& host, TableSeat& seat, unsigned seed) : host(host), seat(seat), rng(seed) {
+    // Everything before the table was said already.
+    hearAll();
+    current.reset();
+    recorded = history().count;
+  }
+
+  // The game's screen is pushed over the top screen, as the lobby's table
+  // menu does when the table's first message is queued, then played.
+  void play(Game const& game) {
+    Context& c = ctx();
+    c.push(game.maker(c, c.screens.empty() ? nullptr : c.screens.back().get()));
+    seat.screen = c.screens.back().get();
+    tableMoment();
+    int const maxSteps = 4000;
+    for (int step = 0; step < maxSteps && seat.screenShown(); ++step) {
+      coverOrMove(game);
+      frame(roll(3) == 0);
+    }
+    ASSERT_FALSE(seat.screenShown()) << "the table did not end in " << maxSteps << " steps";
+    while (!open.empty()) close();
+    // What is left is said; the server's last messages may still come.
+    ASSERT_TRUE(seat.server.waitFor(
+        [&] {
+          hearAll();
+          return !current && ctx().speech->idle();
+        },
+        10s, [&] { frame(false); }));
+  }
+
+  // The checks of the ledger.
+  void check() const {
+    std::size_t due = 0;
+    for (Said const& s : said) {
+      if (std::none_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; })) continue;
+      EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
+      while (due < ledger.size() && ledger[due].text != s.text && ledger[due].mayDrop) ++due;
+      if (due == ledger.size()) {
+        ADD_FAILURE() << "\"" << s.text << "\" said again, after every line of the table";
+        return;
+      }
+      if (ledger[due].text != s.text) {
+        ADD_FAILURE() << "\"" << s.text << "\" said where \"" << ledger[due].text << "\" (line " << due + 1
+                      << " of " << ledger.size() << ") was due";
+        return;
+      }
+      ++due;
+    }
+    for (; due < ledger.size(); ++due)
+      EXPECT_TRUE(ledger[due].mayDrop) << "\"" << ledger[due].text << "\" never said";
+    for (std::string const& line : coverLines) {
+      auto const times = std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text == line; });
+      auto const queued = std::count(coverLines.begin(), coverLines.end(), line);
+      EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
+    }
+  }
+
+ private:
+  struct Said {
+    std::string text;
+    bool covered;
+  };
+  struct Line {
+    std::string text;
+    // Queued before the player's move and not said yet: the move's answer
+    // interrupts the table, which may drop its own lines.
+    bool mayDrop = false;
+  };
+
+  int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  History const& history() const { return host.handle()->context->speech->history; }
+  Context& ctx() const { return *host.handle()->context; }
+  bool tableOnTop() const { return !ctx().screens.empty() && ctx().screens.back().get() == seat.screen; }
+  bool inView() const {
+    return std::any_of(open.begin(), open.end(), [](Cover const& c) { return c.kind == Kind::View; });
+  }
+  std::string hostLine(std::string const& text) { return text + " #" + std::to_string(++hostLines); }
+  // The host speaks at once, over whatever is said.
+  void hostSays(std::string const& text) {
+    coverLines.push_back(hostLine(text));
+    orv_say(host.handle(), coverLines.back().c_str());
+  }
+  // A menu was pushed over the table by a key.
+  void menu(Kind kind, int action) {
+    Screen const* before = ctx().screens.back().get();
+    host.press(action);
+    Screen const* top = ctx().screens.back().get();
+    if (top != before) open.push_back({kind, top});
+  }
+
+  // The messages the history recorded since the last look.
+  Strings recordedSince() {
+    History const& h = history();
+    auto const fresh = static_cast<std::size_t>(std::min<std::int64_t>(h.count - recorded, h.entries.size()));
+    recorded = h.count;
+    Strings out;
+    for (auto e = h.entries.end() - static_cast<long>(fresh); e != h.entries.end(); ++e)
+      if (e->level == 3) out.push_back(e->text);
+    return out;
+  }
+  void tableMoment() {
+    for (std::string& line : recordedSince()) ledger.push_back({std::move(line)});
+  }
+  void coverMoment() {
+    for (std::string& line : recordedSince()) coverLines.push_back(std::move(line));
+  }
+
+  // Follows the host's calls: what began, and what was cut.
+  void hearAll() {
+    auto const calls = host.calls();
+    for (; seen < calls.size(); ++seen) {
+      HostCall const& c = calls[seen];
+      if (c.what == "speak") {
+        current = Said{c.texts.at(0), !open.empty()};
+        token = c.token;
+      } else if (c.what == "stop_speech") {
+        current.reset();
+      }
+    }
+  }
+
+  // The text being said is said to its end, as a reader reports it, then
+  // a frame of the test's clock runs. While the table waits for the server,
+  // real time passes too.
+  void frame(bool wait) {
+    hearAll();
+    if (current) {
+      said.push_back({current->text, current->covered || !open.empty()});
+      orv_speech_done(host.handle(), token);
+      current.reset();
+    }
+    if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
+    host.tick(0.01 * (1 + roll(5)));
+    tableMoment();
+    hearAll();
+  }
+
+  void close() {
+    Cover const cover = open.back();
+    open.pop_back();
+    // A menu the table's end took away is gone already.
+    if (cover.kind != Kind::View && ctx().screens.back().get() != cover.screen) return;
+    switch (cover.kind) {
+      case Kind::Pause:
+        orv_display_choose(host.handle(), 0);  // resume
+        break;
+      case Kind::Question:
+        orv_display_choose(host.handle(), 1);  // no, stay
+        break;
+      case Kind::KeyList:
+        host.press(ORV_ACTION_BACK);
+        break;
+      case Kind::View:
+        orv_view_entered(host.handle(), kGameView);
+        break;
+    }
+    coverMoment();
+  }
+
+  // The player heard the turn given since the last move.
+  bool myTurn(Game const& game) const {
+    return std::any_of(said.begin() + static_cast<long>(movedAt), said.end(), [&](Said const& line) {
+      return std::any_of(game.turns.begin(), game.turns.end(),
+                         [&](char const* key) { return line.text.starts_with(seat.opening(key)); });
+    });
+  }
+
+  void coverOrMove(Game const& game) {
+    bool const view = inView();
+    bool const onTop = tableOnTop();
+    // Mostly the table plays on: now and then something comes over it,
+    // sometimes more on top, and goes in a few frames.
+    if (open.empty() ? roll(30) != 0 : roll(3) != 0) {
+      if (open.empty() && onTop && myTurn(game)) {
+        movedAt = said.size();
+        auto const heard = std::count_if(said.begin(), said.end(), [&](Said const& s) {
+          return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; });
+        });
+        for (auto l = ledger.begin() + heard; l < ledger.end(); ++l) l->mayDrop = true;
+        host.press(game.move);
+        tableMoment();
+      }
+      return;
+    }
+    switch (roll(open.empty() ? 9 : 12)) {
+      case 0:
+        if (onTop && !view) menu(Kind::Pause, ORV_ACTION_BACK);
+        break;
+      case 1:
+        if (onTop && !view) menu(Kind::Question, ORV_ACTION_TABLE_KEY);
+        break;
+      case 2:
+        // The help covers the table until it has been said; in a view it
+        // is the view's.
+        if (onTop || view) host.press(ORV_ACTION_HELP);
+        break;
+      case 3:
+        if (open.empty() || open.back().kind != Kind::KeyList) menu(Kind::KeyList, ORV_ACTION_SHORTCUTS);
+        break;
+      case 4:
+      case 5:
+        if (!view) {
+          int const number = kSideViews[roll(3)];
+          orv_view_entered(host.handle(), number);
+          // The host reads the view's name and line over what the core queued.
+          hostSays("View " + std::to_string(number));
+          open.push_back({Kind::View, nullptr});
+        }
+        break;
+      case 6:
+        // The radio's typed line, cancelled: the host's word over the table.
+        hostSays("No station chosen.");
+        break;
+      case 7:
+        // A private message from another player arrives, whatever is up.
+        seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", hostLine("hi")}});
+        break;
+      case 8:
+        if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
+        break;
+      default:
+        close();
+        break;
+    }
+    coverMoment();
+  }
+
+  TestHost& host;
+  TableSeat& seat;
+  std::mt19937 rng;
+  std::size_t seen = 0;
+  std::int64_t recorded = 0;
+  std::optional<Said> current;
+  void* token = nullptr;
+  std::vector<Cover> open;
+  int hostLines = 0;
+  std::size_t movedAt = 0;
+
+ public:
+  std::vector<Line> ledger;  // the table's lines, in the order queued
+  Strings coverLines;  // the lines recorded for covers and the host
+  std::vector<Said> said;
+};
+
+// Seats Ann at a new table of the game with the host's bots, then plays
+// it seed after seed, starting the table again for each.
+void playSeeds(GameServer& server, Game const& game, int seeds) {
+  TestHost host({.speech = SpeechMode::Later});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  int first = 1;
+  int last = seeds;
+  if (char const* one = std::getenv("ORV_COVER_SEED")) first = last = std::atoi(one);
+  for (int seed = first; seed <= last; ++seed) {
+    SCOPED_TRACE(std::string(game.name) + ", seed " + std::to_string(seed) + " (ORV_COVER_SEED=" +
+                 std::to_string(seed) + " replays it)");
+    net::OnlineClient& online = seat.online();
+    if (seed == first) {
+      // Speech is reported as it is said until the table begins.
+      ASSERT_TRUE(server.waitFor(
+          [&] {
+            host.finishSpeech();
+            return host.display().title == seat.phrase("platform.main_menu");
+          },
+          10s, [&] { seat.pump(); }));
+      server.addAccount("Ann", "secret");
+      online.connect("en");
+      ASSERT_TRUE(seat.until([&] { return online.status == net::Status::Connected; }));
+      online.login("Ann", "secret", false);
+      ASSERT_TRUE(seat.until([&] { return online.loggedIn; }));
+      online.createTable(game.name, 8, false);
+      ASSERT_TRUE(seat.until([&] { return online.atTable; }));
+      for (int i = 1; i <= game.bots; ++i) {
+        online.addBot();
+        ASSERT_TRUE(seat.until([&] { return online.table.players.size() == static_cast<std::size_t>(1 + i); }));
+      }
+    }
+    online.startTable();
+    ASSERT_TRUE(seat.until([&] {
+      host.finishSpeech();
+      return !online.gameEvents.empty();
+    }));
+    host.finishSpeech();
+    CoveredTable table(host, seat, static_cast<unsigned>(seed));
+    table.play(game);
+    table.check();
+    if (std::getenv("ORV_COVER_LOG")) std::cerr << host.log();
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+#if ORV_SANITIZED || !defined(NDEBUG)
+constexpr int kSeeds = 2;
+#else
+constexpr int kSeeds = 6;
+#endif
+
+TEST(OnlineCovers, PresidentWithTwoBots) {
+  GameServer server;
+  unsigned deal = 0;
+  server.playGame("president", [&deal] {
+    return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = ++deal});
+  });
+  playSeeds(server,
+            {"president", makePresidentOnline, 2, ORV_ACTION_PRESIDENT_LAY,
+             {"president.your_turn_open", "president.your_turn_beat"}},
+            kSeeds);
+}
+
+TEST(OnlineCovers, PokerWithABot) {
+  GameServer server;
+  unsigned deal = 0;
+  server.playGame("poker", [&deal] {
+    auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, ++deal);
+    dealer->mostHands = 2;
+    return dealer;
+  });
+  playSeeds(server, {"poker", makePokerOnline, 1, ORV_ACTION_POKER_CHECK_CALL,
+                     {"poker.your_turn_check", "poker.your_turn_call"}},
+            kSeeds);
+}
+
+}  // namespace
+}  // namespace orv::test
