@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -22,10 +23,12 @@
 #include "api/orv.h"
 #include "frame/context.h"
 #include "frame/screen.h"
+#include "games/blackjack/online.h"
 #include "games/poker/online.h"
 #include "games/president/online.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
+#include "support/server/blackjack_script.h"
 #include "support/server/game_server.h"
 #include "support/server/poker_dealer.h"
 #include "support/server/president_dealer.h"
@@ -51,14 +54,24 @@ struct Cover {
 constexpr int kSideViews[] = {0, 2, 4};
 constexpr int kGameView = 1;
 
+// The player's move: when a line with the opening of one of the phrases is
+// heard, the action is pressed.
+struct Move {
+  std::vector<char const*> heard;
+  int action;
+};
+
 struct Game {
   char const* name;
   TableSeat::Maker maker;
   int bots;
-  // The player's move, pressed whenever the table gives the turn.
-  int move;
-  // Openings of the lines that give the player the turn.
-  std::vector<char const*> turns;
+  // The player's moves in turn; the last one again whenever its line is
+  // heard, or, with `leaveOn`, none more: the player leaves the table
+  // through the pause menu once that line is heard.
+  std::vector<Move> moves;
+  char const* leaveOn = nullptr;
+  // The server's side of a table, dealt by the seed.
+  std::function<std::shared_ptr<TableGame>(unsigned seed)> dealer = nullptr;
 };
 
 // Plays one table from its first message to its end with random covers,
@@ -154,7 +167,14 @@ class CoveredTable {
     Screen const* before = ctx().screens.back().get();
     host.press(action);
     Screen const* top = ctx().screens.back().get();
-    if (top != before) open.push_back({kind, top});
+    if (top != before && top != seat.screen) {
+      open.push_back({kind, top});
+    } else if (kind == Kind::Question) {
+      // Once the game is over the table key leaves without a question: the
+      // player's own stop, which drops what the table had to say.
+      left = true;
+      mayDropUnsaid();
+    }
   }
 
   // The messages the history recorded since the last look.
@@ -168,7 +188,8 @@ class CoveredTable {
     return out;
   }
   void tableMoment() {
-    for (std::string& line : recordedSince()) ledger.push_back({std::move(line)});
+    // Once the player has left, the table says nothing more for certain.
+    for (std::string& line : recordedSince()) ledger.push_back({std::move(line), left});
   }
   void coverMoment() {
     for (std::string& line : recordedSince()) coverLines.push_back(std::move(line));
@@ -226,12 +247,46 @@ class CoveredTable {
     coverMoment();
   }
 
-  // The player heard the turn given since the last move.
-  bool myTurn(Game const& game) const {
-    return std::any_of(said.begin() + static_cast<long>(movedAt), said.end(), [&](Said const& line) {
-      return std::any_of(game.turns.begin(), game.turns.end(),
-                         [&](char const* key) { return line.text.starts_with(seat.opening(key)); });
+  // A line heard since the last move with the opening of one of the phrases.
+  bool heardSinceMove(std::vector<char const*> const& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [&](char const* key) {
+      std::string const opening = seat.opening(key);
+      return std::any_of(said.begin() + static_cast<long>(movedAt), said.end(),
+                         [&](Said const& line) { return line.text.find(opening) != std::string::npos; });
     });
+  }
+
+  // The player's next move, once its line has been heard; false when the
+  // player has left.
+  void move(Game const& game) {
+    bool const last = moved + 1 >= game.moves.size();
+    if (moved >= game.moves.size()) {
+      if (!game.leaveOn || left || !heardSinceMove({game.leaveOn})) return;
+      left = true;
+      // Leaving stops the table, which drops what it had to say.
+      mayDropUnsaid();
+      host.press(ORV_ACTION_BACK);
+      host.press(ORV_ACTION_LAST);
+      host.press(ORV_ACTION_ACTIVATE);
+      tableMoment();
+      return;
+    }
+    Move const& m = game.moves[moved];
+    if (!heardSinceMove(m.heard)) return;
+    movedAt = said.size();
+    if (!last || game.leaveOn) ++moved;
+    // The move's answer interrupts the table, which may drop its own lines.
+    mayDropUnsaid();
+    host.press(m.action);
+    tableMoment();
+  }
+
+  // What the table queued and has not said yet may be dropped by the table.
+  void mayDropUnsaid() {
+    auto const heard = std::count_if(said.begin(), said.end(), [&](Said const& s) {
+      return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; });
+    });
+    for (auto l = ledger.begin() + heard; l < ledger.end(); ++l) l->mayDrop = true;
   }
 
   void coverOrMove(Game const& game) {
@@ -240,15 +295,7 @@ class CoveredTable {
     // Mostly the table plays on: now and then something comes over it,
     // sometimes more on top, and goes in a few frames.
     if (open.empty() ? roll(30) != 0 : roll(3) != 0) {
-      if (open.empty() && onTop && myTurn(game)) {
-        movedAt = said.size();
-        auto const heard = std::count_if(said.begin(), said.end(), [&](Said const& s) {
-          return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; });
-        });
-        for (auto l = ledger.begin() + heard; l < ledger.end(); ++l) l->mayDrop = true;
-        host.press(game.move);
-        tableMoment();
-      }
+      if (open.empty() && onTop) move(game);
       return;
     }
     switch (roll(open.empty() ? 9 : 12)) {
@@ -303,9 +350,12 @@ class CoveredTable {
   void* token = nullptr;
   std::vector<Cover> open;
   int hostLines = 0;
-  std::size_t movedAt = 0;
+  std::size_t movedAt = 0;  // lines said before the last move
+  std::size_t moved = 0;    // moves made, up to the last, which repeats
 
  public:
+  bool left = false;  // the player left the table
+
   std::vector<Line> ledger;  // the table's lines, in the order queued
   Strings coverLines;  // the lines recorded for covers and the host
   std::vector<Said> said;
@@ -313,7 +363,10 @@ class CoveredTable {
 
 // Seats Ann at a new table of the game with the host's bots, then plays
 // it seed after seed, starting the table again for each.
-void playSeeds(GameServer& server, Game const& game, int seeds) {
+void playSeeds(Game const& game, int seeds) {
+  GameServer server;
+  int seed = 0;
+  server.playGame(game.name, [&] { return game.dealer(static_cast<unsigned>(seed)); });
   TestHost host({.speech = SpeechMode::Later});
   ServerLink link(host, server);
   host.start();
@@ -321,7 +374,7 @@ void playSeeds(GameServer& server, Game const& game, int seeds) {
   int first = 1;
   int last = seeds;
   if (char const* one = std::getenv("ORV_COVER_SEED")) first = last = std::atoi(one);
-  for (int seed = first; seed <= last; ++seed) {
+  for (seed = first; seed <= last; ++seed) {
     SCOPED_TRACE(std::string(game.name) + ", seed " + std::to_string(seed) + " (ORV_COVER_SEED=" +
                  std::to_string(seed) + " replays it)");
     net::OnlineClient& online = seat.online();
@@ -338,6 +391,8 @@ void playSeeds(GameServer& server, Game const& game, int seeds) {
       ASSERT_TRUE(seat.until([&] { return online.status == net::Status::Connected; }));
       online.login("Ann", "secret", false);
       ASSERT_TRUE(seat.until([&] { return online.loggedIn; }));
+    }
+    if (!online.atTable) {
       online.createTable(game.name, 8, false);
       ASSERT_TRUE(seat.until([&] { return online.atTable; }));
       for (int i = 1; i <= game.bots; ++i) {
@@ -354,6 +409,7 @@ void playSeeds(GameServer& server, Game const& game, int seeds) {
     CoveredTable table(host, seat, static_cast<unsigned>(seed));
     table.play(game);
     table.check();
+    if (table.left) ASSERT_TRUE(seat.until([&] { return !online.atTable; }));
     if (std::getenv("ORV_COVER_LOG")) std::cerr << host.log();
     if (::testing::Test::HasFailure()) break;
   }
@@ -366,27 +422,35 @@ constexpr int kSeeds = 6;
 #endif
 
 TEST(OnlineCovers, PresidentWithTwoBots) {
-  GameServer server;
-  unsigned deal = 0;
-  server.playGame("president", [&deal] {
-    return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = ++deal});
-  });
-  playSeeds(server,
-            {"president", makePresidentOnline, 2, ORV_ACTION_PRESIDENT_LAY,
-             {"president.your_turn_open", "president.your_turn_beat"}},
+  playSeeds({"president", makePresidentOnline, 2,
+             {{{"president.your_turn_open", "president.your_turn_beat"}, ORV_ACTION_PRESIDENT_LAY}}, nullptr,
+             [](unsigned seed) {
+               return std::make_shared<PresidentDealer>(
+                   PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = seed});
+             }},
             kSeeds);
 }
 
 TEST(OnlineCovers, PokerWithABot) {
-  GameServer server;
-  unsigned deal = 0;
-  server.playGame("poker", [&deal] {
-    auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, ++deal);
-    dealer->mostHands = 2;
-    return dealer;
-  });
-  playSeeds(server, {"poker", makePokerOnline, 1, ORV_ACTION_POKER_CHECK_CALL,
-                     {"poker.your_turn_check", "poker.your_turn_call"}},
+  playSeeds({"poker", makePokerOnline, 1,
+             {{{"poker.your_turn_check", "poker.your_turn_call"}, ORV_ACTION_POKER_CHECK_CALL}}, nullptr,
+             [](unsigned seed) {
+               auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, seed);
+               dealer->mostHands = 2;
+               return dealer;
+             }},
+            kSeeds);
+}
+
+// The server's script plays one hand: the bet, a hit, the stand; the player
+// leaves when the next hand opens.
+TEST(OnlineCovers, BlackjackAloneUntilThePlayerLeaves) {
+  playSeeds({"blackjack", makeBlackjackOnline, 0,
+             {{{"blackjack.online_round"}, ORV_ACTION_ACTIVATE},
+              {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
+              {{"blackjack.your_turn"}, ORV_ACTION_ACTIVATE}},
+             "blackjack.online_round",
+             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); }},
             kSeeds);
 }
 
