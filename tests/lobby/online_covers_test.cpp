@@ -23,13 +23,17 @@
 #include "api/orv.h"
 #include "frame/context.h"
 #include "frame/screen.h"
+#include "games/archery/online.h"
 #include "games/blackjack/online.h"
+#include "games/hangman/online.h"
 #include "games/poker/online.h"
 #include "games/president/online.h"
 #include "net/online_client.h"
 #include "speech/speech.h"
+#include "support/server/archery_script.h"
 #include "support/server/blackjack_script.h"
 #include "support/server/game_server.h"
+#include "support/server/hangman_host.h"
 #include "support/server/poker_dealer.h"
 #include "support/server/president_dealer.h"
 #include "support/server/server_link.h"
@@ -59,6 +63,10 @@ constexpr int kGameView = 1;
 struct Move {
   std::vector<char const*> heard;
   int action;
+  // Typed into the form the action asks for, when it asks for one.
+  char const* typed = nullptr;
+  // The key is held this long (core time) before it is let go.
+  double held = 0;
 };
 
 struct Game {
@@ -112,27 +120,19 @@ class CoveredTable {
 
   // The checks of the ledger.
   void check() const {
-    std::size_t due = 0;
-    for (Said const& s : said) {
-      if (std::none_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; })) continue;
-      EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
-      while (due < ledger.size() && ledger[due].text != s.text && ledger[due].mayDrop) ++due;
-      if (due == ledger.size()) {
-        ADD_FAILURE() << "\"" << s.text << "\" said again, after every line of the table";
-        return;
-      }
-      if (ledger[due].text != s.text) {
-        ADD_FAILURE() << "\"" << s.text << "\" said where \"" << ledger[due].text << "\" (line " << due + 1
-                      << " of " << ledger.size() << ") was due";
-        return;
-      }
-      ++due;
+    for (Said const& s : said)
+      if (inLedger(s.text)) EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
+    Walk const w = walk();
+    if (!w.fault.empty()) {
+      ADD_FAILURE() << w.fault;
+      return;
     }
-    for (; due < ledger.size(); ++due)
-      EXPECT_TRUE(ledger[due].mayDrop) << "\"" << ledger[due].text << "\" never said";
+    for (std::size_t i = w.due; i < ledger.size(); ++i)
+      EXPECT_TRUE(ledger[i].mayDrop) << "\"" << ledger[i].text << "\" never said";
     for (std::string const& line : coverLines) {
       auto const times = std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text == line; });
-      auto const queued = std::count(coverLines.begin(), coverLines.end(), line);
+      auto const queued = std::count(coverLines.begin(), coverLines.end(), line) +
+                          std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
       EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
     }
   }
@@ -212,7 +212,7 @@ class CoveredTable {
   // The text being said is said to its end, as a reader reports it, then
   // a frame of the test's clock runs. While the table waits for the server,
   // real time passes too.
-  void frame(bool wait) {
+  void frame(bool wait, double dt = 0) {
     hearAll();
     if (current) {
       said.push_back({current->text, current->covered || !open.empty()});
@@ -220,7 +220,7 @@ class CoveredTable {
       current.reset();
     }
     if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
-    host.tick(0.01 * (1 + roll(5)));
+    host.tick(dt > 0 ? dt : 0.01 * (1 + roll(5)));
     tableMoment();
     hearAll();
   }
@@ -277,16 +277,64 @@ class CoveredTable {
     if (!last || game.leaveOn) ++moved;
     // The move's answer interrupts the table, which may drop its own lines.
     mayDropUnsaid();
-    host.press(m.action);
+    std::size_t const forms = host.callsOf("show_form").size();
+    if (m.held > 0) {
+      host.down(m.action);
+      for (double t = 0; t < m.held; t += 0.05) frame(false, 0.05);
+      // The shot too interrupts the table.
+      mayDropUnsaid();
+      host.up(m.action);
+    } else {
+      host.press(m.action);
+    }
+    if (m.typed) {
+      auto const asked = host.callsOf("show_form");
+      ASSERT_EQ(asked.size(), forms + 1) << "the move asks for a word";
+      char const* texts[] = {m.typed};
+      int numbers[] = {0};
+      orv_form_done(host.handle(), asked.back().token, 1, texts, numbers);
+    }
     tableMoment();
   }
 
   // What the table queued and has not said yet may be dropped by the table.
   void mayDropUnsaid() {
-    auto const heard = std::count_if(said.begin(), said.end(), [&](Said const& s) {
-      return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == s.text; });
-    });
-    for (auto l = ledger.begin() + heard; l < ledger.end(); ++l) l->mayDrop = true;
+    for (std::size_t i = walk().due; i < ledger.size(); ++i) ledger[i].mayDrop = true;
+  }
+
+  bool inLedger(std::string const& text) const {
+    return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == text; });
+  }
+
+  // What was said, walked along the ledger: the next line due, and the
+  // first fault (empty when there is none).
+  struct Walk {
+    std::size_t due = 0;
+    std::string fault;
+  };
+  Walk walk() const {
+    Walk w;
+    // What the table said when a cover went (where the player is).
+    Strings restated = coverLines;
+    for (Said const& s : said) {
+      if (!inLedger(s.text)) continue;
+      std::size_t next = w.due;
+      while (next < ledger.size() && ledger[next].text != s.text && ledger[next].mayDrop) ++next;
+      if (next < ledger.size() && ledger[next].text == s.text) {
+        w.due = next + 1;
+        continue;
+      }
+      if (auto const again = std::find(restated.begin(), restated.end(), s.text); again != restated.end()) {
+        restated.erase(again);
+        continue;
+      }
+      w.fault = next == ledger.size() ? "\"" + s.text + "\" said again, after every line of the table"
+                                      : "\"" + s.text + "\" said where \"" + ledger[next].text + "\" (line " +
+                                            std::to_string(next + 1) + " of " + std::to_string(ledger.size()) +
+                                            ") was due";
+      return w;
+    }
+    return w;
   }
 
   void coverOrMove(Game const& game) {
@@ -451,6 +499,32 @@ TEST(OnlineCovers, BlackjackAloneUntilThePlayerLeaves) {
               {{"blackjack.your_turn"}, ORV_ACTION_ACTIVATE}},
              "blackjack.online_round",
              [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); }},
+            kSeeds);
+}
+
+// A word of four letters, found letter by letter.
+TEST(OnlineCovers, HangmanAloneToTheEnd) {
+  std::vector<Move> letters;
+  for (char const* letter : {"L", "u", "n", "e"})
+    letters.push_back({{"hangman.t_your_turn"}, ORV_ACTION_HANGMAN_LETTER, letter});
+  playSeeds({"hangman", makeHangmanOnline, 0, letters, nullptr,
+             [](unsigned) {
+               HangmanHost::Options options;
+               options.settings.words = 1;
+               options.words = {"lune"};
+               return std::make_shared<HangmanHost>(options);
+             }},
+            kSeeds);
+}
+
+// Three arrows, each drawn, aimed a moment and let go.
+TEST(OnlineCovers, ArcheryWithABot) {
+  playSeeds({"archery", makeArcheryOnline, 1, {{{"archery.online_your_arrow"}, ORV_ACTION_ACTIVATE, nullptr, 1.5}},
+             nullptr,
+             [](unsigned) {
+               return std::make_shared<ArcheryScript>(
+                   ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
+             }},
             kSeeds);
 }
 
