@@ -48,6 +48,24 @@ void signInAsAnn(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
 }
 
+// New game, the kind of game `kindDowns` lines down the list, the game
+// `gameDowns` lines down the next: Ann's own table of it.
+void newTable(Orvane& orvane, int kindDowns, char const* kindKey, int gameDowns, char const* gameKey) {
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+  for (int i = 0; i < kindDowns; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said(kindKey))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_game"))) << orvane.output();
+  for (int i = 0; i < gameDowns; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said(gameKey))) << orvane.output();
+  orvane.type(kEnter);
+  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
+  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase(gameKey))) << orvane.output();
+}
+
 // Escape in a typed form cancels it, alone on the line or while typing; the
 // first prompt says so.
 TEST(OrvaneTables, EscapeCancelsATypedForm) {
@@ -89,21 +107,7 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
 
   // New game, casino games, poker.
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
-  orvane.type(kDown);
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.category_casino"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_game"))) << orvane.output();
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("poker.name"))) << orvane.output();
-  orvane.type(kEnter);
-  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
-  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("poker.name")))
-      << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 2, "platform.category_casino", 1, "poker.name"));
   auto const table = bob.next("tables");
   ASSERT_TRUE(table);
 
@@ -234,18 +238,7 @@ TEST(OrvaneTables, PlaysAGameOfHangmanToItsEndAndLeavesTheTable) {
 
   Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
   ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
-  for (int i = 0; i < 3; ++i) orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.category_puzzle"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("hangman.name"))) << orvane.output();
-  orvane.type(kEnter);
-  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
-  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("hangman.name")))
-      << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 3, "platform.category_puzzle", 0, "hangman.name"));
   orvane.type("b");
   ASSERT_TRUE(orvane.waitFor(said("platform.account_no_bots_here"))) << orvane.output();
 
@@ -312,18 +305,7 @@ TEST_P(OnlineTableCovers, WhatTheTableSaysUnderTheCoverIsSaidOnceAfterIt) {
   Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
   ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
   // New game, card games, President; two bots; start.
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.category_cards"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("president.name"))) << orvane.output();
-  orvane.type(kEnter);
-  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
-  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("president.name")))
-      << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 1, "platform.category_cards", 0, "president.name"));
   orvane.type("b");
   ASSERT_TRUE(server.waitFor([&] { return server.received("add_bot").size() == 1; })) << orvane.output();
   orvane.type("b");
