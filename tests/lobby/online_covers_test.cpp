@@ -4,7 +4,9 @@
 // list, a side view of the host with its mixer keys, the radio's typed line,
 // a private message arriving, covers stacked), every line the table queued
 // is said exactly once, in order, never under a cover, and no cover's line
-// is said again. The server plays on meanwhile. A failing seed is printed;
+// is said again; only the table itself may drop what it has not said yet
+// (the player's move interrupts it, leaving stops it). The server plays on
+// meanwhile. A failing seed is printed and deals the same again:
 // ORV_COVER_SEED=<n> runs that seed alone.
 
 #include <gtest/gtest.h>
@@ -256,8 +258,8 @@ class CoveredTable {
     });
   }
 
-  // The player's next move, once its line has been heard; false when the
-  // player has left.
+  // The player's next move, once its line has been heard; after the last
+  // one of a game the player leaves, the leave.
   void move(Game const& game) {
     bool const last = moved + 1 >= game.moves.size();
     if (moved >= game.moves.size()) {
