@@ -3,16 +3,20 @@
 // station shared with the table (a private address refused), a ban, the
 // start that opens the poker table, and leaving it through its pause menu;
 // an invitation joined with Ctrl+J from a side view; Escape in the sign-in
-// form; and a game of hangman played to its end at the terminal's prompts.
+// form; a game of hangman played to its end at the terminal's prompts; and
+// an online President table covered by a side view after a card and by the
+// pause menu at the turn.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "orvane_process.h"
+#include "support/cover_log.h"
 #include "support/server/game_server.h"
 #include "support/server/hangman_host.h"
 #include "support/server/poker_dealer.h"
+#include "support/server/president_dealer.h"
 #include "support/server/server_player.h"
 #include "support/temp_dir.h"
 
@@ -42,6 +46,24 @@ void signInAsAnn(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
   orvane.type("\r");
   ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
+}
+
+// New game, the kind of game `kindDowns` lines down the list, the game
+// `gameDowns` lines down the next: Ann's own table of it.
+void newTable(Orvane& orvane, int kindDowns, char const* kindKey, int gameDowns, char const* gameKey) {
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+  for (int i = 0; i < kindDowns; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said(kindKey))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_game"))) << orvane.output();
+  for (int i = 0; i < gameDowns; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said(gameKey))) << orvane.output();
+  orvane.type(kEnter);
+  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
+  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase(gameKey))) << orvane.output();
 }
 
 // Escape in a typed form cancels it, alone on the line or while typing; the
@@ -85,21 +107,7 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
 
   // New game, casino games, poker.
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
-  orvane.type(kDown);
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.category_casino"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_game"))) << orvane.output();
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("poker.name"))) << orvane.output();
-  orvane.type(kEnter);
-  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
-  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("poker.name")))
-      << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 2, "platform.category_casino", 1, "poker.name"));
   auto const table = bob.next("tables");
   ASSERT_TRUE(table);
 
@@ -230,18 +238,7 @@ TEST(OrvaneTables, PlaysAGameOfHangmanToItsEndAndLeavesTheTable) {
 
   Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
   ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
-  orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
-  for (int i = 0; i < 3; ++i) orvane.type(kDown);
-  ASSERT_TRUE(orvane.waitFor(said("platform.category_puzzle"))) << orvane.output();
-  orvane.type(kEnter);
-  ASSERT_TRUE(orvane.waitFor(said("hangman.name"))) << orvane.output();
-  orvane.type(kEnter);
-  std::string const title = phrase("platform.table_title");  // "{name} at {game}, ..."
-  ASSERT_TRUE(orvane.waitFor("Ann" + title.substr(6, title.find('{', 6) - 6) + phrase("hangman.name")))
-      << orvane.output();
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 3, "platform.category_puzzle", 0, "hangman.name"));
   orvane.type("b");
   ASSERT_TRUE(orvane.waitFor(said("platform.account_no_bots_here"))) << orvane.output();
 
@@ -273,6 +270,101 @@ TEST(OrvaneTables, PlaysAGameOfHangmanToItsEndAndLeavesTheTable) {
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A cover over an online President table with two bots, at a moment of the
+// game: what the table was saying and what the server sent meanwhile (the
+// bots play on) is said once after the cover, in order, none of it under
+// the cover, and none of the cover's own lines again.
+struct TableCover {
+  char const* name;
+  // The moment: just after the card the player leads with, or at the
+  // player's turn.
+  bool afterCard;
+  std::string cover;
+  char const* coveredKey;  // a line the cover says
+  std::string uncover;
+};
+
+void PrintTo(TableCover const& row, std::ostream* out) { *out << row.name; }
+
+class OnlineTableCovers : public testing::TestWithParam<TableCover> {};
+
+TEST_P(OnlineTableCovers, WhatTheTableSaysUnderTheCoverIsSaidOnceAfterIt) {
+  TableCover const& row = GetParam();
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.playGame("president",
+                  [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1}); });
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
+  // New game, card games, President; two bots; start.
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 1, "platform.category_cards", 0, "president.name"));
+  orvane.type("b");
+  ASSERT_TRUE(server.waitFor([&] { return server.received("add_bot").size() == 1; })) << orvane.output();
+  orvane.type("b");
+  ASSERT_TRUE(server.waitFor([&] { return server.received("add_bot").size() == 2; })) << orvane.output();
+  orvane.type(kHome);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
+  orvane.type(kEnter);
+
+  std::string const turn = "Your turn";
+  ASSERT_EQ(before("president.your_turn_beat").substr(0, turn.size()), turn);
+  ASSERT_EQ(before("president.your_turn_open").substr(0, turn.size()), turn);
+  ASSERT_TRUE(orvane.waitFor(turn, 60s)) << orvane.output();
+  if (row.afterCard) {
+    // The dealer's deal has the player beat the bots' lead, take the trick
+    // and lead: the bots answer that card.
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(before("president.your_turn_open"), 30s)) << orvane.output();
+    orvane.type(kEnter);
+    ASSERT_TRUE(orvane.waitFor(before("president.you_play"))) << orvane.output();
+  }
+
+  std::filesystem::path const log = home.path() / "data" / "orvane" / "debug.txt";
+  std::size_t const coveredAt = CoverLog::mark(log);
+  orvane.type(row.cover);
+  ASSERT_TRUE(orvane.waitFor(phrase(row.coveredKey))) << orvane.output();
+  // The server plays on meanwhile: after a card, the bots' plays arrive.
+  if (row.afterCard)
+    ASSERT_TRUE(server.waitFor([&] { return server.received("president_act").size() == 2; })) << orvane.output();
+  orvane.waitFor("\x01 never printed", 1500ms);
+  std::size_t const uncoveredAt = CoverLog::mark(log);
+  orvane.type(row.uncover);
+
+  CoverLog cover;
+  for (int i = 0; i < 600 && !cover.read(log, coveredAt, uncoveredAt); ++i)
+    orvane.waitFor("\x01 never printed", 100ms);
+  EXPECT_TRUE(cover.read(log, coveredAt, uncoveredAt)) << "every held line said after the cover, in order\n"
+                                                       << readFile(log);
+  // Long enough for a held block said a second time to begin.
+  orvane.waitFor("\x01 never printed", 1500ms);
+  cover.read(log, coveredAt, uncoveredAt);
+  cover.expectSaidOnce(row.uncover == "\x1b" "1");
+  for (std::string const& text : cover.under) {
+    EXPECT_FALSE(text.starts_with("Bot ") || text.starts_with(turn)) << "the table spoke under the cover: " << text;
+  }
+  if (row.afterCard) {
+    auto const botPlays = std::count_if(cover.after.begin(), cover.after.end(),
+                                        [](std::string const& text) { return text.starts_with("Bot "); });
+    EXPECT_GT(botPlays, 0) << "the bots' plays under the cover are said after it\n" << readFile(log);
+  }
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    President, OnlineTableCovers,
+    testing::Values(TableCover{"MessagesAfterACard", true, "\x1b" "2", "platform.view_messages", "\x1b" "1"},
+                    TableCover{"PauseMenuAtTheTurn", false, std::string(kEscape), "platform.resume",
+                               std::string(kEnter)}),
+    [](testing::TestParamInfo<TableCover> const& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::test

@@ -175,7 +175,12 @@ void ArcheryOnline::update(Context& ctx, double dt) {
     ctx.pop();
     return;
   }
-  host->update(ctx, dt);
+  {
+    // The casino's news and the server's refusals at the table are the
+    // match's to say: a cover (a side view) keeps them with its lines.
+    Speech::Lend const lend(*ctx.speech, ctx.topVoice().owner(), owner());
+    host->update(ctx, dt);
+  }
   if (leaving) return;
   for (;;) {
     net::GameEvent event;

@@ -1,0 +1,534 @@
+// Random covers at random moments over online tables of the scripted game
+// server, over a real WebSocket, Ann seated with the host's bots: whatever
+// comes over the table (the pause menu, the leave question, help, the key
+// list, a side view of the host with its mixer keys, the radio's typed line,
+// a private message arriving, covers stacked), every line the table queued
+// is said exactly once, in order, never under a cover, and no cover's line
+// is said again; only the table itself may drop what it has not said yet
+// (the player's move interrupts it, leaving stops it). The server plays on
+// meanwhile. A failing seed is printed and deals the same again:
+// ORV_COVER_SEED=<n> runs that seed alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "api/orv.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "games/archery/online.h"
+#include "games/blackjack/online.h"
+#include "games/hangman/online.h"
+#include "games/poker/online.h"
+#include "games/president/online.h"
+#include "net/online_client.h"
+#include "speech/speech.h"
+#include "support/server/archery_script.h"
+#include "support/server/blackjack_script.h"
+#include "support/server/game_server.h"
+#include "support/server/hangman_host.h"
+#include "support/server/poker_dealer.h"
+#include "support/server/president_dealer.h"
+#include "support/server/server_link.h"
+#include "support/server/table_seat.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+enum class Kind { Pause, Question, KeyList, View };
+
+struct Cover {
+  Kind kind;
+  Screen const* screen;  // the menu that covers the table, for the menus
+};
+
+// The host's side views that open at a table (leaderboard, messages,
+// friends), by shortcut number, and the game view's.
+constexpr int kSideViews[] = {0, 2, 4};
+constexpr int kGameView = 1;
+
+// The player's move: when a line with the opening of one of the phrases is
+// heard, the action is pressed.
+struct Move {
+  std::vector<char const*> heard;
+  int action;
+  // Typed into the form the action asks for, when it asks for one.
+  char const* typed = nullptr;
+  // The key is held this long (core time) before it is let go.
+  double held = 0;
+};
+
+struct Game {
+  char const* name;
+  TableSeat::Maker maker;
+  int bots;
+  // The player's moves in turn; the last one again whenever its line is
+  // heard, or, with `leaveOn`, none more: the player leaves the table
+  // through the pause menu once that line is heard.
+  std::vector<Move> moves;
+  char const* leaveOn = nullptr;
+  // The server's side of a table, dealt by the seed.
+  std::function<std::shared_ptr<TableGame>(unsigned seed)> dealer = nullptr;
+};
+
+// Plays one table from its first message to its end with random covers,
+// keeping the ledger: what the table queued (the history's lines recorded
+// while the table ran or took the player's move), what was said to the end
+// and whether a cover was up then.
+class CoveredTable {
+ public:
+  CoveredTable(TestHost& host, TableSeat& seat, unsigned seed) : host(host), seat(seat), rng(seed) {
+    // Everything before the table was said already.
+    hearAll();
+    current.reset();
+    recorded = history().count;
+  }
+
+  // The game's screen is pushed over the top screen, as the lobby's table
+  // menu does when the table's first message is queued, then played.
+  void play(Game const& game) {
+    Context& c = ctx();
+    c.push(game.maker(c, c.screens.empty() ? nullptr : c.screens.back().get()));
+    seat.screen = c.screens.back().get();
+    tableMoment();
+    int const maxSteps = 4000;
+    for (int step = 0; step < maxSteps && seat.screenShown(); ++step) {
+      coverOrMove(game);
+      frame(roll(3) == 0);
+    }
+    ASSERT_FALSE(seat.screenShown()) << "the table did not end in " << maxSteps << " steps";
+    while (!open.empty()) close();
+    // What is left is said; the server's last messages may still come.
+    ASSERT_TRUE(seat.server.waitFor(
+        [&] {
+          hearAll();
+          return !current && ctx().speech->idle();
+        },
+        10s, [&] { frame(false); }));
+  }
+
+  // The checks of the ledger.
+  void check() const {
+    for (Said const& s : said)
+      if (inLedger(s.text)) EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
+    Walk const w = walk();
+    if (!w.fault.empty()) {
+      ADD_FAILURE() << w.fault;
+      return;
+    }
+    for (std::size_t i = w.due; i < ledger.size(); ++i)
+      EXPECT_TRUE(ledger[i].mayDrop) << "\"" << ledger[i].text << "\" never said";
+    for (std::string const& line : coverLines) {
+      auto const times = std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text == line; });
+      auto const queued = std::count(coverLines.begin(), coverLines.end(), line) +
+                          std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
+      EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
+    }
+  }
+
+ private:
+  struct Said {
+    std::string text;
+    bool covered;
+  };
+  struct Line {
+    std::string text;
+    // Queued before the player's move and not said yet: the move's answer
+    // interrupts the table, which may drop its own lines.
+    bool mayDrop = false;
+  };
+
+  int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  History const& history() const { return host.handle()->context->speech->history; }
+  Context& ctx() const { return *host.handle()->context; }
+  bool tableOnTop() const { return !ctx().screens.empty() && ctx().screens.back().get() == seat.screen; }
+  bool inView() const {
+    return std::any_of(open.begin(), open.end(), [](Cover const& c) { return c.kind == Kind::View; });
+  }
+  std::string hostLine(std::string const& text) { return text + " #" + std::to_string(++hostLines); }
+  // The host speaks at once, over whatever is said.
+  void hostSays(std::string const& text) {
+    coverLines.push_back(hostLine(text));
+    orv_say(host.handle(), coverLines.back().c_str());
+  }
+  // A menu was pushed over the table by a key.
+  void menu(Kind kind, int action) {
+    Screen const* before = ctx().screens.back().get();
+    host.press(action);
+    Screen const* top = ctx().screens.back().get();
+    if (top != before && top != seat.screen) {
+      open.push_back({kind, top});
+    } else if (kind == Kind::Question) {
+      // Once the game is over the table key leaves without a question: the
+      // player's own stop, which drops what the table had to say.
+      left = true;
+      mayDropUnsaid();
+    }
+  }
+
+  // The messages the history recorded since the last look.
+  Strings recordedSince() {
+    History const& h = history();
+    auto const fresh = static_cast<std::size_t>(std::min<std::int64_t>(h.count - recorded, h.entries.size()));
+    recorded = h.count;
+    Strings out;
+    for (auto e = h.entries.end() - static_cast<long>(fresh); e != h.entries.end(); ++e)
+      if (e->level == 3) out.push_back(e->text);
+    return out;
+  }
+  void tableMoment() {
+    // Once the player has left, the table says nothing more for certain.
+    for (std::string& line : recordedSince()) ledger.push_back({std::move(line), left});
+  }
+  void coverMoment() {
+    for (std::string& line : recordedSince()) coverLines.push_back(std::move(line));
+  }
+
+  // Follows the host's calls: what began, and what was cut.
+  void hearAll() {
+    auto const calls = host.calls();
+    for (; seen < calls.size(); ++seen) {
+      HostCall const& c = calls[seen];
+      if (c.what == "speak") {
+        current = Said{c.texts.at(0), !open.empty()};
+        token = c.token;
+      } else if (c.what == "stop_speech") {
+        current.reset();
+      }
+    }
+  }
+
+  // The text being said is said to its end, as a reader reports it, then
+  // a frame of the test's clock runs. While the table waits for the server,
+  // real time passes too.
+  void frame(bool wait, double dt = 0) {
+    hearAll();
+    if (current) {
+      said.push_back({current->text, current->covered || !open.empty()});
+      orv_speech_done(host.handle(), token);
+      current.reset();
+    }
+    if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
+    host.tick(dt > 0 ? dt : 0.01 * (1 + roll(5)));
+    tableMoment();
+    hearAll();
+  }
+
+  void close() {
+    Cover const cover = open.back();
+    open.pop_back();
+    // A menu the table's end took away is gone already.
+    if (cover.kind != Kind::View && ctx().screens.back().get() != cover.screen) return;
+    switch (cover.kind) {
+      case Kind::Pause:
+        orv_display_choose(host.handle(), 0);  // resume
+        break;
+      case Kind::Question:
+        orv_display_choose(host.handle(), 1);  // no, stay
+        break;
+      case Kind::KeyList:
+        host.press(ORV_ACTION_BACK);
+        break;
+      case Kind::View:
+        orv_view_entered(host.handle(), kGameView);
+        break;
+    }
+    coverMoment();
+  }
+
+  // A line heard since the last move with the opening of one of the phrases.
+  bool heardSinceMove(std::vector<char const*> const& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [&](char const* key) {
+      std::string const opening = seat.opening(key);
+      return std::any_of(said.begin() + static_cast<long>(movedAt), said.end(),
+                         [&](Said const& line) { return line.text.find(opening) != std::string::npos; });
+    });
+  }
+
+  // The player's next move, once its line has been heard; after the last
+  // one of a game the player leaves, the leave.
+  void move(Game const& game) {
+    bool const last = moved + 1 >= game.moves.size();
+    if (moved >= game.moves.size()) {
+      if (!game.leaveOn || left || !heardSinceMove({game.leaveOn})) return;
+      left = true;
+      // Leaving stops the table, which drops what it had to say.
+      mayDropUnsaid();
+      host.press(ORV_ACTION_BACK);
+      host.press(ORV_ACTION_LAST);
+      host.press(ORV_ACTION_ACTIVATE);
+      tableMoment();
+      return;
+    }
+    Move const& m = game.moves[moved];
+    if (!heardSinceMove(m.heard)) return;
+    movedAt = said.size();
+    if (!last || game.leaveOn) ++moved;
+    // The move's answer interrupts the table, which may drop its own lines.
+    mayDropUnsaid();
+    std::size_t const forms = host.callsOf("show_form").size();
+    if (m.held > 0) {
+      host.down(m.action);
+      for (double t = 0; t < m.held; t += 0.05) frame(false, 0.05);
+      // The shot too interrupts the table.
+      mayDropUnsaid();
+      host.up(m.action);
+    } else {
+      host.press(m.action);
+    }
+    if (m.typed) {
+      auto const asked = host.callsOf("show_form");
+      ASSERT_EQ(asked.size(), forms + 1) << "the move asks for a word";
+      char const* texts[] = {m.typed};
+      int numbers[] = {0};
+      orv_form_done(host.handle(), asked.back().token, 1, texts, numbers);
+    }
+    tableMoment();
+  }
+
+  // What the table queued and has not said yet may be dropped by the table.
+  void mayDropUnsaid() {
+    for (std::size_t i = walk().due; i < ledger.size(); ++i) ledger[i].mayDrop = true;
+  }
+
+  bool inLedger(std::string const& text) const {
+    return std::any_of(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == text; });
+  }
+
+  // What was said, walked along the ledger: the next line due, and the
+  // first fault (empty when there is none).
+  struct Walk {
+    std::size_t due = 0;
+    std::string fault;
+  };
+  Walk walk() const {
+    Walk w;
+    // What the table said when a cover went (where the player is).
+    Strings restated = coverLines;
+    for (Said const& s : said) {
+      if (!inLedger(s.text)) continue;
+      std::size_t next = w.due;
+      while (next < ledger.size() && ledger[next].text != s.text && ledger[next].mayDrop) ++next;
+      if (next < ledger.size() && ledger[next].text == s.text) {
+        w.due = next + 1;
+        continue;
+      }
+      if (auto const again = std::find(restated.begin(), restated.end(), s.text); again != restated.end()) {
+        restated.erase(again);
+        continue;
+      }
+      w.fault = next == ledger.size() ? "\"" + s.text + "\" said again, after every line of the table"
+                                      : "\"" + s.text + "\" said where \"" + ledger[next].text + "\" (line " +
+                                            std::to_string(next + 1) + " of " + std::to_string(ledger.size()) +
+                                            ") was due";
+      return w;
+    }
+    return w;
+  }
+
+  void coverOrMove(Game const& game) {
+    bool const view = inView();
+    bool const onTop = tableOnTop();
+    // Mostly the table plays on: now and then something comes over it,
+    // sometimes more on top, and goes in a few frames.
+    if (open.empty() ? roll(30) != 0 : roll(3) != 0) {
+      if (open.empty() && onTop) move(game);
+      return;
+    }
+    switch (roll(open.empty() ? 9 : 12)) {
+      case 0:
+        if (onTop && !view) menu(Kind::Pause, ORV_ACTION_BACK);
+        break;
+      case 1:
+        if (onTop && !view) menu(Kind::Question, ORV_ACTION_TABLE_KEY);
+        break;
+      case 2:
+        // The help covers the table until it has been said; in a view it
+        // is the view's.
+        if (onTop || view) host.press(ORV_ACTION_HELP);
+        break;
+      case 3:
+        if (open.empty() || open.back().kind != Kind::KeyList) menu(Kind::KeyList, ORV_ACTION_SHORTCUTS);
+        break;
+      case 4:
+      case 5:
+        if (!view) {
+          int const number = kSideViews[roll(3)];
+          orv_view_entered(host.handle(), number);
+          // The host reads the view's name and line over what the core queued.
+          hostSays("View " + std::to_string(number));
+          open.push_back({Kind::View, nullptr});
+        }
+        break;
+      case 6:
+        // The radio's typed line, cancelled: the host's word over the table.
+        hostSays("No station chosen.");
+        break;
+      case 7:
+        // A private message from another player arrives, whatever is up.
+        seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", hostLine("hi")}});
+        break;
+      case 8:
+        if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
+        break;
+      default:
+        close();
+        break;
+    }
+    coverMoment();
+  }
+
+  TestHost& host;
+  TableSeat& seat;
+  std::mt19937 rng;
+  std::size_t seen = 0;
+  std::int64_t recorded = 0;
+  std::optional<Said> current;
+  void* token = nullptr;
+  std::vector<Cover> open;
+  int hostLines = 0;
+  std::size_t movedAt = 0;  // lines said before the last move
+  std::size_t moved = 0;    // moves made, up to the last, which repeats
+
+ public:
+  bool left = false;  // the player left the table
+
+  std::vector<Line> ledger;  // the table's lines, in the order queued
+  Strings coverLines;  // the lines recorded for covers and the host
+  std::vector<Said> said;
+};
+
+// Seats Ann at a new table of the game with the host's bots, then plays
+// it seed after seed, starting the table again for each.
+void playSeeds(Game const& game, int seeds) {
+  GameServer server;
+  int seed = 0;
+  server.playGame(game.name, [&] { return game.dealer(static_cast<unsigned>(seed)); });
+  TestHost host({.speech = SpeechMode::Later});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  int first = 1;
+  int last = seeds;
+  if (char const* one = std::getenv("ORV_COVER_SEED")) first = last = std::atoi(one);
+  for (seed = first; seed <= last; ++seed) {
+    SCOPED_TRACE(std::string(game.name) + ", seed " + std::to_string(seed) + " (ORV_COVER_SEED=" +
+                 std::to_string(seed) + " replays it)");
+    net::OnlineClient& online = seat.online();
+    if (seed == first) {
+      // Speech is reported as it is said until the table begins.
+      ASSERT_TRUE(server.waitFor(
+          [&] {
+            host.finishSpeech();
+            return host.display().title == seat.phrase("platform.main_menu");
+          },
+          10s, [&] { seat.pump(); }));
+      server.addAccount("Ann", "secret");
+      online.connect("en");
+      ASSERT_TRUE(seat.until([&] { return online.status == net::Status::Connected; }));
+      online.login("Ann", "secret", false);
+      ASSERT_TRUE(seat.until([&] { return online.loggedIn; }));
+    }
+    if (!online.atTable) {
+      online.createTable(game.name, 8, false);
+      ASSERT_TRUE(seat.until([&] { return online.atTable; }));
+      for (int i = 1; i <= game.bots; ++i) {
+        online.addBot();
+        ASSERT_TRUE(seat.until([&] { return online.table.players.size() == static_cast<std::size_t>(1 + i); }));
+      }
+    }
+    online.startTable();
+    ASSERT_TRUE(seat.until([&] {
+      host.finishSpeech();
+      return !online.gameEvents.empty();
+    }));
+    host.finishSpeech();
+    CoveredTable table(host, seat, static_cast<unsigned>(seed));
+    table.play(game);
+    table.check();
+    if (table.left) ASSERT_TRUE(seat.until([&] { return !online.atTable; }));
+    if (std::getenv("ORV_COVER_LOG")) std::cerr << host.log();
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+#if ORV_SANITIZED || !defined(NDEBUG)
+constexpr int kSeeds = 2;
+#else
+constexpr int kSeeds = 6;
+#endif
+
+TEST(OnlineCovers, PresidentWithTwoBots) {
+  playSeeds({"president", makePresidentOnline, 2,
+             {{{"president.your_turn_open", "president.your_turn_beat"}, ORV_ACTION_PRESIDENT_LAY}}, nullptr,
+             [](unsigned seed) {
+               return std::make_shared<PresidentDealer>(
+                   PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = seed});
+             }},
+            kSeeds);
+}
+
+TEST(OnlineCovers, PokerWithABot) {
+  playSeeds({"poker", makePokerOnline, 1,
+             {{{"poker.your_turn_check", "poker.your_turn_call"}, ORV_ACTION_POKER_CHECK_CALL}}, nullptr,
+             [](unsigned seed) {
+               auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, seed);
+               dealer->mostHands = 2;
+               return dealer;
+             }},
+            kSeeds);
+}
+
+// The server's script plays one hand: the bet, a hit, the stand; the player
+// leaves when the next hand opens.
+TEST(OnlineCovers, BlackjackAloneUntilThePlayerLeaves) {
+  playSeeds({"blackjack", makeBlackjackOnline, 0,
+             {{{"blackjack.online_round"}, ORV_ACTION_ACTIVATE},
+              {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
+              {{"blackjack.your_turn"}, ORV_ACTION_ACTIVATE}},
+             "blackjack.online_round",
+             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); }},
+            kSeeds);
+}
+
+// A word of four letters, found letter by letter.
+TEST(OnlineCovers, HangmanAloneToTheEnd) {
+  std::vector<Move> letters;
+  for (char const* letter : {"L", "u", "n", "e"})
+    letters.push_back({{"hangman.t_your_turn"}, ORV_ACTION_HANGMAN_LETTER, letter});
+  playSeeds({"hangman", makeHangmanOnline, 0, letters, nullptr,
+             [](unsigned) {
+               HangmanHost::Options options;
+               options.settings.words = 1;
+               options.words = {"lune"};
+               return std::make_shared<HangmanHost>(options);
+             }},
+            kSeeds);
+}
+
+// Three arrows, each drawn, aimed a moment and let go.
+TEST(OnlineCovers, ArcheryWithABot) {
+  playSeeds({"archery", makeArcheryOnline, 1, {{{"archery.online_your_arrow"}, ORV_ACTION_ACTIVATE, nullptr, 1.5}},
+             nullptr,
+             [](unsigned) {
+               return std::make_shared<ArcheryScript>(
+                   ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
+             }},
+            kSeeds);
+}
+
+}  // namespace
+}  // namespace orv::test
