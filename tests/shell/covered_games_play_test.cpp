@@ -1,12 +1,14 @@
 // Each game played in the real orvane, covered the way a player covers it
 // with that cover's own key at a moment when the game is speaking: the pause
 // menu, the leave question, the game's stop question, the help, the list of
-// keys and a side view. The debug log tells what the cover held; once the
+// keys, a side view (a mixer key pressed there too) and the radio's typed
+// line. The debug log tells what the cover held; once the
 // game is uncovered each of those lines is said once, in order, none of them
 // under the cover, and none of the cover's own lines is said again. Where the
 // player's turn has a clock, a question or the pause menu held open past the
 // turn's whole time neither ends the turn nor closes itself, and the turn
-// runs out once the player is back.
+// runs out once the player is back; behind a side view the turn runs out,
+// and neither its end nor the bots' play after it is said in the view.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,11 @@ struct Row {
   // A line the game says only once every held line was said (a question
   // that follows the cards it asks about).
   std::string afterHeld;
+  // A game that goes on behind a side view: the line of the player's turn
+  // running out there and a line of the game after it, both said only once
+  // the game view is back.
+  std::string behind;
+  std::string behindNext;
 };
 
 void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
@@ -180,6 +187,12 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
     orvane.type(keys);
   }
   ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
+  if (!row.behind.empty()) {
+    // The turn's clock starts once its line is said.
+    std::size_t const saying = CoverLog::mark(log());
+    for (int i = 0; i < 300 && readFile(log()).find("speech: then", saying) == std::string::npos; ++i)
+      listen(orvane, 100ms);
+  }
 
   std::size_t const coveredAt = CoverLog::mark(log());
   std::size_t const printedAt = orvane.output().size();
@@ -190,9 +203,27 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
     listen(orvane, 7s);
     EXPECT_EQ(orvane.output().find(row.timeUp, printedAt), std::string::npos) << "the clock ran under the cover";
   }
+  if (!row.behind.empty()) {
+    // Longer than the turn's whole time: it runs out under the view, and
+    // nothing of it or of the bots after it is said there.
+    listen(orvane, 7s);
+    std::string const under = readFile(log()).substr(coveredAt);
+    std::size_t says = 0;
+    for (std::size_t at = under.find("speech: say "); at != std::string::npos; at = under.find("speech: say ", at + 1))
+      ++says;
+    EXPECT_EQ(says, 1u) << "the view's name alone under the view\n" << under;
+  }
   std::size_t const uncoveredAt = CoverLog::mark(log());
   std::size_t const uncoverPrinted = orvane.output().size();
   orvane.type(row.uncover);
+  if (!row.behind.empty()) {
+    // Back in the game: the turn's end, then the game goes on.
+    EXPECT_TRUE(orvane.waitFor(row.behind, 30s)) << orvane.output();
+    EXPECT_TRUE(orvane.waitFor(row.behindNext, 30s)) << orvane.output();
+    orvane.type("\x03");
+    EXPECT_EQ(orvane.waitExit(), 0);
+    return;
+  }
   if (!row.timeUp.empty()) {
     EXPECT_TRUE(orvane.waitFor(row.timeUp, 30s)) << "the turn ran out\n" << orvane.output();
   }
@@ -279,6 +310,10 @@ std::vector<Row> rows() {
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
        std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold"), true},
+      {"PresidentBotsBehindTheLeaderboard", kPresidentClock, {},
+       sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kLeaderboard),
+       before("platform.view_leaderboard"), std::string(kGameView), "", false, "",
+       sharedStart("president.time_up_pass", "president.time_up_play"), phrase("president.t_turn").substr(6)},
       {"PresidentTurnClockUnderThePauseMenu", kPresidentClock, {},
        sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kEscape), pauseMenu,
        std::string(kEnter), sharedStart("president.time_up_pass", "president.time_up_play")},
