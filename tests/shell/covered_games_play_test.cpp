@@ -2,9 +2,9 @@
 // with that cover's own key at a moment when the game is speaking: the pause
 // menu, the leave question, the game's stop question, the help, the list of
 // keys, a side view (a mixer key pressed there too) and the radio's typed
-// line. The debug log tells what the cover held; once the
-// game is uncovered each of those lines is said once, in order, none of them
-// under the cover, and none of the cover's own lines is said again. Where the
+// line. The debug log tells what the cover held; once the game is uncovered
+// each of those lines is said once, in order, none of them under the cover,
+// and none of the cover's own lines is said again. Where the
 // player's turn has a clock, a question or the pause menu held open past the
 // turn's whole time neither ends the turn nor closes itself, and the turn
 // runs out once the player is back; behind a side view the turn runs out,
