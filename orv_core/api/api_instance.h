@@ -58,6 +58,8 @@ struct ApiInstance {
   std::unique_ptr<orv::StreamPlayer> streams;
   orv::StreamHistory streamHistory;
   std::unique_ptr<orv::Context> context;
+  // Over the game while the host's own prompt is open (orv_host_prompt_opened).
+  orv::Speech::Cover hostPrompt;
 
   orv::Display display;  // the model of the last frame that changed it
   std::vector<std::string> subtitles;

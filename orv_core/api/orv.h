@@ -511,6 +511,16 @@ const char* orv_view_refusal(orv_handle* h, int i);
 /* The host switched to the view with this shortcut number. */
 void orv_view_entered(orv_handle* h, int number);
 
+/* The host opened a prompt of its own over what the core shows (the
+   terminal's typed line, the window's station dialog), one the core does
+   not draw and so cannot see. Until orv_host_prompt_closed(), a game on the
+   screen stack is covered: what it queues is held, what the host says
+   meanwhile (orv_say) is said, and once the prompt closes the game's held
+   lines are said once, in the order queued. Opening while one is open
+   changes nothing; so does closing when none is. */
+void orv_host_prompt_opened(orv_handle* h);
+void orv_host_prompt_closed(orv_handle* h);
+
 /* ---- Voice panel ---------------------------------------------------------- */
 
 /* The voice view's list: one line per person at the player's table (its

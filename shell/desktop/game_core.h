@@ -40,6 +40,7 @@
 #include "picture.h"
 #include "platform_view.h"
 #include "settings_draft.h"
+#include "host_prompt.h"
 #include "side_lists.h"
 #include "stream_draft.h"
 #include "window_services.h"
@@ -353,6 +354,7 @@ class GameCore : public QObject {
   std::shared_ptr<std::atomic<bool>> const connectionEnded_ = std::make_shared<std::atomic<bool>>(false);
   std::optional<SettingsDraft> settings_;
   std::optional<StreamDraft> streamWindow_;
+  std::optional<host::HostPrompt> streamPrompt_;  // open with the stream sheet
   std::optional<std::string> manualPath_;
   std::string systemLanguage_ = "en";
   std::string settingsTitle_ = "Settings";

@@ -146,6 +146,8 @@ void GameCore::openStreamWindow() {
   {
     InCore in(depth_);
     streamWindow_ = StreamDraft::read(handle_);
+    // A game beneath keeps its lines until the sheet is gone.
+    streamPrompt_.emplace(handle_);
   }
   emit streamWindowChanged();
 }
@@ -168,6 +170,10 @@ void GameCore::closeStreamWindow(bool play) {
     }
   }
   streamWindow_.reset();
+  {
+    InCore in(depth_);
+    streamPrompt_.reset();
+  }
   emit streamWindowChanged();
 }
 

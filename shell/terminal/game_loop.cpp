@@ -14,6 +14,7 @@
 
 #include "form_prompt.h"
 #include "host_callbacks.h"
+#include "host_prompt.h"
 #include "key_actions.h"
 #include "key_input.h"
 #include "printed_line.h"
@@ -322,6 +323,9 @@ class GameLoop {
   }
 
   void chooseStation() {
+    // What the prompt says, and what is said of the choice, come before the
+    // lines a game queued meanwhile.
+    host::HostPrompt const prompt(core_);
     FormIo const io = lineIo();
     std::vector<RememberedStation> const remembered = host::rememberedStations(core_);
     StreamPromptTexts texts;

@@ -64,6 +64,8 @@ int orv_c_signatures_match(void) {
     { int (*f)(orv_handle*, const char*) = orv_settings_import; (void)f; }
     { const char* (*f)(orv_handle*) = orv_settings_import_refusal; (void)f; }
     { void (*f)(orv_handle*, int) = orv_view_entered; (void)f; }
+    { void (*f)(orv_handle*) = orv_host_prompt_opened; (void)f; }
+    { void (*f)(orv_handle*) = orv_host_prompt_closed; (void)f; }
     { int (*f)(orv_handle*) = orv_voice_line_count; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_voice_line; (void)f; }
     { void (*f)(orv_handle*, int, int) = orv_voice_param; (void)f; }

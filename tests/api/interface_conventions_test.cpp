@@ -82,6 +82,8 @@ std::vector<Case> everyFunction() {
       {"orv_view_refusal", [](orv_handle* h) { return text(orv_view_refusal(h, 1)); }, ""},
       {"orv_settings_import_refusal", [](orv_handle* h) { return text(orv_settings_import_refusal(h)); }, ""},
       {"orv_view_entered", [](orv_handle* h) { orv_view_entered(h, 1); return std::string(); }, ""},
+      {"orv_host_prompt_opened", [](orv_handle* h) { orv_host_prompt_opened(h); return std::string(); }, ""},
+      {"orv_host_prompt_closed", [](orv_handle* h) { orv_host_prompt_closed(h); return std::string(); }, ""},
       {"orv_voice_line_count", [](orv_handle* h) { return to_string(orv_voice_line_count(h)); }, "0"},
       {"orv_voice_line", [](orv_handle* h) { return text(orv_voice_line(h, 0)); }, ""},
       {"orv_voice_param", [](orv_handle* h) { orv_voice_param(h, 0, 1); return std::string(); }, ""},

@@ -181,6 +181,8 @@ char const* orv_view_refusal(orv_handle*, int i) {
   return single(found == fakeCore().refusals.end() ? std::string() : found->second);
 }
 void orv_view_entered(orv_handle*, int number) { Call c("orv_view_entered " + n(number)); }
+void orv_host_prompt_opened(orv_handle*) { Call c("orv_host_prompt_opened"); }
+void orv_host_prompt_closed(orv_handle*) { Call c("orv_host_prompt_closed"); }
 
 char const* orv_history_html(orv_handle*) {
   Call c("orv_history_html");

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "desktop_fixture.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
@@ -296,6 +298,40 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
   settle();
   EXPECT_EQ(fakeCore().callsOf("orv_stream_play").size(), plays);
   EXPECT_FALSE(core->streamWindow());
+}
+
+// The core cannot see the sheet: it is told the sheet is open over the game
+// until it closes, played or not, and a refused address leaves it open.
+TEST_F(SheetsTest, TheStreamSheetCoversTheGameUntilItCloses) {
+  Strings const opened{"orv_host_prompt_opened"};
+  Strings const closed{"orv_host_prompt_opened", "orv_host_prompt_closed"};
+  for (bool const play : {true, false}) {
+    fakeCore().calls.clear();
+    fakeCore().playResult = 0;
+    desktop::StreamSheet* sheet = openStreams();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(fakeCore().callsOf("orv_host_prompt"), opened);
+    sheet->address()->setText("http://refused.test/");
+    QTest::keyClick(sheet->address(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fakeCore().callsOf("orv_host_prompt"), opened) << "still open with the reason";
+
+    fakeCore().playResult = 1;
+    if (play) {
+      sheet->address()->setText("http://played.test/");
+      QTest::keyClick(sheet->address(), Qt::Key_Return);
+    } else {
+      sheet->reject();
+    }
+    settle();
+    EXPECT_EQ(fakeCore().callsOf("orv_host_prompt"), closed) << play;
+    if (play) {
+      // What the core says of the station comes before the game's lines.
+      auto const& calls = fakeCore().calls;
+      EXPECT_LT(std::find(calls.begin(), calls.end(), "orv_stream_play http://played.test/ 0"),
+                std::find(calls.begin(), calls.end(), "orv_host_prompt_closed"));
+    }
+  }
 }
 
 TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {

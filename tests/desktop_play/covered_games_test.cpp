@@ -1,7 +1,8 @@
-// A game in the window covered by a side view (Ctrl+0, back with Ctrl+1)
-// or the help (Shift+F1) while it speaks: the debug log tells what the cover
-// held, and once the game is uncovered each of those lines is said once, in
-// order, none under the cover, and none of the cover's own lines again.
+// A game in the window covered by a side view (Ctrl+0, back with Ctrl+1),
+// the help (Shift+F1) or the radio's sheet (Ctrl+P) while it speaks: the
+// debug log tells what the cover held, and once the game is uncovered each
+// of those lines is said once, in order, none under the cover, and none of
+// the cover's own lines again.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@ void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
 void leaderboard(DesktopSession& s) { s.press(Qt::Key_0, 19, Qt::ControlModifier); }
 void gameView(DesktopSession& s) { s.press(Qt::Key_1, 10, Qt::ControlModifier); }
 void help(DesktopSession& s) { s.press(Qt::Key_F1, keys::F1, Qt::ShiftModifier); }
+// The radio's sheet, which the core does not draw, closed without a station.
+void stationSheet(DesktopSession& s) { s.press(Qt::Key_P, keys::letter('p'), Qt::ControlModifier); }
+void noStation(DesktopSession& s) { s.core().closeStreamWindow(false); }
 
 class CoveredInTheWindow : public testing::TestWithParam<Row> {};
 
@@ -91,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "poker.your_turn_check", "poker.your_turn_call", help, nullptr},
                     Row{"HensprintIntroductionUnderTheLeaderboard",
                         GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr}, 0, "hen_sprint.instructions",
-                        nullptr, leaderboard, gameView}),
+                        nullptr, leaderboard, gameView},
+                    Row{"HensprintIntroductionUnderTheStationSheet",
+                        GameRoad{"hen_sprint", "skill", "hen_sprint.name", nullptr}, 0, "hen_sprint.instructions",
+                        nullptr, stationSheet, noStation}),
     [](testing::TestParamInfo<Row> const& info) { return std::string(info.param.name); });
 
 }  // namespace covered_games

@@ -1,12 +1,14 @@
 // Each game played in the real orvane, covered the way a player covers it
 // with that cover's own key at a moment when the game is speaking: the pause
 // menu, the leave question, the game's stop question, the help, the list of
-// keys and a side view. The debug log tells what the cover held; once the
-// game is uncovered each of those lines is said once, in order, none of them
-// under the cover, and none of the cover's own lines is said again. Where the
+// keys, a side view (a mixer key pressed there too) and the radio's typed
+// line. The debug log tells what the cover held; once the game is uncovered
+// each of those lines is said once, in order, none of them under the cover,
+// and none of the cover's own lines is said again. Where the
 // player's turn has a clock, a question or the pause menu held open past the
 // turn's whole time neither ends the turn nor closes itself, and the turn
-// runs out once the player is back.
+// runs out once the player is back; behind a side view the turn runs out,
+// and neither its end nor the bots' play after it is said in the view.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ std::string sharedStart(char const* a, char const* b) {
 }
 
 constexpr std::string_view kShiftF1 = "\x1b[1;2P";
+constexpr std::string_view kF6 = "\x1b[17~";  // the mixer's volume down
 constexpr std::string_view kKeyList = "\x1bH";  // Alt+Shift+H
 constexpr std::string_view kLeaderboard = "\x1b" "0";
 constexpr std::string_view kGameView = "\x1b" "1";
@@ -55,20 +58,31 @@ struct Road {
   bool table;
   // The game's stored object, written before the program starts.
   char const* stored;
+  // The table is the stored one saved table, resumed from the saved games.
+  bool saved = false;
 };
 
 Road const kArchery{0, "platform.category_skill", 0, "archery.game", true, true, R"({"bots": 1})"};
-Road const kHensprint{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"};
+// A player who heard the instructions and the tour of sounds once: the
+// introduction is its last two lines, a few seconds rather than two minutes.
+Road const kHensprint{0, "platform.category_skill", 1, "hen_sprint.name", false, false, R"({"instructed": true})"};
 Road const kPresident{1, "platform.category_cards", 0, "president.name", false, true, R"({"bots": 3})"};
-// A table handed over as a saved one, its shoe stacked: no ace and no ten,
-// so that no deal asks about insurance or ends at once in a blackjack.
-std::string const kStackedShoe = [] {
-  std::string shoe;
+// A saved table whose shoe begins with `first` and goes on with no ace and
+// no ten, so that no later deal asks about insurance or ends at once in a
+// blackjack.
+std::string savedShoe(std::string const& first) {
+  std::string shoe = first;
   for (int i = 0; i < 120; ++i)
-    shoe += (i ? "," : "") + std::string("[") + std::to_string(2 + i % 8) + "," + std::to_string(i % 4) + "]";
-  return R"({"open": {"table": {"bots": [], "hands": 1, "dealt": 0, "shoe": [)" + shoe + "]}}}";
-}();
-Road const kBlackjack{2, "platform.category_casino", 0, "blackjack.name", false, true, kStackedShoe.c_str()};
+    shoe += (shoe.empty() ? "" : ",") + std::string("[") + std::to_string(2 + i % 8) + "," + std::to_string(i % 4) + "]";
+  return R"({"saved": [{"id": 1, "when": 0, "table": {"bots": [], "hands": 1, "dealt": 0, "shoe": [)" + shoe + "]}}]}";
+}
+std::string const kStackedShoe = savedShoe("");
+// The categories and games offered among the saved ones: blackjack alone.
+Road const kBlackjack{0, "platform.category_casino", 0, "blackjack.name", false, true, kStackedShoe.c_str(), true};
+// The first deal gives the player 7 and Queen and the dealer an ace over a
+// five: the insurance question follows the cards.
+std::string const kAceUp = savedShoe("[7,0],[1,0],[12,0],[5,0]");
+Road const kBlackjackAceUp{0, "platform.category_casino", 0, "blackjack.name", false, true, kAceUp.c_str(), true};
 Road const kPokerClock{2, "platform.category_casino", 1, "poker.name", false, true,
                        R"({"bots": 1, "options": {"think_seconds": 5}})"};
 Road const kPresidentClock{1, "platform.category_cards", 0, "president.name", false, true,
@@ -104,6 +118,14 @@ struct Row {
   // slower, so they play one row of each kind: a side view, a question, a
   // clock; the normal build plays them all.
   bool sanitized = false;
+  // A line the game says only once every held line was said (a question
+  // that follows the cards it asks about).
+  std::string afterHeld;
+  // A game that goes on behind a side view: the line of the player's turn
+  // running out there and a line of the game after it, both said only once
+  // the game view is back.
+  std::string behind;
+  std::string behindNext;
 };
 
 void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
@@ -123,12 +145,23 @@ class CoveredGames : public testing::TestWithParam<Row> {
     ASSERT_NO_FATAL_FAILURE(reachMainMenu(orvane));
     orvane.type(kEnter);
     ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-    orvane.type(kEnter);
-    ASSERT_TRUE(orvane.waitFor(said("platform.table_choose_category"))) << orvane.output();
+    if (road.saved) {
+      pick(orvane, 1, "platform.saved_title");
+    } else {
+      orvane.type(kEnter);
+    }
+    ASSERT_TRUE(orvane.waitFor(said(road.saved ? "platform.saved_choose_category" : "platform.table_choose_category")))
+        << orvane.output();
     pick(orvane, road.category, road.categoryKey);
     pick(orvane, road.line, road.lineKey);
     if (road.level) pick(orvane, 0, "platform.level_beginner");
-    if (road.table) pick(orvane, 0, "platform.table_start");
+    if (road.saved) {
+      // The one saved table's line begins with the game's name.
+      orvane.type(kHome);
+      ASSERT_TRUE(orvane.waitFor(phrase(road.lineKey) + ", ")) << orvane.output();
+      orvane.type(kEnter);
+    }
+    if (road.table) pick(orvane, 0, road.saved ? "platform.table_resume" : "platform.table_start");
   }
 
   void pick(Orvane& orvane, int downs, char const* key) {
@@ -154,6 +187,12 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
     orvane.type(keys);
   }
   ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
+  if (!row.behind.empty()) {
+    // The turn's clock starts once its line is said.
+    std::size_t const saying = CoverLog::mark(log());
+    for (int i = 0; i < 300 && readFile(log()).find("speech: then", saying) == std::string::npos; ++i)
+      listen(orvane, 100ms);
+  }
 
   std::size_t const coveredAt = CoverLog::mark(log());
   std::size_t const printedAt = orvane.output().size();
@@ -164,8 +203,27 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
     listen(orvane, 7s);
     EXPECT_EQ(orvane.output().find(row.timeUp, printedAt), std::string::npos) << "the clock ran under the cover";
   }
+  if (!row.behind.empty()) {
+    // Longer than the turn's whole time: it runs out under the view, and
+    // nothing of it or of the bots after it is said there.
+    listen(orvane, 7s);
+    std::string const under = readFile(log()).substr(coveredAt);
+    std::size_t says = 0;
+    for (std::size_t at = under.find("speech: say "); at != std::string::npos; at = under.find("speech: say ", at + 1))
+      ++says;
+    EXPECT_EQ(says, 1u) << "the view's name alone under the view\n" << under;
+  }
   std::size_t const uncoveredAt = CoverLog::mark(log());
+  std::size_t const uncoverPrinted = orvane.output().size();
   orvane.type(row.uncover);
+  if (!row.behind.empty()) {
+    // Back in the game: the turn's end, then the game goes on.
+    EXPECT_TRUE(orvane.waitFor(row.behind, 30s)) << orvane.output();
+    EXPECT_TRUE(orvane.waitFor(row.behindNext, 30s)) << orvane.output();
+    orvane.type("\x03");
+    EXPECT_EQ(orvane.waitExit(), 0);
+    return;
+  }
   if (!row.timeUp.empty()) {
     EXPECT_TRUE(orvane.waitFor(row.timeUp, 30s)) << "the turn ran out\n" << orvane.output();
   }
@@ -178,7 +236,13 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   // Long enough for a held block said a second time to begin.
   listen(orvane, 1500ms);
   cover.read(log(), coveredAt, uncoveredAt);
-  cover.expectSaidOnce(row.uncover == kGameView);
+  cover.expectSaidOnce();
+  if (!row.afterHeld.empty()) {
+    ASSERT_TRUE(orvane.waitFor(row.afterHeld, 30s)) << orvane.output();
+    std::size_t const last = orvane.output().find(row.afterHeld, uncoverPrinted);
+    for (std::string const& text : cover.held)
+      EXPECT_LT(orvane.output().find(text, uncoverPrinted), last) << text << " comes before " << row.afterHeld;
+  }
 
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
@@ -203,16 +267,27 @@ std::vector<Row> rows() {
       {"BlackjackResultUnderTheLeaveQuestion", kBlackjack,
        {{before("blackjack.online_round"), std::string(kEnter)}, {phrase("blackjack.your_turn"), std::string(kEnter)}},
        before("blackjack.dealer_reveals"), "q", said("platform.no"), std::string(kEnter), ""},
-      // Hensprint's first introduction keeps its place under every cover.
-      {"HensprintIntroductionUnderThePauseMenu", kHensprint, {}, before("hen_sprint.instructions"), std::string(kEscape),
+      // Answers given in a view are the view's: back in the game they are
+      // not said again.
+      {"BlackjackWelcomeUnderAMixerKeyOfASideView", kBlackjack, {}, before("blackjack.welcome"),
+       std::string(kLeaderboard) + std::string(kF6), " %", std::string(kGameView), ""},
+      // Hensprint's introduction keeps its place under every cover, the
+      // host's own typed line included.
+      {"HensprintIntroductionUnderThePauseMenu", kHensprint, {}, phrase("hen_sprint.intro_1"), std::string(kEscape),
        pauseMenu, std::string(kEnter), ""},
-      {"HensprintIntroductionUnderTheKeyList", kHensprint, {}, before("hen_sprint.instructions"), std::string(kKeyList),
+      {"HensprintIntroductionUnderTheKeyList", kHensprint, {}, phrase("hen_sprint.intro_1"), std::string(kKeyList),
        said("platform.shortcuts"), std::string(kEscape), ""},
-      {"HensprintIntroductionUnderTheLeaveQuestion", kHensprint, {}, before("hen_sprint.instructions"), "q",
+      {"HensprintIntroductionUnderTheLeaveQuestion", kHensprint, {}, phrase("hen_sprint.intro_1"), "q",
        said("platform.no"), std::string(kEnter), ""},
+      {"HensprintIntroductionUnderTheStationPrompt", kHensprint, {}, phrase("hen_sprint.intro_1"), "\x1bp",
+       phrase("platform.stream_address") + ": ", std::string(kEscape), ""},
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
        std::string(kEnter), "", true},
+      // The question after the deal waits for the cards the pause held.
+      {"BlackjackInsuranceAfterThePauseMenu", kBlackjackAceUp, {{before("blackjack.online_round"), std::string(kEnter)}},
+       phrase("blackjack.rank_7") + " of ", std::string(kEscape), pauseMenu, std::string(kEnter), "", false,
+       before("blackjack.ask_insurance")},
       // At the welcome.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
@@ -235,6 +310,10 @@ std::vector<Row> rows() {
       // A clock that must stand still.
       {"PokerTurnClockUnderTheStopQuestion", kPokerClock, {}, turnOfPoker, "x", said("poker.ask_stop"),
        std::string(kEnter), sharedStart("poker.time_up_check", "poker.time_up_fold"), true},
+      {"PresidentBotsBehindTheLeaderboard", kPresidentClock, {},
+       sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kLeaderboard),
+       before("platform.view_leaderboard"), std::string(kGameView), "", false, "",
+       sharedStart("president.time_up_pass", "president.time_up_play"), phrase("president.t_turn").substr(6)},
       {"PresidentTurnClockUnderThePauseMenu", kPresidentClock, {},
        sharedStart("president.your_turn_beat", "president.your_turn_open"), std::string(kEscape), pauseMenu,
        std::string(kEnter), sharedStart("president.time_up_pass", "president.time_up_play")},

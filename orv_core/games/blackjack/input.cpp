@@ -162,7 +162,9 @@ void BlackjackGame::resume(Context& ctx) {
   Speech::Voice const speech = voice(ctx);
   if (ambience && !ambience->isPlaying()) ambience->play();
   if (question != Question::None) {
-    showQuestion(ctx);
+    // Behind what the cover held of the deal: the question follows the
+    // cards it asks about (shown once, whichever call comes first).
+    later(ctx, [this, &ctx] { showQuestion(ctx); });
     return;
   }
   if (phase == Phase::Closing) {
