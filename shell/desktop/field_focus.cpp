@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "text_event.h"
 #include "update_handler_stand_in.h"
 
 namespace orv::desktop {
@@ -20,21 +21,6 @@ QPointer<QObject> gTaking;
 void holdBack(QAccessibleEvent* event);
 UpdateHandlerStandIn gStandIn(holdBack);
 
-bool textEvent(QAccessible::Event type) {
-  switch (type) {
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextAttributeChanged:
-    case QAccessible::TextColumnChanged:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void release() {
   gTaking = nullptr;
   gStandIn.release();
@@ -46,7 +32,7 @@ void release() {
 // field's focus ends the hold.
 void holdBack(QAccessibleEvent* event) {
   QObject* const field = gTaking;
-  if (field && event->object() == field && textEvent(event->type())) return;
+  if (field && event->object() == field && isTextEvent(event->type())) return;
   if (!field || (event->object() == field && event->type() == QAccessible::Focus)) release();
   gStandIn.forward(event);
 }
