@@ -42,7 +42,9 @@ class CoverLedger {
   // What the test is doing when a text is queued or dropped: playing (a
   // frame, the player's move), putting up or taking down a cover, or
   // leaving the game at the end.
-  enum class Phase { Game, Cover, Done };
+  // An answer is a cover's too: what a key says over the game (help, the
+  // mixer, the radio's word, the key list).
+  enum class Phase { Game, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
     speech.watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) {
@@ -53,8 +55,20 @@ class CoverLedger {
   CoverLedger(CoverLedger const&) = delete;
   CoverLedger& operator=(CoverLedger const&) = delete;
 
-  // The game whose lines are kept in the ledger.
-  void follow(Speech::Owner owner) { games.insert(owner); }
+  // The game whose lines are kept in the ledger; what it queued before it
+  // was named is taken in as it happened.
+  void follow(Speech::Owner owner) {
+    if (!games.insert(owner).second) return;
+    std::vector<Event> const before = std::exchange(early, {});
+    Phase const now = phase;
+    for (Event const& e : before) {
+      phase = e.phase;
+      seen(e.fate, e.owner, e.text);
+    }
+    phase = now;
+  }
+  // Every game's owner is followed from its first line.
+  void followGames() { allGames = true; }
   // Lines the host says for the game while it plays on behind a cover
   // (the clock's warning interrupts whatever covers the game).
   void allowUnderCover(std::string text) { mayInterrupt.insert(std::move(text)); }
@@ -65,6 +79,14 @@ class CoverLedger {
   void asCover(Fn&& fn) {
     Phase const before = std::exchange(phase, Phase::Cover);
     coverTexts.clear();
+    fn();
+    phase = before;
+  }
+  // Runs `fn` as a key's answer given over the game: none of it is the
+  // game's.
+  template <class Fn>
+  void asAnswer(Fn&& fn) {
+    Phase const before = std::exchange(phase, Phase::Answer);
     fn();
     phase = before;
   }
@@ -103,12 +125,15 @@ class CoverLedger {
 
   void seen(Speech::Fate fate, Speech::Owner owner, std::string const& text) {
     if (phase == Phase::Done) return;
+    if (allGames && owner.game()) games.insert(owner);
+    if (!games.contains(owner) && owner.made()) early.push_back({fate, owner, text, phase});
     if (!games.contains(owner)) {
       other(fate, owner, text);
       return;
     }
     switch (fate) {
       case Speech::Fate::Queued:
+        if (phase == Phase::Answer) faults.push_back("an answer queued as the game's: " + text);
         if (phase == Phase::Cover && coverTexts.contains(text))
           faults.push_back("a cover's line queued as the game's: " + text);
         entries.push_back({text});
@@ -133,7 +158,7 @@ class CoverLedger {
       case Speech::Fate::Dropped: {
         // Only the game's own calls drop its lines, and never while a cover
         // keeps them.
-        if (phase == Phase::Cover) faults.push_back("dropped by a cover: " + text);
+        if (phase == Phase::Cover || phase == Phase::Answer) faults.push_back("dropped by a cover: " + text);
         if (coveredNow()) faults.push_back("dropped under a cover: " + text);
         auto const at = std::find_if(entries.begin(), entries.end(),
                                      [&text](Entry const& e) { return e.state == State::Pending && e.text == text; });
@@ -149,7 +174,7 @@ class CoverLedger {
     if (owner == Speech::Owner::program()) return;
     switch (fate) {
       case Speech::Fate::Queued:
-        if (phase == Phase::Cover) coverTexts.insert(text);
+        if (phase == Phase::Cover || phase == Phase::Answer) coverTexts.insert(text);
         if (phase == Phase::Game && owner == Speech::Owner::host() && !mayInterrupt.contains(text))
           hostAtPlay.push_back(text);
         break;
@@ -167,8 +192,17 @@ class CoverLedger {
     }
   }
 
+  struct Event {
+    Speech::Fate fate;
+    Speech::Owner owner;
+    std::string text;
+    Phase phase;
+  };
+
   Speech& speech;
   Phase phase = Phase::Game;
+  bool allGames = false;
+  std::vector<Event> early;  // of screens not followed (yet)
   std::set<Speech::Owner> games;
   std::set<std::string> mayInterrupt;
   std::set<std::string> coverTexts;  // queued by the cover being put up or taken down
@@ -216,8 +250,9 @@ class Coverer {
 
   // `game` is the screen of the game; `question` the key of its stop
   // question.
-  Coverer(Context& ctx, std::mt19937& rng, Screen const* game, Action question = actions::TableKey)
-      : ctx(ctx), rng(rng), game(game), question(question) {}
+  Coverer(Context& ctx, std::mt19937& rng, CoverLedger& ledger, Screen const* game,
+          Action question = actions::TableKey)
+      : ctx(ctx), rng(rng), ledger(ledger), game(game), question(question) {}
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool anyOpen() const { return !open.empty(); }
@@ -231,22 +266,18 @@ class Coverer {
     switch (roll(9)) {
       case 0:
         if (!gameOnTop() || view) return false;
-        key(actions::Back);
-        open.push_back(Kind::Pause);
-        return true;
+        return asks(actions::Back, Kind::Pause);
       case 1:
         if (!gameOnTop() || view) return false;
-        key(question);
-        open.push_back(Kind::Question);
-        return true;
+        return asks(question, Kind::Question);
       case 2:
         // The help covers the game until it has been said; in a view it is
         // the view's.
         if (!view && !gameOnTop()) return false;
-        key(actions::Help);
+        ledger.asAnswer([this] { key(actions::Help); });
         return true;
       case 3:
-        key(actions::Shortcuts);
+        ledger.asAnswer([this] { key(actions::Shortcuts); });
         open.push_back(Kind::KeyList);
         return true;
       case 4:
@@ -258,11 +289,11 @@ class Coverer {
         return true;
       case 5:
         // The radio's typed line, given up: the host's word over the game.
-        ctx.speech->as(Speech::Owner::host()).sayNow(hostLine("No station chosen."));
+        ledger.asAnswer([this] { ctx.speech->as(Speech::Owner::host()).sayNow(hostLine("No station chosen.")); });
         return true;
       case 6:
         if (!view) return false;
-        key(roll(2) == 0 ? actions::NextChannel : actions::VolumeUp);
+        ledger.asAnswer([this] { key(roll(2) == 0 ? actions::NextChannel : actions::VolumeUp); });
         return true;
       default:
         if (open.empty()) return false;
@@ -303,6 +334,14 @@ class Coverer {
   static bool isHostLine(std::string const& text) { return text.find(" #") != std::string::npos; }
 
  private:
+  // A key that puts a menu over the game (a game may answer it otherwise
+  // at some moments: then nothing covers it).
+  bool asks(Action action, Kind kind) {
+    key(action);
+    if (gameOnTop() || !dynamic_cast<MenuScreen*>(ctx.screens.back().get())) return false;
+    open.push_back(kind);
+    return true;
+  }
   std::string hostLine(std::string const& text) { return text + " #" + std::to_string(++lines); }
   void chooseOnTop(int line) {
     auto* menu = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
@@ -312,6 +351,7 @@ class Coverer {
 
   Context& ctx;
   std::mt19937& rng;
+  CoverLedger& ledger;
   Screen const* game;
   Action question;
   std::vector<Kind> open;

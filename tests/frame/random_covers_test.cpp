@@ -97,7 +97,7 @@ TEST_F(RandomCovers, EveryLineOnceInOrderNeverUnderACover) {
     CoverLedger ledger(speech);
     ledger.follow(game.owner());
     auto const info = hostGame(ctx, game, "fake");
-    Coverer covers(ctx, rng, ctx.screens.back().get());
+    Coverer covers(ctx, rng, ledger, ctx.screens.back().get());
 
     for (int step = 0; step < 200; ++step) {
       if (covers.roll(12) < 9) ledger.asCover([&] { covers.act(); });
