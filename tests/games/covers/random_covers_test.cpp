@@ -91,6 +91,9 @@ class RandomCoversAtTables : public FrameTest, public testing::WithParamInterfac
     }
     // As many bots as the table takes, three at least (some need three).
     storage.game(info.id)["bots"] = 3 + rollOf(4);
+    // Every other table plays against the clock, which runs on behind a
+    // side view.
+    if (rollOf(2) == 0) storage.game(info.id)["options"] = {{"think_seconds", 5 + rollOf(20)}};
     ctx.push(info.table(ctx, nullptr, false));
     auto* table = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
     if (!table) return nullptr;
