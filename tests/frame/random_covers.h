@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -44,12 +45,11 @@ class CoverLedger {
   // leaving the game at the end.
   // An answer is a cover's too: what a key says over the game (help, the
   // mixer, the radio's word, the key list).
-  enum class Phase { Game, Cover, Answer, Done };
+  // A move is the player's key to the game or answer to its question.
+  enum class Phase { Game, Move, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
-    speech.watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) {
-      seen(fate, owner, text);
-    };
+    speech.watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) { seen(fate, owner, text); };
   }
   ~CoverLedger() { speech.watch = nullptr; }
   CoverLedger(CoverLedger const&) = delete;
@@ -87,6 +87,14 @@ class CoverLedger {
   template <class Fn>
   void asAnswer(Fn&& fn) {
     Phase const before = std::exchange(phase, Phase::Answer);
+    fn();
+    phase = before;
+  }
+  // Runs `fn` as the player's move: what the game asks in answer to it may
+  // interrupt the game's lines.
+  template <class Fn>
+  void asMove(Fn&& fn) {
+    Phase const before = std::exchange(phase, Phase::Move);
     fn();
     phase = before;
   }
@@ -149,7 +157,8 @@ class CoverLedger {
           faults.push_back("said again: " + text);
           break;
         }
-        auto const earlier = std::find_if(entries.begin(), at, [](Entry const& e) { return e.state == State::Pending; });
+        auto const earlier =
+            std::find_if(entries.begin(), at, [](Entry const& e) { return e.state == State::Pending; });
         if (earlier != at) faults.push_back("said before \"" + earlier->text + "\", queued earlier: " + text);
         at->state = State::Said;
         said.push_back(text);
@@ -170,12 +179,25 @@ class CoverLedger {
 
   // A text of the host or of a cover. One the host queued while the game
   // played is the game's news in another voice: a cover holds it too.
+  // A screen the game put up of itself (a question, its end), not in answer
+  // to a key, speaks after what the game said before it.
   void other(Speech::Fate fate, Speech::Owner owner, std::string const& text) {
     if (owner == Speech::Owner::program()) return;
+    if (owner.made() && phase == Phase::Game && fate == Speech::Fate::Queued && !answered.contains(owner) &&
+        !mayInterrupt.contains(text))
+      asked.try_emplace(owner, entries.size());
+    if (auto const at = asked.find(owner); at != asked.end() && fate == Speech::Fate::Begun) {
+      for (std::size_t i = 0; i < at->second; ++i)
+        if (entries[i].state == State::Pending)
+          faults.push_back("\"" + text + "\" before the game's " + entries[i].text);
+      asked.erase(at);
+      answered.insert(owner);
+    }
     switch (fate) {
       case Speech::Fate::Queued:
         if (phase == Phase::Cover || phase == Phase::Answer) coverTexts.insert(text);
-        if (phase == Phase::Game && owner == Speech::Owner::host() && !mayInterrupt.contains(text))
+        if ((phase == Phase::Game || phase == Phase::Move) && owner == Speech::Owner::host() &&
+            !mayInterrupt.contains(text))
           hostAtPlay.push_back(text);
         break;
       case Speech::Fate::Begun: {
@@ -207,6 +229,9 @@ class CoverLedger {
   std::set<std::string> mayInterrupt;
   std::set<std::string> coverTexts;  // queued by the cover being put up or taken down
   std::deque<std::string> hostAtPlay;
+  // Screens of the game's own: how many of its lines came before each.
+  std::map<Speech::Owner, std::size_t> asked;
+  std::set<Speech::Owner> answered;
   std::vector<Entry> entries;
 };
 
@@ -222,9 +247,8 @@ class ReportingReader {
   }
   // Reports the text being said, if any, as said to its end.
   void finishCurrent() {
-    auto const last = std::find_if(output.calls.rbegin(), output.calls.rend(), [](std::string const& c) {
-      return c.starts_with("speak:") || c == "stop";
-    });
+    auto const last = std::find_if(output.calls.rbegin(), output.calls.rend(),
+                                   [](std::string const& c) { return c.starts_with("speak:") || c == "stop"; });
     if (last != output.calls.rend() && *last != "stop" && completed < output.completions.size()) {
       completed = output.completions.size();
       output.completions.back()();
@@ -250,8 +274,7 @@ class Coverer {
 
   // `game` is the screen of the game; `question` the key of its stop
   // question.
-  Coverer(Context& ctx, std::mt19937& rng, CoverLedger& ledger, Screen const* game,
-          Action question = actions::TableKey)
+  Coverer(Context& ctx, std::mt19937& rng, CoverLedger& ledger, Screen const* game, Action question = actions::TableKey)
       : ctx(ctx), rng(rng), ledger(ledger), game(game), question(question) {}
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }

@@ -3,6 +3,8 @@
 // order, never under a cover, and no cover's line is said again after the
 // cover.
 
+#include "random_covers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "frame/game_registry.h"
 #include "frame/input.h"
 #include "frame_fixture.h"
-#include "random_covers.h"
 
 namespace orv::test {
 namespace {

@@ -162,7 +162,8 @@ void BlackjackGame::resume(Context& ctx) {
   Speech::Voice const speech = voice(ctx);
   if (ambience && !ambience->isPlaying()) ambience->play();
   if (question != Question::None) {
-    showQuestion(ctx);
+    // Asked once the cards and bets that came before it have been said.
+    later(ctx, [this, &ctx] { showQuestion(ctx); });
     return;
   }
   if (phase == Phase::Closing) {

@@ -4,6 +4,8 @@
 // cover; no cover drops one, and nothing a cover says comes back as the
 // game's.
 
+#include "random_covers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,6 @@
 #include "frame/menu_screen.h"
 #include "frame_fixture.h"
 #include "games/game_list.h"
-#include "random_covers.h"
 
 namespace orv::test {
 namespace {
@@ -33,11 +34,11 @@ using Strings = std::vector<std::string>;
 // The keys a player uses at the games' tables; a key a game does not take
 // is said to be of no use there, which is the game's own answer.
 constexpr Action kPlayKeys[] = {
-    actions::Activate, actions::Activate, actions::Select, actions::Select, actions::Up,    actions::Down,
-    actions::Left,     actions::Right,    actions::First,  actions::Last,   actions::StepUp, actions::StepDown,
-    actions::Digit1,   actions::Digit1 + 1, actions::KeyD, actions::KeyP,   actions::KeyA,  actions::KeyV,
-    actions::KeyG,     actions::KeyF,     actions::KeyC,   actions::KeyC,   actions::KeyE,  actions::KeyI,
-    actions::KeyL,     actions::WhoseTurn, actions::Score, actions::Round,
+    actions::Activate, actions::Activate,   actions::Select, actions::Select, actions::Up,     actions::Down,
+    actions::Left,     actions::Right,      actions::First,  actions::Last,   actions::StepUp, actions::StepDown,
+    actions::Digit1,   actions::Digit1 + 1, actions::KeyD,   actions::KeyP,   actions::KeyA,   actions::KeyV,
+    actions::KeyG,     actions::KeyF,       actions::KeyC,   actions::KeyC,   actions::KeyE,   actions::KeyI,
+    actions::KeyL,     actions::WhoseTurn,  actions::Score,  actions::Round,
 };
 
 struct Game {
@@ -155,17 +156,19 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
     for (int step = 0; step < game.steps && playing(); ++step) {
       int const what = covers.roll(10);
       if (form) {
-        answerGame(covers);
+        ledger.asMove([&] { answerGame(covers); });
       } else if (what < 2) {
         ledger.asCover([&] { covers.act(); });
       } else if (what < 4 && covers.anyOpen()) {
         // Covers come and go: the game is bare for most of its moments.
         ledger.asCover([&] { covers.close(); });
-      } else if (what < 7 && !covers.anyOpen()) {
+      } else if (what < 7 && !covers.anyOpen() && !speech.covered(screen->owner())) {
+        // The player plays while nothing covers the game (the help neither).
         if (covers.gameOnTop()) {
-          covers.key(kPlayKeys[covers.roll(static_cast<int>(std::size(kPlayKeys)))]);
+          Action const key = kPlayKeys[covers.roll(static_cast<int>(std::size(kPlayKeys)))];
+          ledger.asMove([&] { covers.key(key); });
         } else {
-          answerGame(covers);
+          ledger.asMove([&] { answerGame(covers); });
         }
       }
       frame(0.05 * (1 + covers.roll(10)));
@@ -175,7 +178,7 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
     // long it takes; the game may go on meanwhile.
     std::size_t const mark = ledger.queuedCount();
     for (int i = 0; i < 2000 && playing() && !ledger.unsaidBefore(mark).empty(); ++i) {
-      answerGame(covers);
+      ledger.asMove([&] { answerGame(covers); });
       frame(0.25);
     }
     if (playing()) EXPECT_EQ(ledger.unsaidBefore(mark), Strings{}) << "held and never said";
