@@ -40,12 +40,11 @@ inline std::string seedTrace(int seed) {
 // What the speech queue does with each text, checked as it happens.
 class CoverLedger {
  public:
-  // What the test is doing when a text is queued or dropped: playing (a
-  // frame, the player's move), putting up or taking down a cover, or
-  // leaving the game at the end.
-  // An answer is a cover's too: what a key says over the game (help, the
-  // mixer, the radio's word, the key list).
-  // A move is the player's key to the game or answer to its question.
+  // What the test is doing when a text is queued or dropped: the game
+  // playing on (a frame), the player's move (a key to the game, an answer
+  // to its question), putting up or taking down a cover, a key's answer
+  // given over the game (help, the mixer, the radio's word, the key list),
+  // or leaving the game at the end.
   enum class Phase { Game, Move, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
@@ -100,13 +99,6 @@ class CoverLedger {
   }
   void leave() { phase = Phase::Done; }
 
-  // Lines of the game queued so far that are neither said nor dropped.
-  std::vector<std::string> unsaid() const {
-    std::vector<std::string> out;
-    for (Entry const& e : entries)
-      if (e.state == State::Pending) out.push_back(e.text);
-    return out;
-  }
   std::size_t queuedCount() const { return entries.size(); }
   // Lines queued before `mark` (a queuedCount()) that are still pending.
   std::vector<std::string> unsaidBefore(std::size_t mark) const {
