@@ -41,10 +41,11 @@ constexpr Action kPlayKeys[] = {
     actions::KeyL,     actions::WhoseTurn,  actions::Score,  actions::Round,
 };
 
+// Steps of play and covers in one seed.
+constexpr int kSteps = 600;
+
 struct Game {
   char const* id;
-  // Steps of play and covers in one seed.
-  int steps;
   // The key of the game's own stop question, else the table key's.
   Action question = actions::TableKey;
 };
@@ -153,7 +154,7 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
     Coverer covers(ctx, seeded, ledger, screen, game.question);
     auto playing = [&] { return ctx.game() == screen; };
 
-    for (int step = 0; step < game.steps && playing(); ++step) {
+    for (int step = 0; step < kSteps && playing(); ++step) {
       int const what = covers.roll(10);
       if (form) {
         ledger.asMove([&] { answerGame(covers); });
@@ -193,9 +194,9 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RandomCoversAtTables,
-                         testing::Values(Game{"blackjack", 600}, Game{"poker", 600, actions::KeyX},
-                                         Game{"president", 600, actions::KeyX}, Game{"hangman", 600, actions::KeyX},
-                                         Game{"archery", 600}, Game{"hen_sprint", 600}),
+                         testing::Values(Game{"blackjack"}, Game{"poker", actions::KeyX},
+                                         Game{"president", actions::KeyX}, Game{"hangman", actions::KeyX},
+                                         Game{"archery"}, Game{"hen_sprint"}),
                          [](testing::TestParamInfo<Game> const& p) { return std::string(p.param.id); });
 
 }  // namespace
