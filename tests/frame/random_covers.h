@@ -66,6 +66,8 @@ class CoverLedger {
     }
     phase = now;
   }
+  // The test's own covers are up, whether or not the queue knows it.
+  std::function<bool()> coversUp;
   // Every game's owner is followed from its first line.
   void followGames() { allGames = true; }
   // Lines the host says for the game while it plays on behind a cover
@@ -120,7 +122,8 @@ class CoverLedger {
   };
 
   bool coveredNow() const {
-    return std::any_of(games.begin(), games.end(), [this](Speech::Owner o) { return speech.covered(o); });
+    return (coversUp && coversUp()) ||
+           std::any_of(games.begin(), games.end(), [this](Speech::Owner o) { return speech.covered(o); });
   }
 
   void seen(Speech::Fate fate, Speech::Owner owner, std::string const& text) {
@@ -267,7 +270,12 @@ class Coverer {
   // `game` is the screen of the game; `question` the key of its stop
   // question.
   Coverer(Context& ctx, std::mt19937& rng, CoverLedger& ledger, Screen const* game, Action question = actions::TableKey)
-      : ctx(ctx), rng(rng), ledger(ledger), game(game), question(question) {}
+      : ctx(ctx), rng(rng), ledger(ledger), game(game), question(question) {
+    ledger.coversUp = [this] { return anyOpen(); };
+  }
+  ~Coverer() { ledger.coversUp = nullptr; }
+  Coverer(Coverer const&) = delete;
+  Coverer& operator=(Coverer const&) = delete;
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool anyOpen() const { return !open.empty(); }
