@@ -109,6 +109,7 @@ void Speech::queueText(Owner owner, std::string const& text, bool line, bool sec
 void Speech::push(Owner owner, Item item) {
   if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   item.owner = owner;
+  tell(Fate::Queued, item);
   if (covered(owner)) {
     kept[owner].push_back(std::move(item));
     return;
@@ -158,6 +159,7 @@ bool Speech::willSay(std::string const& text) const {
 bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
 
 void Speech::stopCurrent() {
+  tell(Fate::Dropped, current);
   output.stop();
   if (current.sound) {
     if (current.kind == Kind::Sound && current.bus == Bus::Effects)
@@ -187,16 +189,19 @@ void Speech::stop() {
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
   if (current.owner != Owner::program()) stopCurrent();
   auto const dropped = takeOut([](Item const& item) { return item.owner != Owner::program(); });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
 void Speech::stopScreens() {
   if (current.kind != Kind::None && current.owner.made()) stopCurrent();
   auto const dropped = takeOut([](Item const& item) { return item.owner.made(); });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
 void Speech::drop(Owner owner) {
   if (current.kind != Kind::None && current.owner == owner) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner; });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
 Speech::Item Speech::again() {
@@ -260,6 +265,7 @@ void Speech::forget(Owner owner) {
   if (found == kept.end()) return;
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
 void Speech::silence() {
@@ -267,6 +273,7 @@ void Speech::silence() {
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
   stopCurrent();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
 void Speech::interrupt() { interrupt(std::nullopt); }
@@ -284,6 +291,7 @@ void Speech::interrupt(std::optional<Owner> by) {
     if (item.owner == Owner::program() || leaves(item.owner)) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause) queue.pop_back();
   if (cut) {
@@ -301,6 +309,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
   item.owner = owner;
   item.secret = secret;
   ++textsQueued;
+  tell(Fate::Queued, item);
   if (covered(owner)) {
     // Under a cover it is said in its turn, after what was kept.
     kept[owner].push_back(std::move(item));
@@ -351,6 +360,7 @@ void Speech::begin(Item& item) {
 }
 
 void Speech::beginText(Item& item) {
+  tell(Fate::Begun, item);
   if (!item.line) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
@@ -408,6 +418,7 @@ void Speech::step(double dt, bool callbacks) {
       case Kind::None:
         break;
     }
+    tell(Fate::Said, current);
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }

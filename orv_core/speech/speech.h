@@ -227,6 +227,12 @@ class Speech {
   // on, but no callback runs, since no screen may run until the next frame.
   void updateBetweenFrames(double dt);
 
+  // What becomes of each text: queued, begun, said to its end, or dropped
+  // unsaid (a text cut to begin again later is not dropped). Told with the
+  // owner it is queued on; a test keeps its ledger of a game's lines from it.
+  enum class Fate { Queued, Begun, Said, Dropped };
+  std::function<void(Fate, Owner, std::string const&)> watch;
+
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
   std::deque<std::string> recent;  // last three texts begun that were not lines, oldest first
@@ -242,6 +248,9 @@ class Speech {
   void beginText(Item& item);
   void step(double dt, bool callbacks);
   void stopCurrent();
+  void tell(Fate fate, Item const& item) const {
+    if (watch && item.kind == Item::Kind::Text) watch(fate, item.owner, item.text);
+  }
 
   AudioEngine& engine;
   SpeechOutput& output;

@@ -1,9 +1,13 @@
 // Whatever covers the table during the dealer's play or a hand's result, what
 // it was saying is said once when it is uncovered, and the bets open.
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cover_cases.h"
+#include "frame/menu_screen.h"
 #include "table_fixture.h"
 
 namespace orv {
@@ -59,6 +63,37 @@ TEST_F(CoveredTable, WhateverCoversTheDealersPlayOrAResultItIsSaidOnceAndTheBets
                               },
                           .leave = [&] { game.reset(); }});
   }
+}
+
+// The deal shows the dealer's ace and the pause comes while the cards are
+// being said: back from it, the held cards are said before the insurance
+// question is asked.
+TEST_F(CoveredTable, BackFromThePauseTheCardsComeBeforeTheInsuranceQuestion) {
+  auto game = open({c(10), c(1), c(8), c(5)});
+  auto const info = test::hostGame(ctx, *game, "blackjack");
+  drain();
+  clearSpoken();
+  keyOnTop(actions::Activate);  // deals
+  speech.update(0.01);
+  ASSERT_FALSE(speech.idle()) << "the deal is being said";
+  keyOnTop(actions::Back);
+  auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(pause, nullptr);
+  pause->choose(ctx, 0);
+  for (int i = 0; i < 200 && game->phase == Phase::Question && ctx.screens.back()->keepsVoice(); ++i) {
+    speech.update(0.5);
+    ctx.update(0.5);
+  }
+  drain();
+  std::vector<std::string> const heard = spoken();
+  auto const asked = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
+  ASSERT_NE(asked, heard.end()) << "the question was asked";
+  std::string const cards = name(c(8));
+  EXPECT_TRUE(std::any_of(heard.begin(), asked, [&cards](std::string const& t) {
+    return t.find(cards) != std::string::npos;
+  })) << "the player's cards are said before the question";
+  ctx.popTo(nullptr);
+  ctx.update(0);
 }
 
 }  // namespace
