@@ -11,10 +11,10 @@ namespace orv::desktop {
 namespace {
 
 void quiet(QAccessibleEvent* event);
-UpdateHandlerStandIn gStandIn(quiet);
+UpdateHandlerStandIn gQuietFields(quiet);
 
 void quiet(QAccessibleEvent* event) {
-  if (toldOfFields(event)) gStandIn.forward(event);
+  if (toldOfFields(event)) gQuietFields.forward(event);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool toldOfFields(QAccessibleEvent* event) {
 }
 
 void quietUnfocusedFields() {
-  if (qApp) gStandIn.install();
+  if (qApp) gQuietFields.install();
 }
 
 }  // namespace orv::desktop
