@@ -17,12 +17,15 @@ constexpr unsigned kGraceSeconds = 2;
 int writeEnd = -1;
 void (*lastWords)() = nullptr;
 volatile std::sig_atomic_t firstSignal = 0;
+// Set once the clean way out is through (the terminal back, speech closed):
+// what hangs after it loses the player nothing, so the end is a clean one.
+volatile std::sig_atomic_t wayOutDone = 0;
 // SIGQUIT too: its default (a core dump) would leave the terminal raw.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 [[noreturn]] void endNow(int signal) {
   if (lastWords) lastWords();
-  ::_exit(128 + signal);
+  ::_exit(wayOutDone != 0 ? 0 : 128 + signal);
 }
 
 extern "C" void onQuitSignal(int signal) {
@@ -48,6 +51,7 @@ QuitSignals::QuitSignals(void (*lastResort)()) {
   writeEnd = fds[1];
   lastWords = lastResort;
   firstSignal = 0;  // a signal an earlier object took is no first one for this one
+  wayOutDone = 0;
   struct sigaction action {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
@@ -63,7 +67,10 @@ QuitSignals::QuitSignals(void (*lastResort)()) {
 }
 
 QuitSignals::~QuitSignals() {
-  // The grace alarm stays set: the rest of the exit may still hang.
+  // The grace alarm stays set: the rest of the exit may still hang. A slow
+  // but sound one (a sanitizer's heap check on a busy machine) may be cut
+  // short by it, and must still end as the quit the player asked for.
+  wayOutDone = 1;
   for (int s : kSignals) std::signal(s, SIG_DFL);
   if (read_ >= 0) {
     ::close(read_);

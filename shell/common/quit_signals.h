@@ -5,7 +5,9 @@
 // out hang all the same (a thread stuck in a library that the exit waits
 // for), the first signal also sets an alarm: two seconds later, or at once on
 // a second quit signal, `lastResort` runs inside the signal handler (it must
-// be async-signal-safe) and the process ends there.
+// be async-signal-safe) and the process ends there: with 128 + the signal,
+// or with 0 once this object is gone, as the way out was then through and
+// only the process's own teardown was left.
 
 namespace orv::shell {
 

@@ -80,13 +80,16 @@ Orvane::~Orvane() {
 }
 
 bool Orvane::waitFor(std::string const& text, Clock::duration patience) {
-  auto const deadline = Clock::now() + patience;
+  auto const last = Clock::now() + kPatiences * patience;
+  auto quiet = Clock::now() + patience;
   for (;;) {
     if (auto at = output_.find(text, seen_); at != std::string::npos) {
       seen_ = at + text.size();
       return true;
     }
+    auto const deadline = std::min(quiet, last);
     if (Clock::now() >= deadline || !readSome(deadline)) return false;
+    quiet = Clock::now() + patience;
   }
 }
 

@@ -16,8 +16,12 @@ namespace orv::test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Sanitizer builds start slowly; a healthy run answers far sooner.
+// How long the program may print nothing while a wait goes on. Sanitizer
+// builds start slowly; a healthy run answers far sooner.
 inline constexpr auto kPatience = 20s;
+// A wait ends after this many times its patience even while the program
+// goes on printing other things.
+inline constexpr int kPatiences = 4;
 
 // The phrase as the program will say it, from the same resources.
 std::string phrase(char const* key);
@@ -38,7 +42,10 @@ class Orvane {
   bool started() const { return pid_ > 0 && master_ >= 0; }
 
   // True once the printed output, after what earlier waits consumed, holds
-  // the text.
+  // the text; false once the program printed nothing for `patience`, or
+  // after kPatiences times it in all. The program paces what it says by the
+  // clock (speaking time, sounds), which a busy machine stretches, so the
+  // wait lasts as long as the program is still saying something.
   bool waitFor(std::string const& text, Clock::duration patience = kPatience);
   void type(std::string_view keys);
   // The exit status once the program ended by itself, -1 when it did not.

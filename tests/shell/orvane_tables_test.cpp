@@ -171,8 +171,9 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   orvane.type(kEnd);
   ASSERT_TRUE(orvane.waitFor(said("platform.table_leave"))) << orvane.output();
   orvane.type(kEnter);
-  ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
+  // The goodbye is heard out first, at the pace of speech.
   ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();  // the lobby, on its line
+  ASSERT_TRUE(server.waitFor([&] { return !server.received("leave_table").empty(); })) << orvane.output();
   EXPECT_EQ(readFile(home / "data" / "orvane" / "debug.txt").find("a game message of no game"), std::string::npos);
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();

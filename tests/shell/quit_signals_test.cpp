@@ -50,6 +50,26 @@ TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
   }
 }
 
+// The grace may run out after the way out is through, in a teardown that is
+// only slow (a sanitizer's heap check on a busy machine): the quit the
+// player asked for still ends cleanly.
+TEST(QuitSignals, AGraceThatRunsOutAfterTheWayOutEndsCleanly) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t const child = test::startSignalChild({"torndown", std::to_string(fds[1])});
+  ASSERT_GT(child, 0);
+  ::close(fds[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'x') << "the last resort ran";
+  ::close(fds[0]);
+}
+
 TEST(QuitSignals, ASignalMakesThePipeReadable) {
   QuitSignals signals;
   EXPECT_FALSE(signals.raised());

@@ -16,6 +16,9 @@
 //                            what it said and then the line, one a line
 //   quit N REPORT            'r' on REPORT, N quit signals (SIGTERM) to
 //                            itself, then hangs; the last resort writes 'x'
+//   torndown REPORT          'r' on REPORT, one quit signal, the way out
+//                            through (the signals' object gone), then hangs
+//                            as a slow teardown would
 
 #include <unistd.h>
 
@@ -69,6 +72,15 @@ int quit(int signals) {
   for (;;) ::pause();
 }
 
+int torndown() {
+  {
+    orv::shell::QuitSignals quitSignals(&lastResort);
+    [[maybe_unused]] ssize_t const n = ::write(report, "r", 1);
+    ::raise(SIGTERM);
+  }
+  for (;;) ::pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +96,10 @@ int main(int argc, char** argv) {
   if (role == "quit" && argc == 4) {
     report = std::atoi(argv[3]);
     return quit(std::atoi(argv[2]));
+  }
+  if (role == "torndown" && argc == 3) {
+    report = std::atoi(argv[2]);
+    return torndown();
   }
   return 2;
 }
