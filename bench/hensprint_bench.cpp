@@ -36,7 +36,7 @@ void BM_HensprintFrames(benchmark::State& state) {
   int const row = static_cast<int>(state.range(0));
   auto const data = std::filesystem::temp_directory_path() / ("orv_hensprint_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(data);
-  orv::paths::configure(ORV_RESOURCES_DIR, data, "en");
+  orv::paths::configure(ORV_RESOURCE_DIR, data, "en");
 
   auto backend = std::make_unique<orv::audio::FakeBackend>();
   orv::audio::FakeBackend* fake = backend.get();
