@@ -70,11 +70,13 @@ background_builds() {  # "dir command..." ...
       fi
     done
   ) &
+  chain_pid=$!
 }
-# Waits for one build of the chain; its log is shown whole when it failed.
+# Waits for one build of the chain (the chain gone without a word for it is
+# a failure); its log is shown whole when it failed.
 wait_build() {  # dir
   while [ ! -s "$1/background-build.status" ]; do
-    if ! jobs -r | grep -q .; then break; fi
+    kill -0 "$chain_pid" 2>/dev/null || break
     sleep 1
   done
   if [ "$(cat "$1/background-build.status" 2>/dev/null)" != 0 ]; then
