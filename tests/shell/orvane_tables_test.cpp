@@ -333,8 +333,9 @@ TEST_P(OnlineTableCovers, WhatTheTableSaysUnderTheCoverIsSaidOnceAfterIt) {
   orvane.type(row.cover);
   ASSERT_TRUE(orvane.waitFor(phrase(row.coveredKey))) << orvane.output();
   // The server plays on meanwhile: after a card, the bots' plays arrive.
-  if (row.afterCard)
+  if (row.afterCard) {
     ASSERT_TRUE(server.waitFor([&] { return server.received("president_act").size() == 2; })) << orvane.output();
+  }
   orvane.waitFor("\x01 never printed", 1500ms);
   std::size_t const uncoveredAt = CoverLog::mark(log);
   orvane.type(row.uncover);
