@@ -123,7 +123,9 @@ class CoveredTable {
   // The checks of the ledger.
   void check() const {
     for (Said const& s : said)
-      if (inLedger(s.text)) EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
+      if (inLedger(s.text)) {
+        EXPECT_FALSE(s.covered) << "\"" << s.text << "\" said under a cover";
+      }
     Walk const w = walk();
     if (!w.fault.empty()) {
       ADD_FAILURE() << w.fault;
@@ -459,7 +461,9 @@ void playSeeds(Game const& game, int seeds) {
     CoveredTable table(host, seat, static_cast<unsigned>(seed));
     table.play(game);
     table.check();
-    if (table.left) ASSERT_TRUE(seat.until([&] { return !online.atTable; }));
+    if (table.left) {
+      ASSERT_TRUE(seat.until([&] { return !online.atTable; }));
+    }
     if (std::getenv("ORV_COVER_LOG")) std::cerr << host.log();
     if (::testing::Test::HasFailure()) break;
   }

@@ -182,7 +182,9 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
       ledger.asMove([&] { answerGame(covers); });
       frame(0.25);
     }
-    if (playing()) EXPECT_EQ(ledger.unsaidBefore(mark), Strings{}) << "held and never said";
+    if (playing()) {
+      EXPECT_EQ(ledger.unsaidBefore(mark), Strings{}) << "held and never said";
+    }
     EXPECT_EQ(ledger.faults, Strings{});
 
     ledger.leave();
