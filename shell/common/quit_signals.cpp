@@ -79,6 +79,10 @@ QuitSignals::~QuitSignals() {
   }
 }
 
+void QuitSignals::stepDone() const {
+  if (firstSignal != 0 && wayOutDone == 0) ::alarm(kGraceSeconds);
+}
+
 bool QuitSignals::raised() const {
   pollfd p{read_, POLLIN, 0};
   return read_ >= 0 && ::poll(&p, 1, 0) > 0;

@@ -250,14 +250,17 @@ int main(int argc, char** argv) {
   window.applyMaximize();
 
   int const status = app.exec();
+  quitSignals.stepDone();
 
   ticker.stop();
   keyringCore = nullptr;
   keyring = nullptr;
   core.log("shell: quit");
   core.shutdown();
+  quitSignals.stepDone();
   closeSharedLinks();
   net.reset();
+  quitSignals.stepDone();
   speech.reset();
   return status;
 }

@@ -143,15 +143,19 @@ int main(int argc, char** argv) {
     orv_start(core);
     runGameLoop(core, state, terminal, STDIN_FILENO, signals.fd());
   }
+  signals.stepDone();
   orv_log(core, "shell: quit");
   // Every way out (the quit item, Ctrl+C or Ctrl+D, a quit signal) passes
   // here: a connected core says goodbye to the game server, and the socket's
   // closing handshake below gets at most a second.
   orv_goodbye(core);
+  signals.stepDone();
   stopRadioHost();
+  signals.stepDone();
   // Close the game server's socket and end the network thread.
   state.net = nullptr;
   net.reset();
+  signals.stepDone();
   // Stop speaking before the process ends; the core itself lives on to the
   // end of the process, as its handle is never destroyed.
   speech.reset();

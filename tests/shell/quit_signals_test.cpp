@@ -70,6 +70,24 @@ TEST(QuitSignals, AGraceThatRunsOutAfterTheWayOutEndsCleanly) {
   ::close(fds[0]);
 }
 
+// A way out that is slow on a starved machine but keeps getting its steps
+// done is never cut short: the grace runs from the last step.
+TEST(QuitSignals, EachStepOfTheWayOutRenewsTheGrace) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t const child = test::startSignalChild({"steps", std::to_string(fds[1])});
+  ASSERT_GT(child, 0);
+  ::close(fds[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(::read(fds[0], &byte, 1), 0) << "the last resort never ran";
+  ::close(fds[0]);
+}
+
 TEST(QuitSignals, ASignalMakesThePipeReadable) {
   QuitSignals signals;
   EXPECT_FALSE(signals.raised());

@@ -19,6 +19,9 @@
 //   torndown REPORT          'r' on REPORT, one quit signal, the way out
 //                            through (the signals' object gone), then hangs
 //                            as a slow teardown would
+//   steps REPORT             'r' on REPORT, one quit signal, then a way out
+//                            of four steps of a second each, each told
+//                            done, and the end
 
 #include <unistd.h>
 
@@ -81,6 +84,17 @@ int torndown() {
   for (;;) ::pause();
 }
 
+int steps() {
+  orv::shell::QuitSignals quitSignals(&lastResort);
+  [[maybe_unused]] ssize_t const n = ::write(report, "r", 1);
+  ::raise(SIGTERM);
+  for (int i = 0; i < 4; ++i) {
+    ::sleep(1);
+    quitSignals.stepDone();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +110,10 @@ int main(int argc, char** argv) {
   if (role == "quit" && argc == 4) {
     report = std::atoi(argv[3]);
     return quit(std::atoi(argv[2]));
+  }
+  if (role == "steps" && argc == 3) {
+    report = std::atoi(argv[2]);
+    return steps();
   }
   if (role == "torndown" && argc == 3) {
     report = std::atoi(argv[2]);
