@@ -205,22 +205,15 @@ void Speech::drop(Owner owner) {
 }
 
 Speech::Item Speech::again() {
-  Item again;
-  again.kind = current.kind;
-  again.text = current.text;
-  again.path = current.path;
-  again.pan = current.pan;
-  again.volume = current.volume;
-  again.distance = current.distance;
-  again.bus = current.bus;
-  again.duration = current.kind == Kind::Pause ? current.duration : 0;
-  again.line = current.line;
-  again.secret = current.secret;
-  again.owner = current.owner;
   if (current.sound) current.sound->stop();
-  current.sound.reset();
   output.stop();
+  Item again = std::move(current);
   current = Item{};
+  // Queued to be said from its start: what its last start made goes.
+  again.sound.reset();
+  again.elapsed = 0;
+  again.done.reset();
+  if (again.kind != Kind::Pause) again.duration = 0;
   return again;
 }
 
