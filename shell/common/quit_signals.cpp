@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -16,21 +17,24 @@ constexpr unsigned kGraceSeconds = 2;
 
 int writeEnd = -1;
 void (*lastWords)() = nullptr;
-volatile std::sig_atomic_t firstSignal = 0;
+// Atomics, not volatile: the handler runs on whichever thread the signal
+// finds, while the main thread reads them between the steps of the way out.
+static_assert(std::atomic<int>::is_always_lock_free, "used inside a signal handler");
+std::atomic<int> firstSignal{0};
 // Set once the clean way out is through (the terminal back, speech closed):
 // what hangs after it loses the player nothing, so the end is a clean one.
-volatile std::sig_atomic_t wayOutDone = 0;
+std::atomic<int> wayOutDone{0};
 // SIGQUIT too: its default (a core dump) would leave the terminal raw.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 [[noreturn]] void endNow(int signal) {
   if (lastWords) lastWords();
-  ::_exit(wayOutDone != 0 ? 0 : 128 + signal);
+  ::_exit(wayOutDone.load() != 0 ? 0 : 128 + signal);
 }
 
 extern "C" void onQuitSignal(int signal) {
-  if (firstSignal != 0) endNow(firstSignal);  // asked twice: no more waiting
-  firstSignal = signal;
+  if (int const first = firstSignal.load(); first != 0) endNow(first);  // asked twice: no more waiting
+  firstSignal.store(signal);
   int const saved = errno;
   char const byte = 1;
   [[maybe_unused]] ssize_t n = ::write(writeEnd, &byte, 1);
@@ -39,7 +43,7 @@ extern "C" void onQuitSignal(int signal) {
 }
 
 extern "C" void onGraceOver(int) {
-  if (firstSignal != 0) endNow(firstSignal);  // an alarm of someone else's is no quit
+  if (int const first = firstSignal.load(); first != 0) endNow(first);  // an alarm of someone else's is no quit
 }
 
 }  // namespace
@@ -50,8 +54,8 @@ QuitSignals::QuitSignals(void (*lastResort)()) {
   read_ = fds[0];
   writeEnd = fds[1];
   lastWords = lastResort;
-  firstSignal = 0;  // a signal an earlier object took is no first one for this one
-  wayOutDone = 0;
+  firstSignal.store(0);  // a signal an earlier object took is no first one for this one
+  wayOutDone.store(0);
   struct sigaction action {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
@@ -70,7 +74,7 @@ QuitSignals::~QuitSignals() {
   // The grace alarm stays set: the rest of the exit may still hang. A slow
   // but sound one (a sanitizer's heap check on a busy machine) may be cut
   // short by it, and must still end as the quit the player asked for.
-  wayOutDone = 1;
+  wayOutDone.store(1);
   for (int s : kSignals) std::signal(s, SIG_DFL);
   if (read_ >= 0) {
     ::close(read_);
@@ -80,7 +84,7 @@ QuitSignals::~QuitSignals() {
 }
 
 void QuitSignals::stepDone() const {
-  if (firstSignal != 0 && wayOutDone == 0) ::alarm(kGraceSeconds);
+  if (firstSignal.load() != 0 && wayOutDone.load() == 0) ::alarm(kGraceSeconds);
 }
 
 bool QuitSignals::raised() const {
