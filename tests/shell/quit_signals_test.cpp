@@ -50,42 +50,43 @@ TEST(QuitSignals, AWayOutThatHangsIsCutShortAfterTheGraceOrAtASecondSignal) {
   }
 }
 
+// How a child that quits once ends: its exit status, and whether the last
+// resort ran.
+struct QuitEnd {
+  int status = -1;
+  bool lastResort = false;
+};
+QuitEnd quitOnce(char const* role) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t const child = test::startSignalChild({role, std::to_string(fds[1])});
+  ::close(fds[1]);
+  QuitEnd end;
+  char byte = 0;
+  if (child > 0 && ::read(fds[0], &byte, 1) == 1) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) end.status = WEXITSTATUS(status);
+    end.lastResort = ::read(fds[0], &byte, 1) == 1 && byte == 'x';
+  }
+  ::close(fds[0]);
+  return end;
+}
+
 // The grace may run out after the way out is through, in a teardown that is
 // only slow (a sanitizer's heap check on a busy machine): the quit the
 // player asked for still ends cleanly.
 TEST(QuitSignals, AGraceThatRunsOutAfterTheWayOutEndsCleanly) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t const child = test::startSignalChild({"torndown", std::to_string(fds[1])});
-  ASSERT_GT(child, 0);
-  ::close(fds[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(fds[0], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(::read(fds[0], &byte, 1), 1);
-  EXPECT_EQ(byte, 'x') << "the last resort ran";
-  ::close(fds[0]);
+  QuitEnd const end = quitOnce("torndown");
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(end.lastResort);
 }
 
 // A way out that is slow on a starved machine but keeps getting its steps
 // done is never cut short: the grace runs from the last step.
 TEST(QuitSignals, EachStepOfTheWayOutRenewsTheGrace) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t const child = test::startSignalChild({"steps", std::to_string(fds[1])});
-  ASSERT_GT(child, 0);
-  ::close(fds[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(fds[0], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(::read(fds[0], &byte, 1), 0) << "the last resort never ran";
-  ::close(fds[0]);
+  QuitEnd const end = quitOnce("steps");
+  EXPECT_EQ(end.status, 0);
+  EXPECT_FALSE(end.lastResort);
 }
 
 TEST(QuitSignals, ASignalMakesThePipeReadable) {
