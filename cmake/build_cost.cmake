@@ -15,39 +15,24 @@
 # A file whose own helper names clash with another file's of the same target
 # is listed in orv_unity_alone and compiled by itself.
 
-set(ORV_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0 or 1: no batches)")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0 or 1: no batches)")
 
 set(orv_unity_alone
   orv_core/api/api_stream_download.cpp
-  orv_core/games/blackjack/local_game.cpp
-  orv_core/games/blackjack/narration.cpp
-  orv_core/games/blackjack/online_messages.cpp
   orv_core/games/blackjack/online_table.cpp
-  orv_core/games/blackjack/storage.cpp
-  orv_core/games/hangman/local_game.cpp
-  orv_core/games/hangman/options_menu.cpp
   orv_core/games/hangman/pacing.cpp
-  orv_core/games/hen_sprint/game.cpp
   orv_core/games/hen_sprint/world.cpp
-  orv_core/games/poker/local_game.cpp
-  orv_core/games/poker/narration.cpp
-  orv_core/games/poker/options_menu.cpp
   orv_core/games/poker/pacing.cpp
-  orv_core/games/president/local_game.cpp
-  orv_core/games/president/options_menu.cpp
   orv_core/games/president/pacing.cpp
-  # GLib's headers name a member "signals", which Qt's headers define away.
-  shell/desktop/secret_store.cpp
-  tests/audio/binaural_test.cpp
+  tests/audio/sound_test.cpp
+  tests/desktop/side_views_test.cpp
   tests/games/archery/match_storage_test.cpp
   tests/games/blackjack/dealer_test.cpp
-  tests/games/hangman/pacing_test.cpp
   tests/games/president/engine_test.cpp
-  tests/games/president/online_table_test.cpp
   tests/shell/key_reader_test.cpp
-  tests/shell/orvane_archery_test.cpp
-  tests/shell/orvane_tables_test.cpp
   tests/shell/speech_out_test.cpp
+  # GLib's headers name a member "signals", which Qt's headers define away.
+  shell/desktop/secret_store.cpp
   # It replaces the C library's allocation functions for its program.
   tests/support/allocation_count/allocation_count.cpp)
 
@@ -70,9 +55,10 @@ function(orv_unity_batches target size)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(kept "")
-  set(batch "")
-  set(batches 0)
-  set(count 0)
+  # Files are batched with the others of their folder only: the helpers of
+  # one game's files never meet another game's of the same names, so that
+  # few files need to be compiled alone.
+  set(folders "")
   foreach(source ${sources})
     if(source MATCHES "\\$<")
       list(APPEND kept ${source})
@@ -93,18 +79,33 @@ function(orv_unity_batches target size)
       list(APPEND kept ${source})
       continue()
     endif()
-    string(APPEND batch "#include \"${relative}\"\n")
-    math(EXPR count "${count} + 1")
-    if(count EQUAL size)
+    cmake_path(GET relative PARENT_PATH folder)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT key IN_LIST folders)
+      list(APPEND folders ${key})
+      set(files_${key} "")
+    endif()
+    list(APPEND files_${key} ${relative})
+  endforeach()
+  set(batches 0)
+  foreach(key ${folders})
+    set(batch "")
+    set(count 0)
+    foreach(relative ${files_${key}})
+      string(APPEND batch "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      if(count EQUAL size)
+        orv_write_unity_batch(${target} ${batches} "${batch}" kept)
+        math(EXPR batches "${batches} + 1")
+        set(batch "")
+        set(count 0)
+      endif()
+    endforeach()
+    if(count GREATER 0)
       orv_write_unity_batch(${target} ${batches} "${batch}" kept)
       math(EXPR batches "${batches} + 1")
-      set(batch "")
-      set(count 0)
     endif()
   endforeach()
-  if(count GREATER 0)
-    orv_write_unity_batch(${target} ${batches} "${batch}" kept)
-  endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()

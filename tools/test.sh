@@ -42,10 +42,38 @@ failed=()
 run_tests() {  # dir, name, ctest args...
   local dir=$1 name=$2; shift 2
   echo "== tests ($name)"
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"; then
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" -LE '^beside$' "$@"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
+}
+
+# A test labelled "beside" listens in real time for minutes and takes little
+# of the machine (the walk with a screen reader): it starts with its build's
+# other tests and runs on beside the stages that follow, instead of holding
+# its stage open alone. It runs from a folder of its own, so that its log
+# and its timings never mix with those of the build's other tests.
+beside=()
+start_beside() {  # dir, name, ctest args...
+  local dir=$1 name=$2; shift 2
+  [ -n "$(ctest --test-dir "$dir" -N -L '^beside$' "$@" | sed -n 's/^Total Tests: [1-9].*/y/p')" ] || return 0
+  mkdir -p "$dir-beside"
+  printf 'subdirs("%s")\n' "$PWD/$dir" >"$dir-beside/CTestTestfile.cmake"
+  rm -f "$dir-beside/status"
+  ( ctest --test-dir "$dir-beside" --output-on-failure -L '^beside$' "$@" >"$dir-beside/log" 2>&1
+    echo $? >"$dir-beside/status" ) &
+  beside+=("$dir-beside $!:$name")
+}
+# Waits for what ran beside, shows its output and counts its failures.
+finish_beside() {
+  local entry dir
+  for entry in "${beside[@]}"; do
+    dir=${entry%% *}
+    wait "$(echo "${entry#* }" | cut -d: -f1)" || true
+    echo "== tests beside the others (${entry#*:})"
+    cat "$dir/log"
+    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || failed+=("${entry#*:} (run beside)")
+  done
 }
 
 # The builds that follow the normal one, each a command with its build
@@ -98,6 +126,7 @@ builds=("build/asan cmake --build build/asan -j $jobs"
 if [ $# -eq 0 ]; then builds+=("build/fuzz bash tools/fuzz_build.sh"); fi
 echo "== builds (address, undefined; thread; fuzz), beside the tests"
 background_builds "${builds[@]}"
+start_beside build/release release "$@"
 run_tests build/release release "$@"
 wait_build build/asan
 run_tests build/asan "address, undefined" "$@"
@@ -112,15 +141,21 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
 fi
-run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
-
 # The fuzz targets, each over its corpus and for a few seconds (a clang
-# build tree of their own); left out when only some tests were asked for.
+# build tree of their own), beside the last build's tests; left out when
+# only some tests were asked for.
 if [ $# -eq 0 ]; then
-  wait_build build/fuzz
-  echo "== fuzz targets"
-  bash tools/fuzz_ci.sh || failed+=("fuzz")
+  ( wait_build build/fuzz >/dev/null && bash tools/fuzz_ci.sh ) >build/fuzz-ci.log 2>&1 &
+  fuzz_pid=$!
 fi
+run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
+if [ $# -eq 0 ]; then
+  wait "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
+  echo "== fuzz targets"
+  cat build/fuzz-ci.log
+  [ "$fuzz_status" = 0 ] || failed+=("fuzz")
+fi
+finish_beside
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf '== FAILED: the tests of the %s build\n' "${failed[@]}" >&2

@@ -26,12 +26,6 @@
 namespace orv::test {
 namespace {
 
-// The text of a phrase up to its first placeholder.
-std::string before(char const* key) {
-  std::string const text = phrase(key);
-  return text.substr(0, text.find('{'));
-}
-
 // The longest start two phrases share.
 std::string sharedStart(char const* a, char const* b) {
   std::string const x = phrase(a);

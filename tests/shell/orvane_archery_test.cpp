@@ -13,12 +13,6 @@
 namespace orv::test {
 namespace {
 
-// The text of a phrase up to its first placeholder.
-std::string before(char const* key) {
-  std::string const text = phrase(key);
-  return text.substr(0, text.find('{'));
-}
-
 TEST(OrvaneArchery, ASoloMatchIsPlayedWithPressesAlone) {
   TempDir home;
   Orvane orvane(home.path());

@@ -26,12 +26,6 @@ std::string named(char const* key, std::string const& name) {
   return text;
 }
 
-// The text of a phrase up to its first placeholder.
-std::string before(char const* key) {
-  std::string const text = phrase(key);
-  return text.substr(0, text.find('{'));
-}
-
 void toOnline(Orvane& orvane) {
   reachMainMenu(orvane);
   orvane.type(kDown);

@@ -31,6 +31,11 @@ std::string phrase(char const* key) {
   return orv_phrase(core, key);
 }
 
+std::string before(char const* key) {
+  std::string const text = phrase(key);
+  return text.substr(0, text.find('{'));
+}
+
 Orvane::Orvane(std::filesystem::path const& home, std::vector<std::string> args,
                std::vector<std::string> extraEnv, std::filesystem::path const& program) {
   std::vector<std::string> env;

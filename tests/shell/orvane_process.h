@@ -25,6 +25,8 @@ inline constexpr int kPatiences = 4;
 
 // The phrase as the program will say it, from the same resources.
 std::string phrase(char const* key);
+// The text of a phrase up to its first placeholder.
+std::string before(char const* key);
 
 // This build tree's orvane.
 std::filesystem::path const& orvaneProgram();

@@ -25,12 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-// The text of a phrase up to its first placeholder.
-std::string before(char const* key) {
-  std::string const text = phrase(key);
-  return text.substr(0, text.find('{'));
-}
-
 // Signed in as Ann, in the casino.
 void signInAsAnn(Orvane& orvane) {
   reachMainMenu(orvane);
