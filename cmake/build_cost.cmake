@@ -6,31 +6,22 @@
 # the same standard library, JSON, Boost and core headers, and most of a
 # file's compile time is spent parsing those headers and instantiating and
 # generating code for their templates, which a batch does once instead of in
-# each file. Batches stay small, so that a compile error still names a file
-# among a few and a change rebuilds little. (Precompiled headers were
+# each file. A batch holds the files of one folder, at most 16: fewer
+# batches repeat that work less (a quarter less CPU than batches of 8), and
+# a compile error still names a file among a few. (Precompiled headers were
 # measured too: with -g, GCC's gain from them was lost in reading the large
 # header image back.)
 # The shared test helpers stay objects of their own, so that a test program
 # links only those it uses.
-# A file whose own helper names clash with another file's of the same target
+# A file whose own helper names clash with another file's of the same folder
 # is listed in orv_unity_alone and compiled by itself.
 
 set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0 or 1: no batches)")
 
 set(orv_unity_alone
-  orv_core/api/api_stream_download.cpp
-  orv_core/games/blackjack/online_table.cpp
-  orv_core/games/hangman/pacing.cpp
-  orv_core/games/hen_sprint/world.cpp
-  orv_core/games/poker/pacing.cpp
-  orv_core/games/president/pacing.cpp
-  tests/audio/sound_test.cpp
   tests/desktop/side_views_test.cpp
-  tests/games/archery/match_storage_test.cpp
   tests/games/blackjack/dealer_test.cpp
   tests/games/president/engine_test.cpp
-  tests/shell/key_reader_test.cpp
-  tests/shell/speech_out_test.cpp
   # GLib's headers name a member "signals", which Qt's headers define away.
   shell/desktop/secret_store.cpp
   # It replaces the C library's allocation functions for its program.
@@ -160,7 +151,7 @@ function(orv_apply_build_cost)
   # The property is set where the file's target is defined, in the folders
   # this build has (no tests in the fuzz tree, no window without Qt).
   get_property(dirs DIRECTORY ${PROJECT_SOURCE_DIR}/shell PROPERTY SUBDIRECTORIES)
-  list(APPEND dirs ${PROJECT_SOURCE_DIR}/orv_core)
+  list(APPEND dirs ${PROJECT_SOURCE_DIR}/orv_core ${PROJECT_SOURCE_DIR}/shell/common)
   if(ORV_TESTS)
     list(APPEND dirs ${PROJECT_SOURCE_DIR}/tests)
   endif()

@@ -116,10 +116,16 @@ wait_build() {  # dir
 }
 
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+# The sanitized trees are configured beside the normal build, each on one
+# core that the build's start leaves idle.
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF &
+asan_configured=$!
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF &
+tsan_configured=$!
 
 cmake --build build/release -j "$jobs"
+wait "$asan_configured"
+wait "$tsan_configured"
 builds=("build/asan cmake --build build/asan -j $jobs"
         "build/tsan cmake --build build/tsan -j $jobs --target ${threaded_areas[*]/#/test_}")
 # The fuzz targets are left out when only some tests were asked for.

@@ -17,12 +17,12 @@ constexpr auto kReadWait = 20s;
 
 // The downloads the host may still report on, by id. Never destroyed: host
 // events may arrive on other threads while the process exits.
-struct Registry {
+struct DownloadRegistry {
   std::mutex mutex;
   std::map<int, ApiStreamDownload*> downloads;
 };
-Registry& registry() {
-  static auto* r = new Registry;
+DownloadRegistry& downloadRegistry() {
+  static auto* r = new DownloadRegistry;
   return *r;
 }
 
@@ -30,7 +30,7 @@ Registry& registry() {
 // the download cannot be destroyed meanwhile; nothing for an unknown id.
 template <typename Fn>
 void withDownload(int id, Fn&& fn) {
-  Registry& r = registry();
+  DownloadRegistry& r = downloadRegistry();
   std::lock_guard lock(r.mutex);
   auto const found = r.downloads.find(id);
   if (found != r.downloads.end()) fn(*found->second);
@@ -40,7 +40,7 @@ void withDownload(int id, Fn&& fn) {
 
 ApiStreamDownload::~ApiStreamDownload() {
   if (markCancelled()) cancelOnHost();
-  Registry& r = registry();
+  DownloadRegistry& r = downloadRegistry();
   std::lock_guard lock(r.mutex);
   r.downloads.erase(static_cast<int>(id));
 }
@@ -54,7 +54,7 @@ bool ApiStreamDownload::open(std::string const& url, Response& response) {
     return false;
   }
   {
-    Registry& r = registry();
+    DownloadRegistry& r = downloadRegistry();
     std::lock_guard registered(r.mutex);
     std::lock_guard lock(mutex_);
     // Cancelled before it began: the host is never asked.

@@ -19,9 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::ConstantSource;
 using test::FakeAudio;
+using test::kAllDefault;
 using test::LogCapture;
-
-std::vector<std::string> const kAllDefault(5, "");
 
 int count(std::string const& text, std::string const& part) {
   int n = 0;

@@ -37,6 +37,9 @@ class LogCapture {
   TempDir dir_;
 };
 
+// Every bus on the default output.
+inline std::vector<std::string> const kAllDefault(5, "");
+
 // An AudioEngine over a FakeBackend; `fake` stays valid as long as the engine.
 struct FakeAudio {
   explicit FakeAudio(std::vector<std::string> const& outputs = {}, unsigned devices = 0,

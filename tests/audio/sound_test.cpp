@@ -20,9 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeAudio;
+using test::kAllDefault;
 using test::TempDir;
-
-std::vector<std::string> const kAllDefault(5, "");
 
 struct Sounds : ::testing::Test {
   TempDir dir;

@@ -29,7 +29,7 @@ std::vector<TermEvent> readAll(std::string const& bytes) {
   return events;
 }
 
-struct Case {
+struct KeyCase {
   char const* name;
   std::string bytes;
   KeyEvent expected;
@@ -38,7 +38,7 @@ struct Case {
 // Every sequence of the table is one key.
 TEST(KeyReader, DecodesEachKnownSequenceToItsKey) {
   using namespace mod;
-  Case const cases[] = {
+  KeyCase const cases[] = {
       // Plain text and control bytes.
       {"letter", "j", text(Key::Char, 'j')},
       {"capital is shift", "S", text(Key::Char, 's', Shift)},
@@ -109,7 +109,7 @@ TEST(KeyReader, DecodesEachKnownSequenceToItsKey) {
       {"kitty right alt", "\x1b[57449;3u", key(Key::OtherModifier, 0, Alt)},
       {"kitty f13", "\x1b[57376u", key(Key::Function, 13)},
   };
-  for (Case const& c : cases) {
+  for (KeyCase const& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(readAll(c.bytes), std::vector<TermEvent>{ev(c.expected)});
   }

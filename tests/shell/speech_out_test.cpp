@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::FakeSpeechServer;
 
-void* token(std::size_t n) { return reinterpret_cast<void*>(n); }
+void* speechToken(std::size_t n) { return reinterpret_cast<void*>(n); }
 
 // The tokens reported, from whatever thread.
 class Reports {
@@ -82,12 +82,12 @@ TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
   Reports reports;
   SpeechOut out(reports.sink(), {.autospawn = false});
   out.connect();
-  EXPECT_TRUE(out.speak("Hello.", token(1)));
+  EXPECT_TRUE(out.speak("Hello.", speechToken(1)));
   out.say("A prompt of the host's own.");
-  EXPECT_TRUE(out.speak("World.", token(2)));
-  EXPECT_FALSE(out.speak(" \n", token(3)));  // nothing to say, nothing to report
+  EXPECT_TRUE(out.speak("World.", speechToken(2)));
+  EXPECT_FALSE(out.speak(" \n", speechToken(3)));  // nothing to say, nothing to report
   ASSERT_TRUE(reports.waitFor(2, 10s));
-  EXPECT_EQ(reports.tokens(), (std::vector<void*>{token(1), token(2)}));
+  EXPECT_EQ(reports.tokens(), (std::vector<void*>{speechToken(1), speechToken(2)}));
   EXPECT_EQ(out.check(), SpeechOut::Trouble::None);
 }
 
@@ -110,9 +110,9 @@ TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
     std::optional<SpeechOut> out;
     out.emplace(reports.sink(), kImpatient);
     out->connect();
-    EXPECT_TRUE(quick([&] { return out->speak("Hello.", token(1)); }));
+    EXPECT_TRUE(quick([&] { return out->speak("Hello.", speechToken(1)); }));
     quick([&] { out->say("A prompt."); });
-    EXPECT_TRUE(quick([&] { return out->speak("World.", token(2)); }));
+    EXPECT_TRUE(quick([&] { return out->speak("World.", speechToken(2)); }));
 
     auto const deadline = Clock::now() + 10s;
     SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
@@ -123,8 +123,8 @@ TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
     EXPECT_EQ(trouble, SpeechOut::Trouble::NotAnswering);
     EXPECT_EQ(out->check(), SpeechOut::Trouble::None);  // told once
     // Both texts are given up, each reported once; later ones are refused.
-    EXPECT_EQ(reports.tokens(), (std::vector<void*>{token(1), token(2)}));
-    EXPECT_FALSE(quick([&] { return out->speak("Again.", token(3)); }));
+    EXPECT_EQ(reports.tokens(), (std::vector<void*>{speechToken(1), speechToken(2)}));
+    EXPECT_FALSE(quick([&] { return out->speak("Again.", speechToken(3)); }));
     quick([&] { out->stop(); });
     if (answered > 0) {
       EXPECT_GT(server.commands(), answered);
@@ -142,7 +142,7 @@ TEST(SpeechOut, WithoutAServerTheTextsAreReportedAndRefused) {
   Reports reports;
   SpeechOut out(reports.sink(), kImpatient);
   out.connect();
-  bool const accepted = out.speak("Hello.", token(1));
+  bool const accepted = out.speak("Hello.", speechToken(1));
   auto const deadline = Clock::now() + 10s;
   SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
   while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
@@ -151,7 +151,7 @@ TEST(SpeechOut, WithoutAServerTheTextsAreReportedAndRefused) {
   }
   EXPECT_EQ(trouble, SpeechOut::Trouble::Unavailable);
   EXPECT_EQ(reports.tokens().size(), accepted ? 1u : 0u);
-  EXPECT_FALSE(out.speak("Again.", token(2)));
+  EXPECT_FALSE(out.speak("Again.", speechToken(2)));
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ using blackjack::cardsAt;
 constexpr float kDealerPan = 0.0f;
 constexpr float kDealerDistance = 2.0f;
 constexpr double kDealGap = 0.12;
-constexpr std::int64_t kLeastBet = 10;
-constexpr std::int64_t kMostBet = 500;
 
 std::int64_t integer(nlohmann::json const& m, char const* key, std::int64_t fallback) {
   return jsonNumber<std::int64_t>(m, key, fallback);
@@ -183,8 +181,8 @@ void BlackjackOnline::onRound(Context& ctx, nlohmann::json const& m) {
   betPlaced = false;
   handNumber = hand;
   ctx.speech->history.part(lang.format("blackjack.history_hand", {Arg("n", handNumber)}));
-  std::int64_t const cap = std::max(std::min(myBalance / kLeastBet * kLeastBet, kMostBet), kLeastBet);
-  myBet = myBet < kLeastBet ? kLeastBet : std::min(myBet, cap);
+  std::int64_t const cap = std::max(std::min(myBalance / kOnlineLeastBet * kOnlineLeastBet, kOnlineMostBet), kOnlineLeastBet);
+  myBet = myBet < kOnlineLeastBet ? kOnlineLeastBet : std::min(myBet, cap);
   dealer.callBets(ctx, seats.size() == 1);
   insuranceLost = false;
   insuranceStake = 0;

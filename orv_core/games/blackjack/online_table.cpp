@@ -20,8 +20,6 @@ namespace orv {
 namespace {
 
 constexpr std::int64_t kBetStep = 10;
-constexpr std::int64_t kLeastBet = 10;
-constexpr std::int64_t kMostBet = 500;
 // The dealer hurries a player whose turn has this much time left.
 constexpr double kHurryAt = 15.0;
 
@@ -211,8 +209,8 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
 void BlackjackOnline::betStep(Context& ctx, Action action, bool repeat) {
   std::int64_t const candidate = myBet + (action == blackjack::keys::BetUp ? kBetStep : -kBetStep);
   std::int64_t cap = myBalance / kBetStep * kBetStep;
-  if (cap <= kLeastBet) cap = kLeastBet;
-  std::int64_t const next = candidate < kLeastBet ? kLeastBet : std::min({candidate, cap, kMostBet});
+  if (cap <= kOnlineLeastBet) cap = kOnlineLeastBet;
+  std::int64_t const next = candidate < kOnlineLeastBet ? kOnlineLeastBet : std::min({candidate, cap, kOnlineMostBet});
   Lang const& lang = *ctx.lang;
   if (next == myBet) {
     if (!repeat)

@@ -42,6 +42,10 @@ struct GameEvent;
 struct Reply;
 }  // namespace net
 
+// The game server's bets, from the least to the most.
+inline constexpr std::int64_t kOnlineLeastBet = 10;
+inline constexpr std::int64_t kOnlineMostBet = 500;
+
 class BlackjackOnline : public IGame {
  public:
   using Card = blackjack::Card;

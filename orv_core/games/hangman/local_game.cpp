@@ -12,14 +12,8 @@
 
 namespace orv {
 
-namespace {
-
-constexpr char const* kId = "hangman";
-
-}  // namespace
-
 LocalGame hangmanLocalGame() {
-  LocalGame game = localGameRecord(kId, 1, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
+  LocalGame game = localGameRecord(kHangmanId, 1, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
     return makeHangmanOptions(ctx, options, false, std::move(keep));
   });
   game.ready = folderSoundsReady("Hangman");
@@ -29,7 +23,7 @@ LocalGame hangmanLocalGame() {
 }
 
 GameInfo hangmanGameInfo() {
-  return localTableGame(kId, "puzzle", [] { return std::make_unique<HangmanTable>(false); }, hangmanLocalGame);
+  return localTableGame(kHangmanId, "puzzle", [] { return std::make_unique<HangmanTable>(false); }, hangmanLocalGame);
 }
 
 }  // namespace orv

@@ -23,7 +23,6 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "hangman";
 constexpr double kFirstWordWait = 0.5;
 constexpr double kResumeWait = 0.3;
 constexpr double kNextWordWait = 1.5;
@@ -43,7 +42,7 @@ void HangmanTable::start(Context& ctx, Mode) {
     return;
   }
 
-  nlohmann::json& stored = ctx.storage->game(kId);
+  nlohmann::json& stored = ctx.storage->game(kHangmanId);
   if (auto const* open = jsonMember(stored, "open")) {
     // A snapshot that cannot be read is refused before anything is touched:
     // its record stays as it was and is never saved over.

@@ -26,6 +26,9 @@ namespace orv {
 struct Context;
 struct Lang;
 
+// The game's name in its saved games, settings and records.
+inline constexpr char const* kHangmanId = "hangman";
+
 class HangmanTable : public TurnTable {
  public:
   explicit HangmanTable(bool online);

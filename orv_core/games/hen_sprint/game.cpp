@@ -34,8 +34,6 @@ constexpr std::array<char const*, 8> kAchievementKeys{
     "hen_sprint.ach_mega_hen",
 };
 
-std::filesystem::path sound(std::string const& name) { return paths::sound("Hensprint/" + name); }
-
 void say(Context& ctx, Speech::Voice voice, std::string const& key) {
   if (ctx.lang) voice.say(ctx.lang->get(key));
 }
@@ -69,12 +67,12 @@ void HensprintGame::loadSounds(Context& ctx) {
   audio.preloadFolder(paths::soundsDir() / kFolder);
   for (std::size_t i = 0; i < jumps.size(); ++i) {
     std::string name = i < 5 ? "jump_" + std::to_string(i + 1) : "mega_jump_" + std::to_string(i - 4);
-    jumps[i] = audio.loadPlaced(sound(name), Bus::Effects);
+    jumps[i] = audio.loadPlaced(hensprintSound(name), Bus::Effects);
   }
-  coinSound = audio.loadPlaced(sound("coin"), Bus::Effects);
-  chase = audio.loadPlaced(sound("chase"), Bus::Effects);
+  coinSound = audio.loadPlaced(hensprintSound("coin"), Bus::Effects);
+  chase = audio.loadPlaced(hensprintSound("chase"), Bus::Effects);
   if (chase) chase->setPan(2.0f);  // behind the listener
-  ambience = audio.load(sound("ambience"), Bus::Ambience, false);
+  ambience = audio.load(hensprintSound("ambience"), Bus::Ambience, false);
   if (ambience) {
     ambience->setLooping(true);
     ambience->setVolume(0.5f);
@@ -350,7 +348,7 @@ void HensprintGame::achievement(Context& ctx, int number) {
   ctx.storage->save();
   log::write("hen sprint: achievement " + std::to_string(number));
   if (ctx.speech && ctx.lang) {
-    voice(ctx).sound(sound("achievement"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
+    voice(ctx).sound(hensprintSound("achievement"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
     voice(ctx).say(ctx.lang->format("hen_sprint.achievement",
                                      {{"name", ctx.lang->get(kAchievementKeys[static_cast<std::size_t>(number)])}}));
   }

@@ -9,6 +9,7 @@
 // game itself is the only writer while it is played. Main thread only.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@
 #include "frame/input.h"
 
 namespace orv {
+
+// The path of one of the game's sounds.
+std::filesystem::path hensprintSound(std::string const& name);
 
 class HensprintGame : public IGame {
  public:

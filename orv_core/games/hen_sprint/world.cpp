@@ -17,8 +17,6 @@ constexpr std::array<float, 6> kPitch{0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f};
 // Rows behind the newest lane that are kept.
 constexpr int kLanesKept = 20;
 
-std::filesystem::path sound(std::string const& name) { return paths::sound("Hensprint/" + name); }
-
 // A sound left behind the hen fades out over about a quarter of a second.
 float fadeBehind(float volume, double dt) {
   volume += (0.0f - volume) * static_cast<float>(std::min(10.0 * dt, 1.0));
@@ -38,6 +36,8 @@ std::pair<double, double> body(HensprintGame::Vehicle const& v) {
 }
 
 }  // namespace
+
+std::filesystem::path hensprintSound(std::string const& name) { return paths::sound("Hensprint/" + name); }
 
 float HensprintGame::columnPan(int column) { return kColumnPan[std::clamp(column, -2, 2) + 2]; }
 
@@ -117,7 +117,7 @@ void HensprintGame::initialiseLane(Context& ctx, Lane& lane) {
     lane.coinColumn = free[static_cast<std::size_t>(uniformInt(0, static_cast<int>(free.size()) - 1))];
     lane.hasCoin = true;
     lane.coinPitch = pitchAt(pitchIndexSkipping(coinPitchSkip));
-    if (ctx.audio) lane.coinBeacon = ctx.audio->loadPlaced(sound("coin_beacon"), Bus::EffectsDry);
+    if (ctx.audio) lane.coinBeacon = ctx.audio->loadPlaced(hensprintSound("coin_beacon"), Bus::EffectsDry);
     if (lane.coinBeacon) {
       lane.coinBeacon->setPan(columnPan(lane.coinColumn));
       lane.coinBeacon->setPitch(lane.coinPitch);
@@ -199,7 +199,7 @@ void HensprintGame::voiceVehicle(Context& ctx, Vehicle& v) {
   }
   if (!v.voiced) {
     v.voiced = true;  // once per time within hearing, even when the file is missing
-    if (ctx.audio) v.sound = ctx.audio->load(sound(v.recording), Bus::Effects, false);
+    if (ctx.audio) v.sound = ctx.audio->load(hensprintSound(v.recording), Bus::Effects, false);
     if (!v.sound) return;
     // The recording lasts the vehicle's crossing at its pitch.
     v.sound->setPitch(static_cast<float>(v.speed));
@@ -247,7 +247,7 @@ void HensprintGame::beatOnce(Context& ctx) {
     if (((row % 4) + 4) % 4 != beat) continue;
     int d = row - cell.row;
     if (lane.hasTree && d >= 0 && d <= 3 && ctx.audio)
-      ctx.audio->playOnce(sound("tree_beacon"), Bus::EffectsDry, columnPan(lane.treeColumn),
+      ctx.audio->playOnce(hensprintSound("tree_beacon"), Bus::EffectsDry, columnPan(lane.treeColumn),
                           0.5f * rowVolume(d), lane.treePitch, 1.0f, 0.0);
     if (lane.hasCoin && lane.coinBeacon) {
       lane.coinBeacon->stop();
@@ -317,7 +317,7 @@ void HensprintGame::checkVehicles(Context& ctx) {
 }
 
 void HensprintGame::playOnce(Context& ctx, std::string const& name, float pan, float volume, float pitch) {
-  if (ctx.audio) ctx.audio->playOnce(sound(name), Bus::Effects, pan, volume, pitch, 1.0f, 0.0);
+  if (ctx.audio) ctx.audio->playOnce(hensprintSound(name), Bus::Effects, pan, volume, pitch, 1.0f, 0.0);
 }
 
 }  // namespace orv

@@ -10,14 +10,8 @@
 
 namespace orv {
 
-namespace {
-
-constexpr char const* kId = "poker";
-
-}  // namespace
-
 LocalGame pokerLocalGame() {
-  LocalGame game = localGameRecord(kId, poker::kMaxSeats, 1, makePokerOptions);
+  LocalGame game = localGameRecord(kPokerId, poker::kMaxSeats, 1, makePokerOptions);
   // The table opens with its sounds and the dealer's first remarks decoded
   // and the evaluation's tables made, all ahead, so that the first hand's
   // frames build nothing.
@@ -36,7 +30,7 @@ LocalGame pokerLocalGame() {
 }
 
 GameInfo pokerGameInfo() {
-  return localTableGame(kId, "casino", [] { return std::make_unique<PokerTable>(false); }, pokerLocalGame);
+  return localTableGame(kPokerId, "casino", [] { return std::make_unique<PokerTable>(false); }, pokerLocalGame);
 }
 
 }  // namespace orv

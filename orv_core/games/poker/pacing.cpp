@@ -21,14 +21,13 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "poker";
 constexpr double kShortStep = 0.35;
 constexpr double kStep = 0.7;
 constexpr double kHandPause = 1.5;
 
 }  // namespace
 
-PokerTable::PokerTable(bool online) : PacedTable(kId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded(owner())) {
+PokerTable::PokerTable(bool online) : PacedTable(kPokerId, online), you(online ? -1 : 0), dealer(cards::DealerVoice::seeded(owner())) {
   rng.seed(cards::freshSeed());
 }
 
@@ -76,7 +75,7 @@ void PokerTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
 }
 
 void PokerTable::newTournament(Context& ctx) {
-  nlohmann::json const& stored = ctx.storage->game(kId);
+  nlohmann::json const& stored = ctx.storage->game(kPokerId);
   poker::Settings settings;
   // Options that are no object, or an empty one, leave the defaults.
   if (auto const* options = jsonMember(stored, "options"); options && options->is_object() && !options->empty())

@@ -30,6 +30,9 @@
 
 namespace orv {
 
+// The game's name in its saved games, settings and records.
+inline constexpr char const* kPokerId = "poker";
+
 class PokerTable : public PacedTable {
  public:
   // The confirmation question the table has open.

@@ -8,14 +8,8 @@
 
 namespace orv {
 
-namespace {
-
-constexpr char const* kId = "president";
-
-}  // namespace
-
 LocalGame presidentLocalGame() {
-  LocalGame game = localGameRecord(kId, 7, 3, makePresidentOptions);
+  LocalGame game = localGameRecord(kPresidentId, 7, 3, makePresidentOptions);
   game.ready = folderSoundsReady("Poker");
   game.progress = savedGameCount("round");
   game.players = [](Context& ctx, nlohmann::json const& entry) { return savedSeatNames(ctx, entry, false); };
@@ -23,7 +17,7 @@ LocalGame presidentLocalGame() {
 }
 
 GameInfo presidentGameInfo() {
-  return localTableGame(kId, "cards", [] { return std::make_unique<PresidentTable>(false); }, presidentLocalGame);
+  return localTableGame(kPresidentId, "cards", [] { return std::make_unique<PresidentTable>(false); }, presidentLocalGame);
 }
 
 }  // namespace orv

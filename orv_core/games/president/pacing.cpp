@@ -22,7 +22,6 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "president";
 constexpr double kFirstRoundWait = 1.0;
 constexpr double kMoveWait = 0.7;
 constexpr double kDealtWait = 0.5;
@@ -62,7 +61,7 @@ void PresidentTable::resumeSaved(Context& ctx, nlohmann::json const& open) {
 }
 
 void PresidentTable::newGame(Context& ctx) {
-  nlohmann::json const& stored = ctx.storage->game(kId);
+  nlohmann::json const& stored = ctx.storage->game(kPresidentId);
   president::Settings settings;
   if (auto const* options = jsonMember(stored, "options");
       options && !options->is_null() && !((options->is_object() || options->is_array()) && options->empty()))

@@ -29,6 +29,9 @@ namespace orv {
 
 struct Lang;
 
+// The game's name in its saved games, settings and records.
+inline constexpr char const* kPresidentId = "president";
+
 class PresidentTable : public PacedTable {
  public:
   // The player's cards of one power: rank 0 for jokers.

@@ -20,12 +20,12 @@ using archery::loadMatch;
 using archery::saveMatch;
 using nlohmann::json;
 
-json archer(long long account, std::string const& name, int total = 0) {
+json savedArcher(long long account, std::string const& name, int total = 0) {
   return {{"account", account}, {"name", name},           {"alive", true},   {"present", true},
           {"total", total},     {"round_score", 0},       {"out_round", -1}};
 }
 
-json threeArchers() { return json::array({archer(1, "You"), archer(-1, "Bot 1"), archer(-2, "Bot 2")}); }
+json threeArchers() { return json::array({savedArcher(1, "You"), savedArcher(-1, "Bot 1"), savedArcher(-2, "Bot 2")}); }
 
 TEST(ArcheryMatchState, ReadsDamagedMatchesWithDefaultsAndClamps) {
   struct Case {
