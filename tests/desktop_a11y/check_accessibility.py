@@ -155,10 +155,14 @@ def application():
 def find(node, predicate, depth=0):
     if node is None or depth > 40:
         return None
-    if predicate(node):
-        return node
-    for i in range(node.childCount):
-        hit = find(node.getChildAtIndex(i), predicate, depth + 1)
+    try:
+        if predicate(node):
+            return node
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except GLib.GError:  # the node went away while it was read: it holds nothing
+        return None
+    for child in children:
+        hit = find(child, predicate, depth + 1)
         if hit is not None:
             return hit
     return None
