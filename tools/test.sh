@@ -39,10 +39,10 @@ configure() {  # dir, cmake args...
 }
 
 failed=()
-run_tests() {  # dir, name, ctest args...
-  local dir=$1 name=$2; shift 2
+run_tests() {  # dir, name, tests at once, ctest args...
+  local dir=$1 name=$2 at_once=$3; shift 3
   echo "== tests ($name)"
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" -LE '^beside$' "$@"; then
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
@@ -118,7 +118,11 @@ wait_build() {  # dir
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
 # The sanitized trees are configured beside the normal build, each on one
 # core that the build's start leaves idle.
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF &
+# The AddressSanitizer build is clang's: GCC counts the records of
+# UndefinedBehaviorSanitizer's checks among the globals that AddressSanitizer
+# guards (about 60 MB in a test program), which every test's process then
+# registered at its start and scanned for leaks at its end.
+configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF &
 asan_configured=$!
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF &
 tsan_configured=$!
@@ -133,9 +137,9 @@ if [ $# -eq 0 ]; then builds+=("build/fuzz bash tools/fuzz_build.sh"); fi
 echo "== builds (address, undefined; thread; fuzz), beside the tests"
 background_builds "${builds[@]}"
 start_beside build/release release "$@"
-run_tests build/release release "$@"
+run_tests build/release release "$test_jobs" "$@"
 wait_build build/asan
-run_tests build/asan "address, undefined" "$@"
+run_tests build/asan "address, undefined" "$test_jobs" "$@"
 wait_build build/tsan
 # A test program with a threaded label that the list above misses would be
 # left unbuilt and silently skipped: the other sanitized build, which builds
@@ -154,7 +158,10 @@ if [ $# -eq 0 ]; then
   ( wait_build build/fuzz >/dev/null && bash tools/fuzz_ci.sh ) >build/fuzz-ci.log 2>&1 &
   fuzz_pid=$!
 fi
-run_tests build/tsan "thread: threaded areas" -L "$threaded" "$@"
+# ThreadSanitizer's runtime sleeps a second as each process ends, so that
+# threads still running show their races: twice as many of these tests run
+# at once, and those seconds overlap instead of leaving cores idle.
+run_tests build/tsan "thread: threaded areas" $((test_jobs * 2)) -L "$threaded" "$@"
 if [ $# -eq 0 ]; then
   wait "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
   echo "== fuzz targets"

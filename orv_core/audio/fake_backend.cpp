@@ -64,7 +64,10 @@ class FakeBackend::FakeDevice final
     std::lock_guard lock(calls_);
     started_ = false;
   }
-  void lock() override { calls_.lock(); }
+  void lock() override {
+    backend_.deviceLocks_.fetch_add(1);
+    calls_.lock();
+  }
   void unlock() override { calls_.unlock(); }
 
   unsigned period() const { return period_; }

@@ -5,6 +5,7 @@
 // hand, from any thread, so that nothing depends on a sound card or on
 // real-time deadlines.
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -46,6 +47,9 @@ class FakeBackend final : public DeviceBackend {
   // The channel count a capture device was opened with; 0 when not open.
   unsigned captureChannelsOf(std::string const& name) const;
   bool isCapturing(std::string const& name) const;
+  // How often a playback device's own lock was taken from outside: the
+  // engine does so to wait out a device that stopped calling back.
+  unsigned deviceLocks() const { return deviceLocks_.load(); }
 
   bool open() override { return available; }
   std::optional<std::vector<std::string>> devices(bool capture) override;
@@ -93,6 +97,7 @@ class FakeBackend final : public DeviceBackend {
     std::map<std::string, Device*> open_;
   };
 
+  std::atomic<unsigned> deviceLocks_{0};
   Registry<FakeDevice> playing_;
   // Apart from the playback devices', so that capture and mixing run side
   // by side as on a real system.

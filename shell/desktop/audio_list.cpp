@@ -92,7 +92,7 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   if (wanted != currentRow()) setCurrentRow(wanted);
   quiet_ = false;
   publish();
-  if (moved) emit selectionChanged(wanted);
+  if (moved) emit rowSelected(wanted);
   if (away)
     suspend(false);
   else
@@ -146,7 +146,7 @@ void AudioList::rowChanged(int row) {
     suspend();
   }
   publish();
-  if (!quiet_ && row >= 0) emit selectionChanged(row);
+  if (!quiet_ && row >= 0) emit rowSelected(row);
 }
 
 void AudioList::showEvent(QShowEvent* event) {

@@ -48,7 +48,7 @@ class AudioList : public QListWidget {
   std::optional<int> selection() const;
 
  signals:
-  void selectionChanged(int row);
+  void rowSelected(int row);
 
  protected:
   void showEvent(QShowEvent* event) override;

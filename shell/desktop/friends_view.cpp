@@ -33,7 +33,7 @@ FriendsView::FriendsView(GameCore& core, QWidget* parent)
   layout->addLayout(form);
   layout->addWidget(people_, 1);
   people_->setLabel(core_.phrase("platform.friends_people"));
-  connect(people_, &AudioList::selectionChanged, this, [this](int row) { selection_ = row; });
+  connect(people_, &AudioList::rowSelected, this, [this](int row) { selection_ = row; });
   connect(&core_, &GameCore::messagesRevisionChanged, this, &FriendsView::redraw);
   connect(&core_, &GameCore::friendsEnterRequested, this, &FriendsView::enter);
   redraw();

@@ -85,7 +85,7 @@ GameView::GameView(GameCore& core, QWidget* parent)
     followFocusPolicy();
     pageSpeaks();
   });
-  connect(list_, &AudioList::selectionChanged, this, [this](int row) { core_.focusLine(row); });
+  connect(list_, &AudioList::rowSelected, this, [this](int row) { core_.focusLine(row); });
   pageStays_.setSingleShot(true);
   pageStays_.setInterval(kPageStaysMs);
   connect(&pageStays_, &QTimer::timeout, this, &GameView::pageStayed);

@@ -40,7 +40,7 @@ LeaderboardView::LeaderboardView(GameCore& core, QWidget* parent)
   layout->addLayout(form);
   layout->addWidget(board_, 1);
   board_->setLabel(core_.phrase("platform.leaderboard_list"));
-  connect(board_, &AudioList::selectionChanged, this, [this](int row) { selection_ = row; });
+  connect(board_, &AudioList::rowSelected, this, [this](int row) { selection_ = row; });
   connect(&core_, &GameCore::messagesRevisionChanged, this, &LeaderboardView::redraw);
   connect(&core_, &GameCore::leaderboardChoiceChanged, this, [this] {
     core_.requestLeaderboard();

@@ -102,7 +102,7 @@ MessagesView::MessagesView(GameCore& core, QWidget* parent)
   compose_->setAccessibleName(write);
   connect(compose_, &QLineEdit::textChanged, this, &MessagesView::limit);
   connect(compose_, &QLineEdit::returnPressed, this, &MessagesView::submit);
-  connect(contacts_, &AudioList::selectionChanged, this, [this](int row) {
+  connect(contacts_, &AudioList::rowSelected, this, [this](int row) {
     selection_ = row;
     if (!redrawing_) openSelected();
   });

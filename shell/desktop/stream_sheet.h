@@ -17,7 +17,7 @@ class QListWidget;
 namespace orv::desktop {
 
 class GameCore;
-class StreamDraft;
+struct StreamDraft;
 
 class StreamSheet : public QDialog {
   Q_OBJECT

@@ -16,7 +16,7 @@ VoiceView::VoiceView(GameCore& core, QWidget* parent)
   addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Voice).value_or("")));
   layout->addWidget(list_, 1);
   list_->setLabel(core_.phrase("platform.voice_people"));
-  connect(list_, &AudioList::selectionChanged, this, [this](int row) { selection_ = row; });
+  connect(list_, &AudioList::rowSelected, this, [this](int row) { selection_ = row; });
   connect(&core_, &GameCore::messagesRevisionChanged, this, &VoiceView::redraw);
   connect(&core_, &GameCore::voiceRevisionChanged, this, &VoiceView::redraw);
   redraw();

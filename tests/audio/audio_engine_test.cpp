@@ -250,7 +250,8 @@ TEST(AudioEngine, HandOverFromADeviceThatStoppedCallingTakesAboutTwoHundredMilli
   a.engine->setOutput(Output::Main, "name:Card 1");
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_GE(took, 195ms);
-  EXPECT_LT(took, 1s);
+  // Then the device's own lock, once: no second wait.
+  EXPECT_EQ(a.fake->deviceLocks(), 1u);
   EXPECT_EQ(a.engine->openCards()[0]->mask.load(), 0x1eu);
   EXPECT_EQ(a.engine->openCards()[1]->mask.load(), 0x01u);
 }
@@ -264,7 +265,7 @@ TEST(AudioEngine, OutputsSwitchedTogetherWaitOnce) {
   a.engine->setOutputs(all);
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_GE(took, 195ms);
-  EXPECT_LT(took, 350ms);
+  EXPECT_EQ(a.fake->deviceLocks(), 1u);
   ASSERT_EQ(a.engine->openCards().size(), 1u);  // the default and the pacing card closed
   EXPECT_EQ(a.engine->openCards()[0]->mask.load(), 0x1fu);
   for (unsigned i = 0; i < kOutputCount; ++i)

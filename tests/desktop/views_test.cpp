@@ -72,7 +72,7 @@ TEST(TargetView, TextsGoTwoByTwoWhenTheRowDoesNotFit) {
 TEST_F(DesktopTest, AListKeepsItsSelectionWithinItsRowsAndTellsItsOwner) {
   std::vector<int> told;
   AudioList list(*core, false, false);
-  QObject::connect(&list, &AudioList::selectionChanged, [&told](int row) { told.push_back(row); });
+  QObject::connect(&list, &AudioList::rowSelected, [&told](int row) { told.push_back(row); });
   list.present({"a", "b", "c", "d", "e"}, std::nullopt);
   list.show();
   EXPECT_EQ(list.selection(), 0) << "an unselected list selects its first row";
@@ -123,7 +123,7 @@ TEST_F(DesktopTest, ALineAddedAroundTheSelectedRowKeepsThatRow) {
   list.show();
   QListWidgetItem* const row = list.currentItem();
   std::vector<int> told;
-  QObject::connect(&list, &AudioList::selectionChanged, [&told](int r) { told.push_back(r); });
+  QObject::connect(&list, &AudioList::rowSelected, [&told](int r) { told.push_back(r); });
   list.present({"Start the game", "Bot", "Options"}, 0);
   EXPECT_EQ(list.currentItem(), row);
   EXPECT_EQ(list.count(), 3);

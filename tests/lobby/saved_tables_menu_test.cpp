@@ -22,12 +22,14 @@ class SavedTablesTest : public AtTableTest {
     if (!id.is_null()) g["id"] = id;
     return g;
   }
-  void answer(json items) {
+  // A list, not a json: a braced json of one element is that element to
+  // clang and an array of it to GCC.
+  void answer(std::vector<json> items) {
     receive({{"t", "saved_games"}, {"items", std::move(items)}});
     frame();
   }
   // The lobby's "saved games" line, then the server's list.
-  void openList(json items) {
+  void openList(std::vector<json> items) {
     top()->choose(ctx, 2);
     EXPECT_EQ(sentTypes(), Strings{"saved_games"});
     transport.sent.clear();
@@ -48,7 +50,7 @@ class SavedTablesTest : public AtTableTest {
 TEST_F(SavedTablesTest, AnEmptyListIsToldAndShowsNothing) {
   top()->choose(ctx, 2);
   heard();
-  answer(json::array());
+  answer({});
   EXPECT_EQ(top(), lobby);
   EXPECT_EQ(heard(), Strings{phrase("platform.saved_none")});
 }
@@ -96,7 +98,7 @@ TEST_F(SavedTablesTest, DeletingTheLastGameReturnsToTheLobbyAndSaysSo) {
   deleteSelected();
   receive({{"t", "saved_deleted"}});
   frame();
-  answer(json::array());
+  answer({});
   EXPECT_EQ(top(), lobby);
   EXPECT_EQ(heard().back(), phrase("platform.saved_none"));
 }

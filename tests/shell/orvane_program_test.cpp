@@ -515,14 +515,13 @@ TEST_P(OrvaneWithHungSpeech, KeepsAnsweringAndQuitsAtOnce) {
     ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
   }
 
-  auto const asked = Clock::now();
   if (p.terminate)
     orvane.signal(SIGTERM);
   else
     orvane.type("\x03");
+  // A way out held by the hung call would be ended by the quit's grace
+  // (status 128 + the signal) or never end: neither is 0.
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
-  // Sanitizers check the whole heap on the way out.
-  EXPECT_LT(Clock::now() - asked, ORV_SANITIZED ? 3s : 1s);
   expectTerminalRestored(orvane);
   std::string const notice = phrase("platform.speech_stopped");
   auto const first = orvane.output().find(notice);

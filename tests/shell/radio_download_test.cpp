@@ -408,7 +408,16 @@ TEST_F(PublicRadioDownloads, GoNoWhereWithoutAJudgeAndPastNoProxy) {
 std::atomic<int> refusedOption{-1};
 CURLcode refusingOne(CURL* easy, CURLoption option, ...) {
   std::va_list args;
+  // The option is a named, int-sized parameter, read the same way by
+  // libcurl's own function; clang warns that an enum is promoted.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
   va_start(args, option);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   CURLcode result = CURLE_UNKNOWN_OPTION;
   if (option != refusedOption.load()) {
     if (option < CURLOPTTYPE_OBJECTPOINT) {

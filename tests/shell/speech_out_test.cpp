@@ -55,17 +55,6 @@ class Reports {
   std::vector<void*> tokens_;
 };
 
-// Runs a call and checks it returned at once: nothing may wait on the server.
-template <typename Call>
-auto quick(Call&& call) {
-  auto const start = Clock::now();
-  struct Timer {
-    Clock::time_point start;
-    ~Timer() { EXPECT_LT(Clock::now() - start, 200ms); }
-  } timer{start};
-  return call();
-}
-
 SpeechOptions const kImpatient{.connectPatience = 300ms, .callPatience = 300ms, .autospawn = false};
 
 TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
@@ -92,7 +81,10 @@ TEST(SpeechOut, ReportsEachTextOnceTheServerHasSpokenIt) {
 }
 
 // A server that never answers hangs the connection itself; one that answers
-// the setting up and then goes silent hangs the first text.
+// the setting up and then goes silent hangs the first text. With a patience
+// of an hour, any call that waited on the server would hang the test: every
+// call returns, and closing leaves the stuck thread behind. With a short
+// one, the hang is noticed and told once.
 TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
 #if defined(__SANITIZE_THREAD__)
   // libspeechd's spd_close cancels its reader thread, which can deadlock
@@ -103,6 +95,19 @@ TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
   for (int answered : {0, 3}) {
     SCOPED_TRACE(answered);
     test::TempDir dir;
+    {
+      FakeSpeechServer server(dir / "patient.sock", answered);
+      ASSERT_TRUE(server.listening());
+      ::setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+      Reports reports;
+      SpeechOut patient(reports.sink(), {.connectPatience = 1h, .callPatience = 1h, .autospawn = false});
+      patient.connect();
+      EXPECT_TRUE(patient.speak("Hello.", speechToken(1)));
+      patient.say("A prompt.");
+      EXPECT_EQ(patient.check(), SpeechOut::Trouble::None);
+      patient.stop();
+    }  // the stuck thread is left behind, then freed by the server's end
+
     FakeSpeechServer server(dir / "speechd.sock", answered);
     ASSERT_TRUE(server.listening());
     ::setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
@@ -110,28 +115,26 @@ TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
     std::optional<SpeechOut> out;
     out.emplace(reports.sink(), kImpatient);
     out->connect();
-    EXPECT_TRUE(quick([&] { return out->speak("Hello.", speechToken(1)); }));
-    quick([&] { out->say("A prompt."); });
-    EXPECT_TRUE(quick([&] { return out->speak("World.", speechToken(2)); }));
+    EXPECT_TRUE(out->speak("Hello.", speechToken(1)));
+    out->say("A prompt.");
+    EXPECT_TRUE(out->speak("World.", speechToken(2)));
 
     auto const deadline = Clock::now() + 10s;
     SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
     while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
-      trouble = quick([&] { return out->check(); });
+      trouble = out->check();
       std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(trouble, SpeechOut::Trouble::NotAnswering);
     EXPECT_EQ(out->check(), SpeechOut::Trouble::None);  // told once
     // Both texts are given up, each reported once; later ones are refused.
     EXPECT_EQ(reports.tokens(), (std::vector<void*>{speechToken(1), speechToken(2)}));
-    EXPECT_FALSE(quick([&] { return out->speak("Again.", speechToken(3)); }));
-    quick([&] { out->stop(); });
+    EXPECT_FALSE(out->speak("Again.", speechToken(3)));
+    out->stop();
     if (answered > 0) {
       EXPECT_GT(server.commands(), answered);
     }
-    auto const closing = Clock::now();
-    out.reset();  // the stuck thread is left behind
-    EXPECT_LT(Clock::now() - closing, 1s);
+    out.reset();
     EXPECT_EQ(reports.tokens().size(), 2u);
   }
 }

@@ -32,7 +32,7 @@ class DealerTest : public test::BlackjackTest {
   }
 };
 
-Card const kAce{1, 0}, kTen{10, 1}, kKing{13, 2}, kQueen{12, 0}, kSix{6, 3}, kSeven{7, 0}, kFive{5, 1};
+Card const kAce{1, 0}, kTen{10, 1}, kKing{13, 2}, kQueen{12, 0}, kSix{6, 3}, kSeven{7, 0};
 
 TEST_F(DealerTest, NeverQueuesTheSameTakeTwiceInARow) {
   // "place_your_bets" has two takes, "action" one.

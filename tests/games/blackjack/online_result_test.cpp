@@ -29,7 +29,10 @@ class OnlineResult : public BlackjackOnlineTest {
     clearSpoken();
   }
   // The result's texts and the sounds queued with them.
-  std::vector<std::string> settle(json items, json dealer = {{10, 2}, {8, 0}}, json balances = json::array()) {
+  // Lists, not json: a braced json of one element is that element to clang
+  // and an array of it to GCC.
+  std::vector<std::string> settle(std::vector<json> items, json dealer = {{10, 2}, {8, 0}},
+                                  std::vector<json> balances = {}) {
     receive({{"t", "bj_result"}, {"dealer", dealer}, {"items", items}, {"balances", balances}});
     frame();
     sounds.clear();

@@ -15,7 +15,10 @@
 //                            where the system drops a stop); tells on REPORT
 //                            what it said and then the line, one a line
 //   quit N REPORT            'r' on REPORT, N quit signals (SIGTERM) to
-//                            itself, then hangs; the last resort writes 'x'
+//                            itself, the grace's alarm cleared before each
+//                            after the first (so that only a signal can end
+//                            it before the grace), then hangs; the last
+//                            resort writes 'x'
 //   torndown REPORT          'r' on REPORT, one quit signal, the way out
 //                            through (the signals' object gone), then hangs
 //                            as a slow teardown would
@@ -70,7 +73,10 @@ int line(bool orphaned, int tty) {
 int quit(int signals) {
   orv::shell::QuitSignals quitSignals(&lastResort);
   [[maybe_unused]] ssize_t const n = ::write(report, "r", 1);
-  for (int i = 0; i < signals; ++i) ::raise(SIGTERM);
+  for (int i = 0; i < signals; ++i) {
+    if (i > 0) ::alarm(0);
+    ::raise(SIGTERM);
+  }
   // The main loop would now see quitSignals.fd(); this one hangs instead.
   for (;;) ::pause();
 }
