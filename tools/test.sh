@@ -121,8 +121,11 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY
 # The AddressSanitizer build is clang's: GCC counts the records of
 # UndefinedBehaviorSanitizer's checks among the globals that AddressSanitizer
 # guards (about 60 MB in a test program), which every test's process then
-# registered at its start and scanned for leaks at its end.
-configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF &
+# registered at its start and scanned for leaks at its end. Being clang's,
+# it also builds the fuzz targets, over the same core with libFuzzer's
+# coverage, instead of a tree of their own.
+configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON &
 asan_configured=$!
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF &
 tsan_configured=$!
@@ -132,9 +135,7 @@ wait "$asan_configured"
 wait "$tsan_configured"
 builds=("build/asan cmake --build build/asan -j $jobs"
         "build/tsan cmake --build build/tsan -j $jobs --target ${threaded_areas[*]/#/test_}")
-# The fuzz targets are left out when only some tests were asked for.
-if [ $# -eq 0 ]; then builds+=("build/fuzz bash tools/fuzz_build.sh"); fi
-echo "== builds (address, undefined; thread; fuzz), beside the tests"
+echo "== builds (address, undefined, with the fuzz targets; thread), beside the tests"
 background_builds "${builds[@]}"
 start_beside build/release release "$@"
 run_tests build/release release "$test_jobs" "$@"
@@ -151,11 +152,11 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
 fi
-# The fuzz targets, each over its corpus and for a few seconds (a clang
-# build tree of their own), beside the last build's tests; left out when
-# only some tests were asked for.
+# The fuzz targets of the AddressSanitizer tree, each over its corpus and
+# for a few seconds, beside the last build's tests; left out when only some
+# tests were asked for.
 if [ $# -eq 0 ]; then
-  ( wait_build build/fuzz >/dev/null && bash tools/fuzz_ci.sh ) >build/fuzz-ci.log 2>&1 &
+  bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1 &
   fuzz_pid=$!
 fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
