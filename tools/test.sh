@@ -39,10 +39,11 @@ configure() {  # dir, cmake args...
 }
 
 failed=()
+tests_nice=0
 run_tests() {  # dir, name, tests at once, ctest args...
   local dir=$1 name=$2 at_once=$3; shift 3
   echo "== tests ($name)"
-  if ! ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
+  if ! nice -n "$tests_nice" ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
@@ -155,9 +156,13 @@ fi
 # The fuzz targets of the AddressSanitizer tree, each over its corpus and
 # for a few seconds, beside the last build's tests; left out when only some
 # tests were asked for.
+# Each target fuzzes for a fixed time: the tests beside it, which are not
+# timed, give way to it, so that it runs about as many inputs as on an idle
+# machine.
 if [ $# -eq 0 ]; then
   bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1 &
   fuzz_pid=$!
+  tests_nice=10
 fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
 # threads still running show their races: twice as many of these tests run
