@@ -482,16 +482,22 @@ TEST_F(DesktopTest, ASaveIsToldAfterTheCoreCall) {
   EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with In /home/ann/h.html. 1"});
 }
 
-// A keyring that answers only after two seconds (an unlock prompt): its
-// calls run on the queue's thread, the frames keep turning meanwhile, and
-// the answers reach the core on the main thread, in order, outside its calls.
+// A keyring that answers only once five frames have turned (an unlock
+// prompt): its calls run on the queue's thread, the frames keep turning
+// meanwhile, and the answers reach the core on the main thread, in order,
+// outside its calls.
 TEST_F(DesktopTest, AKeyringThatAnswersLateHoldsNoFrame) {
   std::thread::id const mainThread = std::this_thread::get_id();
   std::atomic<bool> readOnMain{false};
+  std::atomic<int> framesWhilePending{0};
   desktop::KeyringQueue keyring(
       [&](std::string const& key) -> std::optional<std::string> {
         readOnMain = std::this_thread::get_id() == mainThread;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Read on the main thread, it would wait for frames that never
+        // come: the guard then lets the test fail instead of hanging.
+        auto const guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (framesWhilePending.load() < 5 && std::chrono::steady_clock::now() < guard)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return key + " value";
       },
       [](std::string const&, std::string const& value) { return value == "keep"; });
@@ -506,7 +512,6 @@ TEST_F(DesktopTest, AKeyringThatAnswersLateHoldsNoFrame) {
     core->storeAnswered("session", kept, "");
   });
   fakeCore().clearCalls();
-  int framesWhilePending = 0;
   // Bounded by frames, not by time: a stuck queue fails here.
   for (int frame = 0; frame < 100000 && keyring.waiting() > 0; ++frame) {
     keyring.deliver();
@@ -516,7 +521,7 @@ TEST_F(DesktopTest, AKeyringThatAnswersLateHoldsNoFrame) {
   }
   settle();
   EXPECT_FALSE(readOnMain);
-  EXPECT_GE(framesWhilePending, 5) << "the frames went on while the keyring was pending";
+  EXPECT_GE(framesWhilePending.load(), 5) << "the frames went on while the keyring was pending";
   EXPECT_EQ(answers, (std::vector<std::string>{"session value", "kept"}));
   EXPECT_EQ(fakeCore().callsOf("orv_store_answered"),
             (std::vector<std::string>{"orv_store_answered session 1 session value", "orv_store_answered session 1 "}));
