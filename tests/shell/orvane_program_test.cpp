@@ -510,7 +510,10 @@ TEST_P(OrvaneWithHungSpeech, KeepsAnsweringAndQuitsAtOnce) {
   Orvane orvane(home.path(), {}, {"SPEECHD_ADDRESS=" + server.address()});
   reachMainMenu(orvane);
   if (p.waitNotice) {
-    ASSERT_TRUE(orvane.waitFor(said("platform.speech_stopped"))) << orvane.output();
+    // Told once the call's patience has run out: after the main menu, or
+    // before it on a machine slow enough to start later than that.
+    std::string const told = said("platform.speech_stopped");
+    ASSERT_TRUE(orvane.output().find(told) != std::string::npos || orvane.waitFor(told)) << orvane.output();
     orvane.type(kEnd);
     ASSERT_TRUE(orvane.waitFor(said("platform.quit"))) << orvane.output();
   }
