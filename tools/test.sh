@@ -158,16 +158,20 @@ fi
 # tests were asked for.
 # Each target fuzzes for a fixed time: the tests beside it, which are not
 # timed, give way to it, so that it runs about as many inputs as on an idle
-# machine.
+# machine. Not on a small machine, where the fuzz run alone takes half the
+# cores for minutes: there the tests keep their share, as their waits have
+# a patience that a starved program could miss.
 if [ $# -eq 0 ]; then
   bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1 &
   fuzz_pid=$!
-  tests_nice=10
+  if [ "$jobs" -ge 4 ]; then tests_nice=10; fi
 fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
-# threads still running show their races: twice as many of these tests run
-# at once, and those seconds overlap instead of leaving cores idle.
-run_tests build/tsan "thread: threaded areas" $((test_jobs * 2)) -L "$threaded" "$@"
+# threads still running show their races: twice as many of these tests as
+# cores run at once, and those seconds overlap instead of leaving cores
+# idle (a small machine already runs more tests than it has cores).
+tsan_jobs=$(( jobs * 2 > test_jobs ? jobs * 2 : test_jobs ))
+run_tests build/tsan "thread: threaded areas" "$tsan_jobs" -L "$threaded" "$@"
 if [ $# -eq 0 ]; then
   wait "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
   echo "== fuzz targets"
