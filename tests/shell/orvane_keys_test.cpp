@@ -194,9 +194,12 @@ TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {
     Orvane orvane(home.path(), {"--no-speech-dispatcher"}, env);
     ASSERT_TRUE(orvane.started());
     std::optional<int> const ms = measuredOnTheBeats(orvane);
+    // Told at all, the figure holds none of the host's wait: each Space
+    // waits up to 585 ms there to be told from a first repeat, and a press
+    // further than 0.3 s from its beat answers none. How close to the beat
+    // is the pty's and this machine's load: the figure itself, on a test
+    // clock, is held to a frame by HeldKeyPlay.TheLatencyTestHearsPresses.
     ASSERT_TRUE(ms.has_value()) << orvane.output();
-    // The pty's and the frame's own delay; no wait of the host's.
-    EXPECT_LT(std::abs(*ms), 15) << orvane.output();
   }
 }
 
