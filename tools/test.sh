@@ -39,11 +39,10 @@ configure() {  # dir, cmake args...
 }
 
 failed=()
-tests_nice=0
-run_tests() {  # dir, name, tests at once, ctest args...
-  local dir=$1 name=$2 at_once=$3; shift 3
+run_tests() {  # dir, name, tests at once, niceness, ctest args...
+  local dir=$1 name=$2 at_once=$3 niceness=$4; shift 4
   echo "== tests ($name)"
-  if ! nice -n "$tests_nice" ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
+  if ! nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
@@ -54,7 +53,7 @@ run_tests() {  # dir, name, tests at once, ctest args...
 # other tests and runs on beside the stages that follow, instead of holding
 # its stage open alone. It runs from a folder of its own, so that its log
 # and its timings never mix with those of the build's other tests.
-beside=()
+beside_dirs=() beside_pids=() beside_names=()
 start_beside() {  # dir, name, ctest args...
   local dir=$1 name=$2; shift 2
   [ -n "$(ctest --test-dir "$dir" -N -L '^beside$' "$@" | sed -n 's/^Total Tests: [1-9].*/y/p')" ] || return 0
@@ -63,17 +62,17 @@ start_beside() {  # dir, name, ctest args...
   rm -f "$dir-beside/status"
   ( ctest --test-dir "$dir-beside" --output-on-failure -L '^beside$' "$@" >"$dir-beside/log" 2>&1
     echo $? >"$dir-beside/status" ) &
-  beside+=("$dir-beside $!:$name")
+  beside_dirs+=("$dir-beside") beside_pids+=($!) beside_names+=("$name")
 }
 # Waits for what ran beside, shows its output and counts its failures.
 finish_beside() {
-  local entry dir
-  for entry in "${beside[@]}"; do
-    dir=${entry%% *}
-    wait "$(echo "${entry#* }" | cut -d: -f1)" || true
-    echo "== tests beside the others (${entry#*:})"
+  local i dir name
+  for i in "${!beside_pids[@]}"; do
+    dir=${beside_dirs[i]} name=${beside_names[i]}
+    wait "${beside_pids[i]}" || true
+    echo "== tests beside the others ($name)"
     cat "$dir/log"
-    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || failed+=("${entry#*:} (run beside)")
+    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || failed+=("$name (run beside)")
   done
 }
 
@@ -139,9 +138,9 @@ builds=("build/asan cmake --build build/asan -j $jobs"
 echo "== builds (address, undefined, with the fuzz targets; thread), beside the tests"
 background_builds "${builds[@]}"
 start_beside build/release release "$@"
-run_tests build/release release "$test_jobs" "$@"
+run_tests build/release release "$test_jobs" 0 "$@"
 wait_build build/asan
-run_tests build/asan "address, undefined" "$test_jobs" "$@"
+run_tests build/asan "address, undefined" "$test_jobs" 0 "$@"
 wait_build build/tsan
 # A test program with a threaded label that the list above misses would be
 # left unbuilt and silently skipped: the other sanitized build, which builds
@@ -161,17 +160,18 @@ fi
 # machine. Not on a small machine, where the fuzz run alone takes half the
 # cores for minutes: there the tests keep their share, as their waits have
 # a patience that a starved program could miss.
+tsan_nice=0
 if [ $# -eq 0 ]; then
   bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1 &
   fuzz_pid=$!
-  if [ "$jobs" -ge 4 ]; then tests_nice=10; fi
+  if [ "$jobs" -ge 4 ]; then tsan_nice=10; fi
 fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
 # threads still running show their races: twice as many of these tests as
 # cores run at once, and those seconds overlap instead of leaving cores
 # idle (a small machine already runs more tests than it has cores).
 tsan_jobs=$(( jobs * 2 > test_jobs ? jobs * 2 : test_jobs ))
-run_tests build/tsan "thread: threaded areas" "$tsan_jobs" -L "$threaded" "$@"
+run_tests build/tsan "thread: threaded areas" "$tsan_jobs" "$tsan_nice" -L "$threaded" "$@"
 if [ $# -eq 0 ]; then
   wait "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
   echo "== fuzz targets"
