@@ -297,11 +297,19 @@ TEST_F(ContextTest, VibrateHandsTheKindOnWhenAllowed) {
   EXPECT_EQ(given, (std::vector<Haptic>{5}));
 }
 
+// The time that passes between the lines here is the machine's: each
+// figure is held to the span this side measured around it, never to a
+// budget a loaded machine could miss.
+double secondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 TEST_F(ContextTest, SinceUpdateStaysWithinItsRange) {
+  auto const before = std::chrono::steady_clock::now();
   ctx.update(0);
   double const now = ctx.sinceUpdate();
   EXPECT_GE(now, 0.0);
-  EXPECT_LE(now, 0.05);
+  EXPECT_LE(now, secondsSince(before));
   ctx.lastUpdate = std::chrono::steady_clock::now() - 5s;
   EXPECT_EQ(ctx.sinceUpdate(), 1.0) << "a paused host";
   ctx.lastUpdate = std::chrono::steady_clock::now() + 1s;
@@ -310,12 +318,13 @@ TEST_F(ContextTest, SinceUpdateStaysWithinItsRange) {
 
 TEST_F(ContextTest, SinceUpdateDatesALateEventAfterASlowFrame) {
   // 300 ms since the frame began, the event made 100 ms ago: 200 ms in.
-  ctx.lastUpdate = std::chrono::steady_clock::now() - 300ms;
+  auto const before = std::chrono::steady_clock::now();
+  ctx.lastUpdate = before - 300ms;
   ctx.inputAge = 0.1;
   double const made = ctx.sinceUpdate();
   ctx.inputAge = 0;
   EXPECT_GE(made, 0.2);
-  EXPECT_LT(made, 0.25);
+  EXPECT_LE(made, 0.2 + secondsSince(before));
 }
 
 TEST_F(ContextTest, DestructionDeletesRetiredThenStackNewestFirst) {

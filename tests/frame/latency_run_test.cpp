@@ -180,10 +180,15 @@ TEST_F(LatencyRunTest, PressIsDatedBetweenFrames) {
   startRun();
   for (int k : kMeasured) {
     runTo(beat(k) + 0.05);
-    // The key came 30 ms after the frame began.
-    ctx.lastUpdate = std::chrono::steady_clock::now() - 30ms;
+    // The key came 30 ms after the frame began, whatever time passes here
+    // before the press: the frame began over a second ago, which counts as
+    // a second (a host stopped longer was paused), and the key was made
+    // 970 ms before now.
+    ctx.lastUpdate = std::chrono::steady_clock::now() - 1h;
+    ctx.inputAge = 0.97;
     press(actions::Select);
   }
+  ctx.inputAge = 0;
   EXPECT_EQ(evaluation(), (Strings{"Late 80", "Saved 80", "Again"}));
 }
 

@@ -117,6 +117,10 @@ class FakeTerminal {
       script_.erase(script_.begin(), due);
       take(input_.expire(at(now_)));
       host_.tick(std::chrono::duration<double>(frame_).count());
+      // The core dates a key by the real time since its frame began plus
+      // the key's age; here all time is the script's, and none passes
+      // between a frame and the keys given before the next.
+      host_.handle()->context->lastUpdate = std::chrono::steady_clock::now() + std::chrono::hours(1);
     }
   }
   void setFrame(Millis frame) { frame_ = frame; }
