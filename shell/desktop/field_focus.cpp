@@ -16,14 +16,14 @@ namespace orv::desktop {
 namespace {
 
 // The field taking the focus while its events are held back.
-QPointer<QObject> gTaking;
+QPointer<QObject> gTakingField;
 
 void holdBack(QAccessibleEvent* event);
-UpdateHandlerStandIn gStandIn(holdBack);
+UpdateHandlerStandIn gFieldStandIn(holdBack);
 
-void release() {
-  gTaking = nullptr;
-  gStandIn.release();
+void releaseField() {
+  gTakingField = nullptr;
+  gFieldStandIn.release();
 }
 
 // Stands in for the platform's handler while a field takes the focus: the
@@ -31,10 +31,10 @@ void release() {
 // the selection as it reads the field), everything else goes on, and the
 // field's focus ends the hold.
 void holdBack(QAccessibleEvent* event) {
-  QObject* const field = gTaking;
+  QObject* const field = gTakingField;
   if (field && event->object() == field && isTextEvent(event->type())) return;
-  if (!field || (event->object() == field && event->type() == QAccessible::Focus)) release();
-  gStandIn.forward(event);
+  if (!field || (event->object() == field && event->type() == QAccessible::Focus)) releaseField();
+  gFieldStandIn.forward(event);
 }
 
 class FieldFocusIn : public QObject {
@@ -42,13 +42,13 @@ class FieldFocusIn : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::FocusIn && (qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object))) {
-      gStandIn.install();
-      gTaking = object;
+      gFieldStandIn.install();
+      gTakingField = object;
       // Qt tells of the focus within the same turn of the event loop; should
       // it not (the window not active), nothing later is held for it.
       QPointer<QObject> field(object);
       QTimer::singleShot(0, this, [field] {
-        if (field && gTaking == field) release();
+        if (field && gTakingField == field) releaseField();
       });
     }
     return false;

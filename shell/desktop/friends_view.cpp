@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kRemove = 5;
 
-QString text(std::string const& s) { return QString::fromStdString(s); }
+QString friendsText(std::string const& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ FriendsView::FriendsView(GameCore& core, QWidget* parent)
   installAccessibility();
   addViewHeading(this, QString::fromStdString(core_.viewName(PlatformView::Friends).value_or("")));
   auto* form = new QFormLayout;
-  form->addRow(text(core_.phrase("platform.friends_section")), sections_);
+  form->addRow(friendsText(core_.phrase("platform.friends_section")), sections_);
   layout->addLayout(form);
   layout->addWidget(people_, 1);
   people_->setLabel(core_.phrase("platform.friends_people"));
@@ -79,7 +79,7 @@ void FriendsView::enter() {
 void FriendsView::openMenu(host::FriendLine const& line) {
   if (menu_) return;
   acting_ = line;
-  menu_ = new ButtonMenu(text(line.name), text(core_.phrase("platform.cancel")), window());
+  menu_ = new ButtonMenu(friendsText(line.name), friendsText(core_.phrase("platform.cancel")), window());
   QPointer<FriendsView> self(this);
   connect(menu_, &QDialog::finished, this, [self] {
     if (!self) return;
@@ -111,8 +111,8 @@ void FriendsView::fillMenu() {
 
 void FriendsView::askRemoval(host::FriendLine const& line) {
   QPointer<FriendsView> self(this);
-  askYesNo(window(), text(core_.friendRemoveQuestion(line.name)), text(core_.phrase("platform.no")),
-           text(core_.phrase("platform.yes")), [self, name = line.name] {
+  askYesNo(window(), friendsText(core_.friendRemoveQuestion(line.name)), friendsText(core_.phrase("platform.no")),
+           friendsText(core_.phrase("platform.yes")), [self, name = line.name] {
              if (!self) return;
              // Removed only while the core still offers it.
              int const index = [&] {

@@ -15,7 +15,7 @@ namespace orv::desktop {
 
 namespace {
 
-QString text(std::string const& s) { return QString::fromStdString(s); }
+QString messagesText(std::string const& s) { return QString::fromStdString(s); }
 
 // The player's own line, ending with this text (the core puts the sender's
 // name before it).
@@ -61,7 +61,7 @@ void ConversationView::present(std::vector<host::MessageLine> const& lines) {
   // Other players write these lines: they are shown as text, never as markup.
   QString html;
   for (host::MessageLine const& line : lines_) {
-    QString const escaped = text(line.text).toHtmlEscaped();
+    QString const escaped = messagesText(line.text).toHtmlEscaped();
     if (line.level == 1)
       html += QStringLiteral("<h1>") + escaped + QStringLiteral("</h1>");
     else if (line.level == 2)
@@ -90,10 +90,10 @@ MessagesView::MessagesView(GameCore& core, QWidget* parent)
   layout->addWidget(contacts_);
   layout->addWidget(conversation_, 1);
   contacts_->setLabel(core_.phrase("platform.messages_contacts"));
-  conversation_->setAccessibleName(text(core_.phrase("platform.messages_conversation")));
+  conversation_->setAccessibleName(messagesText(core_.phrase("platform.messages_conversation")));
   // A caption rather than a placeholder, which the field would also give
   // as its description: the name would be read twice.
-  QString const write = text(core_.phrase("platform.messages_write"));
+  QString const write = messagesText(core_.phrase("platform.messages_write"));
   auto* caption = new QLabel(write, this);
   caption->setTextFormat(Qt::PlainText);
   caption->setBuddy(compose_);

@@ -15,29 +15,29 @@ namespace orv::desktop {
 namespace {
 
 // The list whose next focus gain is told as its row's.
-QPointer<QAbstractItemView> gTaking;
+QPointer<QAbstractItemView> gTakingList;
 
 void tellAsRow(QAccessibleEvent* event);
-UpdateHandlerStandIn gStandIn(tellAsRow);
+UpdateHandlerStandIn gRowStandIn(tellAsRow);
 
-void release() {
-  gTaking = nullptr;
-  gStandIn.release();
+void releaseRow() {
+  gTakingList = nullptr;
+  gRowStandIn.release();
 }
 
 void tellAsRow(QAccessibleEvent* event) {
-  QAbstractItemView* const list = gTaking;
+  QAbstractItemView* const list = gTakingList;
   bool const listFocus =
       list && event->type() == QAccessible::Focus && event->object() == list && event->child() < 0;
-  if (!list || listFocus) release();
+  if (!list || listFocus) releaseRow();
   QModelIndex const current = listFocus ? list->currentIndex() : QModelIndex();
   if (!current.isValid()) {
-    gStandIn.forward(event);
+    gRowStandIn.forward(event);
     return;
   }
   QAccessibleEvent row(list, QAccessible::Focus);
   row.setChild(current.row());
-  gStandIn.forward(&row);
+  gRowStandIn.forward(&row);
 }
 
 void setCurrentQuietly(QAbstractItemView* list, QModelIndex const& index) {
@@ -71,12 +71,12 @@ class CurrentRowWithFocus : public QObject {
 }  // namespace
 
 void tellFocusAsCurrentRow(QAbstractItemView* list) {
-  gStandIn.install();
-  gTaking = list;
+  gRowStandIn.install();
+  gTakingList = list;
   // Qt tells of the focus within the same turn of the event loop; should
   // it not (the window not active), nothing later is taken for it.
   QTimer::singleShot(0, list, [list] {
-    if (gTaking == list) release();
+    if (gTakingList == list) releaseRow();
   });
 }
 

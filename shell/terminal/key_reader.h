@@ -62,6 +62,11 @@ struct KeyEvent {
   bool operator==(KeyEvent const&) const = default;
 };
 
+// The same key with the same modifiers, whatever the kind of event.
+inline bool sameKey(KeyEvent const& a, KeyEvent const& b) {
+  return a.key == b.key && a.code == b.code && a.mods == b.mods;
+}
+
 struct TermEvent {
   enum class Type : std::uint8_t { Key, FocusIn, FocusOut, KeyboardFlags, Paste };
   Type type = Type::Key;

@@ -8,10 +8,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool sameKey(KeyEvent const& a, KeyEvent const& b) {
-  return a.key == b.key && a.code == b.code && a.mods == b.mods;
-}
-
 KeyRepeats::Duration apart(KeyRepeats::Duration a, KeyRepeats::Duration b) { return a > b ? a - b : b - a; }
 
 milliseconds inMs(KeyRepeats::Duration d) { return std::chrono::round<milliseconds>(d); }

@@ -8,8 +8,6 @@ namespace orv::shell {
 
 namespace {
 
-bool sameKey(KeyEvent const& a, KeyEvent const& b) { return a.key == b.key && a.code == b.code && a.mods == b.mods; }
-
 // Where a paste goes on to the next line: its first line break or tab with
 // text before and after it; npos when the whole paste is for this line.
 std::size_t pasteBreak(std::string_view text) {
