@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <utf8proc.h>
+
 namespace orv::utf8 {
 
 Step next(std::string_view text, std::size_t at) {
@@ -60,6 +62,41 @@ void append(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
     out += static_cast<char>(0x80 | (c & 0x3f));
   }
+}
+
+std::string repaired(std::string_view text) {
+  if (valid(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t at = 0; at < text.size();) {
+    Step const s = next(text, at);
+    if (s.valid)
+      out.append(text, at, s.length);
+    else
+      out += "\xEF\xBF\xBD";
+    at += s.length;
+  }
+  return out;
+}
+
+std::size_t graphemes(std::string_view text) {
+  std::size_t count = 0;
+  utf8proc_int32_t state = 0;
+  utf8proc_int32_t before = -1;
+  for (std::size_t at = 0; at < text.size();) {
+    Step const s = next(text, at);
+    at += s.length;
+    if (!s.valid) {
+      ++count;
+      before = -1;
+      continue;
+    }
+    auto const c = static_cast<utf8proc_int32_t>(s.value);
+    if (before < 0 || utf8proc_grapheme_break_stateful(before, c, &state)) ++count;
+    if (before < 0) state = 0;
+    before = c;
+  }
+  return count;
 }
 
 std::vector<std::string> characters(std::string_view text) {

@@ -27,6 +27,15 @@ bool valid(std::string_view text);
 // Appends the code point `c` (a valid one) as UTF-8.
 void append(std::string& out, char32_t c);
 
+// The text with each byte that starts no valid sequence replaced by U+FFFD:
+// valid UTF-8 whatever came in.
+std::string repaired(std::string_view text);
+
+// How many characters a reader hears: grapheme clusters (a family emoji
+// of seven code points and 25 bytes is one), each byte that starts no valid
+// sequence counted alone.
+std::size_t graphemes(std::string_view text);
+
 // The text's code points as separate texts, in order; bytes that start no
 // valid sequence are left out.
 std::vector<std::string> characters(std::string_view text);

@@ -64,22 +64,26 @@ void checkSense(json const& v, std::string_view key, NumberSense sense) {
 // The characters of server text that would act beyond the text itself
 // become spaces: a NUL ends it wherever it crosses a C string (the host
 // interface's included) and takes what follows with it; a bidirectional
-// embedding, override or isolate (U+202A to U+202E, U+2066 to U+2069) turns
-// around the rest of the sentence it is put into; a line or paragraph
-// separator (U+2028, U+2029) breaks a list row or a caption. No registered
-// name holds any of them.
+// embedding, override or isolate (U+202A to U+202E, U+2066 to U+2069) or
+// mark (U+200E, U+200F, U+061C) turns around the rest of the sentence it is
+// put into (a name that starts with a right-to-left mark reads its line
+// backwards in a window); a line or paragraph separator (U+2028, U+2029)
+// breaks a list row or a caption. No registered name holds any of them.
 void makeInert(std::string& text) {
-  if (text.find_first_of(std::string_view("\0\xe2", 2)) == std::string::npos) return;
+  if (text.find_first_of(std::string_view("\0\xe2\xd8", 3)) == std::string::npos) return;
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto const b = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
     if (b(0) == 0) {
       out += ' ';
-    } else if (b(0) == 0xe2 && ((b(1) == 0x80 && b(2) >= 0xa8 && b(2) <= 0xae) ||
+    } else if (b(0) == 0xe2 && ((b(1) == 0x80 && ((b(2) >= 0xa8 && b(2) <= 0xae) || b(2) == 0x8e || b(2) == 0x8f)) ||
                                 (b(1) == 0x81 && b(2) >= 0xa6 && b(2) <= 0xa9))) {
       out += ' ';
       i += 2;
+    } else if (b(0) == 0xd8 && b(1) == 0x9c) {
+      out += ' ';
+      i += 1;
     } else {
       out += text[i];
     }

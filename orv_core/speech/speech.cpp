@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/utf8.h"
 
 namespace orv {
 namespace {
@@ -15,8 +16,9 @@ using Kind = Speech::Item::Kind;
 // cannot hold a frame.
 constexpr int maxPasses = 64;
 
-// A screen reader speaks about 18 bytes a second.
-double estimate(std::string const& text) { return static_cast<double>(text.size()) / 18.0 + 0.2; }
+// A screen reader speaks about 18 characters a second, counted as heard:
+// a character of four bytes or an emoji of seven code points is one.
+double estimate(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
 
 // How long a reader that promised a completion may take before the text is
 // given up.

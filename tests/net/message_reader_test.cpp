@@ -98,17 +98,21 @@ TEST(MessageReader, NumbersOutsideTheirSenseAreRefused) {
 }
 
 // Server text that would act on what surrounds it where it is shown: a NUL
-// (which ends a C string), bidirectional embeddings, overrides and isolates
-// and the line and paragraph separators become spaces, in every string of
-// the message; marks and other text stay.
+// (which ends a C string), bidirectional embeddings, overrides, isolates and
+// marks, and the line and paragraph separators become spaces, in every
+// string of the message; their neighbours and right-to-left letters stay.
 TEST(MessageReader, StringsLoseWhatWouldActBeyondThem) {
   auto const m = parseMessage(
       R"({"from":"Eve\u0000: hi","list":["a\u202Eb\u202Ac\u2066d\u2069e"],"deep":{"x":"1\u20282\u20293"}})");
   EXPECT_EQ(readText(m, "from"), "Eve : hi");
   EXPECT_EQ(readNames(m, "list"), std::vector<std::string>{"a b c d e"});
   EXPECT_EQ(readText(m["deep"], "x"), "1 2 3");
-  // The neighbours of the two ranges, a right-to-left mark and letters.
-  std::string const kept = "\u200F\u05E9\u05DC \u2027 \u202F \u2065 \u206A \u20AC";
+  // The three marks, at the start of a name, inside and at its end.
+  auto const marks = parseMessage(R"({"from":"\u200FMallory","list":["a\u200Eb\u061Cc","d\u200F"]})");
+  EXPECT_EQ(readText(marks, "from"), " Mallory");
+  EXPECT_EQ(readNames(marks, "list"), (std::vector<std::string>{"a b c", "d "}));
+  // The neighbours of the ranges and marks, and right-to-left letters.
+  std::string const kept = "\u05E9\u05DC \u2027 \u202F \u2065 \u206A \u20AC \u200D \u2010 \u061B \u061D \u0627";
   EXPECT_EQ(readText(parseMessage(nlohmann::json{{"v", kept}}.dump()), "v"), kept);
 }
 

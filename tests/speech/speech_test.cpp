@@ -101,6 +101,38 @@ TEST_F(SpeechTest, TextPacedByEstimate) {
   EXPECT_EQ(speechLog(), (Calls{"speech: say (estimated) " + text36, "speech: then"}));
 }
 
+// The estimate counts what a reader says, not bytes: 36 characters of any
+// width take 2.2 seconds, whether each is one byte, a letter and its
+// accent, a character of four bytes or a family emoji of seven code points
+// (25 bytes; 300 of them once held the voice for minutes), and a byte that
+// is no character counts as one.
+TEST_F(SpeechTest, TextIsPacedByTheCharactersHeardNotItsBytes) {
+  auto const times = [](std::string const& one) {
+    std::string text;
+    for (int i = 0; i < 36; ++i) text += one;
+    return text;
+  };
+  for (char const* one : {"x", "e\u0301", "\U0001F600", "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466",
+                                 "\u4E2D", "\xff"}) {
+    SCOPED_TRACE(one);
+    host.say(times(one));
+    host.then(mark(out, "A"));
+    runFrames(speech, out, 1, 0);
+    EXPECT_EQ(runFrames(speech, out, 1, 2.19), Calls{});
+    EXPECT_EQ(runFrames(speech, out, 1, 0.02), Calls{"1 then:A"});
+  }
+  // A reader that never reports is given up by the same count: 300 family
+  // emoji within a minute, (300 / 18 + 0.2) * 3 + 5 = 55.6 seconds.
+  out.reports = true;
+  std::string family;
+  for (int i = 0; i < 300; ++i) family += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+  host.say(family);
+  host.then(mark(out, "A"));
+  runFrames(speech, out, 1, 0);
+  EXPECT_EQ(runFrames(speech, out, 1, 55.5), Calls{});
+  EXPECT_EQ(runFrames(speech, out, 1, 0.2), Calls{"1 then:A"});
+}
+
 TEST_F(SpeechTest, ShortTextEndsInTheFrameThatBeginsItWhenTheFrameCoversIt) {
   host.say("a");  // 1 / 18 + 0.2 = 0.256 seconds
   host.then(mark(out, "A"));
