@@ -19,6 +19,7 @@
 #include "games/game_list.h"
 #include "lobby/online_texts.h"
 #include "lobby/say_event.h"
+#include "base/data_file.h"
 #include "base/data_file_writer.h"
 #include "base/data_folder_lock.h"
 #include "base/log.h"
@@ -115,6 +116,12 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     }
 
     orv::api::applySettings(*h);
+    // Said once, at the start, and the program runs on without a log.
+    if (std::string const why = orv::log::refusal(); !why.empty()) {
+      orv::log::write("api: debug.txt left aside (" + why + ")");
+      h->speech->as(orv::Speech::Owner::program())
+          .say(h->lang.format("platform.log_unavailable", {orv::Arg("folder", orv::paths::dataDir().string())}));
+    }
   });
   orv::log::header(orv::api::guarded("orv_create", std::string("api: Orvane ") + ORV_VERSION,
                                      [&] { return logHeader(*h); }));
@@ -178,6 +185,16 @@ void orv_update(orv_handle* h, double seconds) {
           .say(failed.logged
                    ? h->lang.format("platform.save_failed", {file})
                    : h->lang.format("platform.save_failed_because", {file, orv::Arg("reason", failed.reason)}));
+    }
+    // A damaged data file, set aside before its first save replaced it: the
+    // player learns that the defaults were used and where the copy is.
+    for (std::filesystem::path const& file : orv::takeSetAsideFiles()) {
+      if (!h->speech || file.parent_path() != orv::paths::dataDir()) continue;
+      std::filesystem::path copy = file;
+      copy += ".bad";
+      h->speech->as(orv::Speech::Owner::program())
+          .say(h->lang.format("platform.file_set_aside",
+                              {orv::Arg("file", file.filename().string()), orv::Arg("copy", copy.string())}));
     }
     orv::api::syncVoiceRoom(*h);
     orv::api::refreshDisplay(*h);

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 
+#include "base/regular_file.h"
 #include "audio/resampler.h"
 
 namespace orv::audio {
 
 std::optional<DecodedAudio> decodeFile(std::filesystem::path const& path) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  // A regular file only, opened without blocking: a pipe of that name
+  // would hold the caller for good.
+  int const fd = openRegularFile(path);
+  if (fd < 0) return {};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!file) return std::nullopt;
   DecodedAudio audio;
   audio.channels = static_cast<unsigned>(info.channels);

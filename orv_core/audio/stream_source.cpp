@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "base/regular_file.h"
 #include "base/log.h"
 
 namespace orv::audio {
@@ -18,7 +19,11 @@ constexpr auto kIdle = std::chrono::milliseconds(5);
 
 std::unique_ptr<StreamSource> StreamSource::open(std::filesystem::path const& path, unsigned rate) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  // A regular file only, opened without blocking: a pipe of that name
+  // would hold the caller for good.
+  int const fd = openRegularFile(path);
+  if (fd < 0) return {};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0 || rate == 0 ||
       (info.seekable == 0)) {

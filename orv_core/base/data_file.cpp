@@ -2,6 +2,8 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/data_file_writer.h"
 #include "base/json.h"
@@ -15,6 +17,7 @@ namespace {
 struct Damaged {
   std::mutex mutex;
   std::set<std::filesystem::path> paths;
+  std::vector<std::filesystem::path> setAside;  // not yet told to the player
 };
 // Never destroyed: the writer threads may still save while the process exits.
 Damaged& damaged() {
@@ -56,10 +59,19 @@ bool saveDataFile(std::filesystem::path const& path, nlohmann::json const& value
         return false;
       }
       d.paths.erase(path);
-      if (!ec) log::write("data: " + name + " could not be read; kept as " + bad.filename().string());
+      if (!ec) {
+        log::write("data: " + name + " could not be read; kept as " + bad.filename().string());
+        d.setAside.push_back(path);
+      }
     }
   }
   return writeJson(path, value);
+}
+
+std::vector<std::filesystem::path> takeSetAsideFiles() {
+  Damaged& d = damaged();
+  std::lock_guard lock(d.mutex);
+  return std::exchange(d.setAside, {});
 }
 
 }  // namespace orv

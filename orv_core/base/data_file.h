@@ -6,6 +6,7 @@
 // damaged byte never silently destroys a player's data.
 
 #include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,5 +19,9 @@ nlohmann::json loadDataFile(std::filesystem::path const& path);
 // writeJson, after setting an unparsable file found by loadDataFile aside.
 // When that cannot be done nothing is written and the result is false.
 bool saveDataFile(std::filesystem::path const& path, nlohmann::json const& value);
+
+// The files set aside as "<name>.bad" since the last call, each once, in
+// the order it happened: for the player to be told where the copy is.
+std::vector<std::filesystem::path> takeSetAsideFiles();
 
 }  // namespace orv

@@ -1,18 +1,22 @@
 #include "base/lang.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "base/language_code.h"
 #include "base/paths.h"
+#include "base/regular_file.h"
 #include "base/text.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A language file holds a few thousand phrases (about 70 KB); one far larger
+// is no language file, and reading it would hold the start.
+constexpr std::size_t kMaxLanguageFileBytes = std::size_t{8} << 20;
 
 std::string const* find(Lang::Table const& table, std::string const& key) {
   auto it = table.find(key);
@@ -41,11 +45,9 @@ Arg::Arg(std::string name, long long value)
 Arg::Arg(std::string name, std::string text) : name(std::move(name)), text(std::move(text)) {}
 
 bool Lang::parse(fs::path const& path, Table& table) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string const content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<std::string> const read = readRegularFile(path, kMaxLanguageFileBytes);
+  if (!read) return false;
+  std::string const& content = *read;
 
   std::string_view rest = content;
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);

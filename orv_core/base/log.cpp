@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,7 @@ struct State {
   bool holding = false;
   std::string held;  // whole lines waiting for the header
   std::uint64_t lost = 0;  // lines that could not be written (a full disk)
+  std::string refusal;  // why the last open found no file to write
 };
 State& state() {
   static auto* s = new State;  // never destroyed: late threads may still log
@@ -45,10 +48,53 @@ namespace {
 // Under the lock: the log writes to `fd` from now on (-1: closed).
 void adopt(State& s, int fd) {
   if (s.fd >= 0) ::close(s.fd);
+  s.refusal.clear();
   s.fd = fd;
   s.holding = false;
   s.held.clear();
   s.lost = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The log, opened without ever blocking and only as a regular file of the
+// folder: a pipe put in its place held the program at its start, a link or
+// a device would take its lines elsewhere. -1 and `why` when there is none.
+int openLogFile(std::filesystem::path const& path, std::string& why) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = S_ISLNK(st.st_mode) ? "a link" : S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    return -1;
+  }
+  // Readable by the owner only, like the files that hold a session: the log
+  // tells what the player did and with whom.
+  int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) {
+    int const error = errno;
+    // No folder to write in: nothing else is saved either, and each save
+    // says so.
+    if (error != ENOENT && error != ENOTDIR)
+      why = error == ELOOP ? "a link" : error == ENXIO ? "not a regular file" : std::strerror(error);
+    return -1;
+  }
+  // Swapped between the look and the open.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = "not a regular file";
+    return -1;
+  }
+  // Emptied only once known to be a file: truncating a device does
+  // something else.
+  if (::ftruncate(fd, 0) != 0) {
+    why = std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fchmod(fd, 0600);  // a log of an older run may have been readable by all
+  return fd;
 }
 
 }  // namespace
@@ -58,11 +104,16 @@ void open() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   adopt(s, -1);
-  // Readable by the owner only, like the files that hold a session: the log
-  // tells what the player did and with whom.
-  int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) ::fchmod(fd, 0600);  // a log of an older run may have been readable by all
+  std::string why;
+  int const fd = openLogFile(path, why);
   adopt(s, fd);
+  s.refusal = std::move(why);
+}
+
+std::string refusal() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.refusal;
 }
 
 void openOn(int fd) {

@@ -9,7 +9,13 @@
 namespace orv::log {
 
 // Opens (truncating) dataDir()/"debug.txt"; a failure leaves the log closed.
+// Only a regular file is written, and opening never blocks: a pipe, a
+// device, a folder or a link of that name is left as it is.
 void open();
+// Why the last open() found no log to write, in a few words ("not a regular
+// file", "a link", the system's words); "" when it opened, or when the data
+// folder itself is missing.
+std::string refusal();
 // Appends one line and flushes; does nothing while the log is closed. Text
 // from outside (station names, chat, names) may hold anything: control
 // characters (C0, DEL, C1) and bytes that are not UTF-8 are written as

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace orv {
 
 // Why a file was not read.
@@ -23,6 +25,12 @@ struct FileRefusal {
   Kind kind = Kind::Unreadable;
   int error = 0;  // errno, for Unreadable
 };
+
+// A descriptor open for reading on the file at `path` (a link is followed)
+// when it is a regular file, and its status in `status` when given; else
+// -1, and `refusal` (when given) says why. The caller closes it. For a
+// reader that takes a descriptor (a sound file's decoder).
+int openRegularFile(std::filesystem::path const& path, FileRefusal* refusal = nullptr, struct stat* status = nullptr);
 
 // The whole content of the file at `path` (a link is followed) when it is a
 // regular file of at most `maxBytes`; else nothing, and `refusal` (when

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "base/json.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/regular_file.h"
 
 namespace orv::voices {
 namespace {
@@ -53,13 +53,12 @@ Library::Voice& Library::load(std::string const& name) {
   if (voice.tried) return voice;
   voice.tried = true;
 
-  std::ifstream in(folder / "catalog.json", std::ios::binary);
-  if (!in) {
+  std::optional<std::string> const text = readRegularFile(folder / "catalog.json", kMaxJsonFileBytes);
+  if (!text) {
     log::write("voices: no catalog for " + name);
     return voice;
   }
-  std::string const text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  nlohmann::json const catalog = parseJson(text);
+  nlohmann::json const catalog = parseJson(*text);
   if (catalog.is_discarded()) {
     log::write("voices: catalog of " + name + " unreadable");
     return voice;

@@ -3,17 +3,23 @@
 // (owner-only). The file is written and removed by the data files' writer,
 // so no frame waits on the disk.
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "base/data_file_writer.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/regular_file.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
 
 namespace orv::net {
 namespace {
+
+// A name and a token take a few hundred bytes; a file far larger is no
+// session this program saved.
+constexpr std::size_t kMaxAccountBytes = 64 * 1024;
 
 std::string sessionText(std::string const& name, std::string const& token) {
   nlohmann::json const session = nlohmann::json::object({{"name", name}, {"token", token}});
@@ -27,10 +33,20 @@ std::filesystem::path OnlineClient::accountPath() { return paths::dataDir() / "a
 std::string OnlineClient::readStored() {
   // A save or removal of this run reaches the disk before the file is read.
   flushDataFile(accountPath());
-  std::ifstream in(accountPath(), std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  // Read only as a regular file and without blocking: a pipe put in its
+  // place held the main thread for good, a link to a device filled memory.
+  FileRefusal why;
+  std::optional<std::string> read = readRegularFile(accountPath(), kMaxAccountBytes, &why);
+  if (!read) {
+    if (why.kind != FileRefusal::Kind::Unreadable || why.error != ENOENT)
+      log::write(std::string("online: account.json left unread (") +
+                 (why.kind == FileRefusal::Kind::NotAFile  ? "not a regular file"
+                  : why.kind == FileRefusal::Kind::TooLarge ? "too large"
+                                                            : std::strerror(why.error)) +
+                 "); no session remembered");
+    return {};
+  }
+  std::string text = std::move(*read);
   // The file goes only once the store has kept its text.
   if (!text.empty() && storeSession) {
     int const answer = storeSession(text);

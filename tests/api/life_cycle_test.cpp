@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "base/lang.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "support/pipe_in_the_way.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "test_screens.h"
@@ -230,7 +232,7 @@ TEST(LifeCycle, ASecondProgramOnTheDataFolderIsToldSoInThePlayersLanguage) {
 TEST(LifeCycle, AFolderThatCannotBeLockedIsToldWithTheReason) {
   orv::test::TempDir root;
   std::filesystem::path const folder = root / "orvane";
-  std::filesystem::create_directories(folder / "orvane.lock");
+  orv::test::writeFile(folder / "orvane.lock" / "kept.txt", "the player's");
   std::string const said = orv_claim_data_folder(ORV_RESOURCES_DIR, folder.c_str(), "en");
   orv::Lang english;
   orv::paths::configure(ORV_RESOURCES_DIR, "", "en");
@@ -322,6 +324,60 @@ TEST(LifeCycle, AFailedSaveWhoseReasonDebugTxtLacksIsToldWithItsReason) {
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << c.name << ::testing::PrintToString(spoken);
     orv::log::open();  // the next test's log is whole again
   }
+}
+
+// A debug.txt that is no file of the folder (a pipe, a link to a device)
+// once held the program at its start: it is left as it is, the player is
+// told once, and the program runs without a log.
+TEST(LifeCycle, ADebugTxtThatIsNoFileIsLeftAsideSaidOnceAndTheProgramRuns) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+    std::optional<orv::test::PipeInTheWay> trap;
+    TestHost host({.prepareData = [&](std::filesystem::path const& data) {
+      if (pipe) {
+        trap.emplace(data / "debug.txt");
+      } else {
+        std::filesystem::create_symlink("/dev/zero", data / "debug.txt");
+      }
+    }});
+    if (trap) {
+      EXPECT_FALSE(trap->heldSomeone()) << "the start waited on a pipe";
+    }
+    trap.reset();
+    EXPECT_FALSE(orv::log::isOpen());
+    host.start();
+    host.tick(0.01, 3);
+    host.press(orv::actions::Activate);
+    host.tick(1.0, 30);
+    EXPECT_EQ(host.display().title, phrase(host, "platform.main_menu"));
+    auto const spoken = host.textsOf("speak");
+    std::string const told =
+        host.handle()->lang.format("platform.log_unavailable", {orv::Arg("folder", host.dataDir().string())});
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+    EXPECT_EQ(std::filesystem::symlink_status(host.dataDir() / "debug.txt").type(),
+              pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+  }
+  orv::log::open();
+}
+
+// A damaged settings.json is set aside before its first save replaces it,
+// and the player hears so once, with where the copy is; the next saves say
+// nothing.
+TEST(LifeCycle, ADataFileSetAsideIsToldOnceWithWhereTheCopyIs) {
+  TestHost host({.dataFiles = {{"settings.json", "{\"volume\": 3,"}}});
+  host.start();
+  host.tick(0.01, 3);
+  for (int save = 0; save < 3; ++save) {
+    host.handle()->settings.save();
+    orv::flushDataFiles();
+    host.tick(1.0, 20);
+  }
+  auto const spoken = host.textsOf("speak");
+  std::string const told = host.handle()->lang.format(
+      "platform.file_set_aside", {orv::Arg("file", "settings.json"),
+                                  orv::Arg("copy", (host.dataDir() / "settings.json.bad").string())});
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+  EXPECT_EQ(orv::test::readFile(host.dataDir() / "settings.json.bad"), "{\"volume\": 3,");
 }
 
 TEST(LifeCycle, ASecondStartPushesNothing) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "base/data_file_writer.h"
 #include "frame/casino_lobby.h"
 #include "net/online_client.h"
+#include "support/pipe_in_the_way.h"
 #include "support/test_host.h"
 
 namespace {
@@ -273,6 +275,58 @@ TEST_F(OnlineScreenTest, AReconnectInsideTheWindowResumesWithoutAKey) {
   host.tick();
   EXPECT_TRUE(orv::topCasinoMenu(ctx()));
   EXPECT_EQ(depth(), 3u);
+}
+
+// An account.json that is no regular file (a pipe, a link to /dev/zero)
+// counts as no session: Play online reaches the account menu at once
+// instead of waiting on the pipe for good or filling memory.
+TEST_F(OnlineScreenTest, AnAccountFileThatIsNoFileCountsAsNoSession) {
+  std::filesystem::path const account = host.dataDir() / "account.json";
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+    std::filesystem::remove(account);
+    if (!pipe) std::filesystem::create_symlink("/dev/zero", account);
+    {
+      std::optional<orv::test::PipeInTheWay> trap;
+      if (pipe) trap.emplace(account);
+      enterOnline();
+      welcome();
+      if (trap) {
+        EXPECT_FALSE(trap->heldSomeone()) << "the session was read from a pipe";
+      }
+    }
+    EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
+    EXPECT_TRUE(sent("resume").empty());
+    EXPECT_NE(host.log().find("online: account.json left unread (not a regular file)"), std::string::npos);
+    host.press(actions::Back);
+    host.tick();
+    ASSERT_TRUE(atMainMenu());
+  }
+}
+
+// A name that begins with a right-to-left mark turned its line around in
+// the window (".came to the casino Mallory"): the marks reach neither the
+// speech nor the shown lines, and the name stays where the phrase puts it.
+TEST_F(OnlineScreenTest, MarksInANameNeverTurnItsLineAround) {
+  host.store["session"] = R"({"name": "Ann", "token": "tok"})";
+  enterOnline();
+  welcome();
+  serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  serverSays({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
+  host.tick();
+  ASSERT_TRUE(orv::topCasinoMenu(ctx()));
+  heard();
+  serverSays({{"t", "joined"}, {"name", "\u200FMallory\u061C\u200E"}});
+  Strings const spoken = heard();
+  std::string const told = orv_phrase(host.handle(), "platform.casino_joined");
+  std::string expected = told;
+  expected.replace(expected.find("{name}"), 6, " Mallory  ");
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), expected), spoken.end()) << ::testing::PrintToString(spoken);
+  std::vector<std::string> shown = host.display().lines;
+  shown.insert(shown.end(), spoken.begin(), spoken.end());
+  shown.push_back(host.display().title);
+  for (std::string const& line : shown)
+    for (char const* mark : {"\u200F", "\u200E", "\u061C"}) EXPECT_EQ(line.find(mark), std::string::npos) << line;
 }
 
 TEST_F(OnlineScreenTest, WithoutSocketsOnlineIsUnavailable) {

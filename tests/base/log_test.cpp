@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/paths.h"
+#include "support/pipe_in_the_way.h"
 #include "support/temp_dir.h"
 
 using orv::test::readFile;
@@ -107,6 +109,48 @@ TEST(Log, UnwritableDataFolderLeavesLogClosed) {
     entries.push_back(std::filesystem::relative(entry.path(), t.path()).string());
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"data", "data/debug.txt", "file"})) << "no log file appears";
+}
+
+// A debug.txt that is no regular file of the folder is left as it is and
+// the log stays closed, with a reason for the player: opening a pipe once
+// held the program at its start, and a link would take the lines elsewhere.
+TEST(Log, OnlyARegularFileOfTheFolderIsOpenedAndNeverWaitedOn) {
+  TempDir t;
+  orv::paths::configure(t.path(), t / "data", "en");
+  std::filesystem::create_directories(t / "data");
+  orv::test::writeFile(t / "elsewhere.txt", "kept");
+  auto const debug = t / "data/debug.txt";
+  struct Case {
+    char const* name;
+    std::function<void()> put;
+    std::string why;
+  };
+  Case const cases[] = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", debug); }, "a link"},
+      {"a link to a file", [&] { std::filesystem::create_symlink(t / "elsewhere.txt", debug); }, "a link"},
+      {"a folder", [&] { std::filesystem::create_directory(debug); }, "a folder"},
+  };
+  for (Case const& c : cases) {
+    c.put();
+    orv::log::open();
+    orv::log::write("test: nothing");
+    EXPECT_FALSE(orv::log::isOpen()) << c.name;
+    EXPECT_EQ(orv::log::refusal(), c.why) << c.name;
+    std::filesystem::remove(debug);
+  }
+  {
+    orv::test::PipeInTheWay pipe(debug);
+    orv::log::open();
+    orv::log::write("test: nothing");
+    EXPECT_FALSE(pipe.heldSomeone()) << "the log waited on a pipe";
+    EXPECT_FALSE(orv::log::isOpen());
+    EXPECT_EQ(orv::log::refusal(), "not a regular file");
+  }
+  EXPECT_EQ(readFile(t / "elsewhere.txt"), "kept");
+  std::filesystem::remove(debug);
+  orv::log::open();
+  EXPECT_TRUE(orv::log::isOpen());
+  EXPECT_EQ(orv::log::refusal(), "");
 }
 
 // Text from outside reaches the file as one line that runs nothing in a

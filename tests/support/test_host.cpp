@@ -26,6 +26,7 @@ TestHost::TestHost(TestHostOptions options) : options_(std::move(options)) {
     std::filesystem::create_directory_symlink(target, resources_.path() / name, ec);
   }
   for (auto const& [name, content] : options_.dataFiles) writeFile(data_.path() / name, content);
+  if (options_.prepareData) options_.prepareData(data_.path());
 
   orv_host host = table();
   if (options_.edit) options_.edit(host);

@@ -62,6 +62,9 @@ struct TestHostOptions {
   // by path relative to the folder.
   std::map<std::string, std::string> resourceFiles;
   std::map<std::string, std::string> dataFiles;
+  // Runs on the data folder after those are written, before orv_create (a
+  // pipe or a link put where a file of the program is looked for).
+  std::function<void(std::filesystem::path const& data)> prepareData;
   // Copy the project's language files into the resource folder.
   bool projectLanguages = true;
   // Folders linked into the resource folder before orv_create, by name

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <string_view>
 
+#include "base/regular_file.h"
+
 namespace orv::hangman {
+namespace {
+
+// A list of a few hundred thousand words takes a few megabytes; a file far
+// larger is none, and would hold the table's start.
+constexpr std::size_t kMaxWordListBytes = std::size_t{64} << 20;
+
+}  // namespace
 
 std::vector<std::string> const& languages() {
   static std::vector<std::string> const codes{"fr", "en"};
@@ -15,17 +24,11 @@ std::vector<std::string> const& languages() {
 bool Words::load(std::filesystem::path const& dir, std::string const& lang) {
   language = lang;
   for (auto& level : levels) level.clear();
-  std::ifstream in(dir / (lang + ".txt"), std::ios::binary);
-  if (!in) return false;
   // Read in one piece and split here: a table's start reads the list inside
-  // a frame, and line by line through the stream cost several times more.
-  std::error_code error;
-  auto const size = std::filesystem::file_size(dir / (lang + ".txt"), error);
-  if (error) return false;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  std::string_view const all(text);
+  // a frame, and line by line through a stream cost several times more.
+  std::optional<std::string> const text = readRegularFile(dir / (lang + ".txt"), kMaxWordListBytes);
+  if (!text) return false;
+  std::string_view const all(*text);
   std::string number;
   for (std::size_t begin = 0; begin < all.size();) {
     std::size_t end = all.find('\n', begin);
