@@ -111,6 +111,8 @@ int orv_friends_line_count(orv_handle* h, int s) {
   if (!h) return 0;
   return guarded("orv_friends_line_count", 0, [&] {
     h->friendLines.clear();
+    // A section that is none has no lines, not a notice of another's.
+    if (s < 0 || s >= orv_friends_section_count()) return 0;
     h->friendLines = sectionLines(*h, s);
     return static_cast<int>(h->friendLines.size());
   });

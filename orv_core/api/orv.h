@@ -392,7 +392,9 @@ typedef struct orv_target {
    `language`) from app_dir's phrases: the host then tells it to the player
    and ends without creating a core, having touched nothing in the folder.
    A lock file that is not a regular file of this user's is replaced, never
-   followed.
+   followed; a folder of that name is replaced when it is empty, and one
+   that holds anything is left as it is and the start refused with that
+   reason.
    Only the program that holds its folder removes the temporary files an
    interrupted save of one of its own files left there (any other file
    stays, whatever its name). Never NULL; the text stays valid until the

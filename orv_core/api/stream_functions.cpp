@@ -60,8 +60,10 @@ int orv_stream_can_share(orv_handle* h) {
 int orv_stream_play(orv_handle* h, char const* url, int forTable) {
   if (!h || !url || !h->streams || !h->context) return 0;
   return orv::api::guarded("orv_stream_play", 0, [&] {
-    std::string const address = url;  // stored and played as given
-    if (!orv::stream::allowedScheme(address)) return 0;
+    // Stored and played as given; an address without a host, with a space
+    // inside or a line break anywhere never reaches the host's stream_start.
+    std::string const address = url;
+    if (!orv::stream::playableAddress(address)) return 0;
     if (forTable != 0) {
       // Nobody at the table is sent to an address of the sharer's own network.
       if (orv_stream_can_share(h) == 0 || !orv::online::isPublicHost(address)) return 0;

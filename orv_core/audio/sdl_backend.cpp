@@ -134,6 +134,10 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::open() {
   if (opened_) return true;
   routeAudioDiagnostics();
+  // Audio brings SDL's events, which would take SIGINT and SIGTERM for a
+  // quit event nobody reads: the host's signals stay as the host set them,
+  // and a host without handlers of its own still ends on Ctrl+C.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!opened_) log::write(std::string("audio: the audio system would not start: ") + SDL_GetError());
   return opened_;

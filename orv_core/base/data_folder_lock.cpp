@@ -69,7 +69,10 @@ bool replaceLockFile(std::filesystem::path const& folder, std::filesystem::path 
     } else if (ours(st)) {
       done = true;
     } else if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;  // a folder is the player's, never removed
+      // An empty folder holds nothing of anyone's and goes like any other
+      // stranger; one with something in it is the player's and stays.
+      missing = ::rmdir(file.c_str()) == 0;
+      if (!missing && (errno == ENOTEMPTY || errno == EEXIST)) errno = EISDIR;
     } else {
       missing = ::unlink(file.c_str()) == 0;
     }
@@ -119,7 +122,7 @@ FolderHold holdDataFolder(std::filesystem::path const& folder, std::string* reas
     // Close-on-exec: a program started from this one (a file opener) must
     // not carry the lock on after this one ends.
     int fd = openLockFile(lockFile);
-    if (fd < 0 && errno != ELOOP && errno != EACCES && errno != EPERM && errno != ENXIO)
+    if (fd < 0 && errno != ELOOP && errno != EACCES && errno != EPERM && errno != ENXIO && errno != EISDIR)
       return unlockable(reason, errno);
     Taken taken = fd < 0 ? Taken::Again : tryLock(lockFile, fd);
     int const error = errno;

@@ -56,10 +56,24 @@ bool atLocalTable(Context const& ctx) {
 // invitations, privacy and watching.
 bool onlineTableLine(int n) { return n >= 9 && n <= 12; }
 
+// The list of keys, told apart from any other menu: its key pressed again
+// over it starts it again from its first line, in its place, instead of
+// stacking another copy that one more Escape would have to close.
+class ShortcutsList final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+};
+
 // The phrases "platform.shortcut_1", "_2" and so on, up to the first
 // missing number, as a list the player reads with the menu keys. At a local
 // table the keys of online tables are left out.
 void showShortcuts(Context& ctx) {
+  if (auto* shown = dynamic_cast<ShortcutsList*>(topScreen(ctx))) {
+    // Entered again where it stands: whatever it covers stays covered.
+    shown->selected = 0;
+    shown->enter(ctx, false);
+    return;
+  }
   Lang const* lang = ctx.lang;
   bool const local = atLocalTable(ctx);
   std::vector<MenuItem> lines;
@@ -69,7 +83,7 @@ void showShortcuts(Context& ctx) {
     if (local && onlineTableLine(n)) continue;
     lines.push_back({[lang, key = std::move(key)] { return lang->get(key); }, nullptr});
   }
-  ctx.push(std::make_unique<MenuScreen>([lang] { return lang->get("platform.shortcuts"); }, std::move(lines), 0));
+  ctx.push(std::make_unique<ShortcutsList>([lang] { return lang->get("platform.shortcuts"); }, std::move(lines), 0));
 }
 
 bool hostsTable(net::OnlineClient const& client) {

@@ -107,6 +107,16 @@ bool allowedScheme(std::string const& url) {
   return startsWith(address, "http://") || startsWith(address, "https://");
 }
 
+bool playableAddress(std::string const& url) {
+  for (char const c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  std::string const address(trimmed(url));
+  if (!allowedScheme(address) || address.find(' ') != std::string::npos) return false;
+  std::string const host = hostOf(address);
+  std::size_t const user = host.rfind('@');
+  return host.size() > (user == std::string::npos ? 0 : user + 1);
+}
+
 std::string hostOf(std::string const& url) {
   std::size_t const start = authorityStart(url);
   if (url.size() < 3 || start == std::string::npos) return url;

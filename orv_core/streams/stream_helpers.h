@@ -30,6 +30,12 @@ std::string firstEntry(std::string const& body, std::string const& base, bool* h
 // leading and trailing white space.
 bool allowedScheme(std::string const& url);
 
+// Whether an address the player gives can be played at all: an allowed
+// scheme, a host, no control character anywhere (a line break at its end
+// reached whatever it was shown or handed to) and, spaces around it left
+// aside, no white space inside. No address holds any of them.
+bool playableAddress(std::string const& url);
+
 // The host of an address as written (no port, path or query); the address
 // itself when it has no "://".
 std::string hostOf(std::string const& url);

@@ -2,8 +2,11 @@
 // NULL handles and bad indices answered with the "none" value, returned
 // strings never NULL.
 
+#include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "api/orv.h"
+#include "base/utf8.h"
 #include "header_from_c.h"
+#include "support/temp_dir.h"
 #include "support/test_host.h"
 
 namespace {
@@ -159,6 +164,79 @@ TEST(Conventions, SingleTextsShareOneBuffer) {
   char const* second = orv_phrase(host.handle(), "t.b");
   EXPECT_EQ(first, second);
   EXPECT_STREQ(second, "Beta");
+}
+
+// What orv.h promises, at the edges a random caller found it broken: each
+// row one promise, checked through the interface alone.
+TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
+  // The host's signals stay as they were: a host without handlers of its
+  // own still ends on Ctrl+C and SIGTERM once the core (its sound) started.
+  struct sigaction intBefore {}, termBefore {};
+  ::sigaction(SIGINT, nullptr, &intBefore);
+  ::sigaction(SIGTERM, nullptr, &termBefore);
+  orv::test::TestHost host;
+  orv_handle* h = host.handle();
+  host.start();
+  host.press(ORV_ACTION_ACTIVATE);
+  host.tick();
+  {
+    SCOPED_TRACE("signals");
+    struct sigaction intAfter {}, termAfter {};
+    ::sigaction(SIGINT, nullptr, &intAfter);
+    ::sigaction(SIGTERM, nullptr, &termAfter);
+    EXPECT_EQ(intAfter.sa_handler, intBefore.sa_handler);
+    EXPECT_EQ(termAfter.sa_handler, termBefore.sa_handler);
+  }
+  {
+    SCOPED_TRACE("a section of friends that is none has no lines");
+    for (int bad : {-1, orv_friends_section_count(), 1000}) EXPECT_EQ(orv_friends_line_count(h, bad), 0) << bad;
+    EXPECT_STREQ(orv_friends_line(h, 0), "");
+  }
+  {
+    SCOPED_TRACE("an address without a host, with a space inside or a control character anywhere is refused");
+    for (char const* bad : {"http://", "http:///x", "https://:8000/", "http://user@/x", "http://exa mple.com/",
+                            "http://example.com/a\nb", "http://example.com/\n", "http://example.com/a\rb", "http://exa\tmple.com/"}) {
+      EXPECT_EQ(orv_stream_play(h, bad, 0), 0) << bad;
+      EXPECT_EQ(orv_stream_play(h, bad, 1), 0) << bad;
+    }
+    EXPECT_EQ(orv_stream_history_count(h), 0) << "nothing refused is remembered";
+    EXPECT_NE(orv_stream_play(h, " http://example.com/live ", 0), 0) << "spaces around it are no part of it";
+    ASSERT_EQ(orv_stream_history_count(h), 1);
+    EXPECT_STREQ(orv_stream_history_url(h, 0), " http://example.com/live ") << "kept as given";
+  }
+  {
+    SCOPED_TRACE("what the host says reaches every callback as UTF-8");
+    host.clearCalls();
+    orv_say(h, "a\xff\xc3(b\xe2\x82");
+    orv_say_with(h, "\xed\xa0\x80" "c", ORV_SAY_QUEUED);
+    host.tick(1.0, 10);
+    std::vector<std::string> seen;
+    for (auto const& call : host.calls())
+      for (std::string const& text : call.texts) seen.push_back(text);
+    for (int i = 0; i < orv_display_subtitle_count(h); ++i) seen.push_back(orv_display_subtitle(h, i));
+    seen.push_back(orv_history_html(h));
+    for (std::string const& text : seen) EXPECT_TRUE(orv::utf8::valid(text)) << text;
+    auto const spoken = host.textsOf("speak");
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "a\uFFFD\uFFFD(b\uFFFD\uFFFD"), spoken.end())
+        << ::testing::PrintToString(spoken);
+  }
+  {
+    SCOPED_TRACE("the shortcuts key pressed again over its list stacks no copy");
+    std::string const menu = host.display().title;
+    for (int again = 0; again < 5; ++again) host.press(ORV_ACTION_SHORTCUTS);
+    host.tick();
+    EXPECT_EQ(host.display().title, orv_phrase(h, "platform.shortcuts"));
+    host.press(ORV_ACTION_BACK);
+    host.tick();
+    EXPECT_EQ(host.display().title, menu);
+  }
+  {
+    SCOPED_TRACE("an empty folder in the lock's place is replaced");
+    orv::test::TempDir t;
+    std::filesystem::create_directories(t / "data" / "orvane.lock");
+    EXPECT_STREQ(orv_claim_data_folder(host.resourceDir().c_str(), (t / "data").c_str(), "en"), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(t / "data" / "orvane.lock"));
+  }
 }
 
 }  // namespace

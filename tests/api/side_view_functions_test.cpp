@@ -144,7 +144,7 @@ TEST_F(SideViewFunctions, FriendsSections) {
   // A game without a name of its own is told by its id.
   EXPECT_EQ(section(0), Strings{"Bob|" + h()->lang.format("platform.friend_where_playing",
                                                           {orv::Arg("name", "Bob"), orv::Arg("game", "darts")})});
-  EXPECT_EQ(section(7), section(0));
+  for (int none : {-1, 4, 7}) EXPECT_EQ(section(none), Strings{}) << "a section that is none has no lines";
   EXPECT_EQ(section(1), Strings{"|" + phrase("platform.friends_requests_none")});
   Strings const present = section(2);
   EXPECT_EQ(present.size(), 2u);  // Bob and Cy, never Ann

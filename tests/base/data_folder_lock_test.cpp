@@ -91,6 +91,7 @@ TEST(DataFolderLock, AStrangeLockFileIsReplacedNeverFollowed) {
       {"a dangling link", [](fs::path const& lock, fs::path const& elsewhere) { fs::create_symlink(elsewhere, lock); },
        nullptr},
       {"a pipe", [](fs::path const& lock, fs::path const&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, nullptr},
+      {"an empty folder", [](fs::path const& lock, fs::path const&) { fs::create_directory(lock); }, nullptr},
       {"another user's file", [](fs::path const& lock, fs::path const&) {
          orv::test::writeFile(lock, "");
          ::chmod(lock.c_str(), 0666);
@@ -129,11 +130,12 @@ TEST(DataFolderLock, AStrangeLockFileIsReplacedNeverFollowed) {
   }
 }
 
-// A lock that cannot be taken is no success: the caller learns why.
+// A lock that cannot be taken is no success: the caller learns why. A
+// folder of the lock's name that holds something is the player's.
 TEST(DataFolderLock, WhatCannotBeLockedIsNotHeldAndSaysWhy) {
   TempDir t;
   orv::test::writeFile(t / "file", "x");
-  fs::create_directories(t / "orvane" / "orvane.lock");
+  orv::test::writeFile(t / "orvane" / "orvane.lock" / "kept.txt", "the player's");
   struct Case {
     fs::path folder;
     std::string reason;
@@ -148,7 +150,8 @@ TEST(DataFolderLock, WhatCannotBeLockedIsNotHeldAndSaysWhy) {
     EXPECT_EQ(reason, c.reason);
     EXPECT_FALSE(orv::holdsDataFolder(c.folder));
   }
-  EXPECT_TRUE(fs::is_directory(t / "orvane" / "orvane.lock")) << "a folder is never removed";
+  EXPECT_EQ(orv::test::readFile(t / "orvane" / "orvane.lock" / "kept.txt"), "the player's")
+      << "a folder that holds anything is never removed";
 }
 
 }  // namespace

@@ -209,6 +209,11 @@ TEST_F(GlobalActionsTest, ShortcutListStopsAtTheFirstMissingNumber) {
   press(actions::Back);
   EXPECT_EQ(ctx.screens.size(), 1u) << "back closes the list";
 
+  for (int again = 0; again < 5; ++again) press(actions::Shortcuts);
+  EXPECT_EQ(ctx.screens.size(), 2u) << "pressed again over the list, the key stacks no copy";
+  press(actions::Back);
+  EXPECT_EQ(ctx.screens.size(), 1u) << "one back closes it";
+
   writeFile(app / "Lang" / "en.txt", "platform.shortcut_2 = no first\n");
   lang.load("en");
   press(actions::Shortcuts);

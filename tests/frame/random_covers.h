@@ -300,9 +300,13 @@ class Coverer {
         ledger.asAnswer([this] { key(actions::Help); });
         return true;
       case 3:
+      {
+        // Pressed again over its list, the key starts it again in its place.
+        std::size_t const depth = ctx.screens.size();
         ledger.asAnswer([this] { key(actions::Shortcuts); });
-        open.push_back(Kind::KeyList);
+        if (ctx.screens.size() > depth) open.push_back(Kind::KeyList);
         return true;
+      }
       case 4:
         if (view) return false;
         ctx.viewEntered(true, hostLine("Leaderboard"));
