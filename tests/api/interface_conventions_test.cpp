@@ -195,13 +195,15 @@ TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
   {
     SCOPED_TRACE("an address without a host, with a space inside or a control character anywhere is refused");
     for (char const* bad : {"http://", "http:///x", "https://:8000/", "http://user@/x", "http://exa mple.com/",
-                            "http://example.com/a\nb", "http://example.com/\n", "http://example.com/a\rb", "http://exa\tmple.com/"}) {
+                            "http://example.com/a\nb", "http://example.com/\n", "http://example.com/a\rb",
+                            "http://exa\tmple.com/"}) {
       EXPECT_EQ(orv_stream_play(h, bad, 0), 0) << bad;
       EXPECT_EQ(orv_stream_play(h, bad, 1), 0) << bad;
     }
-    EXPECT_EQ(orv_stream_history_count(h), 0) << "nothing refused is remembered";
+    int const refused = orv_stream_history_count(h);
+    EXPECT_EQ(refused, 0) << "nothing refused is remembered";
     EXPECT_NE(orv_stream_play(h, " http://example.com/live ", 0), 0) << "spaces around it are no part of it";
-    ASSERT_EQ(orv_stream_history_count(h), 1);
+    EXPECT_EQ(orv_stream_history_count(h), refused + 1);
     EXPECT_STREQ(orv_stream_history_url(h, 0), " http://example.com/live ") << "kept as given";
   }
   {
