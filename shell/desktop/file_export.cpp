@@ -10,6 +10,13 @@
 #include <QWindow>
 
 namespace orv::desktop {
+namespace {
+
+// A prepared history, key or settings export takes kilobytes; far more is
+// no file the program prepared.
+constexpr qint64 kMaxPreparedBytes = qint64{64} << 20;
+
+}  // namespace
 
 QString baseName(std::string const& name) {
   QString clean;
@@ -96,8 +103,13 @@ SaveOutcome FileExport::exportFile(QString const& prepared, QString const& title
   QString const chosen =
       chooser_ ? chooser_(title, startFolder_ + QChar('/') + info.fileName(), filter) : QString();
   if (chosen.isEmpty()) return {};
+  // Copied only as a regular file of a sane size, as every file the
+  // program reads: the private folder is the player's own, yet a pipe put
+  // there would hold the window for good.
+  QFileInfo const found(prepared);
+  if (!found.isFile() || found.isSymLink() || found.size() > kMaxPreparedBytes) return {false, failurePhrase};
   QFile source(prepared);
-  if (!source.open(QIODevice::ReadOnly)) return {false, failurePhrase};
+  if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {false, failurePhrase};
   QByteArray const bytes = source.readAll();
   if (source.error() != QFileDevice::NoError || !writeWhole(chosen, bytes, ownerOnly))
     return {false, failurePhrase};

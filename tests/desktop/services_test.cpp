@@ -19,6 +19,7 @@
 #include "file_export.h"
 #include "form_request.h"
 #include "secret_store.h"
+#include "support/pipe_in_the_way.h"
 
 namespace orv::test {
 namespace {
@@ -175,6 +176,15 @@ TEST(FileExport, SavesWhereChosenAndNeverLosesTheFileThatWasThere) {
   desktop::SaveOutcome const failed = files.exportFile(place.path() + "/missing.json", {}, "platform.settings_export_failed");
   EXPECT_FALSE(failed.saved);
   EXPECT_STREQ(failed.failurePhrase, "platform.settings_export_failed");
+  // Nor one that is no regular file: a pipe in its place is never waited on,
+  // a link to a device never read.
+  {
+    orv::test::PipeInTheWay pipe((place.path() + "/pipe.json").toStdString());
+    EXPECT_FALSE(files.exportFile(place.path() + "/pipe.json", {}, "platform.settings_export_failed").saved);
+    EXPECT_FALSE(pipe.heldSomeone()) << "the window waited on a pipe";
+  }
+  ASSERT_TRUE(QFile::link("/dev/zero", place.path() + "/zero.json"));
+  EXPECT_FALSE(files.exportFile(place.path() + "/zero.json", {}, "platform.settings_export_failed").saved);
   ASSERT_TRUE(read.open(QIODevice::ReadOnly));
   EXPECT_EQ(read.readAll(), QByteArray("second"));
 
