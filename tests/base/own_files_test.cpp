@@ -111,11 +111,20 @@ TEST(OwnFiles, OnlyTheProgramsFilesAreTightened) {
     writeFile(t / name, "x");
     ::chmod((t / name).c_str(), 0644);
   }
+  // A file its owner may only write is narrowed too; what stands under a
+  // name of the program's without being a file of it (a link to the
+  // player's file, a pipe) is left as it is and never waited on.
+  writeFile(t / "streams.json", "x");
+  ::chmod((t / "streams.json").c_str(), 0266);
+  fs::create_symlink(t / "notes.txt", t / "settings.json");
+  ASSERT_EQ(::mkfifo((t / "debug.txt").c_str(), 0644), 0);
   orv::tightenOwnFiles(t.path());
   EXPECT_EQ(permissionsOf(t / "games.json"), 0600u);
   EXPECT_EQ(permissionsOf(t / "Orvane recovery key Zoe.txt"), 0600u);
+  EXPECT_EQ(permissionsOf(t / "streams.json"), 0200u);
   EXPECT_EQ(permissionsOf(t / "my.tmp"), 0644u);
-  EXPECT_EQ(permissionsOf(t / "notes.txt"), 0644u);
+  EXPECT_EQ(permissionsOf(t / "notes.txt"), 0644u) << "the link's target is the player's";
+  EXPECT_EQ(permissionsOf(t / "debug.txt"), 0644u);
 }
 
 }  // namespace
