@@ -4,7 +4,38 @@
 
 namespace orv {
 
+namespace {
+
+// Whether arrays and objects nest deeper than `limit` anywhere in the text,
+// strings left aside: one pass over the bytes, so that a file of nothing
+// but brackets is refused before the parser walks all of it (a megabyte of
+// them held an import for seconds).
+bool nestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char const c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 nlohmann::json parseJson(std::string_view text) {
+  if (nestsDeeperThan(text, kMaxJsonDepth)) return nlohmann::json(nlohmann::json::value_t::discarded);
   // The parser itself keeps its own stack, so it survives any depth; the
   // callback only notes that the limit was passed and drops what lies below.
   bool tooDeep = false;
