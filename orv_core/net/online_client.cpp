@@ -207,7 +207,7 @@ void OnlineClient::leaveCasino() {
   privacySent.reset();
   allPlayers.clear();
   allPlayersLoaded = false;
-  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = false;
+  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = playersCapped_ = false;
   revision += 1;
 }
 
