@@ -174,6 +174,7 @@ void OnlineClient::receive(std::string const& text) {
   try {
     receiveUnguarded(text);
   } catch (std::exception const& e) {
+    ++refused;
     log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
   }
 }

@@ -174,6 +174,8 @@ class OnlineClient {
   bool loggedIn = false;
   bool admin = false;
   std::uint64_t revision = 0;
+  // Messages refused whole (logged, nothing changed), counted.
+  std::uint64_t refused = 0;
   bool friendsRefreshWanted = false;
   double friendsRequestedAt = -10.0;
 
