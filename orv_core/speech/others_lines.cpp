@@ -77,16 +77,17 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting) {
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
     ++dropped;
   }
-  log::write("speech: " + std::to_string(dropped) + " lines of other players dropped, more than " +
-             std::to_string(static_cast<int>(kOthersSeconds)) + " s of them waiting");
-  if (!othersDroppedText) return;
-  // One note counts them all while it waits.
+  // One note counts them all while it waits; the log tells each new one,
+  // so that a flood does not flood the log too.
   auto const note = std::find_if(items.begin(), items.end(), [](Item const& i) { return i.othersDropped > 0; });
   if (note != items.end()) {
     note->othersDropped += dropped;
     note->text = othersDroppedText(note->othersDropped);
     return;
   }
+  log::write("speech: lines of other players dropped, more than " + std::to_string(static_cast<int>(kOthersSeconds)) +
+             " s of them waiting");
+  if (!othersDroppedText) return;
   Item item;
   item.kind = Kind::Text;
   item.othersDropped = dropped;
