@@ -18,6 +18,7 @@
 #include "frame/menu_screen.h"
 #include "fuzz_support.h"
 #include "lobby/table_menu.h"
+#include "net/message_reader.h"
 #include "net/online_client.h"
 
 namespace {
