@@ -15,7 +15,6 @@
 namespace orv {
 namespace {
 
-using Kind = Speech::Item::Kind;
 
 // How long a line of others takes to hear: about 18 characters a second,
 // counted as heard: a character is its first byte, and the joiners and
@@ -32,7 +31,7 @@ double heardSeconds(std::string const& text) {
   return static_cast<double>(characters) / 18.0 + 0.2;
 }
 
-bool othersLine(Speech::Item const& item) { return item.kind == Kind::Text && item.others; }
+bool othersLine(Speech::Item const& item) { return item.kind == Speech::Item::Kind::Text && item.others; }
 
 }  // namespace
 
@@ -40,7 +39,7 @@ void Speech::Voice::sayOthers(std::string const& text, bool secret) const {
   if (text.empty()) return;
   speech->history.message(text);
   Item item;
-  item.kind = Kind::Text;
+  item.kind = Speech::Item::Kind::Text;
   item.text = text;
   item.secret = secret;
   item.others = true;
@@ -89,7 +88,7 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting) {
              " s of them waiting");
   if (!othersDroppedText) return;
   Item item;
-  item.kind = Kind::Text;
+  item.kind = Speech::Item::Kind::Text;
   item.othersDropped = dropped;
   item.text = othersDroppedText(dropped);
   item.owner = owner;
