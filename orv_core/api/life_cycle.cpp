@@ -91,6 +91,9 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
 
     h->hostOutput = std::make_unique<orv::api::HostOutput>(cb);
     h->speech = std::make_unique<orv::Speech>(h->audio, *h->hostOutput);
+    h->speech->othersDroppedText = [lang = &h->lang](std::size_t dropped) {
+      return lang->format("platform.others_dropped", {orv::Arg("n", static_cast<long long>(dropped))});
+    };
 
     h->context = std::make_unique<orv::Context>();
     orv::Context& ctx = *h->context;

@@ -1,6 +1,10 @@
 #include "api/online_screen.h"
 
+#include <string>
+
+#include "api/reconnect_backoff.h"
 #include "base/lang.h"
+#include "base/log.h"
 #include "frame/context.h"
 #include "frame/input.h"
 #include "lobby/account_menu.h"
@@ -15,7 +19,10 @@ namespace {
 using net::Status;
 
 constexpr double kReconnectWindow = 60.0;
-constexpr double kRetryEvery = 5.0;
+// A connection that held this long ends the loss it came back from: the
+// next loss is a new one, said again with a new window and the first wait.
+// One lost sooner is the same loss going on.
+constexpr double kSteadyFor = 60.0;
 
 std::string kickText(Context const& ctx) {
   net::OnlineClient const& client = *ctx.online;
@@ -91,13 +98,14 @@ class OnlineScreen final : public Screen {
       if (status == Status::Failed || status == Status::Lost) {
         if (windowLeft_ <= 0) {
           reconnecting_ = false;
+          lossOpen_ = false;
           lastStatus_ = Status::Lost;
           sayConnectionStatus(Status::Lost, ctx);
           return;
         }
-        // Attempts inside the window fail in silence.
+        // Attempts inside the window fail in silence, each wait longer.
         if (retryIn_ <= 0) {
-          retryIn_ = kRetryEvery;
+          retryIn_ = backoff_.next();
           client->connect(ctx.lang->code);
           status = client->status;
         }
@@ -116,6 +124,7 @@ class OnlineScreen final : public Screen {
     if (status != lastStatus_) {
       lastStatus_ = status;
       if (status == Status::Connected) {
+        connectedAt_ = client->clock;
         if (!client->token.empty()) {
           awaitingResume_ = true;
           client->resume();
@@ -146,6 +155,7 @@ class OnlineScreen final : public Screen {
     net::OnlineClient* client = ctx.online;
     if (in.action == actions::Activate) {
       if (!client || !retryable(lastStatus_) || reconnecting_) return;
+      lossOpen_ = false;
       client->connect(ctx.lang->code);
       lastStatus_ = client->status;
       sayConnectionStatus(lastStatus_, ctx);
@@ -173,6 +183,17 @@ class OnlineScreen final : public Screen {
  private:
   void startReconnect(Context& ctx) {
     reconnecting_ = true;
+    double const heldFor = ctx.online->clock - connectedAt_;
+    if (lossOpen_ && heldFor < kSteadyFor) {
+      // The same loss goes on (a server that takes the player back and
+      // drops them at once): not said again, the window not opened anew;
+      // the next attempt waits what was drawn when the last was made.
+      log::write("online: lost again after " + std::to_string(static_cast<long long>(heldFor)) +
+                 " s; the next attempt in " + std::to_string(static_cast<long long>(retryIn_ + 0.5)) + " s");
+      return;
+    }
+    lossOpen_ = true;
+    backoff_.reset();
     windowLeft_ = kReconnectWindow;
     retryIn_ = 0;  // the first attempt in the next frame
     voice(ctx).sayNow(ctx.lang->get("platform.online_reconnecting"));
@@ -184,6 +205,11 @@ class OnlineScreen final : public Screen {
   bool reconnecting_ = false;
   double windowLeft_ = 0;
   double retryIn_ = 0;
+  // A loss is being reconnected from (and said); it ends with the window or
+  // with a connection that held kSteadyFor.
+  bool lossOpen_ = false;
+  double connectedAt_ = 0;  // on the client's clock
+  ReconnectBackoff backoff_;
 };
 
 }  // namespace

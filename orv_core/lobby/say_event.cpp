@@ -1,6 +1,8 @@
 #include "lobby/say_event.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "audio/audio_engine.h"
@@ -94,13 +96,32 @@ constexpr Simple kSimple[] = {
     {TableBanned, "Casino/leave", 1.0f, "platform.table_banned_me"},
 };
 
+// What other players do, as against answers to the player's own doings:
+// lines of these may never hold the voice (Voice::sayOthers).
+constexpr Kind kOthers[] = {Joined,      Left,        Said,           TableSaid,      Told,
+                            TableJoined, TableParted, Invited,        FriendRequested, FriendAccepted,
+                            Renamed,     TableAway,   TableBack,      TableCreated,   TablePrivacy,
+                            TableSpectator, TableHost, ReportReceived};
+
+bool byOthers(net::CasinoEvent const& e) {
+  return !e.mine && std::find(std::begin(kOthers), std::end(kOthers), e.kind) != std::end(kOthers);
+}
+
 }  // namespace
 
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   if (e.kind >= KindCount) return;
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = ctx.topVoice();
-  auto say = [&](std::string const& key, std::initializer_list<Arg> args) { speech.say(lang.format(key, args)); };
+  bool const others = byOthers(e);
+  auto say = [&](std::string const& key, std::initializer_list<Arg> args) {
+    std::string const text = lang.format(key, args);
+    if (others) {
+      speech.sayOthers(text);
+    } else {
+      speech.say(text);
+    }
+  };
   // Names and lines as the server sent them may be of any length: what is
   // said of them is bounded.
   std::string const who = heardName(lang, e.who);
@@ -134,7 +155,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       // Like a recovery key, its text never reaches the debug log; the
       // player's own history keeps it.
       std::string const line = lang.format("platform.chat_private", {name, Arg("text", heardLine(lang, e.text))});
-      return speech.sayPrivate(line, line);
+      return speech.sayOthers(line, true);
     }
     case Warned:
       return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", heardLine(lang, e.text))}));
@@ -159,7 +180,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       play(ctx, "Casino/leave");
       return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});
     case TablePrivacy:
-      return speech.say(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
+      return speech.sayOthers(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
     case TableSpectator: {
       char const* key = e.number != 0 ? (e.mine ? "platform.spectator_me" : "platform.spectator_other")
                         : e.flag      ? (e.mine ? "platform.spectator_next_me" : "platform.spectator_next_other")

@@ -4,9 +4,12 @@
 // moderation notices.
 
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "base/log.h"
 #include "net/fold_name.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
@@ -59,17 +62,24 @@ void renameIn(std::string& name, std::string const& oldKey, std::string const& n
 
 bool OnlineClient::handleCasino(std::string const& type, json const& m) {
   if (type == "casino") {
-    players.clear();
-    walkList(m, "players", [&](json const& e) {
-      json const& p = asObject(e);
-      players.push_back(PlayerInfo{readText(p, "name"), readFlag(p, "admin", false)});
-    });
-    accounts = readI64(m, "accounts", accounts, kCount);
-    casinoChat.clear();
+    // Read whole first: a bad entry anywhere leaves the casino as it was.
+    std::vector<PlayerInfo> snapshot;
+    walkList(
+        m, "players",
+        [&](json const& e) {
+          json const& p = asObject(e);
+          snapshot.push_back(PlayerInfo{readText(p, "name"), readFlag(p, "admin", false)});
+        },
+        PlayerList::kMaxPlayers);
+    std::int64_t const newAccounts = readI64(m, "accounts", accounts, kCount);
+    std::deque<ChatLine> history;
     walkList(m, "history", [&](json const& e) {
       json const& line = asObject(e);
-      casinoChat.push_back(ChatLine{readText(line, "from"), readText(line, "text"), readFlag(line, "admin", false)});
+      history.push_back(ChatLine{readText(line, "from"), readText(line, "text"), readFlag(line, "admin", false)});
     });
+    players.assign(snapshot);
+    accounts = newAccounts;
+    casinoChat = std::move(history);
     revision += 1;
     if (replyHeld) {
       replyHeld = false;
@@ -82,12 +92,15 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
     std::string const name = readText(m, "name");
     bool const isAdmin = type == "joined" ? readFlag(m, "admin", false) : false;
     bool const quiet = readFlag(m, "quiet", false);
-    std::string const key = foldName(name);
-    std::erase_if(players, [&](PlayerInfo const& p) { return foldName(p.name) == key; });
     if (type == "joined") {
-      auto at = std::find_if(players.begin(), players.end(),
-                             [&](PlayerInfo const& p) { return foldName(p.name) > key; });
-      players.insert(at, PlayerInfo{name, isAdmin});
+      if (!players.join(PlayerInfo{name, isAdmin}) && !playersCapped_) {
+        playersCapped_ = true;
+        log::write("online: more than " + std::to_string(PlayerList::kMaxPlayers) +
+                   " players in the casino; newcomers past them are not listed");
+      }
+    } else {
+      players.leave(name);
+      if (players.size() < PlayerList::kMaxPlayers) playersCapped_ = false;
     }
     revision += 1;
     if (friendInfo(name)) friendsRefreshWanted = true;
@@ -143,9 +156,10 @@ void OnlineClient::handleTableMessage(json const& m) {
 
 bool OnlineClient::handleTable(std::string const& type, json const& m) {
   if (type == "tables") {
+    std::vector<TableInfo> list;
+    walkList(m, "items", [&](json const& e) { list.push_back(readTable(asObject(e), false)); });
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
-    tables.clear();
-    walkList(m, "items", [&](json const& e) { tables.push_back(readTable(asObject(e), false)); });
+    tables = std::move(list);
     revision += 1;
     // Back after a lost connection: a table that is no longer listed closed
     // meanwhile, and the player is told so.
@@ -238,7 +252,10 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     e.mine = mineName(who);
     if (said) {
       tableChat.push_back(ChatLine{who, text, false});
-      if (tableChat.size() > kMaxTableChat) tableChat.erase(tableChat.begin());
+      // Down to the cap at once: a long chat loaded with the table is not
+      // shifted line by line for every new one.
+      if (tableChat.size() > kMaxTableChat)
+        tableChat.erase(tableChat.begin(), tableChat.end() - static_cast<std::ptrdiff_t>(kMaxTableChat));
       revision += 1;
     }
     pushEvent(std::move(e));
@@ -263,7 +280,7 @@ void OnlineClient::handleRenamed(json const& m) {
   std::string const newName = readText(m, "name");
   std::string const oldKey = foldName(oldName);
   std::string const newKey = foldName(newName);
-  for (auto& p : players) renameIn(p.name, oldKey, newName);
+  players.rename(oldKey, newName);
   for (auto& f : friends) renameIn(f.name, oldKey, newName);
   for (auto& n : incoming) renameIn(n, oldKey, newName);
   for (auto& n : outgoing) renameIn(n, oldKey, newName);

@@ -30,13 +30,17 @@ void OnlineClient::handleTold(json const& m) {
     if (it->second.size() > kMaxConversation) it->second.erase(it->second.begin());
   }
   std::int64_t unread = 0;
+  std::string folded;
   for (auto it = conversationList.begin(); it != conversationList.end(); ++it) {
-    if (foldName(it->name) == key) {
+    foldNameInto(it->name, folded);
+    if (folded == key) {
       unread = it->unread;
       conversationList.erase(it);
       break;
     }
   }
+  // The list is bounded: the partner heard from longest ago goes.
+  if (conversationList.size() >= kMaxConversations) conversationList.pop_back();
   bool const open = key == openPartner;
   // A count the server sent may already be the largest there is.
   if (!mine && !open && unread < std::numeric_limits<std::int64_t>::max()) unread += 1;
@@ -54,22 +58,26 @@ void OnlineClient::handleTold(json const& m) {
 
 bool OnlineClient::handleConversation(std::string const& type, json const& m) {
   if (type == "conversations") {
-    conversationList.clear();
-    walkList(m, "items", [&](json const& e) {
-      json const& item = asObject(e);
-      conversationList.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0, kCount)});
-    });
+    std::vector<ConversationInfo> list;
+    walkList(
+        m, "items",
+        [&](json const& e) {
+          json const& item = asObject(e);
+          list.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0, kCount)});
+        },
+        kMaxConversations);
+    conversationList = std::move(list);
     revision += 1;
     return true;
   }
   if (type == "conversation") {
     std::string const key = foldName(readText(m, "name"));
-    auto& lines = conversations[key];
-    lines.clear();
+    std::vector<ChatLine> lines;
     walkList(m, "messages", [&](json const& e) {
       json const& line = asObject(e);
       lines.push_back(ChatLine{readText(line, "from"), readText(line, "text"), false});
     });
+    keepConversation(key, std::move(lines));
     for (auto& c : conversationList)
       if (foldName(c.name) == key) c.unread = 0;
     revision += 1;
@@ -78,20 +86,27 @@ bool OnlineClient::handleConversation(std::string const& type, json const& m) {
   return false;
 }
 
+void OnlineClient::keepConversation(std::string const& key, std::vector<ChatLine> lines) {
+  // The lines of a bounded number of partners are kept: past it, another
+  // partner's (never the open one's) go, to be asked for again when opened.
+  if (!conversations.contains(key) && conversations.size() >= kMaxConversations) {
+    for (auto it = conversations.begin(); it != conversations.end(); ++it) {
+      if (it->first == openPartner) continue;
+      conversations.erase(it);
+      break;
+    }
+  }
+  conversations[key] = std::move(lines);
+}
+
 std::vector<Contact> OnlineClient::contacts() const {
   std::vector<Contact> out;
   out.push_back(Contact{"", 0, false});
   if (atTable) out.push_back(Contact{kTableContact, 0, true});
   std::set<std::string> listed{foldName(ownName)};
-  auto present = [&](std::string const& key) {
-    for (auto const& p : players)
-      if (foldName(p.name) == key) return true;
-    return false;
-  };
   for (auto const& c : conversationList) {
-    std::string key = foldName(c.name);
-    if (!listed.insert(key).second) continue;
-    out.push_back(Contact{c.name, c.unread, present(key)});
+    if (!listed.insert(foldName(c.name)).second) continue;
+    out.push_back(Contact{c.name, c.unread, players.contains(c.name)});
   }
   for (auto const& p : players) {
     if (!listed.insert(foldName(p.name)).second) continue;

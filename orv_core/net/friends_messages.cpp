@@ -57,13 +57,15 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     return true;
   }
   if (type == "all_players") {
-    allPlayers.clear();
+    std::vector<AccountInfo> list;
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
-      allPlayers.push_back(AccountInfo{readText(item, "name"), readFlag(item, "online", false)});
+      list.push_back(AccountInfo{readText(item, "name"), readFlag(item, "online", false)});
     });
+    std::int64_t const count = readI64(m, "accounts", static_cast<std::int64_t>(list.size()), kCount);
+    allPlayers = std::move(list);
     allPlayersLoaded = true;
-    accounts = readI64(m, "accounts", static_cast<std::int64_t>(allPlayers.size()), kCount);
+    accounts = count;
     revision += 1;
     return true;
   }

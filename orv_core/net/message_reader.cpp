@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/log.h"
+
 namespace orv::net {
 namespace {
 
@@ -167,12 +169,24 @@ bool readFlag(json const& message, std::string_view key, bool fallback) {
   return v->get<bool>();
 }
 
-std::vector<std::string> readNames(json const& message, std::string_view key) {
+std::vector<std::string> readNames(json const& message, std::string_view key, std::size_t bound) {
   std::vector<std::string> names;
-  walkList(message, key, [&](json const& e) {
-    if (e.is_string()) names.push_back(e.get<std::string>());
-  });
+  walkList(
+      message, key,
+      [&](json const& e) {
+        if (e.is_string()) names.push_back(e.get<std::string>());
+      },
+      bound);
   return names;
+}
+
+void noteListCut(std::string_view key, std::size_t kept, std::size_t left) {
+  log::write("online: \"" + logSafe(key) + "\" lists " + std::to_string(left) + " more than the " +
+             std::to_string(kept) + " kept; they are left out");
+}
+
+void failInList(std::string_view key, std::size_t index, MessageError const& error) {
+  throw MessageError(std::string(key) + "[" + std::to_string(index) + "]: " + error.what());
 }
 
 json const& asObject(json const& element) {

@@ -5,6 +5,7 @@
 // read without undefined behaviour: fractions cut toward zero, then checked
 // against what the member means, then clamped to the target's range.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -72,21 +73,41 @@ bool hasMember(nlohmann::json const& message, std::string_view key);
 // The member, or null when absent.
 nlohmann::json const* member(nlohmann::json const& message, std::string_view key);
 
+// The most elements of one list the client keeps: a list the server can
+// grow stays bounded, in memory and in the work of every later message.
+inline constexpr std::size_t kMaxListItems = 5000;
+
+// Logs that a list held more elements than were kept.
+void noteListCut(std::string_view key, std::size_t kept, std::size_t left);
+// Rethrows an element's MessageError with its place ("items[2]: ...").
+[[noreturn]] void failInList(std::string_view key, std::size_t index, MessageError const& error);
+
 // Walks a list member: an array's elements, an object's member values, a
-// single other value as one element, null or absent as nothing.
+// single other value as one element, null or absent as nothing. Elements
+// past `bound` are left out, and that is logged.
 template <typename Fn>
-void walkList(nlohmann::json const& message, std::string_view key, Fn&& fn) {
+void walkList(nlohmann::json const& message, std::string_view key, Fn&& fn, std::size_t bound = kMaxListItems) {
   auto const* list = member(message, key);
   if (!list || list->is_null()) return;
   if (list->is_array() || list->is_object()) {
-    for (auto const& element : *list) fn(element);
+    std::size_t index = 0;
+    for (auto const& element : *list) {
+      if (index == bound) return noteListCut(key, bound, list->size() - bound);
+      try {
+        fn(element);
+      } catch (MessageError const& error) {
+        failInList(key, index, error);
+      }
+      ++index;
+    }
   } else {
     fn(*list);
   }
 }
 
-// The string elements of a list member, others skipped.
-std::vector<std::string> readNames(nlohmann::json const& message, std::string_view key);
+// The string elements of a list member, others skipped; at most `bound`.
+std::vector<std::string> readNames(nlohmann::json const& message, std::string_view key,
+                                   std::size_t bound = kMaxListItems);
 // A list element that must be an object.
 nlohmann::json const& asObject(nlohmann::json const& element);
 

@@ -174,6 +174,7 @@ void OnlineClient::receive(std::string const& text) {
   try {
     receiveUnguarded(text);
   } catch (std::exception const& e) {
+    ++refused;
     log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
   }
 }
@@ -207,7 +208,7 @@ void OnlineClient::leaveCasino() {
   privacySent.reset();
   allPlayers.clear();
   allPlayersLoaded = false;
-  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = false;
+  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = playersCapped_ = false;
   revision += 1;
 }
 

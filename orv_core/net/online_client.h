@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/player_list.h"
 #include "net/records.h"
 #include "net/status.h"
 #include "net/transport.h"
@@ -37,6 +38,8 @@ class OnlineClient {
   static constexpr std::size_t kMaxCasinoChat = 50;
   static constexpr std::size_t kMaxTableChat = 50;
   static constexpr std::size_t kMaxConversation = 200;
+  // Partners in the list of conversations, and partners whose lines are kept.
+  static constexpr std::size_t kMaxConversations = 500;
 
   // Builds the client offline; reads and sends nothing.
   explicit OnlineClient(Transport& transport);
@@ -56,8 +59,9 @@ class OnlineClient {
   void update(double dt);
   // Ends the connection with a resting status and a logged reason.
   void end(Status status, std::string const& reason);
-  // Handles one text frame; a message that fails part way is logged and
-  // dropped, what it had changed stays.
+  // Handles one text frame. A message is read whole before anything
+  // changes: one that fails anywhere is logged with the place and the
+  // reason and changes nothing.
   void receive(std::string const& text);
   // Drops the casino state after a connection ends.
   void leaveCasino();
@@ -170,6 +174,8 @@ class OnlineClient {
   bool loggedIn = false;
   bool admin = false;
   std::uint64_t revision = 0;
+  // Messages refused whole (logged, nothing changed), counted.
+  std::uint64_t refused = 0;
   bool friendsRefreshWanted = false;
   double friendsRequestedAt = -10.0;
 
@@ -194,7 +200,7 @@ class OnlineClient {
 
   // The casino state.
   std::string loginName;
-  std::vector<PlayerInfo> players;
+  PlayerList players;
   std::int64_t accounts = 0;
   std::deque<ChatLine> casinoChat;
   std::set<std::string> ignored;  // folded names
@@ -249,6 +255,7 @@ class OnlineClient {
   bool handleReply(std::string const& type, nlohmann::json const& m);
   void handleTold(nlohmann::json const& m);
   void handleRenamed(nlohmann::json const& m);
+  void keepConversation(std::string const& key, std::vector<ChatLine> lines);
   void handleTableMessage(nlohmann::json const& m);
 
   void loadRemembered();
@@ -275,6 +282,7 @@ class OnlineClient {
   bool eventsCapped_ = false;
   bool repliesCapped_ = false;
   bool gameEventsCapped_ = false;
+  bool playersCapped_ = false;
 };
 
 // The game server's host name, fixed in the build.

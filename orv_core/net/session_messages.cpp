@@ -56,8 +56,9 @@ bool OnlineClient::handleSession(std::string const& type, json const& m) {
     return true;
   }
   if (type == "kicked") {
-    kickReason = readText(m, "reason");
+    std::string reason = readText(m, "reason");
     kickDays = readI64(m, "days", 0, kCount);
+    kickReason = std::move(reason);
     if (kickReason == "banned") forgetSession();
     end(Status::Kicked, kickReason);
     return true;
@@ -81,7 +82,6 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
   reply.name = readText(m, "name");
   reply.what = readText(m, "what");
   reply.number = readI64(m, "days", readI64(m, "minutes", readI64(m, "n", 0, kCount), kCount), kCount);
-  replyAwaited = false;
   if (auto const* names = member(m, "names"); names && names->is_array()) {
     for (auto const& e : *names) {
       if (!e.is_string()) continue;
@@ -89,14 +89,10 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       reply.name += e.get<std::string>();
     }
   }
-
-  bool const signIn = type == "registered" || type == "logged_in";
-  if (type == "ignored") {
-    ignored.insert(foldName(reply.name));
-  } else if (type == "unignored") {
-    ignored.erase(foldName(reply.name));
-  } else if (type == "reports") {
-    reports.clear();
+  // The lists are read whole before anything changes.
+  std::vector<ReportInfo> newReports;
+  std::vector<SavedGameInfo> newSaved;
+  if (type == "reports") {
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
       ReportInfo r;
@@ -104,10 +100,9 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       r.name = readText(item, "name");
       r.reason = readText(item, "reason");
       r.daysAgo = readI64(item, "days_ago", 0, kCount);
-      reports.push_back(std::move(r));
+      newReports.push_back(std::move(r));
     });
   } else if (type == "saved_games") {
-    savedGames.clear();
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
       SavedGameInfo s;
@@ -116,8 +111,21 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       s.round = readI32(item, "round", 1, kCount);
       s.players = readNames(item, "players");
       s.daysAgo = readI64(item, "days_ago", 0, kCount);
-      savedGames.push_back(std::move(s));
+      newSaved.push_back(std::move(s));
     });
+  }
+  replyAwaited = false;
+
+  bool const signIn = type == "registered" || type == "logged_in";
+  if (type == "ignored") {
+    // Bounded like every list the server can grow.
+    if (ignored.size() < kMaxListItems) ignored.insert(foldName(reply.name));
+  } else if (type == "unignored") {
+    ignored.erase(foldName(reply.name));
+  } else if (type == "reports") {
+    reports = std::move(newReports);
+  } else if (type == "saved_games") {
+    savedGames = std::move(newSaved);
   } else if (signIn) {
     // Read every member before changing anything, so a bad one leaves the
     // client as it was.

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -140,6 +141,11 @@ class Speech {
     void sayNow(std::string const& text) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
+    // Queues and records a line that another player caused (chat, comings
+    // and goings): such lines never wait for more than kOthersSeconds of
+    // speech in all, the oldest dropped first and said as dropped
+    // (see others_lines.cpp). A secret one never reaches the debug log.
+    void sayOthers(std::string const& text, bool secret = false) const;
 
     // The queue's own state and controls, for code that holds only a voice.
     Speech& queue() const { return *speech; }
@@ -170,6 +176,8 @@ class Speech {
     std::shared_ptr<std::atomic<bool>> done;  // set when the output promised a completion
     bool line = false;                        // queued as a menu line
     bool secret = false;                      // its text never goes to the debug log
+    bool others = false;                      // another player's line, see sayOthers
+    std::size_t othersDropped = 0;            // a note of that many of those dropped
     Owner owner = Owner::host();
   };
 
@@ -233,6 +241,12 @@ class Speech {
   enum class Fate { Queued, Begun, Said, Dropped };
   std::function<void(Fate, Owner, std::string const&)> watch;
 
+  // The most speech that other players' lines may hold waiting, in
+  // seconds as estimated by what is heard; past it the oldest go.
+  static constexpr double kOthersSeconds = 30.0;
+  // The sentence that says how many of them were dropped; none when empty.
+  std::function<std::string(std::size_t dropped)> othersDroppedText;
+
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
   std::deque<std::string> recent;  // last three texts begun that were not lines, oldest first
@@ -241,6 +255,9 @@ class Speech {
 
  private:
   void queueText(Owner owner, std::string const& text, bool line, bool secret);
+  // Drops the oldest of other players' lines past kOthersSeconds.
+  void boundOthers();
+  void boundOthers(std::deque<Item>& items, double waiting);
   void sayNow(Owner owner, std::string const& text, bool secret);
   // By an owner: a game's lines other than its own are left, see sayNow.
   void interrupt(std::optional<Owner> by);

@@ -226,6 +226,40 @@ TEST_F(OnlinePlay, ALostConnectionReconnectsAndResumes) {
       << "the player sat at no table";
 }
 
+// A server that signs the player in again and drops them a second later,
+// for seven minutes on the client's clock: the attempts come ever further
+// apart within the one minute of reconnecting, "Reconnecting" is said once,
+// and then the loss is told.
+TEST_F(OnlinePlay, AServerThatDropsThePlayerEverySecondIsTriedLessAndLess) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  host.clearCalls();
+  int const first = server.connectionCount();
+  double clock = 0;
+  while (clock < 414.0) {
+    int const before = server.connectionCount();
+    server.drop();
+    ASSERT_TRUE(until([&] { return client().status != net::Status::Connected; }));
+    // The waits pass on the client's clock, half a second a frame.
+    while (clock < 414.0 && server.connectionCount() == before) {
+      host.tick(0.5);
+      clock += 0.5;
+      std::this_thread::sleep_for(1ms);
+    }
+    if (server.connectionCount() == before) break;
+    ASSERT_TRUE(inCasino());
+    host.tick(1.0);
+    clock += 1.0;
+  }
+  int const reconnections = server.connectionCount() - first;
+  EXPECT_GE(reconnections, 4);
+  EXPECT_LE(reconnections, 7);
+  auto const spoken = host.textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_reconnecting")), 1);
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_lost")), 1);
+}
+
 TEST_F(OnlinePlay, AReconnectionThatFindsTheTableGoneSaysSo) {
   enterOnline();
   signIn("Ann", "secret1234", true);

@@ -232,22 +232,36 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   EXPECT_EQ(attempts(), 1);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
   EXPECT_EQ(host.display().title, phrase("platform.online")) << "the page the player is on";
+  // Every attempt fails at once: the waits between them double from a
+  // second to half a minute, each a fifth longer or shorter at most; only
+  // the end of the minute is spoken, then the failure of the attempt that
+  // ended it, with the retry key.
+  std::vector<double> waits;
+  double sinceLast = 0;
   orv_net_closed(host.handle(), connection(), "refused");
-  host.tick(4.5);
-  EXPECT_EQ(attempts(), 0);
-  host.tick(0.5);
-  EXPECT_EQ(attempts(), 1) << "five seconds apart";
-  // Every attempt fails at once; only the end of the minute is spoken,
-  // then the failure of the attempt that ended it, with the retry key.
-  for (int i = 0; i < 120; ++i) {
-    orv_net_closed(host.handle(), connection(), "refused");
-    host.tick(0.5);
+  for (int i = 0; i < 800; ++i) {
+    host.tick(0.1);
+    sinceLast += 0.1;
+    if (attempts() > 0) {
+      waits.push_back(sinceLast);
+      sinceLast = 0;
+      host.clearCalls();
+      orv_net_closed(host.handle(), connection(), "refused");
+    }
   }
-  int const total = attempts() + 2;
-  EXPECT_GE(total, 12);
-  EXPECT_LE(total, 13);
-  EXPECT_EQ(heard(), (Strings{phrase("platform.online_lost"), phrase("platform.online_failed")}));
+  ASSERT_GE(waits.size(), 5u);
+  ASSERT_LE(waits.size(), 6u);
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    double const base = std::min(30.0, static_cast<double>(1 << i));
+    EXPECT_GE(waits[i], base * 0.8 - 0.15) << i;
+    EXPECT_LE(waits[i], base * 1.2 + 0.15) << i;
+  }
+  host.tick(0.01, 20);
+  auto const spoken = host.textsOf("speak");
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_EQ(spoken.front(), phrase("platform.online_lost"));
   EXPECT_EQ(host.display().title, phrase("platform.online"));
+  host.clearCalls();
 
   // After the window: activate makes one attempt, back leaves.
   host.press(actions::Activate);
@@ -256,6 +270,71 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   host.press(actions::Back);
   host.tick();
   EXPECT_TRUE(atMainMenu());
+}
+
+// A server that takes the player back and drops them a second later: each
+// loss of that kind is the same loss going on, said once, its attempts ever
+// further apart and within the one window; a connection that held a minute
+// makes the next loss a new one, said again.
+TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLessAndSaidOnce) {
+  host.store["session"] = R"({"name": "Ann", "token": "tok"})";
+  enterOnline();
+  auto signedIn = [&] {
+    welcome();
+    serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+    serverSays({{"t", "casino"}});
+    host.tick();
+  };
+  // Held for a while, the server answering the pings.
+  auto holdFor = [&](double seconds) {
+    for (double held = 0; held < seconds; held += 5.0) {
+      host.tick(5.0);
+      serverSays({{"t", "pong"}, {"id", 1}});
+    }
+  };
+  signedIn();
+  ASSERT_TRUE(orv::topCasinoMenu(ctx()));
+  holdFor(70.0);  // the next loss is a new one
+  heard();
+
+  int reconnections = 0;
+  int reconnecting = 0;
+  double clock = 0;
+  closed();
+  while (clock < 414.0) {
+    host.tick(0.25);
+    clock += 0.25;
+    for (auto const& text : host.textsOf("speak"))
+      if (text == phrase("platform.online_reconnecting")) ++reconnecting;
+    if (attempts() > 0) {
+      ++reconnections;
+      host.clearCalls();
+      signedIn();
+      ASSERT_TRUE(orv::topCasinoMenu(ctx())) << reconnections;
+      host.tick(1.0);
+      clock += 1.0;
+      for (auto const& text : host.textsOf("speak"))
+        if (text == phrase("platform.online_reconnecting")) ++reconnecting;
+      host.clearCalls();
+      closed();
+    }
+  }
+  EXPECT_EQ(reconnecting, 1);
+  EXPECT_GE(reconnections, 5);
+  EXPECT_LE(reconnections, 7) << "a minute of waits, doubling";
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
+  EXPECT_NE(host.log().find("online: lost again after 1 s; the next attempt in "), std::string::npos);
+
+  // After the window the player tries again; a connection that holds a
+  // minute ends the loss, and the next is said again.
+  host.clearCalls();
+  host.press(orv::actions::Activate);
+  signedIn();
+  holdFor(61.0);
+  host.clearCalls();
+  closed();
+  host.tick();
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
 }
 
 TEST_F(OnlineScreenTest, AReconnectInsideTheWindowResumesWithoutAKey) {

@@ -3,10 +3,12 @@
 // listening. The first byte seats the player at a table of one game
 // (poker, President, hangman, blackjack, archery); a line "!" followed by
 // one byte is the player pressing a key instead.
-// Properties: no message escapes the client; every queue stays within its
-// cap; every message the client sends back is one the protocol allows (its
-// rules written down apart from the client); a message the client cannot
-// read (no JSON object, or no type) changes nothing.
+// Properties: no message escapes the client; every queue and every list
+// the server can grow stays within its bound, and so do other players'
+// lines waiting in the speech queue; every message the client sends back
+// is one the protocol allows (its rules written down apart from the
+// client); a message the client cannot read (no JSON object, or no type)
+// or refuses changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "frame/menu_screen.h"
 #include "fuzz_support.h"
 #include "lobby/table_menu.h"
+#include "net/message_reader.h"
 #include "net/online_client.h"
 
 namespace {
@@ -30,7 +33,15 @@ void checkClient(OnlineClient const& client, orv::fuzz::FuzzTransport& transport
   ORV_FUZZ_CHECK(client.gameEvents.size() <= OnlineClient::kMaxGameEvents);
   ORV_FUZZ_CHECK(client.casinoChat.size() <= OnlineClient::kMaxCasinoChat);
   ORV_FUZZ_CHECK(client.tableChat.size() <= OnlineClient::kMaxTableChat);
-  for (auto const& [name, lines] : client.conversations) ORV_FUZZ_CHECK(lines.size() <= OnlineClient::kMaxConversation);
+  for (auto const& [name, lines] : client.conversations) ORV_FUZZ_CHECK(lines.size() <= orv::net::kMaxListItems);
+  ORV_FUZZ_CHECK(client.conversations.size() <= OnlineClient::kMaxConversations);
+  ORV_FUZZ_CHECK(client.conversationList.size() <= OnlineClient::kMaxConversations);
+  ORV_FUZZ_CHECK(client.players.size() <= orv::net::PlayerList::kMaxPlayers);
+  ORV_FUZZ_CHECK(client.players.list().size() == client.players.size());
+  for (std::size_t size : {client.tables.size(), client.allPlayers.size(), client.friends.size(), client.incoming.size(),
+                           client.outgoing.size(), client.reports.size(), client.savedGames.size(),
+                           client.ignored.size(), client.leaderboard.rows.size(), client.table.players.size()})
+    ORV_FUZZ_CHECK(size <= orv::net::kMaxListItems);
   for (auto const& text : transport.sent) {
     std::string const fault = orv::fuzz::protocolFault(text);
     if (!fault.empty()) {
@@ -54,7 +65,15 @@ struct Seen {
         casinoChat(c.casinoChat.size()),
         tableChat(c.tableChat.size()),
         conversations(c.conversations.size()),
-        turnPlayer(c.turnPlayer) {}
+        players(c.players.size()),
+        tables(c.tables.size()),
+        conversationList(c.conversationList.size()),
+        allPlayers(c.allPlayers.size()),
+        revision(c.revision),
+        accounts(c.accounts),
+        turnPlayer(c.turnPlayer),
+        ownName(c.ownName),
+        kickReason(c.kickReason) {}
   bool operator==(Seen const&) const = default;
 
   orv::net::Status status;
@@ -62,7 +81,10 @@ struct Seen {
   bool atTable;
   bool replyAwaited;
   std::size_t events, replies, gameEvents, casinoChat, tableChat, conversations;
-  std::string turnPlayer;
+  std::size_t players, tables, conversationList, allPlayers;
+  std::uint64_t revision;
+  std::int64_t accounts;
+  std::string turnPlayer, ownName, kickReason;
 };
 
 bool unreadable(std::string_view line) {
@@ -112,9 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       ORV_FUZZ_CHECK(transport.sent.empty());
       continue;
     } else {
-      transport.text(line);
+      // Read straight away, to see that a message refused changed nothing.
+      Seen const before(client);
+      auto const refused = client.refused;
+      client.receive(std::string(line));
+      if (client.refused != refused) ORV_FUZZ_CHECK(Seen(client) == before);
     }
     ctx.update(0.1);
+    // Other players' lines never wait longer than the bound: each is at
+    // least a fifth of a second.
+    std::size_t others = 0;
+    for (auto const& item : ctx.speech->queued()) others += item.others ? 1 : 0;
+    ORV_FUZZ_CHECK(static_cast<double>(others) * 0.2 <= orv::Speech::kOthersSeconds);
     w.drain();
     checkClient(client, transport);
   }

@@ -147,20 +147,111 @@ TEST_F(Incoming, ErrorsAndAccountErrors) {
                                                  "online: account error wrong_password"}));
 }
 
-TEST_F(Incoming, AFailingListKeepsWhatWasReadBeforeIt) {
-  connectNow();
+// A message is read whole before anything changes: one bad entry anywhere
+// (the third of five tables with no seats, a player that is no object)
+// refuses it all, the lists stay as they were, and the log names the place.
+TEST_F(Incoming, AMessageRefusedAnywhereChangesNothing) {
+  signIn("Ann");
+  receive({{"t", "casino"},
+           {"players", json::array({{{"name", "Ann"}}, {{"name", "Bob"}}})},
+           {"accounts", 7},
+           {"history", json::array({{{"from", "Bob"}, {"text", "hi"}}})}});
+  receive({{"t", "tables"}, {"items", json::array({{{"id", 1}}, {{"id", 2}}, {{"id", 3}}, {{"id", 4}}, {{"id", 5}}})}});
+  receive({{"t", "conversations"}, {"items", json::array({{{"name", "Bob"}, {"unread", 2}}})}});
+  receive({{"t", "conversation"}, {"name", "Bob"}, {"messages", json::array({{{"from", "Bob"}, {"text", "yo"}}})}});
+  receive({{"t", "all_players"}, {"items", json::array({{{"name", "Ann"}}, {{"name", "Bob"}}})}, {"accounts", 2}});
+  receive({{"t", "reports"}, {"items", json::array({{{"from", "A"}, {"name", "B"}}})}});
+  receive({{"t", "saved_games"}, {"items", json::array({{{"id", 9}, {"game", "poker"}}})}});
+  drainEvents();
+  drainReplies();
   client.replyAwaited = true;
-  receiveText(R"({"t":"saved_games","items":[{"id":1,"game":"poker"},{"id":2,"players":["A",1,"B"],"round":2.5},"bad"]})");
-  ASSERT_EQ(client.savedGames.size(), 2u);
-  EXPECT_EQ(client.savedGames[0].round, 1);
-  EXPECT_THAT(client.savedGames[1].players, ElementsAre("A", "B"));
-  EXPECT_EQ(client.savedGames[1].round, 2);
-  EXPECT_FALSE(client.replyAwaited);
-  EXPECT_TRUE(drainReplies().empty());
+  auto const revision = client.revision;
 
-  receiveText(R"({"t":"reports","items":[{"from":"A","name":"B","reason":"r","days_ago":3}]})");
-  ASSERT_EQ(client.reports.size(), 1u);
-  EXPECT_EQ(client.reports[0].daysAgo, 3);
+  struct {
+    char const* message;
+    char const* why;
+  } const cases[] = {
+      {R"({"t":"tables","items":[{"id":11},{"id":12},{"id":13,"max":0},{"id":14},{"id":15}]})", "items[2]: number out of range: max 0"},
+      {R"({"t":"tables","items":[{"id":11},{"id":12},{"id":13,"max":65},{"id":14},{"id":15}]})", "items[2]: number out of range: max 65"},
+      {R"({"t":"tables","items":[{"id":11},{"id":12},{"id":13,"round":-1},{"id":14},{"id":15}]})", "items[2]: number out of range: round -1"},
+      {R"({"t":"tables","items":[{"id":11,"players":["A",7]},{"id":12,"private":1}]})", "items[1]: type must be boolean, but is number"},
+      {R"({"t":"casino","players":[{"name":"Cy"},{"name":5},{"name":"Ann"}],"history":[]})", "players[1]: type must be string, but is number"},
+      {R"({"t":"casino","players":[{"name":"Cy"},"Dan"]})", "players[1]: cannot use value() with string"},
+      {R"({"t":"casino","players":[{"name":"Cy"}],"history":[{"from":"Cy","text":1}]})", "history[0]: type must be string, but is number"},
+      {R"({"t":"casino","players":[{"name":"Cy"}],"accounts":-1})", "number out of range: accounts -1"},
+      {R"({"t":"conversations","items":[{"name":"Cy"},{"name":"Dan","unread":-4}]})", "items[1]: number out of range: unread -4"},
+      {R"({"t":"conversation","name":"Bob","messages":[{"from":"Bob","text":"a"},{"text":false}]})", "messages[1]: type must be string, but is boolean"},
+      {R"({"t":"all_players","items":[{"name":"Cy"}],"accounts":-1})", "number out of range: accounts -1"},
+      {R"({"t":"reports","items":[{"from":"A","name":"B"},{"days_ago":-1}]})", "items[1]: number out of range: days_ago -1"},
+      {R"({"t":"saved_games","items":[{"id":1,"game":"poker"},{"id":2,"players":["A",1,"B"],"round":2.5},"bad"]})", "items[2]: cannot use value() with string"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.message);
+    receiveText(c.message);
+    // A private conversation is logged by its type and size only.
+    EXPECT_THAT(logged().back(), ::testing::StartsWith(std::string("online: message ignored (") + c.why + "): "));
+    EXPECT_THAT(names(client.players.list()), ElementsAre("Ann", "Bob"));
+    EXPECT_EQ(client.accounts, 2);
+    ASSERT_EQ(client.casinoChat.size(), 1u);
+    ASSERT_EQ(client.tables.size(), 5u);
+    EXPECT_EQ(client.tables[4].id, 5);
+    ASSERT_EQ(client.conversationList.size(), 1u);
+    EXPECT_EQ(client.conversationList[0].unread, 0);
+    EXPECT_EQ(client.messagesWith("Bob").size(), 1u);
+    EXPECT_EQ(client.allPlayers.size(), 2u);
+    EXPECT_EQ(client.reports.size(), 1u);
+    ASSERT_EQ(client.savedGames.size(), 1u);
+    EXPECT_EQ(client.savedGames[0].id, 9);
+    EXPECT_TRUE(client.replyAwaited) << "the request is still unanswered";
+    EXPECT_EQ(client.revision, revision);
+    EXPECT_TRUE(drainEvents().empty());
+    EXPECT_TRUE(drainReplies().empty());
+  }
+
+  // A player whose table was among the entries of a refused list still
+  // hears of it with the next whole list.
+  client.tableAtLoss = 13;
+  receiveText(cases[0].message);
+  EXPECT_EQ(client.tableAtLoss, 13);
+  receiveText(R"({"t":"tables","items":[{"id":11},{"id":12}]})");
+  EXPECT_EQ(client.tableAtLoss, 0);
+  auto const events = drainEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, 30u);
+}
+
+// Every list the server sends is bounded: past the bound the rest is left
+// out, and the log says how many.
+TEST_F(Incoming, ListsAreBoundedAndTheRestIsLeftOut) {
+  signIn("Ann");
+  json items = json::array();
+  for (std::size_t i = 0; i < net::kMaxListItems + 3; ++i) items.push_back({{"id", i + 1}});
+  receive({{"t", "tables"}, {"items", items}});
+  EXPECT_EQ(client.tables.size(), net::kMaxListItems);
+  EXPECT_EQ(logged().back(), "online: \"items\" lists 3 more than the 5000 kept; they are left out");
+
+  json players = json::array();
+  for (std::size_t i = 0; i < net::PlayerList::kMaxPlayers + 2; ++i)
+    players.push_back({{"name", "P" + std::to_string(i)}});
+  receive({{"t", "casino"}, {"players", players}});
+  EXPECT_EQ(client.players.size(), net::PlayerList::kMaxPlayers);
+  auto const before = logged().size();
+  receive({{"t", "joined"}, {"name", "Late"}});
+  receive({{"t", "joined"}, {"name", "Later"}});
+  EXPECT_FALSE(client.players.contains("Late"));
+  EXPECT_EQ(logged().size(), before + 1) << "said once";
+  receive({{"t", "left"}, {"name", "P0"}});
+  receive({{"t", "joined"}, {"name", "Late"}});
+  EXPECT_TRUE(client.players.contains("Late"));
+  EXPECT_EQ(drainEvents().size(), 4u) << "each is still heard";
+
+  for (std::size_t i = 0; i < net::OnlineClient::kMaxConversations + 5; ++i)
+    receive({{"t", "told"}, {"from", "T" + std::to_string(i)}, {"to", "Ann"}, {"text", "x"}});
+  EXPECT_EQ(client.conversationList.size(), net::OnlineClient::kMaxConversations);
+  EXPECT_EQ(client.conversationList.front().name, "T504");
+  for (std::size_t i = 0; i < net::OnlineClient::kMaxConversations + 5; ++i)
+    receive({{"t", "conversation"}, {"name", "T" + std::to_string(i)}, {"messages", json::array()}});
+  EXPECT_EQ(client.conversations.size(), net::OnlineClient::kMaxConversations);
 }
 
 // A number the player would hear without sense (away for -1e20 seconds, a
@@ -203,7 +294,8 @@ TEST_F(Incoming, NumbersOutsideTheirSenseRefuseTheMessage) {
     receiveText(message);
     auto const lines = logged();
     ASSERT_EQ(lines.size(), before + 1);
-    EXPECT_THAT(lines.back(), ::testing::StartsWith("online: message ignored (number out of range: "));
+    EXPECT_THAT(lines.back(), ::testing::StartsWith("online: message ignored ("));
+    EXPECT_THAT(lines.back(), ::testing::HasSubstr("number out of range: "));
     EXPECT_TRUE(drainEvents().empty());
     EXPECT_TRUE(drainReplies().empty());
   }
@@ -227,13 +319,13 @@ TEST_F(Incoming, PlayersKeepTheSnapshotOrderAndNewcomersGoBeforeTheFirstLaterNam
   receiveText(R"({"t":"casino","players":[{"name":"Cy"},{"name":"ann"},{"name":"Bob","admin":true}]})");
   auto const revision = client.revision;
   receive({{"t", "joined"}, {"name", "Dan"}});
-  EXPECT_THAT(names(client.players), ElementsAre("Cy", "ann", "Bob", "Dan"));
+  EXPECT_THAT(names(client.players.list()), ElementsAre("Cy", "ann", "Bob", "Dan"));
   receive({{"t", "joined"}, {"name", "bea"}});
-  EXPECT_THAT(names(client.players), ElementsAre("bea", "Cy", "ann", "Bob", "Dan"));
+  EXPECT_THAT(names(client.players.list()), ElementsAre("bea", "Cy", "ann", "Bob", "Dan"));
   receive({{"t", "joined"}, {"name", "Ann"}, {"quiet", true}});
-  EXPECT_THAT(names(client.players), ElementsAre("Ann", "bea", "Cy", "Bob", "Dan"));
+  EXPECT_THAT(names(client.players.list()), ElementsAre("Ann", "bea", "Cy", "Bob", "Dan"));
   receive({{"t", "left"}, {"name", "BOB"}});
-  EXPECT_THAT(names(client.players), ElementsAre("Ann", "bea", "Cy", "Dan"));
+  EXPECT_THAT(names(client.players.list()), ElementsAre("Ann", "bea", "Cy", "Dan"));
   EXPECT_EQ(client.revision, revision + 4);
   EXPECT_EQ(drainEvents().size(), 3u);  // the quiet one raised none
   EXPECT_FALSE(client.friendsRefreshWanted);
@@ -242,7 +334,7 @@ TEST_F(Incoming, PlayersKeepTheSnapshotOrderAndNewcomersGoBeforeTheFirstLaterNam
   EXPECT_TRUE(client.friendsRefreshWanted);
 }
 
-TEST_F(Incoming, ChatsAreCappedAfterEachNewLineButLoadedWhole) {
+TEST_F(Incoming, ChatsAreLoadedWholeAndCappedAtTheNextLine) {
   signIn();
   json history = json::array();
   for (int i = 0; i < 80; ++i) history.push_back({{"from", "A"}, {"text", std::to_string(i)}});
@@ -257,8 +349,8 @@ TEST_F(Incoming, ChatsAreCappedAfterEachNewLineButLoadedWhole) {
   for (int i = 0; i < 60; ++i) chat.push_back({{"from", "A"}, {"text", std::to_string(i)}});
   receive({{"t", "table"}, {"id", 1}, {"chat", chat}});
   receive({{"t", "table_said"}, {"from", "B"}, {"text", "new"}});
-  ASSERT_EQ(client.tableChat.size(), 60u);
-  EXPECT_EQ(client.tableChat.front().text, "1");
+  ASSERT_EQ(client.tableChat.size(), 50u);
+  EXPECT_EQ(client.tableChat.front().text, "11");
 }
 
 TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
@@ -375,7 +467,7 @@ TEST_F(Incoming, RenamedFollowsEveryListAndKeepsACaseOnlyRename) {
   EXPECT_EQ(client.friends[0].name, "Anna");
   EXPECT_THAT(client.incoming, ElementsAre("Anna"));
   EXPECT_THAT(client.outgoing, ElementsAre("Bob"));
-  EXPECT_EQ(client.players[0].name, "Anna");
+  EXPECT_EQ(client.players.list()[0].name, "Anna");
   EXPECT_EQ(client.conversationList[0].name, "Anna");
   EXPECT_EQ(client.conversations.count("ann"), 0u);
   EXPECT_EQ(client.conversations.at("anna").size(), 1u);
@@ -383,7 +475,7 @@ TEST_F(Incoming, RenamedFollowsEveryListAndKeepsACaseOnlyRename) {
 
   receive({{"t", "renamed"}, {"old", "anna"}, {"name", "ANNA"}});
   EXPECT_EQ(client.conversations.at("anna").size(), 1u);
-  EXPECT_EQ(client.players[0].name, "ANNA");
+  EXPECT_EQ(client.players.list()[0].name, "ANNA");
 }
 
 TEST_F(Incoming, FriendsAnnounceRequestsOnceAndFillDefaults) {

@@ -90,6 +90,7 @@ void BlackjackOnline::handle(Context& ctx, net::GameEvent const& event) {
   // The hole card is needed only while the peek has not shown it.
   if (problem.empty() && type == "bj_dealer" && dealerCards.size() <= 1 && lacks(m, "hole"))
     problem = "hole is missing";
+  if (problem.empty()) problem = beyondTheTable(type, m);
   if (!problem.empty()) {
     log::write("blackjack: " + type + " dropped: " + problem);
     return;
@@ -233,6 +234,20 @@ void BlackjackOnline::onCountdown(Context& ctx, nlohmann::json const& m) {
     countdownLeft = static_cast<double>(seconds) - 5.0;
     countdownNext = 5;
   }
+}
+
+std::string BlackjackOnline::beyondTheTable(std::string const& type, nlohmann::json const& m) {
+  // A card more than a hand can hold, or a hand more than a seat can play.
+  auto const full = [](Hand const& cards) { return cards.size() >= blackjack::kMostCardsInHand; };
+  if (type == "bj_dealer_card" && full(dealerCards)) return "the dealer holds the most cards a hand can";
+  if (type != "bj_card" && type != "bj_split") return {};
+  Seat const* seat = findSeat(jsonText(m, "player"));
+  std::int32_t const hand = integer32(m, "hand", 0);
+  if (!seat || hand < 0 || static_cast<std::size_t>(hand) >= seat->hands.size()) return {};
+  if (type == "bj_card" && full(seat->hands[static_cast<std::size_t>(hand)]))
+    return "the hand holds the most cards a hand can";
+  if (type == "bj_split" && seat->hands.size() >= blackjack::kMostHands) return "the seat plays the most hands it can";
+  return {};
 }
 
 void BlackjackOnline::onDeal(Context& ctx, nlohmann::json const& m) {

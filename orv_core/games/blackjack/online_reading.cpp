@@ -16,7 +16,15 @@ struct Field {
   Kind kind;
   bool required = false;
   std::vector<Field> entries = {};  // the members of each object of Objects
+  std::size_t most = 0;             // the longest a list may be; 0: any
 };
+
+// What a table of this game can hold: a message past it is no game.
+// Each seat gets two cards at the deal.
+constexpr std::size_t kDealCards = 2;
+constexpr std::size_t kHandCards = kMostCardsInHand;
+constexpr std::size_t kHands = kMostHands;
+constexpr std::size_t kSeats = 64;
 
 using Shape = std::vector<Field>;
 
@@ -43,6 +51,10 @@ char const* kindName(Kind kind) {
 std::string check(nlohmann::json const& m, Shape const& shape, std::string const& where);
 
 bool fits(nlohmann::json const& v, Field const& field, std::string const& where, std::string& problem) {
+  if (field.most != 0 && v.is_array() && v.size() > field.most) {
+    problem = where + field.key + " holds " + std::to_string(v.size()) + ", more than " + std::to_string(field.most);
+    return false;
+  }
   switch (field.kind) {
     case Kind::Text:
       return v.is_string();
@@ -96,31 +108,36 @@ std::map<std::string_view, Shape> const& shapes() {
       {"bj_gift", {{"n", K::Integer}}},
       {"bj_round",
        {{"hand", K::Integer},
-        {"players", K::Names, true},
-        {"balances", K::Objects, false, {{"player", K::Text}, {"balance", K::Integer}}}}},
+        {"players", K::Names, true, {}, kSeats},
+        {"balances", K::Objects, false, {{"player", K::Text}, {"balance", K::Integer}}, kSeats}}},
       {"bj_bet", {{"amount", K::Integer}, {"balance", K::Integer}}},
       {"bj_countdown", {{"seconds", K::Integer}}},
       {"bj_deal",
        {{"hand", K::Integer},
-        {"players", K::Objects, true, {{"player", K::Text}, {"cards", K::Cards, true}, {"bet", K::Integer}}},
+        {"players",
+         K::Objects,
+         true,
+         {{"player", K::Text}, {"cards", K::Cards, true, {}, kDealCards}, {"bet", K::Integer}},
+         kSeats},
         {"dealer", K::Card, true}}},
       {"bj_insurance", {{"seconds", K::Integer}}},
       {"bj_insured", {{"yes", K::Flag}, {"even_money", K::Flag}}},
       {"bj_peek", {{"blackjack", K::Flag}, {"hole", K::Card}}},
       {"bj_turn",
-       {{"seconds", K::Integer}, {"hand", K::Integer}, {"again", K::Flag}, {"cards", K::Cards}, {"hands", K::Integer}}},
+       {{"seconds", K::Integer}, {"hand", K::Integer}, {"again", K::Flag}, {"cards", K::Cards, false, {}, kHandCards}, {"hands", K::Integer}}},
       {"bj_card", {{"hand", K::Integer}, {"card", K::Card, true}}},
       {"bj_act", {{"act", K::Text}, {"hand", K::Integer}, {"bet", K::Integer}}},
       {"bj_split", {{"hand", K::Integer}, {"aces", K::Flag}}},
       {"bj_dealer", {{"hole", K::Card}}},
       {"bj_dealer_card", {{"card", K::Card, true}}},
       {"bj_result",
-       {{"dealer", K::Cards, true},
+       {{"dealer", K::Cards, true, {}, kHandCards},
         {"items",
          K::Objects,
          false,
-         {{"player", K::Text}, {"hand", K::Integer}, {"outcome", K::Text}, {"net", K::Integer}, {"bust", K::Flag}}},
-        {"balances", K::Objects, false, {{"player", K::Text}, {"balance", K::Integer}}}}},
+         {{"player", K::Text}, {"hand", K::Integer}, {"outcome", K::Text}, {"net", K::Integer}, {"bust", K::Flag}},
+         kSeats * kHands},
+        {"balances", K::Objects, false, {{"player", K::Text}, {"balance", K::Integer}}, kSeats}}},
       {"bj_state",
        {{"players",
          K::Objects,
@@ -128,8 +145,9 @@ std::map<std::string_view, Shape> const& shapes() {
          {{"player", K::Text},
           {"bet", K::Integer},
           {"balance", K::Integer},
-          {"hands", K::Objects, false, {{"cards", K::Cards, true}}}}},
-        {"dealer", K::Cards, true},
+          {"hands", K::Objects, false, {{"cards", K::Cards, true, {}, kHandCards}}, kHands}},
+         kSeats},
+        {"dealer", K::Cards, true, {}, kHandCards},
         {"phase", K::Text},
         {"current", K::Text},
         {"hand", K::Integer}}},
@@ -190,8 +208,10 @@ std::string messageProblem(std::string const& type, nlohmann::json const& m) {
     // are no cards spoil the message.
     auto const* hands = jsonMember(m, "hands");
     if (hands && hands->is_array() && hands->size() == 2)
-      for (auto const& hand : *hands)
+      for (auto const& hand : *hands) {
         if (!readCards(hand)) return "hands holds no list of cards";
+        if (hand.size() > kHandCards) return "hands holds a hand of " + std::to_string(hand.size()) + " cards";
+      }
   }
   return {};
 }

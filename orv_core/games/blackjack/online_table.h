@@ -170,6 +170,9 @@ class BlackjackOnline : public IGame {
   void onRound(Context& ctx, nlohmann::json const& m);
   void onBet(Context& ctx, std::string const& player, nlohmann::json const& m);
   void onCountdown(Context& ctx, nlohmann::json const& m);
+  // What the message asks beyond what the table can hold, given its state
+  // (a card onto a full hand); empty when nothing.
+  std::string beyondTheTable(std::string const& type, nlohmann::json const& m);
   void onDeal(Context& ctx, nlohmann::json const& m);
   void onInsurance(Context& ctx, nlohmann::json const& m);
   void onInsured(Context& ctx, std::string const& player, nlohmann::json const& m);

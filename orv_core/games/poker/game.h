@@ -9,6 +9,7 @@
 // Seats are named by index in the operations and by name in the events. An
 // illegal move is refused and changes nothing; it is never corrected.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,10 @@ using blackjack::Card;
 
 // The most seats a table has: a hand of ten players uses 28 of the 52 cards.
 inline constexpr int kMaxSeats = 10;
+// What one deck deals: two hole cards a seat, five on the board, 52 in all.
+inline constexpr std::size_t kHoleCards = 2;
+inline constexpr std::size_t kBoardCards = 5;
+inline constexpr std::size_t kDeckCards = 52;
 
 // "Bot " and n: the bots' names, the same in every language.
 std::string botName(int n);

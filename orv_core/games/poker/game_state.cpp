@@ -30,6 +30,8 @@ std::optional<Seat> readSeat(nlohmann::json const& j) {
   s.account = jsonNumber<std::int64_t>(j, "account", 0);
   s.stack = jsonNumber<std::int64_t>(j, "stack", 0);
   s.hole = readCards(j, "hole");
+  // More cards than one deck deals a seat make the view no game.
+  if (s.hole.size() > kHoleCards) return std::nullopt;
   s.out = jsonFlag(j, "out", false);
   s.in_hand = jsonFlag(j, "in_hand", false);
   s.folded = jsonFlag(j, "folded", false);
@@ -123,6 +125,7 @@ bool Game::load(nlohmann::json const& j) {
   g.raises = jsonNumber<std::int32_t>(j, "raises", 0);
   g.over = jsonFlag(j, "over", false);
   g.deck = readCards(j, "deck");
+  if (g.board.size() > kBoardCards || g.deck.size() > kDeckCards) return false;
   // The next card to deal never lies beyond the deck.
   auto const dealt = jsonNumber<std::int64_t>(j, "dealt", 0);
   g.dealt = static_cast<std::uint64_t>(std::clamp<std::int64_t>(dealt, 0, static_cast<std::int64_t>(g.deck.size())));

@@ -42,6 +42,9 @@ std::string problemOf(std::string const& type, nlohmann::json const& m) {
     auto const* e = jsonMember(m, "e");
     if (!e || !e->is_object()) return "e is missing";
     if (auto const key = wrongMember(*e, {"t", "player", "act"}, isText); !key.empty()) return member(key);
+    // No event shows more cards than the board holds.
+    if (auto const* cards = jsonMember(*e, "cards"); cards && cards->is_array() && cards->size() > poker::kBoardCards)
+      return "cards holds " + std::to_string(cards->size()) + ", more than " + std::to_string(poker::kBoardCards);
   } else if (type == "poker_saved" || type == "poker_paused" || type == "poker_end") {
     if (auto const key = wrongMember(m, {"by"}, isText); !key.empty()) return member(key);
     if (auto const key = wrongMember(m, {"paused", "stopped"}, isFlag); !key.empty()) return member(key);

@@ -3,6 +3,7 @@
 // card with and without a revolution, the decks, the order of a hand, and
 // the names of the bots.
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -21,6 +22,8 @@ bool isJoker(Card const& card);
 int power(Card const& card, bool revolution);
 // Ranks 1..13 of suit 0, then suits 1, 2 and 3; the two jokers last.
 std::vector<Card> deck(bool withJokers);
+// The cards of a deck with its jokers: the most any list of the game holds.
+inline constexpr std::size_t kDeckCards = 54;
 // Power outside a revolution, then suit; hands keep this order always.
 bool handBefore(Card const& a, Card const& b);
 void sortHand(std::vector<Card>& hand);

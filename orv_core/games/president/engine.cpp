@@ -50,7 +50,8 @@ nlohmann::json Game::cardsJson(std::vector<Card> const& cards) { return blackjac
 
 std::vector<Card> Game::cardsFrom(nlohmann::json const& j) {
   std::vector<Card> out;
-  if (!j.is_array()) return out;
+  // One deck and its jokers: no list of more is a hand of this game.
+  if (!j.is_array() || j.size() > kDeckCards) return out;
   for (auto const& e : j)
     if (auto const card = blackjack::cardFromJson(e)) out.push_back(*card);
   return out;

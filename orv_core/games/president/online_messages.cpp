@@ -50,6 +50,11 @@ nlohmann::json const* eventOf(nlohmann::json const& m) {
       return nullptr;
     }
   }
+  // No event shows more cards than the deck holds.
+  if (auto const* cards = jsonMember(*e, "cards"); cards && cards->is_array() && cards->size() > president::kDeckCards) {
+    log::write("president: \"" + t + "\" of " + std::to_string(cards->size()) + " cards is dropped");
+    return nullptr;
+  }
   return e;
 }
 

@@ -287,6 +287,15 @@ TEST_F(OnlineMessages, MalformedMessagesAreLoggedAndDroppedOneByOne) {
       {R"({"t":"bj_state","players":[],"dealer":[9,2]})", "blackjack: bj_state dropped: dealer is no list of cards"},
       {R"({"t":"bj_turn","player":"Ann"})", "blackjack: bj_turn dropped: cards is missing"},
       {R"({"t":"bj_gift","n":true})", "blackjack: bj_gift dropped: n is no number"},
+      {R"({"t":"bj_deal","players":[{"player":"Ann","cards":[[2,0],[3,1],[4,2]]}],"dealer":[9,2]})",
+       "blackjack: bj_deal dropped: players[0].cards holds 3, more than 2"},
+      {json({{"t", "bj_state"}, {"players", {{{"player", "Ann"}, {"hands", {{{"cards", json(std::vector<json>(23, {1, 0}))}}}}}}},
+             {"dealer", {{9, 2}}}}).dump(),
+       "blackjack: bj_state dropped: players[0].hands[0].cards holds 23, more than 22"},
+      {json({{"t", "bj_round"}, {"players", std::vector<std::string>(65, "A")}}).dump(),
+       "blackjack: bj_round dropped: players holds 65, more than 64"},
+      {json({{"t", "bj_result"}, {"dealer", json(std::vector<json>(23, {1, 0}))}}).dump(),
+       "blackjack: bj_result dropped: dealer holds 23, more than 22"},
   };
   // Every bad message is followed by a good one in the same frame.
   for (auto const& c : cases) {
@@ -309,6 +318,43 @@ TEST_F(OnlineMessages, MalformedMessagesAreLoggedAndDroppedOneByOne) {
   EXPECT_EQ(table->seats.size(), 2u);
   EXPECT_EQ(table->seats[0].hands[0].size(), 2u);
   EXPECT_EQ(table->phase, "dealt");
+}
+
+// A hand holds at most the cards a deal can give: six decks' aces take a
+// hand to 21 with its 21st card, and the 22nd ends it; a card past that, a
+// deal of more than two, a seat of more hands than splits can make are
+// messages of no game.
+TEST_F(OnlineMessages, AHandNeverHoldsMoreThanTheShoeCanGiveIt) {
+  feed({{"t", "bj_round"}, {"hand", 2}, {"players", {"Ann", "Bob"}}});
+  feed({{"t", "bj_deal"},
+        {"players", {{{"player", "Ann"}, {"cards", json(std::vector<json>(1000, {1, 0}))}}}},
+        {"dealer", {9, 2}}});
+  EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_deal dropped: players[0].cards holds 1000, more than 2"));
+  EXPECT_TRUE(table->seats[0].hands.empty());
+
+  json const aces = std::vector<json>(21, {1, 0});
+  feed({{"t", "bj_state"},
+        {"players", {{{"player", "Ann"}, {"hands", {{{"cards", aces}}}}}}},
+        {"dealer", {{9, 2}, {10, 3}}},
+        {"phase", "turn"}});
+  ASSERT_EQ(table->seats[0].hands[0].size(), 21u);
+  feed({{"t", "bj_card"}, {"player", "Ann"}, {"card", {2, 0}}});
+  EXPECT_EQ(table->seats[0].hands[0].size(), 22u) << "the card that ends it";
+  feed({{"t", "bj_card"}, {"player", "Ann"}, {"card", {2, 1}}});
+  EXPECT_EQ(table->seats[0].hands[0].size(), 22u);
+  EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_card dropped: the hand holds the most cards a hand can"));
+  for (int i = 0; i < 30; ++i) feed({{"t", "bj_dealer_card"}, {"card", {1, 1}}});
+  EXPECT_EQ(table->dealerCards.size(), 22u);
+  EXPECT_THAT(logged("blackjack: "),
+              Contains("blackjack: bj_dealer_card dropped: the dealer holds the most cards a hand can"));
+
+  feed({{"t", "bj_state"},
+        {"players", {{{"player", "Ann"}, {"hands", json(std::vector<json>(8, {{"cards", {{2, 0}, {2, 1}}}}))}}}},
+        {"dealer", {{9, 2}}}});
+  ASSERT_EQ(table->seats[0].hands.size(), 8u);
+  feed({{"t", "bj_split"}, {"player", "Ann"}, {"hand", 0}, {"hands", {{{2, 0}}, {{2, 1}}}}});
+  EXPECT_EQ(table->seats[0].hands.size(), 8u);
+  EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_split dropped: the seat plays the most hands it can"));
 }
 
 TEST_F(OnlineMessages, CardsForHandsThatDoNotExistAreNotRecordedNorSaid) {

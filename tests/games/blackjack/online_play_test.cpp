@@ -23,6 +23,7 @@ namespace orv::test {
 namespace {
 
 using namespace std::chrono_literals;
+using nlohmann::json;
 
 // Only a failing test waits this long: the game's pace is the core's time.
 constexpr auto kPatience = 120s;
@@ -99,6 +100,65 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ASSERT_TRUE(expect("leave_table"));
   ASSERT_TRUE(until([&] { return ctx.screens.back().get() != table; }));
   EXPECT_FALSE(online.atTable);
+}
+
+// A server that deals a thousand cards into one hand: the deal is dropped
+// whole (once read as one line of 14,000 bytes for 13 minutes), and the
+// deal that follows is heard at once.
+TEST(OnlineBlackjackEndToEnd, ADealOfAThousandCardsIsRefusedAndTheNextHeard) {
+  GameServer server;
+  json const ten{10, 0}, six{6, 1}, nine{9, 2};
+  auto script = std::make_shared<BlackjackScript>(std::vector<BlackjackScript::Step>{
+      BlackjackScript::send({{{"t", "bj_balance"}, {"balance", 1000}},
+                             {{"t", "bj_round"}, {"hand", 1}, {"players", {"Ann"}}}}),
+      BlackjackScript::after(
+          "bj_bet",
+          {{{"t", "bj_bet"}, {"player", "Ann"}, {"amount", 10}, {"balance", 990}},
+           {{"t", "bj_deal"},
+            {"hand", 1},
+            {"players", {{{"player", "Ann"}, {"cards", json(std::vector<json>(1000, ten))}, {"bet", 10}}}},
+            {"dealer", nine}},
+           {{"t", "bj_deal"}, {"hand", 1}, {"players", {{{"player", "Ann"}, {"cards", {ten, six}}, {"bet", 10}}}}, {"dealer", nine}}}),
+  });
+  server.playGame("blackjack", [script] { return script; });
+  server.addAccount("Ann", "secret");
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  net::OnlineClient& online = *host.handle()->online;
+  Lang const& lang = host.handle()->lang;
+  Context& ctx = *host.handle()->context;
+  PacedClock paced;
+  auto pump = [&] {
+    host.tick(paced.step());
+    std::this_thread::sleep_for(1ms);
+  };
+  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
+  auto spoke = [&](std::string const& text) {
+    auto const all = host.textsOf("speak");
+    return std::find(all.begin(), all.end(), text) != all.end();
+  };
+
+  online.connect("en");
+  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
+  online.login("Ann", "secret", false);
+  ASSERT_TRUE(until([&] { return online.loggedIn; }));
+  online.createTable("blackjack", 8, false);
+  ASSERT_TRUE(until([&] { return online.atTable; }));
+  online.startTable();
+  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  host.press(actions::Activate);
+  host.tick();
+  ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
+  host.press(actions::Activate);
+  // The second deal: ten and six, sixteen.
+  ASSERT_TRUE(until([&] {
+    auto const all = host.textsOf("speak");
+    return std::any_of(all.begin(), all.end(), [](std::string const& t) { return t.find("16") != std::string::npos; });
+  }));
+  EXPECT_NE(host.log().find("blackjack: bj_deal dropped: players[0].cards holds 1000, more than 2"), std::string::npos);
+  for (auto const& text : host.textsOf("speak")) EXPECT_LT(text.size(), 400u) << text.substr(0, 200);
 }
 
 }  // namespace

@@ -185,6 +185,20 @@ TEST_F(PokerOnline, MalformedMessagesAreLoggedAndDroppedOneByOne) {
       {{{"t", "poker_view"}, {"view", 3}}, "poker: poker_view dropped: view is missing"},
       {badYou, "poker: poker_view dropped: you is of the wrong kind"},
       {view(eleven, 1), "poker: poker_view dropped: the view is no game"},
+      {[&] {
+         json v = view(game(), 1);
+         v["view"]["seats"][0]["hole"] = json(std::vector<json>(1000, {2, 1}));
+         return v;
+       }(),
+       "poker: poker_view dropped: the view is no game"},
+      {[&] {
+         json v = view(game(), 1);
+         v["view"]["board"] = json(std::vector<json>(6, {2, 1}));
+         return v;
+       }(),
+       "poker: poker_view dropped: the view is no game"},
+      {{{"t", "poker_event"}, {"e", {{"t", "hole"}, {"player", "Ann"}, {"cards", json(std::vector<json>(1000, {2, 1}))}}}},
+       "poker: poker_event dropped: cards holds 1000, more than 5"},
       {{{"t", "poker_event"}}, "poker: poker_event dropped: e is missing"},
       {{{"t", "poker_event"}, {"e", {{"t", "turn"}, {"player", 4}}}},
        "poker: poker_event dropped: player is of the wrong kind"},

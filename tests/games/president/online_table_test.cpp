@@ -205,6 +205,7 @@ TEST_F(OnlineTable, MessagesItCannotUseAreLoggedAndDroppedOneByOne) {
   event({{"t", "round_end"}, {"round", 2}, {"results", json::object({{"player", "C"}})}});
   event({{"t", "president_start"}, {"players", "A B"}});
   event({{"t", "draw_tie"}});
+  event({{"t", "play"}, {"player", "C"}, {"cards", json(std::vector<json>(1000, {7, 0}))}});
   client.gameEvents.push_back(net::GameEvent{.type = "president_event", .raw = "[1, 2]"});
   event({{"t", "trick_won"}, {"player", "D"}});
   receive({{"t", "president_saved"}, {"by", 7}});
@@ -222,6 +223,7 @@ TEST_F(OnlineTable, MessagesItCannotUseAreLoggedAndDroppedOneByOne) {
                                                    "president: \"round_end\" without \"results\" is dropped",
                                                    "president: \"president_start\" without \"players\" is dropped",
                                                    "president: \"draw_tie\" without \"players\" is dropped",
+                                                   "president: \"play\" of 1000 cards is dropped",
                                                    "president: a game message that is not an object is dropped"));
 }
 

@@ -1,0 +1,103 @@
+// Other players' lines: a flood never holds the voice longer than the
+// bound, the oldest go first and one note says how many, the player's own
+// lines stay.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "speech/speech.h"
+#include "support/recording_output.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orv::Speech;
+
+class OthersLines : public ::testing::Test {
+ protected:
+  OthersLines() {
+    orv::paths::configure(dir.path(), dir / "data", "en");
+    orv::log::open();
+    speech.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " skipped"; };
+  }
+  // The texts waiting, in order (by the estimate of 18 characters a second,
+  // each line of 36 is 2.2 s).
+  std::vector<std::string> waiting() const {
+    std::vector<std::string> out;
+    for (auto const& item : speech.queued())
+      if (item.kind == Speech::Item::Kind::Text) out.push_back(item.text);
+    return out;
+  }
+
+  orv::test::TempDir dir;
+  orv::AudioEngine engine;
+  orv::test::RecordingOutput out;
+  Speech speech{engine, out};
+  Speech::Voice const screen = speech.as(Speech::Owner::make());
+};
+
+std::string line(int i) {
+  std::string text = "line " + std::to_string(i);
+  text.resize(36, '.');
+  return text;
+}
+
+// 10,000 chat lines behind a line of the player's own: 112,852 lines were
+// once held, said one every second or three until a key was pressed.
+TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
+  screen.say("my own line");
+  auto const recorded = speech.history.count;
+  for (int i = 0; i < 10000; ++i) screen.sayOthers(line(i));
+  auto const texts = waiting();
+  // 13 lines of 2.2 s fill 28.6 s; with the one being said, 30 s.
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.size(), 15u) << "the own line, the note and 13 of theirs";
+  EXPECT_EQ(texts[0], "my own line");
+  EXPECT_EQ(texts[1], "9987 skipped");
+  EXPECT_EQ(texts[2], line(9987));
+  EXPECT_EQ(texts.back(), line(9999));
+  EXPECT_EQ(speech.history.count - recorded, 10000) << "the history keeps every line";
+
+  // The voice is free within the bound: the own line, the note, 30 s.
+  for (int frame = 0; frame < 330 && !speech.idle(); ++frame) speech.update(0.1);
+  EXPECT_TRUE(speech.idle());
+}
+
+// A note still waiting counts on; one already said is followed by a new one.
+TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo) {
+  for (int i = 0; i < 13; ++i) screen.sayOthers(line(i));
+  EXPECT_EQ(waiting().front(), line(0)) << "13 lines of 2.2 s are under 30 s: none dropped";
+  for (int i = 13; i < 19; ++i) screen.sayOthers(line(i));
+  auto texts = waiting();
+  EXPECT_EQ(texts[0], "6 skipped");
+  EXPECT_EQ(texts[1], line(6));
+  screen.sayOthers(line(19));
+  EXPECT_EQ(waiting()[0], "7 skipped");
+
+  // Lines that a cover keeps for a game are bounded the same way.
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  speech.stop();
+  auto cover = speech.cover(game.owner());
+  for (int i = 0; i < 40; ++i) game.sayOthers(line(i));
+  cover.close();
+  texts = waiting();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], "27 skipped");
+  EXPECT_EQ(texts.back(), line(39));
+}
+
+// What is heard counts, not bytes: 300 family emoji are 300 faces, not
+// 7,500 bytes, and a line of them is not taken for minutes of speech.
+TEST_F(OthersLines, TheBoundCountsWhatIsHeard) {
+  std::string family;
+  for (int i = 0; i < 100; ++i) family += "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  screen.sayOthers("first");
+  screen.sayOthers(family);  // 300 faces: 16.9 s
+  EXPECT_EQ(waiting().size(), 2u) << "by bytes (2,200) it would be two minutes";
+}
+
+}  // namespace
