@@ -20,11 +20,12 @@
 //   commits) is acted on at once, except where its copy may be a first
 //   repeat: where the figures put the first repeat (the first delay, give
 //   or take a link's slack), and where nothing is known yet and a first
-//   repeat may come. Only that copy waits: for the figures' interval and
-//   its slack, for the next copy where the second repeat comes; for
-//   kTapWait where nothing is known, for copies no hand makes. If they
-//   come, it was a hold's first repeat; if not, it was a press, passed
-//   with the time it was made. Copies no hand makes (two within
+//   repeat may come, and where it came too soon after the copy before to be
+//   a hand's (a program typing may send it so). Only that copy waits: for
+//   the figures' interval and its slack, for the next copy where the
+//   second repeat comes; for kTapWait elsewhere, for copies no hand makes.
+//   If they come, it was a hold's first repeat; if not, it was a press,
+//   passed with the time it was made. Copies no hand makes (two within
 //   kFasterThanHand, three within kTapWait) are a hold's repeats.
 // - Once copies are a hold, a copy is a repeat unless it shows the key was
 //   let go meanwhile: it came before the next repeat could (slow repeats),
@@ -40,11 +41,16 @@
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the
-// hold; where nothing is known, a hold whose repeats are no faster than a
-// hand is taken as presses (one a copy), and so is a hold's first repeat
-// where the figures told are another keyboard's or a link moved its second
-// one by much; taps brought together by a stall are a hold. Times are given by
-// the caller, so tests need no clock.
+// hold, and so is a tap within a short repeat interval of one at the first
+// delay's place; a lone Escape after a stalled hold of it is taken into the
+// hold (the key reader holds the last Escapes of a read back); where
+// nothing is known, a hold whose repeats are no faster than a hand is taken
+// as presses (one a copy); a hold's first repeat where nothing is known yet,
+// or where the figures told are another keyboard's, may count as a press,
+// and its second too there once a link moved it far; a stall within a
+// hold's first repeats may make its first repeat a press; taps brought
+// together by a stall are a hold. Times are given by the caller, so tests
+// need no clock.
 
 #include <chrono>
 #include <optional>
