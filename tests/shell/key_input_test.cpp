@@ -191,6 +191,17 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
   }
 }
 
+TEST(KeyInput, TwoCopiesTooCloseForAHandAreTwoPressesUnlessAThirdFollows) {
+  // A program typing sends Enter twice 40 ms apart: two presses, the second
+  // dated when it came. A hold with no first delay sends a third.
+  std::vector<TermEvent> const typed = keysOf({{0ms, "\r"}, {40ms, "\r"}}, 1000ms);
+  ASSERT_EQ(countOf(typed, KeyKind::Press), 2);
+  EXPECT_EQ(typed[1].at, Time{} + 40ms);
+  std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}}, 1000ms);
+  EXPECT_EQ(countOf(held, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(held, KeyKind::Repeat), 2);
+}
+
 TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
   // The latency test's beats: Space every 600 ms, each within the first
   // delay of the one before, so each waits to be told from a first repeat.
