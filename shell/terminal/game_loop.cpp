@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +39,9 @@ constexpr auto kTick = std::chrono::milliseconds(10);
 
 class GameLoop {
  public:
-  GameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal)
-      : core_(core),
+  GameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal, LoopSystem& system)
+      : system_(system),
+        core_(core),
         state_(state),
         terminal_(terminal),
         input_(input),
@@ -49,19 +52,18 @@ class GameLoop {
   void run() {
     keys_.setLineFeedIsCtrlJ(terminal_.isTerminal());
     keys_.setTimed(terminal_.isTerminal());
-    if (terminal_.isTerminal()) keys_.setRepeatSource(systemRepeat(input_));
-    last_ = Clock::now();
+    if (terminal_.isTerminal()) keys_.setRepeatSource(system_.repeatSource(input_));
+    last_ = system_.now();
     auto next = last_ + kTick;
     while (!done()) {
       auto wake = std::min(next, keys_.due().value_or(next));
-      auto const wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
       pollfd fds[2] = {{input_, POLLIN, 0}, {quitSignal_, POLLIN, 0}};
-      if (::poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0))) < 0 && errno != EINTR) return;
+      if (system_.wait(fds, 2, wake) < 0 && errno != EINTR) return;
       if (fds[1].revents != 0) return;
       // The input is known empty (or read empty) as of now: what the time
       // settles is judged by this moment, not by when the handling ends,
       // so that a slow frame never ends a held key whose repeats wait.
-      auto const checked = Clock::now();
+      auto const checked = system_.now();
       bool more = false;
       if (fds[0].revents != 0) {
         char bytes[512];
@@ -72,7 +74,7 @@ class GameLoop {
       }
       if (!more) handle(keys_.expire(checked));
 
-      auto const now = Clock::now();
+      auto const now = system_.now();
       if (unsigned const c = Terminal::continuedCount(); c != continued_) {
         // Stopped from outside and continued: the game goes on from where it
         // stood, as after a pause, instead of counting the stop in one frame.
@@ -96,7 +98,11 @@ class GameLoop {
   bool done() const { return stop_ || state_.quitRequested; }
 
   void handle(std::vector<TermEvent> const& events) {
-    for (TermEvent const& e : events) {
+    // A line a key opens takes the keys read with it that follow it.
+    batch_.assign(events.begin(), events.end());
+    while (!batch_.empty()) {
+      TermEvent const e = std::move(batch_.front());
+      batch_.pop_front();
       if (done()) return;
       switch (e.type) {
         case TermEvent::Type::KeyboardFlags:
@@ -170,7 +176,7 @@ class GameLoop {
   void send(std::vector<ActionEvent> const& events, Clock::time_point made = {}) {
     for (ActionEvent const& a : events) {
       if (done()) return;
-      double const age = made == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - made).count();
+      double const age = made == Clock::time_point{} ? 0 : std::chrono::duration<double>(system_.now() - made).count();
       orv_input_late(core_, a.action, a.down, a.repeat, std::max(age, 0.0));
       afterCoreCall();
     }
@@ -238,14 +244,14 @@ class GameLoop {
   std::optional<std::string> askLine(std::string const& prompt) {
     FormIo const io = lineIo();
     auto line = io.ask(prompt + ": ", false);
-    last_ = Clock::now();
+    last_ = system_.now();
     return line;
   }
 
   bool confirm(std::string const& question) {
     FormIo const io = lineIo();
     auto line = io.ask(question + " (" + io.yes + "/" + io.no + "): ", false);
-    last_ = Clock::now();
+    last_ = system_.now();
     return line && yesNo(*line, io).value_or(0) == 1;
   }
 
@@ -285,7 +291,7 @@ class GameLoop {
 
   void settingsMenu() {
     runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
-    last_ = Clock::now();
+    last_ = system_.now();
     // The menu that opened it says its line again, in the language now set
     // (a side view's list has the keys: the game's screen stays quiet).
     if (views_.view() == 1) orv_refresh(core_);
@@ -313,6 +319,8 @@ class GameLoop {
                             },
                             orv_phrase(core_, "platform.line_space"), orv_phrase(core_, "platform.line_end")});
     io.ask = [this](std::string const& prompt, bool secret) {
+      keys_.unread({std::make_move_iterator(batch_.begin()), std::make_move_iterator(batch_.end())});
+      batch_.clear();
       if (state_.speech) state_.speech->say(prompt);
       return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };
@@ -364,7 +372,7 @@ class GameLoop {
         break;
       }
     }
-    last_ = Clock::now();
+    last_ = system_.now();
   }
 
   void answer(FormRequest const& form) {
@@ -376,9 +384,10 @@ class GameLoop {
     texts.push_back(nullptr);
     result.numbers.push_back(0);
     orv_form_done(core_, form.token, result.ok ? 1 : 0, texts.data(), result.numbers.data());
-    last_ = Clock::now();
+    last_ = system_.now();
   }
 
+  LoopSystem& system_;
   orv_handle* core_;
   HostState& state_;
   Terminal& terminal_;
@@ -389,6 +398,7 @@ class GameLoop {
   static constexpr int kVoiceView = 3;
 
   KeyInput keys_;
+  std::deque<TermEvent> batch_;  // the keys of the latest read not yet handled
   KeyActions actions_;
   std::unique_ptr<VoicePanel> voicePanel_ = corePanel(core_);
   VoiceView voiceView_{*voicePanel_};
@@ -401,8 +411,23 @@ class GameLoop {
 
 }  // namespace
 
+LoopSystem::Clock::time_point LoopSystem::now() { return Clock::now(); }
+
+int LoopSystem::wait(pollfd* fds, int count, Clock::time_point until) {
+  auto const wait = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+  return ::poll(fds, static_cast<nfds_t>(count), static_cast<int>(std::max<long long>(wait.count(), 0)));
+}
+
+std::unique_ptr<RepeatSource> LoopSystem::repeatSource(int fd) { return systemRepeat(fd); }
+
 void runGameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal) {
-  GameLoop(core, state, terminal, input, quitSignal).run();
+  LoopSystem system;
+  runGameLoop(core, state, terminal, input, quitSignal, system);
+}
+
+void runGameLoop(orv_handle* core, HostState& state, Terminal& terminal, int input, int quitSignal,
+                 LoopSystem& system) {
+  GameLoop(core, state, terminal, input, quitSignal, system).run();
 }
 
 }  // namespace orv::shell

@@ -18,10 +18,18 @@ bool mayBeFirstDelay(KeyRepeats::Duration gap) {
          gap <= KeyRepeats::kLongestDelay + KeyRepeats::kGapSlack;
 }
 
-// How many of a hold's latest gaps tell its interval.
-constexpr std::size_t kGapsKept = 8;
-// Gaps seen before a hold's figures are taken as learned.
-constexpr std::size_t kGapsToLearn = 3;
+bool agree(RepeatSettings const& a, RepeatSettings const& b) {
+  return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&
+         apart(a.interval, b.interval) <= KeyRepeats::kGapSlack;
+}
+
+// Repeats counted before a hold's interval is taken from them, and its
+// figures as learned: a link moves each by up to 60 ms.
+constexpr int kRepeatsToLearn = 6;
+// The least a hold's interval is guessed at from its first gap, which a
+// link may have all but closed: a guess too short would take the copies a
+// stall brings together for too few.
+constexpr KeyRepeats::Duration kLeastGuess = milliseconds(50);
 
 }  // namespace
 
@@ -43,14 +51,12 @@ bool KeyRepeats::repeatActs(KeyEvent const& key) {
 void KeyRepeats::setKnown(std::optional<RepeatSettings> settings) {
   if (settings == known_) return;
   known_ = settings;
-  confirmed_ = false;
   learned_.reset();
 }
 
 std::optional<RepeatSettings> KeyRepeats::figures() const {
-  if (learned_) return learned_;
-  if (known_ && known_->repeats) return known_;
-  return std::nullopt;
+  if (learned_ && (!known_ || !agree(*learned_, *known_))) return learned_;
+  return known_;
 }
 
 void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
@@ -59,23 +65,40 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
   out.push_back({k, at});
 }
 
-void KeyRepeats::press(Time at, std::vector<Timed>& out) {
+void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   emit(KeyKind::Press, at, out);
   stage_ = Stage::Pressed;
   lastAt_ = at;
   pressedAt_ = at;
+  // A gap that may be an interval a link stretched keeps the first delay
+  // that came before it.
+  if (gap > 2 * kFasterThanHand || gap < kFasterThanHand)
+    maybeFirst_ = mayBeFirstDelay(gap) ? std::optional<Duration>(gap) : std::nullopt;
 }
 
 void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
   emit(KeyKind::Repeat, at, out);
+  count(at);
+}
+
+void KeyRepeats::count(Time at) {
   lastAt_ = at;
+  ++repeats_;
+  if (firstDelay_ && repeats_ > kRepeatsToLearn) {
+    // What this keyboard does, as the stream shows it; figures() keeps the
+    // system's where they agree.
+    learned_ = RepeatSettings{inMs(*firstDelay_), inMs(interval()), true};
+  }
 }
 
 KeyRepeats::Duration KeyRepeats::interval() const {
-  if (gaps_.empty()) return kFasterThanHand;
-  std::vector<Duration> sorted = gaps_;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-  return std::min(sorted[sorted.size() / 2], kSlowestInterval);
+  // Taken over the whole hold, which a link's moving single copies (and
+  // bringing stalled ones together) does not change.
+  // Figures told or learned before hold until the hold is long enough to
+  // tell better.
+  int const enough = guessKnown_ ? 4 * kRepeatsToLearn : kRepeatsToLearn;
+  Duration const i = repeats_ > enough ? (lastAt_ - holdFrom_) / (repeats_ - 1) : guess_;
+  return std::max<Duration>(i, milliseconds(1));
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return lastAt_ + std::max(interval(), kFasterThanHand) + kStall; }
@@ -86,48 +109,74 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
   emit(KeyKind::Release, std::min(before, lastAt_ + interval() / 2), out);
   stage_ = Stage::Fresh;
   maybeFirst_.reset();
+  beforeAt_.reset();
 }
 
-void KeyRepeats::beginHold(Duration firstGap, Duration gap) {
+void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, Time at) {
   stage_ = Stage::Holding;
   maybeFirst_.reset();
-  firstDelay_.reset();
-  if (firstGap >= kFasterThanHand) firstDelay_ = firstGap;
-  gaps_.clear();
-  addGap(gap);
+  beforeAt_.reset();
+  firstDelay_ = firstDelay;
+  if (firstDelay_ && *firstDelay_ < kFasterThanHand) firstDelay_.reset();
+  guess_ = guess;
+  guessKnown_ = false;
+  holdFrom_ = at;
+  repeats_ = 0;
+  slot_ = at;
 }
 
-void KeyRepeats::addGap(Duration gap) {
-  gaps_.push_back(gap);
-  if (gaps_.size() > kGapsKept) gaps_.erase(gaps_.begin());
-  if (!firstDelay_ || gaps_.size() < kGapsToLearn) return;
-  // What this keyboard does, as the stream shows it; the system's figures
-  // hold where it agrees.
-  RepeatSettings const seen{inMs(*firstDelay_), inMs(interval()), true};
-  learned_ = seen;
-  confirmed_ = known_ && known_->repeats && apart(seen.delay, known_->delay) <= kGapSlack &&
-               apart(seen.interval, known_->interval) <= kGapSlack;
+bool KeyRepeats::noHands(Time at) const {
+  return at - lastAt_ < kFasterThanHand || (beforeAt_ && at - *beforeAt_ < kTapWait);
+}
+
+bool KeyRepeats::continuesHold(int copies, Time now) const {
+  Duration const i = interval();
+  // Each copy is only ever late: a slow repeat never comes well before its
+  // interval has passed since the one before was made.
+  if (i > 2 * kGapSlack && now < slot_ + i - kGapSlack) return false;
+  // After a silence, a stalled link brings every repeat it held back at
+  // once: a lone copy where more were due was pressed after the key was
+  // let go. (Copies that come together are no fresh press: they are what
+  // a stall held back, at the hold's end too. Escapes read together come
+  // apart: the key reader holds the last two back, as the start of a
+  // sequence.)
+  if (copies == 1 && last_->key != Key::Escape && now - lastAt_ > i + kGapSlack) {
+    auto const due = (now - kGapSlack - slot_) / i;
+    if (due > 1) return false;
+  }
+  return true;
 }
 
 void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
-  if (stage_ == Stage::Waiting && now > waitEnd_) {
-    // No repeat followed: it was pressed.
-    press(lastAt_, out);
-  } else if (stage_ == Stage::Holding && now > holdEnd()) {
-    letGo(now, out);
+  while (stage_ == Stage::Waiting && now > waitEnd_) {
+    // Nothing showed a hold: the first waiting copy was pressed, and those
+    // after it are taken again from there.
+    std::vector<Time> const rest(waiting_.begin() + 1, waiting_.end());
+    press(waiting_.front(), waitGap_, out);
+    for (Time t : rest) step(t, out);
   }
+  if (stage_ == Stage::Holding && now > holdEnd()) letGo(now, out);
 }
 
-std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now, Time lookedAt) {
+std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies, Time now, Time lookedAt) {
   std::vector<Timed> out;
-  if (count > 1 && last_ && sameKey(*last_, key)) {
-    // Copies read together came since the input was last found empty, and
-    // after the key's last one.
-    Time const since = std::max(lookedAt, lastAt_);
-    for (int i = 1; i <= count; ++i) one(key, since + (now - since) * i / count, out);
-  } else {
-    for (int i = 0; i < count; ++i) one(key, now, out);
+  bool const same = last_ && sameKey(*last_, key);
+  // Copies read together came since the input was last found empty, and
+  // after the key's last one.
+  Time const since = same ? std::max(lookedAt, lastAt_) : now;
+  auto const madeAt = [&](int n) { return copies > 1 ? since + (now - since) * n / copies : now; };
+  if (same && copies > 0) {
+    settle(madeAt(1), out);
+    if (stage_ == Stage::Holding) {
+      if (continuesHold(copies, now)) {
+        slot_ = std::min(now, slot_ + copies * interval());
+        for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
+        return out;
+      }
+      letGo(madeAt(1), out);
+    }
   }
+  for (int n = 1; n <= copies; ++n) one(key, madeAt(n), out);
   return out;
 }
 
@@ -135,69 +184,109 @@ void KeyRepeats::one(KeyEvent const& key, Time at, std::vector<Timed>& out) {
   if (!last_ || !sameKey(*last_, key)) {
     // Another key: what waited was pressed by hand, and a held key was let
     // go (a terminal repeats only the latest key).
-    if (last_ && stage_ == Stage::Waiting) press(lastAt_, out);
+    if (last_ && stage_ == Stage::Waiting) settle(Time::max(), out);
     if (last_ && stage_ == Stage::Holding) letGo(at, out);
     last_ = key;
     moving_ = repeatActs(key);
     stage_ = Stage::Fresh;
   }
   settle(at, out);
+  step(at, out);
+}
+
+void KeyRepeats::step(Time at, std::vector<Timed>& out) {
   Duration const gap = at - lastAt_;
   switch (stage_) {
     case Stage::Fresh:
-      maybeFirst_.reset();
-      press(at, out);
+      beforeAt_.reset();
+      press(at, Duration::max(), out);
       return;
     case Stage::Holding:
-      addGap(gap);
+      // Only copies read together reach here, after the one that began it.
+      slot_ = std::min(at, slot_ + interval());
       repeat(at, out);
       return;
-    case Stage::Waiting: {
-      // A copy within the wait: the waiting one was the first repeat.
-      Time const first = lastAt_;
-      beginHold(first - pressedAt_, gap);
-      repeat(first, out);
-      repeat(at, out);
+    case Stage::Waiting:
+      if (waitInterval_ && *waitInterval_ >= kFasterThanHand && gap >= kFasterThanHand) {
+        // A repeat no faster than a hand: a copy where the second one comes
+        // shows a hold; one before, and the waiting copy was pressed.
+        if (at - waiting_.front() + kGapSlack >= *waitInterval_) {
+          holdFromWaiting(at, out);
+        } else {
+          press(waiting_.front(), waitGap_, out);
+          afterPress(at - lastAt_, at, out);
+        }
+        return;
+      }
+      // Copies no hand makes show a hold; others wait with the first.
+      waiting_.push_back(at);
+      if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait)) {
+        waiting_.pop_back();
+        holdFromWaiting(at, out);
+      } else {
+        lastAt_ = at;
+      }
       return;
-    }
     case Stage::Pressed: afterPress(gap, at, out); return;
   }
 }
 
+void KeyRepeats::holdFromWaiting(Time at, std::vector<Timed>& out) {
+  std::vector<Time> const copies = waiting_;
+  Duration const guess =
+      waitInterval_ ? *waitInterval_ : std::max((at - copies.front()) / static_cast<long>(copies.size()), kLeastGuess);
+  beginHold(waitGap_, guess, copies.front());
+  guessKnown_ = waitInterval_.has_value();
+  for (Time t : copies) repeat(t, out);
+  slot_ = std::min(at, copies.front() + static_cast<long>(copies.size()) * guess);
+  repeat(at, out);
+}
+
 void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
-  if (moving_) {
-    // Faster than a hand: a stream, whose first repeat may have been the
-    // copy passed as a press. A slower stream, where the figures do not
-    // tell it, stays presses: taps by hand come at any pace.
-    if (gap < kFasterThanHand) {
-      beginHold(maybeFirst_.value_or(gap), gap);
-      repeat(at, out);
-      return;
-    }
-    auto const f = figures();
-    if (f && apart(gap, f->delay) <= kGapSlack) {
-      beginHold(gap, f->interval);
-      repeat(at, out);
-      return;
-    }
-    press(at, out);
-    maybeFirst_ = mayBeFirstDelay(gap) ? std::optional<Duration>(gap) : std::nullopt;
+  // Copies no hand makes: a stream, whose first repeat may have been a copy
+  // passed as a press. A key that commits, a second copy too close after
+  // the first to be a hand's, waits to see the stream go on: a program
+  // typing may send it.
+  if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
+    beginHold(maybeFirst_, std::max(gap, kLeastGuess), at);
+    repeat(at, out);
     return;
   }
-  // A key that commits waits where a first repeat may come.
-  std::optional<Duration> wait;
-  if (trusted()) {
-    if (gap < kFasterThanHand || apart(gap, known_->delay) <= kGapSlack) wait = known_->interval + kGapSlack;
-  } else if (gap <= kLongestDelay + kGapSlack) {
-    wait = kLongestWait;
+  auto const f = figures();
+  bool const atFirstDelay = f && f->repeats && apart(gap, f->delay) <= kGapSlack;
+  if (moving_) {
+    // A slower stream, where the figures do not tell it, stays presses:
+    // taps by hand come at any pace.
+    if (atFirstDelay) {
+      beginHold(gap, f->interval, at);
+      guessKnown_ = true;
+      repeat(at, out);
+    } else {
+      beforeAt_ = lastAt_;
+      press(at, gap, out);
+    }
+    return;
   }
-  if (!wait) {
-    press(at, out);
+  // A key that commits waits only where its copy may be a first repeat.
+  if (gap < kFasterThanHand) {
+    waitInterval_.reset();
+    waitEnd_ = at + kTapWait;
+  } else if (atFirstDelay) {
+    waitInterval_ = f->interval;
+    waitEnd_ = at + f->interval + kGapSlack;
+  } else if (!f && gap <= kLongestDelay + kGapSlack) {
+    waitInterval_.reset();
+    waitEnd_ = at + kTapWait;
+  } else {
+    beforeAt_ = lastAt_;
+    press(at, gap, out);
     return;
   }
   stage_ = Stage::Waiting;
+  waiting_ = {at};
+  beforeAt_ = lastAt_;
   lastAt_ = at;
-  waitEnd_ = at + *wait;
+  waitGap_ = gap;
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::expire(Time now) {
@@ -218,6 +307,7 @@ std::optional<KeyRepeats::Time> KeyRepeats::due() const {
 void KeyRepeats::forget() {
   stage_ = Stage::Fresh;
   maybeFirst_.reset();
+  beforeAt_.reset();
   last_.reset();
 }
 

@@ -8,35 +8,49 @@
 // commit ignore repeats) and a game may take the end of the hold as the key
 // being let go.
 //
-// The timing a real link delivers is not the keyboard's: a pty, tmux on a
-// busy machine or ssh move each copy by tens of milliseconds and stall a
-// stream now and then for hundreds. So:
-// - Once copies are a hold, every copy of the key is a repeat; the hold ends
-//   only after a silence of its interval and kStall.
+// Players tap far more than they hold, so a tap is never held back where
+// the timing can tell it. The timing a real link delivers is not the
+// keyboard's: a pty, tmux on a busy machine or ssh move each copy by tens
+// of milliseconds and stall a stream now and then for hundreds, bringing
+// what it held back all at once. So:
 // - A key whose repeats act anyway (arrows, Home, End, the volume keys) is
 //   acted on at every copy at once: a repeat where the figures put one or
 //   the copies come faster than a hand, else a press.
 // - Any other key (Enter, Escape, Space, letters: a key that answers or
-//   commits) must never act twice for one hold. Its copy where a first
-//   repeat may come waits for the next copy, at most kLongestWait, or as
-//   long as the interval where the system's figures were confirmed by a
-//   stream. A copy that follows within that wait makes the two a hold; none,
-//   and the copy was a press, passed with the time it was made.
+//   commits) is acted on at once, except where its copy may be a first
+//   repeat: where the figures put the first repeat (the first delay, give
+//   or take a link's slack), and where nothing is known yet and a first
+//   repeat may come, and where it came too soon after the copy before to be
+//   a hand's (a program typing may send it so). Only that copy waits: for
+//   the figures' interval and its slack, for the next copy where the
+//   second repeat comes; for kTapWait elsewhere, for copies no hand makes.
+//   If they come, it was a hold's first repeat; if not, it was a press,
+//   passed with the time it was made. Copies no hand makes (two within
+//   kFasterThanHand, three within kTapWait) are a hold's repeats.
+// - Once copies are a hold, a copy is a repeat unless it shows the key was
+//   let go meanwhile: it came before the next repeat could (slow repeats),
+//   or after a silence in which more repeats were due than came with it (a
+//   stalled link brings every copy it held). The hold ends after a silence
+//   of its interval and kStall.
 //
 // The figures: the system's (RepeatSource: the console, the X server, the
-// desktop's settings), trusted for the keys that commit only once a stream
-// showed them, since a display left over in tmux or a remote X tells another
-// keyboard's; and the figures learned from the streams, which replace the
-// system's where they disagree. Where nothing was confirmed, a first delay
-// may be anything from kShortestDelay to kLongestDelay: a changed setting is
-// followed without being told.
+// desktop's settings), trusted from the first key, and those a hold showed,
+// which replace the system's where they disagree. Where nothing is known,
+// the first hold whose repeats come faster than a hand teaches them; until
+// then its first repeat may count as a press.
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
-// key right after a hold of it, within the hold's ending silence, is merged
-// into the hold; taps of such a key at a steady pace under kLongestWait,
-// three or more, are a hold where nothing is confirmed (taken once); an
-// arrow's first repeat is a press where the figures do not put it there, and
-// so is every copy of a stream slower than a hand that they do not tell. Times are given by the caller, so tests need no clock.
+// key right where a repeat of a hold of it would come is taken into the
+// hold, and so is a tap within a short repeat interval of one at the first
+// delay's place; a lone Escape after a stalled hold of it is taken into the
+// hold (the key reader holds the last Escapes of a read back); where
+// nothing is known, a hold whose repeats are no faster than a hand is taken
+// as presses (one a copy); a hold's first repeat where nothing is known yet,
+// or where the figures told are another keyboard's, may count as a press,
+// and its second too there once a link moved it far; a stall within a
+// hold's first repeats may make its first repeat a press; taps brought
+// together by a stall are a hold. Times are given by the caller, so tests
+// need no clock.
 
 #include <chrono>
 #include <optional>
@@ -52,12 +66,12 @@ class KeyRepeats {
   using Time = std::chrono::steady_clock::time_point;
   using Duration = std::chrono::steady_clock::duration;
 
-  // First delays and intervals a keyboard may be set to.
+  // First delays a keyboard may be set to.
   static constexpr Duration kShortestDelay = std::chrono::milliseconds(150);
   static constexpr Duration kLongestDelay = std::chrono::milliseconds(2000);
-  static constexpr Duration kSlowestInterval = std::chrono::milliseconds(500);
-  // Gaps shorter than this are no hand's: a held key.
-  static constexpr Duration kFasterThanHand = std::chrono::milliseconds(70);
+  // Gaps shorter than this are no hand's, however a link moved the copies
+  // (taps 120 ms apart, each late by up to 60 ms): a held key.
+  static constexpr Duration kFasterThanHand = std::chrono::milliseconds(60);
   // How far a link may move one gap between two copies: each copy late by
   // up to 60 ms, and a read and a frame more.
   static constexpr Duration kGapSlack = std::chrono::milliseconds(85);
@@ -65,9 +79,12 @@ class KeyRepeats {
   // showed gaps of up to 255 ms inside 33 ms streams; this covers a stall
   // of 300 ms and the slack.
   static constexpr Duration kStall = std::chrono::milliseconds(400);
-  // The longest a committing key's copy waits to be told from a first
-  // repeat: the slowest interval and its slack.
-  static constexpr Duration kLongestWait = kSlowestInterval + kGapSlack;
+  // Where nothing is known of the keyboard, the longest a committing key's
+  // copy waits to be told from a first repeat; and anywhere, three copies
+  // within it are no hand's (taps 120 ms apart, moved by 60 ms, span 180 ms
+  // at least), but the start of a hold's repeats at the common rates
+  // (intervals of 25 to 45 ms, moved by as much).
+  static constexpr Duration kTapWait = std::chrono::milliseconds(150);
 
   struct Timed {
     KeyEvent key;
@@ -80,14 +97,15 @@ class KeyRepeats {
   // volume steps): nothing is gained by holding them back.
   static bool repeatActs(KeyEvent const& key);
 
-  // The system's settings (nullopt: it does not tell). Told again unchanged,
-  // nothing changes; told other figures, they wait for a stream to confirm
-  // them, and what was learned is dropped.
+  // The system's settings (nullopt: it does not tell), trusted at once.
+  // Told again unchanged, nothing changes; told other figures, what was
+  // learned is dropped.
   void setKnown(std::optional<RepeatSettings> settings);
   // The settings learned from the streams; nullopt before one was seen.
   std::optional<RepeatSettings> learned() const { return learned_; }
-  // True once a stream showed the system's figures.
-  bool confirmed() const { return confirmed_; }
+  // The figures in force: learned where they disagree with the system's,
+  // else the system's; nullopt where nothing is known.
+  std::optional<RepeatSettings> figures() const;
 
   // The events for `count` copies of one key that one read brought at
   // `now`, the input having been found empty at `lookedAt` last: a press at
@@ -109,34 +127,45 @@ class KeyRepeats {
   enum class Stage { Fresh, Pressed, Waiting, Holding };
 
   void one(KeyEvent const& key, Time at, std::vector<Timed>& out);
+  void step(Time at, std::vector<Timed>& out);
   void settle(Time now, std::vector<Timed>& out);
+  bool noHands(Time at) const;
+  void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
+  bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
-  void press(Time at, std::vector<Timed>& out);
+  void press(Time at, Duration gap, std::vector<Timed>& out);
   void repeat(Time at, std::vector<Timed>& out);
   void letGo(Time before, std::vector<Timed>& out);
-  void beginHold(Duration firstGap, Duration interval);
-  void addGap(Duration gap);
+  void beginHold(std::optional<Duration> firstDelay, Duration gap, Time at);
+  void count(Time at);
   Duration interval() const;
   Time holdEnd() const;
-  bool trusted() const { return confirmed_ && known_ && known_->repeats; }
-  // The figures the keys whose repeats act go by: learned, else told.
-  std::optional<RepeatSettings> figures() const;
 
   std::optional<RepeatSettings> known_;
   std::optional<RepeatSettings> learned_;
-  bool confirmed_ = false;
 
   std::optional<KeyEvent> last_;  // the key in hand
   bool moving_ = false;           // its repeats act
   Stage stage_ = Stage::Fresh;
-  Time lastAt_{};     // its latest copy
-  Time pressedAt_{};  // its latest copy passed as a press
-  Time waitEnd_{};  // Stage::Waiting: when the waiting copy (lastAt_) is a press
+  Time lastAt_{};                 // its latest copy
+  std::optional<Time> beforeAt_;  // the copy before that, while it matters
+  Time pressedAt_{};              // its latest copy passed as a press
+  // Stage::Waiting: the copies that wait, the first's gap, when it is a
+  // press, and the interval of the figures that put a first repeat there.
+  std::vector<Time> waiting_;
+  Duration waitGap_{};
+  Time waitEnd_{};
+  std::optional<Duration> waitInterval_;
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
-  std::vector<Duration> gaps_;          // the hold's latest gaps
+  Duration guess_{};                    // the hold's interval before its copies tell it
+  bool guessKnown_ = false;             // from the figures
+  Time holdFrom_{};                     // the hold's first repeat
+  int repeats_ = 0;                     // and how many came since
+  // When the hold's latest copy was made, as early as its copies allow.
+  Time slot_{};
 };
 
 }  // namespace orv::shell

@@ -1,8 +1,15 @@
 #include "system_repeat.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +25,9 @@ namespace orv::shell {
 namespace {
 
 using std::chrono::milliseconds;
+
+// How long the X server is given to answer before its question is given up.
+constexpr int kXPatienceMs = 3000;
 
 // Figures no keyboard is set to are no answer.
 std::optional<RepeatSettings> plausible(long delayMs, long intervalMs, bool on) {
@@ -103,18 +113,46 @@ XRepeat::Ask XRepeat::throughXlib() {
   };
   return [](std::string const& display) -> std::optional<Answer> {
     static Xlib const x;
-    if (!x.ok || !x.accepts(display.c_str())) return std::nullopt;
-    // Opened for each question and closed at once: a server that goes away
-    // later cannot end the program (Xlib exits on a lost connection).
-    Xlib::Display* d = x.open(display.c_str());
-    if (!d) return std::nullopt;
-    constexpr unsigned kCoreKeyboard = 0x0100;  // XkbUseCoreKbd
-    Answer a;
-    Xlib::KeyboardState state{};
-    bool const got = x.rate(d, kCoreKeyboard, &a.delayMs, &a.intervalMs) != 0;
-    if (got && x.control(d, &state) != 0) a.on = state.globalAutoRepeat != 0;
-    x.close(d);
-    return got ? std::optional<Answer>(a) : std::nullopt;
+    if (!x.ok) return std::nullopt;
+    // Asked in a child of its own: libxcb writes a refusing server's reason
+    // to the standard error, which is the player's screen; there it goes
+    // nowhere. A server that does not answer holds the child, which is
+    // ended after a while, and nothing of this process.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    pid_t const child = ::fork();
+    if (child == 0) {
+      int const nowhere = ::open("/dev/null", O_WRONLY);
+      if (nowhere < 0 || ::dup2(nowhere, STDERR_FILENO) < 0) ::_exit(1);
+      Answer a;
+      bool got = false;
+      // Opened for this question only: Xlib exits on a lost connection.
+      if (x.accepts(display.c_str())) {
+        if (Xlib::Display* d = x.open(display.c_str())) {
+          constexpr unsigned kCoreKeyboard = 0x0100;  // XkbUseCoreKbd
+          Xlib::KeyboardState state{};
+          got = x.rate(d, kCoreKeyboard, &a.delayMs, &a.intervalMs) != 0;
+          if (got && x.control(d, &state) != 0) a.on = state.globalAutoRepeat != 0;
+          x.close(d);
+        }
+      }
+      unsigned const answer[4] = {got ? 1u : 0u, a.delayMs, a.intervalMs, a.on ? 1u : 0u};
+      ssize_t const written = ::write(fds[1], answer, sizeof answer);
+      ::_exit(written == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    unsigned answer[4] = {};
+    bool heard = false;
+    if (child > 0) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, kXPatienceMs) == 1) heard = ::read(fds[0], answer, sizeof answer) == sizeof answer;
+      if (!heard) ::kill(child, SIGKILL);
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    ::close(fds[0]);
+    if (!heard || answer[0] == 0) return std::nullopt;
+    return Answer{answer[1], answer[2], answer[3] != 0};
   };
 }
 
@@ -223,11 +261,24 @@ std::optional<RepeatSettings> DesktopRepeat::read() {
   return plausible(*delay, intervalMs, true);
 }
 
+std::string keyboardsDisplay(std::string const& display, bool overSsh) {
+  if (!overSsh) return display;
+  // ssh forwards the player's own display as one with a host part
+  // ("localhost:10"); a local one (":0") is the screen of the machine
+  // logged into, whose keyboard is someone else's.
+  std::size_t const colon = display.rfind(':');
+  bool const remote = colon != std::string::npos && colon > 0 && display.substr(0, colon) != "unix";
+  return remote ? display : std::string();
+}
+
 std::unique_ptr<RepeatSource> systemRepeat(int fd) {
+  bool const overSsh = !envOr("SSH_CONNECTION").empty() || !envOr("SSH_CLIENT").empty();
   std::vector<std::unique_ptr<RepeatSource>> sources;
   sources.push_back(std::make_unique<ConsoleRepeat>(ConsoleRepeat::onTerminal(fd)));
-  sources.push_back(std::make_unique<XRepeat>(envOr("DISPLAY"), XRepeat::throughXlib()));
-  sources.push_back(std::make_unique<DesktopRepeat>(envOr("XDG_CURRENT_DESKTOP"), DesktopRepeat::throughGio()));
+  sources.push_back(std::make_unique<XRepeat>(keyboardsDisplay(envOr("DISPLAY"), overSsh), XRepeat::throughXlib()));
+  // The desktop's settings, over ssh, are those of the machine logged into.
+  sources.push_back(
+      std::make_unique<DesktopRepeat>(overSsh ? std::string() : envOr("XDG_CURRENT_DESKTOP"), DesktopRepeat::throughGio()));
   return std::make_unique<AskedAside>(std::make_unique<FirstAnswer>(std::move(sources)));
 }
 

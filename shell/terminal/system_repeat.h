@@ -41,7 +41,9 @@ class XRepeat : public RepeatSource {
   };
   using Ask = std::function<std::optional<Answer>(std::string const& display)>;
   XRepeat(std::string display, Ask ask) : display_(std::move(display)), ask_(std::move(ask)) {}
-  // Asks through libX11, loaded at the first call.
+  // Asks through libX11, loaded at the first call, in a child process:
+  // nothing the libraries print reaches the screen, and a server that does
+  // not answer is given up after a few seconds.
   static Ask throughXlib();
   std::optional<RepeatSettings> read() override;
 
@@ -70,6 +72,11 @@ class DesktopRepeat : public RepeatSource {
   std::string desktop_;
   Ask ask_;
 };
+
+// The display whose keyboard is the player's, of the one named: over ssh
+// (`overSsh`) only a display ssh forwards from the player's machine (one
+// with a host part, "localhost:10"); "" where none is.
+std::string keyboardsDisplay(std::string const& display, bool overSsh);
 
 // All of them, for the terminal on `fd` and this process's environment,
 // asked on a thread of their own (AskedAside): read() answers at once.

@@ -160,17 +160,18 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
   // Escape repeats sooner than a lone ESC waits for a sequence.
   Key const keys[] = {{"escape", "\x1b"}, {"enter", "\r"}, {"space", " "}, {"down", "\x1b[B"}};
   for (Key const& key : keys) {
-    for (Millis every : {25ms, 50ms, 60ms, 120ms}) {
+    for (Millis every : {25ms, 50ms, 150ms}) {
       for (Millis delay : {250ms, 500ms, 600ms}) {
         TimedBytes const hold = heldKey(key.bytes, 0ms, 2000ms, delay, every);
         std::vector<TermEvent> const got = keysOf(hold, 2600ms);
         std::string const what = std::string(key.name) + " every " + std::to_string(every.count()) + " ms after " +
                                  std::to_string(delay.count());
         ASSERT_FALSE(got.empty()) << what;
-        // Down's first repeat, with nothing known, is acted on as a press,
-        // and so is every copy of a stream slower than a hand.
+        // Down's first repeat, with nothing known, is acted on as a press;
+        // and every copy of a stream no faster than a hand is one, of any
+        // key, where nothing tells it.
         bool const arrow = key.bytes == "\x1b[B";
-        if (arrow && every >= KeyRepeats::kFasterThanHand) {
+        if (every > 2 * KeyRepeats::kFasterThanHand) {
           EXPECT_EQ(countOf(got, KeyKind::Press), static_cast<int>(hold.size())) << what;
           continue;
         }
@@ -188,6 +189,17 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
       }
     }
   }
+}
+
+TEST(KeyInput, TwoCopiesTooCloseForAHandAreTwoPressesUnlessAThirdFollows) {
+  // A program typing sends Enter twice 40 ms apart: two presses, the second
+  // dated when it came. A hold with no first delay sends a third.
+  std::vector<TermEvent> const typed = keysOf({{0ms, "\r"}, {40ms, "\r"}}, 1000ms);
+  ASSERT_EQ(countOf(typed, KeyKind::Press), 2);
+  EXPECT_EQ(typed[1].at, Time{} + 40ms);
+  std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}}, 1000ms);
+  EXPECT_EQ(countOf(held, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(held, KeyKind::Repeat), 2);
 }
 
 TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
@@ -219,15 +231,10 @@ TEST(KeyInput, ALateReadIsNoLetGoAndALaterPressIsAPress) {
   EXPECT_EQ(countOf(got, KeyKind::Press), 1);
   EXPECT_EQ(countOf(got, KeyKind::Release), 0) << "still held";
   EXPECT_EQ(countOf(got, KeyKind::Repeat), 5 + 3 + 3);
-  // A copy 250 ms late is still the hold, and so is a press right after
-  // it: Space commits, and merging is the cheap error.
+  // Alone 250 ms after the stream, a copy was pressed after the key was
+  // let go: a stall brings all it held back at once.
   feed(" ", 1050ms);
-  feed(" ", 1130ms);
-  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
-  EXPECT_EQ(countOf(got, KeyKind::Release), 0);
-  // Pressed again once the stream was silent long enough: let go, a press.
-  feed(" ", 1130ms + std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall) + 10ms);
-  ASSERT_EQ(countOf(got, KeyKind::Release), 1);
+  EXPECT_EQ(countOf(got, KeyKind::Release), 1);
   EXPECT_EQ(countOf(got, KeyKind::Press), 2);
 }
 

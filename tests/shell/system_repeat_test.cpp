@@ -43,6 +43,31 @@ TEST(SystemRepeat, TheXServerOfTheDisplayNamedTellsItsRate) {
   EXPECT_EQ(asked, "") << "no display named, none asked";
 }
 
+TEST(SystemRepeat, OverSshOnlyAForwardedDisplayIsThePlayersKeyboard) {
+  struct Case {
+    char const* display;
+    bool overSsh;
+    char const* asked;
+  };
+  Case const cases[] = {{":0", false, ":0"},
+                        {"localhost:10.0", false, "localhost:10.0"},
+                        {":0", true, ""},  // the screen of the machine logged into
+                        {":1.0", true, ""},
+                        {"unix:0", true, ""},
+                        {"localhost:10.0", true, "localhost:10.0"},  // forwarded by ssh -X
+                        {"", true, ""}};
+  for (Case const& c : cases)
+    EXPECT_EQ(keyboardsDisplay(c.display, c.overSsh), c.asked) << c.display << (c.overSsh ? " over ssh" : "");
+}
+
+TEST(SystemRepeat, TheXServerIsAskedInAChildAndWhatItPrintsGoesNowhere) {
+  // No server at this display: no answer, and nothing printed (the test
+  // program's standard error would show it).
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(XRepeat::throughXlib()(":93"), std::nullopt);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(SystemRepeat, TheDesktopsSettingsCountWhereThatDesktopRuns) {
   using Keys = std::map<std::string, long>;
   Keys const gnome{{"org.gnome.desktop.peripherals.keyboard/delay", 1200},
