@@ -18,7 +18,7 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "blackjack";
+constexpr char const* kTableId = "blackjack";
 
 nlohmann::json const& tableOf(nlohmann::json const& entry) {
   static nlohmann::json const empty = nlohmann::json::object();
@@ -40,7 +40,7 @@ std::vector<std::string> players(Context& ctx, nlohmann::json const& entry) {
 }  // namespace
 
 LocalGame blackjackLocalGame() {
-  LocalGame game = localGameRecord(kId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
+  LocalGame game = localGameRecord(kTableId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
     return makeBlackjackOptions(ctx, options, 0, std::move(keep));
   });
   // The table's sounds and the dealer's first remarks (the greeting, the
