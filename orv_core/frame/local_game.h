@@ -31,9 +31,9 @@ struct LocalGame {
   std::function<void(Context&, MenuScreen* table, long long slot)> open;
   // How far a saved table has come (a hand, round or word number, 1 or more).
   std::function<long long(nlohmann::json const& entry)> progress;
-  // Starts making the game's sounds ready ahead and tells whether they
-  // are; the table asks when it opens, and a start waits ("Loading…") until
-  // they are. Empty for a game that starts at once.
+  // Starts making the game's sounds ready ahead (what its opening plays
+  // first) and tells whether they are; the table asks when it opens and at
+  // the start, which never waits for them. Empty for a game with none.
   std::function<bool(Context&)> ready;
   // The names at a saved table, the local player's first.
   std::function<std::vector<std::string>(Context&, nlohmann::json const& entry)> players;

@@ -73,27 +73,18 @@ TEST_F(LocalTableTest, PokerNeedsABotBeforeItStarts) {
   EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
 }
 
-TEST_F(LocalTableTest, AStartWaitsForTheGamesSoundsAndAnswersAtOnce) {
-  bool ready = false;
+TEST_F(LocalTableTest, AStartOpensTheGameAtOnceWhileItsSoundsAreMadeAhead) {
   int asked = 0;
   LocalGame game = blackjack();
   game.ready = [&](Context&) {
     ++asked;
-    return ready;
+    return false;
   };
   MenuScreen& table = openTable(std::move(game));
   EXPECT_GE(asked, 1) << "the sounds are asked for as the table opens";
   table.selected = 0;
-  EXPECT_EQ(answer(actions::Activate), "platform.table_loading");
-  table.update(ctx, 0.1);
-  EXPECT_TRUE(fake.opened.empty());
-  ready = true;
-  table.update(ctx, 0.1);
-  EXPECT_TRUE(fake.opened.empty()) << "the frame that finds the sounds ready does not start the game too";
-  int const asks = asked;
-  table.update(ctx, 0.1);
-  EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
-  EXPECT_EQ(asked, asks) << "the next one opens it without asking again";
+  press(actions::Activate);
+  EXPECT_EQ(fake.opened, (std::vector<long long>{0})) << "opened by the press, its sounds not ready";
   table.update(ctx, 0.1);
   EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
 }

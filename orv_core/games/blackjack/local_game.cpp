@@ -43,8 +43,9 @@ LocalGame blackjackLocalGame() {
   LocalGame game = localGameRecord(kTableId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
     return makeBlackjackOptions(ctx, options, 0, std::move(keep));
   });
-  // The table's sounds and the dealer's first remarks (the greeting, the
-  // call for bets, the shuffle) are decoded ahead of the first frames.
+  // The dealer's first remarks (the greeting, the call for bets, the
+  // shuffle), then the table's sounds, are decoded ahead while the player
+  // is at the table; the start waits for none of them.
   game.ready = [sounds = folderSoundsReady("Blackjack")](Context& ctx) {
     bool const takes = cards::DealerVoice::takesReady(
         ctx, {"place_your_bets", "please_place_your_bets", "action", "shuffle_up", "shuffle"},
