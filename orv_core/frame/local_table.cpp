@@ -102,6 +102,20 @@ class LocalTableMenu : public MenuScreen {
     return text;
   }
 
+  void update(Context& ctx, double seconds) override {
+    MenuScreen::update(ctx, seconds);
+    // The game opens in the frame after the one that found its sounds
+    // ready: the last look at the loader and the game's start would make
+    // one long frame together.
+    if (opening) {
+      opening = false;
+      game.open(ctx, this, slot);
+    } else if (starting && game.ready(ctx)) {
+      starting = false;
+      opening = true;
+    }
+  }
+
   bool hostsLocally() override { return true; }
 
  private:
@@ -125,6 +139,11 @@ class LocalTableMenu : public MenuScreen {
   void startTable(Context& ctx) {
     if (slot == 0 && bots(ctx) < game.minBots) {
       voice(ctx).sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
+    } else if (game.waitsForSounds && game.ready && !game.ready(ctx)) {
+      // The press answers at once; the game opens with the frame that
+      // finds its sounds ready.
+      starting = true;
+      voice(ctx).sayNow(ctx.lang->get("platform.table_loading"));
     } else {
       // The game opens at once, whatever of its sounds is still decoding:
       // what it plays first was asked for first, and a sound wanted before
@@ -168,6 +187,10 @@ class LocalTableMenu : public MenuScreen {
   LocalGame game;
   Screen* parent;
   long long slot;
+  // The start was pressed and waits for the game's sounds.
+  bool starting = false;
+  // The sounds are ready: the game opens with the next frame.
+  bool opening = false;
 };
 
 }  // namespace

@@ -89,6 +89,32 @@ TEST_F(LocalTableTest, AStartOpensTheGameAtOnceWhileItsSoundsAreMadeAhead) {
   EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
 }
 
+TEST_F(LocalTableTest, AGameThatWaitsForItsSoundsOpensWithTheFrameAfterTheyAreReady) {
+  bool ready = false;
+  int asked = 0;
+  LocalGame game = archery();
+  game.waitsForSounds = true;
+  game.ready = [&](Context&) {
+    ++asked;
+    return ready;
+  };
+  MenuScreen& table = openTable(std::move(game));
+  EXPECT_GE(asked, 1) << "the sounds are asked for as the table opens";
+  table.selected = 0;
+  EXPECT_EQ(answer(actions::Activate), "platform.table_loading");
+  table.update(ctx, 0.1);
+  EXPECT_TRUE(fake.opened.empty());
+  ready = true;
+  table.update(ctx, 0.1);
+  EXPECT_TRUE(fake.opened.empty()) << "the frame that finds the sounds ready does not start the game too";
+  int const asks = asked;
+  table.update(ctx, 0.1);
+  EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
+  EXPECT_EQ(asked, asks) << "the next one opens it without asking again";
+  table.update(ctx, 0.1);
+  EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
+}
+
 TEST_F(LocalTableTest, BotsNeededPerGame) {
   struct Case {
     LocalGame game;
