@@ -7,7 +7,12 @@
 // - BM_GameStart/<game>: "press_ms", the key press that starts the game
 //   (target: 50 ms), then the frames until the game's screen is up (for
 //   Hensprint, until its run begins) and its first second has played
-//   ("max_ms", target: 2 ms; "p99_ms", 1 ms).
+//   ("max_ms", target: 2 ms; "p99_ms", 1 ms). "first_line_ms" is the wall
+//   time from the press to the game's first line (said, or at the casino
+//   tables the dealer's recorded greeting begun; target: 500 ms), and
+//   "first_said_ms" to its first said line, after the lines recorded
+//   before it have played; the frames come at their real pace, and every
+//   engine's caches are empty at the start, as a player meets it.
 // - BM_ArcheryMatchFromStart: an archery match of the player and three bots
 //   from "Start the game" to the result, the player holding the bow through
 //   each turn: "press_ms" (50 ms), every frame's "p99_ms" (1 ms) and
@@ -23,6 +28,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -107,8 +114,23 @@ void BM_GameStart(benchmark::State& state, Start start) {
     auto const said = host->textsOf("speak");
     return std::find(said.begin(), said.end(), upLine) != said.end();
   };
+  // The game's lines in the debug log, from where it stood at the press.
+  std::filesystem::path const log = host->dataDir() / "debug.txt";
+  std::uintmax_t logFrom = 0;
+  std::string const loading = host->phrase("platform.table_loading");
+  auto const logged = [&](bool recorded) {
+    std::ifstream in(log);
+    in.seekg(static_cast<std::streamoff>(logFrom));
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("speech: say ") != std::string::npos && line.find(loading) == std::string::npos) return true;
+      if (recorded && line.find("speech: voice ") != std::string::npos) return true;
+    }
+    return false;
+  };
   std::vector<double> frames;
   double press = 0;
+  double firstLine = -1;
+  double firstSaid = -1;
   int shownAt = -1;
   for (auto _ : state) {
     if (!reachTable(*host, path, start.bots)) {
@@ -116,20 +138,30 @@ void BM_GameStart(benchmark::State& state, Start start) {
       return;
     }
     host->clearCalls();
+    std::string const table = host->display().title;
+    std::error_code error;
+    logFrom = std::filesystem::file_size(log, error);
+    if (error) logFrom = 0;
+    auto const pressed = std::chrono::steady_clock::now();
+    auto const since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count(); };
     press = pressStart(*host, startLine);
     if (press < 0) {
       state.SkipWithError("no line starts the game");
       return;
     }
-    // The frames until the game's screen is up, then a second of play.
-    std::string const table = host->display().title;
+    // The frames until the game's screen is up and it has spoken, then a
+    // second of play.
     int shown = -1;
-    for (int i = 0; i < 60 * 30 && (shown < 0 || i < shown + 60); ++i) {
+    firstLine = logged(true) ? since() : -1;
+    firstSaid = logged(false) ? since() : -1;
+    for (int i = 0; i < 60 * 30 && (shown < 0 || firstSaid < 0 || i < shown + 60); ++i) {
       frames.push_back(timed([&] { orv_update(host->handle(), kFrame); }));
       if (shown < 0 && up(table)) shown = i;
-      // Until the game is up its frames come at their real pace, as the
-      // sounds it waits for are decoded meanwhile.
-      if (shown < 0) paced();
+      if (firstLine < 0 && logged(true)) firstLine = since();
+      if (firstSaid < 0 && logged(false)) firstSaid = since();
+      // Until the game has said its first line its frames come at their
+      // real pace, as the sounds are decoded and played meanwhile.
+      if (shown < 0 || firstSaid < 0) paced();
     }
     shownAt = shown;
     state.SetIterationTime(press);
@@ -141,6 +173,8 @@ void BM_GameStart(benchmark::State& state, Start start) {
   }
   state.counters["press_ms"] = press * 1000;
   state.counters["frames_to_start"] = shownAt;
+  state.counters["first_line_ms"] = firstLine * 1000;
+  state.counters["first_said_ms"] = firstSaid * 1000;
   orv::bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK_CAPTURE(BM_GameStart, archery, Start{"platform.category_skill", "archery.game", "platform.level_beginner", 3})

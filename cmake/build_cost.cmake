@@ -13,15 +13,15 @@
 # header image back.)
 # The shared test helpers stay objects of their own, so that a test program
 # links only those it uses.
-# A file whose own helper names clash with another file's of the same folder
-# is listed in orv_unity_alone and compiled by itself.
+# The file-local names (anonymous namespace, static at namespace scope) of
+# the files of one folder are unique in the folder, so that no split of the
+# batches can break the build; tools/unity_check.py, a test of the normal
+# build, compiles each folder's batched files as one to hold it. A file that
+# cannot share a batch for another reason is listed in orv_unity_alone.
 
 set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0 or 1: no batches)")
 
 set(orv_unity_alone
-  tests/desktop/side_views_test.cpp
-  tests/games/blackjack/dealer_test.cpp
-  tests/games/president/engine_test.cpp
   # GLib's headers name a member "signals", which Qt's headers define away.
   shell/desktop/secret_store.cpp
   # It replaces the C library's allocation functions for its program.

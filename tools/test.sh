@@ -15,6 +15,40 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 
+# Every command started beside another runs in a process group of its own,
+# and every way out of the script (the end, a failure, an interrupt) ends
+# the groups still running: a build that failed leaves no sanitized build
+# compiling, no test running beside and no fuzz run behind it.
+declare -A groups=()
+in_group() {  # command...: run it in the background in a group of its own; its pid in $started
+  set -m
+  ( set +m; "$@" ) </dev/null &
+  started=$!
+  set +m
+  groups[$started]=1
+}
+# Waits for a command started with in_group and returns its status.
+wait_group() {  # pid
+  local status=0
+  wait "$1" || status=$?
+  unset "groups[$1]"
+  return "$status"
+}
+end_groups() {
+  local g
+  for g in "${!groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
+  # A test or compiler that ignores the signal is ended after a grace.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    for g in "${!groups[@]}"; do kill -0 -- "-$g" 2>/dev/null || unset "groups[$g]"; done
+    [ ${#groups[@]} -eq 0 ] && return 0
+    sleep 0.5
+  done
+  for g in "${!groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done
+}
+trap end_groups EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
 jobs=$(nproc)
 # The tests spend most of their time waiting on the programs they drive, on
 # speech and on sockets: a normal build's tests take about a quarter of a CPU
@@ -42,7 +76,10 @@ failed=()
 run_tests() {  # dir, name, tests at once, niceness, ctest args...
   local dir=$1 name=$2 at_once=$3 niceness=$4; shift 4
   echo "== tests ($name)"
-  if ! nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure -j "$at_once" -LE '^beside$' "$@"; then
+  # The stage waits in the script, where a signal ends it and its tests.
+  in_group nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure --no-tests=error \
+    -j "$at_once" -LE '^beside$' "$@"
+  if ! wait_group "$started"; then
     failed+=("$name")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
@@ -60,16 +97,20 @@ start_beside() {  # dir, name, ctest args...
   mkdir -p "$dir-beside"
   printf 'subdirs("%s")\n' "$PWD/$dir" >"$dir-beside/CTestTestfile.cmake"
   rm -f "$dir-beside/status"
-  ( ctest --test-dir "$dir-beside" --output-on-failure -L '^beside$' "$@" >"$dir-beside/log" 2>&1
-    echo $? >"$dir-beside/status" ) &
-  beside_dirs+=("$dir-beside") beside_pids+=($!) beside_names+=("$name")
+  in_group run_beside "$dir-beside" "$@"
+  beside_dirs+=("$dir-beside") beside_pids+=("$started") beside_names+=("$name")
+}
+run_beside() {  # folder, ctest args...
+  local dir=$1; shift
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -L '^beside$' "$@" >"$dir/log" 2>&1
+  echo $? >"$dir/status"
 }
 # Waits for what ran beside, shows its output and counts its failures.
 finish_beside() {
   local i dir name
   for i in "${!beside_pids[@]}"; do
     dir=${beside_dirs[i]} name=${beside_names[i]}
-    wait "${beside_pids[i]}" || true
+    wait_group "${beside_pids[i]}" || true
     echo "== tests beside the others ($name)"
     cat "$dir/log"
     [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || failed+=("$name (run beside)")
@@ -86,19 +127,21 @@ background_builds() {  # "dir command..." ...
     mkdir -p "$dir"
     rm -f "$dir/background-build.status"
   done
-  (
-    for spec in "$@"; do
-      dir=${spec%% *}
-      # shellcheck disable=SC2086
-      if nice -n 19 ${spec#* } >"$dir/background-build.log" 2>&1; then
-        echo 0 >"$dir/background-build.status"
-      else
-        echo 1 >"$dir/background-build.status"
-        exit 1
-      fi
-    done
-  ) &
-  chain_pid=$!
+  in_group build_chain "$@"
+  chain_pid=$started
+}
+build_chain() {  # "dir command..." ...
+  local spec dir
+  for spec in "$@"; do
+    dir=${spec%% *}
+    # shellcheck disable=SC2086
+    if nice -n 19 ${spec#* } >"$dir/background-build.log" 2>&1; then
+      echo 0 >"$dir/background-build.status"
+    else
+      echo 1 >"$dir/background-build.status"
+      exit 1
+    fi
+  done
 }
 # Waits for one build of the chain (the chain gone without a word for it is
 # a failure); its log is shown whole when it failed.
@@ -124,15 +167,16 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY
 # registered at its start and scanned for leaks at its end. Being clang's,
 # it also builds the fuzz targets, over the same core with libFuzzer's
 # coverage, instead of a tree of their own.
-configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON &
-asan_configured=$!
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF &
-tsan_configured=$!
+in_group configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON
+asan_configured=$started
+in_group configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+tsan_configured=$started
 
-cmake --build build/release -j "$jobs"
-wait "$asan_configured"
-wait "$tsan_configured"
+in_group cmake --build build/release -j "$jobs"
+wait_group "$started"
+wait_group "$asan_configured"
+wait_group "$tsan_configured"
 builds=("build/asan cmake --build build/asan -j $jobs"
         "build/tsan cmake --build build/tsan -j $jobs --target ${threaded_areas[*]/#/test_}")
 echo "== builds (address, undefined, with the fuzz targets; thread), beside the tests"
@@ -142,6 +186,7 @@ run_tests build/release release "$test_jobs" 0 "$@"
 wait_build build/asan
 run_tests build/asan "address, undefined" "$test_jobs" 0 "$@"
 wait_build build/tsan
+wait_group "$chain_pid"
 # A test program with a threaded label that the list above misses would be
 # left unbuilt and silently skipped: the other sanitized build, which builds
 # all (and leaves out the same normal-build-only tests), must list just as
@@ -162,8 +207,8 @@ fi
 # a patience that a starved program could miss.
 tsan_nice=0
 if [ $# -eq 0 ]; then
-  bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1 &
-  fuzz_pid=$!
+  in_group bash -c 'bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1'
+  fuzz_pid=$started
   if [ "$jobs" -ge 4 ]; then tsan_nice=10; fi
 fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
@@ -173,7 +218,7 @@ fi
 tsan_jobs=$(( jobs * 2 > test_jobs ? jobs * 2 : test_jobs ))
 run_tests build/tsan "thread: threaded areas" "$tsan_jobs" "$tsan_nice" -L "$threaded" "$@"
 if [ $# -eq 0 ]; then
-  wait "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
+  wait_group "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
   echo "== fuzz targets"
   cat build/fuzz-ci.log
   [ "$fuzz_status" = 0 ] || failed+=("fuzz")

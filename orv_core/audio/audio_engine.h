@@ -150,7 +150,9 @@ class AudioEngine {
   // for a missing or undecodable file, and logs nothing.
   std::unique_ptr<Sound> load(std::filesystem::path const& path, Bus bus, bool stream);
   std::unique_ptr<Sound> open(std::filesystem::path const& path, Bus bus, bool stream);
-  // Decodes the folder's small sound files now, on this thread.
+  // Decodes the folder's small sound files ahead, on the sound loader's
+  // threads, and returns at once (a file played before its turn there is
+  // decoded as it is played).
   void preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes = audio::kPreloadBytes);
   // Decodes the folder's sound files ahead on the sound loader's thread
   // and returns at once; the frames take each file in as it is finished.
@@ -160,6 +162,8 @@ class AudioEngine {
   // caches, so that no sound of it decodes in a frame; true without an
   // audio system (nothing is decoded then).
   bool prepared(std::filesystem::path const& folder);
+  // The loader, made with the engines (null before); tests hold it back.
+  audio::SoundLoader* soundLoader() { return loader.get(); }
   std::unique_ptr<Panner> placer(Bus bus);
   std::unique_ptr<Sound> loadPlaced(std::filesystem::path const& path, Bus bus);
   std::shared_ptr<std::vector<float> const> monoLoop(std::filesystem::path const& path);

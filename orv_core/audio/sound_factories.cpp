@@ -66,8 +66,12 @@ std::unique_ptr<Sound> AudioEngine::load(std::filesystem::path const& path, Bus 
 
 void AudioEngine::preloadFolder(std::filesystem::path const& folder, unsigned long maxBytes) {
   if (!ready) return;
-  // Decoded ahead by the loader: nothing is left to read.
-  if (prepared(folder)) return;
+  // On the loader's threads, while the game goes on: a sound wanted before
+  // its turn there is decoded when it is played.
+  if (loader) {
+    loader->request({.folder = folder, .maxBytes = maxBytes});
+    return;
+  }
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {

@@ -1,13 +1,15 @@
 #pragma once
-// Decodes a game's sound files ahead, on a thread of its own, so that no
+// Decodes a game's sound files ahead, on threads of their own, so that no
 // frame waits for a file: the main thread asks for a folder and takes what is
-// finished, once a frame, into the engine's caches. The loader's thread only
-// lists, reads and decodes; it never touches the mixing graphs, and the
-// audio threads never meet it. The thread starts with the first request and
-// ends with the loader (after the file it is decoding).
+// finished, once a frame, into the engine's caches. A folder's files are
+// decoded side by side on as many threads as the machine spares (one on a
+// machine of one or two cores), in the order they were asked for, so that
+// a game asks first for what its opening plays. The loader's threads only list, read and decode; they never touch the mixing
+// graphs, and the audio threads never meet them. The threads start with the
+// first request and end with the loader (after the files they are decoding).
 //
 // Threads: every member function is the main thread's; the queues between
-// the two threads are guarded by one lock that only they take.
+// the threads are guarded by one lock that only they take.
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -50,7 +53,8 @@ struct ReadySound {
 
 class SoundLoader {
  public:
-  explicit SoundLoader(unsigned rate);
+  // `threads`: files decoded at once; 0 for as many as the machine spares.
+  explicit SoundLoader(unsigned rate, unsigned threads = 0);
   ~SoundLoader();
   SoundLoader(SoundLoader const&) = delete;
   SoundLoader& operator=(SoundLoader const&) = delete;
@@ -63,25 +67,42 @@ class SoundLoader {
   // Whether the folder was asked for and every file of it has been made
   // (taken or not).
   bool finished(std::filesystem::path const& folder) const;
-  // Waits until nothing asked for is unfinished (tests).
+  // Waits until nothing asked for is unfinished (tests; not while held).
   void wait();
+  // Tests: no file is begun from now until release(), as on a machine too
+  // busy to decode anything.
+  void hold();
+  void release();
+  unsigned threads() const { return threadCount_; }
 
  private:
+  struct Job {
+    std::shared_ptr<FolderRequest const> request;
+    std::string folder;          // the request's key
+    std::filesystem::path file;  // empty: list the folder
+  };
   void run();
-  void make(FolderRequest const& request);
+  std::vector<std::filesystem::path> list(FolderRequest const& request) const;
+  bool make(FolderRequest const& request, std::filesystem::path const& path, ReadySound& sound) const;
+  // One job of the folder done (with the lock): the folder is finished
+  // with its last.
+  void done(std::string const& folder);
 
   unsigned rate_;
+  unsigned threadCount_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<FolderRequest> queue_;
+  std::deque<Job> queue_;
   std::vector<ReadySound> ready_;
   // Looked up by every frame that waits for a game's sounds.
   std::unordered_set<std::string> asked_;     // folders ever asked for
   std::unordered_set<std::string> finished_;  // folders whose files are all made
-  bool busy_ = false;
+  std::unordered_map<std::string, std::size_t> left_;  // jobs of each unfinished folder
+  unsigned busy_ = 0;
+  bool held_ = false;
   bool stop_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace orv::audio

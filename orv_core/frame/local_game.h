@@ -31,10 +31,15 @@ struct LocalGame {
   std::function<void(Context&, MenuScreen* table, long long slot)> open;
   // How far a saved table has come (a hand, round or word number, 1 or more).
   std::function<long long(nlohmann::json const& entry)> progress;
-  // Starts making the game's sounds ready ahead and tells whether they
-  // are; the table asks when it opens, and a start waits ("Loading…") until
-  // they are. Empty for a game that starts at once.
+  // Starts making the game's sounds ready ahead (what its opening plays
+  // first) and tells whether they are; the table asks when it opens. The
+  // start waits for none of them, but with `waitsForSounds`. Empty for a
+  // game with none.
   std::function<bool(Context&)> ready;
+  // The game builds its world from its sounds as it opens (an archery
+  // match): a start answers ("Loading…") and opens it with the frame that
+  // finds them ready, so that no frame decodes them.
+  bool waitsForSounds = false;
   // The names at a saved table, the local player's first.
   std::function<std::vector<std::string>(Context&, nlohmann::json const& entry)> players;
 };

@@ -89,6 +89,19 @@ class LocalTableMenu : public MenuScreen {
     MenuScreen::input(ctx, in);
   }
 
+  void help(Context& ctx) override { voice(ctx).sayNow(ctx.lang->get("platform.local_table_help")); }
+
+  std::string title(Context& ctx) override {
+    Lang const& lang = *ctx.lang;
+    std::string text = lang.format("platform.table_title",
+                                   {Arg("name", localPlayerName(ctx)), Arg("game", lang.get(game.id + ".name")),
+                                    Arg("n", static_cast<long long>(tablePlayers(ctx).size())),
+                                    Arg("max", game.seats)});
+    if (auto const* entry = savedEntry(ctx))
+      text += " " + lang.format("platform.table_saved_title", {Arg("n", game.progress(*entry))});
+    return text;
+  }
+
   void update(Context& ctx, double seconds) override {
     MenuScreen::update(ctx, seconds);
     // The game opens in the frame after the one that found its sounds
@@ -101,19 +114,6 @@ class LocalTableMenu : public MenuScreen {
       starting = false;
       opening = true;
     }
-  }
-
-  void help(Context& ctx) override { voice(ctx).sayNow(ctx.lang->get("platform.local_table_help")); }
-
-  std::string title(Context& ctx) override {
-    Lang const& lang = *ctx.lang;
-    std::string text = lang.format("platform.table_title",
-                                   {Arg("name", localPlayerName(ctx)), Arg("game", lang.get(game.id + ".name")),
-                                    Arg("n", static_cast<long long>(tablePlayers(ctx).size())),
-                                    Arg("max", game.seats)});
-    if (auto const* entry = savedEntry(ctx))
-      text += " " + lang.format("platform.table_saved_title", {Arg("n", game.progress(*entry))});
-    return text;
   }
 
   bool hostsLocally() override { return true; }
@@ -139,12 +139,15 @@ class LocalTableMenu : public MenuScreen {
   void startTable(Context& ctx) {
     if (slot == 0 && bots(ctx) < game.minBots) {
       voice(ctx).sayNow(ctx.lang->format("platform.local_need_bot", {Arg("n", game.minBots)}));
-    } else if (game.ready && !game.ready(ctx)) {
+    } else if (game.waitsForSounds && game.ready && !game.ready(ctx)) {
       // The press answers at once; the game opens with the frame that
       // finds its sounds ready.
       starting = true;
       voice(ctx).sayNow(ctx.lang->get("platform.table_loading"));
     } else {
+      // The game opens at once, whatever of its sounds is still decoding:
+      // what it plays first was asked for first, and a sound wanted before
+      // the loader made it is decoded as it is played.
       game.open(ctx, this, slot);
     }
   }

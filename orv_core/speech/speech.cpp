@@ -343,6 +343,8 @@ void Speech::begin(Item& item) {
       if (!item.sound) return;  // a missing file ends the item at once
       item.sound->setVolume(item.volume);
       item.sound->play();
+      // A recorded line is heard as a said one is: the log shows when.
+      if (item.bus == Bus::Dealer) log::write("speech: voice " + item.path.filename().string());
       return;
     case Kind::Text:
       beginText(item);

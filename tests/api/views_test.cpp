@@ -12,7 +12,7 @@ namespace {
 
 using orv::test::TestHost;
 
-constexpr char const* kLang =
+constexpr char const* kViewsLang =
     "[platform]\n"
     "view_game = Game\n"
     "view_messages = Messages\n"
@@ -27,7 +27,7 @@ constexpr char const* kLang =
     "settings = Settings\n"
     "quit = Quit\n";
 
-orv::test::TestHostOptions options() { return {.resourceFiles = {{"Lang/en.txt", kLang}}, .projectLanguages = false}; }
+orv::test::TestHostOptions viewsOptions() { return {.resourceFiles = {{"Lang/en.txt", kViewsLang}}, .projectLanguages = false}; }
 
 TEST(Views, TheFixedList) {
   EXPECT_EQ(orv_view_count(), 6);
@@ -39,7 +39,7 @@ TEST(Views, TheFixedList) {
 }
 
 TEST(Views, NamesAndRefusals) {
-  TestHost host(options());
+  TestHost host(viewsOptions());
   orv_handle* h = host.handle();
   EXPECT_STREQ(orv_view_name(h, 5), "Leaderboard");
   EXPECT_EQ(orv::views::name(h->lang, 1), "Game");
@@ -52,7 +52,7 @@ TEST(Views, NamesAndRefusals) {
 }
 
 TEST(Views, SwitchingSaysTheViewsName) {
-  TestHost host(options());
+  TestHost host(viewsOptions());
   host.start();
   host.tick(0.05, 100);
   host.clearCalls();

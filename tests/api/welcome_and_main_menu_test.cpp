@@ -22,15 +22,15 @@ using orv::test::TestHost;
 using orv::test::TestHostOptions;
 using Strings = std::vector<std::string>;
 
-std::string phrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
+std::string menuPhrase(TestHost& host, char const* key) { return orv_phrase(host.handle(), key); }
 
 Strings phrases(TestHost& host, std::initializer_list<char const*> keys) {
   Strings out;
-  for (char const* key : keys) out.push_back(phrase(host, key));
+  for (char const* key : keys) out.push_back(menuPhrase(host, key));
   return out;
 }
 
-bool atMainMenu(TestHost& host) { return host.display().title == phrase(host, "platform.main_menu"); }
+bool atMainMenu(TestHost& host) { return host.display().title == menuPhrase(host, "platform.main_menu"); }
 
 // Starts and lets the welcome run to its end.
 void startToMainMenu(TestHost& host) {
@@ -85,15 +85,15 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   EXPECT_TRUE(host.textsOf("speak").empty()) << "a pause of 0.8 s comes first";
   EXPECT_EQ(host.display().title, "");
   host.tick(0.05, 2);
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.welcome")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.welcome")});
 
   ASSERT_TRUE(host.tickUntil([&] { return atMainMenu(host); }));
   host.tick(0.5, 20);
   EXPECT_EQ(host.textsOf("speak"), phrases(host, {"platform.welcome", "platform.headphones", "platform.menu_help",
                                                   "platform.main_menu"}));
   // Native menus: the current line is shown, not spoken.
-  EXPECT_EQ(host.textsOf("show_line").back(), phrase(host, "platform.games"));
-  EXPECT_EQ(count(host.textsOf("speak"), phrase(host, "platform.games")), 0);
+  EXPECT_EQ(host.textsOf("show_line").back(), menuPhrase(host, "platform.games"));
+  EXPECT_EQ(count(host.textsOf("speak"), menuPhrase(host, "platform.games")), 0);
 
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
   EXPECT_EQ(host.display().lines,
@@ -129,7 +129,7 @@ TEST(Welcome, AKeyCutsItShortAndTheMenuComesOnlyOnce) {
   TestHost host;
   host.start();
   host.tick(0.05, 30);  // speaking the greeting
-  ASSERT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.welcome")});
+  ASSERT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.welcome")});
 
   host.down(50, true);  // a repetition
   host.up(50);
@@ -154,7 +154,7 @@ TEST(Welcome, GlobalKeysKeepTheirMeaning) {
   host.press(orv::actions::Help);
   host.tick();
   EXPECT_FALSE(atMainMenu(host));
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.menu_help")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.menu_help")});
 }
 
 // ---- Main menu lines ------------------------------------------------------
@@ -176,7 +176,7 @@ TEST_P(MainMenuLines, FollowTheHostsCallbacks) {
   }});
   skipToMainMenu(host);
   Strings expected;
-  for (char const* key : c.lines) expected.push_back(phrase(host, key));
+  for (char const* key : c.lines) expected.push_back(menuPhrase(host, key));
   EXPECT_EQ(host.display().lines, expected);
   EXPECT_EQ(host.display().selected, 0);
 }
@@ -214,7 +214,7 @@ TEST(MainMenu, BackWithoutQuitAnnouncesTheMenuAgain) {
   host.press(orv::actions::Back);
   host.tick(0.5, 20);
   // As on a return to the menu: the current line, not the title.
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.games")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.games")});
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 }
 
@@ -223,8 +223,8 @@ TEST(MainMenu, LatencyLineOpensTheLatencyTest) {
   skipToMainMenu(host);
   orv_display_choose(host.handle(), 3);
   host.tick();
-  EXPECT_EQ(host.display().title, phrase(host, "latency.title"));
-  EXPECT_EQ(host.display().lines[0], phrase(host, "latency.start"));
+  EXPECT_EQ(host.display().title, menuPhrase(host, "latency.title"));
+  EXPECT_EQ(host.display().lines[0], menuPhrase(host, "latency.start"));
   EXPECT_EQ(host.handle()->context->screens.size(), 2u);
 }
 
@@ -247,7 +247,7 @@ TEST(MainMenu, QuitAsksFirstStartingOnNo) {
   skipToMainMenu(host);
   orv_display_choose(host.handle(), 5);
   host.tick();
-  EXPECT_EQ(host.display().title, phrase(host, "platform.quit_confirm"));
+  EXPECT_EQ(host.display().title, menuPhrase(host, "platform.quit_confirm"));
   EXPECT_EQ(host.display().lines, phrases(host, {"platform.yes", "platform.no"}));
   EXPECT_EQ(host.display().selected, 1);
   EXPECT_TRUE(orv::isDialogMenu(host.handle()->context->screens.back().get()));
@@ -259,7 +259,7 @@ TEST(MainMenu, QuitAsksFirstStartingOnNo) {
 
   host.press(orv::actions::Back);  // back in the main menu asks as well
   host.tick();
-  ASSERT_EQ(host.display().title, phrase(host, "platform.quit_confirm"));
+  ASSERT_EQ(host.display().title, menuPhrase(host, "platform.quit_confirm"));
   host.press(orv::actions::Activate);  // no
   host.tick();
   EXPECT_TRUE(atMainMenu(host));
@@ -281,11 +281,11 @@ TEST(MainMenu, SavesTheSpokenHistoryUnderADatedName) {
   auto const saves = host.callsOf("save_history");
   ASSERT_EQ(saves.size(), 1u);
   ASSERT_EQ(saves[0].texts.size(), 2u);
-  EXPECT_TRUE(isDatedName(saves[0].texts[0], phrase(host, "platform.history_file"))) << saves[0].texts[0];
+  EXPECT_TRUE(isDatedName(saves[0].texts[0], menuPhrase(host, "platform.history_file"))) << saves[0].texts[0];
   EXPECT_EQ(saves[0].texts[1], orv_history_html(host.handle()));
-  EXPECT_NE(saves[0].texts[1].find(phrase(host, "platform.welcome")), std::string::npos);
+  EXPECT_NE(saves[0].texts[1].find(menuPhrase(host, "platform.welcome")), std::string::npos);
   host.tick();
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.history_saved")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.history_saved")});
 
   host.saveHistoryResult = 0;
   host.clearCalls();
@@ -303,7 +303,7 @@ TEST(MainMenu, AnEmptyHistoryIsNotSaved) {
   orv_display_choose(host.handle(), 4);
   host.tick();
   EXPECT_TRUE(host.callsOf("save_history").empty());
-  EXPECT_EQ(host.textsOf("speak"), Strings{phrase(host, "platform.history_empty")});
+  EXPECT_EQ(host.textsOf("speak"), Strings{menuPhrase(host, "platform.history_empty")});
 }
 
 TEST(MainMenu, HistoryFileNameUsesTheLocalDateAndTime) {
@@ -316,7 +316,7 @@ TEST(MainMenu, HistoryFileNameUsesTheLocalDateAndTime) {
   when.tm_min = 7;
   when.tm_isdst = -1;
   EXPECT_EQ(orv::historyFileName(host.handle()->lang, std::mktime(&when)),
-            phrase(host, "platform.history_file") + " 2025-03-05 14-07.html");
+            menuPhrase(host, "platform.history_file") + " 2025-03-05 14-07.html");
 }
 
 }  // namespace

@@ -96,6 +96,39 @@ TEST(SoundLoader, AFolderIsMadeOnceInTheFormsAskedFor) {
   EXPECT_TRUE(loader.take().empty());
 }
 
+TEST(SoundLoader, MakesNothingWhileHeldThenWhatWasAskedFirstComesFirst) {
+  GameSounds f;
+  TempDir takes;
+  for (char const* name : {"greeting.wav", "bets.wav"})
+    test::writeSound(takes / name, loaderTone(2205, 1, 0.05f), 1, 44100);
+  // One thread, so that the order files are finished in is the order they
+  // were begun in.
+  audio::SoundLoader loader(48000, 1);
+  EXPECT_EQ(loader.threads(), 1u);
+  loader.hold();
+  loader.request({.folder = takes / "greeting.wav", .maxBytes = 200000});
+  loader.request(f.request());
+  loader.request({.folder = takes / "bets.wav", .maxBytes = 200000});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a held loader's thread has had its chance
+  EXPECT_TRUE(loader.take().empty());
+  EXPECT_FALSE(loader.finished(takes / "greeting.wav"));
+  loader.release();
+  loader.wait();
+  std::vector<std::string> order;
+  for (auto const& sound : loader.take()) order.push_back(std::filesystem::path(sound.key).filename().string());
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(order.front(), "greeting.wav");
+  EXPECT_EQ(order.back(), "bets.wav") << "the folder's files, asked for before it, come before it";
+
+  // Several threads make a folder's files side by side, each once.
+  audio::SoundLoader several(48000, 3);
+  several.request(f.request());
+  several.wait();
+  EXPECT_TRUE(several.finished(f.folder));
+  EXPECT_EQ(several.take().size(), 3u);
+  EXPECT_GE(audio::SoundLoader(48000).threads(), 1u);
+}
+
 TEST(SoundLoader, EndsAtOnceWithWorkLeft) {
   GameSounds f;
   for (int i = 0; i < 12; ++i)

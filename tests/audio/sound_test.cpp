@@ -101,6 +101,10 @@ TEST_F(Sounds, PreloadingKeepsOnlySmallSoundFilesOfTheFolder) {
   test::writeSound(folder / "sub/e.wav", small, 1, 48000);
   engine.preloadFolder(folder, 100000);
   engine.preloadFolder(dir / "nowhere", 100000);
+  // Decoded on the loader's threads: taken into the caches once finished.
+  ASSERT_NE(engine.soundLoader(), nullptr);
+  engine.soundLoader()->wait();
+  EXPECT_TRUE(engine.prepared(folder));
   std::filesystem::remove_all(folder);
   EXPECT_NE(engine.load(folder / "a.wav", Bus::Effects, false), nullptr);
   EXPECT_NE(engine.load(folder / "b.ogg", Bus::Effects, false), nullptr);

@@ -35,7 +35,7 @@ using desktop::PlatformView;
 using Strings = std::vector<std::string>;
 namespace keys = desktop::keys;
 
-constexpr Modifiers kNone{}, kShift{true, false, false, false}, kAlt{false, false, true, false};
+constexpr Modifiers kNoModifier{}, kShiftHeld{true, false, false, false}, kAltHeld{false, false, true, false};
 FocusInfo const kOnList{false, true, false, "list", false};
 FocusInfo const kOnChoice{false, false, false, "combo box", false};
 
@@ -80,17 +80,17 @@ TEST_F(SideViewTest, FriendsActOnAPersonThroughTheCoresMenuAndRemoveOnlyAfterYes
 
   // Another section asks again and starts on its first line; a notice is said.
   view->sections()->setFocus();
-  EXPECT_TRUE(press(Qt::Key_Down, keys::Down, kNone, kOnChoice));
+  EXPECT_TRUE(press(Qt::Key_Down, keys::Down, kNoModifier, kOnChoice));
   EXPECT_EQ(view->section(), 1);
   EXPECT_EQ(f.callsOf("orv_friends_open").size(), 2u);
   EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
   EXPECT_EQ(f.said.back(), "No requests.");
 
   view->sections()->setFocus();
-  press(Qt::Key_Home, keys::Home, kNone, kOnChoice);
+  press(Qt::Key_Home, keys::Home, kNoModifier, kOnChoice);
   view->people()->setFocus();
   EXPECT_TRUE(press(Qt::Key_Return, keys::Return));
-  EXPECT_TRUE(press(Qt::Key_Return, keys::Return, kNone, kOnList, true)) << "a held Return opens one menu";
+  EXPECT_TRUE(press(Qt::Key_Return, keys::Return, kNoModifier, kOnList, true)) << "a held Return opens one menu";
   settle();
   desktop::ButtonMenu* menu = view->menu();
   ASSERT_NE(menu, nullptr);
@@ -124,7 +124,7 @@ TEST_F(SideViewTest, FriendsActOnAPersonThroughTheCoresMenuAndRemoveOnlyAfterYes
 TEST_F(SideViewTest, TheVoiceKeysActOnTheSelectedPersonAndMWithoutOneSwitchesTheMicrophone) {
   auto* view = show<desktop::VoiceView>(PlatformView::Voice);
   ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(press(Qt::Key_M, keys::letter('m'), kNone, kOnChoice)) << "whatever has the focus";
+  EXPECT_TRUE(press(Qt::Key_M, keys::letter('m'), kNoModifier, kOnChoice)) << "whatever has the focus";
   EXPECT_EQ(fakeCore().callsOf("orv_voice_toggle_mic").size(), 1u);
 
   fakeCore().voiceLines = {"You, microphone volume, 100 %", "Bob, volume, 80 %"};
@@ -141,14 +141,14 @@ TEST_F(SideViewTest, TheVoiceKeysActOnTheSelectedPersonAndMWithoutOneSwitchesThe
     char const* call;  // nullptr: no call
   };
   Case const cases[] = {
-      {Qt::Key_Left, keys::Left, kNone, false, "orv_voice_param 1 -1"},
-      {Qt::Key_Right, keys::Right, kNone, true, "orv_voice_param 1 1"},
-      {Qt::Key_Up, keys::Up, kAlt, true, "orv_voice_step 1 1"},
-      {Qt::Key_Down, keys::Down, kShift, false, "orv_voice_step 1 -5"},
-      {Qt::Key_M, keys::letter('m'), kNone, false, "orv_voice_mute 1"},
-      {Qt::Key_M, keys::letter('m'), kNone, true, nullptr},
-      {Qt::Key_M, keys::letter('m'), kShift, false, "orv_voice_unmute_all"},
-      {Qt::Key_Return, keys::Return, kNone, false, "orv_voice_enter 1"},
+      {Qt::Key_Left, keys::Left, kNoModifier, false, "orv_voice_param 1 -1"},
+      {Qt::Key_Right, keys::Right, kNoModifier, true, "orv_voice_param 1 1"},
+      {Qt::Key_Up, keys::Up, kAltHeld, true, "orv_voice_step 1 1"},
+      {Qt::Key_Down, keys::Down, kShiftHeld, false, "orv_voice_step 1 -5"},
+      {Qt::Key_M, keys::letter('m'), kNoModifier, false, "orv_voice_mute 1"},
+      {Qt::Key_M, keys::letter('m'), kNoModifier, true, nullptr},
+      {Qt::Key_M, keys::letter('m'), kShiftHeld, false, "orv_voice_unmute_all"},
+      {Qt::Key_Return, keys::Return, kNoModifier, false, "orv_voice_enter 1"},
   };
   for (Case const& c : cases) {
     fakeCore().clearCalls();
@@ -174,7 +174,7 @@ TEST_F(SideViewTest, TheLeaderboardAsksForTheOnlineBoardOnceForEachChange) {
 
   fakeCore().clearCalls();
   view->period()->setFocus();
-  EXPECT_TRUE(press(Qt::Key_End, keys::End, kNone, kOnChoice));
+  EXPECT_TRUE(press(Qt::Key_End, keys::End, kNoModifier, kOnChoice));
   EXPECT_EQ(fakeCore().callsOf("orv_leaderboard_request"), Strings{"orv_leaderboard_request archery all"});
   EXPECT_EQ(fakeCore().said.back(), "period all");
   EXPECT_FALSE(press(Qt::Key_Return, keys::Return)) << "connected: Return is the view's";
@@ -202,7 +202,7 @@ TEST_F(SideViewTest, MessagesFollowTheSelectedContactAndSendTrimmedTextWhileOnli
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(f.callsOf("orv_open_conversation"), Strings{"orv_open_conversation "}) << "the first contact";
   view->contacts()->clearFocus();
-  press(Qt::Key_Down, keys::Down, kNone, {false, false, true, "none", false});  // the shell steps
+  press(Qt::Key_Down, keys::Down, kNoModifier, {false, false, true, "none", false});  // the shell steps
   EXPECT_EQ(core->messagesContact(), std::optional<std::string>("Bob"));
   EXPECT_TRUE(view->conversation()->toPlainText().contains(QStringLiteral("<b>there</b>")))
       << "other players' lines are text, never markup";

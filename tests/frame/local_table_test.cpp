@@ -73,10 +73,27 @@ TEST_F(LocalTableTest, PokerNeedsABotBeforeItStarts) {
   EXPECT_EQ(fake.opened, (std::vector<long long>{0}));
 }
 
-TEST_F(LocalTableTest, AStartWaitsForTheGamesSoundsAndAnswersAtOnce) {
-  bool ready = false;
+TEST_F(LocalTableTest, AStartOpensTheGameAtOnceWhileItsSoundsAreMadeAhead) {
   int asked = 0;
   LocalGame game = blackjack();
+  game.ready = [&](Context&) {
+    ++asked;
+    return false;
+  };
+  MenuScreen& table = openTable(std::move(game));
+  EXPECT_GE(asked, 1) << "the sounds are asked for as the table opens";
+  table.selected = 0;
+  press(actions::Activate);
+  EXPECT_EQ(fake.opened, (std::vector<long long>{0})) << "opened by the press, its sounds not ready";
+  table.update(ctx, 0.1);
+  EXPECT_EQ(fake.opened.size(), 1u) << "opened once";
+}
+
+TEST_F(LocalTableTest, AGameThatWaitsForItsSoundsOpensWithTheFrameAfterTheyAreReady) {
+  bool ready = false;
+  int asked = 0;
+  LocalGame game = archery();
+  game.waitsForSounds = true;
   game.ready = [&](Context&) {
     ++asked;
     return ready;

@@ -10,7 +10,7 @@
 namespace orv::shell {
 namespace {
 
-struct Player {
+struct StreamAsker {
   std::optional<std::string> answer;
   std::vector<std::string> shown;  // told lines and the prompt, marked "? "
 
@@ -43,7 +43,7 @@ TEST(StreamPrompt, ListsTheStationsPlayedBeforeAndTakesANumberOrAnAddress) {
                         Case{"1234567", Kind::Address, "1234567"}, Case{"", Kind::Cancelled, ""},
                         Case{"   ", Kind::Cancelled, ""}, Case{std::nullopt, Kind::Cancelled, ""}}) {
     SCOPED_TRACE(c.answer.value_or("(end of input)"));
-    Player p;
+    StreamAsker p;
     p.answer = c.answer;
     StreamChoice const choice = chooseStream(kTwo, kTexts, p.io());
     EXPECT_EQ(choice.kind, c.kind);
@@ -57,7 +57,7 @@ TEST(StreamPrompt, ListsTheStationsPlayedBeforeAndTakesANumberOrAnAddress) {
 // With nothing played before, no number is offered, and one typed all the
 // same names no station.
 TEST(StreamPrompt, WithoutStationsOnlyAnAddressIsAskedFor) {
-  Player p;
+  StreamAsker p;
   p.answer = "1";
   StreamChoice const choice = chooseStream({}, kTexts, p.io());
   EXPECT_EQ(choice.kind, Kind::NoSuchNumber);

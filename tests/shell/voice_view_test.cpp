@@ -28,7 +28,7 @@ class RecordingPanel final : public VoicePanel {
   std::vector<std::string> calls;
 };
 
-KeyEvent key(Key k, unsigned mods = 0, KeyKind kind = KeyKind::Press) { return KeyEvent{k, 0, 0, mods, kind, false}; }
+KeyEvent pressed(Key k, unsigned mods = 0, KeyKind kind = KeyKind::Press) { return KeyEvent{k, 0, 0, mods, kind, false}; }
 KeyEvent letter(char32_t c, unsigned mods = 0, KeyKind kind = KeyKind::Press) { return KeyEvent{Key::Char, c, 0, mods, kind, true}; }
 
 TEST(VoiceView, KeysActOnTheSelectedLine) {
@@ -39,21 +39,21 @@ TEST(VoiceView, KeysActOnTheSelectedLine) {
     KeyEvent key;
     char const* call;  // the last call the key made; "" for none
   } const cases[] = {
-      {key(Key::Down), "say Ann"},
-      {key(Key::Right), "param 1 1"},
-      {key(Key::Left, 0, KeyKind::Repeat), "param 1 -1"},
-      {key(Key::Up, Ctrl), "step 1 1"},
-      {key(Key::Down, Shift, KeyKind::Repeat), "step 1 -5"},
+      {pressed(Key::Down), "say Ann"},
+      {pressed(Key::Right), "param 1 1"},
+      {pressed(Key::Left, 0, KeyKind::Repeat), "param 1 -1"},
+      {pressed(Key::Up, Ctrl), "step 1 1"},
+      {pressed(Key::Down, Shift, KeyKind::Repeat), "step 1 -5"},
       {letter('m'), "mute 1"},
       {letter('m', 0, KeyKind::Repeat), ""},
       {letter('m', Shift), "unmute all"},
-      {key(Key::Enter), "enter 1"},
-      {key(Key::Enter, 0, KeyKind::Repeat), ""},
-      {key(Key::Up, Alt), ""},
-      {key(Key::Down, 0, KeyKind::Release), ""},
-      {key(Key::End), "say Bob"},
-      {key(Key::Down), "say Bob"},
-      {key(Key::Home), "say Me"},
+      {pressed(Key::Enter), "enter 1"},
+      {pressed(Key::Enter, 0, KeyKind::Repeat), ""},
+      {pressed(Key::Up, Alt), ""},
+      {pressed(Key::Down, 0, KeyKind::Release), ""},
+      {pressed(Key::End), "say Bob"},
+      {pressed(Key::Down), "say Bob"},
+      {pressed(Key::Home), "say Me"},
       {letter('x'), ""},
   };
   for (auto const& c : cases) {
@@ -63,15 +63,15 @@ TEST(VoiceView, KeysActOnTheSelectedLine) {
   }
   // At the end of the list: the edge sound before the line.
   panel.calls.clear();
-  view.onKey(key(Key::Up));
+  view.onKey(pressed(Key::Up));
   EXPECT_THAT(panel.calls, ElementsAre("edge", "say Me"));
 }
 
 TEST(VoiceView, EscapeAndAltOneLeaveAndAltThreeOpens) {
   RecordingPanel panel;
   VoiceView view(panel);
-  EXPECT_FALSE(view.onKey(key(Key::Escape)));
-  EXPECT_TRUE(view.onKey(key(Key::Escape, 0, KeyKind::Repeat)));
+  EXPECT_FALSE(view.onKey(pressed(Key::Escape)));
+  EXPECT_TRUE(view.onKey(pressed(Key::Escape, 0, KeyKind::Repeat)));
   EXPECT_FALSE(view.onKey(letter('1', Alt)));
   EXPECT_TRUE(VoiceView::opens(letter('3', Alt)));
   EXPECT_FALSE(VoiceView::opens(letter('3')));
@@ -85,7 +85,7 @@ TEST(VoiceView, AStatusLineLetsTheCoreAnswer) {
   VoiceView view(panel);
   view.show();
   view.onKey(letter('m'));
-  view.onKey(key(Key::Down));
+  view.onKey(pressed(Key::Down));
   EXPECT_THAT(panel.calls, ElementsAre("mute 0", "edge", "say Not connected"));
 }
 

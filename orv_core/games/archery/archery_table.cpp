@@ -65,6 +65,7 @@ LocalGame archeryLocalGame(std::string const& id) {
   game.botsAllowed = true;
   game.open = [id](Context& ctx, MenuScreen* table, long long slot) { openMatch(ctx, id, table, slot); };
   game.ready = [](Context& ctx) { return archerySoundsReady(ctx); };
+  game.waitsForSounds = true;
   game.progress = [](nlohmann::json const& entry) -> long long {
     return archery::loadMatch(storedMatch(entry)).round + 1;
   };

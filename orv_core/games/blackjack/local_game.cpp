@@ -18,7 +18,7 @@ namespace orv {
 
 namespace {
 
-constexpr char const* kId = "blackjack";
+constexpr char const* kTableId = "blackjack";
 
 nlohmann::json const& tableOf(nlohmann::json const& entry) {
   static nlohmann::json const empty = nlohmann::json::object();
@@ -40,11 +40,12 @@ std::vector<std::string> players(Context& ctx, nlohmann::json const& entry) {
 }  // namespace
 
 LocalGame blackjackLocalGame() {
-  LocalGame game = localGameRecord(kId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
+  LocalGame game = localGameRecord(kTableId, 7, 0, [](Context& ctx, nlohmann::json const& options, auto keep) {
     return makeBlackjackOptions(ctx, options, 0, std::move(keep));
   });
-  // The table's sounds and the dealer's first remarks (the greeting, the
-  // call for bets, the shuffle) are decoded ahead of the first frames.
+  // The dealer's first remarks (the greeting, the call for bets, the
+  // shuffle), then the table's sounds, are decoded ahead while the player
+  // is at the table; the start waits for none of them.
   game.ready = [sounds = folderSoundsReady("Blackjack")](Context& ctx) {
     bool const takes = cards::DealerVoice::takesReady(
         ctx, {"place_your_bets", "please_place_your_bets", "action", "shuffle_up", "shuffle"},

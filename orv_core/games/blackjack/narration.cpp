@@ -147,7 +147,8 @@ void BlackjackGame::noteBalances(Context& ctx) {
 
 void BlackjackGame::loadSounds(Context& ctx) {
   ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
-  playAmbience(ctx.audio->load(soundPath("ambience"), Bus::Ambience, false));
+  // Read as it plays: the table's first words never wait for its decoding.
+  playAmbience(ctx.audio->load(soundPath("ambience"), Bus::Ambience, true));
 }
 
 std::filesystem::path BlackjackGame::soundPath(std::string const& name) { return paths::sound("Blackjack/" + name); }

@@ -32,7 +32,8 @@ BlackjackOnline::BlackjackOnline(Context& ctx)
       speech(ctx.speech) {
   if (ctx.audio) {
     ctx.audio->preloadFolder(paths::soundsDir() / "Blackjack");
-    ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, false);
+    // Read as it plays: the table's first words never wait for its decoding.
+    ambience = ctx.audio->load(soundPath("ambience"), Bus::Ambience, true);
     if (ambience) ambience->setLooping(true);
   }
   speech->history.game(History::gameTitle(*ctx.lang, ctx.lang->get("blackjack.name")));

@@ -136,9 +136,9 @@ bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
   if (!ctx.audio) return true;
   DealerVoice const voice(Speech::Owner::host());  // reads the catalogue only
   Takes list;
-  for (auto key : keys) voice.takes(ctx, key, list);
-  for (auto key : lineKeys) voice.lines(ctx, key, list, {});
-  // The greeting of welcome(): the part of day's and the plain lines.
+  // Asked for in the order they are heard, so that the loader makes the
+  // opening first: the greeting of welcome() (the part of day's and the
+  // plain lines), then the table's own first remarks.
   std::time_t const now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -148,6 +148,8 @@ bool DealerVoice::takesReady(Context& ctx, Keys keys, Keys lineKeys) {
   }
   for (char const* key : {"resume", "midhand"}) voice.lines(ctx, key, list, {});
   voice.takes(ctx, "new_game", list);
+  for (auto key : keys) voice.takes(ctx, key, list);
+  for (auto key : lineKeys) voice.lines(ctx, key, list, {});
   bool ready = true;
   for (auto const& take : list) {
     // The dealer's takes play placed, from the loop of one channel.

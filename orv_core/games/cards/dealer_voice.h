@@ -77,10 +77,11 @@ struct DealerVoice {
   // True when a goodbye take was queued.
   bool goodbye(Context& ctx);
 
-  // Starts decoding ahead (on the sound loader's thread) every take of the
+  // Starts decoding ahead (on the sound loader's threads) every take of the
   // keys and of the numbered lines "line_<key>_<k>" of `lines`, and tells
   // whether they are all ready, so that a table's first remarks decode
-  // nothing in a frame. The greeting's lines are always among them.
+  // nothing in a frame. The greeting's lines are always among them, asked
+  // for first.
   static bool takesReady(Context& ctx, Keys keys, Keys lines);
 
  protected:

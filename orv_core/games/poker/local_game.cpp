@@ -12,9 +12,9 @@ namespace orv {
 
 LocalGame pokerLocalGame() {
   LocalGame game = localGameRecord(kPokerId, poker::kMaxSeats, 1, makePokerOptions);
-  // The table opens with its sounds and the dealer's first remarks decoded
-  // and the evaluation's tables made, all ahead, so that the first hand's
-  // frames build nothing.
+  // The evaluation's tables, the dealer's first remarks and the table's
+  // sounds are made ahead while the player is at the table, so that the
+  // first hand's frames build little; the start waits for none of them.
   game.ready = [sounds = folderSoundsReady("Poker")](Context& ctx) {
     bool const tables = poker::evaluationReadyAhead();
     bool const takes = cards::DealerVoice::takesReady(

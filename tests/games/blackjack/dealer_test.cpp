@@ -32,7 +32,7 @@ class DealerTest : public test::BlackjackTest {
   }
 };
 
-Card const kAce{1, 0}, kTen{10, 1}, kKing{13, 2}, kQueen{12, 0}, kSix{6, 3}, kSeven{7, 0};
+Card const kAceHearts{1, 0}, kTenDiamonds{10, 1}, kKingClubs{13, 2}, kQueenHearts{12, 0}, kSixSpades{6, 3}, kSevenHearts{7, 0};
 
 TEST_F(DealerTest, NeverQueuesTheSameTakeTwiceInARow) {
   // "place_your_bets" has two takes, "action" one.
@@ -79,7 +79,7 @@ TEST_F(DealerTest, SeparatesTakesButNeverARanksSuit) {
   EXPECT_FALSE(dealer.joined);
   EXPECT_EQ(takesOf([&] {
               dealer.say(ctx, {"deal"});
-              dealer.card(ctx, kAce);
+              dealer.card(ctx, kAceHearts);
             }),
             (Strings{"deal", "pause", "rank_1", "suit_0"}));
 }
@@ -105,14 +105,14 @@ TEST_F(DealerTest, NumberedLinesLeaveOutTheExcludedNumbers) {
     for (auto const& [key, n] : tally(300, fn)) keys.insert(key);
     return keys;
   };
-  EXPECT_FALSE(lines([&] { dealer.natural(ctx, {kAce, kTen}); }).contains("line_blackjack_3"));
-  EXPECT_TRUE(lines([&] { dealer.natural(ctx, {kAce, kKing}); }).contains("line_blackjack_3"));
-  EXPECT_TRUE(lines([&] { dealer.afterDraw(ctx, {kTen, kSix, kSix}, true); }).contains("line_bust_6"));
-  EXPECT_FALSE(lines([&] { dealer.afterDraw(ctx, {kTen, kSix, kSeven}, true); }).contains("line_bust_6"));
+  EXPECT_FALSE(lines([&] { dealer.natural(ctx, {kAceHearts, kTenDiamonds}); }).contains("line_blackjack_3"));
+  EXPECT_TRUE(lines([&] { dealer.natural(ctx, {kAceHearts, kKingClubs}); }).contains("line_blackjack_3"));
+  EXPECT_TRUE(lines([&] { dealer.afterDraw(ctx, {kTenDiamonds, kSixSpades, kSixSpades}, true); }).contains("line_bust_6"));
+  EXPECT_FALSE(lines([&] { dealer.afterDraw(ctx, {kTenDiamonds, kSixSpades, kSevenHearts}, true); }).contains("line_bust_6"));
   // A bot's bust gets no numbered line at all.
-  for (auto const& key : lines([&] { dealer.afterDraw(ctx, {kTen, kSix, kSix}, false); }))
+  for (auto const& key : lines([&] { dealer.afterDraw(ctx, {kTenDiamonds, kSixSpades, kSixSpades}, false); }))
     EXPECT_FALSE(key.starts_with("line_")) << key;
-  EXPECT_TRUE(lines([&] { dealer.natural(ctx, {Card{11, 3}, kAce}); }).contains("jack_black"));
+  EXPECT_TRUE(lines([&] { dealer.natural(ctx, {Card{11, 3}, kAceHearts}); }).contains("jack_black"));
 }
 
 TEST_F(DealerTest, RemarksFollowTheHand) {
@@ -124,10 +124,10 @@ TEST_F(DealerTest, RemarksFollowTheHand) {
   };
   bool whale = false;
   std::vector<Case> cases = {
-      {"soft 17 stands", [&] { dealer.dealerStands(ctx, {kAce, kSix}); }, {"stand_17"}, {"stand_17"}},
-      {"18 is silent", [&] { dealer.dealerStands(ctx, {kTen, Card{8, 0}}); }, {}, {}},
-      {"ten and queen", [&] { dealer.dealt(ctx, {kTen, kQueen}); }, {"pair"}, {"pair"}},
-      {"ace and ten", [&] { dealer.dealt(ctx, {kAce, kTen}); }, {}, {}},
+      {"soft 17 stands", [&] { dealer.dealerStands(ctx, {kAceHearts, kSixSpades}); }, {"stand_17"}, {"stand_17"}},
+      {"18 is silent", [&] { dealer.dealerStands(ctx, {kTenDiamonds, Card{8, 0}}); }, {}, {}},
+      {"ten and queen", [&] { dealer.dealt(ctx, {kTenDiamonds, kQueenHearts}); }, {"pair"}, {"pair"}},
+      {"ace and ten", [&] { dealer.dealt(ctx, {kAceHearts, kTenDiamonds}); }, {}, {}},
       {"big win", [&] { dealer.result(ctx, 100, false, false); },
        {"wonderful_big", "fantastic", "awesome", "wonderful", "line_big_win_1", "line_big_win_2", "pause"},
        {"line_big_win_1"}},
@@ -139,8 +139,8 @@ TEST_F(DealerTest, RemarksFollowTheHand) {
       {"seat 0 of 3", [&] { dealer.seat(ctx, 0, 3); }, {"player_1", "first_base"}, {"first_base"}},
       {"last seat", [&] { dealer.seat(ctx, 2, 3); }, {"player_3", "third_base", "anchor_man", "anchor"}, {"anchor"}},
       {"seat 7", [&] { dealer.seat(ctx, 7, 8); }, {}, {}},
-      {"split tens", [&] { dealer.splits(ctx, kKing, 1); }, {"splitting_paint"}, {"splitting_paint"}},
-      {"resplit aces", [&] { dealer.splits(ctx, kAce, 2); }, {"re_split_aces"}, {"re_split_aces"}},
+      {"split tens", [&] { dealer.splits(ctx, kKingClubs, 1); }, {"splitting_paint"}, {"splitting_paint"}},
+      {"resplit aces", [&] { dealer.splits(ctx, kAceHearts, 2); }, {"re_split_aces"}, {"re_split_aces"}},
       {"still a whale", [&] { dealer.afterHand(ctx, 0, 12000, whale = true); }, {}, {}},
   };
   for (auto const& c : cases) {

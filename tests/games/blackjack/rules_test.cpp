@@ -12,10 +12,10 @@
 namespace orv::blackjack {
 namespace {
 
-Card c(int rank) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(rank % 4)}; }
+Card ofRank(int rank) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(rank % 4)}; }
 std::vector<Card> hand(std::initializer_list<int> ranks) {
   std::vector<Card> out;
-  for (int r : ranks) out.push_back(c(r));
+  for (int r : ranks) out.push_back(ofRank(r));
   return out;
 }
 
@@ -114,7 +114,7 @@ TEST(BotStrategy, ChartCells) {
       {hand({10, 7}), 1, true, false, true, S},
   };
   for (auto const& k : cases) {
-    EXPECT_EQ(botMove(k.cards, c(k.up), k.canDouble, k.canSplit, k.canSurrender), k.expected)
+    EXPECT_EQ(botMove(k.cards, ofRank(k.up), k.canDouble, k.canSplit, k.canSurrender), k.expected)
         << k.cards[0].rank << "," << k.cards[1].rank << " against " << k.up;
   }
 }
@@ -123,7 +123,7 @@ TEST(BotStrategy, ChartCells) {
 Shoe stacked(std::initializer_list<int> ranks) {
   Shoe shoe;
   shoe.cards = hand(ranks);
-  for (int i = 0; i < 40; ++i) shoe.cards.push_back(c(7));
+  for (int i = 0; i < 40; ++i) shoe.cards.push_back(ofRank(7));
   return shoe;
 }
 
@@ -132,7 +132,7 @@ TEST(BotPlay, SplitAcesTakeOneCardEachAndNeverSplitAgain) {
   std::vector<BotHand> hands{{hand({1, 1}), 10}};
   long long balance = 100;
   std::vector<Move> moves;
-  playBotHands(hands, balance, shoe, c(6), [&](BotStep const& s) { moves.push_back(s.move); });
+  playBotHands(hands, balance, shoe, ofRank(6), [&](BotStep const& s) { moves.push_back(s.move); });
   EXPECT_EQ(moves, std::vector<Move>{Move::Split});
   ASSERT_EQ(hands.size(), 2u);
   for (auto const& h : hands) {
@@ -147,7 +147,7 @@ TEST(BotPlay, FourHandsAtMostThenThePairPlaysByItsTotal) {
   Shoe shoe = stacked({8, 8, 8, 8, 8, 8, 10, 10});
   std::vector<BotHand> hands{{hand({8, 8}), 10}};
   long long balance = 1000;
-  playBotHands(hands, balance, shoe, c(6), nullptr);
+  playBotHands(hands, balance, shoe, ofRank(6), nullptr);
   EXPECT_EQ(hands.size(), 4u);
   EXPECT_EQ(balance, 970);
   for (auto const& h : hands) EXPECT_LE(handTotal(h.cards), 21);
@@ -158,10 +158,10 @@ TEST(BotPlay, DoublesOnceAndStopsEvenBelowTwentyOne) {
   std::vector<BotHand> hands{{hand({6, 5}), 20}};
   long long balance = 20;
   std::vector<BotStep> steps;
-  playBotHands(hands, balance, shoe, c(9), [&](BotStep const& s) { steps.push_back(s); });
+  playBotHands(hands, balance, shoe, ofRank(9), [&](BotStep const& s) { steps.push_back(s); });
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].move, Move::Double);
-  EXPECT_EQ(steps[0].card, c(2));
+  EXPECT_EQ(steps[0].card, ofRank(2));
   EXPECT_EQ(hands[0].stake, 40);
   EXPECT_EQ(balance, 0);
   EXPECT_EQ(handTotal(hands[0].cards), 13);
@@ -171,7 +171,7 @@ TEST(BotPlay, SurrenderReturnsHalfRoundedDown) {
   Shoe shoe = stacked({});
   std::vector<BotHand> hands{{hand({10, 6}), 15}};
   long long balance = 0;  // too poor to double, free to surrender
-  playBotHands(hands, balance, shoe, c(10), nullptr);
+  playBotHands(hands, balance, shoe, ofRank(10), nullptr);
   EXPECT_TRUE(hands[0].surrendered);
   EXPECT_EQ(balance, 7);
   EXPECT_EQ(shoe.next, 0u);

@@ -20,7 +20,7 @@ using Phase = BlackjackGame::Phase;
 constexpr Action kStand = actions::Activate;
 constexpr Action kHit = actions::Select;
 
-Card c(int rank, int suit = 0) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(suit)}; }
+Card card(int rank, int suit = 0) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(suit)}; }
 
 class Table : public test::BlackjackTest {
  protected:
@@ -104,7 +104,7 @@ TEST_F(Table, ASavedTableComesBackWithItsBotsAndShoe) {
   EXPECT_EQ(game.bots[5].name, "Bot 16");
   EXPECT_EQ(game.bots[5].balance, 600);
   EXPECT_EQ(game.handsPlayed, 12);
-  EXPECT_EQ(game.shoe.cards, (std::vector<Card>{c(5, 1), c(13, 3)}));
+  EXPECT_EQ(game.shoe.cards, (std::vector<Card>{card(5, 1), card(13, 3)}));
   EXPECT_EQ(game.shoe.next, 2u) << "dealt beyond the shoe is brought down to its size";
   EXPECT_TRUE(said(n("blackjack.bots_seated", 6)));
   EXPECT_TRUE(said(phrase("blackjack.online_round", {Arg("n", 13), Arg("bet", 10)})));
@@ -119,9 +119,9 @@ TEST_F(Table, ASavedTableComesBackWithItsBotsAndShoe) {
 
 TEST_F(Table, AShortStoredShoeIsRefilledNeverReadPastItsEnd) {
   // Four cards are exactly one deal's worth; the next deal reshuffles.
-  auto game = open({c(10), c(9), c(8), c(7)}, {}, 0);
+  auto game = open({card(10), card(9), card(8), card(7)}, {}, 0);
   deal(*game);  // 18 against 9 and 7
-  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{c(10), c(8)}));
+  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{card(10), card(8)}));
   press(*game, kHit);  // a card from a fresh shoe
   EXPECT_EQ(game->shoe.cards.size(), 312u);
 }
@@ -181,7 +181,7 @@ TEST_F(Table, ANaturalPaysThreeToTwoRoundedDown) {
   for (auto const& [stake, won] : {std::pair{25LL, 37LL}, std::pair{15LL, 22LL}, std::pair{10LL, 15LL}}) {
     storage.games = nlohmann::json::object();
     store({{"bet", stake}});
-    auto game = open({c(1), c(9), c(13), c(7)});
+    auto game = open({card(1), card(9), card(13), card(7)});
     deal(*game);
     EXPECT_EQ(game->balance, 1000 + won) << stake;
     EXPECT_TRUE(said(n("blackjack.win_blackjack", won)));
@@ -192,7 +192,7 @@ TEST_F(Table, ANaturalPaysThreeToTwoRoundedDown) {
 }
 
 TEST_F(Table, InsuranceAgainstTheDealersAceIsPaidTwoToOne) {
-  auto game = open({c(10), c(1), c(9), c(13)});
+  auto game = open({card(10), card(1), card(9), card(13)});
   deal(*game);
   ASSERT_EQ(game->phase, Phase::Question);
   EXPECT_EQ(game->question, BlackjackGame::Question::Insurance);
@@ -207,7 +207,7 @@ TEST_F(Table, InsuranceAgainstTheDealersAceIsPaidTwoToOne) {
 }
 
 TEST_F(Table, LostInsuranceIsToldBeforeThePlayersTurn) {
-  auto game = open({c(10), c(1), c(9), c(7)});
+  auto game = open({card(10), card(1), card(9), card(7)});
   deal(*game);
   reply(true);
   EXPECT_TRUE(said(n("blackjack.insurance_lost", 5)));
@@ -221,7 +221,7 @@ TEST_F(Table, LostInsuranceIsToldBeforeThePlayersTurn) {
 TEST_F(Table, EvenMoneyAndItsRefusal) {
   // Asked even with nothing left after the stake; taken, it pays 1 to 1.
   store({{"balance", 10}});
-  auto game = open({c(1), c(1, 1), c(13), c(7)});
+  auto game = open({card(1), card(1, 1), card(13), card(7)});
   deal(*game);
   ASSERT_EQ(game->question, BlackjackGame::Question::EvenMoney);
   EXPECT_EQ(game->balance, 0);
@@ -232,7 +232,7 @@ TEST_F(Table, EvenMoneyAndItsRefusal) {
   // Refused, and the dealer has no natural: the natural is paid 3 to 2
   // without the player getting a turn.
   storage.games = nlohmann::json::object();
-  game = open({c(1), c(1, 1), c(13), c(7)});
+  game = open({card(1), card(1, 1), card(13), card(7)});
   deal(*game);
   reply(false);
   EXPECT_TRUE(said(lang.get("blackjack.online_no_blackjack")));
@@ -242,7 +242,7 @@ TEST_F(Table, EvenMoneyAndItsRefusal) {
 
 TEST_F(Table, NoInsuranceIsOfferedThatTheBalanceCannotCover) {
   store({{"balance", 14}});
-  auto game = open({c(10), c(1), c(9), c(7)});
+  auto game = open({card(10), card(1), card(9), card(7)});
   deal(*game);
   EXPECT_EQ(game->question, BlackjackGame::Question::None);
   EXPECT_EQ(game->phase, Phase::Playing);
@@ -250,7 +250,7 @@ TEST_F(Table, NoInsuranceIsOfferedThatTheBalanceCannotCover) {
 }
 
 TEST_F(Table, ADealerNaturalUnderATenIsSettledBeforeThePlayerActs) {
-  auto game = open({c(10), c(13), c(9), c(1)});
+  auto game = open({card(10), card(13), card(9), card(1)});
   deal(*game);
   EXPECT_EQ(game->phase, Phase::Betting);
   EXPECT_TRUE(game->holeShown);
@@ -260,7 +260,7 @@ TEST_F(Table, ADealerNaturalUnderATenIsSettledBeforeThePlayerActs) {
 }
 
 TEST_F(Table, TheDealerDrawsNothingWhenEveryHandIsBust) {
-  auto game = open({c(10), c(2), c(6), c(10), c(13)});
+  auto game = open({card(10), card(2), card(6), card(10), card(13)});
   deal(*game);
   press(*game, kHit);
   EXPECT_EQ(game->dealerCards.size(), 2u);
@@ -270,14 +270,14 @@ TEST_F(Table, TheDealerDrawsNothingWhenEveryHandIsBust) {
 }
 
 TEST_F(Table, TheDealerStandsOnSoftSeventeenAndDrawsToSeventeen) {
-  auto game = open({c(10), c(1), c(10), c(6)});
+  auto game = open({card(10), card(1), card(10), card(6)});
   deal(*game);  // ace up: insurance asked
   reply(false);
   press(*game, kStand);
   EXPECT_EQ(game->dealerCards.size(), 2u);
   EXPECT_TRUE(said(n("blackjack.win", 10)));
 
-  game = open({c(10), c(10), c(8), c(2), c(3), c(4)});
+  game = open({card(10), card(10), card(8), card(2), card(3), card(4)});
   deal(*game);
   press(*game, kStand);
   EXPECT_EQ(game->dealerCards.size(), 4u);  // 12, 15, 19 against 18
@@ -285,13 +285,13 @@ TEST_F(Table, TheDealerStandsOnSoftSeventeenAndDrawsToSeventeen) {
 }
 
 TEST_F(Table, SplittingEightsPlaysBothHandsInTurn) {
-  auto game = open({c(8), c(6), c(8, 1), c(10), c(3), c(2), c(10, 2)});
+  auto game = open({card(8), card(6), card(8, 1), card(10), card(3), card(2), card(10, 2)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
   EXPECT_EQ(game->balance, 980);
-  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{c(8), c(3)}));
-  EXPECT_EQ(game->hands[1].cards, (std::vector<Card>{c(8, 1), c(2)}));
+  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{card(8), card(3)}));
+  EXPECT_EQ(game->hands[1].cards, (std::vector<Card>{card(8, 1), card(2)}));
   EXPECT_EQ(game->current, 0u);
   press(*game, ORV_ACTION_BLACKJACK_DOUBLE);  // 11 doubled: ten of clubs
   EXPECT_EQ(game->hands[0].stake, 20);
@@ -302,7 +302,7 @@ TEST_F(Table, SplittingEightsPlaysBothHandsInTurn) {
 }
 
 TEST_F(Table, SplitAcesTakeOneCardEachAndMakeNoNatural) {
-  auto game = open({c(1), c(6), c(1, 2), c(10), c(13), c(9), c(5)});
+  auto game = open({card(1), card(6), card(1, 2), card(10), card(13), card(9), card(5)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
@@ -315,7 +315,7 @@ TEST_F(Table, SplitAcesTakeOneCardEachAndMakeNoNatural) {
 }
 
 TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
-  auto game = open({c(8), c(6), c(8), c(10), c(8), c(8), c(8), c(8), c(8), c(8)});
+  auto game = open({card(8), card(6), card(8), card(10), card(8), card(8), card(8), card(8), card(8), card(8)});
   deal(*game);
   for (int i = 0; i < 3; ++i) press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 4u);
@@ -323,7 +323,7 @@ TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   EXPECT_EQ(spoken(), std::vector<std::string>{lang.get("blackjack.split_four")});
 
-  game = open({c(8), c(6), c(9), c(10), c(2)});
+  game = open({card(8), card(6), card(9), card(10), card(2)});
   deal(*game);
   clearSpoken();
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
@@ -338,7 +338,7 @@ TEST_F(Table, NoMoreThanFourHandsAndOnlyPairsSplit) {
 }
 
 TEST_F(Table, ASplitHandOfTwoCardsIsRefusedSurrenderForTheSplit) {
-  auto game = open({c(8), c(6), c(8), c(10), c(3), c(2)});
+  auto game = open({card(8), card(6), card(8), card(10), card(3), card(2)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   ASSERT_EQ(game->hands.size(), 2u);
@@ -350,7 +350,7 @@ TEST_F(Table, ASplitHandOfTwoCardsIsRefusedSurrenderForTheSplit) {
 }
 
 TEST_F(Table, DoublingASoftEighteenTakesOneCardAndEndsTheHand) {
-  auto game = open({c(1), c(5), c(7), c(10), c(2), c(10)});
+  auto game = open({card(1), card(5), card(7), card(10), card(2), card(10)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_DOUBLE);
   EXPECT_EQ(game->hands[0].cards.size(), 3u);
@@ -359,7 +359,7 @@ TEST_F(Table, DoublingASoftEighteenTakesOneCardAndEndsTheHand) {
 }
 
 TEST_F(Table, ASurrenderedHandTakesHalfBackAndLeavesTheStreak) {
-  auto game = open({c(10), c(10), c(6), c(7)});
+  auto game = open({card(10), card(10), card(6), card(7)});
   game->streak = 2;
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
@@ -373,7 +373,7 @@ TEST_F(Table, ASurrenderedHandTakesHalfBackAndLeavesTheStreak) {
   EXPECT_TRUE(said(phrase("blackjack.balance", {Arg("balance", 995LL)})));
 
   // Refused, the turn comes back.
-  game = open({c(10), c(10), c(6), c(7)});
+  game = open({card(10), card(10), card(6), card(7)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SURRENDER);
   reply(false);
@@ -388,9 +388,9 @@ TEST_F(Table, StreaksCountWinsAndLossesInARow) {
     int after;
   };
   std::vector<Case> const cases = {
-      {2, {c(10), c(10), c(10), c(10)}, 0},                 // push
-      {-1, {c(10), c(10), c(10), c(8)}, 1},                 // 20 against 18
-      {3, {c(10), c(10), c(8), c(10)}, -1},                 // 18 against 20
+      {2, {card(10), card(10), card(10), card(10)}, 0},                 // push
+      {-1, {card(10), card(10), card(10), card(8)}, 1},                 // 20 against 18
+      {3, {card(10), card(10), card(8), card(10)}, -1},                 // 18 against 20
   };
   for (auto const& k : cases) {
     auto game = open(k.cards);
@@ -404,12 +404,12 @@ TEST_F(Table, StreaksCountWinsAndLossesInARow) {
 TEST_F(Table, BotsBetAndPlayAfterThePlayerInSeatOrder) {
   nlohmann::json bots = {{{"name", "Bot 1"}, {"balance", 5}}, {{"name", "Bot 2"}, {"balance", 1000}}};
   // Player 10, Bot 1 9, Bot 2 10, dealer 6; then 7, 2, 10 and the hole 10.
-  auto game = open({c(10), c(9), c(10), c(6), c(7), c(2), c(10), c(10), c(3, 1), c(9, 1)}, {{"bots", bots}});
+  auto game = open({card(10), card(9), card(10), card(6), card(7), card(2), card(10), card(10), card(3, 1), card(9, 1)}, {{"bots", bots}});
   deal(*game);
-  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{c(10), c(7)}));
-  EXPECT_EQ(game->bots[0].hands[0].cards, (std::vector<Card>{c(9), c(2)}));
-  EXPECT_EQ(game->bots[1].hands[0].cards, (std::vector<Card>{c(10), c(10)}));
-  EXPECT_EQ(game->dealerCards, (std::vector<Card>{c(6), c(10)}));
+  EXPECT_EQ(game->hands[0].cards, (std::vector<Card>{card(10), card(7)}));
+  EXPECT_EQ(game->bots[0].hands[0].cards, (std::vector<Card>{card(9), card(2)}));
+  EXPECT_EQ(game->bots[1].hands[0].cards, (std::vector<Card>{card(10), card(10)}));
+  EXPECT_EQ(game->dealerCards, (std::vector<Card>{card(6), card(10)}));
   long long const stake = game->bots[0].hands[0].stake;
   EXPECT_GE(stake, 10);
   EXPECT_LE(stake, 50);
@@ -452,7 +452,7 @@ TEST_F(Table, SeatingBotsKeepsTheirNumbersAndSeats) {
 }
 
 TEST_F(Table, InformationKeysAnswerInEveryPhase) {
-  auto game = open({c(1), c(9), c(7), c(4)});
+  auto game = open({card(1), card(9), card(7), card(4)});
   auto ask = [&](Action a) {
     clearSpoken();
     key(*game, a);
@@ -468,27 +468,27 @@ TEST_F(Table, InformationKeysAnswerInEveryPhase) {
   EXPECT_EQ(ask(20), lang.get("blackjack.t_your_turn"));
   EXPECT_EQ(ask(18), lang.get("blackjack.bot_between_hands"));
   EXPECT_EQ(ask(22), lang.get("blackjack.save_between_hands"));
-  EXPECT_EQ(ask(47), name(c(7)));
+  EXPECT_EQ(ask(47), name(card(7)));
   EXPECT_EQ(ask(49), n("blackjack.no_card", 4));
   EXPECT_EQ(ask(64), phrase("blackjack.total_soft", {Arg("n", 18)}));
-  EXPECT_EQ(ask(55), name(c(9)));
+  EXPECT_EQ(ask(55), name(card(9)));
   EXPECT_EQ(ask(56), lang.get("blackjack.hole_hidden"));
   EXPECT_EQ(ask(57), n("blackjack.dealer_no_card", 3));
   EXPECT_EQ(ask(65), n("blackjack.total", 9));
   EXPECT_EQ(ask(43), phrase("blackjack.balance_stake", {Arg("balance", 990LL), Arg("bet", 10LL)}));
   EXPECT_EQ(ask(36), lang.get("blackjack.bet_later"));
-  EXPECT_EQ(ask(41), phrase("blackjack.your_hand", {Arg("cards", name(c(1)) + ", " + name(c(7))),
+  EXPECT_EQ(ask(41), phrase("blackjack.your_hand", {Arg("cards", name(card(1)) + ", " + name(card(7))),
                                                      Arg("total", phrase("blackjack.total_soft", {Arg("n", 18)}))}));
   press(*game, kStand);
   EXPECT_EQ(ask(33), n("blackjack.hand_number", 2));
-  EXPECT_EQ(ask(56), name(c(4)));
+  EXPECT_EQ(ask(56), name(card(4)));
   EXPECT_EQ(ask(38), lang.get("blackjack.bet_first"));
   EXPECT_EQ(ask(43), phrase("blackjack.balance_bet", {Arg("balance", game->balance), Arg("bet", 10LL)}));
 }
 
 TEST_F(Table, TheBalanceKeyTellsTheBalancesAsFarAsTheyWereHeard) {
   // Player 10 and 10, Bot 1 10 and 8 (it stands), the dealer 10 and 9.
-  auto game = open({c(10), c(10), c(10), c(10), c(8), c(9)}, {{"bots", {{{"name", "Bot 1"}, {"balance", 500}}}}});
+  auto game = open({card(10), card(10), card(10), card(10), card(8), card(9)}, {{"bots", {{{"name", "Bot 1"}, {"balance", 500}}}}});
   auto balances = [&](long long mine, long long bot) {
     return phrase("blackjack.online_balance_of", {Arg("name", lang.get("blackjack.online_you")), Arg("n", mine)}) +
            ". " + phrase("blackjack.online_balance_of", {Arg("name", "Bot 1"), Arg("n", bot)}) + ".";
@@ -512,7 +512,7 @@ TEST_F(Table, TheBalanceKeyTellsTheBalancesAsFarAsTheyWereHeard) {
 }
 
 TEST_F(Table, DealSoundsAlternateAcrossHandsAndDraws) {
-  auto game = open({c(2), c(10), c(3), c(7), c(4), c(10), c(10), c(9), c(5)});
+  auto game = open({card(2), card(10), card(3), card(7), card(4), card(10), card(10), card(9), card(5)});
   std::vector<std::string> heard;
   auto collect = [&] {
     for (auto const& item : speech.queued())
@@ -531,7 +531,7 @@ TEST_F(Table, DealSoundsAlternateAcrossHandsAndDraws) {
 }
 
 TEST_F(Table, CardKeysFollowTheHandInPlayThenTheFirst) {
-  auto game = open({c(8), c(6), c(8, 1), c(10), c(3), c(9)});
+  auto game = open({card(8), card(6), card(8, 1), card(10), card(3), card(9)});
   deal(*game);
   press(*game, ORV_ACTION_BLACKJACK_SPLIT);
   press(*game, kStand);  // the first hand stands on 11
@@ -549,7 +549,7 @@ TEST_F(Table, CardKeysFollowTheHandInPlayThenTheFirst) {
 
 TEST_F(Table, TheClockRunsOutAndTheHandStands) {
   store({{"options", {{"think_seconds", 10}}}});
-  auto game = open({c(10), c(5), c(4), c(10), c(2)});
+  auto game = open({card(10), card(5), card(4), card(10), card(2)});
   deal(*game);
   EXPECT_TRUE(game->clockRunning);
   EXPECT_TRUE(ctx.deadline.running);
@@ -567,7 +567,7 @@ TEST_F(Table, TheClockRunsOutAndTheHandStands) {
   EXPECT_FALSE(ctx.deadline.running);
 
   storage.games = nlohmann::json::object();
-  game = open({c(10), c(5), c(4), c(10)});
+  game = open({card(10), card(5), card(4), card(10)});
   deal(*game);
   game->update(ctx, 1000.0);
   EXPECT_FALSE(ctx.deadline.running);
@@ -576,7 +576,7 @@ TEST_F(Table, TheClockRunsOutAndTheHandStands) {
 
 TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
   store({{"options", {{"think_seconds", 10}}}});
-  auto game = open({c(10), c(5), c(4), c(10)});
+  auto game = open({card(10), card(5), card(4), card(10)});
   deal(*game);
   game->update(ctx, 5.5);
   game->pause(ctx);
@@ -586,16 +586,16 @@ TEST_F(Table, APauseKeepsTheTimeLeftAndTheResumeTellsTheTableAgain) {
   game->resume(ctx);
   drain();
   EXPECT_EQ(spoken(), (std::vector<std::string>{
-                          phrase("blackjack.your_hand", {Arg("cards", name(c(10)) + ", " + name(c(4))),
+                          phrase("blackjack.your_hand", {Arg("cards", name(card(10)) + ", " + name(card(4))),
                                                          Arg("total", n("blackjack.total", 14))}),
-                          phrase("blackjack.dealer_shows", {Arg("card", name(c(5)))}),
+                          phrase("blackjack.dealer_shows", {Arg("card", name(card(5)))}),
                           lang.get("blackjack.your_turn")}));
   EXPECT_TRUE(game->clockRunning);
   EXPECT_DOUBLE_EQ(ctx.deadline.remaining, 4.5);
 }
 
 TEST_F(Table, APauseBeforeTheQuestionIsShownAsksItOnResume) {
-  auto game = open({c(10), c(1), c(9), c(7)});
+  auto game = open({card(10), card(1), card(9), card(7)});
   auto const info = test::hostGame(ctx, *game, "blackjack");
   key(*game, kStand);  // the question is queued behind the narration
   ASSERT_EQ(game->question, BlackjackGame::Question::Insurance);
@@ -661,7 +661,7 @@ TEST_F(Table, AFullListRefusesANewSaveButAReopenedTableRewritesItsOwn) {
 
 TEST_F(Table, LeavingSavesTheSlotUntilTheTableIsOver) {
   storage.game("blackjack")["saved"] = {{{"id", 3}, {"when", 0}}};
-  auto game = open({c(10), c(9), c(10), c(7)});
+  auto game = open({card(10), card(9), card(10), card(7)});
   game->saveSlot = 3;
   deal(*game);
   game->saveProgress(ctx);
@@ -686,13 +686,13 @@ TEST_F(Table, TheLeaveQuestionOfASavedTableSaysItIsKept) {
 }
 
 TEST_F(Table, CallbacksOfAGoneTableNeverRun) {
-  auto game = open({c(10), c(1), c(9), c(7)}, {{"bots", {{{"name", "Bot 1"}}}}});
+  auto game = open({card(10), card(1), card(9), card(7)}, {{"bots", {{{"name", "Bot 1"}}}}});
   key(*game, kStand);  // a deal, a question and heard balances queued
   game.reset();
   drain();  // under the sanitizers, any touch of the table would show
   EXPECT_TRUE(ctx.screens.empty());
 
-  game = open({c(10), c(1), c(9), c(7)});
+  game = open({card(10), card(1), card(9), card(7)});
   deal(*game);
   ASSERT_EQ(ctx.screens.size(), 1u);
   game.reset();
@@ -703,14 +703,14 @@ TEST_F(Table, CallbacksOfAGoneTableNeverRun) {
 TEST_F(Table, TheLocalLeaderboardRecordsBestBalances) {
   // A losing deal above the week's best: recorded, no place said.
   store({{"balance", 2000}});
-  auto game = open({c(10), c(10), c(8), c(10)});
+  auto game = open({card(10), card(10), card(8), card(10)});
   deal(*game);
   press(*game, kStand);
   EXPECT_EQ(storage.highScore("blackjack"), 1990);
   EXPECT_FALSE(said(phrase("blackjack.place", {Arg("score", 1990LL), Arg("best", 1990LL), Arg("week", 1LL),
                                                Arg("all", 1LL)})));
   // A winning deal above it: recorded and its place said.
-  game = open({c(10), c(10), c(10), c(8)});
+  game = open({card(10), card(10), card(10), card(8)});
   deal(*game);
   press(*game, kStand);
   EXPECT_EQ(storage.highScore("blackjack"), 2000);

@@ -16,7 +16,7 @@ using test::drain;
 using test::Stack;
 using test::stacked;
 
-Card const kJoker{0, 0}, kJoker2{0, 1};
+Card const kFirstJoker{0, 0}, kSecondJoker{0, 1};
 
 TEST(PresidentCards, PowerDeckAndHandOrder) {
   struct Case {
@@ -35,12 +35,12 @@ TEST(PresidentCards, PowerDeckAndHandOrder) {
   EXPECT_EQ(short_.back(), (Card{13, 3}));
   auto const full = deck(true);
   ASSERT_EQ(full.size(), 54u);
-  EXPECT_EQ(full[52], kJoker);
-  EXPECT_EQ(full[53], kJoker2);
+  EXPECT_EQ(full[52], kFirstJoker);
+  EXPECT_EQ(full[53], kSecondJoker);
 
-  std::vector<Card> hand{{2, 0}, {3, 1}, kJoker, {1, 2}, {13, 3}, {13, 0}};
+  std::vector<Card> hand{{2, 0}, {3, 1}, kFirstJoker, {1, 2}, {13, 3}, {13, 0}};
   sortHand(hand);
-  EXPECT_EQ(hand, (std::vector<Card>{{3, 1}, {13, 0}, {13, 3}, {1, 2}, {2, 0}, kJoker}));
+  EXPECT_EQ(hand, (std::vector<Card>{{3, 1}, {13, 0}, {13, 3}, {1, 2}, {2, 0}, kFirstJoker}));
   EXPECT_EQ(botName(3), "Bot 3");
 }
 
@@ -272,14 +272,14 @@ TEST(PresidentPlays, WhatMayBePlayed) {
     bool revolution;
     bool ok;
   };
-  std::vector<Card> const hand{{3, 0}, {3, 1}, {4, 2}, {5, 0}, {13, 1}, {13, 2}, {1, 0}, {2, 3}, kJoker, kJoker2};
+  std::vector<Card> const hand{{3, 0}, {3, 1}, {4, 2}, {5, 0}, {13, 1}, {13, 2}, {1, 0}, {2, 3}, kFirstJoker, kSecondJoker};
   std::vector<Card> const aces{{1, 0}, {1, 1}, {1, 2}, {1, 3}};
   for (Case const& c : std::vector<Case>{
-           {aces, {kJoker}, false, true},
-           {{{3, 3}}, {kJoker, kJoker2}, false, true},
-           {{kJoker}, {kJoker2}, false, false},
-           {{kJoker}, {{2, 3}}, false, false},
-           {{}, {kJoker, {13, 1}}, false, false},
+           {aces, {kFirstJoker}, false, true},
+           {{{3, 3}}, {kFirstJoker, kSecondJoker}, false, true},
+           {{kFirstJoker}, {kSecondJoker}, false, false},
+           {{kFirstJoker}, {{2, 3}}, false, false},
+           {{}, {kFirstJoker, {13, 1}}, false, false},
            {{}, {{3, 0}, {4, 2}}, false, false},
            {{}, {{3, 0}, {3, 1}, {4, 2}, {5, 0}, {13, 1}}, false, false},
            {{}, {{7, 0}}, false, false},
@@ -314,8 +314,8 @@ TEST(PresidentPlays, CanBeat) {
   for (Case const& c : std::vector<Case>{
            {{{3, 0}}, {}, true},
            {{}, {}, false},
-           {{kJoker}, {{2, 0}, {2, 1}}, true},
-           {{kJoker}, {kJoker2}, false},
+           {{kFirstJoker}, {{2, 0}, {2, 1}}, true},
+           {{kFirstJoker}, {kSecondJoker}, false},
            {{{10, 0}, {11, 0}, {11, 1}}, {{9, 0}, {9, 1}}, true},
            {{{10, 0}, {10, 1}, {8, 0}}, {{9, 0}, {9, 1}, {9, 2}}, false},
            {{{8, 0}, {8, 1}}, {{9, 0}}, false},

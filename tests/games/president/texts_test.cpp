@@ -8,7 +8,7 @@
 namespace orv::president::test {
 namespace {
 
-Card const kJoker{0, 0}, kJoker2{0, 1};
+Card const kJokerCard{0, 0}, kJoker2{0, 1};
 
 using Texts = TableTest;
 
@@ -53,7 +53,7 @@ TEST_F(Texts, SoundVariantsStayInTheirRange) {
 }
 
 TEST_F(Texts, CardsGroupsAndHands) {
-  EXPECT_EQ(table.cardName(ctx, kJoker), phrase("president.joker"));
+  EXPECT_EQ(table.cardName(ctx, kJokerCard), phrase("president.joker"));
   EXPECT_EQ(table.cardName(ctx, {12, 2}),
             phrase("blackjack.card", {Arg("rank", lang.get("blackjack.rank_12")), Arg("suit", lang.get("blackjack.suit_2"))}));
   std::string const fourSevens = lang.get("president.count_4") + " " + lang.get("president.plural_7");
@@ -61,10 +61,10 @@ TEST_F(Texts, CardsGroupsAndHands) {
   EXPECT_EQ(table.groupText(ctx, 7, 4), fourSevens);
   EXPECT_EQ(table.groupText(ctx, 7, 0), lang.get("president.one_7"));
   EXPECT_EQ(table.groupText(ctx, 12, 3), lang.get("president.count_3") + " " + lang.get("president.plural_12"));
-  EXPECT_EQ(table.cardsText(ctx, {kJoker, {7, 1}}), lang.get("president.count_2") + " " + lang.get("president.plural_0"));
+  EXPECT_EQ(table.cardsText(ctx, {kJokerCard, {7, 1}}), lang.get("president.count_2") + " " + lang.get("president.plural_0"));
   EXPECT_EQ(table.cardsText(ctx, {}), "");
 
-  std::vector<Card> const hand{{3, 0}, {3, 2}, {1, 1}, {2, 3}, kJoker, kJoker2};
+  std::vector<Card> const hand{{3, 0}, {3, 2}, {1, 1}, {2, 3}, kJokerCard, kJoker2};
   seat(Stack{{hand, {{5, 0}}}});
   auto ranksOf = [&] {
     std::vector<std::pair<int, std::size_t>> out;
