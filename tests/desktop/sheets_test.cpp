@@ -656,23 +656,33 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     std::vector<int> kinds;
     std::vector<char const*> values;
     int focused;
+    std::vector<int> numbers = {0, 0, 0};
   };
   Case const cases[] = {
       {{0, 1}, {"ann", ""}, 1},          // a remembered name: the password
       {{0, 3, 3}, {"5", "a\nb", "c"}, 1},  // filled texts: the first choice
       {{2, 0}, {"", "x"}, 0},            // else the first field
+      // A refused form asked again: the field the core marks, its text
+      // selected to be typed over.
+      {{0, 1, 1}, {"taken", "", ""}, 0, {1, 0, 0}},
   };
   for (Case const& c : cases) {
     char const* labels[] = {"A", "B", "C"};
-    int numbers[] = {0, 0, 0};
+    std::vector<int> numbers = c.numbers;
     int const count = static_cast<int>(c.kinds.size());
-    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers, reinterpret_cast<void*>(7));
+    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers.data(), reinterpret_cast<void*>(7));
     desktop::FormSheet* sheet = root->formSheet();
     ASSERT_NE(sheet, nullptr);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->accessibleName().toStdString(), labels[c.focused]) << c.kinds.size();
-    if (auto* password = qobject_cast<QLineEdit*>(focus); password && c.kinds[1] == 1) {
+    if (c.numbers[static_cast<std::size_t>(c.focused)] != 0) {
+      auto* marked = qobject_cast<QLineEdit*>(focus);
+      ASSERT_NE(marked, nullptr);
+      EXPECT_EQ(marked->selectedText().toStdString(), c.values[static_cast<std::size_t>(c.focused)]);
+    }
+    if (auto* password = qobject_cast<QLineEdit*>(focus);
+        password && c.kinds[static_cast<std::size_t>(c.focused)] == 1) {
       EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     }
     QTest::keyClick(focus, Qt::Key_Escape);
@@ -680,7 +690,7 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     ASSERT_FALSE(fakeCore().answers.empty());
     EXPECT_FALSE(fakeCore().answers.back().ok) << "Escape cancels";
   }
-  EXPECT_EQ(fakeCore().answers.size(), 3u) << "each form answered once";
+  EXPECT_EQ(fakeCore().answers.size(), 4u) << "each form answered once";
 }
 
 }  // namespace
