@@ -53,7 +53,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
         auto* combo = new QComboBox(this);
         for (std::string const& option : f.options) combo->addItem(QString::fromStdString(option));
         combo->setCurrentIndex(f.selected >= 0 && f.selected < combo->count() ? f.selected : -1);
-        sayChoiceChanges(combo, [this](QString const& text) { core_.say(text.toStdString()); });
+        sayChoiceChanges(combo, core_);
         editor = combo;
         break;
       }

@@ -550,11 +550,16 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   FakeCore& f = fakeCore();
   f.said.clear();
   pressOn(language, Qt::Key_Down);
-  pressOn(language, Qt::Key_Down);  // the last option: no change
+  pressOn(language, Qt::Key_Down);  // the last option: its end said, as in a menu
+  pressOn(language, Qt::Key_End);
   pressOn(language, Qt::Key_Up);
-  EXPECT_EQ(f.said, (Strings{"Français", "English"}));
+  pressOn(language, Qt::Key_Home);  // the first
+  EXPECT_EQ(f.said, (Strings{"Français", "platform.last, Français", "platform.last, Français", "English",
+                             "platform.first, English"}));
+  EXPECT_EQ(f.callsOf("orv_edge_sound").size(), 3u);
+  EXPECT_EQ(language->currentIndex(), 0);
   language->setCurrentIndex(1);
-  EXPECT_EQ(f.said.size(), 2u) << "a change by the program";
+  EXPECT_EQ(f.said.size(), 5u) << "a change by the program";
   clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 
@@ -570,6 +575,33 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   pressOn(speed, Qt::Key_Down);
   EXPECT_EQ(f.said, Strings{"fast"});
   pressOn(speed, Qt::Key_Escape);
+  settle();
+}
+
+// A volume moved with the keys: each value said once, by the program (the
+// reader, not told of it, is heard in the screen-reader walk); a key past
+// an end says it, as in a menu.
+TEST_F(SheetsTest, AVolumeMovedWithTheKeysIsSaidOncePerKeyAndEachEndSaid) {
+  desktop::SettingsSheet* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* volume = settings->findChild<desktop::VolumeSlider*>();
+  ASSERT_NE(volume, nullptr);
+  ASSERT_EQ(volume->maximum(), 100);
+  volume->setValue(50);
+
+  FakeCore& f = fakeCore();
+  f.said.clear();
+  pressOn(volume, Qt::Key_End);
+  pressOn(volume, Qt::Key_Right);
+  for (int n = 0; n < 3; ++n) QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Left);
+  QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Up, Qt::ShiftModifier);
+  pressOn(volume, Qt::Key_Home);
+  pressOn(volume, Qt::Key_Down);
+  EXPECT_EQ(f.said, (Strings{"100 %", "platform.last, 100 %", "95 %", "90 %", "85 %", "90 %", "0 %",
+                             "platform.first, 0 %"}));
+  volume->setValue(40);
+  EXPECT_EQ(f.said.size(), 8u) << "a value the program sets is the reader's";
+  clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 }
 
