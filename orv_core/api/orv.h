@@ -124,8 +124,8 @@ enum orv_action {
     /* Menu actions. */
     ORV_ACTION_UP = 1,       /* previous menu line */
     ORV_ACTION_DOWN = 2,     /* next menu line */
-    ORV_ACTION_LEFT = 3,     /* no effect in a menu */
-    ORV_ACTION_RIGHT = 4,    /* no effect in a menu */
+    ORV_ACTION_LEFT = 3,     /* in a menu, steps an option menu's choice */
+    ORV_ACTION_RIGHT = 4,    /* in a menu, steps an option menu's choice */
     ORV_ACTION_FIRST = 5,    /* first menu line */
     ORV_ACTION_LAST = 6,     /* last menu line */
     ORV_ACTION_ACTIVATE = 7, /* activate the current line */
