@@ -161,6 +161,14 @@ class OnlineScreen final : public Screen {
     }
   }
 
+  // Back from a sheet (the settings): a connection whose state has not
+  // changed since it was said is not said again; the player is on the page
+  // it left.
+  void refresh(Context& ctx) override {
+    if (ctx.online && !firstAttempt_ && ctx.online->status == lastStatus_) return;
+    enter(ctx, true);
+  }
+
   void help(Context& ctx) override {
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }

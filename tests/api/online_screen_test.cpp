@@ -171,6 +171,10 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
     host.press(key);
     EXPECT_EQ(heard(), Strings{phrase("platform.online_failed")}) << key;
   }
+  // A sheet closed over the page: what was said is not said again.
+  orv_refresh(host.handle());
+  host.tick();
+  EXPECT_EQ(heard(), Strings{});
 
   host.press(actions::Activate);
   EXPECT_EQ(attempts(), 1);  // counted since the last heard()
