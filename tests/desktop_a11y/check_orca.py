@@ -331,6 +331,18 @@ def reads_whole_once(text, what=None):
     return check
 
 
+def not_said_again(texts):
+    """The program does not say again what it said before the step (a loss
+    said at once is not said again as a sheet closes)."""
+    def check(step):
+        again = [line for line in step.program if any(words(t) in words(line) for t in texts)]
+        if again:
+            return "the program says %r again" % again
+        return None
+    check.__name__ = "not said again"
+    return check
+
+
 def hears_nothing_of(secret):
     """Nothing of a password typed is said: no character of it alone, no
     part of it."""
@@ -828,7 +840,7 @@ def lost_with_a_form_open(run, app, t, serve_again):
                     lambda: sheet() is None and on_a_page(), [said_once, heard])
     focus = focused_node(app)
     step.checks += [reads(focus.name) if focus is not None else heard,
-                    reads_none_of("the menu left", [login, register])]
+                    reads_none_of("the menu left", [login, register]), not_said_again(lost)]
     run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
