@@ -70,7 +70,9 @@ void askForm(ApiInstance& h, std::string const& title, std::vector<FormField> fi
     labels.push_back(f.label);
     kinds.push_back(kind);
     values.push_back(kind == FormField::Choice ? joinLines(f.choices) : f.value);
-    numbers.push_back(kind == FormField::Choice ? f.selected : (f.checked ? 1 : 0));
+    numbers.push_back(kind == FormField::Choice     ? f.selected
+                      : kind == FormField::CheckBox ? (f.checked ? 1 : 0)
+                                                    : (f.focus ? 1 : 0));
   }
   std::vector<char const*> labelTexts;
   std::vector<char const*> valueTexts;

@@ -163,7 +163,20 @@ class OnlineScreen final : public Screen {
       if (client) client->disconnect();
       ctx.speech->stop();
       ctx.pop();
+    } else if (in.action == actions::Up || in.action == actions::Down || in.action == actions::First ||
+               in.action == actions::Last) {
+      // A page with nothing to move through: the arrows tell where the
+      // connection stands and what the player can do.
+      sayWhereItStands(ctx);
     }
+  }
+
+  // Back from a sheet (the settings): a connection whose state has not
+  // changed since it was said is not said again; the player is on the page
+  // it left.
+  void refresh(Context& ctx) override {
+    if (ctx.online && !firstAttempt_ && ctx.online->status == lastStatus_) return;
+    enter(ctx, true);
   }
 
   void help(Context& ctx) override {
@@ -197,6 +210,35 @@ class OnlineScreen final : public Screen {
     windowLeft_ = kReconnectWindow;
     retryIn_ = 0;  // the first attempt in the next frame
     voice(ctx).sayNow(ctx.lang->get("platform.online_reconnecting"));
+  }
+
+  void sayWhereItStands(Context& ctx) {
+    Lang const& lang = *ctx.lang;
+    if (reconnecting_) {
+      voice(ctx).sayNow(lang.get("platform.online_reconnecting"));
+      return;
+    }
+    // The failure's and a kick's own lines name the keys already.
+    if (lastStatus_ == Status::Failed || lastStatus_ == Status::Kicked) {
+      sayConnectionStatus(lastStatus_, ctx);
+      return;
+    }
+    std::string line;
+    switch (lastStatus_) {
+      case Status::Connecting:
+        line = lang.get("platform.online_connecting");
+        break;
+      case Status::Lost:
+        line = lang.get("platform.online_lost");
+        break;
+      case Status::UpdateRequired:
+        line = lang.get("platform.online_update");
+        break;
+      default:
+        break;
+    }
+    std::string const keys = lang.get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help");
+    voice(ctx).sayNow(line.empty() ? keys : line + " " + keys);
   }
 
   Status lastStatus_ = Status::Offline;

@@ -124,8 +124,8 @@ enum orv_action {
     /* Menu actions. */
     ORV_ACTION_UP = 1,       /* previous menu line */
     ORV_ACTION_DOWN = 2,     /* next menu line */
-    ORV_ACTION_LEFT = 3,     /* no effect in a menu */
-    ORV_ACTION_RIGHT = 4,    /* no effect in a menu */
+    ORV_ACTION_LEFT = 3,     /* in a menu, steps an option menu's choice */
+    ORV_ACTION_RIGHT = 4,    /* in a menu, steps an option menu's choice */
     ORV_ACTION_FIRST = 5,    /* first menu line */
     ORV_ACTION_LAST = 6,     /* last menu line */
     ORV_ACTION_ACTIVATE = 7, /* activate the current line */
@@ -300,7 +300,10 @@ typedef struct orv_host {
        the same token. Field i: labels[i] its label, kinds[i] its kind (0 text,
        1 password, 2 check box, 3 choice), values[i] its text (for a choice
        its options joined by "\n"), numbers[i] its check state or selected
-       option. NULL: the core asks for no typed input. */
+       option, and for a text or password field 1 when the player is to
+       change it first (the focus goes there: a form asked again after the
+       server or a check refused it), else 0. NULL: the core asks for no
+       typed input. */
     void (*show_form)(void* context, const char* title, int count, const char* const* labels,
                       const int* kinds, const char* const* values, const int* numbers, void* token);
     /* Put a text on the clipboard. */

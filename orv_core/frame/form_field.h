@@ -22,6 +22,9 @@ struct FormField {
   bool checked = false;  // a check box's state
   std::vector<std::string> choices;  // a choice field's options, in order
   std::int32_t selected = 0;         // a choice field's chosen option
+  // A text or password field the player is to change first: the host puts
+  // the focus there (a refused form asked again).
+  bool focus = false;
 };
 
 // A field labelled with the phrase of `key`; a check box starts checked.

@@ -182,6 +182,9 @@ void streamStop(Context& ctx) {
   ctx.streams->stop();
   ctx.tableStreamPlaying = false;
   sayKey(ctx, "platform.stream_stopped");
+  // An answer said at once is not recorded; the radio's stop is, for the
+  // player reading back what happened.
+  ctx.speech->history.message(ctx.lang->get("platform.stream_stopped"));
 }
 
 void streamTitle(Context& ctx) {

@@ -48,9 +48,11 @@ void OptionsMenuBase::build(Context& ctx, std::size_t select) {
 }
 
 void OptionsMenuBase::input(Context& ctx, Input const& in) {
-  if (in.down && (in.action == kStepUp || in.action == kStepDown) && selected < optionCount() &&
-      numberMax(selected) == 0) {
-    step(ctx, selected, in.action == kStepUp ? 1 : -1, in.repeat);
+  // Shift with the arrows, or Left and Right as on a side view's choice.
+  bool const up = in.action == kStepUp || in.action == actions::Right;
+  bool const down = in.action == kStepDown || in.action == actions::Left;
+  if (in.down && (up || down) && selected < optionCount() && numberMax(selected) == 0) {
+    step(ctx, selected, up ? 1 : -1, in.repeat);
     return;
   }
   MenuScreen::input(ctx, in);
@@ -132,12 +134,17 @@ std::string OptionsMenuBase::valueText(Context& ctx, std::size_t index) const {
 void OptionsMenuBase::step(Context& ctx, std::size_t index, int delta, bool repeat) {
   int const next = currentChoice(index) + delta;
   if (next < 0 || next >= choiceCount(index)) {
-    if (!repeat) voice(ctx).sayNow(choiceText(ctx, index, currentChoice(index)));
+    // At its end, said as a menu says its end.
+    if (!repeat)
+      voice(ctx).sayNow(ctx.lang->get(delta > 0 ? "platform.last" : "platform.first") + ", " +
+                        choiceText(ctx, index, currentChoice(index)));
     return;
   }
   store(index, next);
   ctx.speech->lineQuietly(optionLabel(ctx, index));
-  voice(ctx).sayNow(choiceText(ctx, index, next));
+  // A host presenting the lines itself shows the line renamed, and the
+  // screen reader reads it there.
+  if (!ctx.nativeMenus) voice(ctx).sayNow(choiceText(ctx, index, next));
 }
 
 }  // namespace orv

@@ -2,7 +2,8 @@
 // The shape every game's options menu shares: one line per option whose
 // label shows its current value; behind each line a list of choices (pushed
 // as a menu) or, for a number, the host's form; Shift with the up and down
-// arrows step the selected list option without wrapping; then a line that
+// arrows, or Left and Right, step the selected list option without wrapping
+// (past an end, "Top" or "Bottom" with its value); then a line that
 // validates and one that restores the defaults. A game's menu derives from
 // it, says what its options are, and keeps the copy of the options it edits;
 // the validated options, as JSON, go to the function given by whoever opened

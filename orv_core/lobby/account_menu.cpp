@@ -1,6 +1,9 @@
 #include "lobby/account_menu.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,13 +48,59 @@ class AccountMenu final : public OnlineMenu {
       ctx.replace(makeCasinoMenu(ctx, parent, {}));
     } else if (answer.kind == "account_error") {
       voice(ctx).sayNow(online::errorText(ctx, answer, false));
+      // The form the server refused, open again to be mended.
+      if (asked_) {
+        auto const change = asked_->byCode.find(answer.code);
+        askAgain(ctx, change == asked_->byCode.end() ? std::nullopt : std::optional(change->second));
+      }
     } else if (answer.kind == "registered") {
       ctx.replace(makeRecoveryScreen(ctx, parent, answer.recovery));
     }
   }
 
  private:
-  static void fillAll(Context& ctx) { ctx.topVoice().sayNow(ctx.lang->get("platform.account_fill_all")); }
+  // What a form's check gives: nothing when the request went to the server
+  // (or nowhere), else the field the player is to change, the reason said.
+  using Refusal = std::optional<std::size_t>;
+  using Check = std::function<Refusal(Context&, Fields const&)>;
+
+  // The form last sent, as the player left it but for its passwords: asked
+  // again when a check or the server refuses it, so that nothing typed is
+  // typed twice. byCode: the field a server's refusal points to.
+  struct Asked {
+    std::string title;
+    Fields fields;
+    Check check;
+    std::map<std::string, std::size_t, std::less<>> byCode;
+  };
+
+  static Refusal fillAll(Context& ctx, Fields const& f) {
+    ctx.topVoice().sayNow(ctx.lang->get("platform.account_fill_all"));
+    for (std::size_t i = 0; i < f.size(); ++i)
+      if ((f[i].kind == FormField::Text || f[i].kind == FormField::Password) && f[i].value.empty()) return i;
+    return Refusal{0};
+  }
+
+  void askAccount(Context& ctx, std::string const& title, Fields fields, Check check,
+                  std::map<std::string, std::size_t, std::less<>> byCode) {
+    ask(ctx, title, std::move(fields),
+        [this, title, check = std::move(check), byCode = std::move(byCode)](Context& c, Fields const& f) {
+          asked_ = Asked{title, f, check, byCode};
+          for (FormField& field : asked_->fields)
+            if (field.kind == FormField::Password) field.value.clear();
+          if (Refusal const change = check(c, f)) askAgain(c, change);
+        });
+  }
+
+  // The refused form once more, its focus on the field to change (the
+  // first emptied one when none is named).
+  void askAgain(Context& ctx, Refusal change) {
+    if (!asked_) return;
+    Asked again = std::move(*asked_);
+    asked_.reset();
+    for (std::size_t i = 0; i < again.fields.size(); ++i) again.fields[i].focus = change && *change == i;
+    askAccount(ctx, again.title, std::move(again.fields), std::move(again.check), std::move(again.byCode));
+  }
 
   // The signed-in name, else the name last typed in this menu (after a
   // refused sign-in the player corrects the password, not the name).
@@ -65,12 +114,13 @@ class AccountMenu final : public OnlineMenu {
     Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
                   formField(lang, "platform.field_password", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
-    ask(ctx, lang.get("platform.login"), std::move(fields), [this](Context& c, Fields const& f) {
-      if (f.size() < 3 || !c.online) return;
+    askAccount(ctx, lang.get("platform.login"), std::move(fields), [this](Context& c, Fields const& f) -> Refusal {
+      if (f.size() < 3 || !c.online) return {};
       typedName_ = f[0].value;
-      if (f[0].value.empty() || f[1].value.empty()) return fillAll(c);
+      if (f[0].value.empty() || f[1].value.empty()) return fillAll(c, f);
       c.online->login(f[0].value, f[1].value, f[2].checked);
-    });
+      return {};
+    }, {{"wrong_credentials", 1}, {"password_invalid", 1}, {"name_invalid", 0}, {"no_such_player", 0}});
   }
 
   void registerAccount(Context& ctx) {
@@ -79,12 +129,16 @@ class AccountMenu final : public OnlineMenu {
                   formField(lang, "platform.field_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
-    ask(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) {
-      if (f.size() < 4 || !c.online) return;
-      if (!validAccountName(f[0].value)) return c.topVoice().sayNow(c.lang->get("platform.account_name_invalid"));
-      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return;
+    askAccount(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) -> Refusal {
+      if (f.size() < 4 || !c.online) return {};
+      if (!validAccountName(f[0].value)) {
+        c.topVoice().sayNow(c.lang->get("platform.account_name_invalid"));
+        return Refusal{0};
+      }
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return Refusal{1};
       c.online->registerAccount(f[0].value, f[1].value, f[3].checked);
-    });
+      return {};
+    }, {{"name_invalid", 0}, {"name_taken", 0}, {"name_reserved", 0}, {"password_invalid", 1}});
   }
 
   void recover(Context& ctx) {
@@ -94,14 +148,21 @@ class AccountMenu final : public OnlineMenu {
                   formField(lang, "platform.field_new_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
-    ask(ctx, lang.get("platform.forgot_password"), std::move(fields), [this](Context& c, Fields const& f) {
-      if (f.size() < 5 || !c.online) return;
-      typedName_ = f[0].value;
-      std::string const key = bareKey(f[1].value);
-      if (f[0].value.empty() || key.empty()) return fillAll(c);
-      if (!checkNewPassword(c.topVoice(), *c.lang, f[2].value, f[3].value)) return;
-      c.online->recover(f[0].value, key, f[2].value, f[4].checked);
-    });
+    askAccount(ctx, lang.get("platform.forgot_password"), std::move(fields),
+               [this](Context& c, Fields const& f) -> Refusal {
+                 if (f.size() < 5 || !c.online) return {};
+                 typedName_ = f[0].value;
+                 std::string const key = bareKey(f[1].value);
+                 if (f[0].value.empty()) return fillAll(c, f);
+                 if (key.empty()) {
+                   c.topVoice().sayNow(c.lang->get("platform.account_fill_all"));
+                   return Refusal{1};
+                 }
+                 if (!checkNewPassword(c.topVoice(), *c.lang, f[2].value, f[3].value)) return Refusal{2};
+                 c.online->recover(f[0].value, key, f[2].value, f[4].checked);
+                 return {};
+               },
+               {{"wrong_recovery", 1}, {"no_such_player", 0}, {"name_invalid", 0}, {"password_invalid", 2}});
   }
 
   void leave(Context& ctx) {
@@ -110,6 +171,7 @@ class AccountMenu final : public OnlineMenu {
   }
 
   std::string typedName_;  // never a password
+  std::optional<Asked> asked_;  // its passwords emptied
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "field_accessible.h"
 #include "field_focus.h"
 #include "game_view.h"
+#include "masked_passwords.h"
 #include "quiet_fields.h"
 #include "volume_slider.h"
 
@@ -279,6 +280,7 @@ void tabInDrawnOrder(QDialogButtonBox* buttons) {
 void installAccessibility() {
   static bool const installed = (QAccessible::installFactory(factory), true);
   (void)installed;
+  maskPasswordEvents();
   quietUnfocusedFields();
   tellFieldFocusFirst();
 }

@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
+
+#include "game_core.h"
 
 namespace orv::desktop {
 
@@ -13,30 +16,42 @@ namespace {
 // its option while it handles the key, and the mark is gone a turn later.
 class KeyedChanges : public QObject {
  public:
-  KeyedChanges(QComboBox* box, std::function<void(QString const&)> say) : QObject(box), say_(std::move(say)) {
+  KeyedChanges(QComboBox* box, GameCore& core) : QObject(box), box_(box), core_(core) {
     box->installEventFilter(this);
-    connect(box, &QComboBox::currentIndexChanged, this, [this, box](int index) {
-      if (keyed_ && index >= 0 && box->hasFocus() && !box->view()->isVisible()) say_(box->currentText());
+    connect(box, &QComboBox::currentIndexChanged, this, [this](int index) {
+      if (keyed_ && index >= 0 && box_->hasFocus() && !box_->view()->isVisible())
+        core_.say(box_->currentText().toStdString());
     });
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && !keyed_) {
+    if (event->type() != QEvent::KeyPress) return false;
+    if (!keyed_) {
       keyed_ = true;
       QTimer::singleShot(0, this, [this] { keyed_ = false; });
+    }
+    auto const* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || box_->view()->isVisible() ||
+        box_->count() == 0)
+      return false;
+    bool const forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
+    bool const backward = key->key() == Qt::Key_Up || key->key() == Qt::Key_Home || key->key() == Qt::Key_PageUp;
+    int const end = forward ? box_->count() - 1 : 0;
+    if ((forward || backward) && box_->currentIndex() == end) {
+      core_.sayAtEdge(forward, box_->currentText().toStdString());
+      return true;
     }
     return false;
   }
 
  private:
-  std::function<void(QString const&)> say_;
+  QComboBox* box_;
+  GameCore& core_;
   bool keyed_ = false;
 };
 
 }  // namespace
 
-void sayChoiceChanges(QComboBox* box, std::function<void(QString const&)> say) {
-  new KeyedChanges(box, std::move(say));
-}
+void sayChoiceChanges(QComboBox* box, GameCore& core) { new KeyedChanges(box, core); }
 
 }  // namespace orv::desktop

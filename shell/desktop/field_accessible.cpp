@@ -5,13 +5,19 @@
 
 #include <algorithm>
 
+#include "masked_passwords.h"
+
 namespace orv::desktop {
 
 FieldAccessible::FieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
 
 QLineEdit* FieldAccessible::field() const { return static_cast<QLineEdit*>(widget()); }
 
-QString FieldAccessible::shown() const { return field()->displayText(); }
+QString FieldAccessible::shown() const {
+  // Its mask, never the last character typed that some styles show a moment.
+  if (hidesText(field())) return passwordMask(field(), field()->text().size());
+  return field()->displayText();
+}
 
 void* FieldAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);

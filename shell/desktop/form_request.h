@@ -16,6 +16,8 @@ struct FormRequest {
     std::string label;
     Kind kind = Kind::Text;
     std::string text;  // a text or password field's value; empty for a choice
+    // A check box's state; on a text or password field, the core's mark of
+    // the field to change first (a refused form asked again).
     bool checked = false;
     std::vector<std::string> options;  // a choice's options
     int selected = 0;                  // a choice's option

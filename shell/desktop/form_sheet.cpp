@@ -53,7 +53,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
         auto* combo = new QComboBox(this);
         for (std::string const& option : f.options) combo->addItem(QString::fromStdString(option));
         combo->setCurrentIndex(f.selected >= 0 && f.selected < combo->count() ? f.selected : -1);
-        sayChoiceChanges(combo, [this](QString const& text) { core_.say(text.toStdString()); });
+        sayChoiceChanges(combo, core_);
         editor = combo;
         break;
       }
@@ -86,8 +86,19 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   // Escape, the window's close button, or the sheet taken away.
   connect(this, &QDialog::finished, this, [this] { answer(false); });
 
-  // The first empty text field (a remembered name leads to the password),
-  // else the first choice, else the first field.
+  // The field the core marks as the one to change (a refused form asked
+  // again), else the first empty text field (a remembered name leads to
+  // the password), else the first choice, else the first field.
+  for (std::size_t i = 0; i < form_.fields.size(); ++i) {
+    FormRequest::Field const& f = form_.fields[i];
+    bool const typed = f.kind == FormRequest::Kind::Text || f.kind == FormRequest::Kind::Password;
+    if (typed && f.checked) {
+      first = editors_[i];
+      // What was typed there, selected: typing replaces it.
+      static_cast<QLineEdit*>(first)->selectAll();
+      break;
+    }
+  }
   for (std::size_t i = 0; !first && i < form_.fields.size(); ++i)
     if (form_.fields[i].kind == FormRequest::Kind::Choice) first = editors_[i];
   if (!first && !editors_.empty()) first = editors_.front();

@@ -111,14 +111,7 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
   if (list->index) {
     int const index = std::clamp(*list->index, 0, last);
     if (index == end) {
-      // At the end already: the edge sound and the end named with its line.
-      std::string const text =
-          phrase(backward ? "platform.first" : "platform.last") + ", " + list->labels[static_cast<std::size_t>(index)];
-      {
-        InCore in(depth_);
-        orv_edge_sound(core);
-      }
-      say(text);
+      sayAtEdge(!backward, list->labels[static_cast<std::size_t>(index)]);
       return true;
     }
     if (toEdge) {
@@ -143,6 +136,13 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
   if (list->select) list->select(next);
   if (!read) say(label);
   return true;
+}
+
+void GameCore::sayAtEdge(bool last, std::string const& line) {
+  // At the end already: the edge sound and the end named with its line.
+  std::string const text = phrase(last ? "platform.last" : "platform.first") + ", " + line;
+  useCore([](orv_handle* core) { orv_edge_sound(core); });
+  say(text);
 }
 
 void GameCore::choose(int index) {

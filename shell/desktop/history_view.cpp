@@ -5,16 +5,29 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
 
 #include <string_view>
 
 #include "game_core.h"
+#include "update_handler_stand_in.h"
 
 namespace orv::desktop {
 
 namespace {
+
+void unreadCaret(QAccessibleEvent* event);
+UpdateHandlerStandIn gUnreadCaret(unreadCaret);
+
+// The caret moved to an entry the program says: not told to the reader.
+void unreadCaret(QAccessibleEvent* event) {
+  if (qobject_cast<HistoryView*>(event->object()) &&
+      (event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged))
+    return;
+  gUnreadCaret.forward(event);
+}
 
 QString joined(std::vector<std::string> const& entries, std::size_t from) {
   QString html;
@@ -160,6 +173,33 @@ bool HistoryView::opensTheView(QString const& entry) {
   static QRegularExpression const time(QStringLiteral("^ \\d\\d:\\d\\d:\\d\\d$"));
   QString const name = QString::fromStdString(core_.viewName(PlatformView::History).value_or(""));
   return !name.isEmpty() && entry.startsWith(name) && time.match(entry.mid(name.size())).hasMatch();
+}
+
+void HistoryView::keyPressEvent(QKeyEvent* event) {
+  Qt::KeyboardModifiers const mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+    event->accept();
+    toEntryAtEnd(event->key() == Qt::Key_End);
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void HistoryView::toEntryAtEnd(bool last) {
+  if (document()->isEmpty()) return;
+  QTextBlock const entry = last ? document()->lastBlock() : document()->firstBlock();
+  QString const text = entry.text().trimmed();
+  if (textCursor().block() == entry) {
+    core_.sayAtEdge(last, text.toStdString());
+    return;
+  }
+  QTextCursor at(entry);
+  bool const standIn = !gUnreadCaret.installed();
+  if (standIn) gUnreadCaret.install();
+  setTextCursor(at);
+  ensureCursorVisible();
+  if (standIn) gUnreadCaret.release();
+  core_.say(text.toStdString());
 }
 
 void HistoryView::toBottom() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }

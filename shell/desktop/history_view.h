@@ -7,6 +7,9 @@
 // Each showing, and each focus request, puts the caret on the newest entry,
 // or the one before when the newest is the view's own name just said: the
 // screen reader reads the entry at the caret, and the program has said that.
+// Home and End go to the oldest and the newest entry, which the program
+// says (the reader, told of a caret moved by Home or End, reads a
+// character); at that entry already, "Top" or "Bottom" with it, as a menu.
 
 #include <QTextEdit>
 
@@ -34,6 +37,7 @@ class HistoryView : public QTextEdit {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void appendEntry(std::string const& entry);
@@ -41,6 +45,8 @@ class HistoryView : public QTextEdit {
   // The line the program said on opening this view, as the page shows it.
   bool opensTheView(QString const& entry);
   void toBottom();
+  // Home (last false) or End: the caret to the first or last entry, said.
+  void toEntryAtEnd(bool last);
 
   GameCore& core_;
   bool loaded_ = false;

@@ -112,6 +112,10 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
     connect(slider, &QSlider::valueChanged, this, [this, v](int value) {
       if (!showing_ && draft()) draft()->volume(static_cast<Volume>(v)) = value;
     });
+    connect(slider, &VolumeSlider::movedByKey, this,
+            [this, slider] { core_.say(slider->valueText().toStdString()); });
+    connect(slider, &VolumeSlider::pressedPastEnd, this,
+            [this, slider](bool last) { core_.sayAtEdge(last, slider->valueText().toStdString()); });
   }
   borderSound_ = new QCheckBox(phrase("platform.border_sound"), audio);
   audioForm->addRow(borderSound_);
@@ -167,8 +171,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
     if (draft()) present(*draft());
   });
 
-  auto say = [this](QString const& text) { core_.say(text.toStdString()); };
-  for (QComboBox* choice : findChildren<QComboBox*>()) sayChoiceChanges(choice, say);
+  for (QComboBox* choice : findChildren<QComboBox*>()) sayChoiceChanges(choice, core_);
 
   present(d);
   resize(720, 640);

@@ -67,7 +67,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
     connect(forWhom_, &QComboBox::currentIndexChanged, this, [this](int i) {
       if (draft() && i >= 0) draft()->forWhom = i;
     });
-    sayChoiceChanges(forWhom_, [this](QString const& text) { core_.say(text.toStdString()); });
+    sayChoiceChanges(forWhom_, core_);
   }
   layout->addLayout(form);
   refusal_ = new QLabel(this);

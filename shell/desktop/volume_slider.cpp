@@ -4,10 +4,51 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "accessibility.h"
+#include "update_handler_stand_in.h"
 
 namespace orv::desktop {
+
+namespace {
+
+void keyedValues(QAccessibleEvent* event);
+UpdateHandlerStandIn gKeyedValues(keyedValues);
+
+// The value a key gives is the program's to say.
+void keyedValues(QAccessibleEvent* event) {
+  auto const* slider = qobject_cast<VolumeSlider const*>(event->object());
+  if (event->type() == QAccessible::ValueChanged && slider && slider->keying()) return;
+  gKeyedValues.forward(event);
+}
+
+// Which way a key moves the slider: 1 up, -1 down, 0 neither.
+int keyDirection(QKeyEvent const* event) {
+  Qt::KeyboardModifiers const mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ShiftModifier) {
+    if (event->key() == Qt::Key_Up) return 1;
+    if (event->key() == Qt::Key_Down) return -1;
+    return 0;
+  }
+  if (mods != Qt::NoModifier) return 0;
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_End:
+      return 1;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 VolumeSlider::VolumeSlider(int maximum, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   installAccessibility();
@@ -23,15 +64,29 @@ VolumeSlider::VolumeSlider(int maximum, QWidget* parent) : QSlider(Qt::Horizonta
 QString VolumeSlider::valueText() const { return QString::number(value()) + QStringLiteral(" %"); }
 
 void VolumeSlider::keyPressEvent(QKeyEvent* event) {
-  bool const up = event->key() == Qt::Key_Up;
-  bool const down = event->key() == Qt::Key_Down;
-  Qt::KeyboardModifiers const mods = event->modifiers() & ~Qt::KeypadModifier;
-  if ((up || down) && mods == Qt::ShiftModifier) {
-    setValue(std::clamp(value() + (up ? 5 : -5), minimum(), maximum()));
-    event->accept();
+  int const direction = keyDirection(event);
+  if (direction == 0) {
+    QSlider::keyPressEvent(event);
     return;
   }
-  QSlider::keyPressEvent(event);
+  if (value() == (direction > 0 ? maximum() : minimum())) {
+    event->accept();
+    emit pressedPastEnd(direction > 0);
+    return;
+  }
+  int const before = value();
+  bool const standIn = !gKeyedValues.installed();
+  if (standIn) gKeyedValues.install();
+  keying_ = true;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    setValue(std::clamp(value() + direction * 5, minimum(), maximum()));
+    event->accept();
+  } else {
+    QSlider::keyPressEvent(event);
+  }
+  keying_ = false;
+  if (standIn) gKeyedValues.release();
+  if (value() != before) emit movedByKey();
 }
 
 }  // namespace orv::desktop

@@ -79,6 +79,19 @@ TEST(Forms, ATextFieldAnsweredWithOk) {
   EXPECT_TRUE(host.handle()->pendingForms.empty());
 }
 
+// A refused form asked again marks the field to change: its number is 1,
+// every other text or password field's 0 (a check box's stays its state).
+TEST(Forms, TheFieldToChangeIsMarkedByItsNumber) {
+  TestHost host;
+  Asked asked;
+  FormField name = field(FormField::Text, "taken");
+  name.focus = true;
+  FormField box = field(FormField::CheckBox);
+  box.checked = true;
+  ask(host, asked, {field(FormField::Text), name, field(FormField::Password), box}, "Register");
+  EXPECT_EQ(host.callsOf("show_form").at(0).numbers, (std::vector<int>{0, 1, 0, 1}));
+}
+
 TEST(Forms, ATextThatIsNoUtf8IsAnsweredWithItsWholeCharactersOnly) {
   TestHost host;
   Asked asked;

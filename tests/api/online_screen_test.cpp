@@ -167,6 +167,16 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   EXPECT_EQ(heard(), (Strings{phrase("platform.online_connecting"), phrase("platform.online_failed")}));
   host.press(actions::Help);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_help_retry")});
+  // A page with nothing to move through: the arrows say where it stands
+  // and what the player can do.
+  for (int key : {actions::Down, actions::Up, actions::First, actions::Last}) {
+    host.press(key);
+    EXPECT_EQ(heard(), Strings{phrase("platform.online_failed")}) << key;
+  }
+  // A sheet closed over the page: what was said is not said again.
+  orv_refresh(host.handle());
+  host.tick();
+  EXPECT_EQ(heard(), Strings{});
 
   host.press(actions::Activate);
   EXPECT_EQ(attempts(), 1);  // counted since the last heard()
@@ -210,6 +220,8 @@ TEST_F(OnlineScreenTest, AnUpdateRequiredCannotBeRetried) {
   EXPECT_EQ(attempts(), 0);
   host.press(actions::Help);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_help")});
+  host.press(actions::Down);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_update") + " " + phrase("platform.online_help")});
   host.press(actions::Back);
   host.tick();
   EXPECT_TRUE(atMainMenu());

@@ -550,11 +550,16 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   FakeCore& f = fakeCore();
   f.said.clear();
   pressOn(language, Qt::Key_Down);
-  pressOn(language, Qt::Key_Down);  // the last option: no change
+  pressOn(language, Qt::Key_Down);  // the last option: its end said, as in a menu
+  pressOn(language, Qt::Key_End);
   pressOn(language, Qt::Key_Up);
-  EXPECT_EQ(f.said, (Strings{"Français", "English"}));
+  pressOn(language, Qt::Key_Home);  // the first
+  EXPECT_EQ(f.said, (Strings{"Français", "platform.last, Français", "platform.last, Français", "English",
+                             "platform.first, English"}));
+  EXPECT_EQ(f.callsOf("orv_edge_sound").size(), 3u);
+  EXPECT_EQ(language->currentIndex(), 0);
   language->setCurrentIndex(1);
-  EXPECT_EQ(f.said.size(), 2u) << "a change by the program";
+  EXPECT_EQ(f.said.size(), 5u) << "a change by the program";
   clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 
@@ -570,6 +575,33 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   pressOn(speed, Qt::Key_Down);
   EXPECT_EQ(f.said, Strings{"fast"});
   pressOn(speed, Qt::Key_Escape);
+  settle();
+}
+
+// A volume moved with the keys: each value said once, by the program (the
+// reader, not told of it, is heard in the screen-reader walk); a key past
+// an end says it, as in a menu.
+TEST_F(SheetsTest, AVolumeMovedWithTheKeysIsSaidOncePerKeyAndEachEndSaid) {
+  desktop::SettingsSheet* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* volume = settings->findChild<desktop::VolumeSlider*>();
+  ASSERT_NE(volume, nullptr);
+  ASSERT_EQ(volume->maximum(), 100);
+  volume->setValue(50);
+
+  FakeCore& f = fakeCore();
+  f.said.clear();
+  pressOn(volume, Qt::Key_End);
+  pressOn(volume, Qt::Key_Right);
+  for (int n = 0; n < 3; ++n) QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Left);
+  QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Up, Qt::ShiftModifier);
+  pressOn(volume, Qt::Key_Home);
+  pressOn(volume, Qt::Key_Down);
+  EXPECT_EQ(f.said, (Strings{"100 %", "platform.last, 100 %", "95 %", "90 %", "85 %", "90 %", "0 %",
+                             "platform.first, 0 %"}));
+  volume->setValue(40);
+  EXPECT_EQ(f.said.size(), 8u) << "a value the program sets is the reader's";
+  clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 }
 
@@ -656,23 +688,33 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     std::vector<int> kinds;
     std::vector<char const*> values;
     int focused;
+    std::vector<int> numbers = {0, 0, 0};
   };
   Case const cases[] = {
       {{0, 1}, {"ann", ""}, 1},          // a remembered name: the password
       {{0, 3, 3}, {"5", "a\nb", "c"}, 1},  // filled texts: the first choice
       {{2, 0}, {"", "x"}, 0},            // else the first field
+      // A refused form asked again: the field the core marks, its text
+      // selected to be typed over.
+      {{0, 1, 1}, {"taken", "", ""}, 0, {1, 0, 0}},
   };
   for (Case const& c : cases) {
     char const* labels[] = {"A", "B", "C"};
-    int numbers[] = {0, 0, 0};
+    std::vector<int> numbers = c.numbers;
     int const count = static_cast<int>(c.kinds.size());
-    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers, reinterpret_cast<void*>(7));
+    coreAsksForm("Form", count, labels, c.kinds.data(), c.values.data(), numbers.data(), reinterpret_cast<void*>(7));
     desktop::FormSheet* sheet = root->formSheet();
     ASSERT_NE(sheet, nullptr);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->accessibleName().toStdString(), labels[c.focused]) << c.kinds.size();
-    if (auto* password = qobject_cast<QLineEdit*>(focus); password && c.kinds[1] == 1) {
+    if (c.numbers[static_cast<std::size_t>(c.focused)] != 0) {
+      auto* marked = qobject_cast<QLineEdit*>(focus);
+      ASSERT_NE(marked, nullptr);
+      EXPECT_EQ(marked->selectedText().toStdString(), c.values[static_cast<std::size_t>(c.focused)]);
+    }
+    if (auto* password = qobject_cast<QLineEdit*>(focus);
+        password && c.kinds[static_cast<std::size_t>(c.focused)] == 1) {
       EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     }
     QTest::keyClick(focus, Qt::Key_Escape);
@@ -680,7 +722,7 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     ASSERT_FALSE(fakeCore().answers.empty());
     EXPECT_FALSE(fakeCore().answers.back().ok) << "Escape cancels";
   }
-  EXPECT_EQ(fakeCore().answers.size(), 3u) << "each form answered once";
+  EXPECT_EQ(fakeCore().answers.size(), 4u) << "each form answered once";
 }
 
 }  // namespace

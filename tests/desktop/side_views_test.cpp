@@ -277,6 +277,37 @@ TEST_F(SideViewTest, TheComposeFieldCutsAtFiveHundredCharacters) {
   EXPECT_EQ(view->compose()->text(), exact);
 }
 
+// Home and End: the oldest and the newest entry, said by the program (a
+// reader told of a caret moved by Home reads a character of the line); at
+// that entry already, its end said as in a menu.
+TEST_F(SideViewTest, HomeAndEndInTheHistoryGoToTheOldestAndNewestEntry) {
+  FakeCore& f = fakeCore();
+  f.historyPage = "<div id=\"m\"><h1>Poker 10:00</h1><h3>Ann bets 10:01</h3><h3>Bob folds 10:02</h3></div>";
+  f.historyCount = 3;
+  auto* view = show<desktop::HistoryView>(PlatformView::History);
+  ASSERT_NE(view, nullptr);
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  f.said.clear();
+  struct {
+    Qt::Key key;
+    char const* said;
+    char const* at;
+  } const steps[] = {
+      {Qt::Key_Home, "Poker 10:00", "Poker 10:00"},
+      {Qt::Key_Home, "platform.first, Poker 10:00", "Poker 10:00"},
+      {Qt::Key_End, "Bob folds 10:02", "Bob folds 10:02"},
+      {Qt::Key_End, "platform.last, Bob folds 10:02", "Bob folds 10:02"},
+  };
+  for (auto const& step : steps) {
+    f.said.clear();
+    QTest::keyClick(view->window()->windowHandle(), step.key);
+    EXPECT_EQ(f.said, Strings{step.said});
+    EXPECT_EQ(view->textCursor().block().text().toStdString(), step.at);
+    EXPECT_EQ(view->textCursor().positionInBlock(), 0);
+  }
+}
+
 TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLanguage) {
   FakeCore& f = fakeCore();
   f.historyPage = "<html><head><style>h3{font-weight:normal;margin-left:2em}</style></head><body><div id=\"m\">\n"

@@ -684,8 +684,70 @@ def check_play_online(app, text):
     settle_events(app)
     check_focus_move(app, "Enter on %r" % online, lambda: press(RETURN),
                      lambda g: g["role"] == "list item" and g["name"] == login, "the row %r" % login)
+    check_password_typing(app, text)
     check_focus_move(app, "Escape from the account menu", lambda: press(ESCAPE),
                      lambda g: g["role"] == "list item" and g["name"] == online, "the row %r" % online)
+
+
+# What the reader is told of text as it changes: (role, kind, data) of every
+# text-changed event, read when it arrives.
+TEXT_EVENTS = []
+
+
+def on_text_changed(event):
+    try:
+        TEXT_EVENTS.append((event.source.getRoleName(), event.type, str(event.any_data)))
+    except Exception:  # gone already
+        TEXT_EVENTS.append((None, event.type, str(event.any_data)))
+
+
+SECRET = [(39, "s"), (26, "e"), (54, "c"), (27, "r"), (26, "e"), (28, "t"), (18, "9")]  # X key codes
+
+
+def check_password_typing(app, text):
+    """Sign in from the account menu, Tab to the password and type a secret,
+    then take one character back: no event the reader is told carries a
+    character typed, and the field's text is its mask alone."""
+    press(RETURN)  # the account menu's first row: Sign in
+    form = wait_for("the sign-in form", lambda: next(
+        (app.getChildAtIndex(i) for i in range(app.childCount)
+         if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_DIALOG and showing(app.getChildAtIndex(i))), None))
+    field = wait_for("the password field", lambda: find(form, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT))
+    for _ in range(6):
+        if field.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+        press(TAB)
+        pump(0.3)
+    if not field.getState().contains(pyatspi.STATE_FOCUSED):
+        fail("Tab never reached the password field %r" % field.name)
+    del TEXT_EVENTS[:]
+    for keycode, _ in SECRET:
+        press(keycode)
+        pump(0.05)
+    press(22)  # BackSpace
+    wait_for("the field to hold six characters", lambda: field.queryText().characterCount == len(SECRET) - 1)
+    pump(0.5)
+    typed = {c for _, c in SECRET}
+    told = [e for e in TEXT_EVENTS if e[0] in (None, "password text") and any(c in e[2] for c in typed)]
+    if told:
+        fail("typing a password told the reader its characters: %r" % told)
+    inserts = [e for e in TEXT_EVENTS if e[0] == "password text" and e[1].startswith("object:text-changed:insert")]
+    if len(inserts) < len(SECRET):
+        fail("the reader was told %d insertions for %d characters typed: %r" % (len(inserts), len(SECRET),
+                                                                                TEXT_EVENTS))
+    shown = field.queryText().getText(0, -1)
+    if len(set(shown)) != 1 or shown[0] in typed:
+        fail("the password field reads %r" % shown)
+    print("password typed: %d text events, none with a character typed (%r); the field reads %r" %
+          (len(TEXT_EVENTS), sorted({e[2] for e in TEXT_EVENTS}), shown))
+    press(ESCAPE)
+    wait_for("the sign-in form to close", lambda: not showing(form))
+    # Back on the account menu's row, every event of the form delivered.
+    login = text["platform.login"]
+    wait_for("the focus back on the account menu", lambda: any(
+        (n.getRole() == pyatspi.ROLE_LIST_ITEM and n.name == login) or
+        (n.getRole() == pyatspi.ROLE_LIST and any(r.name == login for r in rows(n))) for n in focused_nodes(app)))
+    settle_events(app)
 
 
 def check_radio_sheet(app, text):
@@ -861,6 +923,7 @@ def main():
     text = phrases(lang)
     screen_reader_on()
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
     os.makedirs(os.path.join(data, "orvane"))
     with open(os.path.join(data, "orvane", "streams.json"), "w", encoding="utf-8") as f:

@@ -14,7 +14,13 @@ focus back, name the page the program names), nothing is read that the
 player is not on (a hidden menu's row, a nameless container, a game only
 passed through), a move is never silent (each menu level down and back up,
 Home and End, keys in a hurry), a choice is read with its value, and an
-import says what it did. A check named in EXPECTED_FAILURES may fail without failing the
+import says what it did. Nothing of a password typed is heard; a sign-in
+refused comes back with the name, the password emptied and focused, the
+reason said; a choice, a volume, the history and President's options answer
+at their ends as a menu does ("Bottom, …"), three quick moves of a volume
+say each value once, Left and Right step an option, Home and End in the
+history say the oldest and newest entry, and Play online with no server
+answers the arrows with what the player can do. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
@@ -37,7 +43,7 @@ from check_accessibility import (
     auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
-HOME, END = 110, 115  # X key codes
+HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
@@ -325,6 +331,31 @@ def reads_whole_once(text, what=None):
     return check
 
 
+def not_said_again(texts):
+    """The program does not say again what it said before the step (a loss
+    said at once is not said again as a sheet closes)."""
+    def check(step):
+        again = [line for line in step.program if any(words(t) in words(line) for t in texts)]
+        if again:
+            return "the program says %r again" % again
+        return None
+    check.__name__ = "not said again"
+    return check
+
+
+def hears_nothing_of(secret):
+    """Nothing of a password typed is said: no character of it alone, no
+    part of it."""
+    def check(step):
+        for line in step.program + step.orca:
+            heard = words(line)
+            if heard and (heard in secret or any(len(w) > 2 and w in secret for w in heard.split())):
+                return "%r is said while typing the password %r" % (line, secret)
+        return None
+    check.__name__ = "hears nothing of the password"
+    return check
+
+
 def check_name(check):
     return {"said_once": "said once", "heard": "heard", "nothing_nameless": "nothing nameless",
             "focused_name_unsaid": "no focused name said again", "page_named_once": "page named once"}.get(check.__name__, check.__name__)
@@ -385,10 +416,12 @@ def walk(run, app, text, data):
     run.step("Enter opens the settings sheet", lambda: press(RETURN), sheet_open,
              [said_once, heard, reads(t["platform.language"], "English")])
     choice_steps(run, app)
+    choice_ends(run, app, t)
 
     # Tab through the sheet and back to the language.
     previous = [focused_node(app)]
     box = None
+    slid = []
     for n in range(40):
         def moved():
             """the focus on the next control"""
@@ -409,6 +442,9 @@ def walk(run, app, text, data):
             step.checks.append(reads(name))
         if role == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == t["platform.language"]:
             break
+        if role == pyatspi.ROLE_SLIDER and not slid:
+            slid.append(name)
+            slider_steps(run, app, t)
         if role == pyatspi.ROLE_CHECK_BOX and name == t["platform.confirm_quit"]:
             box = name
     else:
@@ -449,9 +485,16 @@ def walk(run, app, text, data):
              [said_once, heard, in_history, reads(t["platform.view_game"])])
     for n in (1, 2):
         run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, in_history])
+    # Home and End: the oldest and the newest entry, each said whole (never
+    # a character of the line the caret was on); again at the end: "Top".
+    for key, name in ((HOME, "Home"), (END, "End"), (END, "End again")):
+        step = run.step("%s in the history" % name, lambda: press(key), lambda: True,
+                        [said_once, heard, in_history, no_character_read])
+    step.checks.append(says(t["platform.last"]))
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
              [said_once, heard])
 
+    president_options(run, app, t)
     menu_levels(run, app, t)
 
     # A game: blackjack, alone.
@@ -551,6 +594,68 @@ def focused_is(app, role, name=None):
     return ready
 
 
+def choice_ends(run, app, t):
+    """The focused choice at its last and its first option: a key past the
+    end says so, as a menu ("Bottom, …", "Top, …"); then back to where it
+    was."""
+    was = focused_node(app).name
+    for to_end, past, name, edge in ((END, DOWN, "End", "platform.last"), (HOME, UP, "Home", "platform.first")):
+        run.step("%s on the language choice" % name, lambda: press(to_end), lambda: True, [said_once])
+        at_end = focused_node(app).name
+        step = run.step("%s past the language choice's end" % ("Down" if past == DOWN else "Up"),
+                        lambda: press(past), lambda: True, [said_once, heard])
+        step.checks.append(says("%s, %s" % (t[edge], at_end)))
+    for _ in range(10):
+        if focused_node(app).name == was:
+            break
+        press(DOWN)
+        pump(0.3)
+    run.settle()
+
+
+def slider_steps(run, app, t):
+    """The focused slider taken to its end with End, Right past it ("Bottom,
+    100 %"), then three moves 150 ms apart: each value said once, in order,
+    by the program alone."""
+    slider = focused_node(app)
+    top = int(slider.queryValue().maximumValue)
+    run.step("End on the slider %r" % slider.name, lambda: press(END),
+             lambda: int(slider.queryValue().currentValue) == top, [said_once, heard])
+    step = run.step("Right at the slider's end", lambda: press(RIGHT), lambda: True, [said_once, heard])
+    step.checks.append(says("%s, %d %%" % (t["platform.last"], top)))
+
+    def three_moves():
+        for n in range(3):
+            if n:
+                pump(0.15)
+            press(LEFT)
+    values = ["%d %%" % (top - 5 * n) for n in (1, 2, 3)]
+    step = run.step("Three moves 150 ms apart on the slider", three_moves,
+                    lambda: int(slider.queryValue().currentValue) == top - 15, [said_once, heard])
+    step.checks.append(each_said_once_in_order(values))
+
+
+def each_said_once_in_order(values):
+    """Each of these values said once, in this order, by the program or by
+    Orca, and no other value."""
+    def check(step):
+        said = [re.match(r"^(\d+)( %)?$", words(line)) for line in step.program + step.orca]
+        got = [m.group(1) for m in said if m]
+        if got != [v.split(" ")[0] for v in values]:
+            return "the values heard are %r, not %r (%r / %r)" % (got, values, step.program, step.orca)
+        return None
+    check.__name__ = "each value said once, in order"
+    return check
+
+
+def no_character_read(step):
+    """Orca reads no single character (a caret that moved in a line)."""
+    found = [line for line in step.orca if len(words(line)) <= 1 or words(line) in ("blank", "space")]
+    if found:
+        return "Orca reads %r" % found
+    return None
+
+
 def choice_steps(run, app):
     """The focused choice moved with the arrows and back: each new option is
     said as it is chosen (the reader says nothing of it)."""
@@ -614,7 +719,27 @@ def online_steps(run, app, t, end_server):
     field_moves(run, app, "the sign-in", [(False, password), (True, name), (False, password)])
     signed = next(step for step in run.steps if step.name == "Shift+Tab to %r in the sign-in" % name)
     signed.checks.append(reads_whole_once("Ann"))
-    type_text(run, app, "secret1234")
+    # A wrong password: the form stays with the name, the password emptied
+    # and focused, the reason said.
+    field = focused_node(app)
+    wrong = "wrongpass9"
+    run.step("Typing a wrong password", lambda: pyatspi.Registry.generateKeyboardEvent(0, wrong, pyatspi.KEY_STRING),
+             lambda: field.queryText().characterCount >= len(wrong), [hears_nothing_of(wrong)])
+
+    def asked_again():
+        """the sign-in form again, its emptied password focused"""
+        form = dialog_named(app, login)
+        now = focused_node(app)
+        return form is not None and now is not None and now.getRole() == pyatspi.ROLE_PASSWORD_TEXT and \
+            now.queryText().characterCount == 0 and find(
+                form, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.queryText().getText(0, -1) == "Ann")
+    run.step("Enter with a wrong password", lambda: press(RETURN), asked_again,
+             [said_once, heard, says(t["platform.account_wrong_credentials"]), reads(password)],
+             says=t["platform.account_wrong_credentials"])
+    secret = "secret1234"
+    field = focused_node(app)
+    run.step("Typing the password", lambda: pyatspi.Registry.generateKeyboardEvent(0, secret, pyatspi.KEY_STRING),
+             lambda: field.queryText().characterCount >= len(secret), [hears_nothing_of(secret)])
     casino = t["platform.casino_title"].split(",")[0]
     run.step("Enter signs in", lambda: press(RETURN), lambda: dialog_named(app, login) is None,
              [said_once, heard], says=casino)
@@ -715,8 +840,24 @@ def lost_with_a_form_open(run, app, t, serve_again):
                     lambda: sheet() is None and on_a_page(), [said_once, heard])
     focus = focused_node(app)
     step.checks += [reads(focus.name) if focus is not None else heard,
-                    reads_none_of("the menu left", [login, register])]
+                    reads_none_of("the menu left", [login, register]), not_said_again(lost)]
     run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+
+    # Play online with no server: a page that says why and what the player
+    # can do, also when asked again with the arrows.
+    page = t["platform.online"]
+
+    def on_page():
+        now = focused_node(app)
+        return menu_with(app, t["platform.games"]) is None and now is not None and now.name == page
+    on_page.__doc__ = "the page %r focused" % page
+    failed = t["platform.online_failed"]
+    choose(run, app, page, "Enter on %r, no server" % page, on_page, [said_once, heard, says(failed)],
+           says=failed.split(".")[0])
+    run.step("Down on the page of the server out of reach", lambda: press(DOWN), lambda: True,
+             [said_once, heard, says(failed)], says=failed.split(".")[0])
+    run.step("Escape from the server out of reach", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
 
@@ -780,6 +921,41 @@ def radio_steps(run, app, t):
     run.step("Shift+Tab back to the address", lambda: shift(TAB), focused_is(app, pyatspi.ROLE_TEXT, address),
              [said_once, heard, reads(address)])
     run.step("Escape closes the radio sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
+
+
+def president_options(run, app, t):
+    """President's options: Left and Right step the option the player is on,
+    each new value said; past the first, "Top" with it, as a menu."""
+    for line in ("platform.games", "platform.table_create", "platform.category_cards", "president.name"):
+        choose(run, app, t[line])
+    choose(run, app, t["platform.table_options"], "Enter on President's options",
+           lambda: menu_with(app, t["president.opt_validate"]) is not None, [said_once, heard])
+    options = lambda: menu_with(app, t["president.opt_validate"])  # noqa: E731
+    first = selected_row(options())
+    value = first.split(": ", 1)[1]
+
+    def stepped(before):
+        def ready():
+            now = selected_row(options())
+            return now is not None and now != before
+        ready.__doc__ = "the option's value changed"
+        return ready
+    run.step("Right on %r" % first, lambda: press(RIGHT), stepped(first), [said_once, heard])
+    moved = selected_row(options())
+    run.steps[-1].checks.append(says(moved.split(": ", 1)[1]))
+    run.step("Left back on %r" % moved, lambda: press(LEFT), stepped(moved), [said_once, heard, says(value)])
+    step = run.step("Left past the first value", lambda: press(LEFT), lambda: True,
+                    [said_once, heard, says("%s, %s" % (t["platform.first"], value))])
+    for _ in range(8):
+        if menu_with(app, t["platform.games"]) is not None:
+            break
+        press(ESCAPE)
+        pump(0.7)
+    run.wait("the main menu", lambda: menu_with(app, t["platform.games"]) is not None)
+    # Off the first row, for the walk that follows to go Home.
+    press(DOWN)
+    run.wait("the second row", lambda: selected_row(menu_with(app, t["platform.games"])) == t["platform.online"])
+    run.settle()
 
 
 def menu_rows(app, row):

@@ -3,6 +3,7 @@
 // with its target (both saved as pictures in the build tree), and the
 // game-server connection through the desktop's own links.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -205,16 +208,32 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
       if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
     return shownName;
   };
+  std::filesystem::path const log = s.dataDir() / "debug.txt";
+  auto const logged = [&log] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::size_t const before = logged().size();
   EXPECT_EQ(signIn("wrong-one"), std::optional<std::string>(""));
+  desktop::FormSheet* const first = s.window().root()->formSheet();
   std::string const refused = s.phrase("platform.account_wrong_credentials");
-  ASSERT_TRUE(inRealTime([&] {
-    auto const& said = s.core().picture().subtitles;
-    return std::find(said.begin(), said.end(), refused) != said.end();
-  })) << "no refusal heard";
-  EXPECT_EQ(s.window().root()->formSheet(), nullptr);
+  ASSERT_TRUE(inRealTime([&] { return logged().find(refused, before) != std::string::npos; }))
+      << "no refusal heard";
 
-  // The form comes back with the name typed before, never the password.
-  EXPECT_EQ(signIn("secret1234"), std::optional<std::string>("Ann"));
+  // The refused form is open again with the name typed before, never the
+  // password, the focus on the password to change.
+  ASSERT_TRUE(inRealTime([&] {
+    desktop::FormSheet* const sheet = s.window().root()->formSheet();
+    return sheet && sheet != first;
+  }, 3)) << "the refused form not asked again";
+  QList<QLineEdit*> const again = s.window().root()->formSheet()->findChildren<QLineEdit*>();
+  ASSERT_EQ(again.size(), 2);
+  EXPECT_EQ(again[0]->text().toStdString(), "Ann");
+  EXPECT_TRUE(again[1]->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), again[1]);
+  again[1]->setText(QStringLiteral("secret1234"));
+  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
   ASSERT_TRUE(inRealTime([&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
   ASSERT_TRUE(inRealTime([&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
       << s.core().picture().title;

@@ -59,31 +59,44 @@ TEST_F(AccountMenuTest, LinesAndTheirForms) {
                                    {phrase("platform.field_remember"), 2, "", true}}));
 }
 
-TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSent) {
+// A form refused, by a check here or by the server, is asked again as the
+// player left it but for its passwords, the reason said and the focus on
+// the field to change (none named: the first emptied one).
+TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSentAndAskedAgainWhenRefused) {
   struct {
     int line;
     Strings values;
     std::vector<bool> checks;
-    std::string said;  // "" when sent
+    std::string said;  // "" when sent (the server then refuses the name)
     json sent;
+    Strings again;  // the form asked again
+    int focus;      // its field to change, -1 none
   } const cases[] = {
-      {0, {"Ann", ""}, {}, phrase("platform.account_fill_all"), {}},
-      {0, {"", "secret"}, {}, phrase("platform.account_fill_all"), {}},
-      {0, {" x ", "pw"}, {false}, "", {{"t", "login"}, {"name", " x "}, {"password", "pw"}}},
-      {1, {"Al", "short", "other"}, {}, phrase("platform.account_name_invalid"), {}},
-      {1, {"Ann", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}},
-      {1, {"Ann", "password1", "password2"}, {}, phrase("platform.account_password_mismatch"), {}},
-      {1, {"Ann", "password1", "password1"}, {true}, "", {{"t", "register"}, {"name", "Ann"}, {"password", "password1"}}},
-      {2, {"Ann", "", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
-      {2, {"Ann", " - ", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
-      {2, {"", "KEY", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {}},
-      {2, {"Ann", "KEY", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}},
+      {0, {"Ann", ""}, {}, phrase("platform.account_fill_all"), {}, {"Ann", "", ""}, 1},
+      {0, {"", "secret"}, {}, phrase("platform.account_fill_all"), {}, {"", "", ""}, 0},
+      {0, {" x ", "pw"}, {false}, "", {{"t", "login"}, {"name", " x "}, {"password", "pw"}}, {" x ", "", ""}, -1},
+      {1, {"Al", "short", "other"}, {}, phrase("platform.account_name_invalid"), {}, {"Al", "", "", ""}, 0},
+      {1, {"Ann", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}, {"Ann", "", "", ""}, 1},
+      {1, {"Ann", "password1", "password2"}, {}, phrase("platform.account_password_mismatch"), {},
+       {"Ann", "", "", ""}, 1},
+      {1, {"Ann", "password1", "password1"}, {true}, "", {{"t", "register"}, {"name", "Ann"}, {"password", "password1"}},
+       {"Ann", "", "", ""}, 0},
+      {2, {"Ann", "", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
+       {"Ann", "", "", "", ""}, 1},
+      {2, {"Ann", " - ", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
+       {"Ann", " - ", "", "", ""}, 1},
+      {2, {"", "KEY", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
+       {"", "KEY", "", "", ""}, 0},
+      {2, {"Ann", "KEY", "short", "short"}, {}, phrase("platform.account_password_invalid"), {},
+       {"Ann", "KEY", "", "", ""}, 2},
       {2, {"Ann", "ab12-cd34 ef56", "password1", "password1"}, {true}, "",
-       {{"t", "recover"}, {"name", "Ann"}, {"recovery", "ab12cd34ef56"}, {"password", "password1"}}},
+       {{"t", "recover"}, {"name", "Ann"}, {"recovery", "ab12cd34ef56"}, {"password", "password1"}},
+       {"Ann", "ab12-cd34 ef56", "", "", ""}, -1},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0] + "/" + c.values[1]);
     choose(c.line);
+    std::string const title = forms.at(0).title;
     answerForm(true, c.values, c.checks);
     Strings const said = heard();
     std::vector<json> const sent = takeSent();
@@ -92,13 +105,31 @@ TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSent) {
       EXPECT_EQ(sent[0], c.sent);
       EXPECT_TRUE(client.replyAwaited);
       EXPECT_EQ(client.remember, c.checks.at(0));
+      EXPECT_TRUE(forms.empty()) << "closed while the server answers";
       receive({{"t", "account_error"}, {"code", "name_taken"}});
       frame();
-      heard();
+      EXPECT_EQ(heard(), Strings{phrase("platform.account_name_taken")});
     } else {
       EXPECT_EQ(said, Strings{c.said});
       EXPECT_TRUE(sent.empty());
     }
+    ASSERT_EQ(forms.size(), 1u) << "the refused form asked again";
+    EXPECT_EQ(forms[0].title, title);
+    Strings values;
+    int focus = -1;
+    for (std::size_t i = 0; i < forms[0].fields.size(); ++i) {
+      FormField const& f = forms[0].fields[i];
+      values.push_back(f.value);
+      if (f.focus) {
+        EXPECT_EQ(focus, -1) << "one field to change";
+        focus = static_cast<int>(i);
+      }
+    }
+    EXPECT_EQ(values, c.again);
+    EXPECT_EQ(focus, c.focus);
+    answerForm(false);
+    heard();
+    EXPECT_TRUE(forms.empty());
   }
 }
 

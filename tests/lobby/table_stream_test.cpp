@@ -236,6 +236,9 @@ TEST_F(TableStreamTest, TheStopKeyOfTheTablesHostStopsTheSharedStationForEveryon
       EXPECT_FALSE(player.running());
       EXPECT_FALSE(ctx.tableStreamPlaying);
       EXPECT_EQ(heard(), Strings{phrase("platform.stream_stopped")});
+      auto const& kept = ctx.speech->history.entries;
+      ASSERT_FALSE(kept.empty());
+      EXPECT_EQ(kept.back().text, phrase("platform.stream_stopped")) << "the stop kept in the history";
     }
     player.stop();
     receive({{"t", "table_left"}});

@@ -65,7 +65,7 @@ TEST_F(HangmanOptionsTest, StepKeysStopAtTheEnds) {
   open(json{{"errors", 4}}, false);
   select(0);
   key(ORV_ACTION_STEP_DOWN);
-  EXPECT_EQ(said(), Strings{"4"}) << "below the first entry repeats it";
+  EXPECT_EQ(said(), Strings{"Top, 4"}) << "below the first entry: its end and the entry, as a menu";
   key(ORV_ACTION_STEP_DOWN, true);
   EXPECT_EQ(said(), Strings{}) << "a held key at the end says nothing";
   Strings steps;
@@ -76,12 +76,12 @@ TEST_F(HangmanOptionsTest, StepKeysStopAtTheEnds) {
   EXPECT_EQ(steps, (Strings{"5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(shownQuietly().back(), "errors 10");
   key(ORV_ACTION_STEP_UP);
-  EXPECT_EQ(said(), Strings{"10"});
+  EXPECT_EQ(said(), Strings{"Bottom, 10"});
   select(3);
   key(ORV_ACTION_STEP_UP);
-  EXPECT_EQ(said(), Strings{"English"});
-  key(ORV_ACTION_STEP_UP);
-  EXPECT_EQ(said(), Strings{"English"});
+  EXPECT_EQ(said(), Strings{"Bottom, English"});
+  key(ORV_ACTION_RIGHT);
+  EXPECT_EQ(said(), Strings{"Bottom, English"});
 }
 
 TEST_F(HangmanOptionsTest, AListStoresTheChoice) {

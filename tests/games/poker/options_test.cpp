@@ -66,20 +66,20 @@ TEST_F(PokerOptionsTest, StepKeysWalkTheListsWithoutWrapping) {
   ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 12)}));
   for (int i = 0; i < 5; ++i) ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
-  EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 30)}));
+  EXPECT_EQ(heard(), "Bottom, " + phrase("poker.every_minutes", {Arg("n", 30)}));
   ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
-  EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 30)}));
+  EXPECT_EQ(heard(), "Bottom, " + phrase("poker.every_minutes", {Arg("n", 30)}));
   ctx.input(Input{ORV_ACTION_STEP_UP, true, true});  // a held key at the end says nothing
   EXPECT_EQ(heard(), "");
   select(4);
   ctx.input(Input{ORV_ACTION_STEP_DOWN, true, false});
-  EXPECT_EQ(heard(), phrase("poker.no_limit"));
+  EXPECT_EQ(heard(), "Top, " + phrase("poker.no_limit"));
   ctx.screens.clear();
   // From blinds that never rise, up reaches the first entry.
   open(nlohmann::json{{"limit", 0}, {"blind_minutes", 0}});
   select(2);
   ctx.input(Input{ORV_ACTION_STEP_DOWN, true, false});
-  EXPECT_EQ(heard(), phrase("poker.rise_never"));
+  EXPECT_EQ(heard(), "Top, " + phrase("poker.rise_never"));
   ctx.input(Input{ORV_ACTION_STEP_UP, true, false});
   EXPECT_EQ(heard(), phrase("poker.every_minutes", {Arg("n", 2)}));
 }

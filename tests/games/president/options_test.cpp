@@ -93,22 +93,42 @@ TEST_F(Options, StepKeysMoveWithinTheListWithoutWrapping) {
   auto const& calls = output.calls;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "quiet:" + label(2)), calls.end()) << "the new line, shown quietly";
   key(ORV_ACTION_STEP_UP);
-  EXPECT_EQ(said(), lang.get("president.yes_option")) << "past the end: the current value again";
+  EXPECT_EQ(said(), lang.get("platform.last") + ", " + lang.get("president.yes_option"))
+      << "past the end: the end and the current value, as a menu";
   key(ORV_ACTION_STEP_UP, true);
   EXPECT_EQ(said(), "") << "a held key says nothing more";
   key(ORV_ACTION_STEP_DOWN);
   key(ORV_ACTION_STEP_DOWN);
+  EXPECT_EQ(said(), lang.get("platform.first") + ", " + lang.get("president.no_option"));
+
+  // Left and Right step as Shift with the arrows.
+  key(ORV_ACTION_RIGHT);
+  EXPECT_EQ(said(), lang.get("president.yes_option"));
+  key(ORV_ACTION_LEFT);
   EXPECT_EQ(said(), lang.get("president.no_option"));
 
   top().selected = 3;  // thinking time
   for (int i = 0; i < 8; ++i) key(ORV_ACTION_STEP_UP);
   EXPECT_EQ(said(), phrase("president.seconds_n", {Arg("n", 60)}));
-  key(ORV_ACTION_STEP_UP);
-  EXPECT_EQ(said(), phrase("president.seconds_n", {Arg("n", 60)}));
+  key(ORV_ACTION_RIGHT);
+  EXPECT_EQ(said(), lang.get("platform.last") + ", " + phrase("president.seconds_n", {Arg("n", 60)}));
 
   top().selected = 4;  // validate: the step keys do nothing here
   key(ORV_ACTION_STEP_UP);
+  key(ORV_ACTION_RIGHT);
   EXPECT_EQ(said(), "");
+
+  // A host presenting the lines itself shows the line renamed, which the
+  // screen reader reads: the value is not said again; an end still is.
+  ctx.nativeMenus = true;
+  top().selected = 2;
+  key(ORV_ACTION_RIGHT);
+  EXPECT_EQ(said(), "");
+  EXPECT_EQ(label(2), line("president.opt_revolution", lang.get("president.yes_option")));
+  key(ORV_ACTION_LEFT);
+  EXPECT_EQ(said(), "");
+  key(ORV_ACTION_LEFT);
+  EXPECT_EQ(said(), lang.get("platform.first") + ", " + lang.get("president.no_option"));
 }
 
 TEST_F(Options, AnUnlistedThinkingTimeIsKeptUnlessChanged) {
