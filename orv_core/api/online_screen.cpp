@@ -151,7 +151,7 @@ class OnlineScreen final : public Screen {
       sayConnectionStatus(lastStatus_, ctx);
     } else if (in.action == actions::Back) {
       if (client) client->disconnect();
-      ctx.speech->stop();
+      voice(ctx).stop();
       ctx.pop();
     }
   }

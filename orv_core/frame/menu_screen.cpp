@@ -42,7 +42,7 @@ void MenuScreen::sayCurrent(Context& ctx, std::string const& prefix) {
 void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
   selected = index;
   edgeSaid_ = false;
-  ctx.speech->stop();
+  voice(ctx).stop();
   playMenuSound(ctx, down ? "Menus/move_down" : "Menus/move_up");
   sayCurrent(ctx, "");
 }
@@ -50,7 +50,7 @@ void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
 void MenuScreen::sayNotice(Context& ctx, std::string const& text) { voice(ctx).say(text); }
 
 void sayEdge(Context& ctx, MenuScreen& menu, char const* key) {
-  ctx.speech->stop();
+  menu.voice(ctx).stop();
   if (ctx.settings->borderSound) playMenuSound(ctx, "Menus/edge");
   menu.sayCurrent(ctx, ctx.lang->get(key) + ", ");
 }
@@ -111,7 +111,7 @@ void MenuScreen::input(Context& ctx, Input const& in) {
     case actions::Activate:
     case actions::Select: {
       if (in.repeat) break;
-      ctx.speech->stop();
+      voice(ctx).stop();
       playMenuSound(ctx, "Menus/select");
       // A copy, so an action that rebuilds the items does not destroy
       // itself while it runs.
@@ -121,7 +121,7 @@ void MenuScreen::input(Context& ctx, Input const& in) {
     }
     case actions::Back: {
       if (in.repeat) break;
-      ctx.speech->stop();
+      voice(ctx).stop();
       auto const back = onBack;
       if (back) {
         back(ctx);
@@ -143,7 +143,7 @@ void MenuScreen::atEdge(Context& ctx, Input const& in, char const* key) {
 
 void MenuScreen::help(Context& ctx) {
   if (dialog && titleFn) {
-    ctx.speech->stop();
+    voice(ctx).stop();
     voice(ctx).say(titleFn());
     sayCurrent(ctx, "");
   } else {
@@ -174,7 +174,7 @@ void MenuScreen::choose(Context& ctx, int line) {
     // activation as a key press.
     input(ctx, Input{actions::Activate, true, false});
   } else {
-    ctx.speech->stop();
+    voice(ctx).stop();
     sayCurrent(ctx, "");
   }
 }

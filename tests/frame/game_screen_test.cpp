@@ -311,7 +311,7 @@ TEST_F(GameScreenTest, GoodbyeCutShortStillReturnsOnce) {
     ASSERT_TRUE(gameOnTop());
     switch (cut) {
       case Cut::Stop:
-        speech.stop();  // the list of shortcuts, a change of view
+        speech.stopAll();  // the list of shortcuts, a change of view
         break;
       case Cut::DialogNo:
         game->quitLocal(ctx);
