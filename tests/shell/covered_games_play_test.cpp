@@ -234,8 +234,9 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   if (!row.afterHeld.empty()) {
     ASSERT_TRUE(orvane.waitFor(row.afterHeld, 30s)) << orvane.output();
     std::size_t const last = orvane.output().find(row.afterHeld, uncoverPrinted);
+    // (It may be held itself: then it is said where it was held.)
     for (std::string const& text : cover.held)
-      EXPECT_LT(orvane.output().find(text, uncoverPrinted), last) << text << " comes before " << row.afterHeld;
+      EXPECT_LE(orvane.output().find(text, uncoverPrinted), last) << text << " comes before " << row.afterHeld;
   }
 
   orvane.type("\x03");
@@ -285,6 +286,10 @@ std::vector<Row> rows() {
       // At the welcome.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
+      // The game view's key in the game view says where the player is over
+      // the game, whose lines go on after it, the round's first among them.
+      {"BlackjackWelcomeUnderTheGameViewKey", kBlackjack, {}, before("blackjack.welcome"), std::string(kGameView),
+       said("platform.view_game"), "", "", false, before("blackjack.online_round")},
       // The game's end: four wrong words hang a game of one word that allows
       // four errors, whatever word is drawn.
       {"HangmanEndUnderThePauseMenu",
