@@ -243,6 +243,30 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   EXPECT_EQ(orvane.waitExit(), 0);
 }
 
+// A game key pressed while the help over the game is said ends the help and
+// is answered at once, not after the rest of the help.
+TEST_P(CoveredGames, AGameKeyDuringTheHelpIsAnsweredAtOnce) {
+  Row const& row = GetParam();
+  if (row.name != std::string_view("BlackjackWelcomeUnderTheHelp")) GTEST_SKIP() << "played at blackjack's help";
+  if (ORV_SANITIZED) GTEST_SKIP() << "played by the normal build";
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.started());
+  ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
+  ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
+  orvane.type(kShiftF1);
+  ASSERT_TRUE(orvane.waitFor(said("blackjack.instructions_bet"))) << orvane.output();
+  std::size_t const pressed = orvane.output().size();
+  orvane.type("\x1b[1;2A");  // Shift+Up: the bet goes up
+  std::string bet = phrase("blackjack.bet_value");
+  bet.replace(bet.find("{n}"), 3, "20");
+  ASSERT_TRUE(orvane.waitFor(bet)) << orvane.output();
+  // The help's last line ("You have … chips; your bet is 10.") never comes.
+  listen(orvane, 1500ms);
+  EXPECT_EQ(orvane.output().find("; your bet is ", pressed), std::string::npos) << orvane.output().substr(pressed);
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
 std::vector<Row> rows() {
   std::string const pauseMenu = said("platform.resume");
   std::string const turnOfPoker = sharedStart("poker.your_turn_check", "poker.your_turn_call");
