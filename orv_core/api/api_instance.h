@@ -60,6 +60,7 @@ struct ApiInstance {
   std::unique_ptr<orv::Context> context;
   // Over the game while the host's own prompt is open (orv_host_prompt_opened).
   orv::Speech::Cover hostPrompt;
+  int hostPrompts = 0;  // the host's prompts open, nested
 
   orv::Display display;  // the model of the last frame that changed it
   std::vector<std::string> subtitles;

@@ -163,7 +163,7 @@ int orv_friend_act(orv_handle* h, char const* name, int i) {
     orv::Context& ctx = *h->context;
     switch (action) {
       case orv::friends::Join:
-        h->speech->stop();
+        h->speech->stopScreens();
         h->speech->as(orv::Speech::Owner::host()).say(orv::views::name(h->lang, orv::views::gameView));
         if (auto const* pal = h->online->friendInfo(player)) orv::online::goToTable(ctx, pal->table);
         return;

@@ -9,12 +9,17 @@ using orv::api::guarded;
 void orv_host_prompt_opened(orv_handle* h) {
   if (!h || !h->context || !h->speech) return;
   guarded("orv_host_prompt_opened", [&] {
-    if (h->hostPrompt) return;
+    // Prompts nest (a dialog over the typed line): the game stays covered
+    // until the last of them closes.
+    if (h->hostPrompts++ > 0) return;
     if (orv::Screen const* const game = h->context->game()) h->hostPrompt = h->speech->cover(game->owner());
   });
 }
 
 void orv_host_prompt_closed(orv_handle* h) {
   if (!h) return;
-  guarded("orv_host_prompt_closed", [&] { h->hostPrompt.close(); });
+  guarded("orv_host_prompt_closed", [&] {
+    if (h->hostPrompts == 0) return;
+    if (--h->hostPrompts == 0) h->hostPrompt.close();
+  });
 }

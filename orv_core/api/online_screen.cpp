@@ -161,7 +161,7 @@ class OnlineScreen final : public Screen {
       sayConnectionStatus(lastStatus_, ctx);
     } else if (in.action == actions::Back) {
       if (client) client->disconnect();
-      ctx.speech->stop();
+      voice(ctx).stop();
       ctx.pop();
     } else if (in.action == actions::Up || in.action == actions::Down || in.action == actions::First ||
                in.action == actions::Last) {

@@ -164,6 +164,20 @@ Speech::Voice Context::topVoice() {
 
 void Context::viewEntered(bool side, std::string const& name) {
   Screen* const top = topOf(screens);
+  if (!side && !sideView && !viewCover && top && top->keepsVoice()) {
+    // Already in the game view: where the player is, said over the game,
+    // whose lines (the one cut from its start) go on after it.
+    auto cover = std::make_shared<Speech::Cover>(speech->cover(top->owner()));
+    speech->drop(viewOwner);
+    Speech::Voice const host = speech->as(Speech::Owner::host());
+    host.sayNow(name);
+    {
+      Speech::Lend const lend(*speech, top->owner(), Speech::Owner::host());
+      top->where(*this);
+    }
+    host.then([cover] {});
+    return;
+  }
   sideView = side;
   // A side view covers the game; the view's name and what is said in the
   // view are the host's and the view's.
@@ -190,11 +204,17 @@ void Context::helpOver(Screen& top) {
   // replaces the one before.
   auto cover = std::make_shared<Speech::Cover>(speech->cover(top.owner()));
   speech->drop(helpOwner);
+  helpCover = cover;
   {
     Speech::Lend const lend(*speech, top.owner(), helpOwner);
     top.help(*this);
   }
   speech->as(helpOwner).then([cover] {});
+}
+
+bool Context::helpUp() const {
+  auto const cover = helpCover.lock();
+  return cover && *cover;
 }
 
 void Context::refreshMusic() {
@@ -271,7 +291,14 @@ void Context::input(Input const& in) {
   }
   // A global action deletes nothing: what it removed waits for the frame.
   if (!globalAction(*this, in)) {
-    if (Screen* top = topOf(screens)) top->input(*this, in);
+    Screen* const top = topOf(screens);
+    // A key the game takes ends the help over it: the game's answer is not
+    // kept behind the rest of the help.
+    if (top && in.down && !in.repeat && !sideView && top->keepsVoice() && helpUp()) {
+      speech->drop(helpOwner);
+      if (auto const cover = helpCover.lock()) cover->close();
+    }
+    if (top) top->input(*this, in);
     deleteRetired();
   }
   if (audio) audio->publish();

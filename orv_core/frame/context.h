@@ -118,8 +118,12 @@ struct Context {
   // player is).
   void viewEntered(bool side, std::string const& name);
   // Help over a screen with a voice of its own covers it until the help has
-  // been said or cut: what the game was saying is said after the help.
+  // been said or cut: what the game was saying is said after the help. A key
+  // the game takes meanwhile ends the help first, so that its answer comes
+  // at once.
   void helpOver(Screen& top);
+  // The help over the game is being said.
+  bool helpUp() const;
   // For the answers of global keys and menu choices: the voice of the screen
   // on top; the host's over a game and when nothing is on the stack, the
   // side view's while one has the keys, never the game's.
@@ -128,6 +132,8 @@ struct Context {
   Screen* game() const;
   // The owner of help said over a game.
   Speech::Owner const helpOwner = Speech::Owner::make();
+  // The cover of the help over the game, held by the help's last item.
+  std::weak_ptr<Speech::Cover> helpCover;
   // The owner of what is said in a side view; dropped when the view changes.
   Speech::Owner const viewOwner = Speech::Owner::make();
 

@@ -4,8 +4,10 @@
 // ticking clock from 13 s while the player is in another window, a spoken
 // warning at 10 s, a signal for each of the last five seconds) and then stops
 // running. What happens when the time is up is the game's business: it reads
-// `running` and `remaining`. Main thread only, stepped by the frame right
-// after the speech queue.
+// `running` and `remaining`. The warning and the countdown's signals (a
+// dealer's counted seconds among them) are all that sounds over a cover: the
+// player's time runs on under it. Main thread only, stepped by the frame
+// right after the speech queue.
 
 #include <functional>
 #include <memory>

@@ -76,7 +76,7 @@ class GameScreen : public Screen {
     // Anything that stops speech during the goodbye (the list of
     // shortcuts, a dialog) drops the continuation queued after it; the
     // screen then leaves once speech has ended anyway.
-    if (over && ctx.speech->idle()) leave(ctx);
+    if (over && voice(ctx).idle()) leave(ctx);
   }
 
   void help(Context& ctx) override { game->help(ctx); }
@@ -136,7 +136,7 @@ class GameScreen : public Screen {
       return;
     }
     ctx.deadline.clear();
-    ctx.speech->stop();
+    ctx.speech->stopAll();
     bool const saidGoodbye = over;
     // Leaving: the covers go first, and with them what they kept, so that
     // the goodbye is said at once.

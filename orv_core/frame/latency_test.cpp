@@ -67,12 +67,12 @@ class LatencyRun final : public Screen {
       running = false;
       for (auto const& c : clicks)
         if (c) c->stop();
-      ctx.speech->stop();
+      voice(ctx).stop();
       ctx.pop();
     } else if (in.action == actions::Select && running) {
       presses.push_back(clock + ctx.sinceUpdate());
     } else if (in.action == actions::Activate && !running) {
-      ctx.speech->stop();
+      voice(ctx).stop();
       begin(ctx);
     }
   }

@@ -39,20 +39,25 @@ void MenuScreen::sayCurrent(Context& ctx, std::string const& prefix) {
   voice(ctx).line(prefix + labelAt(selected));
 }
 
+void MenuScreen::answerWithCurrent(Context& ctx, std::string const& prefix) {
+  if (items.empty()) return;
+  voice(ctx).lineNow(prefix + labelAt(selected));
+}
+
 void MenuScreen::moveTo(Context& ctx, std::size_t index, bool down) {
   selected = index;
   edgeSaid_ = false;
-  ctx.speech->stop();
+  voice(ctx).stop();
   playMenuSound(ctx, down ? "Menus/move_down" : "Menus/move_up");
-  sayCurrent(ctx, "");
+  answerWithCurrent(ctx, "");
 }
 
 void MenuScreen::sayNotice(Context& ctx, std::string const& text) { voice(ctx).say(text); }
 
 void sayEdge(Context& ctx, MenuScreen& menu, char const* key) {
-  ctx.speech->stop();
+  menu.voice(ctx).stop();
   if (ctx.settings->borderSound) playMenuSound(ctx, "Menus/edge");
-  menu.sayCurrent(ctx, ctx.lang->get(key) + ", ");
+  menu.answerWithCurrent(ctx, ctx.lang->get(key) + ", ");
 }
 
 bool isDialogMenu(Screen const* s) {
@@ -111,7 +116,7 @@ void MenuScreen::input(Context& ctx, Input const& in) {
     case actions::Activate:
     case actions::Select: {
       if (in.repeat) break;
-      ctx.speech->stop();
+      voice(ctx).stop();
       playMenuSound(ctx, "Menus/select");
       // A copy, so an action that rebuilds the items does not destroy
       // itself while it runs.
@@ -121,7 +126,7 @@ void MenuScreen::input(Context& ctx, Input const& in) {
     }
     case actions::Back: {
       if (in.repeat) break;
-      ctx.speech->stop();
+      voice(ctx).stop();
       auto const back = onBack;
       if (back) {
         back(ctx);
@@ -143,7 +148,7 @@ void MenuScreen::atEdge(Context& ctx, Input const& in, char const* key) {
 
 void MenuScreen::help(Context& ctx) {
   if (dialog && titleFn) {
-    ctx.speech->stop();
+    voice(ctx).stop();
     voice(ctx).say(titleFn());
     sayCurrent(ctx, "");
   } else {
@@ -174,7 +179,7 @@ void MenuScreen::choose(Context& ctx, int line) {
     // activation as a key press.
     input(ctx, Input{actions::Activate, true, false});
   } else {
-    ctx.speech->stop();
+    voice(ctx).stop();
     sayCurrent(ctx, "");
   }
 }

@@ -39,6 +39,9 @@ class MenuScreen : public Screen {
   // Queues prefix + the current line as a spoken menu line; nothing for an
   // empty menu.
   void sayCurrent(Context& ctx, std::string const& prefix);
+  // The same line as the answer to a key: said at once, ahead of another
+  // player's words, which follow it.
+  void answerWithCurrent(Context& ctx, std::string const& prefix);
   // Makes `index` current with the move sound of its direction and says it.
   void moveTo(Context& ctx, std::size_t index, bool down);
   // Says the pending notice at entry; queued and recorded in the history.

@@ -45,7 +45,7 @@ void TurnTable::pause(Context& ctx) {
 
 void TurnTable::help(Context& ctx) {
   // Callbacks stay: an online table's steps go on after the help.
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   voice(ctx).say(ctx.lang->get(tableId + ".instructions"));
 }
 
@@ -149,7 +149,7 @@ bool TurnTable::sharedAnswer(Context& ctx, nlohmann::json const& message) {
     voice(ctx).say(lang.format(tableId + (paused ? ".paused_by" : ".resumed_by"), {by}));
   } else if (what == "end") {
     if (jsonFlag(message, "stopped", false)) {
-      ctx.speech->stop();
+      voice(ctx).stop();
       voice(ctx).say(lang.format(tableId + ".stopped_by", {by}));
     }
     serverEnd(ctx);
@@ -216,7 +216,7 @@ void PacedTable::resume(Context& ctx) {
   paused = false;
   // What the cover cut is being said again: the table goes on from there,
   // and a stopping table ends once it has been heard.
-  if (!ctx.speech->idle()) {
+  if (!voice(ctx).idle()) {
     if (!stopping) resumeClock(ctx, voice(ctx));
     return;
   }
@@ -242,7 +242,7 @@ bool PacedTable::farewell(Context& ctx) {
 void PacedTable::stopGame(Context& ctx) {
   forgetRecord(ctx, slot);
   closeTable(ctx, false);
-  ctx.speech->stop();
+  voice(ctx).stop();
   voice(ctx).say(ctx.lang->get(tableId + ".stopped"));
   later(ctx, [this] { over = true; });
 }
@@ -253,7 +253,7 @@ bool PacedTable::saveToLeave(Context& ctx) {
   if (!saveRecord(ctx, slot, savedTable(), true)) return false;
   closeTable(ctx, true);
   over = false;
-  ctx.speech->stop();
+  voice(ctx).stop();
   goodbye(ctx);
   voice(ctx).say(ctx.lang->get(tableId + ".local_saved"));
   later(ctx, [this] { over = true; });
@@ -283,7 +283,7 @@ bool PacedTable::followServer(Context& ctx, double seconds, bool drainAfterOver)
   serverTime(seconds);
   waitForAnswer(seconds);
   if (stopping) {
-    if (ctx.speech->idle()) over = true;
+    if (voice(ctx).idle()) over = true;
     return false;
   }
   return true;

@@ -100,7 +100,7 @@ void OnlineMenu::ask(Context& ctx, std::string const& title, std::vector<FormFie
                  } else {
                    // Back where the player was: said as on coming back to
                    // the menu (a host's own list reads its row itself).
-                   context->speech->stop();
+                   voice(*context).stop();
                    where(*context);
                  }
                });

@@ -147,15 +147,19 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
     case TableSaid:
       play(ctx, "Casino/message");
       if (e.mine) return;
-      return say(e.kind == Said ? "platform.chat_line" : "platform.chat_table",
-                 {name, Arg("text", heardLine(lang, e.text))});
+      // Another player's words are the host's: no screen's or game's stop
+      // or answer drops them.
+      return ctx.speech->as(Speech::Owner::host())
+          .sayTheirs(lang.format(e.kind == Said ? "platform.chat_line" : "platform.chat_table",
+                                 {name, Arg("text", heardLine(lang, e.text))}),
+                     false);
     case Told: {
       play(ctx, "Casino/message");
       if (e.mine) return;
       // Like a recovery key, its text never reaches the debug log; the
       // player's own history keeps it.
       std::string const line = lang.format("platform.chat_private", {name, Arg("text", heardLine(lang, e.text))});
-      return speech.sayOthers(line, true);
+      return ctx.speech->as(Speech::Owner::host()).sayTheirs(line, true);
     }
     case Warned:
       return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", heardLine(lang, e.text))}));

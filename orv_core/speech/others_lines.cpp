@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/log.h"
@@ -15,33 +14,18 @@
 namespace orv {
 namespace {
 
-
-// How long a line of others takes to hear: about 18 characters a second,
-// counted as heard: a character is its first byte, and the joiners and
-// variation selectors that glue an emoji of many into one say nothing.
-double heardSeconds(std::string const& text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto const b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) == 0x80) continue;
-    std::string_view const rest = std::string_view(text).substr(i, 3);
-    if (rest == "\u200d" || rest == "\ufe0f") continue;
-    ++characters;
-  }
-  return static_cast<double>(characters) / 18.0 + 0.2;
+bool othersLine(Speech::Item const& item) {
+  return item.kind == Speech::Item::Kind::Text && (item.others || item.theirs);
 }
-
-bool othersLine(Speech::Item const& item) { return item.kind == Speech::Item::Kind::Text && item.others; }
 
 }  // namespace
 
-void Speech::Voice::sayOthers(std::string const& text, bool secret) const {
+void Speech::Voice::sayOthers(std::string const& text) const {
   if (text.empty()) return;
   speech->history.message(text);
   Item item;
   item.kind = Speech::Item::Kind::Text;
   item.text = text;
-  item.secret = secret;
   item.others = true;
   speech->push(who, std::move(item));
   ++speech->textsQueued;

@@ -16,13 +16,10 @@ using Kind = Speech::Item::Kind;
 // cannot hold a frame.
 constexpr int maxPasses = 64;
 
-// A screen reader speaks about 18 characters a second, counted as heard:
-// a character of four bytes or an emoji of seven code points is one.
-double estimate(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
 
 // How long a reader that promised a completion may take before the text is
 // given up.
-double completionLimit(std::string const& text) { return estimate(text) * 3 + 5; }
+double completionLimit(std::string const& text) { return Speech::heardSeconds(text) * 3 + 5; }
 
 // A sound that never reports its end (a stuck stream, an output nothing
 // mixes) is given up this long after it began.
@@ -36,6 +33,10 @@ std::string logged(Speech::Item const& item) {
 }
 
 }  // namespace
+
+// A screen reader speaks about 18 characters a second, counted as heard:
+// a character of four bytes or an emoji of seven code points is one.
+double Speech::heardSeconds(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
 
 Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
 
@@ -96,20 +97,33 @@ void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, 
 
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
+void Speech::Voice::lineNow(std::string const& text) const {
+  if (!text.empty()) speech->sayNow(who, text, false, true);
+}
+
+void Speech::Voice::sayTheirs(std::string const& text, bool secret) const {
+  if (text.empty()) return;
+  speech->history.message(text);
+  speech->queueText(who, text, false, secret, true);
+  speech->boundOthers();
+}
+
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
 
-void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret) {
+void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs) {
   Item item;
   item.kind = Kind::Text;
   item.text = text;
   item.line = line;
   item.secret = secret;
+  item.theirs = theirs;
   push(owner, std::move(item));
   ++textsQueued;
 }
 
 void Speech::push(Owner owner, Item item) {
-  if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
+  // Another player's words are never lent: no cover keeps them for a game.
+  if (auto const to = lent.find(owner); to != lent.end() && !item.theirs) owner = to->second;
   item.owner = owner;
   tell(Fate::Queued, item);
   if (covered(owner)) {
@@ -186,11 +200,57 @@ std::deque<Speech::Item> Speech::takeOut(Pred drops) {
   return out;
 }
 
-void Speech::stop() {
+Speech::Owner Speech::resolved(Owner owner) const {
+  auto const to = lent.find(owner);
+  return to == lent.end() ? owner : to->second;
+}
+
+bool Speech::idleFor(Owner owner) const {
+  owner = resolved(owner);
+  if (current.kind != Kind::None && current.owner == owner) return false;
+  if (kept.contains(owner)) return false;
+  return std::none_of(queue.begin(), queue.end(), [owner](Item const& item) { return item.owner == owner; });
+}
+
+void Speech::stopOwn(Owner owner) {
+  owner = resolved(owner);
+  if (current.kind != Kind::None && current.owner == owner && !current.theirs) stopCurrent();
+  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.theirs; });
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  // What a cover keeps of it goes too: the owner said it is stale.
+  forget(owner);
+}
+
+void Speech::interruptOwn(Owner owner) {
+  owner = resolved(owner);
+  auto const drops = [owner](Item const& item) {
+    return item.owner == owner && !item.theirs &&
+           (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects));
+  };
+  if (current.kind != Kind::None && drops(current)) stopCurrent();
+  auto const dropped = takeOut(drops);
+  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  // A pause of its own with nothing after it would only delay what comes next.
+  while (!queue.empty() && queue.back().kind == Kind::Pause && queue.back().owner == owner) queue.pop_back();
+  auto const found = kept.find(owner);
+  if (found == kept.end()) return;
+  std::deque<Item> left;
+  std::deque<Item> gone;
+  for (auto& item : found->second) (drops(item) ? gone : left).push_back(std::move(item));
+  while (!left.empty() && left.back().kind == Kind::Pause) left.pop_back();
+  if (left.empty())
+    kept.erase(found);
+  else
+    found->second = std::move(left);
+  for (Item const& item : gone) tell(Fate::Dropped, item);
+}
+
+void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  if (current.owner != Owner::program()) stopCurrent();
-  auto const dropped = takeOut([](Item const& item) { return item.owner != Owner::program(); });
+  if (current.owner != Owner::program() && !current.theirs) stopCurrent();
+  auto const dropped =
+      takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
@@ -271,24 +331,28 @@ void Speech::silence() {
   for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
-void Speech::interrupt() { interrupt(std::nullopt); }
-
-void Speech::interrupt(std::optional<Owner> by) {
-  // Another's interruption leaves a game's lines: the one cut begins again.
-  auto const leaves = [by](Owner owner) { return by && owner.game() && owner != *by; };
+void Speech::interruptFor(Owner by) {
+  // A game's answer leaves every line but its own; another's leaves a
+  // game's lines and another player's words. The one cut begins again.
+  auto const leaves = [by](Item const& item) {
+    if (item.theirs) return true;
+    if (item.owner == by) return false;
+    return by.game() || item.owner.game();
+  };
   std::optional<Item> cut;
-  if (current.kind != Kind::None && current.kind != Kind::Callback && leaves(current.owner)) {
+  if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
+      leaves(current)) {
     cut = again();
   } else if (current.owner != Owner::program()) {
     stopCurrent();
   }
   auto const dropped = takeOut([&leaves](Item const& item) {
-    if (item.owner == Owner::program() || leaves(item.owner)) return false;
+    if (item.owner == Owner::program() || leaves(item)) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
   // A pause with nothing after it would only delay whatever is queued next.
-  while (!queue.empty() && queue.back().kind == Kind::Pause) queue.pop_back();
+  while (!queue.empty() && queue.back().kind == Kind::Pause && !leaves(queue.back())) queue.pop_back();
   if (cut) {
     auto const at = std::find_if(queue.begin(), queue.end(),
                                  [](Item const& i) { return i.owner != Owner::program(); });
@@ -296,13 +360,14 @@ void Speech::interrupt(std::optional<Owner> by) {
   }
 }
 
-void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
+void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line) {
   if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   Item item;
   item.kind = Kind::Text;
   item.text = text;
   item.owner = owner;
   item.secret = secret;
+  item.line = line;
   ++textsQueued;
   tell(Fate::Queued, item);
   if (covered(owner)) {
@@ -310,7 +375,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret) {
     kept[owner].push_back(std::move(item));
     return;
   }
-  interrupt(owner);
+  interruptFor(owner);
   // A notice being said, or waiting, is not cut: this comes after it.
   auto const at = std::find_if(queue.begin(), queue.end(),
                                [](Item const& i) { return i.owner != Owner::program(); });
@@ -369,7 +434,7 @@ void Speech::beginText(Item& item) {
   if (output.speak(item.text, [flag] { flag->store(true); }))
     item.done = std::move(flag);
   else
-    item.duration = estimate(item.text);
+    item.duration = Speech::heardSeconds(item.text);
   log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
              logged(item));
 }

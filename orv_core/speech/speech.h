@@ -141,18 +141,32 @@ class Speech {
     void sayNow(std::string const& text) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
-    // Queues and records a line that another player caused (chat, comings
-    // and goings): such lines never wait for more than kOthersSeconds of
-    // speech in all, the oldest dropped first and said as dropped
-    // (see others_lines.cpp). A secret one never reaches the debug log.
-    void sayOthers(std::string const& text, bool secret = false) const;
+    // As sayNow, for a menu line (the answer to a key in a menu): another
+    // player's words being said are cut and said again after it.
+    void lineNow(std::string const& text) const;
+    // Queues another player's words, recorded (`secret`: never logged). No
+    // one's stop or interruption drops them, only the silence key; one cut
+    // by an answer is said again after it.
+    void sayTheirs(std::string const& text, bool secret) const;
+    // Queues and records a line that another player caused (comings and
+    // goings, a table's changes): such lines, and another player's words,
+    // never wait for more than kOthersSeconds of speech in all, the oldest
+    // dropped first and said as dropped (see others_lines.cpp).
+    void sayOthers(std::string const& text) const;
 
-    // The queue's own state and controls, for code that holds only a voice.
+    // The queue's own state, for code that holds only a voice.
     Speech& queue() const { return *speech; }
-    bool idle() const { return speech->idle(); }
-    void interrupt() const { speech->interrupt(); }
-    void stop() const { speech->stop(); }
     History& history() const { return speech->history; }
+    // Nothing of this owner's is being said, waits or is kept: what it cut
+    // or queued is over, whatever others still say.
+    bool idle() const { return speech->idleFor(who); }
+    // This owner's lines only: the current one if it is its own, its queued
+    // and kept texts and sounds other than Effects; pauses before them,
+    // callbacks and Effects sounds stay.
+    void interrupt() const { speech->interruptOwn(who); }
+    // Everything this owner queued or had kept, the current item if it is
+    // its own; callbacks never run. Another's line goes on.
+    void stop() const { speech->stopOwn(who); }
 
    private:
     Speech* speech;
@@ -178,6 +192,7 @@ class Speech {
     bool secret = false;                      // its text never goes to the debug log
     bool others = false;                      // another player's line, see sayOthers
     std::size_t othersDropped = 0;            // a note of that many of those dropped
+    bool theirs = false;                      // another player's words, see Voice::sayTheirs
     Owner owner = Owner::host();
   };
 
@@ -203,14 +218,13 @@ class Speech {
   // This text is the one being said now.
   bool saying(std::string const& text) const { return current.kind == Item::Kind::Text && current.text == text; }
 
-  // Drops everything but the program's notices; queued callbacks never run.
-  void stop();
+  // The whole queue, whoever queued it: drops everything but the program's
+  // notices and another player's words (what covers keep stays); queued
+  // callbacks never run. Only leaving a game stops all: every other stop is
+  // an owner's (Voice::stop), and the silence key's is silence().
+  void stopAll();
   // Drops everything but the queued callbacks (the player's own key).
   void silence();
-  // Stops the current item and drops queued texts and sounds other than
-  // Effects; pauses (but trailing ones), callbacks, Effects sounds and the
-  // program's notices stay.
-  void interrupt();
 
   // Drops everything the screens queued (a screen's entry); what the host
   // and the program queued stays, the text being said included, and so does
@@ -241,6 +255,8 @@ class Speech {
   enum class Fate { Queued, Begun, Said, Dropped };
   std::function<void(Fate, Owner, std::string const&)> watch;
 
+  // How long a text takes to hear, estimated from what a reader says.
+  static double heardSeconds(std::string const& text);
   // The most speech that other players' lines may hold waiting, in
   // seconds as estimated by what is heard; past it the oldest go.
   static constexpr double kOthersSeconds = 30.0;
@@ -254,13 +270,20 @@ class Speech {
   History history;
 
  private:
-  void queueText(Owner owner, std::string const& text, bool line, bool secret);
+  void queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs = false);
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting);
-  void sayNow(Owner owner, std::string const& text, bool secret);
-  // By an owner: a game's lines other than its own are left, see sayNow.
-  void interrupt(std::optional<Owner> by);
+  void sayNow(Owner owner, std::string const& text, bool secret, bool line = false);
+  // Before `by`'s answer said at once: its own lines go, and, when it is no
+  // game, the other screens' and the host's; a game's lines and another
+  // player's words stay, the one cut to be said again after the answer.
+  void interruptFor(Owner by);
+  // See Voice.
+  void interruptOwn(Owner owner);
+  void stopOwn(Owner owner);
+  bool idleFor(Owner owner) const;
+  Owner resolved(Owner owner) const;
   void begin(Item& item);
   void beginText(Item& item);
   void step(double dt, bool callbacks);

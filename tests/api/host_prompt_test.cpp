@@ -50,9 +50,12 @@ struct HostPrompt : testing::Test {
 TEST_F(HostPrompt, TheGamesLinesWaitForItAndAreSaidOnceInOrder) {
   orv_handle* const h = host.handle();
   orv_host_prompt_opened(h);
-  orv_host_prompt_opened(h);  // already open: one close ends it
+  orv_host_prompt_opened(h);  // a dialog over the typed line
   game->voice(*h->context).say("Four.");
   orv_say(h, "No station chosen.");
+  tickLong();
+  EXPECT_EQ(spoken(), std::vector<std::string>{"No station chosen."});
+  orv_host_prompt_closed(h);  // the dialog: the typed line still covers the game
   tickLong();
   EXPECT_EQ(spoken(), std::vector<std::string>{"No station chosen."});
 

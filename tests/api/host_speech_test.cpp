@@ -179,7 +179,7 @@ TEST(HostSpeech, StopReachesTheHost) {
   TestHost host;
   host.handle()->speech->as(orv::Speech::Owner::host()).say("something");
   host.tick();
-  host.handle()->speech->stop();
+  host.handle()->speech->stopAll();
   EXPECT_EQ(host.callsOf("stop_speech").size(), 1u);
 }
 

@@ -17,8 +17,8 @@ TEST_F(FrameTest, AStepAfterSpeechRunsOnceHoweverTheSpeechEnds) {
   };
   Case const cases[] = {
       {"heard to the end", nullptr},
-      {"stopped", [](Speech& s) { s.stop(); }},
-      {"stopped and something said", [](Speech& s) { s.stop(); s.as(Speech::Owner::host()).say("the group"); }},
+      {"stopped", [](Speech& s) { s.stopAll(); }},
+      {"stopped and something said", [](Speech& s) { s.stopAll(); s.as(Speech::Owner::host()).say("the group"); }},
       {"interrupted", [](Speech& s) { s.as(Speech::Owner::host()).sayNow("a key's answer"); }},
   };
   for (auto const& c : cases) {
@@ -49,7 +49,7 @@ TEST_F(FrameTest, AStepStoppedWithTheSpeechRunsAtTheNextFrame) {
   int runs = 0;
   ctx.topVoice().say("your turn");
   after.queue(ctx.topVoice(), [&] { ++runs; });
-  speech.stop();
+  speech.stopAll();
   ctx.topVoice().say("the group");
   after.update();
   EXPECT_EQ(runs, 1) << "not after what the key said";
@@ -69,7 +69,7 @@ TEST_F(FrameTest, ALaterStepReplacesTheWaitingOneAndCancelForgetsIt) {
   ctx.topVoice().say("third turn");
   after.queue(ctx.topVoice(), [&] { ran.push_back(3); });
   after.cancel();
-  speech.stop();
+  speech.stopAll();
   after.update();
   drain();
   EXPECT_EQ(ran, std::vector<int>{2});

@@ -41,6 +41,58 @@ class GameScreenTest : public GameFrameTest {
   Screen* game = nullptr;
 };
 
+// A game that answers every key at once and has two lines of help.
+class AnsweringGame : public IGame {
+ public:
+  void start(Context& ctx, Mode) override { voice(ctx).say("dealt"); }
+  void input(Context& ctx, Input const& in) override {
+    if (in.down) voice(ctx).sayNow("answer");
+  }
+  void update(Context&, double) override {}
+  void pause(Context&) override {}
+  void resume(Context&) override {}
+  void help(Context& ctx) override {
+    voice(ctx).say("help one");
+    voice(ctx).say("help two");
+  }
+  bool finished() override { return false; }
+};
+
+// The help over a game is its own cover: a key the game takes ends it and
+// is answered at once; the clock's warning cuts it, and the help key says
+// it again.
+TEST_F(GameScreenTest, AGameKeyEndsTheHelpAndTheClocksWarningCutsIt) {
+  GameInfo talking;
+  talking.id = "talk";
+  talking.make = [] { return std::make_unique<AnsweringGame>(); };
+  ctx.push(makeGameScreen(talking, IGame::Mode::New, nullptr));
+  quiet();
+  press(actions::Help);
+  speech.update(0.01);
+  ASSERT_TRUE(speech.saying("help one"));
+  press(actions::KeyC);
+  speech.update(0.01);
+  EXPECT_TRUE(speech.saying("answer")) << "answered at once";
+  EXPECT_FALSE(ctx.helpUp());
+  drain();
+  EXPECT_EQ(std::count(output.calls.begin(), output.calls.end(), "speak:help two"), 0) << "the help ended there";
+
+  quiet();
+  press(actions::Help);
+  speech.update(0.01);
+  ctx.deadline.start(10.4, {});
+  ctx.update(0.5);
+  speech.update(0.01);
+  EXPECT_TRUE(speech.saying(lang.get("platform.time_left_10"))) << "the warning cuts the help";
+  drain();
+  EXPECT_FALSE(ctx.helpUp());
+  quiet();
+  press(actions::Help);
+  drain();
+  EXPECT_EQ(spoken(), (Strings{"help one", "help two"})) << "heard again with the same key";
+  ctx.deadline.clear();
+}
+
 TEST_F(GameScreenTest, MakingBuildsTheGameAndTheFirstEntryStartsIt) {
   parent = &pushParent();
   ctx.topVoice().say("before");
@@ -311,7 +363,7 @@ TEST_F(GameScreenTest, GoodbyeCutShortStillReturnsOnce) {
     ASSERT_TRUE(gameOnTop());
     switch (cut) {
       case Cut::Stop:
-        speech.stop();  // the list of shortcuts, a change of view
+        speech.stopAll();  // the list of shortcuts, a change of view
         break;
       case Cut::DialogNo:
         game->quitLocal(ctx);

@@ -264,7 +264,6 @@ TEST_F(LatencyRunTest, BackDuringARunStopsItAndItsClicks) {
   runTo(beat(10) - 0.05);  // the next click is already scheduled
   output.calls.clear();
   press(actions::Back);
-  EXPECT_EQ(output.calls.front(), "stop");
   ASSERT_EQ(ctx.screens.size(), 2u);
   EXPECT_NE(dynamic_cast<MenuScreen*>(ctx.screens.back().get()), nullptr) << "back in the menu";
   EXPECT_EQ(peak(kRate / 5), 0.0f);

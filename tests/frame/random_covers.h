@@ -81,6 +81,7 @@ class CoverLedger {
     Phase const before = std::exchange(phase, Phase::Cover);
     coverTexts.clear();
     fn();
+    settleReplaced();
     phase = before;
   }
   // Runs `fn` as a key's answer given over the game: none of it is the
@@ -88,7 +89,9 @@ class CoverLedger {
   template <class Fn>
   void asAnswer(Fn&& fn) {
     Phase const before = std::exchange(phase, Phase::Answer);
+    coverTexts.clear();
     fn();
+    settleReplaced();
     phase = before;
   }
   // Runs `fn` as the player's move: what the game asks in answer to it may
@@ -100,6 +103,16 @@ class CoverLedger {
     phase = before;
   }
   void leave() { phase = Phase::Done; }
+
+  // Another player's words, queued now: the ledger follows them apart.
+  void theirs(std::string const& text) { words.emplace(text, 0); }
+  // Another player's words not said to their end yet.
+  std::vector<std::string> wordsUnsaid() const {
+    std::vector<std::string> out;
+    for (auto const& [text, times] : words)
+      if (times == 0) out.push_back(text);
+    return out;
+  }
 
   std::size_t queuedCount() const { return entries.size(); }
   // Lines queued before `mark` (a queuedCount()) that are still pending.
@@ -136,6 +149,7 @@ class CoverLedger {
     }
     switch (fate) {
       case Speech::Fate::Queued:
+        hostAnswer = false;
         if (phase == Phase::Answer) faults.push_back("an answer queued as the game's: " + text);
         if (phase == Phase::Cover && coverTexts.contains(text))
           faults.push_back("a cover's line queued as the game's: " + text);
@@ -160,10 +174,11 @@ class CoverLedger {
         break;
       }
       case Speech::Fate::Dropped: {
-        // Only the game's own calls drop its lines, and never while a cover
-        // keeps them.
-        if (phase == Phase::Cover || phase == Phase::Answer) faults.push_back("dropped by a cover: " + text);
-        if (coveredNow()) faults.push_back("dropped under a cover: " + text);
+        // Only the game's own calls drop its lines (its stop may drop what
+        // a cover keeps, made stale by its move); a cover drops none, unless
+        // it says the very line in the game's place (help over an
+        // introduction that says the same).
+        if (phase == Phase::Cover || phase == Phase::Answer) replaced.push_back(text);
         auto const at = std::find_if(entries.begin(), entries.end(),
                                      [&text](Entry const& e) { return e.state == State::Pending && e.text == text; });
         if (at != entries.end()) at->state = State::Dropped;
@@ -172,12 +187,32 @@ class CoverLedger {
     }
   }
 
+  // A line of the game a cover dropped is a fault unless the cover said
+  // it in its place.
+  void settleReplaced() {
+    for (std::string const& text : std::exchange(replaced, {}))
+      if (!coverTexts.contains(text)) faults.push_back("dropped by a cover: " + text);
+  }
+
   // A text of the host or of a cover. One the host queued while the game
   // played is the game's news in another voice: a cover holds it too.
   // A screen the game put up of itself (a question, its end), not in answer
   // to a key, speaks after what the game said before it.
   void other(Speech::Fate fate, Speech::Owner owner, std::string const& text) {
     if (owner == Speech::Owner::program()) return;
+    if (fate == Speech::Fate::Queued) hostAnswer = mayInterrupt.contains(text);
+    // The host's lines are no game's to drop: only another of the host's
+    // own answers (the clock's warning) or a cover's replaces them.
+    if (fate == Speech::Fate::Dropped && owner == Speech::Owner::host() && !hostAnswer &&
+        (phase == Phase::Game || phase == Phase::Move))
+      faults.push_back("the host's line dropped by the game: " + text);
+    if (auto const w = words.find(text); w != words.end()) {
+      // Another player's words: said to their end once, whatever the game
+      // or a cover does; one cut begins again.
+      if (fate == Speech::Fate::Dropped) faults.push_back("another player's words dropped: " + text);
+      if (fate == Speech::Fate::Said && ++w->second > 1) faults.push_back("another player's words said again: " + text);
+      return;
+    }
     if (owner.made() && phase == Phase::Game && fate == Speech::Fate::Queued && !answered.contains(owner) &&
         !mayInterrupt.contains(text))
       asked.try_emplace(owner, entries.size());
@@ -223,6 +258,9 @@ class CoverLedger {
   std::set<Speech::Owner> games;
   std::set<std::string> mayInterrupt;
   std::set<std::string> coverTexts;  // queued by the cover being put up or taken down
+  std::vector<std::string> replaced;  // the game's lines the cover being put up dropped
+  std::map<std::string, int> words;   // another player's, and how often said to their end
+  bool hostAnswer = false;            // the last text queued is the host's own answer over the game
   std::deque<std::string> hostAtPlay;
   // Screens of the game's own: how many of its lines came before each.
   std::map<Speech::Owner, std::size_t> asked;
@@ -351,6 +389,8 @@ class Coverer {
   void closeAll() {
     while (!open.empty()) close();
   }
+  // The game view's key while the game view is shown.
+  void gameView() { ctx.viewEntered(false, hostLine("Game")); }
   // A key pressed and let go.
   void key(Action action) {
     ctx.input(Input{action, true, false});

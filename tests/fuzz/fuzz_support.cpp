@@ -126,7 +126,7 @@ void World::clearScreens() {
   ctx.deadline.clear();
   ctx.screens.clear();
   ctx.retired.clear();
-  speech.stop();
+  speech.stopAll();
 }
 
 World& world() {

@@ -139,6 +139,14 @@ class CoveredTable {
                           std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
       EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
     }
+    // Another player's words are the host's: whatever comes over the table
+    // or the table says, each is said to its end once, a cut one again.
+    // (Words that came once the table was gone are the lobby's business.)
+    for (std::string const& words : toldRecorded) {
+      auto const times =
+          std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text.ends_with(": " + words); });
+      EXPECT_EQ(times, 1) << "\"" << words << "\" from another player said " << times << " times";
+    }
   }
 
  private:
@@ -193,10 +201,20 @@ class CoveredTable {
   }
   void tableMoment() {
     // Once the player has left, the table says nothing more for certain.
-    for (std::string& line : recordedSince()) ledger.push_back({std::move(line), left});
+    for (std::string& line : recordedSince())
+      if (!isTold(line)) ledger.push_back({std::move(line), left});
   }
   void coverMoment() {
-    for (std::string& line : recordedSince()) coverLines.push_back(std::move(line));
+    for (std::string& line : recordedSince())
+      if (!isTold(line)) coverLines.push_back(std::move(line));
+  }
+  // Another player's words, kept apart from the table's lines.
+  bool isTold(std::string const& line) {
+    auto const words =
+        std::find_if(told.begin(), told.end(), [&](std::string const& w) { return line.ends_with(": " + w); });
+    if (words == told.end()) return false;
+    toldRecorded.push_back(*words);
+    return true;
   }
 
   // Follows the host's calls: what began, and what was cut.
@@ -381,7 +399,8 @@ class CoveredTable {
         break;
       case 7:
         // A private message from another player arrives, whatever is up.
-        seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", hostLine("hi")}});
+        told.push_back(hostLine("hi"));
+        seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", told.back()}});
         break;
       case 8:
         if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
@@ -409,6 +428,8 @@ class CoveredTable {
   bool left = false;  // the player left the table
 
   std::vector<Line> ledger;  // the table's lines, in the order queued
+  Strings told;              // another player's private words sent
+  Strings toldRecorded;      // those queued to be said
   Strings coverLines;  // the lines recorded for covers and the host
   std::vector<Said> said;
 };

@@ -234,10 +234,35 @@ TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   if (!row.afterHeld.empty()) {
     ASSERT_TRUE(orvane.waitFor(row.afterHeld, 30s)) << orvane.output();
     std::size_t const last = orvane.output().find(row.afterHeld, uncoverPrinted);
+    // (It may be held itself: then it is said where it was held.)
     for (std::string const& text : cover.held)
-      EXPECT_LT(orvane.output().find(text, uncoverPrinted), last) << text << " comes before " << row.afterHeld;
+      EXPECT_LE(orvane.output().find(text, uncoverPrinted), last) << text << " comes before " << row.afterHeld;
   }
 
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+// A game key pressed while the help over the game is said ends the help and
+// is answered at once, not after the rest of the help.
+TEST_P(CoveredGames, AGameKeyDuringTheHelpIsAnsweredAtOnce) {
+  Row const& row = GetParam();
+  if (row.name != std::string_view("BlackjackWelcomeUnderTheHelp")) GTEST_SKIP() << "played at blackjack's help";
+  if (ORV_SANITIZED) GTEST_SKIP() << "played by the normal build";
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.started());
+  ASSERT_NO_FATAL_FAILURE(open(orvane, row.road));
+  ASSERT_TRUE(orvane.waitFor(row.moment, 60s)) << orvane.output();
+  orvane.type(kShiftF1);
+  ASSERT_TRUE(orvane.waitFor(said("blackjack.instructions_bet"))) << orvane.output();
+  std::size_t const pressed = orvane.output().size();
+  orvane.type("\x1b[1;2A");  // Shift+Up: the bet goes up
+  std::string bet = phrase("blackjack.bet_value");
+  bet.replace(bet.find("{n}"), 3, "20");
+  ASSERT_TRUE(orvane.waitFor(bet)) << orvane.output();
+  // The help's last line ("You have … chips; your bet is 10.") never comes.
+  listen(orvane, 1500ms);
+  EXPECT_EQ(orvane.output().find("; your bet is ", pressed), std::string::npos) << orvane.output().substr(pressed);
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
 }
@@ -285,6 +310,10 @@ std::vector<Row> rows() {
       // At the welcome.
       {"BlackjackWelcomeUnderTheHelp", kBlackjack, {}, before("blackjack.welcome"), std::string(kShiftF1),
        said("blackjack.instructions_bet"), "", ""},
+      // The game view's key in the game view says where the player is over
+      // the game, whose lines go on after it, the round's first among them.
+      {"BlackjackWelcomeUnderTheGameViewKey", kBlackjack, {}, before("blackjack.welcome"), std::string(kGameView),
+       said("platform.view_game"), "", "", false, before("blackjack.online_round")},
       // The game's end: four wrong words hang a game of one word that allows
       // four errors, whatever word is drawn.
       {"HangmanEndUnderThePauseMenu",

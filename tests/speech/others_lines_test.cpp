@@ -80,7 +80,7 @@ TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo)
 
   // Lines that a cover keeps for a game are bounded the same way.
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
-  speech.stop();
+  speech.silence();
   auto cover = speech.cover(game.owner());
   for (int i = 0; i < 40; ++i) game.sayOthers(line(i));
   cover.close();

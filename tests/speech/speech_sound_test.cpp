@@ -138,7 +138,7 @@ TEST_F(SpeechSoundTest, StoppedEffectsSoundPlaysOutOthersStopAtOnce) {
     host.sound(tone, std::nullopt, 1, 1, c.bus);
     speech.update(0);
     mix(rate / 40);
-    speech.stop();
+    speech.stopAll();
     EXPECT_EQ(mix(rate / 40).first > 0.1f, c.playsOut) << static_cast<int>(c.bus);
     mix(rate / 10);
     speech.update(0);  // lets go of the sound that played out
@@ -159,7 +159,7 @@ TEST_F(SpeechSoundTest, InterruptKeepsQueuedEffectsSoundsOnly) {
     s.update(0);
     s.as(Speech::Owner::host()).sound(tone, std::nullopt, 1, 1, c.bus);
     s.as(Speech::Owner::host()).then([&rec] { rec.calls.push_back("then:A"); });
-    s.interrupt();
+    s.as(Speech::Owner::host()).interrupt();
     rec.calls.clear();
     s.update(0);  // a kept sound begins and holds the callback
     EXPECT_EQ(rec.calls.empty(), c.kept) << static_cast<int>(c.bus);

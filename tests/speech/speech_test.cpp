@@ -189,7 +189,7 @@ TEST_F(SpeechTest, CompletionAfterStopIsHarmless) {
   out.reports = true;
   host.say("a");
   speech.update(0);
-  speech.stop();
+  speech.stopAll();
   out.completions[0]();
   host.say("b");
   EXPECT_EQ(runFrames(speech, out, 1, 0), (Calls{"1 caption:b", "1 speak:b"}));
@@ -218,7 +218,7 @@ TEST_F(SpeechTest, ThenAfterSayWithStopOrSilenceBetween) {
   };
   Case const cases[] = {
       {"nothing", [](Speech&) {}, {"3 then:A"}},  // 2.2 seconds
-      {"stop", [](Speech& s) { s.stop(); }, {}},
+      {"stop", [](Speech& s) { s.stopAll(); }, {}},
       {"silence", [](Speech& s) { s.silence(); }, {"1 then:A"}},
   };
   for (auto const& c : cases) {
@@ -241,10 +241,10 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
     Calls expected;  // frames of half a second after the operation
   };
   Case const cases[] = {
-      {"stop", [](Speech& s) { s.stop(); }, {"1 then:Z"}},
+      {"stop", [](Speech& s) { s.stopAll(); }, {"1 then:Z"}},
       {"silence", [](Speech& s) { s.silence(); }, {"1 then:A", "1 then:B", "1 then:Z"}},
       // [pause 1, A, pause 2, B]: the texts and the trailing pause are gone.
-      {"interrupt", [](Speech& s) { s.interrupt(); }, {"2 then:A", "6 then:B", "6 then:Z"}},
+      {"interrupt", [](Speech& s) { s.as(Speech::Owner::host()).interrupt(); }, {"2 then:A", "6 then:B", "6 then:Z"}},
       {"sayNow",
        [](Speech& s) { s.as(Speech::Owner::host()).sayNow("x"); },
        {"1 caption:x", "1 speak:x", "3 then:A", "7 then:B", "7 then:Z"}},
@@ -292,7 +292,7 @@ TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
        {"host", "notice"}},
       {"stop", true,
        [](Speech& s, Speech::Owner) {
-         s.stop();
+         s.stopAll();
          return Speech::Cover();
        },
        {"notice"}},
@@ -302,12 +302,13 @@ TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
          return Speech::Cover();
        },
        {"notice", "now"}},
+      // Its own lines go; the host's stay, after the answer.
       {"a game's own answer", true,
        [](Speech& s, Speech::Owner game) {
          s.as(game).sayNow("now");
          return Speech::Cover();
        },
-       {"notice", "now"}},
+       {"now", "host", "notice"}},
       {"the host's answer over a game", true,
        [](Speech& s, Speech::Owner) {
          s.as(Speech::Owner::host()).sayNow("95 %");
@@ -363,6 +364,72 @@ TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
   }
 }
 
+// An owner's stop and interruption reach its own lines only, queued, being
+// said or kept; another player's words outlive every answer, and the one an
+// answer cuts is said again after it, once.
+TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
+  struct Case {
+    char const* name;
+    bool theirsFirst;  // another player's words are being said, else the game's
+    void (*op)(Speech&, Speech::Owner game, Speech::Owner screen);
+    Calls expected;
+  };
+  Case const cases[] = {
+      {"the host's stop", true, [](Speech& s, Speech::Owner, Speech::Owner) { s.as(Speech::Owner::host()).stop(); },
+       {"game", "screen", "game 2"}},
+      {"the game's stop", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).stop(); },
+       {"host", "words", "screen"}},
+      {"the game's interruption", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).interrupt(); },
+       {"host", "words", "screen"}},
+      {"the game's answer", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).sayNow("answer"); },
+       {"answer", "host", "words", "screen"}},
+      {"the game's answer over the words", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).sayNow("answer"); },
+       {"answer", "words", "host", "screen"}},
+      {"two answers over the words", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         s.as(g).sayNow("answer");
+         s.update(0);
+         s.as(g).sayNow("answer 2");
+       },
+       {"answer 2", "words", "host", "screen"}},
+      {"a screen's stop", false, [](Speech& s, Speech::Owner, Speech::Owner sc) { s.as(sc).stop(); },
+       {"host", "words", "game 2"}},
+      // Another's answer drops the screens' and the host's lines, not the
+      // words nor the game's.
+      {"the host's answer over the words", true,
+       [](Speech& s, Speech::Owner, Speech::Owner) { s.as(Speech::Owner::host()).sayNow("95 %"); },
+       {"95 %", "words", "game", "game 2"}},
+      {"the game's stop under a cover", false,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         Speech::Cover const cover = s.cover(g);
+         s.as(g).say("kept");
+         s.as(g).stop();
+       },
+       {"host", "words", "screen"}},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    Speech s(engine, rec);
+    Speech::Owner const game = Speech::Owner::makeGame();
+    Speech::Owner const screen = Speech::Owner::make();
+    if (c.theirsFirst) s.as(Speech::Owner::host()).sayTheirs("words", true);
+    s.as(game).say("game");
+    s.as(Speech::Owner::host()).say("host");
+    if (!c.theirsFirst) s.as(Speech::Owner::host()).sayTheirs("words", true);
+    s.as(screen).say("screen");
+    s.as(game).say("game 2");
+    s.update(0);
+    rec.calls.clear();
+    c.op(s, game, screen);
+    EXPECT_EQ(s.as(game).idle(), !s.willSay("game 2") && !s.willSay("answer") && !s.willSay("answer 2")) << c.name;
+    Calls said;
+    for (std::string const& call : runFrames(s, rec, 40, 1))
+      if (auto const at = call.find(" speak:"); at != std::string::npos) said.push_back(call.substr(at + 7));
+    EXPECT_EQ(said, c.expected) << c.name;
+  }
+}
+
 // A cover may outlive the queue; one that goes while a dropped callback
 // holds it closes once the queue is whole.
 TEST_F(SpeechTest, ACoverClosesWhereverItGoes) {
@@ -379,7 +446,7 @@ TEST_F(SpeechTest, ACoverClosesWhereverItGoes) {
   host.say("help");
   host.then([cover] {});
   cover.reset();
-  speech.stop();  // drops the callback, and with it the cover
+  speech.stopAll();  // drops the callback, and with it the cover
   Calls said;
   for (std::string const& call : runFrames(speech, out, 10, 1))
     if (auto const at = call.find(" speak:"); at != std::string::npos) said.push_back(call.substr(at + 7));
@@ -387,7 +454,7 @@ TEST_F(SpeechTest, ACoverClosesWhereverItGoes) {
 }
 
 TEST_F(SpeechTest, StopAndSilenceLogWhatWasWaiting) {
-  speech.stop();
+  speech.stopAll();
   speech.silence();
   EXPECT_EQ(speechLog(), Calls{});  // idle: nothing to say
   EXPECT_EQ(out.calls, (Calls{"stop", "stop"}));
@@ -395,7 +462,7 @@ TEST_F(SpeechTest, StopAndSilenceLogWhatWasWaiting) {
   host.say("a");
   host.say("b");
   speech.update(0);
-  speech.stop();
+  speech.stopAll();
   host.pause(1);
   host.then([] {});
   host.pause(1);
@@ -428,8 +495,8 @@ TEST_F(SpeechTest, RecentKeepsTheLastThreeTextsThatWereNotLines) {
   host.say("d");
   runFrames(speech, out, 10, 1);
   EXPECT_EQ(speech.recent, (std::deque<std::string>{"b", "c", "d"}));
-  speech.stop();
-  speech.interrupt();
+  speech.stopAll();
+  host.interrupt();
   EXPECT_EQ(speech.recent.size(), 3u);
 }
 
@@ -493,8 +560,8 @@ TEST_F(SpeechTest, CallbacksMayQueueAndStopSpeech) {
   EXPECT_EQ(runFrames(speech, out, 1, 0),
             (Calls{"1 then:A", "1 caption:from a callback", "1 speak:from a callback"}));
 
-  speech.stop();
-  host.then([this] { speech.stop(); });
+  speech.stopAll();
+  host.then([this] { speech.stopAll(); });
   host.then(mark(out, "never"));
   host.pause(1);
   EXPECT_EQ(runFrames(speech, out, 2, 1), (Calls{"1 stop"}));

@@ -113,7 +113,7 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
       archeryFadeStands(crowd.get(), crowdSecond.get(), 0.15f, 0.5);
     }
   } else if (type == "archery_shot") {
-    shot(ctx, event, live);
+    shot(ctx, event);
   } else if (type == "archery_out") {
     if (isMe(event.player)) {
       phase = Phase::Idle;
@@ -142,7 +142,7 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
   }
 }
 
-void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event, bool live) {
+void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = voice(ctx);
   bool const mine = isMe(event.player);
@@ -152,7 +152,8 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event, bool live) {
     if (phase != Phase::Idle && target) target->stop();
     phase = Phase::Idle;
   }
-  if (!live) return;
+  // A shot is a result: one that landed while a cover was up is said on the
+  // return like any other, however soon the cover came after the release.
   if (event.timeout) {
     speech.say(mine ? lang.get("archery.online_timeout_me")
                     : lang.format("archery.online_timeout", {Arg("name", event.player)}));

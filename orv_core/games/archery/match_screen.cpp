@@ -166,7 +166,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
     ctx.popTo(parent);
     return;
   }
-  if (closeAfterSpeech && ctx.speech->idle()) closing = true;
+  if (closeAfterSpeech && voice(ctx).idle()) closing = true;
   if (!host->seated() || closing) {
     ctx.deadline.stop();
     // The table page the match goes back to says its name, as after every
@@ -190,7 +190,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
 
   switch (phase) {
     case Phase::Ready:
-      if (!ctx.speech->idle()) {
+      if (!voice(ctx).idle()) {
         idleTime = 0;
       } else if ((idleTime += dt) > kIdlePrompt) {
         idleTime = 0;
@@ -219,7 +219,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
 
 void ArcheryOnline::beginDraw(Context& ctx) {
   ctx.deadline.stop();
-  ctx.speech->stop();
+  voice(ctx).stop();
   drawIndex = randomInt(0, 3);
   drawElapsed = 0;
   drawLength = 1.0;
@@ -269,7 +269,7 @@ void ArcheryOnline::release(Context& ctx) {
   double const elapsed = archeryReleaseTime(aimTime, ctx.sinceUpdate(), ctx.settings->latencyMs);
   host->shoot(elapsed);
   if (target) target->stop();
-  ctx.speech->stop();
+  voice(ctx).stop();
   audio->playOnce(archerySound(archeryNumbered("bow_release_", randomInt(1, 4))), Bus::Effects, 0.0f, 1.0f, 1.0f,
                   1.0f, 0.0);
   archeryFadeStands(crowd.get(), crowdSecond.get(), 1.0f, 1.0);
@@ -278,7 +278,7 @@ void ArcheryOnline::release(Context& ctx) {
 
 void ArcheryOnline::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  ctx.speech->stop();
+  voice(ctx).stop();
   voice(ctx).say(lang.get(ctx.keyReleases ? "archery.instructions" : "archery.instructions_presses"));
   voice(ctx).say(lang.get("archery.online_help"));
   if (phase == Phase::Ready) {

@@ -66,7 +66,8 @@ class ArcheryOnline : public Screen {
   bool keepsVoice() const override { return !leaving; }
 
   // The narration of one referee event; live false while catching up after
-  // a pause, when only a save and the end are spoken.
+  // a pause, when the others' drawing is not heard (a shot, a save and the
+  // end are all said).
   void onEvent(Context& ctx, net::GameEvent const& event, bool live);
   bool isMe(std::string const& name) const;
   // The player's line in the standings: under the player's own name, else
@@ -131,7 +132,7 @@ class ArcheryOnline : public Screen {
   // stays (true); after that, leaving loses it.
   bool warnBeforeLosing(Context& ctx);
   void leaveMatch(Context& ctx);
-  void shot(Context& ctx, net::GameEvent const& event, bool live);
+  void shot(Context& ctx, net::GameEvent const& event);
   void end(Context& ctx, net::GameEvent const& event);
   void updateStandings(net::GameEvent const& event);
   int randomInt(int lo, int hi);

@@ -157,7 +157,7 @@ void BlackjackGame::afterInsurance(Context& ctx) {
 
 void BlackjackGame::hit(Context& ctx) {
   dropClock(ctx);
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   Card const c = draw();
   hand().cards.push_back(c);
   dealSound(ctx, false);
@@ -177,7 +177,7 @@ void BlackjackGame::hit(Context& ctx) {
 
 void BlackjackGame::stand(Context& ctx) {
   dropClock(ctx);
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   Hand& h = hand();
   dealer.stands(ctx, h.cards, true);
   voice(ctx).say(handLabel(ctx, current) +
@@ -274,7 +274,7 @@ void BlackjackGame::split(Context& ctx) {
 void BlackjackGame::surrender(Context& ctx) {
   if (hands.size() == 1 && hands[0].cards.size() == 2) {
     dropClock(ctx);
-    ctx.speech->interrupt();
+    voice(ctx).interrupt();
     ask(ctx, Question::Surrender);
   } else {
     // A split hand of two cards is refused for the split, not for its cards.

@@ -124,7 +124,7 @@ void BlackjackGame::input(Context& ctx, Input const& in) {
 }
 
 void BlackjackGame::update(Context& ctx, double seconds) {
-  if (ctx.speech->idle()) {
+  if (voice(ctx).idle()) {
     heardBalance = balance;
     for (auto& bot : bots) bot.heardBalance = bot.balance;
   }
@@ -133,7 +133,7 @@ void BlackjackGame::update(Context& ctx, double seconds) {
   clock -= seconds;
   if (clock > 0) return;
   dropClock(ctx);
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   Hand& h = hand();
   voice(ctx).say(handLabel(ctx, current) +
                   ctx.lang->format("blackjack.online_you_timeout", {Arg("total", total(ctx, h.cards, false, h.split))}));
@@ -194,7 +194,7 @@ void BlackjackGame::resume(Context& ctx) {
 
 void BlackjackGame::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   voice(ctx).say(lang.get(phase == Phase::Playing ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
   voice(ctx).say(lang.format("blackjack.balance_bet", {Arg("balance", balance), Arg("bet", bet)}));
 }

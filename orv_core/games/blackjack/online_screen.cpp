@@ -39,7 +39,7 @@ class BlackjackOnlineScreen final : public OnlineTableScreen {
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     leaving = true;
     ctx.deadline.stop();
-    ctx.speech->stop();
+    voice(ctx).stop();
     if (!game.dealer.goodbye(ctx)) return false;
     pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;

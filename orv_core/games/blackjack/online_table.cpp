@@ -86,10 +86,10 @@ void BlackjackOnline::pause(Context&) {
   if (!asking && ambience) ambience->stop();
 }
 
-bool BlackjackOnline::finished() { return ended && speech->idle(); }
+bool BlackjackOnline::finished() { return ended && speech->as(owner()).idle(); }
 
 void BlackjackOnline::help(Context& ctx) {
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   voice(ctx).say(ctx.lang->get(isMyTurn() ? "blackjack.instructions_play" : "blackjack.instructions_bet"));
   voice(ctx).say(ctx.lang->get("blackjack.online_help"));
 }
@@ -272,7 +272,7 @@ void BlackjackOnline::update(Context& ctx, double seconds) {
 
 void BlackjackOnline::sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text) {
   if (reply.code.rfind("double_") == 0) {
-    ctx.speech->interrupt();
+    voice(ctx).interrupt();
     dealer.cannotDouble(ctx);
     voice(ctx).say(text);
   } else {

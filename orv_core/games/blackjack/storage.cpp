@@ -60,7 +60,7 @@ void BlackjackGame::leaveSaved(Context& ctx) {
   writeSave(ctx);
   if (saveSlot == 0) return;  // the list was full: the table goes on
   phase = Phase::Closing;
-  ctx.speech->stop();
+  voice(ctx).stop();
   dealer.goodbye(ctx);
   voice(ctx).say(ctx.lang->get("blackjack.local_saved"));
   later(ctx, [this] { over = true; });

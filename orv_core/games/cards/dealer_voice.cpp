@@ -81,7 +81,7 @@ bool DealerVoice::sayOne(Context& ctx, Takes list) {
   std::size_t i = std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(gen);
   if (list.size() >= 2 && list[i] == last) i = (i + 1) % list.size();
   last = list[i];
-  Speech::Voice const voice = ctx.speech->as(owner);
+  Speech::Voice const voice = ctx.speech->as(who);
   if (!joined && ctx.speech->endsWithSound(Bus::Dealer)) voice.pause(kGap);
   voice.sound(list[i], 0.0f, 1.0f, 1.0f, Bus::Dealer);
   return true;

@@ -44,8 +44,10 @@ struct DealerVoice {
   using Takes = std::vector<std::filesystem::path>;
   using Keys = std::initializer_list<std::string_view>;
 
-  // Takes are queued on `owner`'s account: the table the dealer serves.
-  explicit DealerVoice(Speech::Owner owner) : owner(owner) {}
+  // Takes are queued on `owner`'s account: the table the dealer serves,
+  // fixed for the voice's life, so that its takes are kept, dropped and
+  // given back with the table's lines.
+  explicit DealerVoice(Speech::Owner owner) : who(owner) {}
   // Seeded from the system: a voice of its own for each table.
   static DealerVoice seeded(Speech::Owner owner);
 
@@ -53,7 +55,7 @@ struct DealerVoice {
   std::filesystem::path last;  // the take queued most recently
   bool joined = false;         // no separating pause before the next take
   // Whose takes these are.
-  Speech::Owner owner;
+  Speech::Owner owner() const { return who; }
 
   // Core: gather takes and queue one of them.
   void say(Context& ctx, Keys keys);
@@ -69,7 +71,9 @@ struct DealerVoice {
   // A take started at once outside the queue (the caller keeps the sound);
   // null when the key has none.
   std::unique_ptr<Sound> now(Context& ctx, std::string_view key);
-  // The countdown voice for the seconds left; null when there is none.
+  // The countdown voice for the seconds left; null when there is none. It
+  // plays outside the queue, as the clock's signals it stands for: like the
+  // clock's warning, it may sound over a cover (the time runs on under it).
   std::unique_ptr<Sound> count(Context& ctx, int seconds);
   // The greeting; a new or joining player also marks the dealer as met in
   // the game storage.
@@ -87,6 +91,9 @@ struct DealerVoice {
  protected:
   // True with chance 1 in n.
   bool chance(int n);
+
+ private:
+  Speech::Owner const who;
 };
 
 }  // namespace orv::cards

@@ -200,7 +200,7 @@ void HangmanTable::letter(Context& ctx, std::string const& text) {
     askLetter(ctx, ctx.lang->get(n.empty() ? "hangman.type_a_letter" : "hangman.one_letter"));
     return;
   }
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   if (online) {
     send(ctx, {{"move", "letter"}, {"text", text}});
     return;
@@ -216,7 +216,7 @@ void HangmanTable::word(Context& ctx, std::string const& text) {
     askWord(ctx, ctx.lang->get("hangman.letters_only"));
     return;
   }
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   if (online) {
     send(ctx, {{"move", "word"}, {"text", text}});
     return;
@@ -245,7 +245,7 @@ void HangmanTable::choose(Context& ctx, std::string const& text) {
     askChoose(ctx, ctx.lang->get("hangman.word_refused_length"));
     return;
   }
-  ctx.speech->interrupt();
+  voice(ctx).interrupt();
   send(ctx, {{"move", "choose"}, {"text", text}});
 }
 
@@ -271,7 +271,7 @@ void HangmanTable::moveTo(Context& ctx, int index, int edge) {
   }
   playOnce(ctx, "Hangman/tick");
   if (prefix.empty()) {
-    ctx.speech->interrupt();
+    voice(ctx).interrupt();
     ctx.speech->lineQuietly(placeText(ctx, at));
   } else {
     voice(ctx).sayNow(prefix + placeText(ctx, at));

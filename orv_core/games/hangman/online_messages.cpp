@@ -33,7 +33,7 @@ void HangmanTable::onlineUpdate(Context& ctx) {
     done = true;
     return;
   }
-  if (over && ctx.speech->idle()) done = true;
+  if (over && voice(ctx).idle()) done = true;
 }
 
 void HangmanTable::receive(Context& ctx, nlohmann::json const& m) {

@@ -123,7 +123,7 @@ void HangmanTable::update(Context& ctx, double seconds) {
   // however often it is asked for.
   Speech const& speech = *ctx.speech;
   bool const quiet =
-      speech.idle() || (speech.queued().empty() && speech.saying(ctx.lang->get("hangman.between_words")));
+      voice(ctx).idle() || (speech.queued().empty() && speech.saying(ctx.lang->get("hangman.between_words")));
   if (done || asking || !quiet) return;
   if (over) {
     done = true;
@@ -160,7 +160,7 @@ bool HangmanTable::saveTable(Context& ctx, bool announce) {
   if (!saveRecord(ctx, saveSlot, {{"game", game.save()}}, announce)) return false;
   if (announce) {
     over = true;
-    ctx.speech->stop();
+    voice(ctx).stop();
     voice(ctx).say(ctx.lang->get("hangman.local_saved"));
   }
   return true;
@@ -169,7 +169,7 @@ bool HangmanTable::saveTable(Context& ctx, bool announce) {
 void HangmanTable::stopGame(Context& ctx) {
   forgetRecord(ctx, saveSlot);
   over = true;
-  ctx.speech->stop();
+  voice(ctx).stop();
   voice(ctx).say(ctx.lang->get("hangman.stopped"));
 }
 
@@ -186,7 +186,7 @@ bool HangmanTable::saveProgress(Context& ctx) {
 void HangmanTable::resume(Context& ctx) {
   if (asking) return;
   // What the pause cut is said again, and tells where the game is.
-  if (!online && !ctx.speech->idle()) return;
+  if (!online && !voice(ctx).idle()) return;
   sayWhere(ctx);
 }
 

@@ -48,7 +48,7 @@ namespace {
 // never said again while it is being said.
 void sayWait(Speech::Voice speech, std::string const& text) {
   Speech const& queue = speech.queue();
-  if (queue.idle()) {
+  if (speech.idle()) {
     speech.sayNow(text);
     return;
   }

@@ -102,6 +102,7 @@ void HensprintGame::begin(Context& ctx) {
 void HensprintGame::startGame(Context& ctx) {
   if (state != kIntroduction) return;
   state = kRunning;
+  introductionReplaced = false;
   say(ctx, voice(ctx), "hen_sprint.run");
   log::write("hen sprint: run");
 }
@@ -111,7 +112,7 @@ void HensprintGame::input(Context& ctx, Input const& in) {
   using namespace actions;
   if (state == kIntroduction) {
     if (in.down && (in.action == Activate || in.action == Select)) {
-      if (ctx.speech) ctx.speech->stop();
+      if (ctx.speech) voice(ctx).stop();
       playOnce(ctx, "skip", 0.0f);
       startGame(ctx);
     }
@@ -124,7 +125,7 @@ void HensprintGame::input(Context& ctx, Input const& in) {
   }
   bool arrow = in.action >= Up && in.action <= Right;
   if (in.down && arrow && helpWait) {
-    if (ctx.speech) ctx.speech->stop();
+    if (ctx.speech) voice(ctx).stop();
     helpWait = false;
     helpEndedBy = in.action;
     restartSounds();
@@ -360,8 +361,15 @@ void HensprintGame::update(Context& ctx, double dt) {
     if (soundsReady(ctx)) begin(ctx);
     return;
   }
+  // The help is over once it has been said and nothing covers the game.
+  bool const quiet = !ctx.speech || (voice(ctx).idle() && !ctx.speech->covered(owner()));
+  if (introductionReplaced && state == kIntroduction && quiet) {
+    // A key ended the help before the start it queued: the start follows.
+    introductionReplaced = false;
+    introductionEnd(ctx);
+  }
   if (helpWait) {
-    if (ctx.speech && !ctx.speech->idle()) return;
+    if (!quiet) return;
     helpWait = false;
     restartSounds();
   }
@@ -411,9 +419,20 @@ void HensprintGame::resume(Context& ctx) {
 }
 
 void HensprintGame::help(Context& ctx) {
-  if (ctx.speech) ctx.speech->stop();
+  if (ctx.speech) voice(ctx).stop();
   // The introduction, with the help in it, follows the loading.
   if (state == kLoading) return say(ctx, voice(ctx), "platform.table_loading");
+  if (state == kIntroduction && ctx.speech) {
+    // The help says what the introduction was saying: one or the other.
+    // What the cover kept of the introduction goes, and its last words and
+    // the start follow the help.
+    ctx.speech->forget(owner());
+    introductionReplaced = true;
+    instructions(ctx);
+    soundTour(ctx);
+    introductionEnd(ctx);
+    return;
+  }
   if (state == kRunning && !helpWait) {
     helpWait = true;
     stopEverything();

@@ -148,6 +148,8 @@ class HensprintGame : public IGame {
 
   // What is said before a run.
   void introduction(Context& ctx);
+  // The introduction's last words and the start, queued after it.
+  void introductionEnd(Context& ctx);
   void instructions(Context& ctx);
   void soundTour(Context& ctx);
 
@@ -174,6 +176,8 @@ class HensprintGame : public IGame {
   bool paused = false;
   bool helpWait = false;
   int helpEndedBy = 0;  // the arrow whose press ended the help, until its release
+  // The help took the introduction's place: its end follows the help.
+  bool introductionReplaced = false;
   Cell cell;
   Cell target;
   int hop = kStanding;

@@ -63,6 +63,11 @@ void HensprintGame::introduction(Context& ctx) {
       ctx.storage->save();
     }
   }
+  introductionEnd(ctx);
+}
+
+void HensprintGame::introductionEnd(Context& ctx) {
+  Speech::Voice const speech = voice(ctx);
   speech.say(ctx.lang->get("hen_sprint.intro_1"));
   speech.pause(0.5);
   speech.say(ctx.lang->get("hen_sprint.intro_2"));

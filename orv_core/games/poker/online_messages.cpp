@@ -71,7 +71,7 @@ void PokerTable::onlineUpdate(Context& ctx, double seconds) {
   // A message that ends the table is the last one read.
   if (!followServer(ctx, seconds, false)) return;
   if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.street != 5 && game.to_act == you &&
-      ctx.speech->idle())
+      voice(ctx).idle())
     sayMyTurn(ctx);
 }
 
@@ -135,7 +135,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
   sent = true;
   sentFor = 0;
   ctx.deadline.stop();
-  ctx.speech->stop();
+  voice(ctx).stop();
   turnName.clear();
 }
 

@@ -19,7 +19,7 @@ class PokerOnlineScreen final : public PacedOnlineScreen<PokerTable> {
 
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     leaving = true;
-    ctx.speech->stop();
+    voice(ctx).stop();
     if (!game.dealer.goodbye(ctx)) return false;
     pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;

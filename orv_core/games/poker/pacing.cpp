@@ -109,7 +109,7 @@ void PokerTable::update(Context& ctx, double seconds) {
       return;
     }
   }
-  if (question != None || !ctx.speech->idle()) return;
+  if (question != None || !voice(ctx).idle()) return;
   if (wait > 0) {
     wait -= seconds;
     return;
@@ -171,7 +171,7 @@ void PokerTable::timeUp(Context& ctx) {
   if (question != None) closeQuestion(ctx);
   bool const check = game.options(you).canCheck;
   if (!game.act(you, poker::Move{check ? 1 : 0, 0})) return;
-  ctx.speech->stop();
+  voice(ctx).stop();
   voice(ctx).say(ctx.lang->get(check ? "poker.time_up_check" : "poker.time_up_fold"));
   turnName.clear();
   flush(ctx);
@@ -227,7 +227,7 @@ void PokerTable::play(Context& ctx, poker::Move move) {
   }
   if (!game.act(you, move)) return;
   dropClock(ctx);
-  ctx.speech->stop();
+  voice(ctx).stop();
   turnName.clear();
   flush(ctx);
   afterMove();

@@ -63,7 +63,7 @@ nlohmann::json const* eventOf(nlohmann::json const& m) {
 void PresidentTable::onlineUpdate(Context& ctx, double dt) {
   if (!followServer(ctx, dt, true)) return;
   if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.going && game.to_act == you &&
-      ctx.speech->idle() && (game.top.empty() || game.canBeat(you)))
+      voice(ctx).idle() && (game.top.empty() || game.canBeat(you)))
     sayMyTurn(ctx);
 }
 
@@ -104,7 +104,7 @@ void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
 void PresidentTable::send(Context& ctx, nlohmann::json const& move) {
   if (!ctx.online) return;
   ctx.deadline.stop();
-  ctx.speech->stop();
+  voice(ctx).stop();
   sendAct(ctx, move);
   sent = true;
   sentFor = 0;

@@ -92,7 +92,7 @@ void PresidentTable::update(Context& ctx, double dt) {
       return;
     }
   }
-  if (asking || !ctx.speech->idle()) return;
+  if (asking || !voice(ctx).idle()) return;
   if (wait > 0) {
     wait -= dt;
     return;
@@ -166,7 +166,7 @@ void PresidentTable::botMove(Context& ctx, int seat) {
 
 void PresidentTable::forcedMove(Context& ctx) {
   dropClock(ctx);
-  ctx.speech->stop();
+  voice(ctx).stop();
   why = "time_up";
   bool moved = game.pass(you);
   if (!moved) {

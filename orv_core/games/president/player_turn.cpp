@@ -81,7 +81,7 @@ void PresidentTable::moveCursor(Context& ctx, int index, bool towardStart) {
     voice(ctx).sayNow(ctx.lang->get("president.no_cards"));
     return;
   }
-  ctx.speech->stop();
+  voice(ctx).stop();
   int const count = static_cast<int>(gs.size());
   if (index >= 0 && index < count) {
     playOnce(ctx, static_cast<std::size_t>(index) > cursor ? "Menus/move_down" : "Menus/move_up");
@@ -135,7 +135,7 @@ void PresidentTable::lay(Context& ctx) {
     return;
   }
   dropClock(ctx);
-  ctx.speech->stop();
+  voice(ctx).stop();
   game.play(you, cards);
   turnName.clear();
   cursor = 0;
@@ -154,7 +154,7 @@ void PresidentTable::doPass(Context& ctx) {
     return;
   }
   dropClock(ctx);
-  ctx.speech->stop();
+  voice(ctx).stop();
   game.pass(you);
   turnName.clear();
   flush(ctx);

@@ -272,6 +272,32 @@ TEST_F(ArcheryScreen, EventsWaitingBehindThePauseCatchUpSilentlyButTheEndIsSaid)
   EXPECT_FALSE(onTop()) << "closed once the last words are said";
 }
 
+// A result is never lost to a cover: the arrow let go just before the pause
+// menu came lands under it, and its points and the crowd come on the return,
+// before the next turn.
+TEST_F(ArcheryScreen, AnArrowThatLandsUnderThePauseMenuIsSaidOnTheReturn) {
+  open();
+  roundOf(1);
+  myTurn();
+  drain();
+  press(actions::Back);
+  ASSERT_FALSE(onTop());
+  output.calls.clear();
+  event({{"t", "archery_shot"}, {"player", "You"}, {"arrow", 1}, {"points", 7}, {"comic", false},
+         {"round_score", 7}, {"total", 7}});
+  event({{"t", "archery_turn"}, {"player", "You"}, {"arrow", 2}, {"start", 0.0}, {"direction", 1}});
+  press(actions::Activate);  // resume
+  ASSERT_TRUE(onTop());
+  drain();
+  EXPECT_TRUE(said("archery.shot_points n=7"));
+  EXPECT_EQ(logLines("archery: the crowd's reaction, "),
+            (std::vector<std::string>{"archery: the crowd's reaction, applause 7"}));
+  auto const heard = spoken();
+  auto const points = std::find(heard.begin(), heard.end(), "archery.shot_points n=7");
+  auto const turn = std::find(heard.begin(), heard.end(), "archery.online_your_arrow n=2");
+  EXPECT_LT(points, turn);
+}
+
 TEST_F(ArcheryScreen, AfterGivingUpOnlyTheRefereesWordThatThePlayerIsOutIsSaid) {
   open();
   myTurn();

@@ -19,7 +19,7 @@ class DealerTest : public test::BlackjackTest {
 
   // The keys of the takes queued by `fn`, run on an empty queue.
   Strings takesOf(std::function<void()> const& fn) {
-    speech.stop();
+    speech.stopAll();
     fn();
     return queuedTakes();
   }
@@ -38,7 +38,7 @@ TEST_F(DealerTest, NeverQueuesTheSameTakeTwiceInARow) {
   // "place_your_bets" has two takes, "action" one.
   std::filesystem::path previous;
   for (int i = 0; i < 20; ++i) {
-    speech.stop();
+    speech.stopAll();
     dealer.say(ctx, {"place_your_bets"});
     ASSERT_EQ(speech.queued().size(), 1u);
     EXPECT_NE(dealer.last, previous);

@@ -173,7 +173,7 @@ TEST_F(OnlineFrame, OnTheWayOutTheTableIsNeitherTimedNorNarrated) {
 TEST_F(OnlineFrame, TheLeaveRequestSurvivesAStopOfTheSpeech) {
   myTurn();
   leaveByPause();
-  ctx.speech->stop();
+  ctx.speech->stopAll();
   frame();
   EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
   frame();

@@ -154,8 +154,22 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
     Coverer covers(ctx, seeded, ledger, screen, game.question);
     auto playing = [&] { return ctx.game() == screen; };
 
+    int words = 0;
+    // The player's move: a key to the game on top (the help over it ends
+    // there), else an answer to the game's question.
+    auto move = [&] {
+      if (covers.gameOnTop()) {
+        Action const key = kPlayKeys[covers.roll(static_cast<int>(std::size(kPlayKeys)))];
+        ledger.asMove([&] { covers.key(key); });
+      } else {
+        ledger.asMove([&] { answerGame(covers); });
+      }
+    };
+    // Nothing but the help covers the game.
+    auto bare = [&] { return !covers.anyOpen() && (!speech.covered(screen->owner()) || ctx.helpUp()); };
+
     for (int step = 0; step < kSteps && playing(); ++step) {
-      int const what = covers.roll(10);
+      int const what = covers.roll(13);
       if (form) {
         ledger.asMove([&] { answerGame(covers); });
       } else if (what < 2) {
@@ -163,14 +177,27 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
       } else if (what < 4 && covers.anyOpen()) {
         // Covers come and go: the game is bare for most of its moments.
         ledger.asCover([&] { covers.close(); });
-      } else if (what < 7 && !covers.anyOpen() && !speech.covered(screen->owner())) {
-        // The player plays while nothing covers the game (the help neither).
-        if (covers.gameOnTop()) {
-          Action const key = kPlayKeys[covers.roll(static_cast<int>(std::size(kPlayKeys)))];
-          ledger.asMove([&] { covers.key(key); });
-        } else {
-          ledger.asMove([&] { answerGame(covers); });
+      } else if (what < 7 && bare()) {
+        move();
+      } else if (what == 7) {
+        // Another player's words arrive, whatever is up; the player often
+        // moves at once.
+        std::string const text = "Cy, privately: hi #" + std::to_string(++words);
+        ledger.theirs(text);
+        ledger.asAnswer([&] { speech.as(Speech::Owner::host()).sayTheirs(text, true); });
+        if (bare() && covers.roll(2) == 0) {
+          frame(0.01 * covers.roll(3));
+          move();
         }
+      } else if (what == 8 && bare()) {
+        // A move, a shot or a result, and at once something comes over it.
+        move();
+        ledger.asCover([&] { covers.act(); });
+      } else if (what == 9 && !covers.anyOpen() && !speech.covered(screen->owner())) {
+        // The game view's key, in the game view: where the player is, heard
+        // to its end.
+        ledger.asCover([&] { covers.gameView(); });
+        for (int i = 0; i < 100 && speech.covered(screen->owner()); ++i) frame(0.25);
       }
       frame(0.05 * (1 + covers.roll(10)));
     }
@@ -185,6 +212,9 @@ TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
     if (playing()) {
       EXPECT_EQ(ledger.unsaidBefore(mark), Strings{}) << "held and never said";
     }
+    // Behind what the game still queued, its sounds included.
+    for (int i = 0; i < 2000 && !ledger.wordsUnsaid().empty(); ++i) frame(1.0);
+    EXPECT_EQ(ledger.wordsUnsaid(), Strings{}) << "another player's words never said";
     EXPECT_EQ(ledger.faults, Strings{});
 
     ledger.leave();

@@ -428,7 +428,9 @@ TEST_F(HensprintTest, WhateverCoversTheIntroductionTheRunStartsAfterIt) {
     for (int i = 0; i < 4; ++i) drain();  // the help says the long first lessons again
     EXPECT_EQ(g.state, Game::kRunning);
     auto const heard = spoken();
-    for (char const* line : {"hen_sprint.intro_1", "hen_sprint.intro_2", "hen_sprint.run"})
+    // The lessons the cover cut are heard once more, from the help or from
+    // the introduction, never from both.
+    for (char const* line : {"hen_sprint.instructions", "hen_sprint.intro_1", "hen_sprint.intro_2", "hen_sprint.run"})
       EXPECT_EQ(std::count(heard.begin(), heard.end(), line), 1) << line;
     EXPECT_LT(std::find(heard.begin(), heard.end(), "hen_sprint.intro_2"),
               std::find(heard.begin(), heard.end(), "hen_sprint.run"));

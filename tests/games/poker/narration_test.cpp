@@ -20,7 +20,7 @@ class PokerNarrationTest : public PokerTableTest {
   std::vector<std::string> hear(nlohmann::json const& event) {
     t.say(ctx, event);
     auto const items = queued();
-    speech.stop();
+    speech.stopAll();
     return items;
   }
 
@@ -146,7 +146,7 @@ TEST_F(PokerNarrationTest, ChipSoundsFollowTheBigBlind) {
     t.game.big = c.big;
     t.chips(ctx, c.amount, c.allin, 1);
     auto const items = queued();
-    speech.stop();
+    speech.stopAll();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0].starts_with(c.sound)) << c.big << " " << c.amount;
   }

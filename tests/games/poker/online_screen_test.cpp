@@ -86,7 +86,7 @@ TEST_F(PokerScreen, LeavingWaitsForTheGoodbyeEvenWhenSpeechIsStopped) {
   press(actions::Back);
   press(actions::Down);
   ctx.input(Input{actions::Activate, true, false});
-  speech.stop();
+  speech.stopAll();
   frame();
   EXPECT_THAT(sentTypes(), ElementsAre("leave_table"));
 }

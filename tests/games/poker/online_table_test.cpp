@@ -108,11 +108,14 @@ TEST_F(PokerOnline, AnEndCutsTheSpeechOnlyWhenSomebodyStoppedTheGame) {
   drain();
   EXPECT_TRUE(said("still queued"));
 
+  // What the table itself still had to say goes; what the host says stays.
   clearSpoken();
-  ctx.topVoice().say("cut off");
+  t->voice(ctx).say("cut off");
+  ctx.topVoice().say("the host's");
   t->receive(ctx, {{"t", "poker_end"}, {"stopped", true}, {"by", "Bob"}});
   drain();
   EXPECT_FALSE(said("cut off"));
+  EXPECT_TRUE(said("the host's"));
   EXPECT_TRUE(said(phrase("poker.stopped_by", {Arg("name", "Bob")})));
   t->update(ctx, 0.01);
   EXPECT_TRUE(t->finished());

@@ -90,7 +90,7 @@ TEST_F(Narration, TurnsPlaysAndPasses) {
 
   // A stop before the callback keeps the old name.
   table.say(ctx, {{"t", "turn"}, {"player", "D"}});
-  speech.stop();
+  speech.stopAll();
   drain();
   EXPECT_EQ(table.turnName, "C");
 }

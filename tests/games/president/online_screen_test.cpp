@@ -164,7 +164,7 @@ TEST_F(OnlineScreen, AGoodbyeGoesBeforeTheLeaveRequestWhichIsSentEvenWhenTheGood
     press(ORV_ACTION_BACK);
     ctx.screens.back()->choose(ctx, 1);
     EXPECT_THAT(sent(), ElementsAre());
-    if (cut) ctx.speech->stop();
+    if (cut) ctx.speech->stopAll();
     tick();
     EXPECT_THAT(sent(), ElementsAre(json({{"t", "leave_table"}})));
     tick();

@@ -47,7 +47,7 @@ TEST_F(Pacing, ANewTableSeatsThePlayerAndTheStoredBots) {
       EXPECT_LT(fresh.characters[i].boldness, 1.3);
     }
     EXPECT_TRUE(fresh.game.events.empty());
-    speech.stop();
+    speech.stopAll();
   }
 }
 
