@@ -130,6 +130,13 @@ void Speech::push(Owner owner, Item item) {
     kept[owner].push_back(std::move(item));
     return;
   }
+  // A screen's lines answer the player: other players' lines waiting come
+  // after them, so that no flood of theirs holds the answer to a key.
+  if (owner.made() && !owner.game() && !item.ofOthers()) {
+    auto const at = std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); });
+    queue.insert(at, std::move(item));
+    return;
+  }
   queue.push_back(std::move(item));
 }
 

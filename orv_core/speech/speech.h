@@ -192,6 +192,8 @@ class Speech {
     bool secret = false;                      // its text never goes to the debug log
     bool others = false;                      // another player's line, see sayOthers
     std::size_t othersDropped = 0;            // a note of that many of those dropped
+    // Another player's line, or the note of those dropped.
+    bool ofOthers() const { return others || theirs || othersDropped > 0; }
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
     Owner owner = Owner::host();
   };

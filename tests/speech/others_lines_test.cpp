@@ -67,6 +67,22 @@ TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
   EXPECT_TRUE(speech.idle());
 }
 
+// A screen's answer to a key never waits behind other players' lines: it
+// comes after the one being said, before those waiting, which follow it.
+TEST_F(OthersLines, AScreensLinesComeBeforeOtherPlayersLinesWaiting) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  for (int i = 0; i < 3; ++i) screen.sayOthers(line(i));
+  host.sayTheirs(line(3), false);
+  speech.update(0.01);  // the first of theirs is being said
+  screen.say("the menu's title");
+  screen.line("its first line");
+  game.say("a game's line");
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"the menu's title", "its first line", line(1), line(2), line(3),
+                                                 "a game's line"}))
+      << "a game's lines keep their turn among theirs";
+}
+
 // A note still waiting counts on; one already said is followed by a new one.
 TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo) {
   for (int i = 0; i < 13; ++i) screen.sayOthers(line(i));

@@ -368,6 +368,7 @@ TEST_F(SpeechTest, WhatEachOwnersItemsOutlive) {
 // said or kept; another player's words outlive every answer, and the one an
 // answer cuts is said again after it, once.
 TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
+  // A screen's line queued after the words waiting goes before them.
   struct Case {
     char const* name;
     bool theirsFirst;  // another player's words are being said, else the game's
@@ -378,11 +379,11 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
       {"the host's stop", true, [](Speech& s, Speech::Owner, Speech::Owner) { s.as(Speech::Owner::host()).stop(); },
        {"game", "screen", "game 2"}},
       {"the game's stop", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).stop(); },
-       {"host", "words", "screen"}},
+       {"host", "screen", "words"}},
       {"the game's interruption", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).interrupt(); },
-       {"host", "words", "screen"}},
+       {"host", "screen", "words"}},
       {"the game's answer", false, [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).sayNow("answer"); },
-       {"answer", "host", "words", "screen"}},
+       {"answer", "host", "screen", "words"}},
       {"the game's answer over the words", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).sayNow("answer"); },
        {"answer", "words", "host", "screen"}},
@@ -406,14 +407,17 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
          s.as(g).say("kept");
          s.as(g).stop();
        },
-       {"host", "words", "screen"}},
+       {"host", "screen", "words"}},
   };
   for (auto const& c : cases) {
     RecordingOutput rec;
     Speech s(engine, rec);
     Speech::Owner const game = Speech::Owner::makeGame();
     Speech::Owner const screen = Speech::Owner::make();
-    if (c.theirsFirst) s.as(Speech::Owner::host()).sayTheirs("words", true);
+    if (c.theirsFirst) {
+      s.as(Speech::Owner::host()).sayTheirs("words", true);
+      s.update(0);
+    }
     s.as(game).say("game");
     s.as(Speech::Owner::host()).say("host");
     if (!c.theirsFirst) s.as(Speech::Owner::host()).sayTheirs("words", true);
