@@ -27,8 +27,10 @@ std::string repeatsLine(long repeats, double seconds) {
 // Every line of the audio libraries passes here, from whichever thread
 // they write on.
 void filtered(std::string const& line) {
-  static std::mutex mutex;
-  static DiagnosticFilter filter;
+  // Never destroyed: a library's thread (SDL's search for devices) may
+  // still write while the process ends and its statics go.
+  static std::mutex& mutex = *new std::mutex;
+  static DiagnosticFilter& filter = *new DiagnosticFilter;
   static auto const start = std::chrono::steady_clock::now();
   double const now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::vector<std::string> out;
