@@ -891,10 +891,25 @@ def check_held_space(app, text):
     game_focus(since, "the match's start")
     pump(3)
     auto_repeat(True)
-    hold(SPACE, 2.0)
-    pump(1.5)
-    page, words, _ = history_page(app, text)
-    shots = shots_in(words, text)
+    # On a loaded machine the match may still be opening or saying its
+    # introduction when the key is held, and nothing is drawn then: a hold
+    # with no shot is tried again, until one has come after the first turn
+    # was said.
+    turn = text["archery.online_your_arrow"].replace("{n}", "1")
+    turn_said = False
+    end = time.time() + HANG_GUARD
+    while True:
+        hold(SPACE, 2.0)
+        pump(1.5)
+        page, words, _ = history_page(app, text)
+        shots = shots_in(words, text)
+        if shots or turn_said or time.time() > end:
+            break
+        turn_said = turn in words
+        since = len(FOCUS_EVENTS)
+        ctrl(KEY_1)
+        game_focus(since, "the match, back from the history before its first turn")
+        pump(1)
     if len(shots) != 1:
         fail("holding Space for two seconds shot %d arrows: %r; the page ends %r" % (len(shots), shots, words[-300:]))
     print("archery: Space held two seconds under auto-repeat shot one arrow: %r" % shots[0])
