@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "api/api_instance.h"
@@ -28,39 +33,55 @@ using nlohmann::json;
 // Only a failing test waits this long: the game's pace is the core's time.
 constexpr auto kPatience = 120s;
 
-TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
-  GameServer server;
-  auto script = std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann"));
-  server.playGame("blackjack", [script] { return script; });
-  server.addAccount("Ann", "secret");
-  TestHost host({.speech = SpeechMode::AtOnce});
-  ServerLink link(host, server);
-  host.start();
-  net::OnlineClient& online = *host.handle()->online;
-  Lang const& lang = host.handle()->lang;
-  Context& ctx = *host.handle()->context;
+// Ann signed in over a real WebSocket at a table of the scripted server
+// whose game has begun; the core's time never outruns the network's (a
+// loaded machine).
+class OnlineBlackjackEndToEnd : public ::testing::Test {
+ protected:
+  OnlineBlackjackEndToEnd() { server.addAccount("Ann", "secret"); }
 
-  // The core's time never outruns the network's (a loaded machine).
-  PacedClock paced;
-  auto pump = [&] {
+  void atStartedTable(std::shared_ptr<BlackjackScript> script) {
+    server.playGame("blackjack", [script] { return script; });
+    host.start();
+    online().connect("en");
+    ASSERT_TRUE(until([&] { return online().status == net::Status::Connected; }));
+    online().login("Ann", "secret", false);
+    ASSERT_TRUE(until([&] { return online().loggedIn; }));
+    online().createTable("blackjack", 8, false);
+    ASSERT_TRUE(until([&] { return online().atTable; }));
+    online().startTable();
+    ASSERT_TRUE(until([&] { return !online().gameEvents.empty(); }));
+  }
+
+  void pump() {
     host.tick(paced.step());
     std::this_thread::sleep_for(1ms);
-  };
-  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
-  auto spoke = [&](std::string const& text) {
+  }
+  bool until(std::function<bool()> const& done) {
+    return server.waitFor(done, kPatience, [this] { pump(); });
+  }
+  bool spoke(std::string const& text) {
     auto const all = host.textsOf("speak");
     return std::find(all.begin(), all.end(), text) != all.end();
-  };
-  auto expect = [&](char const* type) { return server.expect(type, {}, kPatience, pump); };
+  }
+  std::optional<json> expect(char const* type) { return server.expect(type, {}, kPatience, [this] { pump(); }); }
 
-  online.connect("en");
-  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
-  online.login("Ann", "secret", false);
-  ASSERT_TRUE(until([&] { return online.loggedIn; }));
-  online.createTable("blackjack", 8, false);
-  ASSERT_TRUE(until([&] { return online.atTable; }));
-  online.startTable();
-  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  net::OnlineClient& online() { return *host.handle()->online; }
+  Lang const& lang() { return host.handle()->lang; }
+  Context& ctx() { return *host.handle()->context; }
+
+  GameServer server;
+  TestHost host{{.speech = SpeechMode::AtOnce}};
+  ServerLink link{host, server};
+  PacedClock paced;
+};
+
+TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
+  atStartedTable(std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")));
+  if (HasFatalFailure()) return;
+  net::OnlineClient& online = this->online();
+  Lang const& lang = this->lang();
+  Context& ctx = this->ctx();
   // Past the welcome first: left under the table, its introduction would
   // end in core time and put the main menu over the table, which then no
   // longer hears the keys (a loaded machine reached that point sooner).
@@ -105,8 +126,7 @@ TEST(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
 // A server that deals a thousand cards into one hand: the deal is dropped
 // whole (once read as one line of 14,000 bytes for 13 minutes), and the
 // deal that follows is heard at once.
-TEST(OnlineBlackjackEndToEnd, ADealOfAThousandCardsIsRefusedAndTheNextHeard) {
-  GameServer server;
+TEST_F(OnlineBlackjackEndToEnd, ADealOfAThousandCardsIsRefusedAndTheNextHeard) {
   json const ten{10, 0}, six{6, 1}, nine{9, 2};
   auto script = std::make_shared<BlackjackScript>(std::vector<BlackjackScript::Step>{
       BlackjackScript::send({{{"t", "bj_balance"}, {"balance", 1000}},
@@ -120,33 +140,10 @@ TEST(OnlineBlackjackEndToEnd, ADealOfAThousandCardsIsRefusedAndTheNextHeard) {
             {"dealer", nine}},
            {{"t", "bj_deal"}, {"hand", 1}, {"players", {{{"player", "Ann"}, {"cards", {ten, six}}, {"bet", 10}}}}, {"dealer", nine}}}),
   });
-  server.playGame("blackjack", [script] { return script; });
-  server.addAccount("Ann", "secret");
-  TestHost host({.speech = SpeechMode::AtOnce});
-  ServerLink link(host, server);
-  host.start();
-  net::OnlineClient& online = *host.handle()->online;
-  Lang const& lang = host.handle()->lang;
-  Context& ctx = *host.handle()->context;
-  PacedClock paced;
-  auto pump = [&] {
-    host.tick(paced.step());
-    std::this_thread::sleep_for(1ms);
-  };
-  auto until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
-  auto spoke = [&](std::string const& text) {
-    auto const all = host.textsOf("speak");
-    return std::find(all.begin(), all.end(), text) != all.end();
-  };
-
-  online.connect("en");
-  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
-  online.login("Ann", "secret", false);
-  ASSERT_TRUE(until([&] { return online.loggedIn; }));
-  online.createTable("blackjack", 8, false);
-  ASSERT_TRUE(until([&] { return online.atTable; }));
-  online.startTable();
-  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+  atStartedTable(script);
+  if (HasFatalFailure()) return;
+  Lang const& lang = this->lang();
+  Context& ctx = this->ctx();
   host.press(actions::Activate);
   host.tick();
   ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
