@@ -90,7 +90,10 @@ struct Game {
 // and whether a cover was up then.
 class CoveredTable {
  public:
-  CoveredTable(TestHost& host, TableSeat& seat, unsigned seed) : host(host), seat(seat), rng(seed) {
+  // The host's lines are numbered apart for each table, so that words of an
+  // earlier table that come late are never taken for this one's.
+  CoveredTable(TestHost& host, TableSeat& seat, unsigned seed)
+      : host(host), seat(seat), rng(seed), hostLines(static_cast<int>(seed) * 1000) {
     // Everything before the table was said already.
     hearAll();
     current.reset();
@@ -169,6 +172,8 @@ class CoveredTable {
     return std::any_of(open.begin(), open.end(), [](Cover const& c) { return c.kind == Kind::View; });
   }
   std::string hostLine(std::string const& text) { return text + " #" + std::to_string(++hostLines); }
+  // What another player says privately, numbered as the host's lines.
+  static constexpr char const* kWords = "hi";
   // The host speaks at once, over whatever is said.
   void hostSays(std::string const& text) {
     coverLines.push_back(hostLine(text));
@@ -212,7 +217,9 @@ class CoveredTable {
   bool isTold(std::string const& line) {
     auto const words =
         std::find_if(told.begin(), told.end(), [&](std::string const& w) { return line.ends_with(": " + w); });
-    if (words == told.end()) return false;
+    // Another player's words sent to an earlier table may come late: they
+    // are no line of this table's, and that table counted them.
+    if (words == told.end()) return line.find(": " + std::string(kWords) + " #") != std::string::npos;
     toldRecorded.push_back(*words);
     return true;
   }
@@ -399,7 +406,7 @@ class CoveredTable {
         break;
       case 7:
         // A private message from another player arrives, whatever is up.
-        told.push_back(hostLine("hi"));
+        told.push_back(hostLine(kWords));
         seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", told.back()}});
         break;
       case 8:
