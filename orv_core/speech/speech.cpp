@@ -262,9 +262,17 @@ void Speech::stopAll() {
 }
 
 void Speech::stopScreens() {
-  if (current.kind != Kind::None && current.owner.made()) stopCurrent();
+  std::optional<Item> cut;
+  if (current.kind == Kind::Text && current.theirs) {
+    // A new page answers a key: another player's words being said are cut
+    // and said again after its lines, at the head of the others' waiting.
+    cut = again();
+  } else if (current.kind != Kind::None && current.owner.made()) {
+    stopCurrent();
+  }
   auto const dropped = takeOut([](Item const& item) { return item.owner.made(); });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
+  if (cut) queue.insert(std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); }), std::move(*cut));
 }
 
 void Speech::drop(Owner owner) {

@@ -83,6 +83,21 @@ TEST_F(OthersLines, AScreensLinesComeBeforeOtherPlayersLinesWaiting) {
       << "a game's lines keep their turn among theirs";
 }
 
+// A new page answers the key that asked for it at once: another player's
+// words being said are cut and said again after the page's lines.
+TEST_F(OthersLines, ANewPageCutsTheWordsBeingSaidAndTheyFollowIt) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  host.sayTheirs(line(0), false);
+  host.sayTheirs(line(1), false);
+  speech.update(0.5);  // the first of theirs is half said
+  ASSERT_TRUE(speech.saying(line(0)));
+  speech.stopScreens();
+  screen.say("the new page");
+  speech.update(0);
+  EXPECT_TRUE(speech.saying("the new page"));
+  EXPECT_EQ(waiting(), (std::vector<std::string>{line(0), line(1)})) << "said again from its start, once";
+}
+
 // A note still waiting counts on; one already said is followed by a new one.
 TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo) {
   for (int i = 0; i < 13; ++i) screen.sayOthers(line(i));
