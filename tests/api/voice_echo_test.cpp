@@ -57,27 +57,30 @@ std::vector<float> readPlayed(std::filesystem::path const& path) {
 }
 
 // The best normalised correlation of a piece of the reference with what was
-// heard, searched around the place where sound was first heard. Four pieces
-// of a quarter second are tried: a loaded machine may drop a burst of voice
-// frames on the way, and the sweep is heard when one piece comes through.
+// heard, each piece searched over everything heard from where sound was
+// first heard: a loaded machine may drop or delay bursts of voice frames on
+// the way, which moves the rest of the sweep by an amount no fixed window
+// can know, and the sweep is heard when one piece comes through whole.
 double bestCorrelation(std::vector<float> const& heard, std::vector<float> const& reference) {
   std::size_t onset = 0;
   while (onset < heard.size() && std::fabs(heard[onset]) < 0.02f) ++onset;
-  std::size_t const length = kRate / 4;
+  // A tenth of a second: long enough that no other stretch of the sweep
+  // correlates with it, short enough to fit between two dropped bursts.
+  std::size_t const length = kRate / 10;
   double best = 0.0;
-  for (std::size_t from = kRate / 4; from <= kRate; from += kRate / 4) {
-    // Every second sample of the shift: off by one, the sweep's highest
-    // tone still correlates at 0.98.
-    for (std::size_t shift = onset + from > 4800 ? onset + from - 4800 : 0; shift < onset + from + 4800; shift += 2) {
-      if (shift + length > heard.size()) break;
-      double sum = 0, a = 0, b = 0;
+  for (std::size_t from = kRate / 10; from + length <= 3 * kRate / 2; from += kRate / 5) {
+    float b = 0;
+    for (std::size_t i = 0; i < length; ++i) b += reference[from + i] * reference[from + i];
+    // Every third sample of the shift: off by one and a half, the highest
+    // tone searched still correlates at 0.96.
+    for (std::size_t shift = onset; shift + length <= heard.size(); shift += 3) {
+      float sum = 0, a = 0;
       for (std::size_t i = 0; i < length; ++i) {
-        double const x = heard[shift + i], y = reference[from + i];
-        sum += x * y;
+        float const x = heard[shift + i];
+        sum += x * reference[from + i];
         a += x * x;
-        b += y * y;
       }
-      if (a > 0 && b > 0) best = std::max(best, sum / std::sqrt(a * b));
+      if (a > 0 && b > 0) best = std::max(best, static_cast<double>(sum) / std::sqrt(static_cast<double>(a) * b));
     }
   }
   return best;
@@ -137,13 +140,14 @@ TEST_F(VoiceEcho, TheEchoedVoiceIsHeardAsTheSweepThatWasSpoken) {
 
   orv_voice_toggle_mic(host.handle());
   ASSERT_TRUE(voice.micOpen.load());
-  // The sweep lasts 2 s; then a little more for the way back.
-  auto const end = std::chrono::steady_clock::now() + 2600ms;
+  // The sweep lasts 2 s, three quarters of it sent however long a loaded
+  // machine takes to capture it; then a little more for the way back.
+  EXPECT_TRUE(server.waitFor([&] { return host.callsOf("net_send_binary").size() > 150; }, 30s, [this] { pump(); }))
+      << host.callsOf("net_send_binary").size() << " voice frames sent";
+  auto const end = std::chrono::steady_clock::now() + 600ms;
   while (std::chrono::steady_clock::now() < end) pump();
   orv_voice_toggle_mic(host.handle());
 
-  auto const sent = host.callsOf("net_send_binary");
-  EXPECT_GT(sent.size(), 150u);
   auto const heard = readPlayed(files.dir / "played.raw");
   ASSERT_GT(heard.size(), static_cast<std::size_t>(kRate));
   // The sanitized builds run the voice's threads many times slower than
