@@ -72,15 +72,19 @@ configure() {  # dir, cmake args...
   cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
 }
 
-failed=()
+# Minutes and seconds since the script started, for the stage lines.
+elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
+
+failed=() failed_lists=()
 run_tests() {  # dir, name, tests at once, niceness, ctest args...
   local dir=$1 name=$2 at_once=$3 niceness=$4; shift 4
-  echo "== tests ($name)"
+  echo "== tests ($name), at $(elapsed)"
   # The stage waits in the script, where a signal ends it and its tests.
   in_group nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure --no-tests=error \
     -j "$at_once" -LE '^beside$' "$@"
   if ! wait_group "$started"; then
     failed+=("$name")
+    failed_lists+=("$dir/Testing/Temporary/LastTestsFailed.log")
     echo "== tests ($name) FAILED; the other builds go on"
   fi
 }
@@ -111,7 +115,7 @@ finish_beside() {
   for i in "${!beside_pids[@]}"; do
     dir=${beside_dirs[i]} name=${beside_names[i]}
     wait_group "${beside_pids[i]}" || true
-    echo "== tests beside the others ($name)"
+    echo "== tests beside the others ($name), shown at $(elapsed)"
     cat "$dir/log"
     [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || failed+=("$name (run beside)")
   done
@@ -179,7 +183,7 @@ wait_group "$asan_configured"
 wait_group "$tsan_configured"
 builds=("build/asan cmake --build build/asan -j $jobs"
         "build/tsan cmake --build build/tsan -j $jobs --target ${threaded_areas[*]/#/test_}")
-echo "== builds (address, undefined, with the fuzz targets; thread), beside the tests"
+echo "== builds (address, undefined, with the fuzz targets; thread), beside the tests, at $(elapsed)"
 background_builds "${builds[@]}"
 start_beside build/release release "$@"
 run_tests build/release release "$test_jobs" 0 "$@"
@@ -225,7 +229,12 @@ if [ $# -eq 0 ]; then
 fi
 finish_beside
 
+echo "== all stages done at $(elapsed)"
 if [ ${#failed[@]} -gt 0 ]; then
+  # The failed tests' names last, where a log cut to its end still shows them.
+  for list in "${failed_lists[@]}"; do
+    [ -f "$list" ] && sed "s|^[0-9]*:|== failed in ${list%%/Testing/*}: |" "$list" >&2
+  done
   printf '== FAILED: the tests of the %s build\n' "${failed[@]}" >&2
   exit 1
 fi
