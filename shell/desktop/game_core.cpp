@@ -24,6 +24,17 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
       sheets_(calls_, services_,
               {[this] { releaseHeldKeys(); }, [this] { silenceSpeech(); }, [this] { return forms_.open(); }}) {
   lastTick_ = clock_();
+  // The window takes the keyboard back as its last sheet closes: named
+  // for the page it closes onto, before the window system hands it back.
+  auto const closed = [this] {
+    if (sheetOpen() || sheets_.manualPath()) return;
+    updateWindowTitle();
+    title_.sheetClosed();
+  };
+  connect(&forms_, &FormQueue::changed, this, closed);
+  connect(&sheets_, &Sheets::settingsChanged, this, closed);
+  connect(&sheets_, &Sheets::streamWindowChanged, this, closed);
+  connect(&sheets_, &Sheets::manualPathChanged, this, closed);
 }
 
 GameCore::~GameCore() = default;

@@ -35,6 +35,11 @@ void PageTitle::setWindowActive(bool active) {
     left_.clear();
     return;
   }
+  // Come back from a sheet, the reading began as it closed.
+  if (reading_ == 0) sheetClosed();
+}
+
+void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
   left_ = page_;

@@ -34,6 +34,10 @@ class PageTitle {
   bool follow(std::string const& page);
   // The window took (true) or lost (false) the keyboard.
   void setWindowActive(bool active);
+  // The window's last sheet closed: the window takes the keyboard back
+  // (a moment later, from the window system), and the reader reads its
+  // title. What comes from here on is within the reader's reading.
+  void sheetClosed();
   // The reader reads this page's name now: a page that takes the focus as
   // one element, or the window taking the keyboard back onto it.
   void readerReads(std::string const& page);

@@ -14,7 +14,7 @@ namespace {
 
 // One thing that happens on a path.
 struct TitleStep {
-  enum Kind { Page, Active, Inactive, Reads, Acts, Ticks, Say } kind;
+  enum Kind { Page, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
   std::string text;  // the page, or the line the program is about to say
   int ticks = 0;
 };
@@ -24,6 +24,7 @@ TitleStep say(std::string line) { return {TitleStep::Say, std::move(line)}; }
 TitleStep const active{TitleStep::Active, {}};
 TitleStep const inactive{TitleStep::Inactive, {}};
 TitleStep const acts{TitleStep::Acts, {}};
+TitleStep const closed{TitleStep::Closed, {}};
 TitleStep ticks(int n) { return {TitleStep::Ticks, {}, n}; }
 TitleStep readsByFocus(std::string name) { return {TitleStep::Reads, std::move(name)}; }
 
@@ -46,6 +47,16 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
         say("Open tables: 0")},
        {"Open tables: 0"},
        "Orvane - Casino, Ann, 1 player here"},
+      {"signing in: the casino comes before the window system gives the keyboard back",
+       true,
+       {page("Account"), inactive, closed, page("Casino"), say("Casino"), active, say("Open tables: 0")},
+       {"Open tables: 0"},
+       "Orvane - Casino"},
+      {"the keyboard given back late: the reader reads the title then",
+       true,
+       {page("Account"), inactive, closed, ticks(reading), active, page("Casino"), say("Casino"), say("Casino")},
+       {"Casino"},
+       "Orvane - Casino"},
       {"signing in: the casino comes once the reader has read the old page",
        true,
        {page("Account"), inactive, active, ticks(reading), page("Casino"), say("Casino")},
@@ -101,6 +112,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
         case TitleStep::Page: title.follow(step.text); break;
         case TitleStep::Active: title.setWindowActive(true); break;
         case TitleStep::Inactive: title.setWindowActive(false); break;
+        case TitleStep::Closed: title.sheetClosed(); break;
         case TitleStep::Reads: title.readerReads(step.text); break;
         case TitleStep::Acts: title.playerActed(); break;
         case TitleStep::Ticks:
