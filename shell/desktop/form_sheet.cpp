@@ -117,7 +117,7 @@ void FormSheet::answer(bool ok) {
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->currentIndex() >= 0)
       f.selected = combo->currentIndex();
   }
-  core_.finishForm(ok, answered);
+  core_.forms().finish(ok, answered);
   if (isVisible()) close();
 }
 

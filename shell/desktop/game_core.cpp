@@ -1,7 +1,5 @@
 #include "game_core.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 
@@ -12,9 +10,6 @@ namespace orv::desktop {
 namespace {
 
 constexpr int kTitleEvery = 10;  // ticks: the window title is refreshed ten times a second
-// Ticks the title stays as it was when the window takes the focus back, for
-// the reader to read it then (it reads it some moments after the event).
-constexpr int kTitleHold = 150;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -23,76 +18,73 @@ double steadySeconds() {
 }  // namespace
 
 GameCore::GameCore(Services services, Clock clock, QObject* parent)
-    : QObject(parent), services_(std::move(services)), clock_(clock ? std::move(clock) : Clock(steadySeconds)) {
+    : QObject(parent),
+      services_(std::move(services)),
+      clock_(clock ? std::move(clock) : Clock(steadySeconds)),
+      sheets_(calls_, services_,
+              {[this] { releaseHeldKeys(); }, [this] { silenceSpeech(); }, [this] { return forms_.open(); }}) {
   lastTick_ = clock_();
+  // The window takes the keyboard back as its last sheet closes: named
+  // for the page it closes onto, before the window system hands it back.
+  auto const closed = [this] {
+    if (sheetOpen() || sheets_.manualPath()) return;
+    updateWindowTitle();
+    title_.sheetClosed();
+  };
+  connect(&forms_, &FormQueue::changed, this, closed);
+  connect(&sheets_, &Sheets::settingsChanged, this, closed);
+  connect(&sheets_, &Sheets::streamWindowChanged, this, closed);
+  connect(&sheets_, &Sheets::manualPathChanged, this, closed);
 }
 
 GameCore::~GameCore() = default;
 
 bool GameCore::start(StartOptions options) {
-  if (handle_ || depth_ > 0) return false;
+  if (calls_.handle() || calls_.busy()) return false;
   orv_host table = options.table;
   addWindowCallbacks(table, *this);
   orv_handle* core = nullptr;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     core = orv_create(options.resources.c_str(), options.data.c_str(), options.language.c_str(), &table);
   }
   if (!core) return false;
-  handle_ = core;
+  calls_.setHandle(core);
   nativeMenus_ = options.nativeMenus;
+  title_.setReader(nativeMenus_);
   {
-    InCore in(depth_);
+    InCore in(calls_);
     orv_set_native_menus(core, nativeMenus_ ? 1 : 0);
     orv_set_key_releases(core, 1);  // a window hears every key let go
     orv_start(core);
   }
-  systemLanguage_ = options.language;
-  std::string const title = phrase("platform.settings");
-  if (!title.empty()) settingsTitle_ = title;
+  sheets_.started(options.language);
   lastTick_ = clock_();
   return true;
-}
-
-void GameCore::whenFree(std::function<void()> work) {
-  pending_.push_back(std::move(work));
-  if (flushQueued_) return;
-  flushQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    flushQueued_ = false;
-    runPending();
-  });
-}
-
-void GameCore::runPending() {
-  // Still inside a call (a dialog's loop): the next tick runs them.
-  while (depth_ == 0 && !pending_.empty()) {
-    auto work = std::move(pending_.front());
-    pending_.erase(pending_.begin());
-    work();
-  }
 }
 
 // ---- Tick and display ---------------------------------------------------------
 
 void GameCore::tick() {
-  if (!handle_) return;
+  orv_handle* const core = calls_.handle();
+  if (!core) return;
   double const now = clock_();
-  if (depth_ > 0) {
+  if (calls_.busy()) {
     // A dialog's loop inside a core call: the core is busy, and the time the
     // dialog stays open is not made up afterwards.
     lastTick_ = std::max(lastTick_, now);
     return;
   }
-  runPending();
+  calls_.runPending();
   bool const connectionEnded = connectionEnded_->exchange(false);
-  if (connectionEnded && form_) dropForms();
+  if (connectionEnded) forms_.dropAll();
+  title_.tick();
   if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.
     {
-      InCore in(depth_);
-      orv_update_speech(handle_, now - lastTick_);
+      InCore in(calls_);
+      orv_update_speech(core, now - lastTick_);
     }
     lastTick_ = now;
     return;
@@ -103,20 +95,25 @@ void GameCore::tick() {
     // it says it at once, and the page under the sheet is the one the
     // player comes back to.
     double const elapsed = sheetOpen() ? 0.0 : now - lastTick_;
-    InCore in(depth_);
-    orv_update(handle_, elapsed);
+    // While the reader is still to read the title, the frame's lines wait
+    // for its page: one of them may be the name the reader reads.
+    holdLines_ = title_.readerReading();
+    InCore in(calls_);
+    orv_update(core, elapsed);
   }
   lastTick_ = std::max(lastTick_, now);
   refreshPicture();
-  if (titleHold_ > 0) --titleHold_;
-  if (++titleTicks_ >= kTitleEvery) {
+  // The title names the page the player is on as soon as it is there: a
+  // sheet closing onto it, or the reader reading it, finds it named.
+  if (++titleTicks_ >= kTitleEvery || holdLines_ || connectionEnded) {
     titleTicks_ = 0;
     updateWindowTitle();
   }
+  sayHeldLines();
   std::uint64_t revision = 0;
   {
-    InCore in(depth_);
-    revision = orv_messages_revision(handle_);
+    InCore in(calls_);
+    revision = orv_messages_revision(core);
   }
   if (revision != messagesRevision_) {
     messagesRevision_ = revision;
@@ -136,65 +133,58 @@ void GameCore::refreshPicture() {
   if (!core) return;
   Picture next;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     std::uint64_t const revision = orv_display_revision(core);
     if (revision == pictureRevision_) return;
     pictureRevision_ = revision;
     next = readPicture(core);
   }
   if (next == picture_) return;
+  bool const titled = next.title != picture_.title;
   picture_ = std::move(next);
   emit pictureChanged();
+  // Another page: named by the title at once.
+  if (titled) updateWindowTitle();
 }
 
 void GameCore::updateWindowTitle() {
   orv_handle* core = free();
   if (!core) return;
-  // A reader reads the window's title as the window takes the focus back
-  // from a sheet or a dialog, naming the page it was over; the page that
-  // comes meanwhile (the casino after signing in) is named by the program
-  // alone. The title follows once the reader has read it.
-  if (nativeMenus_ && (!mainWindowActive_ || titleHold_ > 0)) return;
-  std::string title;
+  std::string page;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     if (view_ == PlatformView::Game) {
       // The page on top names the window, as its heading does: a menu
       // over a table (its options, a choice in them, the pause menu, the
       // list of keys) is a page of its own. A page without a heading takes
       // the title of the screen below it that has one.
-      std::string top = picture_.title;
-      if (top.empty()) top = orv_title(core);
-      title = top.empty() || top == "Orvane" ? "Orvane" : "Orvane - " + top;
+      page = picture_.title;
+      if (page.empty()) page = orv_title(core);
     } else {
       // One title form: the side views are named like the game's screens.
-      std::string const name = orv_view_name(core, coreViewIndex(view_));
-      title = name.empty() ? "Orvane" : "Orvane - " + name;
+      page = orv_view_name(core, coreViewIndex(view_));
     }
   }
-  if (title == windowTitle_) return;
-  windowTitle_ = std::move(title);
-  emit windowTitleChanged();
+  if (title_.follow(page)) emit windowTitleChanged();
 }
 
 void GameCore::setMainWindowActive(bool active) {
-  if (active == mainWindowActive_) return;
-  mainWindowActive_ = active;
-  titleHold_ = active ? kTitleHold : 0;
-}
-
-void GameCore::leaveNameToReader(std::string const& name) {
-  if (nativeMenus_) titleReadByWindow_ = name;
+  // Taking the keyboard back from a sheet, the window is read by its title:
+  // named for the page the player is on now.
+  if (active) updateWindowTitle();
+  title_.setWindowActive(active);
 }
 
 void GameCore::setNativeMenus(bool on) {
   if (on == nativeMenus_) return;
   nativeMenus_ = on;
+  title_.setReader(on);
   whenFree([this] {
-    if (!handle_) return;
-    InCore in(depth_);
-    orv_set_native_menus(handle_, nativeMenus_ ? 1 : 0);
-    orv_refresh(handle_);
+    orv_handle* const core = calls_.handle();
+    if (!core) return;
+    InCore in(calls_);
+    orv_set_native_menus(core, nativeMenus_ ? 1 : 0);
+    orv_refresh(core);
   });
   emit nativeMenusChanged();
 }
@@ -204,8 +194,8 @@ void GameCore::setNativeMenus(bool on) {
 void GameCore::setWindowActive(bool active) {
   if (deferIfBusy([this, active] { setWindowActive(active); })) return;
   {
-    InCore in(depth_);
-    orv_set_window_active(handle_, active ? 1 : 0);
+    InCore in(calls_);
+    orv_set_window_active(calls_.handle(), active ? 1 : 0);
   }
   // No key stays down in the core while another window has the keyboard.
   if (!active) releaseHeldKeys();
@@ -219,46 +209,28 @@ bool GameCore::wantsQuitConfirmed() {
   return readCore<bool>([&](orv_handle* core) { return orv_get_confirm_quit(core) != 0; });
 }
 
-std::string GameCore::phrase(char const* key) {
-  return readCore<std::string>([&](orv_handle* core) { return orv_phrase(core, key); });
-}
-
-std::string GameCore::phraseN(char const* key, long long n, long long max) {
-  return readCore<std::string>([&](orv_handle* core) { return orv_phrase_n(core, key, n, max); });
-}
-
-void GameCore::say(std::string const& text, int flags) {
-  if (!handle_) return;
-  if (deferIfBusy([this, text, flags] { say(text, flags); })) return;
-  InCore in(depth_);
-  if (flags == 0)
-    orv_say(handle_, text.c_str());
-  else
-    orv_say_with(handle_, text.c_str(), flags);
-}
-
 void GameCore::storeAnswered(std::string const& name, bool kept, std::string const& value) {
-  if (!handle_) return;
+  if (!calls_.handle()) return;
   if (deferIfBusy([this, name, kept, value] { storeAnswered(name, kept, value); })) return;
-  InCore in(depth_);
-  orv_store_answered(handle_, name.c_str(), kept ? 1 : 0, value.c_str());
+  InCore in(calls_);
+  orv_store_answered(calls_.handle(), name.c_str(), kept ? 1 : 0, value.c_str());
 }
 
 void GameCore::log(std::string const& line) {
-  if (!handle_) return;
+  if (!calls_.handle()) return;
   if (deferIfBusy([this, line] { log(line); })) return;
-  InCore in(depth_);
-  orv_log(handle_, line.c_str());
+  InCore in(calls_);
+  orv_log(calls_.handle(), line.c_str());
 }
 
 void GameCore::shutdown() {
-  if (!handle_ || depth_ > 0) return;
-  runPending();
-  InCore in(depth_);
-  if (form_) submitForm(handle_, *std::exchange(form_, std::nullopt), false);
-  for (FormRequest const& f : std::exchange(waitingForms_, {})) submitForm(handle_, f, false);
+  orv_handle* const core = calls_.handle();
+  if (!core || calls_.busy()) return;
+  calls_.runPending();
+  InCore in(calls_);
+  forms_.cancelAll(core);
   // However the window ends, a connected core says goodbye to the server.
-  orv_goodbye(handle_);
+  orv_goodbye(core);
 }
 
 }  // namespace orv::desktop

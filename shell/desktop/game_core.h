@@ -6,18 +6,20 @@
 // the keyboard's actions, the view choice and the list movements to the
 // core. Main thread only.
 //
-// The core is never re-entered: every orv_ call is counted, and while one is
-// in progress (a callback may open a file dialog, whose loop goes on
-// ticking) a tick is dropped and whatever else wants the core waits for the
-// next turn of the event loop. The callbacks that open something (a form)
-// only set their state: their orv_ calls and the views' reactions come a
-// turn later.
+// Every orv_ call goes through CoreCalls, which counts it: while one is in
+// progress (a callback may open a file dialog, whose loop goes on ticking)
+// a tick is dropped and whatever else wants the core waits for the next
+// turn of the event loop. The callbacks that open something (a form) only
+// set their state: their orv_ calls and the views' reactions come a turn
+// later.
 //
-// At most one sheet is open at a time (a form, the settings, the radio
-// stations); while one is, the core is not updated and the time is dropped:
-// only its speech moves on, so that what the sheet does is said at once.
-// The side views read their lists here, each in one go, and act through
-// here, so that every orv_ call is counted.
+// Three objects hold a rule each, and every path goes through them: the
+// forms (FormQueue), the window's own sheets (Sheets) and the page's name
+// (PageTitle). At most one sheet is open at a time (a form, the settings,
+// the radio stations); while one is, the core is not updated and the time
+// is dropped: only its speech moves on, so that what the sheet does is said
+// at once. The side views read their lists here, each in one go, and act
+// through here, so that every orv_ call is counted.
 //
 // Each section below names the file that holds its part.
 
@@ -35,19 +37,17 @@
 #include <vector>
 
 #include "api/orv.h"
-#include "form_request.h"
+#include "core_calls.h"
+#include "form_queue.h"
 #include "list_edge.h"
+#include "page_title.h"
 #include "picture.h"
 #include "platform_view.h"
-#include "settings_draft.h"
-#include "host_prompt.h"
 #include "side_lists.h"
-#include "stream_draft.h"
+#include "sheets.h"
 #include "window_services.h"
 
 namespace orv::desktop {
-
-using host::SettingsDraft;
 
 class GameCore : public QObject {
   Q_OBJECT
@@ -78,9 +78,14 @@ class GameCore : public QObject {
   // Creates and starts the core once; false when it gave no handle or was
   // already started.
   bool start(StartOptions options);
-  orv_handle* handle() const { return handle_; }
+  orv_handle* handle() const { return calls_.handle(); }
   // True while an orv_ call is in progress (for the tests).
-  bool inCore() const { return depth_ > 0; }
+  bool inCore() const { return calls_.busy(); }
+
+  // The rules' objects.
+  FormQueue& forms() { return forms_; }
+  Sheets& sheets() { return sheets_; }
+  PageTitle const& pageTitle() const { return title_; }
 
   // ---- Tick and display (game_core.cpp) -------------------------------------
   void tick();
@@ -88,7 +93,7 @@ class GameCore : public QObject {
   void updateWindowTitle();
   Picture const& picture() const { return picture_; }
   std::string const& currentLine() const { return currentLine_; }
-  std::string const& windowTitle() const { return windowTitle_; }
+  std::string const& windowTitle() const { return title_.title(); }
   bool nativeMenus() const { return nativeMenus_; }
   // A screen reader started or stopped.
   void setNativeMenus(bool on);
@@ -130,42 +135,6 @@ class GameCore : public QObject {
   // Focus came to (true) or left (false) the choice with this label.
   void choiceFocus(std::string const& label, bool focused);
 
-  // ---- Forms (game_core_sheets.cpp) -----------------------------------------
-  // The form on screen.
-  std::optional<FormRequest> const& form() const { return form_; }
-  // Answers the form on screen with the values of `answered` (a copy the
-  // sheet edited, with the same token); nothing when that form is no longer
-  // on screen.
-  void finishForm(bool ok, FormRequest const& answered);
-
-  // ---- Settings sheet ----------------------------------------------------------
-  // The draft the settings sheet edits, while it is open.
-  SettingsDraft* settings() { return settings_ ? &*settings_ : nullptr; }
-  // Opens the sheet over a draft read from the core (not over a form or
-  // itself).
-  void openSettings();
-  // Closes it, writing the draft into the core when applying; the screen on
-  // top enters again either way.
-  void closeSettings(bool apply);
-  // Exports the core's settings through a save dialog, or imports a file
-  // into the core at once (the draft follows); each outcome is said.
-  void transferSettings(bool importing);
-  void importSettings(std::string const& path);
-  // The phrase "platform.settings" in the language now: the history page's
-  // sign that the language changed.
-  std::string const& settingsTitle() const { return settingsTitle_; }
-
-  // ---- Stream sheet ------------------------------------------------------------
-  StreamDraft* streamWindow() { return streamWindow_ ? &*streamWindow_ : nullptr; }
-  // Opens the sheet (not over another sheet).
-  void openStreamWindow();
-  // Closes it, and when playing plays the chosen address; a refused address
-  // is said and keeps the sheet open, with the reason in the draft.
-  void closeStreamWindow(bool play);
-  // Forgets a remembered station; the selection stays on the same place,
-  // or the last one.
-  void removeRememberedStream(int index);
-
   // What the socket's thread calls when the server ends a connection: a
   // form open then is answered as cancelled at the next tick, and the core
   // runs in that tick whatever sheet stays open, so that it tells the loss
@@ -174,14 +143,8 @@ class GameCore : public QObject {
     return [ended = connectionEnded_] { ended->store(true); };
   }
 
-  // True while a sheet is open.
-  bool sheetOpen() const { return form_ || settings_ || streamWindow_; }
-
-  // ---- Manual page (game_core_callbacks.cpp) ---------------------------------
-  // The manual page the system could not open, shown for the player to copy
-  // until closed; the game goes on meanwhile.
-  std::optional<std::string> const& manualPath() const { return manualPath_; }
-  void closeManualPath();
+  // True while a sheet is open (a form, the settings, the radio stations).
+  bool sheetOpen() const { return forms_.open() || sheets_.open(); }
 
   // ---- Side views (game_core_side_views.cpp) --------------------------------
   std::uint64_t messagesRevision() const { return messagesRevision_; }
@@ -234,13 +197,13 @@ class GameCore : public QObject {
   bool wantsQuitConfirmed();
   bool quitRequested() const { return quitRequested_; }
   // The core's phrase; empty without a handle.
-  std::string phrase(char const* key);
-  std::string phraseN(char const* key, long long n, long long max);
+  std::string phrase(char const* key) { return calls_.phrase(key); }
+  std::string phraseN(char const* key, long long n, long long max) { return calls_.phraseN(key, n, max); }
   // The secure store's late answer to one of the core's calls, handed on
   // once the core is free.
   void storeAnswered(std::string const& name, bool kept, std::string const& value);
   // flags as orv_say_with's (0: at once, interrupting).
-  void say(std::string const& text, int flags = 0);
+  void say(std::string const& text, int flags = 0) { calls_.say(text, flags); }
   void log(std::string const& line);
   // Answers every form still open as cancelled; the application ends.
   void shutdown();
@@ -263,104 +226,62 @@ class GameCore : public QObject {
   void currentLineChanged();
   void viewChanged();
   void windowTitleChanged();
-  void formChanged();
   void focusRequested();
   void nativeMenusChanged();
-  void settingsChanged();
-  void streamWindowChanged();
-  void settingsTitleChanged();
   void messagesRevisionChanged();
   void historyCountChanged();
   void voiceRevisionChanged();
   void friendsEnterRequested();
   void leaderboardChoiceChanged();
   void messagesContactChanged();
-  void manualPathChanged();
 
  private:
-  // Counts an orv_ call for as long as it lives.
-  struct InCore {
-    explicit InCore(int& depth) : depth(depth) { ++depth; }
-    ~InCore() { --depth; }
-    InCore(InCore const&) = delete;
-    InCore& operator=(InCore const&) = delete;
-    int& depth;
-  };
-
+  using InCore = CoreCalls::In;
   // The handle, when no orv_ call is in progress; else null.
-  orv_handle* free() const { return depth_ == 0 ? handle_ : nullptr; }
-  // What `read` gives of the core, inside a counted call; `fallback` while
-  // another call is in progress or without a handle.
+  orv_handle* free() const { return calls_.free(); }
   template <class T, class Read>
   T readCore(Read read, T fallback = T{}) {
-    orv_handle* core = free();
-    if (!core) return fallback;
-    InCore in(depth_);
-    return read(core);
+    return calls_.read<T>(std::move(read), std::move(fallback));
   }
-  // Does `act` with the core inside a counted call; nothing while another
-  // call is in progress or without a handle.
   template <class Act>
   void useCore(Act act) {
-    orv_handle* core = free();
-    if (!core) return;
-    InCore in(depth_);
-    act(core);
+    calls_.use(std::move(act));
   }
-  // Runs `work` once no orv_ call is in progress, on a later turn of the
-  // event loop (or the next tick).
-  void whenFree(std::function<void()> work);
-  // While the core is not free, queues `again` (the caller once more) for
-  // then and gives true.
   template <class Again>
   bool deferIfBusy(Again again) {
-    if (free()) return false;
-    whenFree(std::move(again));
-    return true;
+    return calls_.deferIfBusy(std::move(again));
   }
-  void runPending();
-  void showNextForm();
-  // Answers every form on screen or waiting as cancelled.
-  void dropForms();
+  void whenFree(std::function<void()> work) { calls_.whenFree(std::move(work)); }
   void afterSave(SaveOutcome const& outcome);
+  // A line of the core's on its way to the speech, unless left to the reader.
+  int speakLine(std::string const& line, void* token);
+  // The lines held while the reader is still to read the title, said (or
+  // left to it) once the frame's page is known.
+  void sayHeldLines();
 
   Services services_;
   Clock clock_;
-  orv_handle* handle_ = nullptr;
-  int depth_ = 0;
-  std::vector<std::function<void()>> pending_;
-  bool flushQueued_ = false;
+  CoreCalls calls_{this};
+  PageTitle title_;
+  FormQueue forms_{calls_, title_};
+  Sheets sheets_;
 
   double lastTick_ = 0;
   int titleTicks_ = 0;
   std::uint64_t pictureRevision_ = ~std::uint64_t{0};
   Picture picture_;
   std::string currentLine_;
-  std::string windowTitle_ = "Orvane";
   bool nativeMenus_ = false;
-  bool mainWindowActive_ = true;
-  // Ticks left while the title stays as the window took the focus back.
-  int titleHold_ = 0;
+  // The core's lines held within a frame, and whether they are.
+  bool holdLines_ = false;
+  std::vector<std::string> heldLines_;
 
   std::set<int> held_;
   PlatformView view_ = PlatformView::Game;
   int focusRequest_ = 0;
   std::optional<ListEdge> activeList_;
 
-  std::optional<FormRequest> form_;
-  // The page's name, which the reader reads as the window or the page takes
-  // the focus: left unsaid once, when the core's queue comes to it (behind
-  // its other lines), unless the player acts first.
-  std::string titleReadByWindow_;
-  void leaveNameToReader(std::string const& name);
-  std::deque<FormRequest> waitingForms_;
   std::shared_ptr<std::atomic<bool>> const connectionEnded_ = std::make_shared<std::atomic<bool>>(false);
-  std::optional<SettingsDraft> settings_;
-  std::optional<StreamDraft> streamWindow_;
-  std::optional<host::HostPrompt> streamPrompt_;  // open with the stream sheet
-  std::optional<std::string> manualPath_;
-  std::string systemLanguage_ = "en";
-  std::string settingsTitle_ = "Settings";
 
   std::uint64_t messagesRevision_ = 0;
   std::uint64_t historyCount_ = 0;

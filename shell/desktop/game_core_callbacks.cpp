@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace orv::desktop {
 
@@ -21,14 +22,30 @@ std::string textOf(char const* text) { return text ? text : ""; }
 // ---- Callbacks ----------------------------------------------------------------------
 
 int GameCore::hostSpeak(char const* text, void* token) {
-  if (!titleReadByWindow_.empty() && textOf(text) == titleReadByWindow_) {
-    titleReadByWindow_.clear();
+  if (holdLines_) {
+    // Said at the frame's end, when its page is known; the core paces
+    // them by its own estimate.
+    heldLines_.push_back(textOf(text));
     return 0;
   }
-  return services_.speak && services_.speak(textOf(text), token) ? 1 : 0;
+  return speakLine(textOf(text), token);
+}
+
+int GameCore::speakLine(std::string const& line, void* token) {
+  // The page's name the reader reads: the program leaves it out.
+  if (title_.leftToReader(line)) return 0;
+  return services_.speak && services_.speak(line, token) ? 1 : 0;
+}
+
+void GameCore::sayHeldLines() {
+  holdLines_ = false;
+  // A null token: no report is awaited for them.
+  for (std::string const& line : std::exchange(heldLines_, {})) speakLine(line, nullptr);
 }
 
 void GameCore::hostStopSpeech() {
+  // What was held would have been cut: it goes unsaid.
+  heldLines_.clear();
   if (services_.stopSpeech) services_.stopSpeech();
 }
 
@@ -39,22 +56,20 @@ void GameCore::hostQuit() {
 }
 
 void GameCore::hostShowForm(FormRequest form) {
-  waitingForms_.push_back(std::move(form));
-  // From here on the tick leaves the core alone until the form is answered.
-  showNextForm();
+  forms_.ask(std::move(form));
   whenFree([this] {
     releaseHeldKeys();
-    emit formChanged();
+    emit forms_.changed();
   });
 }
 
 void GameCore::hostOpenSettings() {
   // Opened once the core's call is over, before its next frame.
-  whenFree([this] { openSettings(); });
+  whenFree([this] { sheets_.openSettings(); });
 }
 
 void GameCore::hostOpenStreamWindow() {
-  whenFree([this] { openStreamWindow(); });
+  whenFree([this] { sheets_.openStreamWindow(); });
 }
 
 void GameCore::hostCopyText(char const* text) {
@@ -109,24 +124,12 @@ int GameCore::hostOpenFile(char const* path) {
   if (!path || !*path) return 0;
   if (services_.openFile && services_.openFile(path)) return 1;
   // Nothing on this system opens it (xdg-open is only recommended): the
-  // path is said, after what the core is saying, and shown to be copied.
+  // path is shown to be copied, and said after what the core is saying.
   std::error_code error;
   std::string shown = std::filesystem::absolute(path, error).string();
   if (error) shown = path;
-  manualPath_ = shown;
-  whenFree([this, shown] {
-    QString said = QString::fromStdString(phrase("platform.manual_page"));
-    said.replace(QStringLiteral("{path}"), QString::fromStdString(shown));
-    say(said.toStdString(), ORV_SAY_QUEUED);
-    emit manualPathChanged();
-  });
+  sheets_.showManualPath(shown, nativeMenus_);
   return 1;
-}
-
-void GameCore::closeManualPath() {
-  if (!manualPath_) return;
-  manualPath_.reset();
-  emit manualPathChanged();
 }
 
 }  // namespace orv::desktop

@@ -20,8 +20,8 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
   else
     held_.erase(action);
   // What the player does next is told afresh.
-  if (down) titleReadByWindow_.clear();
-  InCore in(depth_);
+  if (down) title_.playerActed();
+  InCore in(calls_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
 }
 
@@ -41,7 +41,7 @@ void GameCore::releaseHeldKeys() {
   orv_handle* core = free();
   if (!core) return;
   std::set<int> const released = std::exchange(held_, {});
-  InCore in(depth_);
+  InCore in(calls_);
   for (int action : released) orv_input(core, action, 0, 0);
 }
 
@@ -53,7 +53,7 @@ std::optional<std::string> GameCore::viewName(PlatformView view) {
   int const count = orv_view_count();
   for (int i = 0; i < count; ++i) {
     if (orv_view_number(i) != viewNumber(view)) continue;
-    InCore in(depth_);
+    InCore in(calls_);
     return std::string(orv_view_name(core, i));
   }
   return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<std::string> GameCore::viewName(PlatformView view) {
 
 void GameCore::selectView(PlatformView view) {
   orv_handle* core = free();
-  if (!core || form_ || settings_) return;
+  if (!core || forms_.open() || sheets_.settings()) return;
   if (view != PlatformView::Game && view == view_) {
     ++focusRequest_;
     emit focusRequested();
@@ -72,7 +72,7 @@ void GameCore::selectView(PlatformView view) {
     if (orv_view_number(i) != viewNumber(view)) continue;
     std::string refusal;
     {
-      InCore in(depth_);
+      InCore in(calls_);
       refusal = orv_view_refusal(core, i);
     }
     if (!refusal.empty()) {
@@ -87,13 +87,13 @@ void GameCore::selectView(PlatformView view) {
   // page takes the focus as one element, which the reader reads by its
   // title; the core's word of where the player is would say it again.
   if (view == PlatformView::Game && view_ != PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty())
-    leaveNameToReader(picture_.title);
+    title_.readerReads(picture_.title);
   if (view != view_) {
     view_ = view;
     emit viewChanged();
   }
   {
-    InCore in(depth_);
+    InCore in(calls_);
     orv_view_entered(core, viewNumber(view));
   }
   updateWindowTitle();
@@ -148,8 +148,8 @@ void GameCore::sayAtEdge(bool last, std::string const& line) {
 void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
-  titleReadByWindow_.clear();
-  InCore in(depth_);
+  title_.playerActed();
+  InCore in(calls_);
   orv_display_choose(core, index);
 }
 
@@ -157,9 +157,9 @@ void GameCore::focusLine(int index) {
   if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
-  titleReadByWindow_.clear();
-  InCore in(depth_);
-  orv_display_focus(handle_, index);
+  title_.playerActed();
+  InCore in(calls_);
+  orv_display_focus(calls_.handle(), index);
 }
 
 void GameCore::publishList(ListEdge list) { activeList_ = std::move(list); }

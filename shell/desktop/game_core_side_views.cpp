@@ -70,7 +70,7 @@ void GameCore::friendAct(int index, std::string const& name) {
   if (!core) return;
   int joined = 0;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     // The core acts on its list for that player as it is now.
     orv_friend_action_count(core, name.c_str());
     joined = orv_friend_act(core, name.c_str(), index);
@@ -91,7 +91,7 @@ void GameCore::openConversation(std::string const& name) {
   if (!core) return;
   messagesContact_ = name;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     orv_open_conversation(core, name.c_str());
   }
   emit messagesContactChanged();
@@ -142,7 +142,7 @@ void GameCore::voiceAct(int value, int kind, int index) {
   orv_handle* core = free();
   if (!core) return;
   {
-    InCore in(depth_);
+    InCore in(calls_);
     if (kind == 0)
       orv_voice_param(core, index, value);
     else if (kind == 1)

@@ -78,7 +78,7 @@ HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextEdit(parent), c
   setAccessibleName(QString::fromStdString(core_.phrase("platform.history_lines")));
   document()->setDocumentMargin(10);
   connect(&core_, &GameCore::historyCountChanged, this, [this] { sync(false); });
-  connect(&core_, &GameCore::settingsTitleChanged, this, [this] { sync(false); });
+  connect(&core_.sheets(), &Sheets::settingsTitleChanged, this, [this] { sync(false); });
   connect(&core_, &GameCore::focusRequested, this, [this] {
     bottomWanted_ = true;
     sync(false);
@@ -88,7 +88,7 @@ HistoryView::HistoryView(GameCore& core, QWidget* parent) : QTextEdit(parent), c
 
 void HistoryView::sync(bool force) {
   std::uint64_t const n = core_.historyCountNow();
-  std::string const language = core_.settingsTitle();
+  std::string const language = core_.sheets().settingsTitle();
   if (loaded_ && !force && n == shownCount_ && language == language_) {
     focusNewest();
     return;

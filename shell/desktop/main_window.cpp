@@ -30,10 +30,10 @@ MainWindow::MainWindow(GameCore& core, Confirm confirm, QWidget* parent)
   settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   settings_->setShortcutContext(Qt::WindowShortcut);
   settings_->setMenuRole(QAction::PreferencesRole);
-  auto const name = [this] { settings_->setText(QString::fromStdString(core_.settingsTitle()) + QChar(0x2026)); };
+  auto const name = [this] { settings_->setText(QString::fromStdString(core_.sheets().settingsTitle()) + QChar(0x2026)); };
   name();
-  connect(&core_, &GameCore::settingsTitleChanged, this, name);
-  connect(settings_, &QAction::triggered, &core_, &GameCore::openSettings);
+  connect(&core_.sheets(), &Sheets::settingsTitleChanged, this, name);
+  connect(settings_, &QAction::triggered, &core_.sheets(), &Sheets::openSettings);
   addAction(settings_);
 }
 

@@ -21,10 +21,10 @@ RootView::RootView(GameCore& core, QWidget* parent) : QStackedWidget(parent), co
   setMinimumSize(320, 240);
   addWidget(game_);
   connect(&core_, &GameCore::viewChanged, this, &RootView::showView);
-  connect(&core_, &GameCore::formChanged, this, &RootView::followForm);
-  connect(&core_, &GameCore::settingsChanged, this, &RootView::followSettings);
-  connect(&core_, &GameCore::streamWindowChanged, this, &RootView::followStreamWindow);
-  connect(&core_, &GameCore::manualPathChanged, this, &RootView::followManualPath);
+  connect(&core_.forms(), &FormQueue::changed, this, &RootView::followForm);
+  connect(&core_.sheets(), &Sheets::settingsChanged, this, &RootView::followSettings);
+  connect(&core_.sheets(), &Sheets::streamWindowChanged, this, &RootView::followStreamWindow);
+  connect(&core_.sheets(), &Sheets::manualPathChanged, this, &RootView::followManualPath);
 }
 
 QWidget* RootView::makeSideView(PlatformView view) {
@@ -59,7 +59,7 @@ void RootView::showView() {
 }
 
 void RootView::followForm() {
-  auto const& form = core_.form();
+  auto const& form = core_.forms().shown();
   if (sheet_ && (!form || sheet_->token() != form->token)) {
     // Answered, or replaced: this sheet has nothing more to say.
     FormSheet* old = sheet_;
@@ -75,7 +75,7 @@ void RootView::followForm() {
 }
 
 void RootView::followSettings() {
-  if (!core_.settings()) {
+  if (!core_.sheets().settings()) {
     if (settings_) {
       settings_->close();
       backToWindow();
@@ -88,7 +88,7 @@ void RootView::followSettings() {
 }
 
 void RootView::followStreamWindow() {
-  if (!core_.streamWindow()) {
+  if (!core_.sheets().streamWindow()) {
     if (stream_) {
       stream_->close();
       backToWindow();
@@ -101,7 +101,7 @@ void RootView::followStreamWindow() {
 }
 
 void RootView::followManualPath() {
-  auto const& path = core_.manualPath();
+  auto const& path = core_.sheets().manualPath();
   if (!path) {
     if (manual_) {
       if (manual_->isVisible()) manual_->close();
@@ -117,7 +117,7 @@ void RootView::followManualPath() {
     return;
   }
   manual_ = new ManualSheet(core_, shown, window());
-  connect(manual_, &QDialog::finished, &core_, &GameCore::closeManualPath);
+  connect(manual_, &QDialog::finished, &core_.sheets(), &Sheets::closeManualPath);
   manual_->open();
 }
 

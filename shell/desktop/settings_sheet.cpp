@@ -83,8 +83,8 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
     b->setAutoDefault(false);
     form->addRow(b);
   }
-  connect(export_, &QPushButton::clicked, this, [this] { core_.transferSettings(false); });
-  connect(import_, &QPushButton::clicked, this, [this] { core_.transferSettings(true); });
+  connect(export_, &QPushButton::clicked, this, [this] { core_.sheets().transferSettings(false); });
+  connect(import_, &QPushButton::clicked, this, [this] { core_.sheets().transferSettings(true); });
   connect(restore_, &QPushButton::clicked, this, [this, phrase] {
     askYesNo(this, phrase("platform.restore_confirm"), phrase("platform.no"), phrase("platform.yes"), [this] {
       if (!draft()) return;
@@ -167,7 +167,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   // Escape, the window's close button, or the sheet taken away.
   connect(this, &QDialog::finished, this, [this] { answer(false); });
   // A restore or an import changed the draft under the controls.
-  connect(&core_, &GameCore::settingsChanged, this, [this] {
+  connect(&core_.sheets(), &Sheets::settingsChanged, this, [this] {
     if (draft()) present(*draft());
   });
 
@@ -178,7 +178,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   language_->setFocus();
 }
 
-SettingsDraft* SettingsSheet::draft() const { return core_.settings(); }
+SettingsDraft* SettingsSheet::draft() const { return core_.sheets().settings(); }
 
 void SettingsSheet::present(SettingsDraft const& d) {
   showing_ = true;
@@ -204,7 +204,7 @@ void SettingsSheet::present(SettingsDraft const& d) {
 void SettingsSheet::answer(bool ok) {
   if (answered_) return;
   answered_ = true;
-  core_.closeSettings(ok);
+  core_.sheets().closeSettings(ok);
   if (isVisible()) close();
 }
 

@@ -86,7 +86,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });
   connect(this, &QDialog::finished, this, [this] { answer(false); });
   // A station forgotten: the list again.
-  connect(&core_, &GameCore::streamWindowChanged, this, [this] {
+  connect(&core_.sheets(), &Sheets::streamWindowChanged, this, [this] {
     if (draft()) present();
   });
 
@@ -101,7 +101,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   });
 }
 
-StreamDraft* StreamSheet::draft() const { return core_.streamWindow(); }
+StreamDraft* StreamSheet::draft() const { return core_.sheets().streamWindow(); }
 
 void StreamSheet::present() {
   StreamDraft const* d = draft();
@@ -141,7 +141,7 @@ void StreamSheet::askRemoval() {
       QString::fromStdString(core_.phrase("platform.yes")),
       [self, id = station.id] {
         if (!self) return;
-        self->core_.removeRememberedStream(id);
+        self->core_.sheets().removeRememberedStream(id);
         self->list_->setFocus();
       },
       [self] {
@@ -154,11 +154,11 @@ void StreamSheet::answer(bool play) {
   if (play) {
     // Closed from the root view once the station plays; a refused address
     // leaves the sheet as it is.
-    core_.closeStreamWindow(true);
+    core_.sheets().closeStreamWindow(true);
     return;
   }
   answered_ = true;
-  core_.closeStreamWindow(false);
+  core_.sheets().closeStreamWindow(false);
   if (isVisible()) close();
 }
 

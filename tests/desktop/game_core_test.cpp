@@ -33,14 +33,14 @@ TEST_F(DesktopTest, TickGivesTheElapsedTimeAndDropsTheTimeAFormIsOpen) {
   tick();
   fakeCore().duringUpdate = nullptr;
   settle();
-  ASSERT_TRUE(core->form());
+  ASSERT_TRUE(core->forms().shown());
   std::size_t const before = fakeCore().updates.size();
   tick(5);
   tick(5);
   EXPECT_EQ(fakeCore().updates.size(), before) << "the core waits for the form";
   EXPECT_EQ(fakeCore().speechUpdates, (std::vector<double>{5, 5})) << "what is said meanwhile is spoken";
 
-  core->finishForm(true, *core->form());
+  core->forms().finish(true, *core->forms().shown());
   tick(0.02);
   EXPECT_NEAR(fakeCore().updates.back(), 0.02, 1e-9) << "the time the form was open is not made up";
 }
@@ -57,14 +57,14 @@ TEST_F(DesktopTest, AConnectionEndedUnderAFormCancelsItAndRunsTheCoreAtOnce) {
   tick();
   fakeCore().duringUpdate = nullptr;
   settle();
-  ASSERT_TRUE(core->form());
+  ASSERT_TRUE(core->forms().shown());
   int changes = 0;
-  QObject::connect(core.get(), &desktop::GameCore::formChanged, [&] { ++changes; });
+  QObject::connect(&core->forms(), &desktop::FormQueue::changed, [&] { ++changes; });
   std::size_t const before = fakeCore().updates.size();
   std::thread socket(core->connectionEndedNotice());
   socket.join();
   tick();
-  EXPECT_FALSE(core->form());
+  EXPECT_FALSE(core->forms().shown());
   EXPECT_EQ(changes, 1);
   ASSERT_EQ(fakeCore().answers.size(), 2u);
   EXPECT_FALSE(fakeCore().answers[0].ok);
@@ -74,12 +74,12 @@ TEST_F(DesktopTest, AConnectionEndedUnderAFormCancelsItAndRunsTheCoreAtOnce) {
 
   core->connectionEndedNotice()();
   tick();
-  core->openSettings();
+  core->sheets().openSettings();
   settle();
-  ASSERT_TRUE(core->settings());
+  ASSERT_TRUE(core->sheets().settings());
   core->connectionEndedNotice()();
   tick();
-  EXPECT_TRUE(core->settings());
+  EXPECT_TRUE(core->sheets().settings());
   EXPECT_EQ(fakeCore().answers.size(), 2u);
 }
 
@@ -135,21 +135,21 @@ TEST_F(DesktopTest, FormsAskedTogetherAreShownInTurnAndEachIsAnswered) {
   tick();
   fakeCore().duringUpdate = nullptr;
   settle();
-  ASSERT_TRUE(core->form());
-  EXPECT_EQ(core->form()->title, "first");
+  ASSERT_TRUE(core->forms().shown());
+  EXPECT_EQ(core->forms().shown()->title, "first");
   EXPECT_TRUE(fakeCore().answers.empty()) << "no answer goes in from inside the call";
 
-  desktop::FormRequest answer = *core->form();
+  desktop::FormRequest answer = *core->forms().shown();
   answer.fields[0].text = "ann";
-  core->finishForm(true, answer);
-  ASSERT_TRUE(core->form());
-  EXPECT_EQ(core->form()->title, "second");
+  core->forms().finish(true, answer);
+  ASSERT_TRUE(core->forms().shown());
+  EXPECT_EQ(core->forms().shown()->title, "second");
   ASSERT_EQ(fakeCore().answers.size(), 1u);
   EXPECT_TRUE(fakeCore().answers[0].ok);
   EXPECT_EQ(fakeCore().answers[0].texts, (std::vector<std::string>{"ann", ""}));
 
   // An answer for a form no longer on screen is not taken.
-  core->finishForm(true, answer);
+  core->forms().finish(true, answer);
   EXPECT_EQ(fakeCore().answers.size(), 1u);
 
   fakeCore().duringUpdate = [] { askForm("third"); };
@@ -172,10 +172,10 @@ TEST_F(DesktopTest, AFormAskedWhileAnsweringWaitsBehindTheOthers) {
     fakeCore().duringFormDone = nullptr;
     askForm("third");
   };
-  core->finishForm(false, *core->form());
-  EXPECT_EQ(core->form()->title, "second");
-  core->finishForm(false, *core->form());
-  EXPECT_EQ(core->form()->title, "third");
+  core->forms().finish(false, *core->forms().shown());
+  EXPECT_EQ(core->forms().shown()->title, "second");
+  core->forms().finish(false, *core->forms().shown());
+  EXPECT_EQ(core->forms().shown()->title, "third");
 }
 
 // A form cancelled over a game has the core say the page's name, where a
@@ -195,7 +195,7 @@ TEST_F(DesktopTest, AFormCancelledLeavesThePagesNameToTheReader) {
     fakeCore().duringUpdate = nullptr;
     settle();
     spoken.clear();
-    core->finishForm(false, *core->form());
+    core->forms().finish(false, *core->forms().shown());
     // The core says where the player is in its next frame.
     fakeCore().duringUpdate = speak;
     tick();
@@ -258,30 +258,94 @@ TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
   EXPECT_EQ(spoken, std::vector<std::string>{"Play online"});
 }
 
-// A reader reads the window's title as the window takes the focus back
-// from a sheet: the title names the page the sheet was over until the
-// reader has read it, and a page that came meanwhile (the casino after
-// signing in) is named by the program alone. Without a reader the title
-// follows at once.
-TEST_F(DesktopTest, TheTitleStaysWhileTheReaderReadsItAsTheWindowTakesTheFocusBack) {
-  auto const ticks = [this](int n) {
-    for (int i = 0; i < n; ++i) tick();
-  };
+// The title names the page the player is on at once, under a sheet too; a
+// reader reads it as the window takes the focus back, and a page that comes
+// before it has (the casino after signing in, its name said in the same
+// frame) is named by the title alone. Without a reader the program says it.
+TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   for (bool reader : {true, false}) {
     core->setNativeMenus(reader);
     showMenu("Account", {"Sign in"}, 0);
-    ticks(10);
     ASSERT_EQ(core->windowTitle(), "Orvane - Account");
     core->setMainWindowActive(false);  // the sign-in sheet
-    showMenu("Casino", {"Open tables: 0"}, 0);
-    ticks(10);
-    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
-    core->setMainWindowActive(true);
-    ticks(100);
-    EXPECT_EQ(core->windowTitle(), reader ? "Orvane - Account" : "Orvane - Casino");
-    ticks(60);
+    showMenu("Account", {"Sign in", "Create account"}, 0);
+    core->setMainWindowActive(true);  // it closed: the reader reads the title
+    spoken.clear();
+    fakeCore().duringUpdate = [] {
+      fakeCore().title = "Casino";
+      fakeCore().lines = {"Open tables: 0"};
+      fakeCore().selected = 0;
+      fakeCore().changeDisplay();
+      fakeCore().host.speak(fakeCore().host.context, "Casino", nullptr);
+      fakeCore().host.speak(fakeCore().host.context, "Open tables: 0", nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = nullptr;
     EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
+    EXPECT_EQ(spoken, (reader ? std::vector<std::string>{"Open tables: 0"}
+                              : std::vector<std::string>{"Casino", "Open tables: 0"}))
+        << reader;
+    // The player acts: the page is named again when the core says it.
+    core->pressAction(ORV_ACTION_DOWN);
+    spoken.clear();
+    fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Casino", nullptr); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    EXPECT_EQ(spoken, std::vector<std::string>{"Casino"}) << reader;
   }
+
+  // A loss under a sheet: the title follows the page the loss falls back
+  // to while the sheet is still open, and that page is the reader's as the
+  // sheet closes; the loss itself is said.
+  core->setNativeMenus(true);
+  showMenu("Casino", {"Open tables: 0"}, 0);
+  core->setMainWindowActive(false);
+  showMenu("Play online", {}, -1);
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane - Play online") << "named under the sheet";
+  core->setMainWindowActive(true);
+  spoken.clear();
+  for (char const* line : {"The connection was lost.", "Play online"}) {
+    fakeCore().duringUpdate = [line] { fakeCore().host.speak(fakeCore().host.context, line, nullptr); };
+    tick();
+  }
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, std::vector<std::string>{"The connection was lost."});
+
+  // A page that comes once the reader has had the time to read the title
+  // is the program's to name.
+  core->setMainWindowActive(false);
+  core->setMainWindowActive(true);
+  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  spoken.clear();
+  fakeCore().duringUpdate = [] {
+    fakeCore().title = "Casino";
+    fakeCore().changeDisplay();
+    fakeCore().host.speak(fakeCore().host.context, "Casino", nullptr);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(spoken, std::vector<std::string>{"Casino"});
+  EXPECT_EQ(core->windowTitle(), "Orvane - Casino");
+}
+
+// A stop cuts what the frame held back: nothing of it is said after it.
+TEST_F(DesktopTest, AStopCutsTheLinesHeldWhileTheReaderReadsTheTitle) {
+  core->setNativeMenus(true);
+  showMenu("Account", {"Sign in"}, 0);
+  core->setMainWindowActive(false);
+  core->setMainWindowActive(true);
+  spoken.clear();
+  stops = 0;
+  fakeCore().duringUpdate = [] {
+    fakeCore().host.speak(fakeCore().host.context, "Old line", nullptr);
+    fakeCore().host.stop_speech(fakeCore().host.context);
+    fakeCore().host.speak(fakeCore().host.context, "New line", nullptr);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(spoken, std::vector<std::string>{"New line"});
 }
 
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
@@ -294,7 +358,7 @@ TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {
   EXPECT_TRUE(fakeCore().callsOf("orv_input").empty()) << "not from inside the core's call";
   settle();
   EXPECT_EQ(fakeCore().callsOf("orv_input"), (std::vector<std::string>{"orv_input 2 0 0", "orv_input 13 0 0"}));
-  core->finishForm(false, *core->form());
+  core->forms().finish(false, *core->forms().shown());
 
   core->sendAction(ORV_ACTION_ACTIVATE, true, false);
   fakeCore().clearCalls();

@@ -132,7 +132,7 @@ TEST_F(SheetsTest, TheSettingsSheetSendsItsValuesOnOkAndNothingOnCancel) {
   Strings const& calls = fakeCore().calls;
   for (char const* wanted : {"orv_set_language fr", "orv_set_volume 5 180", "orv_set_privacy 1 3", "orv_refresh"})
     EXPECT_NE(std::find(calls.begin(), calls.end(), wanted), calls.end()) << wanted;
-  EXPECT_FALSE(core->settings());
+  EXPECT_FALSE(core->sheets().settings());
   EXPECT_EQ(root->settingsSheet(), nullptr);
   tick(0.01);
   EXPECT_NEAR(fakeCore().updates.back(), 0.01, 1e-9) << "the time the sheet was open is dropped";
@@ -146,7 +146,7 @@ TEST_F(SheetsTest, TheSettingsSheetSendsItsValuesOnOkAndNothingOnCancel) {
   settle();
   EXPECT_TRUE(fakeCore().callsOf("orv_set_").empty());
   EXPECT_EQ(fakeCore().callsOf("orv_refresh").size(), 1u) << "the top screen enters again";
-  EXPECT_FALSE(core->settings());
+  EXPECT_FALSE(core->sheets().settings());
 }
 
 TEST_F(SheetsTest, RestoringAsksWithNoAsTheDefaultAndChangesOnlyTheDraft) {
@@ -286,7 +286,7 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
     EXPECT_EQ(sheet->refusal()->text().toStdString(), r.reason);
     EXPECT_FALSE(sheet->refusal()->isHidden());
   }
-  ASSERT_TRUE(core->streamWindow());
+  ASSERT_TRUE(core->sheets().streamWindow());
   sheet->reject();
   settle();
 
@@ -297,7 +297,7 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
   sheet->reject();
   settle();
   EXPECT_EQ(fakeCore().callsOf("orv_stream_play").size(), plays);
-  EXPECT_FALSE(core->streamWindow());
+  EXPECT_FALSE(core->sheets().streamWindow());
 }
 
 // The core cannot see the sheet: it is told the sheet is open over the game
@@ -356,13 +356,13 @@ TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   settle();
   EXPECT_EQ(fakeCore().callsOf("orv_stream_history_remove"), Strings{"orv_stream_history_remove 1"});
   EXPECT_EQ(sheet->list()->count(), 1);
-  EXPECT_EQ(core->streamWindow()->selection, 0) << "the new last station";
+  EXPECT_EQ(core->sheets().streamWindow()->selection, 0) << "the new last station";
 
   QTest::keyClick(sheet->list(), Qt::Key_Delete);
   settle();
   answer(question(), true);
   settle();
-  EXPECT_EQ(core->streamWindow()->selection, std::nullopt) << "nothing left to select";
+  EXPECT_EQ(core->sheets().streamWindow()->selection, std::nullopt) << "nothing left to select";
   clickRole(sheet, QDialogButtonBox::AcceptRole);
   settle();
   EXPECT_TRUE(fakeCore().callsOf("orv_stream_play").empty()) << "nothing chosen: closed silently";
@@ -387,7 +387,7 @@ TEST_F(SheetsTest, TheStationReadsAsFocusedOnlyWhileTheListHasTheFocus) {
   EXPECT_FALSE(row(0)->state().focused);
   EXPECT_FALSE(row(1)->state().focused) << "beside the address";
   EXPECT_TRUE(row(1)->state().selected);
-  EXPECT_EQ(core->streamWindow()->selection, 1);
+  EXPECT_EQ(core->sheets().streamWindow()->selection, 1);
 
   sheet->list()->setFocus();
   settle();
@@ -532,8 +532,20 @@ TEST_F(SheetsTest, AManualPageNothingOpensIsSaidAndShownToBeCopied) {
   pressOn(field, Qt::Key_Return);
   settle();
   EXPECT_EQ(root->manualSheet(), nullptr);
-  EXPECT_FALSE(core->manualPath());
+  EXPECT_FALSE(core->sheets().manualPath());
   pressF1();
+  ASSERT_NE(root->manualSheet(), nullptr);
+  EXPECT_EQ(root->manualSheet()->field()->text().toStdString(), page);
+
+  // With a screen reader, the reader reads the path as the sheet's field
+  // takes the focus: the program does not say it too.
+  pressOn(root->manualSheet()->field(), Qt::Key_Return);
+  settle();
+  core->setNativeMenus(true);
+  settle();
+  fakeCore().clearCalls();
+  pressF1();
+  EXPECT_TRUE(fakeCore().callsOf("orv_say_with").empty());
   ASSERT_NE(root->manualSheet(), nullptr);
   EXPECT_EQ(root->manualSheet()->field()->text().toStdString(), page);
 }

@@ -351,7 +351,7 @@ TEST_F(SideViewTest, TheHistoryPageAppendsWhatWasSaidAndSetsAllAgainForANewLangu
   tick();
   f.duringUpdate = nullptr;
   settle();
-  core->closeSettings(true);
+  core->sheets().closeSettings(true);
   settle();
   EXPECT_EQ(view->shownEntries(), 4u);
   EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("folds")));

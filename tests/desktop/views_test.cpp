@@ -342,7 +342,7 @@ TEST_F(DesktopTest, FormSheetsAnswerOnceWithTheirValues) {
   EXPECT_TRUE(fakeCore().answers[0].ok);
   EXPECT_EQ(fakeCore().answers[0].texts[0], "ann");
   EXPECT_EQ(fakeCore().answers[0].numbers, (std::vector<int>{0, 1, 1}));
-  EXPECT_FALSE(core->form());
+  EXPECT_FALSE(core->forms().shown());
 
   // Closed by any other means: a cancel, once.
   fakeCore().duringUpdate = [&] {
@@ -722,10 +722,10 @@ TEST_F(DesktopTest, ALossUnderASheetThatStaysIsSaidAtOnceAndItsPageWaitsUnderIt)
     std::function<void()> cancel;
   };
   Sheet const sheets[] = {
-      {"settings", fakeCore().host.open_settings, [&] { return core->settings() != nullptr; },
-       [&] { core->closeSettings(false); }},
-      {"radio", fakeCore().host.open_stream_window, [&] { return core->streamWindow() != nullptr; },
-       [&] { core->closeStreamWindow(false); }},
+      {"settings", fakeCore().host.open_settings, [&] { return core->sheets().settings() != nullptr; },
+       [&] { core->sheets().closeSettings(false); }},
+      {"radio", fakeCore().host.open_stream_window, [&] { return core->sheets().streamWindow() != nullptr; },
+       [&] { core->sheets().closeStreamWindow(false); }},
   };
   for (Sheet const& sheet : sheets) {
     showMenu("Casino", {"Tables", "Messages", "Sign out"}, 2);
@@ -787,15 +787,15 @@ TEST_F(DesktopTest, CtrlCommaIsTheSettingsCommand) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QAction* command = window.settingsAction();
   ASSERT_NE(command, nullptr);
-  EXPECT_EQ(command->text().toStdString(), core->settingsTitle() + "\u2026");
+  EXPECT_EQ(command->text().toStdString(), core->sheets().settingsTitle() + "\u2026");
   EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
   QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
   settle();
-  EXPECT_NE(core->settings(), nullptr);
+  EXPECT_NE(core->sheets().settings(), nullptr);
   ASSERT_NE(window.root()->settingsSheet(), nullptr);
   window.root()->settingsSheet()->reject();
   settle();
-  EXPECT_EQ(core->settings(), nullptr);
+  EXPECT_EQ(core->sheets().settings(), nullptr);
 }
 
 TEST_F(DesktopTest, QuittingAsksOnlyWhenThePlayerWantsIt) {

@@ -20,7 +20,11 @@ reason said; a choice, a volume, the history and President's options answer
 at their ends as a menu does ("Bottom, …"), three quick moves of a volume
 say each value once, Left and Right step an option, Home and End in the
 history say the oldest and newest entry, and Play online with no server
-answers the arrows with what the player can do. A check named in EXPECTED_FAILURES may fail without failing the
+answers the arrows with what the player can do. The page a form or a
+sheet closes onto (the casino after signing in, the page a loss leaves) is
+named once, by the program or by the window's title Orca reads, and that
+title names the page the player is on; the manual page's path is heard
+once. A check named in EXPECTED_FAILURES may fail without failing the
 test; every result is printed, with the lines of each step.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
@@ -209,6 +213,65 @@ def page_named_once(step):
         if page and any(words(p) == page for p in step.program):
             return "Orca reads %r, the page the program names" % line
     return None
+
+
+def frame_title(app):
+    """The main window's title now (what Orca reads as it takes the focus)."""
+    for i in range(app.childCount):
+        node = app.getChildAtIndex(i)
+        if node is not None and node.getRole() == pyatspi.ROLE_FRAME:
+            return node.name
+    return None
+
+
+def page_of(title):
+    """The page a window's title names ("" for the product's name alone)."""
+    return words(title.split(" - ", 1)[1]) if title and " - " in title else ""
+
+
+def read_page(line):
+    """The page of a window's title Orca reads in this line, or None."""
+    read = WINDOW_TITLE.match(line)
+    if not read:
+        return None
+    return words(read.group(1)[3:]) if read.group(1) else ""
+
+
+def titled_truly(title):
+    """Each window title Orca reads names the page the player is on at the
+    step's end (`title`, the window's title then), never the page left."""
+    def check(step):
+        for line in step.orca:
+            if read_page(line) not in (None, page_of(title)):
+                return "Orca reads %r while the player is on %r" % (line, title)
+        return None
+    check.__name__ = "the title read is the page"
+    return check
+
+
+def page_said_once(page):
+    """The page the player comes to (its name, or the start of it) is named
+    once: by the program, or by the window's title Orca reads, never both."""
+    def check(step):
+        want = words(page)
+        said = [line for line in step.program if words(line).startswith(want)]
+        read = [line for line in step.orca if (read_page(line) or "").startswith(want) and want]
+        if len(said) + len(read) != 1:
+            return "the page %r is named %d times: %r / %r" % (page, len(said) + len(read), said, read)
+        return None
+    check.__name__ = "the page named once"
+    return check
+
+
+def heard_once(text):
+    """This text (a path) is heard once: by the program's voice or Orca's."""
+    def check(step):
+        times = sum(1 for line in step.program + step.orca if text in line)
+        if times != 1:
+            return "%r is heard %d times: %r / %r" % (text, times, step.program, step.orca)
+        return None
+    check.__name__ = "heard once"
+    return check
 
 
 # Roles whose new names Orca never reads (a choice's name is its value,
@@ -741,8 +804,7 @@ def online_steps(run, app, t, end_server):
     run.step("Typing the password", lambda: pyatspi.Registry.generateKeyboardEvent(0, secret, pyatspi.KEY_STRING),
              lambda: field.queryText().characterCount >= len(secret), [hears_nothing_of(secret)])
     casino = t["platform.casino_title"].split(",")[0]
-    run.step("Enter signs in", lambda: press(RETURN), lambda: dialog_named(app, login) is None,
-             [said_once, heard], says=casino)
+    signing_in(run, app, t, login)
 
     messages = t["platform.view_messages"]
     conversation, write = t["platform.messages_conversation"], t["platform.messages_write"]
@@ -778,6 +840,30 @@ def online_steps(run, app, t, end_server):
     run.step("Ctrl+1 after the loss", lambda: ctrl(KEY_1), on_page, [said_once, heard, reads(page)])
     run.step("Escape from the lost connection", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
+
+
+def signing_in(run, app, t, login):
+    """Enter on the sign-in form: the casino the player comes to is named
+    once, by the program or by the window's title Orca reads as the form
+    closes; a title Orca reads names the casino, never the page left."""
+    casino = t["platform.casino_title"].split(",")[0]
+
+    def in_the_casino():
+        """the form gone, the casino's menu"""
+        return dialog_named(app, login) is None and menu_with(app, t["platform.casino_leave"]) is not None
+    # Named by the program or by the title Orca reads: waited for as a page.
+    step = run.step("Enter signs in", lambda: press(RETURN), in_the_casino, [said_once, heard])
+    step.checks += [titled_truly(frame_title(app)), page_said_once("%s, Ann" % casino)]
+
+
+def named_where_lost(app, step):
+    """A loss under a sheet or a form: the page the loss left the player on
+    is named once, and a window title Orca reads as the sheet goes names
+    that page."""
+    title = frame_title(app)
+    step.checks += [titled_truly(title)]
+    if page_of(title):
+        step.checks.append(page_said_once(title.split(" - ", 1)[1]))
 
 
 COMMA = 59  # X key code
@@ -817,6 +903,7 @@ def lost_with_a_form_open(run, app, t, serve_again):
     step.checks += [reads(focus.name) if focus is not None else heard,
                     reads_none_of("the form and the menu left", [x for x in (login, register, name, password)
                                                                  if x not in here])]
+    named_where_lost(app, step)
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     run.step("Escape from the loss under the form", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
@@ -841,6 +928,7 @@ def lost_with_a_form_open(run, app, t, serve_again):
     focus = focused_node(app)
     step.checks += [reads(focus.name) if focus is not None else heard,
                     reads_none_of("the menu left", [login, register]), not_said_again(lost)]
+    named_where_lost(app, step)
     run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
@@ -904,7 +992,8 @@ def manual_steps(run, app, t):
             return True
         return False
     step = run.step("F1: the manual page", lambda: press(F1), opened, [said_once, heard])
-    step.checks += [reads_whole_once(path[0], "the page's path"), reads(t["platform.manual_path"])]
+    step.checks += [reads_whole_once(path[0], "the page's path"), reads(t["platform.manual_path"]),
+                    heard_once(path[0])]
     run.step("Enter closes the manual page", lambda: press(RETURN), lambda: sheet() is None, [said_once, heard])
 
 

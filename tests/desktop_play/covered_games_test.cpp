@@ -42,7 +42,7 @@ void gameView(DesktopSession& s) { s.press(Qt::Key_1, 10, Qt::ControlModifier); 
 void help(DesktopSession& s) { s.press(Qt::Key_F1, keys::F1, Qt::ShiftModifier); }
 // The radio's sheet, which the core does not draw, closed without a station.
 void stationSheet(DesktopSession& s) { s.press(Qt::Key_P, keys::letter('p'), Qt::ControlModifier); }
-void noStation(DesktopSession& s) { s.core().closeStreamWindow(false); }
+void noStation(DesktopSession& s) { s.core().sheets().closeStreamWindow(false); }
 
 class CoveredInTheWindow : public testing::TestWithParam<Row> {};
 

@@ -1,0 +1,53 @@
+#pragma once
+// FormQueue: the forms the core asks for, shown one at a time in the order
+// asked, each answered once. Every form goes through here: shown, answered
+// by the sheet, cancelled by a lost connection or the window's end.
+
+#include <QObject>
+
+#include <deque>
+#include <optional>
+
+#include "core_calls.h"
+#include "form_request.h"
+
+namespace orv::desktop {
+
+class PageTitle;
+
+class FormQueue : public QObject {
+  Q_OBJECT
+
+ public:
+  FormQueue(CoreCalls& calls, PageTitle& title, QObject* parent = nullptr)
+      : QObject(parent), calls_(calls), title_(title) {}
+
+  // The form on screen.
+  std::optional<FormRequest> const& shown() const { return shown_; }
+  bool open() const { return shown_.has_value(); }
+  // The core asked for a form (inside its call): on screen at once unless
+  // another is; told to the views once the call is over.
+  void ask(FormRequest form);
+  // Answers the form on screen with the values of `answered` (a copy the
+  // sheet edited, with the same token); nothing when that form is no longer
+  // on screen.
+  void finish(bool ok, FormRequest const& answered);
+  // Answers every form on screen or waiting as cancelled (a lost
+  // connection).
+  void dropAll();
+  // The same, inside the caller's counted call, untold (the window ends).
+  void cancelAll(orv_handle* core);
+
+ signals:
+  void changed();
+
+ private:
+  void showNext();
+
+  CoreCalls& calls_;
+  PageTitle& title_;
+  std::optional<FormRequest> shown_;
+  std::deque<FormRequest> waiting_;
+};
+
+}  // namespace orv::desktop

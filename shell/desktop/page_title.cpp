@@ -1,0 +1,67 @@
+#include "page_title.h"
+
+namespace orv::desktop {
+
+std::string PageTitle::titleOf(std::string const& page) {
+  return page.empty() || page == "Orvane" ? std::string("Orvane") : "Orvane - " + page;
+}
+
+void PageTitle::setReader(bool on) {
+  reader_ = on;
+  if (!on) {
+    reading_ = 0;
+    left_.clear();
+  }
+}
+
+bool PageTitle::follow(std::string const& page) {
+  if (page != page_) {
+    page_ = page;
+    // Come before the reader read the title: the title it reads names it.
+    if (readerReading() && !page_.empty()) left_ = page_;
+  }
+  std::string title = titleOf(page_);
+  if (title == title_) return false;
+  title_ = std::move(title);
+  return true;
+}
+
+void PageTitle::setWindowActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (!active) {
+    // The sheet has the keyboard; what the reader reads then is the sheet.
+    reading_ = 0;
+    left_.clear();
+    return;
+  }
+  // Come back from a sheet, the reading began as it closed.
+  if (reading_ == 0) sheetClosed();
+}
+
+void PageTitle::sheetClosed() {
+  if (!reader_) return;
+  reading_ = kReadingTicks;
+  left_ = page_;
+}
+
+void PageTitle::readerReads(std::string const& page) {
+  if (reader_ && !page.empty()) left_ = page;
+}
+
+void PageTitle::playerActed() {
+  reading_ = 0;
+  left_.clear();
+}
+
+void PageTitle::tick() {
+  if (reading_ > 0) --reading_;
+}
+
+bool PageTitle::leftToReader(std::string const& line) {
+  if (!reader_ || left_.empty() || line != left_) return false;
+  left_.clear();
+  return true;
+}
+
+}  // namespace orv::desktop

@@ -1,0 +1,142 @@
+// The rule for a page's name, walked along the paths a player takes: each
+// page named once, by the window's title a reader reads or by the program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "page_title.h"
+
+namespace orv::test {
+
+namespace {
+
+// One thing that happens on a path.
+struct TitleStep {
+  enum Kind { Page, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
+  std::string text;  // the page, or the line the program is about to say
+  int ticks = 0;
+};
+
+TitleStep page(std::string name) { return {TitleStep::Page, std::move(name)}; }
+TitleStep say(std::string line) { return {TitleStep::Say, std::move(line)}; }
+TitleStep const active{TitleStep::Active, {}};
+TitleStep const inactive{TitleStep::Inactive, {}};
+TitleStep const acts{TitleStep::Acts, {}};
+TitleStep const closed{TitleStep::Closed, {}};
+TitleStep ticks(int n) { return {TitleStep::Ticks, {}, n}; }
+TitleStep readsByFocus(std::string name) { return {TitleStep::Reads, std::move(name)}; }
+
+struct TitlePath {
+  char const* name;
+  bool reader;
+  std::vector<TitleStep> steps;
+  std::vector<std::string> said;  // what the program says of the lines
+  std::string title;              // the window's title at the end
+};
+
+}  // namespace
+
+TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
+  int const reading = desktop::PageTitle::kReadingTicks;
+  TitlePath const paths[] = {
+      {"signing in: the casino comes as the sheet closes",
+       true,
+       {page("Account"), inactive, active, page("Casino, Ann, 1 player here"), say("Casino, Ann, 1 player here"),
+        say("Open tables: 0")},
+       {"Open tables: 0"},
+       "Orvane - Casino, Ann, 1 player here"},
+      {"signing in: the casino comes before the window system gives the keyboard back",
+       true,
+       {page("Account"), inactive, closed, page("Casino"), say("Casino"), active, say("Open tables: 0")},
+       {"Open tables: 0"},
+       "Orvane - Casino"},
+      {"the keyboard given back late: the reader reads the title then",
+       true,
+       {page("Account"), inactive, closed, ticks(reading), active, page("Casino"), say("Casino"), say("Casino")},
+       {"Casino"},
+       "Orvane - Casino"},
+      {"signing in: the casino comes once the reader has read the old page",
+       true,
+       {page("Account"), inactive, active, ticks(reading), page("Casino"), say("Casino")},
+       {"Casino"},
+       "Orvane - Casino"},
+      {"a loss under a sheet: the title follows under it",
+       true,
+       {page("Casino"), inactive, page("Play online"), active, say("The connection was lost."), say("Play online")},
+       {"The connection was lost."},
+       "Orvane - Play online"},
+      {"reconnected while the reader reads: the page it comes to",
+       true,
+       {page("Play online"), inactive, active, page("Account"), say("List with 4 items"), say("Account")},
+       {"List with 4 items"},
+       "Orvane - Account"},
+      {"left once: said again later",
+       true,
+       {page("Hangman"), inactive, active, say("Hangman"), say("Hangman")},
+       {"Hangman"},
+       "Orvane - Hangman"},
+      {"the player acts before the line: said",
+       true,
+       {page("Hangman"), inactive, active, acts, say("Hangman")},
+       {"Hangman"},
+       "Orvane - Hangman"},
+      {"another sheet opens before the line: the reader reads that sheet",
+       true,
+       {page("Hangman"), inactive, active, inactive, say("Hangman")},
+       {"Hangman"},
+       "Orvane - Hangman"},
+      {"a page read by its focus (back from a side view)",
+       true,
+       {page("Play online"), readsByFocus("Play online"), say("Game"), say("Play online")},
+       {"Game"},
+       "Orvane - Play online"},
+      {"without a reader the program names every page",
+       false,
+       {page("Account"), inactive, page("Casino"), active, say("Casino"), readsByFocus("Casino"), say("Casino")},
+       {"Casino", "Casino"},
+       "Orvane - Casino"},
+      {"a page without a name: the product's",
+       true,
+       {page("Hangman"), page(""), inactive, active, say("Hangman")},
+       {"Hangman"},
+       "Orvane"},
+  };
+  for (TitlePath const& path : paths) {
+    desktop::PageTitle title;
+    title.setReader(path.reader);
+    std::vector<std::string> said;
+    for (TitleStep const& step : path.steps) {
+      switch (step.kind) {
+        case TitleStep::Page: title.follow(step.text); break;
+        case TitleStep::Active: title.setWindowActive(true); break;
+        case TitleStep::Inactive: title.setWindowActive(false); break;
+        case TitleStep::Closed: title.sheetClosed(); break;
+        case TitleStep::Reads: title.readerReads(step.text); break;
+        case TitleStep::Acts: title.playerActed(); break;
+        case TitleStep::Ticks:
+          for (int i = 0; i < step.ticks; ++i) title.tick();
+          break;
+        case TitleStep::Say:
+          if (!title.leftToReader(step.text)) said.push_back(step.text);
+          break;
+      }
+    }
+    EXPECT_EQ(said, path.said) << path.name;
+    EXPECT_EQ(title.title(), path.title) << path.name;
+  }
+}
+
+// The title says when it changed, so that the window tells the reader.
+TEST(PageTitle, FollowTellsAChangeOfTitleOnly) {
+  desktop::PageTitle title;
+  EXPECT_EQ(title.title(), "Orvane");
+  EXPECT_FALSE(title.follow("")) << "no page: the product's name, as before";
+  EXPECT_TRUE(title.follow("Hangman"));
+  EXPECT_FALSE(title.follow("Hangman"));
+  EXPECT_TRUE(title.follow("Orvane")) << "named as the product, as no page";
+  EXPECT_EQ(title.title(), "Orvane");
+}
+
+}  // namespace orv::test
