@@ -20,8 +20,12 @@ reason said; a choice, a volume, the history and President's options answer
 at their ends as a menu does ("Bottom, …"), three quick moves of a volume
 say each value once, Left and Right step an option, Home and End in the
 history say the oldest and newest entry, and Play online with no server
-answers the arrows with what the player can do. A check named in EXPECTED_FAILURES may fail without failing the
-test; every result is printed, with the lines of each step.
+answers the arrows with what the player can do. Enter on Friends' section
+says it, the focus staying there, and a game key pressed while the help is
+read is answered. A check named in EXPECTED_FAILURES may fail without failing the
+test; every result is printed, with the lines of each step. A line is
+printed as each step begins; a walk that hangs where no wait ends it is
+ended by the hang watch, which names the step and what it waited for.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
 The lines of each step also go to the file named by ORCA_TRANSCRIPT, when set.
@@ -41,6 +45,7 @@ import pyatspi  # noqa: E402
 from check_accessibility import (
     DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
     auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
+from hang_watch import watch
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
 HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
@@ -99,6 +104,7 @@ class Run:
         self.session = session
         self.program_log = program_log  # the program's debug log
         self.steps = []
+        self.current = "the start"  # the step begun last
 
     def step(self, name, act, ready, checks=(), says=None):
         """Does `act`, waits for `ready` (what the keys lead to) and, when
@@ -117,6 +123,8 @@ class Run:
         return self.end(step)
 
     def begin(self, name):
+        watch().doing("step %r" % name, HANG_GUARD)
+        self.current = name
         self.session.orca_log.read()
         return Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
 
@@ -126,6 +134,7 @@ class Run:
         step.orca = self.session.orca_log.said[step.orca_mark:]
         self.steps.append(step)
         print("step %r: the program said %r; Orca said %r" % (step.name, step.program, step.orca), flush=True)
+        watch().doing("after the step %r" % step.name, HANG_GUARD, quiet=True)
         return step
 
     def wait(self, what, condition):
@@ -146,6 +155,7 @@ class Run:
             except OSError:
                 logged = 0
             return self.session.others_said.count(), self.session.orca_said.count(), log.offset, logged
+        watch().doing("%s: the speech to settle" % self.current, HANG_GUARD, quiet=True)
         last, since = state(), time.monotonic()
         end = since + HANG_GUARD
         while time.monotonic() < end:
@@ -517,6 +527,7 @@ def walk(run, app, text, data):
              says=question)
     choose(run, app, t["platform.no"], "Insurance declined", no_menu, [said_once, heard],
            says=t["blackjack.your_turn"])
+    key_during_help(run, app, t)
 
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
 
@@ -754,6 +765,7 @@ def online_steps(run, app, t, end_server):
     type_text(run, app, "hello table")
     run.step("Enter sends a chat line", lambda: press(RETURN), lambda: True, [said_once, heard, says("hello table")],
              says="hello table")
+    friends_section(run, app, t)
     run.step("Ctrl+1 back to the casino", lambda: ctrl(KEY_1), lambda: menu_with(app, t["platform.casino_leave"]) is not None,
              [said_once, heard])
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
@@ -778,6 +790,59 @@ def online_steps(run, app, t, end_server):
     run.step("Ctrl+1 after the loss", lambda: ctrl(KEY_1), on_page, [said_once, heard, reads(page)])
     run.step("Escape from the lost connection", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
+
+
+KEY_4 = 13  # X key code
+
+
+def friends_section(run, app, t):
+    """Friends' Section choice, reached with Ctrl+4 and read with its
+    value; Enter on it (which would open its popup list, a list the
+    reader is told nothing of) says the chosen section, the focus staying
+    on the choice."""
+    label = t["platform.friends_section"]
+
+    def on_choice():
+        """the Section choice focused"""
+        now = focused_node(app)
+        return now is not None and now.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == label
+    # The view's name and its first section are both "Friends": Orca's
+    # reading of the choice's value is no line said twice.
+    run.step("Ctrl+4: the friends", lambda: ctrl(KEY_4), on_choice, [heard, reads(label)])
+    option = focused_node(app).name
+    step = run.step("Enter on the Section choice", lambda: press(RETURN), lambda: True,
+                    [said_once, heard, says(option)])
+    now = focused_node(app)
+    where = "%s %r" % (now.getRoleName(), labelled_by(now) or now.name) if now is not None else "nothing"
+    kept = on_choice()
+
+    def focus_kept(step):
+        return None if kept else "after Enter the focus is on %s" % where
+    focus_kept.__name__ = "the focus stays on the choice"
+    step.checks.append(focus_kept)
+
+
+def key_during_help(run, app, t):
+    """Shift+F1 over the game, and Shift+Up (the bet) at once, during a
+    hand: the key is answered while the help is read, and the help not
+    taken up again after the answer."""
+    answer = t["blackjack.bet_later"]
+    help_lines = (t["blackjack.instructions_play"], t["blackjack.balance_bet"].split("{")[0].strip())
+
+    def help_then_key():
+        shift(F1)
+        shift(UP)
+    step = run.step("Shift+Up during the help", help_then_key, lambda: True, [said_once, heard, says(answer)],
+                    says=(help_lines[0][:20], answer))
+
+    def help_ended(step):
+        said = [words(line) for line in step.program]
+        answered = next((i for i, line in enumerate(said) if words(answer) in line), None)
+        after = [line for line in said[answered + 1:] if any(words(h) in line for h in help_lines)] \
+            if answered is not None else []
+        return "the help goes on after the answer: %r" % after if after else None
+    help_ended.__name__ = "the help not read after the answer"
+    step.checks.append(help_ended)
 
 
 COMMA = 59  # X key code
@@ -1114,6 +1179,7 @@ def serve_again(program, address, session):
     server = subprocess.Popen([program, "--port", port, "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True)
     session.children.append(server)
+    watch().doing("the scripted server serving again", HANG_GUARD)
     server.stdout.readline()  # serving
     return lambda: server.stdin.close()
 
@@ -1124,6 +1190,9 @@ def main():
     # The scripted game server, with the account signed in to, when given.
     server = subprocess.Popen([sys.argv[3], "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True) if len(sys.argv) > 3 else None
+    if server:
+        watch().ends([server])
+        watch().doing("starting the scripted game server", HANG_GUARD)
     address = server.stdout.readline().strip() if server else None
     root = tempfile.mkdtemp(prefix="orvane-orca-")
     session = OrcaSession(root)
@@ -1142,6 +1211,7 @@ def main():
         first = run.begin("Start-up")
         first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless, focused_name_unsaid]
         session.children.append(subprocess.Popen([program] + (["--server", address] if address else []), env=env))
+        watch().doing("starting the program", HANG_GUARD)
         app = run.wait("the application on the accessibility bus", application)
 
         def main_menu_focused():
@@ -1160,6 +1230,7 @@ def main():
         if server:
             server.stdin.close()  # it serves until its input ends
             server.wait(timeout=10)
+        watch().idle()
         failures, passes = report(run)
         print("the session's files: " + root, flush=True)
     if failures:
