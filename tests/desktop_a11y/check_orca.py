@@ -627,7 +627,7 @@ def choice_ends(run, app, t):
 def slider_steps(run, app, t):
     """The focused slider taken to its end with End, Right past it ("Bottom,
     100 %"), then three moves 150 ms apart: each value said once, in order,
-    by the program alone."""
+    by the program alone, and none heard twice or out of order."""
     slider = focused_node(app)
     top = int(slider.queryValue().maximumValue)
     run.step("End on the slider %r" % slider.name, lambda: press(END),
@@ -641,19 +641,43 @@ def slider_steps(run, app, t):
                 pump(0.15)
             press(LEFT)
     values = ["%d %%" % (top - 5 * n) for n in (1, 2, 3)]
+    logged = log_size(run.program_log)
     step = run.step("Three moves 150 ms apart on the slider", three_moves,
                     lambda: int(slider.queryValue().currentValue) == top - 15, [said_once, heard])
-    step.checks.append(each_said_once_in_order(values))
+    step.checks.append(each_said_once_in_order(values, given_to_speech(run.program_log, logged)))
 
 
-def each_said_once_in_order(values):
-    """Each of these values said once, in this order, by the program or by
-    Orca, and no other value."""
+def log_size(path):
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return 0
+
+
+def given_to_speech(path, offset):
+    """The lines the program gave its speech since this offset of its log."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        f.seek(offset)
+        return [m.group(1) for m in re.finditer(r"speech: say (?:\([^)]*\) )?(.*)", f.read())]
+
+
+def each_said_once_in_order(values, given):
+    """The program says each of these values once, in this order, and no
+    other; what is heard (the speech modules' and Orca's lines) holds them
+    in that order, none twice, ending on the last. A value said is cut by
+    the next: how much of it the speech module ran before the cut is the
+    machine's speed, so one heard no more is no fault."""
     def check(step):
+        wanted = [v.split(" ")[0] for v in values]
+        told = [m.group(1) for m in (re.match(r"^(\d+)( %)?$", words(line)) for line in given) if m]
+        if told != wanted:
+            return "the program says the values %r, not %r (%r)" % (told, values, given)
         said = [re.match(r"^(\d+)( %)?$", words(line)) for line in step.program + step.orca]
         got = [m.group(1) for m in said if m]
-        if got != [v.split(" ")[0] for v in values]:
-            return "the values heard are %r, not %r (%r / %r)" % (got, values, step.program, step.orca)
+        in_order = [v for v in wanted if v in got] == got and len(set(got)) == len(got)
+        if not got or not in_order or got[-1] != wanted[-1]:
+            return "the values heard are %r, not %r in order ending on %r (%r / %r)" % (
+                got, values, values[-1], step.program, step.orca)
         return None
     check.__name__ = "each value said once, in order"
     return check
