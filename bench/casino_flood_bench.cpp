@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 #include "net/online_client.h"
 #include "net/transport.h"
 #include "speech/speech.h"
-#include "speech/speech_output.h"
+#include "support/silent_output.h"
 
 namespace {
 
@@ -23,15 +22,6 @@ class SilentTransport : public orv::net::Transport {
   void connect(std::string const&, int, std::string const&) override {}
   void send(std::string const&) override {}
   void close() override {}
-};
-
-class SilentOutput : public orv::SpeechOutput {
- public:
-  bool speak(std::string const&, std::function<void()>) override { return false; }
-  void stop() override {}
-  void caption(std::string const&) override {}
-  int line(std::string const&) override { return 0; }
-  void lineQuietly(std::string const&) override {}
 };
 
 // Every join of a new name, through the whole reading of the message.
@@ -52,7 +42,7 @@ BENCHMARK(BM_TwentyThousandNewcomers)->Unit(benchmark::kMillisecond);
 // 10,000 chat lines of another player queued for speech behind one's own.
 void BM_TenThousandChatLinesQueued(benchmark::State& state) {
   orv::AudioEngine engine;
-  SilentOutput output;
+  orv::test::SilentOutput output;
   for (auto _ : state) {
     orv::Speech speech(engine, output);
     auto const voice = speech.as(orv::Speech::Owner::make());

@@ -1,11 +1,26 @@
 #include "audio_choice.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
 #include "game_core.h"
 
 namespace orv::desktop {
+
+namespace {
+
+// The keys with which a closed combo box opens its popup list, on any
+// platform (Qt 6.4 under X takes Enter as well as Space).
+bool opensChoicePopup(QKeyEvent const& e) {
+  Qt::KeyboardModifiers const mods = e.modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier)
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter || e.key() == Qt::Key_Space ||
+           e.key() == Qt::Key_Select || e.key() == Qt::Key_F4;
+  return mods == Qt::AltModifier && (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up);
+}
+
+}  // namespace
 
 AudioChoice::AudioChoice(GameCore& core, bool autofocus, QWidget* parent)
     : QComboBox(parent), core_(core), autofocus_(autofocus) {
@@ -79,6 +94,18 @@ void AudioChoice::focusInEvent(QFocusEvent* event) {
 void AudioChoice::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   core_.choiceFocus(label_, false);
+}
+
+void AudioChoice::keyPressEvent(QKeyEvent* event) {
+  if (!opensChoicePopup(*event)) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  // The list stays closed and the focus here; the option is said, as the
+  // arrows say it.
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  core_.say(currentIndex() >= 0 ? currentText().toStdString() : label_);
 }
 
 }  // namespace orv::desktop

@@ -3,7 +3,10 @@
 // the screen reader reads as its label and the chosen option, and that the
 // keyboard routing moves through with the list keys while it has the focus.
 // It registers itself with GameCore under its label while shown; its owner
-// keeps the chosen option and hears of every choice, whoever made it.
+// keeps the chosen option and hears of every choice, whoever made it. The
+// keys that would open its popup list (Enter, Space, F4, Alt with an arrow)
+// say the chosen option instead: the reader is told nothing of that list
+// and would have its focus on nothing.
 
 #include <QComboBox>
 
@@ -34,6 +37,7 @@ class AudioChoice : public QComboBox {
   void hideEvent(QHideEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void registerChoice();

@@ -121,6 +121,42 @@ TEST_F(SideViewTest, FriendsActOnAPersonThroughTheCoresMenuAndRemoveOnlyAfterYes
   EXPECT_EQ(core->view(), PlatformView::Game);
 }
 
+// A side view's choice (Friends' section, the leaderboard's) keeps its
+// popup list closed on every key that would open it: the reader is told
+// nothing of that list, and its focus would be on nothing. The key says the
+// chosen option, and the focus stays on the choice.
+TEST_F(SideViewTest, AChoiceSaysItsOptionOnTheKeysThatWouldOpenItsList) {
+  auto* view = show<desktop::FriendsView>(PlatformView::Friends);
+  ASSERT_NE(view, nullptr);
+  desktop::AudioChoice* choice = view->sections();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    char const* name;
+  } const cases[] = {{Qt::Key_Return, Qt::NoModifier, "Return"}, {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
+                     {Qt::Key_Space, Qt::NoModifier, "Space"},   {Qt::Key_F4, Qt::NoModifier, "F4"},
+                     {Qt::Key_Down, Qt::AltModifier, "Alt+Down"}, {Qt::Key_Up, Qt::AltModifier, "Alt+Up"}};
+  FakeCore& f = fakeCore();
+  for (Case const& c : cases) {
+    choice->setFocus();
+    f.said.clear();
+    QTest::keyClick(choice, c.key, c.mods);
+    settle();
+    EXPECT_FALSE(choice->view()->isVisible()) << c.name << " opened the list";
+    EXPECT_EQ(QApplication::focusWidget(), choice) << c.name;
+    EXPECT_EQ(f.said, Strings{"Friends"}) << c.name;
+    choice->hidePopup();
+  }
+  // The arrows still step the option, and a held key says it once.
+  QTest::keyClick(choice, Qt::Key_Down);
+  EXPECT_EQ(view->section(), 1);
+  f.said.clear();
+  QTest::keyPress(choice, Qt::Key_Return);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(choice, &repeat);
+  EXPECT_EQ(f.said, Strings{"Requests"});
+}
+
 TEST_F(SideViewTest, TheVoiceKeysActOnTheSelectedPersonAndMWithoutOneSwitchesTheMicrophone) {
   auto* view = show<desktop::VoiceView>(PlatformView::Voice);
   ASSERT_NE(view, nullptr);

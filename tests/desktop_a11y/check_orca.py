@@ -24,8 +24,12 @@ answers the arrows with what the player can do. The page a form or a
 sheet closes onto (the casino after signing in, the page a loss leaves) is
 named once, by the program or by the window's title Orca reads, and that
 title names the page the player is on; the manual page's path is heard
-once. A check named in EXPECTED_FAILURES may fail without failing the
-test; every result is printed, with the lines of each step.
+once. Enter on Friends' section says it, the focus staying there, and a
+game key pressed while the help is read is answered. A check named in
+EXPECTED_FAILURES may fail without failing the test; every result is
+printed, with the lines of each step. A line is printed as each step
+begins; a walk that hangs where no wait ends it is ended by the hang watch,
+which names the step and what it waited for.
 
 Usage: check_orca.py PROGRAM RESOURCES_LANG_FILE [GAME_SERVER]
 The lines of each step also go to the file named by ORCA_TRANSCRIPT, when set.
@@ -45,6 +49,7 @@ import pyatspi  # noqa: E402
 from check_accessibility import (
     DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
     auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
+from hang_watch import watch
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
 HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
@@ -103,6 +108,7 @@ class Run:
         self.session = session
         self.program_log = program_log  # the program's debug log
         self.steps = []
+        self.current = "the start"  # the step begun last
 
     def step(self, name, act, ready, checks=(), says=None):
         """Does `act`, waits for `ready` (what the keys lead to) and, when
@@ -121,6 +127,8 @@ class Run:
         return self.end(step)
 
     def begin(self, name):
+        watch().doing("step %r" % name, HANG_GUARD)
+        self.current = name
         self.session.orca_log.read()
         return Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
 
@@ -130,6 +138,7 @@ class Run:
         step.orca = self.session.orca_log.said[step.orca_mark:]
         self.steps.append(step)
         print("step %r: the program said %r; Orca said %r" % (step.name, step.program, step.orca), flush=True)
+        watch().doing("after the step %r" % step.name, HANG_GUARD, quiet=True)
         return step
 
     def wait(self, what, condition):
@@ -150,6 +159,7 @@ class Run:
             except OSError:
                 logged = 0
             return self.session.others_said.count(), self.session.orca_said.count(), log.offset, logged
+        watch().doing("%s: the speech to settle" % self.current, HANG_GUARD, quiet=True)
         last, since = state(), time.monotonic()
         end = since + HANG_GUARD
         while time.monotonic() < end:
@@ -580,6 +590,7 @@ def walk(run, app, text, data):
              says=question)
     choose(run, app, t["platform.no"], "Insurance declined", no_menu, [said_once, heard],
            says=t["blackjack.your_turn"])
+    key_during_help(run, app, t)
 
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
 
@@ -679,7 +690,7 @@ def choice_ends(run, app, t):
 def slider_steps(run, app, t):
     """The focused slider taken to its end with End, Right past it ("Bottom,
     100 %"), then three moves 150 ms apart: each value said once, in order,
-    by the program alone."""
+    by the program alone, and none heard twice or out of order."""
     slider = focused_node(app)
     top = int(slider.queryValue().maximumValue)
     run.step("End on the slider %r" % slider.name, lambda: press(END),
@@ -693,19 +704,43 @@ def slider_steps(run, app, t):
                 pump(0.15)
             press(LEFT)
     values = ["%d %%" % (top - 5 * n) for n in (1, 2, 3)]
+    logged = log_size(run.program_log)
     step = run.step("Three moves 150 ms apart on the slider", three_moves,
                     lambda: int(slider.queryValue().currentValue) == top - 15, [said_once, heard])
-    step.checks.append(each_said_once_in_order(values))
+    step.checks.append(each_said_once_in_order(values, given_to_speech(run.program_log, logged)))
 
 
-def each_said_once_in_order(values):
-    """Each of these values said once, in this order, by the program or by
-    Orca, and no other value."""
+def log_size(path):
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return 0
+
+
+def given_to_speech(path, offset):
+    """The lines the program gave its speech since this offset of its log."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        f.seek(offset)
+        return [m.group(1) for m in re.finditer(r"speech: say (?:\([^)]*\) )?(.*)", f.read())]
+
+
+def each_said_once_in_order(values, given):
+    """The program says each of these values once, in this order, and no
+    other; what is heard (the speech modules' and Orca's lines) holds them
+    in that order, none twice, ending on the last. A value said is cut by
+    the next: how much of it the speech module ran before the cut is the
+    machine's speed, so one heard no more is no fault."""
     def check(step):
+        wanted = [v.split(" ")[0] for v in values]
+        told = [m.group(1) for m in (re.match(r"^(\d+)( %)?$", words(line)) for line in given) if m]
+        if told != wanted:
+            return "the program says the values %r, not %r (%r)" % (told, values, given)
         said = [re.match(r"^(\d+)( %)?$", words(line)) for line in step.program + step.orca]
         got = [m.group(1) for m in said if m]
-        if got != [v.split(" ")[0] for v in values]:
-            return "the values heard are %r, not %r (%r / %r)" % (got, values, step.program, step.orca)
+        in_order = [v for v in wanted if v in got] == got and len(set(got)) == len(got)
+        if not got or not in_order or got[-1] != wanted[-1]:
+            return "the values heard are %r, not %r in order ending on %r (%r / %r)" % (
+                got, values, values[-1], step.program, step.orca)
         return None
     check.__name__ = "each value said once, in order"
     return check
@@ -816,6 +851,7 @@ def online_steps(run, app, t, end_server):
     type_text(run, app, "hello table")
     run.step("Enter sends a chat line", lambda: press(RETURN), lambda: True, [said_once, heard, says("hello table")],
              says="hello table")
+    friends_section(run, app, t)
     run.step("Ctrl+1 back to the casino", lambda: ctrl(KEY_1), lambda: menu_with(app, t["platform.casino_leave"]) is not None,
              [said_once, heard])
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
@@ -864,6 +900,59 @@ def named_where_lost(app, step):
     step.checks += [titled_truly(title)]
     if page_of(title):
         step.checks.append(page_said_once(title.split(" - ", 1)[1]))
+
+
+KEY_4 = 13  # X key code
+
+
+def friends_section(run, app, t):
+    """Friends' Section choice, reached with Ctrl+4 and read with its
+    value; Enter on it (which would open its popup list, a list the
+    reader is told nothing of) says the chosen section, the focus staying
+    on the choice."""
+    label = t["platform.friends_section"]
+
+    def on_choice():
+        """the Section choice focused"""
+        now = focused_node(app)
+        return now is not None and now.getRole() == pyatspi.ROLE_COMBO_BOX and labelled_by(now) == label
+    # The view's name and its first section are both "Friends": Orca's
+    # reading of the choice's value is no line said twice.
+    run.step("Ctrl+4: the friends", lambda: ctrl(KEY_4), on_choice, [heard, reads(label)])
+    option = focused_node(app).name
+    step = run.step("Enter on the Section choice", lambda: press(RETURN), lambda: True,
+                    [said_once, heard, says(option)])
+    now = focused_node(app)
+    where = "%s %r" % (now.getRoleName(), labelled_by(now) or now.name) if now is not None else "nothing"
+    kept = on_choice()
+
+    def focus_kept(step):
+        return None if kept else "after Enter the focus is on %s" % where
+    focus_kept.__name__ = "the focus stays on the choice"
+    step.checks.append(focus_kept)
+
+
+def key_during_help(run, app, t):
+    """Shift+F1 over the game, and Shift+Up (the bet) at once, during a
+    hand: the key is answered while the help is read, and the help not
+    taken up again after the answer."""
+    answer = t["blackjack.bet_later"]
+    help_lines = (t["blackjack.instructions_play"], t["blackjack.balance_bet"].split("{")[0].strip())
+
+    def help_then_key():
+        shift(F1)
+        shift(UP)
+    step = run.step("Shift+Up during the help", help_then_key, lambda: True, [said_once, heard, says(answer)],
+                    says=(help_lines[0][:20], answer))
+
+    def help_ended(step):
+        said = [words(line) for line in step.program]
+        answered = next((i for i, line in enumerate(said) if words(answer) in line), None)
+        after = [line for line in said[answered + 1:] if any(words(h) in line for h in help_lines)] \
+            if answered is not None else []
+        return "the help goes on after the answer: %r" % after if after else None
+    help_ended.__name__ = "the help not read after the answer"
+    step.checks.append(help_ended)
 
 
 COMMA = 59  # X key code
@@ -1203,6 +1292,7 @@ def serve_again(program, address, session):
     server = subprocess.Popen([program, "--port", port, "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True)
     session.children.append(server)
+    watch().doing("the scripted server serving again", HANG_GUARD)
     server.stdout.readline()  # serving
     return lambda: server.stdin.close()
 
@@ -1213,6 +1303,9 @@ def main():
     # The scripted game server, with the account signed in to, when given.
     server = subprocess.Popen([sys.argv[3], "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True) if len(sys.argv) > 3 else None
+    if server:
+        watch().ends([server])
+        watch().doing("starting the scripted game server", HANG_GUARD)
     address = server.stdout.readline().strip() if server else None
     root = tempfile.mkdtemp(prefix="orvane-orca-")
     session = OrcaSession(root)
@@ -1231,6 +1324,7 @@ def main():
         first = run.begin("Start-up")
         first.checks = [said_once, heard, reads(text["platform.games"]), nothing_nameless, focused_name_unsaid]
         session.children.append(subprocess.Popen([program] + (["--server", address] if address else []), env=env))
+        watch().doing("starting the program", HANG_GUARD)
         app = run.wait("the application on the accessibility bus", application)
 
         def main_menu_focused():
@@ -1249,6 +1343,7 @@ def main():
         if server:
             server.stdin.close()  # it serves until its input ends
             server.wait(timeout=10)
+        watch().idle()
         failures, passes = report(run)
         print("the session's files: " + root, flush=True)
     if failures:

@@ -17,6 +17,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 from check_accessibility import HANG_GUARD  # noqa: E402
+from hang_watch import watch  # noqa: E402
 
 SPEECHD_CONF = """\
 AudioOutputMethod "alsa"
@@ -157,6 +158,8 @@ class OrcaSession:
         self.orca_log = OrcaLog(self.debug_file)
         self.others_said = SpokenLog(os.path.join(root, "others-said.txt"))
         self.children = []
+        # Ended by the hang watch too, should the walk hang.
+        watch().ends(self.children)
         for folder in (self.home, self.runtime, os.path.join(self.conf, "modules"), self.prefs,
                        os.path.join(root, "config"), os.path.join(root, "data"), os.path.join(root, "cache"),
                        os.path.join(root, "speechd-log")):
@@ -171,10 +174,13 @@ class OrcaSession:
             f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
 
     def start(self):
+        watch().doing("starting speech-dispatcher", HANG_GUARD)
         self._speech_dispatcher()
+        watch().doing("turning the screen reader on", HANG_GUARD)
         self._screen_reader_setting()
         self.children.append(subprocess.Popen(["metacity", "--replace"], env=self.env,
                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        watch().doing("starting Orca", HANG_GUARD)
         self._orca()
 
     def _speech_dispatcher(self):
@@ -191,7 +197,7 @@ class OrcaSession:
 
     def _screen_reader_setting(self):
         subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.applications", "screen-reader-enabled", "true"],
-                       env=self.env, check=True)
+                       env=self.env, check=True, timeout=HANG_GUARD)
         # The accessibility bus follows the setting: what every toolkit reads.
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
@@ -228,6 +234,7 @@ class OrcaSession:
 
     def stop(self):
         """Ends every process of the session, the last started first."""
+        watch().doing("ending the session's processes", 25 * len(self.children))
         for child in reversed(self.children):
             if child.poll() is None:
                 child.terminate()
@@ -244,6 +251,9 @@ class Timeout(Exception):
 
 
 def wait_until(what, condition, guard=HANG_GUARD, step=None):
+    """Waits for `condition`, at most `guard` seconds (then Timeout); the
+    hang watch ends a condition that never returns."""
+    watch().doing("waiting for " + what, guard, quiet=True)
     end = time.monotonic() + guard
     while True:
         try:

@@ -20,6 +20,7 @@
 #include "net/transport.h"
 #include "speech/speech.h"
 #include "speech/speech_output.h"
+#include "support/silent_output.h"
 
 namespace orv::fuzz {
 
@@ -70,15 +71,6 @@ class FuzzTransport : public net::Transport {
 void welcome(FuzzTransport& transport, net::OnlineClient& client);
 void signIn(FuzzTransport& transport, net::OnlineClient& client);
 
-class SilentOutput : public SpeechOutput {
- public:
-  bool speak(std::string const&, std::function<void()>) override { return false; }
-  void stop() override {}
-  void caption(std::string const&) override {}
-  int line(std::string const&) override { return 0; }
-  void lineQuietly(std::string const&) override {}
-};
-
 // The core's services as the frame sees them, made once per process: an
 // audio engine that is never started (sounds load as nothing and end at
 // once), speech into nothing, the English phrases, settings and storage.
@@ -91,7 +83,7 @@ struct World {
   void clearScreens();
 
   AudioEngine audio;
-  SilentOutput output;
+  test::SilentOutput output;
   Speech speech{audio, output};
   Lang lang;
   Settings settings;
