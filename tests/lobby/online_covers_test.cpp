@@ -5,8 +5,12 @@
 // a private message arriving, covers stacked), every line the table queued
 // is said exactly once, in order, never under a cover, and no cover's line
 // is said again; only the table itself may drop what it has not said yet
-// (the player's move interrupts it, leaving stops it). The server plays on
-// meanwhile. A failing seed is printed and deals the same again:
+// (the player's move interrupts it, leaving stops it, a refused move is
+// said at once over it, another player's stop of the game ends it). The
+// server plays on meanwhile; now and then it refuses a move the player did
+// not make, or another player stops the game. A refusal is said once, in
+// its turn, never under a cover; after a stop nothing the stop made stale
+// is said, and the stop cuts no line of a cover. A failing seed is printed and deals the same again:
 // ORV_COVER_SEED=<n> runs that seed alone.
 
 #include <gtest/gtest.h>
@@ -23,7 +27,9 @@
 
 #include "api/api_instance.h"
 #include "api/orv.h"
+#include "base/lang.h"
 #include "frame/context.h"
+#include "frame/online_table.h"
 #include "frame/screen.h"
 #include "games/archery/online.h"
 #include "games/blackjack/online.h"
@@ -31,6 +37,7 @@
 #include "games/poker/online.h"
 #include "games/president/online.h"
 #include "net/online_client.h"
+#include "net/records.h"
 #include "speech/speech.h"
 #include "support/server/archery_script.h"
 #include "support/server/blackjack_script.h"
@@ -82,7 +89,16 @@ struct Game {
   char const* leaveOn = nullptr;
   // The server's side of a table, dealt by the seed.
   std::function<std::shared_ptr<TableGame>(unsigned seed)> dealer = nullptr;
+  // Another player may stop the game ("<name>_stop" from somebody else at
+  // the table), on some seeds.
+  bool othersStop = false;
+  // The server refuses a move now and then; its line is the table's (not
+  // at archery, where it is the host's).
+  bool refusals = true;
 };
+
+// The player at the table the test does not connect, who stops the game.
+constexpr char const* kStopper = "bobby";
 
 // Plays one table from its first message to its end with random covers,
 // keeping the ledger: what the table queued (the history's lines recorded
@@ -98,12 +114,27 @@ class CoveredTable {
     hearAll();
     current.reset();
     recorded = history().count;
+    // A refusal is said at once and not recorded: the queue tells it.
+    ctx().speech->watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) {
+      if (fate == Speech::Fate::Queued && text == refusal) refusalQueued(owner);
+    };
   }
+  ~CoveredTable() { ctx().speech->watch = nullptr; }
+  CoveredTable(CoveredTable const&) = delete;
+  CoveredTable& operator=(CoveredTable const&) = delete;
 
   // The game's screen is pushed over the top screen, as the lobby's table
   // menu does when the table's first message is queued, then played.
   void play(Game const& game) {
     Context& c = ctx();
+    if (game.refusals) {
+      net::Reply reply;
+      reply.kind = "account_error";
+      reply.code = "not_your_turn";
+      refusal = tableErrorText(c, reply, game.name);
+    }
+    stopper = game.othersStop && roll(2) == 0;
+    stopLine = c.lang->format(std::string(game.name) + ".stopped_by", {Arg("name", kStopper)});
     c.push(game.maker(c, c.screens.empty() ? nullptr : c.screens.back().get()));
     seat.screen = c.screens.back().get();
     tableMoment();
@@ -142,6 +173,17 @@ class CoveredTable {
                           std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
       EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
     }
+    // Once the stop was said, nothing the table queued before it is.
+    if (stopAt && stopSaid)
+      for (std::size_t i = *stopSaid + 1; i < said.size(); ++i) {
+        std::string const& text = said[i].text;
+        bool const stale = std::any_of(ledger.begin(), ledger.begin() + static_cast<long>(*stopAt),
+                                       [&](Line const& l) { return l.text == text; });
+        bool const after = std::any_of(ledger.begin() + static_cast<long>(*stopAt) + 1, ledger.end(),
+                                       [&](Line const& l) { return l.text == text; });
+        EXPECT_FALSE(stale && !after) << "\"" << text << "\" said after \"" << stopLine << "\"";
+      }
+    for (std::string const& line : cutByStop) ADD_FAILURE() << "\"" << line << "\" of a cover cut by the stop";
     // Another player's words are the host's: whatever comes over the table
     // or the table says, each is said to its end once, a cut one again.
     // (Words that came once the table was gone are the lobby's business.)
@@ -207,7 +249,26 @@ class CoveredTable {
   void tableMoment() {
     // Once the player has left, the table says nothing more for certain.
     for (std::string& line : recordedSince())
-      if (!isTold(line)) ledger.push_back({std::move(line), left});
+      if (!isTold(line)) {
+        if (line == stopLine && !stopAt) {
+          // Another player's stop ends the table: what it had not said goes.
+          mayDropUnsaid();
+          stopAt = ledger.size();
+          stoppedNow = true;
+        }
+        ledger.push_back({std::move(line), left});
+      }
+  }
+  // A refusal is said at once over the table's lines, which it drops; under
+  // a cover it waits behind them. Its turn in the ledger is when it came.
+  void refusalQueued(Speech::Owner owner) {
+    History const& h = history();
+    // The table's own line of the same words, said and recorded, is taken
+    // from the history.
+    if (h.count > recorded && h.entries.back().text == refusal) return;
+    tableMoment();
+    if (!ctx().speech->covered(owner)) mayDropUnsaid();
+    ledger.push_back({refusal, left});
   }
   void coverMoment() {
     for (std::string& line : recordedSince())
@@ -233,6 +294,7 @@ class CoveredTable {
         current = Said{c.texts.at(0), !open.empty()};
         token = c.token;
       } else if (c.what == "stop_speech") {
+        if (current) cut.push_back(current->text);
         current.reset();
       }
     }
@@ -249,9 +311,20 @@ class CoveredTable {
       current.reset();
     }
     if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
+    cut.clear();
+    stoppedNow = false;
     host.tick(dt > 0 ? dt : 0.01 * (1 + roll(5)));
     tableMoment();
     hearAll();
+    // A cover's line (no line of the table's, no other player's words)
+    // begun in this frame and cut as the stop came.
+    if (stoppedNow && !open.empty())
+      for (std::string const& line : cut)
+        if (!inLedger(line) && line.find(": " + std::string(kWords) + " #") == std::string::npos)
+          cutByStop.push_back(line);
+    if (stopAt && !stopSaid)
+      for (std::size_t i = 0; i < said.size(); ++i)
+        if (said[i].text == stopLine) stopSaid = i;
   }
 
   void close() {
@@ -369,6 +442,14 @@ class CoveredTable {
   void coverOrMove(Game const& game) {
     bool const view = inView();
     bool const onTop = tableOnTop();
+    // The server refuses a move now and then, whatever is up.
+    if (!refusal.empty() && roll(60) == 0)
+      seat.server.send({{"t", "account_error"}, {"code", "not_your_turn"}});
+    // Another player stops the game, mostly under a cover.
+    if (stopper && !stopSent && roll(open.empty() ? 400 : 25) == 0) {
+      stopSent = true;
+      seat.server.playAs(kStopper, {{"t", std::string(game.name) + "_stop"}});
+    }
     // Mostly the table plays on: now and then something comes over it,
     // sometimes more on top, and goes in a few frames.
     if (open.empty() ? roll(30) != 0 : roll(3) != 0) {
@@ -430,6 +511,15 @@ class CoveredTable {
   int hostLines = 0;
   std::size_t movedAt = 0;  // lines said before the last move
   std::size_t moved = 0;    // moves made, up to the last, which repeats
+  std::string refusal;      // the refused move's line; empty: not the table's
+  std::string stopLine;     // the table's line of another player's stop
+  bool stopper = false;     // another player stops the game on this seed
+  bool stopSent = false;
+  bool stoppedNow = false;  // the stop's line was recorded in this frame
+  std::optional<std::size_t> stopAt;  // the stop's line in the ledger
+  std::optional<std::size_t> stopSaid;  // and among what was said
+  Strings cut;                         // lines cut in this frame
+  Strings cutByStop;
 
  public:
   bool left = false;  // the player left the table
@@ -509,7 +599,8 @@ TEST(OnlineCovers, PresidentWithTwoBots) {
              [](unsigned seed) {
                return std::make_shared<PresidentDealer>(
                    PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = seed});
-             }},
+             },
+             true},
             kSeeds);
 }
 
@@ -520,7 +611,8 @@ TEST(OnlineCovers, PokerWithABot) {
                auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, seed);
                dealer->mostHands = 2;
                return dealer;
-             }},
+             },
+             true},
             kSeeds);
 }
 
@@ -532,7 +624,11 @@ TEST(OnlineCovers, BlackjackAloneUntilThePlayerLeaves) {
               {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
               {{"blackjack.your_turn"}, ORV_ACTION_ACTIVATE}},
              "blackjack.online_round",
-             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); }},
+             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
+             // The script's hand follows the player's moves one by one: a
+             // refusal of none makes the table offer the move again, and
+             // the script refuses the move it did not expect, on and on.
+             false, false},
             kSeeds);
 }
 
@@ -547,7 +643,8 @@ TEST(OnlineCovers, HangmanAloneToTheEnd) {
                options.settings.words = 1;
                options.words = {"lune"};
                return std::make_shared<HangmanHost>(options);
-             }},
+             },
+             true},
             kSeeds);
 }
 
@@ -558,7 +655,8 @@ TEST(OnlineCovers, ArcheryWithABot) {
              [](unsigned) {
                return std::make_shared<ArcheryScript>(
                    ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
-             }},
+             },
+             false, false},
             kSeeds);
 }
 

@@ -332,6 +332,10 @@ void GameServer::send(json const& message, int connection) {
   onConnection(state_, connection, [message](State& s, Connection& c) { s.sendTo(c, message); });
 }
 
+void GameServer::playAs(std::string const& from, json const& message, int connection) {
+  onConnection(state_, connection, [from, message](State& s, Connection& c) { s.toGame(c.table, from, message); });
+}
+
 void GameServer::sendText(std::string const& textFrame, int connection) {
   onConnection(state_, connection, [textFrame](State& s, Connection& c) {
     s.record(c.number, false, false, textFrame);

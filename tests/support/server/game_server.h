@@ -102,6 +102,10 @@ class GameServer {
   void send(nlohmann::json const& message, int connection = 0);
   void sendText(std::string const& text, int connection = 0);
   void sendBinary(std::string const& bytes, int connection = 0);
+  // A message handed to the game of the connection's table as if `from`,
+  // somebody at the table the test does not connect, had sent it (another
+  // player's stop of the game).
+  void playAs(std::string const& from, nlohmann::json const& message, int connection = 0);
   // A WebSocket close with this code and reason.
   void close(int code, std::string const& reason, int connection = 0);
   // The TCP connection dropped without a WebSocket close.

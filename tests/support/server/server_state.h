@@ -248,6 +248,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   void banFromTable(Request const& r);
   void shareStream(Request const& r);
   void passToGame(Request const& r);
+  void toGame(int table, std::string const& from, json const& message);
   bool hosts(Request const& r) const { return net::foldName(r.table->host) == r.me; }
   void tellLeft(Table& t, std::string const& name);
   // Once the table's game is over the table is no longer playing.
