@@ -7,11 +7,11 @@
 // is said again; only the table itself may drop what it has not said yet
 // (the player's move interrupts it, leaving stops it, a refused move is
 // said at once over it, another player's stop of the game ends it). The
-// server plays on meanwhile; now and then it refuses a move the player did
-// not make, or another player stops the game. A refusal is said once, in
-// its turn, never under a cover; after a stop nothing the stop made stale
-// is said, and the stop cuts no line of a cover. A failing seed is printed and deals the same again:
-// ORV_COVER_SEED=<n> runs that seed alone.
+// server plays on meanwhile; now and then it refuses the player's move, or
+// another player stops the game. A refusal is said once, in its turn, never
+// under a cover; after a stop nothing the stop made stale is said, and the
+// stop cuts no line of a cover. A failing seed is printed and deals the
+// same again: ORV_COVER_SEED=<n> runs that seed alone.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -137,6 +138,7 @@ class CoveredTable {
     stopLine = c.lang->format(std::string(game.name) + ".stopped_by", {Arg("name", kStopper)});
     c.push(game.maker(c, c.screens.empty() ? nullptr : c.screens.back().get()));
     seat.screen = c.screens.back().get();
+    tableOwner = seat.screen->voice(c).owner();
     tableMoment();
     int const maxSteps = 4000;
     for (int step = 0; step < maxSteps && seat.screenShown(); ++step) {
@@ -204,6 +206,8 @@ class CoveredTable {
     // Queued before the player's move and not said yet: the move's answer
     // interrupts the table, which may drop its own lines.
     bool mayDrop = false;
+    // Not said yet when another player stopped the game: never said.
+    bool stale = false;
   };
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -252,6 +256,7 @@ class CoveredTable {
       if (!isTold(line)) {
         if (line == stopLine && !stopAt) {
           // Another player's stop ends the table: what it had not said goes.
+          for (std::size_t i = walk().due; i < ledger.size(); ++i) ledger[i].stale = true;
           mayDropUnsaid();
           stopAt = ledger.size();
           stoppedNow = true;
@@ -262,6 +267,8 @@ class CoveredTable {
   // A refusal is said at once over the table's lines, which it drops; under
   // a cover it waits behind them. Its turn in the ledger is when it came.
   void refusalQueued(Speech::Owner owner) {
+    // The same words of the lobby, once the table is gone, are not the table's.
+    if (owner != tableOwner) return;
     History const& h = history();
     // The table's own line of the same words, said and recorded, is taken
     // from the history.
@@ -269,6 +276,8 @@ class CoveredTable {
     tableMoment();
     if (!ctx().speech->covered(owner)) mayDropUnsaid();
     ledger.push_back({refusal, left});
+    // The move refused is made again when the turn is offered again.
+    if (std::exchange(refuseArmed, false) && advanced) --moved;
   }
   void coverMoment() {
     for (std::string& line : recordedSince())
@@ -376,7 +385,8 @@ class CoveredTable {
     Move const& m = game.moves[moved];
     if (!heardSinceMove(m.heard)) return;
     movedAt = said.size();
-    if (!last || game.leaveOn) ++moved;
+    advanced = !last || game.leaveOn;
+    if (advanced) ++moved;
     // The move's answer interrupts the table, which may drop its own lines.
     mayDropUnsaid();
     std::size_t const forms = host.callsOf("show_form").size();
@@ -423,6 +433,10 @@ class CoveredTable {
       std::size_t next = w.due;
       while (next < ledger.size() && ledger[next].text != s.text && ledger[next].mayDrop) ++next;
       if (next < ledger.size() && ledger[next].text == s.text) {
+        if (ledger[next].stale) {
+          w.fault = "\"" + s.text + "\" said though the game was stopped before it";
+          return w;
+        }
         w.due = next + 1;
         continue;
       }
@@ -442,9 +456,11 @@ class CoveredTable {
   void coverOrMove(Game const& game) {
     bool const view = inView();
     bool const onTop = tableOnTop();
-    // The server refuses a move now and then, whatever is up.
-    if (!refusal.empty() && roll(60) == 0)
-      seat.server.send({{"t", "account_error"}, {"code", "not_your_turn"}});
+    // Now and then the server refuses the player's next move.
+    if (!refusal.empty() && !refuseArmed && roll(40) == 0) {
+      refuseArmed = true;
+      seat.server.refuseNext(std::string(game.name) + "_act", "not_your_turn");
+    }
     // Another player stops the game, mostly under a cover.
     if (stopper && !stopSent && roll(open.empty() ? 400 : 25) == 0) {
       stopSent = true;
@@ -512,7 +528,10 @@ class CoveredTable {
   std::size_t movedAt = 0;  // lines said before the last move
   std::size_t moved = 0;    // moves made, up to the last, which repeats
   std::string refusal;      // the refused move's line; empty: not the table's
+  Speech::Owner tableOwner = Speech::Owner::host();
   std::string stopLine;     // the table's line of another player's stop
+  bool refuseArmed = false;  // the server refuses the next move
+  bool advanced = false;     // the last move was not the one that repeats
   bool stopper = false;     // another player stops the game on this seed
   bool stopSent = false;
   bool stoppedNow = false;  // the stop's line was recorded in this frame
@@ -644,7 +663,9 @@ TEST(OnlineCovers, HangmanAloneToTheEnd) {
                options.words = {"lune"};
                return std::make_shared<HangmanHost>(options);
              },
-             true},
+             // The table says the turn when the server gives it, not again
+             // after a refused letter: the player here waits for a prompt.
+             true, false},
             kSeeds);
 }
 

@@ -288,6 +288,11 @@ void GameServer::playGame(std::string const& game, std::function<std::shared_ptr
   state_->games[game] = std::move(make);
 }
 
+void GameServer::refuseNext(std::string const& type, std::string const& code) {
+  std::lock_guard lock(state_->mutex);
+  state_->refuseOnce[type] = code;
+}
+
 void GameServer::refuseBots(std::string const& game) {
   std::lock_guard lock(state_->mutex);
   state_->noBots.insert(game);

@@ -90,6 +90,9 @@ class GameServer {
   void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
   // Tables of `game` take no bots ("no_bots_here").
   void refuseBots(std::string const& game);
+  // The next request of `type` gets an "account_error" of `code` and goes
+  // no further (a move refused).
+  void refuseNext(std::string const& type, std::string const& code);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
