@@ -681,5 +681,45 @@ TEST(OnlineCovers, ArcheryWithABot) {
             kSeeds);
 }
 
+// A move the server refuses while the pause menu is up: the refusal waits
+// for the menu, is said once after it, and the turn is offered again.
+TEST(OnlineCovers, ARefusedMoveUnderThePauseMenuIsSaidAfterIt) {
+  GameServer server;
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  ASSERT_TRUE(seat.sitDown("Ann", "poker", makePokerOnline, 1));
+  auto const myTurn = [&](std::size_t from) {
+    return seat.saidSince(from, seat.opening("poker.your_turn_check")) ||
+           seat.saidSince(from, seat.opening("poker.your_turn_call"));
+  };
+  ASSERT_TRUE(seat.until([&] { return myTurn(0); }));
+  Context& ctx = seat.context();
+  net::Reply reply;
+  reply.kind = "account_error";
+  reply.code = "not_your_turn";
+  std::string const refusal = tableErrorText(ctx, reply, "poker");
+
+  std::size_t const acts = server.received("poker_act").size();
+  server.refuseNext("poker_act", "not_your_turn");
+  host.press(ORV_ACTION_POKER_CHECK_CALL);
+  host.press(ORV_ACTION_BACK);
+  ASSERT_NE(ctx.screens.back().get(), seat.screen) << "the pause menu is up";
+  ASSERT_TRUE(seat.until([&] { return server.received("poker_act").size() > acts && ctx.speech->willSay(refusal); }));
+  for (int i = 0; i < 20; ++i) seat.pump();
+  Strings const before = host.textsOf("speak");
+  EXPECT_EQ(std::count(before.begin(), before.end(), refusal), 0) << "said under the pause menu";
+
+  std::size_t const closed = seat.spokenSoFar();
+  orv_display_choose(host.handle(), 0);  // resume
+  ASSERT_TRUE(seat.until([&] { return myTurn(closed); }));
+  Strings const after = host.textsOf("speak");
+  EXPECT_EQ(std::count(after.begin(), after.end(), refusal), 1);
+  auto const said = std::find(after.begin() + static_cast<long>(closed), after.end(), refusal);
+  EXPECT_TRUE(said != after.end()) << "the refusal is said after the menu";
+}
+
 }  // namespace
 }  // namespace orv::test
