@@ -384,7 +384,7 @@ void PrintTo(Moment const& m, std::ostream* out) { *out << m.name; }
 
 using GameMoments = GameHome<Moment>;
 
-std::size_t countOf(std::string const& heard, std::string const& text) {
+std::size_t timesIn(std::string const& heard, std::string const& text) {
   std::size_t n = 0;
   for (auto at = heard.find(text); at != std::string::npos; at = heard.find(text, at + text.size())) ++n;
   return n;
@@ -455,7 +455,7 @@ std::vector<Moment> moments() {
          std::size_t const first = heard.find(help);
          std::size_t const cut = heard.find(warning);
          EXPECT_LT(first, cut) << heard;
-         EXPECT_EQ(countOf(heard, help), 2u) << "the help, then again after the warning\n" << heard;
+         EXPECT_EQ(timesIn(heard, help), 2u) << "the help, then again after the warning\n" << heard;
        }},
       // A first run: the help asked for during the introduction says the
       // lessons once, and the introduction does not go on repeating them.
@@ -465,8 +465,8 @@ std::vector<Moment> moments() {
        {{"", 0ms, std::string(kShiftF1)}},
        [go](std::string const& heard) { return heard.find(go) != std::string::npos; },
        [lessonsEnd, go](std::string const& heard) {
-         EXPECT_EQ(countOf(heard, lessonsEnd), 1u) << heard;
-         EXPECT_EQ(countOf(heard, said("hen_sprint.instructions_coins")), 1u) << heard;
+         EXPECT_EQ(timesIn(heard, lessonsEnd), 1u) << heard;
+         EXPECT_EQ(timesIn(heard, said("hen_sprint.instructions_coins")), 1u) << heard;
          EXPECT_LT(heard.find(lessonsEnd), heard.find(go)) << heard;
        }},
   };
