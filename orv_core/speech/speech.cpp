@@ -130,6 +130,10 @@ void Speech::push(Owner owner, Item item) {
     kept[owner].push_back(std::move(item));
     return;
   }
+  if (answering && *answering == owner) {
+    answer(std::move(item));
+    return;
+  }
   // A screen's lines answer the player: other players' lines waiting come
   // after them, so that no flood of theirs holds the answer to a key.
   if (owner.made() && !owner.game() && !item.ofOthers()) {
@@ -138,6 +142,21 @@ void Speech::push(Owner owner, Item item) {
     return;
   }
   queue.push_back(std::move(item));
+}
+
+void Speech::answer(Item item) {
+  Owner const owner = item.owner;
+  std::optional<Item> cut;
+  if (item.kind == Kind::Text && current.kind == Kind::Text && current.theirs) cut = again();
+  // Right after the game's own items, in their order; with none waiting,
+  // first, as a text said at once (a notice being said or waiting is not
+  // cut: it comes after that).
+  auto const last = std::find_if(queue.rbegin(), queue.rend(), [owner](Item const& i) { return i.owner == owner; });
+  auto const at = last != queue.rend()
+                      ? last.base()
+                      : std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
+  auto const placed = queue.insert(at, std::move(item));
+  if (cut) queue.insert(std::next(placed), std::move(*cut));
 }
 
 void Speech::Voice::pause(double seconds) const {
@@ -221,6 +240,7 @@ bool Speech::idleFor(Owner owner) const {
 
 void Speech::stopOwn(Owner owner) {
   owner = resolved(owner);
+  if (owner.game()) answering = owner;
   if (current.kind != Kind::None && current.owner == owner && !current.theirs) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.theirs; });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
@@ -230,6 +250,7 @@ void Speech::stopOwn(Owner owner) {
 
 void Speech::interruptOwn(Owner owner) {
   owner = resolved(owner);
+  if (owner.game()) answering = owner;
   auto const drops = [owner](Item const& item) {
     return item.owner == owner && !item.theirs &&
            (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects));
@@ -398,6 +419,8 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
 }
 
 void Speech::update(double dt) {
+  // The frame's answer is queued: from now on the game's lines wait in turn.
+  answering.reset();
   std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
   step(dt, true);
   output.update();

@@ -162,10 +162,14 @@ class Speech {
     bool idle() const { return speech->idleFor(who); }
     // This owner's lines only: the current one if it is its own, its queued
     // and kept texts and sounds other than Effects; pauses before them,
-    // callbacks and Effects sounds stay.
+    // callbacks and Effects sounds stay. A game's first text after it in the
+    // same frame is its answer: said at once, it cuts another player's words
+    // being said, which are said again after what the game queues in that
+    // frame (see Speech::answer).
     void interrupt() const { speech->interruptOwn(who); }
     // Everything this owner queued or had kept, the current item if it is
-    // its own; callbacks never run. Another's line goes on.
+    // its own; callbacks never run. Another's line goes on, or, for a game,
+    // is cut by its answer as after interrupt().
     void stop() const { speech->stopOwn(who); }
 
    private:
@@ -277,6 +281,12 @@ class Speech {
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting);
   void sayNow(Owner owner, std::string const& text, bool secret, bool line = false);
+  // Queues an item of the game answering the player in this frame (see
+  // Voice::interrupt): after the game's own items waiting, else first, as
+  // sayNow; its first text cuts another player's words being said, which
+  // are queued again right after it (the frame's further answer goes
+  // between).
+  void answer(Item item);
   // Before `by`'s answer said at once: its own lines go, and, when it is no
   // game, the other screens' and the host's; a game's lines and another
   // player's words stay, the one cut to be said again after the answer.
@@ -314,6 +324,9 @@ class Speech {
   std::map<Owner, int> covers;
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
   std::map<Owner, Owner> lent;             // voices lent, see Lend
+  // The game whose interrupt or stop came in this frame: what it queues
+  // until the next update is its answer.
+  std::optional<Owner> answering;
   // Covers refer to the queue through this; it is emptied when the queue goes.
   std::shared_ptr<Speech*> self = std::make_shared<Speech*>(this);
   std::vector<std::unique_ptr<orv::Sound>> fading;  // stopped Effects sounds playing out

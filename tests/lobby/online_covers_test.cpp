@@ -5,9 +5,13 @@
 // a private message arriving, covers stacked), every line the table queued
 // is said exactly once, in order, never under a cover, and no cover's line
 // is said again; only the table itself may drop what it has not said yet
-// (the player's move interrupts it, leaving stops it). The server plays on
-// meanwhile. A failing seed is printed and deals the same again:
-// ORV_COVER_SEED=<n> runs that seed alone.
+// (the player's move interrupts it, leaving stops it, a refused move is
+// said at once over it, another player's stop of the game ends it). The
+// server plays on meanwhile; now and then it refuses the player's move, or
+// another player stops the game. A refusal is said once, in its turn, never
+// under a cover; after a stop nothing the stop made stale is said, and the
+// stop cuts no line of a cover. A failing seed is printed and deals the
+// same again: ORV_COVER_SEED=<n> runs that seed alone.
 
 #include <gtest/gtest.h>
 
@@ -19,11 +23,14 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "api/api_instance.h"
 #include "api/orv.h"
+#include "base/lang.h"
 #include "frame/context.h"
+#include "frame/online_table.h"
 #include "frame/screen.h"
 #include "games/archery/online.h"
 #include "games/blackjack/online.h"
@@ -31,6 +38,7 @@
 #include "games/poker/online.h"
 #include "games/president/online.h"
 #include "net/online_client.h"
+#include "net/records.h"
 #include "speech/speech.h"
 #include "support/server/archery_script.h"
 #include "support/server/blackjack_script.h"
@@ -82,7 +90,16 @@ struct Game {
   char const* leaveOn = nullptr;
   // The server's side of a table, dealt by the seed.
   std::function<std::shared_ptr<TableGame>(unsigned seed)> dealer = nullptr;
+  // Another player may stop the game ("<name>_stop" from somebody else at
+  // the table), on some seeds.
+  bool othersStop = false;
+  // The server refuses a move now and then; its line is the table's (not
+  // at archery, where it is the host's).
+  bool refusals = true;
 };
+
+// The player at the table the test does not connect, who stops the game.
+constexpr char const* kStopper = "bobby";
 
 // Plays one table from its first message to its end with random covers,
 // keeping the ledger: what the table queued (the history's lines recorded
@@ -98,14 +115,30 @@ class CoveredTable {
     hearAll();
     current.reset();
     recorded = history().count;
+    // A refusal is said at once and not recorded: the queue tells it.
+    ctx().speech->watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) {
+      if (fate == Speech::Fate::Queued && text == refusal) refusalQueued(owner);
+    };
   }
+  ~CoveredTable() { ctx().speech->watch = nullptr; }
+  CoveredTable(CoveredTable const&) = delete;
+  CoveredTable& operator=(CoveredTable const&) = delete;
 
   // The game's screen is pushed over the top screen, as the lobby's table
   // menu does when the table's first message is queued, then played.
   void play(Game const& game) {
     Context& c = ctx();
+    if (game.refusals) {
+      net::Reply reply;
+      reply.kind = "account_error";
+      reply.code = "not_your_turn";
+      refusal = tableErrorText(c, reply, game.name);
+    }
+    stopper = game.othersStop && roll(2) == 0;
+    stopLine = c.lang->format(std::string(game.name) + ".stopped_by", {Arg("name", kStopper)});
     c.push(game.maker(c, c.screens.empty() ? nullptr : c.screens.back().get()));
     seat.screen = c.screens.back().get();
+    tableOwner = seat.screen->voice(c).owner();
     tableMoment();
     int const maxSteps = 4000;
     for (int step = 0; step < maxSteps && seat.screenShown(); ++step) {
@@ -142,6 +175,17 @@ class CoveredTable {
                           std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
       EXPECT_LE(times, queued) << "\"" << line << "\" of a cover said again";
     }
+    // Once the stop was said, nothing the table queued before it is.
+    if (stopAt && stopSaid)
+      for (std::size_t i = *stopSaid + 1; i < said.size(); ++i) {
+        std::string const& text = said[i].text;
+        bool const stale = std::any_of(ledger.begin(), ledger.begin() + static_cast<long>(*stopAt),
+                                       [&](Line const& l) { return l.text == text; });
+        bool const after = std::any_of(ledger.begin() + static_cast<long>(*stopAt) + 1, ledger.end(),
+                                       [&](Line const& l) { return l.text == text; });
+        EXPECT_FALSE(stale && !after) << "\"" << text << "\" said after \"" << stopLine << "\"";
+      }
+    for (std::string const& line : cutByStop) ADD_FAILURE() << "\"" << line << "\" of a cover cut by the stop";
     // Another player's words are the host's: whatever comes over the table
     // or the table says, each is said to its end once, a cut one again.
     // (Words that came once the table was gone are the lobby's business.)
@@ -162,6 +206,8 @@ class CoveredTable {
     // Queued before the player's move and not said yet: the move's answer
     // interrupts the table, which may drop its own lines.
     bool mayDrop = false;
+    // Not said yet when another player stopped the game: never said.
+    bool stale = false;
   };
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -207,7 +253,31 @@ class CoveredTable {
   void tableMoment() {
     // Once the player has left, the table says nothing more for certain.
     for (std::string& line : recordedSince())
-      if (!isTold(line)) ledger.push_back({std::move(line), left});
+      if (!isTold(line)) {
+        if (line == stopLine && !stopAt) {
+          // Another player's stop ends the table: what it had not said goes.
+          for (std::size_t i = walk().due; i < ledger.size(); ++i) ledger[i].stale = true;
+          mayDropUnsaid();
+          stopAt = ledger.size();
+          stoppedNow = true;
+        }
+        ledger.push_back({std::move(line), left});
+      }
+  }
+  // A refusal is said at once over the table's lines, which it drops; under
+  // a cover it waits behind them. Its turn in the ledger is when it came.
+  void refusalQueued(Speech::Owner owner) {
+    // The same words of the lobby, once the table is gone, are not the table's.
+    if (owner != tableOwner) return;
+    History const& h = history();
+    // The table's own line of the same words, said and recorded, is taken
+    // from the history.
+    if (h.count > recorded && h.entries.back().text == refusal) return;
+    tableMoment();
+    if (!ctx().speech->covered(owner)) mayDropUnsaid();
+    ledger.push_back({refusal, left});
+    // The move refused is made again when the turn is offered again.
+    if (std::exchange(refuseArmed, false) && advanced) --moved;
   }
   void coverMoment() {
     for (std::string& line : recordedSince())
@@ -233,6 +303,7 @@ class CoveredTable {
         current = Said{c.texts.at(0), !open.empty()};
         token = c.token;
       } else if (c.what == "stop_speech") {
+        if (current) cut.push_back(current->text);
         current.reset();
       }
     }
@@ -249,9 +320,20 @@ class CoveredTable {
       current.reset();
     }
     if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
+    cut.clear();
+    stoppedNow = false;
     host.tick(dt > 0 ? dt : 0.01 * (1 + roll(5)));
     tableMoment();
     hearAll();
+    // A cover's line (no line of the table's, no other player's words)
+    // begun in this frame and cut as the stop came.
+    if (stoppedNow && !open.empty())
+      for (std::string const& line : cut)
+        if (!inLedger(line) && line.find(": " + std::string(kWords) + " #") == std::string::npos)
+          cutByStop.push_back(line);
+    if (stopAt && !stopSaid)
+      for (std::size_t i = 0; i < said.size(); ++i)
+        if (said[i].text == stopLine) stopSaid = i;
   }
 
   void close() {
@@ -303,7 +385,8 @@ class CoveredTable {
     Move const& m = game.moves[moved];
     if (!heardSinceMove(m.heard)) return;
     movedAt = said.size();
-    if (!last || game.leaveOn) ++moved;
+    advanced = !last || game.leaveOn;
+    if (advanced) ++moved;
     // The move's answer interrupts the table, which may drop its own lines.
     mayDropUnsaid();
     std::size_t const forms = host.callsOf("show_form").size();
@@ -350,6 +433,10 @@ class CoveredTable {
       std::size_t next = w.due;
       while (next < ledger.size() && ledger[next].text != s.text && ledger[next].mayDrop) ++next;
       if (next < ledger.size() && ledger[next].text == s.text) {
+        if (ledger[next].stale) {
+          w.fault = "\"" + s.text + "\" said though the game was stopped before it";
+          return w;
+        }
         w.due = next + 1;
         continue;
       }
@@ -369,6 +456,16 @@ class CoveredTable {
   void coverOrMove(Game const& game) {
     bool const view = inView();
     bool const onTop = tableOnTop();
+    // Now and then the server refuses the player's next move.
+    if (!refusal.empty() && !refuseArmed && roll(40) == 0) {
+      refuseArmed = true;
+      seat.server.refuseNext(std::string(game.name) + "_act", "not_your_turn");
+    }
+    // Another player stops the game, mostly under a cover.
+    if (stopper && !stopSent && roll(open.empty() ? 400 : 25) == 0) {
+      stopSent = true;
+      seat.server.playAs(kStopper, {{"t", std::string(game.name) + "_stop"}});
+    }
     // Mostly the table plays on: now and then something comes over it,
     // sometimes more on top, and goes in a few frames.
     if (open.empty() ? roll(30) != 0 : roll(3) != 0) {
@@ -430,6 +527,18 @@ class CoveredTable {
   int hostLines = 0;
   std::size_t movedAt = 0;  // lines said before the last move
   std::size_t moved = 0;    // moves made, up to the last, which repeats
+  std::string refusal;      // the refused move's line; empty: not the table's
+  Speech::Owner tableOwner = Speech::Owner::host();
+  std::string stopLine;     // the table's line of another player's stop
+  bool refuseArmed = false;  // the server refuses the next move
+  bool advanced = false;     // the last move was not the one that repeats
+  bool stopper = false;     // another player stops the game on this seed
+  bool stopSent = false;
+  bool stoppedNow = false;  // the stop's line was recorded in this frame
+  std::optional<std::size_t> stopAt;  // the stop's line in the ledger
+  std::optional<std::size_t> stopSaid;  // and among what was said
+  Strings cut;                         // lines cut in this frame
+  Strings cutByStop;
 
  public:
   bool left = false;  // the player left the table
@@ -509,7 +618,8 @@ TEST(OnlineCovers, PresidentWithTwoBots) {
              [](unsigned seed) {
                return std::make_shared<PresidentDealer>(
                    PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = seed});
-             }},
+             },
+             true},
             kSeeds);
 }
 
@@ -520,7 +630,8 @@ TEST(OnlineCovers, PokerWithABot) {
                auto dealer = std::make_shared<PokerDealer>(poker::Settings{}, 1, seed);
                dealer->mostHands = 2;
                return dealer;
-             }},
+             },
+             true},
             kSeeds);
 }
 
@@ -532,7 +643,11 @@ TEST(OnlineCovers, BlackjackAloneUntilThePlayerLeaves) {
               {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
               {{"blackjack.your_turn"}, ORV_ACTION_ACTIVATE}},
              "blackjack.online_round",
-             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); }},
+             [](unsigned) { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
+             // The script's hand follows the player's moves one by one: a
+             // refusal of none makes the table offer the move again, and
+             // the script refuses the move it did not expect, on and on.
+             false, false},
             kSeeds);
 }
 
@@ -547,7 +662,10 @@ TEST(OnlineCovers, HangmanAloneToTheEnd) {
                options.settings.words = 1;
                options.words = {"lune"};
                return std::make_shared<HangmanHost>(options);
-             }},
+             },
+             // The table says the turn when the server gives it, not again
+             // after a refused letter: the player here waits for a prompt.
+             true, false},
             kSeeds);
 }
 
@@ -558,8 +676,49 @@ TEST(OnlineCovers, ArcheryWithABot) {
              [](unsigned) {
                return std::make_shared<ArcheryScript>(
                    ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15});
-             }},
+             },
+             false, false},
             kSeeds);
+}
+
+// A move the server refuses while the pause menu is up: the refusal waits
+// for the menu, is said once after it, and the turn is offered again.
+TEST(OnlineCovers, ARefusedMoveUnderThePauseMenuIsSaidAfterIt) {
+  GameServer server;
+  server.playGame("poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); });
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  ASSERT_TRUE(seat.sitDown("Ann", "poker", makePokerOnline, 1));
+  auto const myTurn = [&](std::size_t from) {
+    return seat.saidSince(from, seat.opening("poker.your_turn_check")) ||
+           seat.saidSince(from, seat.opening("poker.your_turn_call"));
+  };
+  ASSERT_TRUE(seat.until([&] { return myTurn(0); }));
+  Context& ctx = seat.context();
+  net::Reply reply;
+  reply.kind = "account_error";
+  reply.code = "not_your_turn";
+  std::string const refusal = tableErrorText(ctx, reply, "poker");
+
+  std::size_t const acts = server.received("poker_act").size();
+  server.refuseNext("poker_act", "not_your_turn");
+  host.press(ORV_ACTION_POKER_CHECK_CALL);
+  host.press(ORV_ACTION_BACK);
+  ASSERT_NE(ctx.screens.back().get(), seat.screen) << "the pause menu is up";
+  ASSERT_TRUE(seat.until([&] { return server.received("poker_act").size() > acts && ctx.speech->willSay(refusal); }));
+  for (int i = 0; i < 20; ++i) seat.pump();
+  Strings const before = host.textsOf("speak");
+  EXPECT_EQ(std::count(before.begin(), before.end(), refusal), 0) << "said under the pause menu";
+
+  std::size_t const closed = seat.spokenSoFar();
+  orv_display_choose(host.handle(), 0);  // resume
+  ASSERT_TRUE(seat.until([&] { return myTurn(closed); }));
+  Strings const after = host.textsOf("speak");
+  EXPECT_EQ(std::count(after.begin(), after.end(), refusal), 1);
+  auto const said = std::find(after.begin() + static_cast<long>(closed), after.end(), refusal);
+  EXPECT_TRUE(said != after.end()) << "the refusal is said after the menu";
 }
 
 }  // namespace

@@ -15,7 +15,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +43,9 @@ constexpr std::string_view kF6 = "\x1b[17~";  // the mixer's volume down
 constexpr std::string_view kKeyList = "\x1bH";  // Alt+Shift+H
 constexpr std::string_view kLeaderboard = "\x1b" "0";
 constexpr std::string_view kGameView = "\x1b" "1";
+// What an arrow that lands says first, besides its points ("8 points.").
+constexpr char const* kArrowResults[] = {"archery.miss_1", "archery.miss_2", "archery.miss_3", "archery.ten_1",
+                                         "archery.ten_2",  "archery.ten_3",  "archery.ten_4"};
 
 // How a game is reached from the main menu: its category and its line, by
 // their places in their menus, a level to choose first, and whether a local
@@ -127,48 +134,56 @@ void PrintTo(Row const& row, std::ostream* out) { *out << row.name; }
 // Reads what the program prints for `length` without waiting for anything.
 void listen(Orvane& orvane, Clock::duration length) { orvane.waitFor("\x01 never printed", length); }
 
-class CoveredGames : public testing::TestWithParam<Row> {
+void pick(Orvane& orvane, int downs, char const* key) {
+  orvane.type(kHome);
+  for (int i = 0; i < downs; ++i) orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said(key))) << orvane.output();
+  orvane.type(kEnter);
+}
+
+// From the main menu to the game's first line.
+void openGame(Orvane& orvane, Road const& road) {
+  ASSERT_NO_FATAL_FAILURE(reachMainMenu(orvane));
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
+  if (road.saved) {
+    pick(orvane, 1, "platform.saved_title");
+  } else {
+    orvane.type(kEnter);
+  }
+  ASSERT_TRUE(orvane.waitFor(said(road.saved ? "platform.saved_choose_category" : "platform.table_choose_category")))
+      << orvane.output();
+  pick(orvane, road.category, road.categoryKey);
+  pick(orvane, road.line, road.lineKey);
+  if (road.level) pick(orvane, 0, "platform.level_beginner");
+  if (road.saved) {
+    // The one saved table's line begins with the game's name.
+    orvane.type(kHome);
+    ASSERT_TRUE(orvane.waitFor(phrase(road.lineKey) + ", ")) << orvane.output();
+    orvane.type(kEnter);
+  }
+  if (road.table) pick(orvane, 0, road.saved ? "platform.table_resume" : "platform.table_start");
+}
+
+// A home whose stored games hold the road's game object.
+template <class Param>
+class GameHome : public testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
+    Road const& road = this->GetParam().road;
     std::filesystem::create_directories(home.path() / "data" / "orvane");
     std::ofstream(home.path() / "data" / "orvane" / "games.json")
-        << R"({")" << gameId(GetParam().road) << R"(": )" << GetParam().road.stored << "}";
+        << R"({")" << gameId(road) << R"(": )" << road.stored << "}";
   }
 
-  void open(Orvane& orvane, Road const& road) {
-    ASSERT_NO_FATAL_FAILURE(reachMainMenu(orvane));
-    orvane.type(kEnter);
-    ASSERT_TRUE(orvane.waitFor(said("platform.table_create"))) << orvane.output();
-    if (road.saved) {
-      pick(orvane, 1, "platform.saved_title");
-    } else {
-      orvane.type(kEnter);
-    }
-    ASSERT_TRUE(orvane.waitFor(said(road.saved ? "platform.saved_choose_category" : "platform.table_choose_category")))
-        << orvane.output();
-    pick(orvane, road.category, road.categoryKey);
-    pick(orvane, road.line, road.lineKey);
-    if (road.level) pick(orvane, 0, "platform.level_beginner");
-    if (road.saved) {
-      // The one saved table's line begins with the game's name.
-      orvane.type(kHome);
-      ASSERT_TRUE(orvane.waitFor(phrase(road.lineKey) + ", ")) << orvane.output();
-      orvane.type(kEnter);
-    }
-    if (road.table) pick(orvane, 0, road.saved ? "platform.table_resume" : "platform.table_start");
-  }
-
-  void pick(Orvane& orvane, int downs, char const* key) {
-    orvane.type(kHome);
-    for (int i = 0; i < downs; ++i) orvane.type(kDown);
-    ASSERT_TRUE(orvane.waitFor(said(key))) << orvane.output();
-    orvane.type(kEnter);
-  }
+  void open(Orvane& orvane, Road const& road) { openGame(orvane, road); }
 
   std::filesystem::path log() const { return home.path() / "data" / "orvane" / "debug.txt"; }
 
   TempDir home;
 };
+
+using CoveredGames = GameHome<Row>;
 
 TEST_P(CoveredGames, WhatTheGameWasSayingIsSaidOnceAfterTheCover) {
   Row const& row = GetParam();
@@ -345,6 +360,120 @@ std::vector<Row> rows() {
 
 INSTANTIATE_TEST_SUITE_P(Rows, CoveredGames, testing::ValuesIn(rows()),
                          [](testing::TestParamInfo<Row> const& info) { return std::string(info.param.name); });
+
+// A key at a moment of a game, then what is heard until a last line: keys
+// that cover a result just decided, a help over an introduction or under a
+// turn's clock.
+struct Step {
+  std::string ready;  // waited for first (empty: none)
+  Clock::duration after;
+  std::string keys;
+};
+
+struct Moment {
+  char const* name;
+  Road road;
+  std::string moment;
+  std::vector<Step> steps;
+  // What was printed from the first step on, once `done` holds for it.
+  std::function<bool(std::string const& heard)> done;
+  std::function<void(std::string const& heard)> check;
+};
+
+void PrintTo(Moment const& m, std::ostream* out) { *out << m.name; }
+
+using GameMoments = GameHome<Moment>;
+
+std::size_t timesIn(std::string const& heard, std::string const& text) {
+  std::size_t n = 0;
+  for (auto at = heard.find(text); at != std::string::npos; at = heard.find(text, at + text.size())) ++n;
+  return n;
+}
+
+// The moments are slow (a long help, a clock): played by the normal build.
+TEST_P(GameMoments, WhatIsHeardAfterTheKeys) {
+  Moment const& m = GetParam();
+  if (ORV_SANITIZED) GTEST_SKIP() << "played by the normal build";
+  Orvane orvane(home.path());
+  ASSERT_TRUE(orvane.started());
+  ASSERT_NO_FATAL_FAILURE(open(orvane, m.road));
+  ASSERT_TRUE(orvane.waitFor(m.moment, 60s)) << orvane.output();
+  std::size_t const from = orvane.output().size();
+  for (Step const& step : m.steps) {
+    if (!step.ready.empty()) ASSERT_TRUE(orvane.waitFor(step.ready, 60s)) << orvane.output().substr(from);
+    if (step.after > Clock::duration::zero()) std::this_thread::sleep_for(step.after);
+    orvane.type(step.keys);
+  }
+  for (int i = 0; i < 3000 && !m.done(orvane.output().substr(from)); ++i) listen(orvane, 100ms);
+  std::string const heard = orvane.output().substr(from);
+  ASSERT_TRUE(m.done(heard)) << heard;
+  // Long enough for a line said twice to come again.
+  listen(orvane, 1500ms);
+  m.check(orvane.output().substr(from));
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0);
+}
+
+std::vector<Moment> moments() {
+  std::string const arrow2 = before("archery.online_your_arrow") + "2";
+  std::string const resume = said("platform.resume");
+  std::string const help = before("poker.instructions");
+  std::string const warning = said("platform.time_left_10");
+  std::string const lessonsEnd = said("hen_sprint.tour_end");
+  std::string const go = said("hen_sprint.run");
+  return {
+      // Space draws, Space shoots, and Escape comes 150 ms after the shot
+      // (a terminal passes them together): the arrow is said once the
+      // player is back, before the next.
+      {"ArcheryArrowShotThenThePauseMenu",
+       kArchery,
+       before("archery.online_your_arrow") + "1",
+       {{"", 0ms, " "}, {"", 1500ms, " "}, {"", 150ms, std::string(kEscape)}, {resume, 0ms, std::string(kEnter)}},
+       [arrow2](std::string const& heard) { return heard.find(arrow2) != std::string::npos; },
+       [arrow2, resume](std::string const& heard) {
+         std::size_t const back = heard.find(resume);
+         std::size_t const next = heard.find(arrow2);
+         ASSERT_NE(back, std::string::npos) << heard;
+         std::string const between = heard.substr(back, next - back);
+         bool const result =
+             std::regex_search(between, std::regex("(^|\n)[0-9]+ points?\\.\r")) ||
+             std::any_of(std::begin(kArrowResults), std::end(kArrowResults),
+                         [&](char const* key) { return between.find(said(key)) != std::string::npos; });
+         EXPECT_TRUE(result) << "the arrow's result after Resume, before the next arrow\n" << heard;
+       }},
+      // The clock's warning cuts the help; Shift+F1 says it again.
+      {"PokerClockWarningCutsTheHelp",
+       Road{2, "platform.category_casino", 1, "poker.name", false, true,
+            R"({"bots": 1, "options": {"think_seconds": 15}})"},
+       sharedStart("poker.your_turn_check", "poker.your_turn_call"),
+       {{"", 0ms, std::string(kShiftF1)}, {warning, 0ms, std::string(kShiftF1)}},
+       [help, warning](std::string const& heard) {
+         auto const at = heard.find(warning);
+         return at != std::string::npos && heard.find(help, at) != std::string::npos;
+       },
+       [help, warning](std::string const& heard) {
+         std::size_t const first = heard.find(help);
+         std::size_t const cut = heard.find(warning);
+         EXPECT_LT(first, cut) << heard;
+         EXPECT_EQ(timesIn(heard, help), 2u) << "the help, then again after the warning\n" << heard;
+       }},
+      // A first run: the help asked for during the introduction says the
+      // lessons once, and the introduction does not go on repeating them.
+      {"HensprintHelpDuringTheIntroduction",
+       Road{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"},
+       before("hen_sprint.instructions"),
+       {{"", 0ms, std::string(kShiftF1)}},
+       [go](std::string const& heard) { return heard.find(go) != std::string::npos; },
+       [lessonsEnd, go](std::string const& heard) {
+         EXPECT_EQ(timesIn(heard, lessonsEnd), 1u) << heard;
+         EXPECT_EQ(timesIn(heard, said("hen_sprint.instructions_coins")), 1u) << heard;
+         EXPECT_LT(heard.find(lessonsEnd), heard.find(go)) << heard;
+       }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, GameMoments, testing::ValuesIn(moments()),
+                         [](testing::TestParamInfo<Moment> const& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv::test

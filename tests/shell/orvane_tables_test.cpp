@@ -355,11 +355,83 @@ TEST_P(OnlineTableCovers, WhatTheTableSaysUnderTheCoverIsSaidOnceAfterIt) {
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
 
+// Ann at an online President table with two bots, at her first turn.
+void presidentTurn(Orvane& orvane, GameServer& server) {
+  ASSERT_NO_FATAL_FAILURE(signInAsAnn(orvane));
+  ASSERT_NO_FATAL_FAILURE(newTable(orvane, 1, "platform.category_cards", 0, "president.name"));
+  for (std::size_t bots = 1; bots <= 2; ++bots) {
+    orvane.type("b");
+    ASSERT_TRUE(server.waitFor([&] { return server.received("add_bot").size() == bots; })) << orvane.output();
+  }
+  orvane.type(kHome);
+  ASSERT_TRUE(orvane.waitFor(said("platform.table_start"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor("Your turn", 60s)) << orvane.output();
+}
+
+// Another player stops the game while a cover is up: nothing of it under
+// the cover; after it the stop, and not the turn it made stale.
+TEST_P(OnlineTableCovers, AnotherPlayersStopIsSaidAfterTheCoverWithoutTheStaleTurn) {
+  TableCover const& row = GetParam();
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.playGame("president",
+                  [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1}); });
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(presidentTurn(orvane, server));
+  orvane.type(row.cover);
+  ASSERT_TRUE(orvane.waitFor(phrase(row.coveredKey))) << orvane.output();
+  std::size_t const covered = orvane.output().size();
+  server.playAs("bobby", {{"t", "president_stop"}});
+  orvane.waitFor("\x01 never printed", 1500ms);
+  std::string stopped = phrase("president.stopped_by");
+  stopped.replace(stopped.find("{name}"), 6, "bobby");
+  EXPECT_EQ(orvane.output().find(stopped, covered), std::string::npos) << "said under the cover";
+  std::size_t const uncovered = orvane.output().size();
+  orvane.type(row.uncover);
+  ASSERT_TRUE(orvane.waitFor(stopped, 30s)) << orvane.output().substr(covered);
+  std::string const after = orvane.output().substr(uncovered);
+  EXPECT_EQ(after.substr(0, after.find(stopped)).find("Your turn"), std::string::npos)
+      << "the stale turn said after the cover\n"
+      << after;
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
+// Another player's words come and the player moves at once: the words are
+// said once, whole, and the move is answered.
+TEST(OrvaneTables, PrivateWordsFollowedAtOnceByAMoveAreSaidOnce) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  server.playGame("president",
+                  [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1}); });
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  ASSERT_NO_FATAL_FAILURE(presidentTurn(orvane, server));
+  std::size_t const from = orvane.output().size();
+  server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", "see you at eight"}});
+  std::string words = phrase("platform.chat_private");
+  words.replace(words.find("{name}"), 6, "Cy");
+  words.replace(words.find("{text}"), 6, "see you at eight");
+  ASSERT_TRUE(orvane.waitFor(words)) << orvane.output().substr(from);
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(before("president.you_play"), 30s)) << orvane.output().substr(from);
+  orvane.waitFor("\x01 never printed", 3s);
+  std::string const heard = orvane.output().substr(from);
+  std::size_t times = 0;
+  for (auto at = heard.find(words); at != std::string::npos; at = heard.find(words, at + 1)) ++times;
+  EXPECT_EQ(times, 1u) << heard;
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     President, OnlineTableCovers,
     testing::Values(TableCover{"MessagesAfterACard", true, "\x1b" "2", "platform.view_messages", "\x1b" "1"},
                     TableCover{"PauseMenuAtTheTurn", false, std::string(kEscape), "platform.resume",
-                               std::string(kEnter)}),
+                               std::string(kEnter)},
+                    TableCover{"LeaderboardAtTheTurn", false, "\x1b" "0", "platform.view_leaderboard", "\x1b" "1"}),
     [](testing::TestParamInfo<TableCover> const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -394,6 +394,41 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
          s.as(g).sayNow("answer 2");
        },
        {"answer 2", "words", "host", "screen"}},
+      // A game's move answers at once: the words it cuts are said again
+      // after what it says in that frame; a line of a later frame waits.
+      {"the game's move over the words", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         s.as(g).interrupt();
+         s.as(g).say("answer");
+         s.as(g).say("answer 2");
+       },
+       {"answer", "answer 2", "words", "host", "screen"}},
+      {"the game's stop and its line over the words", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         s.as(g).stop();
+         s.as(g).say("answer");
+       },
+       {"answer", "words", "host", "screen"}},
+      {"the game's move, its line a frame later", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         s.as(g).interrupt();
+         s.update(0);
+         s.as(g).say("answer");
+       },
+       {"host", "screen", "answer"}},
+      {"the game's move with the words waiting", false,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         s.as(g).interrupt();
+         s.as(g).say("answer");
+       },
+       {"answer", "host", "screen", "words"}},
+      {"the game's move under a cover", true,
+       [](Speech& s, Speech::Owner g, Speech::Owner) {
+         Speech::Cover const cover = s.cover(g);
+         s.as(g).interrupt();
+         s.as(g).say("answer");
+       },
+       {"host", "screen", "answer"}},
       {"a screen's stop", false, [](Speech& s, Speech::Owner, Speech::Owner sc) { s.as(sc).stop(); },
        {"host", "words", "game 2"}},
       // Another's answer drops the screens' and the host's lines, not the

@@ -288,6 +288,11 @@ void GameServer::playGame(std::string const& game, std::function<std::shared_ptr
   state_->games[game] = std::move(make);
 }
 
+void GameServer::refuseNext(std::string const& type, std::string const& code) {
+  std::lock_guard lock(state_->mutex);
+  state_->refuseOnce[type] = code;
+}
+
 void GameServer::refuseBots(std::string const& game) {
   std::lock_guard lock(state_->mutex);
   state_->noBots.insert(game);
@@ -330,6 +335,10 @@ void onConnection(std::shared_ptr<GameServer::State> const& s, int connection, F
 
 void GameServer::send(json const& message, int connection) {
   onConnection(state_, connection, [message](State& s, Connection& c) { s.sendTo(c, message); });
+}
+
+void GameServer::playAs(std::string const& from, json const& message, int connection) {
+  onConnection(state_, connection, [from, message](State& s, Connection& c) { s.toGame(c.table, from, message); });
 }
 
 void GameServer::sendText(std::string const& textFrame, int connection) {

@@ -90,6 +90,9 @@ class GameServer {
   void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
   // Tables of `game` take no bots ("no_bots_here").
   void refuseBots(std::string const& game);
+  // The next request of `type` gets an "account_error" of `code` and goes
+  // no further (a move refused).
+  void refuseNext(std::string const& type, std::string const& code);
 
   // ---- Scripting (connection 0 means the newest) ---------------------------
   // The next message of `type` from the client that `match` accepts, after
@@ -102,6 +105,10 @@ class GameServer {
   void send(nlohmann::json const& message, int connection = 0);
   void sendText(std::string const& text, int connection = 0);
   void sendBinary(std::string const& bytes, int connection = 0);
+  // A message handed to the game of the connection's table as if `from`,
+  // somebody at the table the test does not connect, had sent it (another
+  // player's stop of the game).
+  void playAs(std::string const& from, nlohmann::json const& message, int connection = 0);
   // A WebSocket close with this code and reason.
   void close(int code, std::string const& reason, int connection = 0);
   // The TCP connection dropped without a WebSocket close.

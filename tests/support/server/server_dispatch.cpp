@@ -100,6 +100,11 @@ void GameServer::State::onText(Connection& c, std::string const& data) {
     for (auto const& reply : it->second(c.number, m)) sendTo(c, reply);
     return;
   }
+  if (auto it = refuseOnce.find(type); it != refuseOnce.end()) {
+    sendTo(c, {{"t", "account_error"}, {"code", it->second}});
+    refuseOnce.erase(it);
+    return;
+  }
   handle(c, type, m);
 }
 

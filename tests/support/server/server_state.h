@@ -248,6 +248,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   void banFromTable(Request const& r);
   void shareStream(Request const& r);
   void passToGame(Request const& r);
+  void toGame(int table, std::string const& from, json const& message);
   bool hosts(Request const& r) const { return net::foldName(r.table->host) == r.me; }
   void tellLeft(Table& t, std::string const& name);
   // Once the table's game is over the table is no longer playing.
@@ -275,6 +276,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   int nextTable = 1;
   std::map<std::string, std::function<std::shared_ptr<TableGame>()>> games;
   std::set<std::string> noBots;  // games whose tables take no bots
+  std::map<std::string, std::string> refuseOnce;  // request type to the code of its refusal
   json history = json::array();
   std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
   std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)

@@ -133,11 +133,15 @@ void GameServer::State::shareStream(Request const& r) {
 
 // The games' own messages go to the table's game, if it plays one, or are
 // left to the test's responders.
-void GameServer::State::passToGame(Request const& r) {
-  Table& t = *r.table;
+void GameServer::State::passToGame(Request const& r) { toGame(r.table->id, r.c.account, r.m); }
+
+void GameServer::State::toGame(int table, std::string const& from, json const& message) {
+  auto const found = tables.find(table);
+  if (found == tables.end()) return;
+  Table& t = found->second;
   if (auto play = t.play) {
     TableDoor door(*this, t.id);
-    play->message(door, r.c.account, r.m);
+    play->message(door, from, message);
     afterGame(t);
   }
 }
