@@ -400,7 +400,9 @@ TEST_P(GameMoments, WhatIsHeardAfterTheKeys) {
   ASSERT_TRUE(orvane.waitFor(m.moment, 60s)) << orvane.output();
   std::size_t const from = orvane.output().size();
   for (Step const& step : m.steps) {
-    if (!step.ready.empty()) ASSERT_TRUE(orvane.waitFor(step.ready, 60s)) << orvane.output().substr(from);
+    if (!step.ready.empty()) {
+      ASSERT_TRUE(orvane.waitFor(step.ready, 60s)) << orvane.output().substr(from);
+    }
     if (step.after > Clock::duration::zero()) std::this_thread::sleep_for(step.after);
     orvane.type(step.keys);
   }
