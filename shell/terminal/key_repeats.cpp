@@ -220,7 +220,8 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
       }
       // Copies no hand makes show a hold; others wait with the first.
       waiting_.push_back(at);
-      if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait)) {
+      if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait) ||
+          (waitFirst_ && at - *beforeAt_ < kTapWait)) {
         waiting_.pop_back();
         holdFromWaiting(at, out);
       } else {
@@ -235,7 +236,7 @@ void KeyRepeats::holdFromWaiting(Time at, std::vector<Timed>& out) {
   std::vector<Time> const copies = waiting_;
   Duration const guess =
       waitInterval_ ? *waitInterval_ : std::max((at - copies.front()) / static_cast<long>(copies.size()), kLeastGuess);
-  beginHold(waitGap_, guess, copies.front());
+  beginHold(waitFirst_ ? *waitFirst_ : waitGap_, guess, copies.front());
   guessKnown_ = waitInterval_.has_value();
   for (Time t : copies) repeat(t, out);
   slot_ = std::min(at, copies.front() + static_cast<long>(copies.size()) * guess);
@@ -267,8 +268,17 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     }
     return;
   }
-  // A key that commits waits only where its copy may be a first repeat.
-  if (gap < kFasterThanHand) {
+  // A key that commits waits only where its copy may be a first repeat, or
+  // the second: until the keyboard is known from a stream, a copy this soon
+  // after one passed as a press where a first repeat may come is that
+  // hold's second repeat, or a quick tap a link brought that close; three
+  // copies within kTapWait tell which.
+  waitFirst_.reset();
+  if (!learned_ && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+    waitInterval_.reset();
+    waitFirst_ = maybeFirst_;
+    waitEnd_ = lastAt_ + kTapWait;
+  } else if (gap < kFasterThanHand) {
     waitInterval_.reset();
     waitEnd_ = at + kTapWait;
   } else if (atFirstDelay) {

@@ -21,9 +21,13 @@
 //   repeat: where the figures put the first repeat (the first delay, give
 //   or take a link's slack), and where nothing is known yet and a first
 //   repeat may come, and where it came too soon after the copy before to be
-//   a hand's (a program typing may send it so). Only that copy waits: for
-//   the figures' interval and its slack, for the next copy where the
-//   second repeat comes; for kTapWait elsewhere, for copies no hand makes.
+//   a hand's (a program typing may send it so), and, until a stream has
+//   shown the keyboard, where it came within kSecondRepeat of a copy passed
+//   as a press where a first repeat may come (that hold's second repeat).
+//   Only that copy waits: for the figures' interval and its slack, for the
+//   next copy where the second repeat comes; for kTapWait (from the copy
+//   before, where it may be a second repeat) elsewhere, for copies no hand
+//   makes.
 //   If they come, it was a hold's first repeat; if not, it was a press,
 //   passed with the time it was made. Copies no hand makes (two within
 //   kFasterThanHand, three within kTapWait) are a hold's repeats.
@@ -46,8 +50,9 @@
 // hold (the key reader holds the last Escapes of a read back); where
 // nothing is known, a hold whose repeats are no faster than a hand is taken
 // as presses (one a copy); a hold's first repeat where nothing is known yet,
-// or where the figures told are another keyboard's, may count as a press,
-// and its second too there once a link moved it far; a stall within a
+// or where the figures told are another keyboard's, may count as a press
+// (never its second: a quick tap a link brought within kSecondRepeat of the
+// one before waits up to kTapWait - kFasterThanHand for it); a stall within a
 // hold's first repeats may make its first repeat a press; taps brought
 // together by a stall are a hold. Times are given by the caller, so tests
 // need no clock.
@@ -85,6 +90,11 @@ class KeyRepeats {
   // at least), but the start of a hold's repeats at the common rates
   // (intervals of 25 to 45 ms, moved by as much).
   static constexpr Duration kTapWait = std::chrono::milliseconds(150);
+
+  // How soon after a hold's first repeat its second may come until the
+  // keyboard is known: an interval of 30 ms, moved by a link's 60. Taps
+  // 120 ms apart come closer only where the link was at its worst.
+  static constexpr Duration kSecondRepeat = std::chrono::milliseconds(90);
 
   struct Timed {
     KeyEvent key;
@@ -157,6 +167,9 @@ class KeyRepeats {
   Duration waitGap_{};
   Time waitEnd_{};
   std::optional<Duration> waitInterval_;
+  // Set while the copy after one passed as a press waits: that press's gap,
+  // the hold's first delay should it be one.
+  std::optional<Duration> waitFirst_;
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one

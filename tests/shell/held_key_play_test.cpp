@@ -679,9 +679,8 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             EXPECT_EQ(held.outcome, once.outcome) << what;
           } else if (key.action != ORV_ACTION_DOWN && shows(cell)) {
             // Each play is a session's first hold: its first repeat may
-            // count as a press, and where another keyboard's figures are
-            // told, the second too.
-            EXPECT_LE(held.presses, figures == Figures::ToldWrong ? 3 : 2) << what;
+            // count as a press, never its second.
+            EXPECT_LE(held.presses, 2) << what;
           } else if (figures == Figures::ToldRight) {
             // An arrow keeps moving in a menu; only its press counts.
             EXPECT_EQ(held.presses, 1) << what;
@@ -1029,10 +1028,8 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
           } else if (figures == Figures::ToldRight || (learns && h > 0)) {
             EXPECT_EQ(presses, 1);
           } else if (learns) {
-            // The first repeat may count as a press; and where the figures
-            // told put it elsewhere, the second too, once a link moved it
-            // as far from the first as taps by hand may come.
-            EXPECT_LE(presses, figures == Figures::ToldWrong ? 3 : 2);
+            // The first repeat may count as a press, never the second.
+            EXPECT_LE(presses, 2);
           }
           s.rest(1000ms);
         }
