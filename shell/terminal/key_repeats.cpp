@@ -67,6 +67,9 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 
 void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   emit(KeyKind::Press, at, out);
+  if (gap == Duration::max()) presses_.clear();
+  if (presses_.size() == 3) presses_.erase(presses_.begin());
+  presses_.push_back(at);
   stage_ = Stage::Pressed;
   lastAt_ = at;
   pressedAt_ = at;
@@ -253,6 +256,14 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     repeat(at, out);
     return;
   }
+  if (auto const slow = slowRepeat(at)) {
+    // The stream shows a slow keyboard: what it does is taken from now on.
+    learned_ = slow;
+    beginHold(slow->delay, slow->interval, at);
+    guessKnown_ = true;
+    repeat(at, out);
+    return;
+  }
   auto const f = figures();
   bool const atFirstDelay = f && f->repeats && apart(gap, f->delay) <= kGapSlack;
   if (moving_) {
@@ -297,6 +308,18 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   beforeAt_ = lastAt_;
   lastAt_ = at;
   waitGap_ = gap;
+}
+
+std::optional<RepeatSettings> KeyRepeats::slowRepeat(Time at) const {
+  // Until a stream showed the keyboard: three copies passed as presses, the
+  // latest just now, and this one.
+  if (learned_ || presses_.size() < 3 || presses_.back() != lastAt_) return std::nullopt;
+  Duration const first = presses_[1] - presses_[0];
+  Duration const interval = presses_[2] - presses_[1];
+  Duration const next = at - presses_[2];
+  if (!mayBeFirstDelay(first) || interval < kSlowRepeat || interval > kLongestDelay + kGapSlack) return std::nullopt;
+  if (apart(next, interval) > kGapSlack || apart(first, interval) <= 2 * kGapSlack) return std::nullopt;
+  return RepeatSettings{inMs(first), inMs((interval + next) / 2), true};
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::expire(Time now) {

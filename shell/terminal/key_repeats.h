@@ -40,8 +40,11 @@
 // The figures: the system's (RepeatSource: the console, the X server, the
 // desktop's settings), trusted from the first key, and those a hold showed,
 // which replace the system's where they disagree. Where nothing is known,
-// the first hold whose repeats come faster than a hand teaches them; until
-// then its first repeat may count as a press.
+// the first hold whose repeats come faster than a hand teaches them (until
+// then its first repeat may count as a press), and so does a slow repeat
+// (kSlowRepeat and slower) once its fourth copy came: a first gap, then two
+// steady ones of another length (the three copies before it were taken as
+// presses).
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the
@@ -49,7 +52,11 @@
 // delay's place; a lone Escape after a stalled hold of it is taken into the
 // hold (the key reader holds the last Escapes of a read back); where
 // nothing is known, a hold whose repeats are no faster than a hand is taken
-// as presses (one a copy); a hold's first repeat where nothing is known yet,
+// as presses (one a copy) until a slow one's fourth copy shows it, and a
+// repeat between a hand's pace and kSlowRepeat never is; before a stream
+// has shown the keyboard, a fourth tap of a key that follows a first gap
+// and a steady second of another length, kSlowRepeat or longer, is taken
+// for that slow keyboard's repeat; a hold's first repeat where nothing is known yet,
 // or where the figures told are another keyboard's, may count as a press
 // (never its second: a quick tap a link brought within kSecondRepeat of the
 // one before waits up to kTapWait - kFasterThanHand for it); a stall within a
@@ -95,6 +102,12 @@ class KeyRepeats {
   // keyboard is known: an interval of 30 ms, moved by a link's 60. Taps
   // 120 ms apart come closer only where the link was at its worst.
   static constexpr Duration kSecondRepeat = std::chrono::milliseconds(90);
+
+  // A repeat this slow or slower (an accessibility setting) is learned
+  // from its regularity alone, where nothing else tells it: a first gap,
+  // then two of another length that agree. Steadier quicker copies are as
+  // often a hand's quick taps.
+  static constexpr Duration kSlowRepeat = std::chrono::milliseconds(400);
 
   struct Timed {
     KeyEvent key;
@@ -142,6 +155,7 @@ class KeyRepeats {
   bool noHands(Time at) const;
   void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
+  std::optional<RepeatSettings> slowRepeat(Time at) const;
   bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void press(Time at, Duration gap, std::vector<Timed>& out);
@@ -161,6 +175,7 @@ class KeyRepeats {
   Time lastAt_{};                 // its latest copy
   std::optional<Time> beforeAt_;  // the copy before that, while it matters
   Time pressedAt_{};              // its latest copy passed as a press
+  std::vector<Time> presses_;     // and up to two before it, copies in a row
   // Stage::Waiting: the copies that wait, the first's gap, when it is a
   // press, and the interval of the figures that put a first repeat there.
   std::vector<Time> waiting_;

@@ -76,9 +76,19 @@ Told told(std::optional<Cell> c) {
 
 Millis inMillis(KeyRepeats::Duration d) { return std::chrono::duration_cast<Millis>(d); }
 
-// A hold whose repeats come faster than a hand shows the keyboard where
-// nothing is told; a slower one is taken as presses there.
-bool shows(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
+// Where nothing is told, or another keyboard's figures: a hold shows the
+// keyboard from its start where its repeats come faster than a hand; where
+// they are slow (an accessibility setting), once a first gap and two
+// steady intervals of another length came, its fourth copy. Until then, and
+// where the repeat is neither, its copies are taken as presses.
+bool showsAtOnce(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
+bool showsSlowly(Cell keyboard) {
+  return keyboard.every >= KeyRepeats::kSlowRepeat &&
+         std::chrono::abs(keyboard.delay - keyboard.every) > 2 * KeyRepeats::kGapSlack;
+}
+bool shows(Cell keyboard, std::size_t copies) {
+  return showsAtOnce(keyboard) || (showsSlowly(keyboard) && copies >= 4);
+}
 
 // The longest a tap of a committing key may wait to be told from a first
 // repeat, `gap` after the copy before it: only where the figures in force
@@ -677,10 +687,13 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             // A key that commits: once, whatever the link.
             EXPECT_EQ(held.presses, 1) << what;
             EXPECT_EQ(held.outcome, once.outcome) << what;
-          } else if (key.action != ORV_ACTION_DOWN && shows(cell)) {
+          } else if (key.action != ORV_ACTION_DOWN && showsAtOnce(cell)) {
             // Each play is a session's first hold: its first repeat may
             // count as a press, never its second.
             EXPECT_LE(held.presses, 2) << what;
+          } else if (key.action != ORV_ACTION_DOWN && showsSlowly(cell)) {
+            // A slow one is taps until its fourth copy shows it.
+            EXPECT_LE(held.presses, 3) << what;
           } else if (figures == Figures::ToldRight) {
             // An arrow keeps moving in a menu; only its press counts.
             EXPECT_EQ(held.presses, 1) << what;
@@ -920,10 +933,14 @@ class Session {
     for (std::size_t i = before; i < given.size(); ++i)
       if (given[i].made <= came.back()) ++presses;
     lastCopy_ = came.back();
-    if (shows(keyboard_)) shown_ = keyboard_;
+    copies_ = static_cast<int>(made.size());
+    if (shows(keyboard_, made.size())) shown_ = keyboard_;
     check(tap, before + static_cast<std::size_t>(presses), 0ms);
     return presses;
   }
+  // The copies of the latest hold; whether a hold has shown the keyboard.
+  int copies() const { return copies_; }
+  bool shown() const { return shown_.has_value(); }
 
   void rest(Millis length) { terminal_->run(length); }
 
@@ -953,6 +970,7 @@ class Session {
   bool ok_ = false;
   std::unique_ptr<FakeTerminal> terminal_;
   Millis lastCopy_ = -10s;
+  int copies_ = 0;
 };
 
 std::vector<Millis> every(Millis apart, int count) {
@@ -1009,27 +1027,35 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
         EXPECT_EQ(s.terminal().linesEnded()[0], word);
       }
 
-      // Holds of one to three seconds, a stall inside each, and a tap 200 ms
-      // after each hold's last repeat: one press a hold, one a tap. Where
-      // the figures are another keyboard's or none, the first hold may act
-      // twice, and a repeat slower than the short wait is never learned.
+      // Holds of one to three and a half seconds, a stall inside each, and
+      // a tap 200 ms after each hold's last repeat: one press a hold, one a
+      // tap. Where the figures are another keyboard's or none, the hold
+      // that shows the keyboard may act twice, or three times where its
+      // repeat is slow; those after it act once.
       {
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
-        bool const learns = figures == Figures::ToldRight || shows(keyboard);
-        Millis const stalls[] = {100ms, 300ms, 200ms};
-        Millis const lengths[] = {2000ms, 3000ms, 1000ms};
-        for (int h = 0; h < 3; ++h) {
+        Millis const stalls[] = {100ms, 300ms, 200ms, 100ms};
+        Millis const lengths[] = {2000ms, 3500ms, 1000ms, 3000ms};
+        for (int h = 0; h < 4; ++h) {
           SCOPED_TRACE("hold " + std::to_string(h + 1) + " of " + std::to_string(lengths[h].count()) + " ms");
+          bool const shownBefore = s.shown();
           int const presses = s.holdThenTap(kXKey, lengths[h], stalls[h], 200ms);
-          // Let go before its second repeat, a hold is two taps to the timing.
           if (lengths[h] <= keyboard.delay + keyboard.every) {
+            // Let go before its second repeat, a hold is two taps to the
+            // timing.
             EXPECT_LE(presses, 2);
-          } else if (figures == Figures::ToldRight || (learns && h > 0)) {
+          } else if (figures == Figures::ToldRight || shownBefore) {
             EXPECT_EQ(presses, 1);
-          } else if (learns) {
+          } else if (showsAtOnce(keyboard)) {
             // The first repeat may count as a press, never the second.
             EXPECT_LE(presses, 2);
+          } else if (s.shown()) {
+            // A slow repeat: its first two repeats are presses.
+            EXPECT_EQ(presses, 3);
+          } else {
+            // Taps to the timing, each one.
+            EXPECT_EQ(presses, s.copies());
           }
           s.rest(1000ms);
         }
