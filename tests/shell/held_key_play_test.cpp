@@ -989,14 +989,18 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
       SCOPED_TRACE(what);
       seed += 7;
 
-      // Taps of a key that commits, at every pace.
-      for (Millis const pace : paces) {
-        SCOPED_TRACE("taps " + std::to_string(pace.count()) + " ms apart");
+      // Taps of a key that commits, at every pace, and at a player's own
+      // uneven one.
+      std::vector<std::vector<Millis>> rows;
+      for (Millis const pace : paces) rows.push_back(every(pace, 5));
+      rows.push_back({0ms, 300ms, 420ms, 1200ms, 1700ms, 1850ms, 3350ms});
+      for (auto const& taps : rows) {
+        SCOPED_TRACE(nameOf(taps));
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
         int const before = pressesOf(s.host(), ORV_ACTION_KEY_X);
-        s.taps(kXKey, every(pace, 5));
-        EXPECT_EQ(pressesOf(s.host(), ORV_ACTION_KEY_X) - before, 5);
+        s.taps(kXKey, taps);
+        EXPECT_EQ(pressesOf(s.host(), ORV_ACTION_KEY_X) - before, static_cast<int>(taps.size()));
       }
 
       // Escape three times, three menus deep: back three menus.
