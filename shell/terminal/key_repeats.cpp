@@ -177,6 +177,17 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies
         return out;
       }
       letGo(madeAt(1), out);
+    } else if (stage_ == Stage::Pressed && copies > 1 &&
+               madeAt(1) - lastAt_ <= kLongestDelay + kGapSlack + kStall) {
+      // Copies that come together after a press are what a stall held back
+      // of its hold, its first repeats among them: no fresh press.
+      // Their pace tells nothing of the interval.
+      auto const f = figures();
+      beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
+      guessKnown_ = f.has_value();
+      for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
+      slot_ = now;
+      return out;
     }
   }
   for (int n = 1; n <= copies; ++n) one(key, madeAt(n), out);

@@ -129,17 +129,18 @@ class FakeTerminal {
   // Copies of one key made at `made` (from now), as a link delivers them:
   // each late by 0 to 60 ms (`seed` varies which) and never before the one
   // before, and those that would come within `stall` of the middle one
-  // (after the third repeat at the earliest) held back to the stall's end, brought
-  // together. When each came, from the start.
+  // (after the third repeat at the earliest), or of the one numbered
+  // `stallAt`, held back to the stall's end, brought together. When each
+  // came, from the start.
   std::vector<Millis> overALink(std::string const& bytes, std::vector<Millis> const& made, int seed,
-                                Millis stall = 0ms) {
+                                Millis stall = 0ms, std::optional<std::size_t> stallAt = std::nullopt) {
     std::vector<Millis> came;
     Millis previous = std::max(now_, lastCame_);
     Millis stallFrom = -1ms;
     for (std::size_t n = 0; n < made.size(); ++n) {
       Millis const late((static_cast<int>(n) * 37 + seed * 11) % 61);
       Millis arrives = std::max(previous, now_ + made[n] + late);
-      if (n == std::max<std::size_t>(4, made.size() / 2) && stall > 0ms) stallFrom = arrives;
+      if (n == stallAt.value_or(std::max<std::size_t>(4, made.size() / 2)) && stall > 0ms) stallFrom = arrives;
       if (stallFrom >= 0ms && arrives >= stallFrom && arrives < stallFrom + stall) arrives = stallFrom + stall;
       script_.emplace(arrives, bytes);
       came.push_back(arrives);
@@ -920,10 +921,11 @@ class Session {
   // The key held for `length`, a stall inside, and tapped `after` its last
   // repeat came: how many presses the hold made. The tap must be one,
   // within its bound.
-  int holdThenTap(std::string const& bytes, Millis length, Millis stall, Millis after) {
+  int holdThenTap(std::string const& bytes, Millis length, Millis stall, Millis after,
+                  std::optional<std::size_t> stallAt = std::nullopt) {
     std::vector<Millis> made;
     for (Millis at = 0ms; at < length; at = at == 0ms ? keyboard_.delay : at + keyboard_.every) made.push_back(at);
-    std::vector<Millis> const came = terminal_->overALink(bytes, made, ++seed_, stall);
+    std::vector<Millis> const came = terminal_->overALink(bytes, made, ++seed_, stall, stallAt);
     std::vector<Millis> const tap =
         terminal_->overALink(bytes, {came.back() + after - terminal_->now()}, ++seed_);
     std::size_t const before = terminal_->pressesGiven().size();
@@ -1062,6 +1064,27 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             EXPECT_EQ(presses, s.copies());
           }
           s.rest(1000ms);
+        }
+      }
+
+      // Where the repeats come faster than a hand, a stall that holds back
+      // the first repeat brings it with the next ones, the hold's; one that
+      // holds back the second may leave the first a press, never more.
+      if (showsAtOnce(keyboard)) {
+        Session s(keyboard, figures, seed);
+        ASSERT_TRUE(s.ok());
+        for (std::size_t const repeat : {1, 2, 1, 2}) {
+          for (Millis const stall : {100ms, 300ms}) {
+            SCOPED_TRACE("a stall of " + std::to_string(stall.count()) + " ms from repeat " + std::to_string(repeat));
+            bool const shownBefore = s.shown();
+            int const presses = s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat);
+            if (repeat == 1 && (figures == Figures::ToldRight || shownBefore)) {
+              EXPECT_EQ(presses, 1);
+            } else {
+              EXPECT_LE(presses, 2);
+            }
+            s.rest(1000ms);
+          }
         }
       }
     }
