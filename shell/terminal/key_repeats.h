@@ -59,9 +59,13 @@
 // for that slow keyboard's repeat; a hold's first repeat where nothing is known yet,
 // or where the figures told are another keyboard's, may count as a press
 // (never its second: a quick tap a link brought within kSecondRepeat of the
-// one before waits up to kTapWait - kFasterThanHand for it); a stall within a
-// hold's first repeats may make its first repeat a press; taps brought
-// together by a stall are a hold. Times are given by the caller, so tests
+// one before waits up to kTapWait - kFasterThanHand for it); a stall that
+// holds back a hold's second or third repeat may make its first repeat a
+// press, and its second too where the third is held back; a stall that
+// moves a slow repeat's first copy beyond the slack makes the hold presses
+// (widening the first delay's place would make taps there wait a whole
+// interval); taps brought together by a stall are a hold, and so are a
+// press and copies a stall brought together after it. Times are given by the caller, so tests
 // need no clock.
 
 #include <chrono>
