@@ -409,6 +409,13 @@ TEST(HeldKeyPlay, ArcheryDrawsOnceForAHoldAndShootsWhenItIsLetGo) {
   host.clearCalls();
   ASSERT_TRUE(ready(3));
 
+  // Let go before the bow is drawn: let down, no shot, though the hold's
+  // end is known only once its stream has been silent, the bow drawn by
+  // then.
+  terminal.hold(kSpaceKey, 700ms);
+  terminal.run(1500ms);
+  EXPECT_FALSE(target(host).aiming);
+  EXPECT_EQ(target(host).arrowsLeft, 1);
   // A single press still draws.
   terminal.press(kSpaceKey);
   terminal.run(1500ms);
