@@ -67,6 +67,9 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 
 void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   emit(KeyKind::Press, at, out);
+  if (gap == Duration::max()) presses_.clear();
+  if (presses_.size() == 3) presses_.erase(presses_.begin());
+  presses_.push_back(at);
   stage_ = Stage::Pressed;
   lastAt_ = at;
   pressedAt_ = at;
@@ -174,6 +177,17 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies
         return out;
       }
       letGo(madeAt(1), out);
+    } else if (stage_ == Stage::Pressed && copies > 1 &&
+               madeAt(1) - lastAt_ <= kLongestDelay + kGapSlack + kStall) {
+      // Copies that come together after a press are what a stall held back
+      // of its hold, its first repeats among them: no fresh press.
+      // Their pace tells nothing of the interval.
+      auto const f = figures();
+      beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
+      guessKnown_ = f.has_value();
+      for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
+      slot_ = now;
+      return out;
     }
   }
   for (int n = 1; n <= copies; ++n) one(key, madeAt(n), out);
@@ -220,7 +234,8 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
       }
       // Copies no hand makes show a hold; others wait with the first.
       waiting_.push_back(at);
-      if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait)) {
+      if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait) ||
+          (waitFirst_ && at - *beforeAt_ < kTapWait)) {
         waiting_.pop_back();
         holdFromWaiting(at, out);
       } else {
@@ -235,7 +250,7 @@ void KeyRepeats::holdFromWaiting(Time at, std::vector<Timed>& out) {
   std::vector<Time> const copies = waiting_;
   Duration const guess =
       waitInterval_ ? *waitInterval_ : std::max((at - copies.front()) / static_cast<long>(copies.size()), kLeastGuess);
-  beginHold(waitGap_, guess, copies.front());
+  beginHold(waitFirst_ ? *waitFirst_ : waitGap_, guess, copies.front());
   guessKnown_ = waitInterval_.has_value();
   for (Time t : copies) repeat(t, out);
   slot_ = std::min(at, copies.front() + static_cast<long>(copies.size()) * guess);
@@ -249,6 +264,14 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // typing may send it.
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
     beginHold(maybeFirst_, std::max(gap, kLeastGuess), at);
+    repeat(at, out);
+    return;
+  }
+  if (auto const slow = slowRepeat(at)) {
+    // The stream shows a slow keyboard: what it does is taken from now on.
+    learned_ = slow;
+    beginHold(slow->delay, slow->interval, at);
+    guessKnown_ = true;
     repeat(at, out);
     return;
   }
@@ -267,8 +290,17 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     }
     return;
   }
-  // A key that commits waits only where its copy may be a first repeat.
-  if (gap < kFasterThanHand) {
+  // A key that commits waits only where its copy may be a first repeat, or
+  // the second: until the keyboard is known from a stream, a copy this soon
+  // after one passed as a press where a first repeat may come is that
+  // hold's second repeat, or a quick tap a link brought that close; three
+  // copies within kTapWait tell which.
+  waitFirst_.reset();
+  if (!learned_ && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+    waitInterval_.reset();
+    waitFirst_ = maybeFirst_;
+    waitEnd_ = lastAt_ + kTapWait;
+  } else if (gap < kFasterThanHand) {
     waitInterval_.reset();
     waitEnd_ = at + kTapWait;
   } else if (atFirstDelay) {
@@ -287,6 +319,18 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   beforeAt_ = lastAt_;
   lastAt_ = at;
   waitGap_ = gap;
+}
+
+std::optional<RepeatSettings> KeyRepeats::slowRepeat(Time at) const {
+  // Until a stream showed the keyboard: three copies passed as presses, the
+  // latest just now, and this one.
+  if (learned_ || presses_.size() < 3 || presses_.back() != lastAt_) return std::nullopt;
+  Duration const first = presses_[1] - presses_[0];
+  Duration const interval = presses_[2] - presses_[1];
+  Duration const next = at - presses_[2];
+  if (!mayBeFirstDelay(first) || interval < kSlowRepeat || interval > kLongestDelay + kGapSlack) return std::nullopt;
+  if (apart(next, interval) > kGapSlack || apart(first, interval) <= 2 * kGapSlack) return std::nullopt;
+  return RepeatSettings{inMs(first), inMs((interval + next) / 2), true};
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::expire(Time now) {

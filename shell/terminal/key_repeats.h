@@ -21,9 +21,13 @@
 //   repeat: where the figures put the first repeat (the first delay, give
 //   or take a link's slack), and where nothing is known yet and a first
 //   repeat may come, and where it came too soon after the copy before to be
-//   a hand's (a program typing may send it so). Only that copy waits: for
-//   the figures' interval and its slack, for the next copy where the
-//   second repeat comes; for kTapWait elsewhere, for copies no hand makes.
+//   a hand's (a program typing may send it so), and, until a stream has
+//   shown the keyboard, where it came within kSecondRepeat of a copy passed
+//   as a press where a first repeat may come (that hold's second repeat).
+//   Only that copy waits: for the figures' interval and its slack, for the
+//   next copy where the second repeat comes; for kTapWait (from the copy
+//   before, where it may be a second repeat) elsewhere, for copies no hand
+//   makes.
 //   If they come, it was a hold's first repeat; if not, it was a press,
 //   passed with the time it was made. Copies no hand makes (two within
 //   kFasterThanHand, three within kTapWait) are a hold's repeats.
@@ -36,8 +40,11 @@
 // The figures: the system's (RepeatSource: the console, the X server, the
 // desktop's settings), trusted from the first key, and those a hold showed,
 // which replace the system's where they disagree. Where nothing is known,
-// the first hold whose repeats come faster than a hand teaches them; until
-// then its first repeat may count as a press.
+// the first hold whose repeats come faster than a hand teaches them (until
+// then its first repeat may count as a press), and so does a slow repeat
+// (kSlowRepeat and slower) once its fourth copy came: a first gap, then two
+// steady ones of another length (the three copies before it were taken as
+// presses).
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the
@@ -45,11 +52,20 @@
 // delay's place; a lone Escape after a stalled hold of it is taken into the
 // hold (the key reader holds the last Escapes of a read back); where
 // nothing is known, a hold whose repeats are no faster than a hand is taken
-// as presses (one a copy); a hold's first repeat where nothing is known yet,
-// or where the figures told are another keyboard's, may count as a press,
-// and its second too there once a link moved it far; a stall within a
-// hold's first repeats may make its first repeat a press; taps brought
-// together by a stall are a hold. Times are given by the caller, so tests
+// as presses (one a copy) until a slow one's fourth copy shows it, and a
+// repeat between a hand's pace and kSlowRepeat never is; before a stream
+// has shown the keyboard, a fourth tap of a key that follows a first gap
+// and a steady second of another length, kSlowRepeat or longer, is taken
+// for that slow keyboard's repeat; a hold's first repeat where nothing is known yet,
+// or where the figures told are another keyboard's, may count as a press
+// (never its second: a quick tap a link brought within kSecondRepeat of the
+// one before waits up to kTapWait - kFasterThanHand for it); a stall that
+// holds back a hold's second or third repeat may make its first repeat a
+// press, and its second too where the third is held back; a stall that
+// moves a slow repeat's first copy beyond the slack makes the hold presses
+// (widening the first delay's place would make taps there wait a whole
+// interval); taps brought together by a stall are a hold, and so are a
+// press and copies a stall brought together after it. Times are given by the caller, so tests
 // need no clock.
 
 #include <chrono>
@@ -85,6 +101,17 @@ class KeyRepeats {
   // at least), but the start of a hold's repeats at the common rates
   // (intervals of 25 to 45 ms, moved by as much).
   static constexpr Duration kTapWait = std::chrono::milliseconds(150);
+
+  // How soon after a hold's first repeat its second may come until the
+  // keyboard is known: an interval of 30 ms, moved by a link's 60. Taps
+  // 120 ms apart come closer only where the link was at its worst.
+  static constexpr Duration kSecondRepeat = std::chrono::milliseconds(90);
+
+  // A repeat this slow or slower (an accessibility setting) is learned
+  // from its regularity alone, where nothing else tells it: a first gap,
+  // then two of another length that agree. Steadier quicker copies are as
+  // often a hand's quick taps.
+  static constexpr Duration kSlowRepeat = std::chrono::milliseconds(400);
 
   struct Timed {
     KeyEvent key;
@@ -132,6 +159,7 @@ class KeyRepeats {
   bool noHands(Time at) const;
   void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
+  std::optional<RepeatSettings> slowRepeat(Time at) const;
   bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void press(Time at, Duration gap, std::vector<Timed>& out);
@@ -151,12 +179,16 @@ class KeyRepeats {
   Time lastAt_{};                 // its latest copy
   std::optional<Time> beforeAt_;  // the copy before that, while it matters
   Time pressedAt_{};              // its latest copy passed as a press
+  std::vector<Time> presses_;     // and up to two before it, copies in a row
   // Stage::Waiting: the copies that wait, the first's gap, when it is a
   // press, and the interval of the figures that put a first repeat there.
   std::vector<Time> waiting_;
   Duration waitGap_{};
   Time waitEnd_{};
   std::optional<Duration> waitInterval_;
+  // Set while the copy after one passed as a press waits: that press's gap,
+  // the hold's first delay should it be one.
+  std::optional<Duration> waitFirst_;
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one

@@ -76,9 +76,19 @@ Told told(std::optional<Cell> c) {
 
 Millis inMillis(KeyRepeats::Duration d) { return std::chrono::duration_cast<Millis>(d); }
 
-// A hold whose repeats come faster than a hand shows the keyboard where
-// nothing is told; a slower one is taken as presses there.
-bool shows(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
+// Where nothing is told, or another keyboard's figures: a hold shows the
+// keyboard from its start where its repeats come faster than a hand; where
+// they are slow (an accessibility setting), once a first gap and two
+// steady intervals of another length came, its fourth copy. Until then, and
+// where the repeat is neither, its copies are taken as presses.
+bool showsAtOnce(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
+bool showsSlowly(Cell keyboard) {
+  return keyboard.every >= KeyRepeats::kSlowRepeat &&
+         std::chrono::abs(keyboard.delay - keyboard.every) > 2 * KeyRepeats::kGapSlack;
+}
+bool shows(Cell keyboard, std::size_t copies) {
+  return showsAtOnce(keyboard) || (showsSlowly(keyboard) && copies >= 4);
+}
 
 // The longest a tap of a committing key may wait to be told from a first
 // repeat, `gap` after the copy before it: only where the figures in force
@@ -119,17 +129,18 @@ class FakeTerminal {
   // Copies of one key made at `made` (from now), as a link delivers them:
   // each late by 0 to 60 ms (`seed` varies which) and never before the one
   // before, and those that would come within `stall` of the middle one
-  // (after the third repeat at the earliest) held back to the stall's end, brought
-  // together. When each came, from the start.
+  // (after the third repeat at the earliest), or of the one numbered
+  // `stallAt`, held back to the stall's end, brought together. When each
+  // came, from the start.
   std::vector<Millis> overALink(std::string const& bytes, std::vector<Millis> const& made, int seed,
-                                Millis stall = 0ms) {
+                                Millis stall = 0ms, std::optional<std::size_t> stallAt = std::nullopt) {
     std::vector<Millis> came;
     Millis previous = std::max(now_, lastCame_);
     Millis stallFrom = -1ms;
     for (std::size_t n = 0; n < made.size(); ++n) {
       Millis const late((static_cast<int>(n) * 37 + seed * 11) % 61);
       Millis arrives = std::max(previous, now_ + made[n] + late);
-      if (n == std::max<std::size_t>(4, made.size() / 2) && stall > 0ms) stallFrom = arrives;
+      if (n == stallAt.value_or(std::max<std::size_t>(4, made.size() / 2)) && stall > 0ms) stallFrom = arrives;
       if (stallFrom >= 0ms && arrives >= stallFrom && arrives < stallFrom + stall) arrives = stallFrom + stall;
       script_.emplace(arrives, bytes);
       came.push_back(arrives);
@@ -398,6 +409,13 @@ TEST(HeldKeyPlay, ArcheryDrawsOnceForAHoldAndShootsWhenItIsLetGo) {
   host.clearCalls();
   ASSERT_TRUE(ready(3));
 
+  // Let go before the bow is drawn: let down, no shot, though the hold's
+  // end is known only once its stream has been silent, the bow drawn by
+  // then.
+  terminal.hold(kSpaceKey, 700ms);
+  terminal.run(1500ms);
+  EXPECT_FALSE(target(host).aiming);
+  EXPECT_EQ(target(host).arrowsLeft, 1);
   // A single press still draws.
   terminal.press(kSpaceKey);
   terminal.run(1500ms);
@@ -677,11 +695,13 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             // A key that commits: once, whatever the link.
             EXPECT_EQ(held.presses, 1) << what;
             EXPECT_EQ(held.outcome, once.outcome) << what;
-          } else if (key.action != ORV_ACTION_DOWN && shows(cell)) {
+          } else if (key.action != ORV_ACTION_DOWN && showsAtOnce(cell)) {
             // Each play is a session's first hold: its first repeat may
-            // count as a press, and where another keyboard's figures are
-            // told, the second too.
-            EXPECT_LE(held.presses, figures == Figures::ToldWrong ? 3 : 2) << what;
+            // count as a press, never its second.
+            EXPECT_LE(held.presses, 2) << what;
+          } else if (key.action != ORV_ACTION_DOWN && showsSlowly(cell)) {
+            // A slow one is taps until its fourth copy shows it.
+            EXPECT_LE(held.presses, 3) << what;
           } else if (figures == Figures::ToldRight) {
             // An arrow keeps moving in a menu; only its press counts.
             EXPECT_EQ(held.presses, 1) << what;
@@ -908,10 +928,11 @@ class Session {
   // The key held for `length`, a stall inside, and tapped `after` its last
   // repeat came: how many presses the hold made. The tap must be one,
   // within its bound.
-  int holdThenTap(std::string const& bytes, Millis length, Millis stall, Millis after) {
+  int holdThenTap(std::string const& bytes, Millis length, Millis stall, Millis after,
+                  std::optional<std::size_t> stallAt = std::nullopt) {
     std::vector<Millis> made;
     for (Millis at = 0ms; at < length; at = at == 0ms ? keyboard_.delay : at + keyboard_.every) made.push_back(at);
-    std::vector<Millis> const came = terminal_->overALink(bytes, made, ++seed_, stall);
+    std::vector<Millis> const came = terminal_->overALink(bytes, made, ++seed_, stall, stallAt);
     std::vector<Millis> const tap =
         terminal_->overALink(bytes, {came.back() + after - terminal_->now()}, ++seed_);
     std::size_t const before = terminal_->pressesGiven().size();
@@ -921,10 +942,14 @@ class Session {
     for (std::size_t i = before; i < given.size(); ++i)
       if (given[i].made <= came.back()) ++presses;
     lastCopy_ = came.back();
-    if (shows(keyboard_)) shown_ = keyboard_;
+    copies_ = static_cast<int>(made.size());
+    if (shows(keyboard_, made.size())) shown_ = keyboard_;
     check(tap, before + static_cast<std::size_t>(presses), 0ms);
     return presses;
   }
+  // The copies of the latest hold; whether a hold has shown the keyboard.
+  int copies() const { return copies_; }
+  bool shown() const { return shown_.has_value(); }
 
   void rest(Millis length) { terminal_->run(length); }
 
@@ -954,6 +979,7 @@ class Session {
   bool ok_ = false;
   std::unique_ptr<FakeTerminal> terminal_;
   Millis lastCopy_ = -10s;
+  int copies_ = 0;
 };
 
 std::vector<Millis> every(Millis apart, int count) {
@@ -972,14 +998,18 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
       SCOPED_TRACE(what);
       seed += 7;
 
-      // Taps of a key that commits, at every pace.
-      for (Millis const pace : paces) {
-        SCOPED_TRACE("taps " + std::to_string(pace.count()) + " ms apart");
+      // Taps of a key that commits, at every pace, and at a player's own
+      // uneven one.
+      std::vector<std::vector<Millis>> rows;
+      for (Millis const pace : paces) rows.push_back(every(pace, 5));
+      rows.push_back({0ms, 300ms, 420ms, 1200ms, 1700ms, 1850ms, 3350ms});
+      for (auto const& taps : rows) {
+        SCOPED_TRACE(nameOf(taps));
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
         int const before = pressesOf(s.host(), ORV_ACTION_KEY_X);
-        s.taps(kXKey, every(pace, 5));
-        EXPECT_EQ(pressesOf(s.host(), ORV_ACTION_KEY_X) - before, 5);
+        s.taps(kXKey, taps);
+        EXPECT_EQ(pressesOf(s.host(), ORV_ACTION_KEY_X) - before, static_cast<int>(taps.size()));
       }
 
       // Escape three times, three menus deep: back three menus.
@@ -1010,31 +1040,58 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
         EXPECT_EQ(s.terminal().linesEnded()[0], word);
       }
 
-      // Holds of one to three seconds, a stall inside each, and a tap 200 ms
-      // after each hold's last repeat: one press a hold, one a tap. Where
-      // the figures are another keyboard's or none, the first hold may act
-      // twice, and a repeat slower than the short wait is never learned.
+      // Holds of one to three and a half seconds, a stall inside each, and
+      // a tap 200 ms after each hold's last repeat: one press a hold, one a
+      // tap. Where the figures are another keyboard's or none, the hold
+      // that shows the keyboard may act twice, or three times where its
+      // repeat is slow; those after it act once.
       {
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
-        bool const learns = figures == Figures::ToldRight || shows(keyboard);
-        Millis const stalls[] = {100ms, 300ms, 200ms};
-        Millis const lengths[] = {2000ms, 3000ms, 1000ms};
-        for (int h = 0; h < 3; ++h) {
+        Millis const stalls[] = {100ms, 300ms, 200ms, 100ms};
+        Millis const lengths[] = {2000ms, 3500ms, 1000ms, 3000ms};
+        for (int h = 0; h < 4; ++h) {
           SCOPED_TRACE("hold " + std::to_string(h + 1) + " of " + std::to_string(lengths[h].count()) + " ms");
+          bool const shownBefore = s.shown();
           int const presses = s.holdThenTap(kXKey, lengths[h], stalls[h], 200ms);
-          // Let go before its second repeat, a hold is two taps to the timing.
           if (lengths[h] <= keyboard.delay + keyboard.every) {
+            // Let go before its second repeat, a hold is two taps to the
+            // timing.
             EXPECT_LE(presses, 2);
-          } else if (figures == Figures::ToldRight || (learns && h > 0)) {
+          } else if (figures == Figures::ToldRight || shownBefore) {
             EXPECT_EQ(presses, 1);
-          } else if (learns) {
-            // The first repeat may count as a press; and where the figures
-            // told put it elsewhere, the second too, once a link moved it
-            // as far from the first as taps by hand may come.
-            EXPECT_LE(presses, figures == Figures::ToldWrong ? 3 : 2);
+          } else if (showsAtOnce(keyboard)) {
+            // The first repeat may count as a press, never the second.
+            EXPECT_LE(presses, 2);
+          } else if (s.shown()) {
+            // A slow repeat: its first two repeats are presses.
+            EXPECT_EQ(presses, 3);
+          } else {
+            // Taps to the timing, each one.
+            EXPECT_EQ(presses, s.copies());
           }
           s.rest(1000ms);
+        }
+      }
+
+      // Where the repeats come faster than a hand, a stall that holds back
+      // the first repeat brings it with the next ones, the hold's; one that
+      // holds back the second may leave the first a press, never more.
+      if (showsAtOnce(keyboard)) {
+        Session s(keyboard, figures, seed);
+        ASSERT_TRUE(s.ok());
+        for (std::size_t const repeat : {1, 2, 1, 2}) {
+          for (Millis const stall : {100ms, 300ms}) {
+            SCOPED_TRACE("a stall of " + std::to_string(stall.count()) + " ms from repeat " + std::to_string(repeat));
+            bool const shownBefore = s.shown();
+            int const presses = s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat);
+            if (repeat == 1 && (figures == Figures::ToldRight || shownBefore)) {
+              EXPECT_EQ(presses, 1);
+            } else {
+              EXPECT_LE(presses, 2);
+            }
+            s.rest(1000ms);
+          }
         }
       }
     }

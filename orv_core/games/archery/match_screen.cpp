@@ -98,9 +98,12 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
     if (in.down) {
       shootHeld = shootHeld || phase == Phase::Drawing || phase == Phase::Aiming;
     } else if (std::exchange(shootHeld, false)) {
-      if (phase == Phase::Aiming) {
+      // Such a release is known only once the stream has been silent a
+      // while: it is judged as of when it was made, before the aim began
+      // a let-down.
+      if (phase == Phase::Aiming && aimTime + ctx.sinceUpdate() >= 0) {
         release(ctx);
-      } else if (phase == Phase::Drawing) {
+      } else if (phase == Phase::Drawing || phase == Phase::Aiming) {
         cancelDraw(ctx);
       }
     }
