@@ -205,6 +205,14 @@ TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
     EXPECT_NE(orv_stream_play(h, " http://example.com/live ", 0), 0) << "spaces around it are no part of it";
     EXPECT_EQ(orv_stream_history_count(h), refused + 1);
     EXPECT_STREQ(orv_stream_history_url(h, 0), " http://example.com/live ") << "kept as given";
+    // The station's thread asks this host for the address until stopped:
+    // the core outlives the host, whose callbacks must not.
+    host.clearCalls();
+    host.press(ORV_ACTION_STREAM_STOP);
+    host.tick();
+    auto const said = host.textsOf("speak");
+    EXPECT_NE(std::find(said.begin(), said.end(), host.phrase("platform.stream_stopped")), said.end())
+        << ::testing::PrintToString(said);
   }
   {
     SCOPED_TRACE("what the host says reaches every callback as UTF-8");
