@@ -837,6 +837,9 @@ def check_sub_pages(app, text):
     check_titled(app, "the choice of the time to think", row)
     press(ESCAPE)
     check_titled(app, "the table's options, back", text["blackjack.options_title"])
+    # The title names a page as the core shows it; its list may come a
+    # moment later on a loaded machine, and the key is for the list.
+    wait_for("the options, back", lambda: menu_with_prefix(app, think))
     press(ESCAPE)
     back_at_table(app, text, table)
     ctrl(KEY_H, SHIFT)
