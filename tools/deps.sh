@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orvane needs, only those that are missing.
-# Usage: tools/deps.sh build|test|package
+# Usage: tools/deps.sh build|test|test-build|package
+#   test-build: what building the tests needs, without the programs that only
+#   running them needs (tools/test.sh installs those while it builds).
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config ccache
@@ -9,18 +11,18 @@ build_pkgs=(cmake ninja-build g++ pkg-config ccache
   pokerth-data minetest-data
   libspeechd-dev libcurl4-openssl-dev libfaad-dev libutf8proc-dev libboost-dev libssl-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxcb1-dev libsecret-1-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev tmux speech-dispatcher speech-dispatcher-espeak-ng
-  libvo-aacenc-dev openssl
+test_build_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev libvo-aacenc-dev clang libclang-rt-14-dev lld)
+test_pkgs=("${test_build_pkgs[@]}" tmux speech-dispatcher speech-dispatcher-espeak-ng openssl
   xvfb python3-pyatspi dbus-x11 at-spi2-core
   orca metacity gsettings-desktop-schemas dconf-gsettings-backend dconf-service
-  desktop-file-utils appstream x11-utils lintian
-  clang libclang-rt-14-dev lld)
+  desktop-file-utils appstream x11-utils lintian)
 # Making the Debian package: its dependencies are read from the programs.
 package_pkgs=(dpkg-dev file)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}" "${package_pkgs[@]}") ;;
+  test-build) want+=("${test_build_pkgs[@]}") ;;
   package) want+=("${package_pkgs[@]}") ;;
 esac
 
