@@ -30,6 +30,7 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
     if (sheetOpen() || sheets_.manualPath()) return;
     updateWindowTitle();
     title_.sheetClosed();
+    followTitleNaming();
   };
   connect(&forms_, &FormQueue::changed, this, closed);
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
@@ -79,6 +80,7 @@ void GameCore::tick() {
   bool const connectionEnded = connectionEnded_->exchange(false);
   if (connectionEnded) forms_.dropAll();
   title_.tick();
+  followTitleNaming();
   if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.
@@ -142,6 +144,11 @@ void GameCore::refreshPicture() {
   if (next == picture_) return;
   bool const titled = next.title != picture_.title;
   picture_ = std::move(next);
+  if (titled)
+    nameAwaited_ = !picture_.title.empty() && !saidSincePicture_.empty() &&
+                   std::find(saidSincePicture_.begin(), saidSincePicture_.end(), picture_.title) ==
+                       saidSincePicture_.end();
+  saidSincePicture_.clear();
   emit pictureChanged();
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
@@ -173,12 +180,21 @@ void GameCore::setMainWindowActive(bool active) {
   // named for the page the player is on now.
   if (active) updateWindowTitle();
   title_.setWindowActive(active);
+  followTitleNaming();
+}
+
+void GameCore::followTitleNaming() {
+  bool const names = title_.titleNamesPage();
+  if (names == titleNamesPage_) return;
+  titleNamesPage_ = names;
+  emit titleNamesPageChanged();
 }
 
 void GameCore::setNativeMenus(bool on) {
   if (on == nativeMenus_) return;
   nativeMenus_ = on;
   title_.setReader(on);
+  followTitleNaming();
   whenFree([this] {
     orv_handle* const core = calls_.handle();
     if (!core) return;

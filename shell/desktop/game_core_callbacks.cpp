@@ -32,9 +32,17 @@ int GameCore::hostSpeak(char const* text, void* token) {
 }
 
 int GameCore::speakLine(std::string const& line, void* token) {
+  noteSaid(line);
   // The page's name the reader reads: the program leaves it out.
   if (title_.leftToReader(line)) return 0;
   return services_.speak && services_.speak(line, token) ? 1 : 0;
+}
+
+void GameCore::noteSaid(std::string const& line) {
+  if (saidSincePicture_.size() < kSaidKept) saidSincePicture_.push_back(line);
+  if (!nameAwaited_ || line != picture_.title) return;
+  nameAwaited_ = false;
+  emit pageNamedLater();
 }
 
 void GameCore::sayHeldLines() {

@@ -34,6 +34,9 @@ struct TitlePath {
   std::vector<TitleStep> steps;
   std::vector<std::string> said;  // what the program says of the lines
   std::string title;              // the window's title at the end
+  // Whether the title names the page for the reader at the end (the page
+  // the focus rests on leaves its own name out).
+  bool titleNames;
 };
 
 }  // namespace
@@ -46,62 +49,74 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {page("Account"), inactive, active, page("Casino, Ann, 1 player here"), say("Casino, Ann, 1 player here"),
         say("Open tables: 0")},
        {"Open tables: 0"},
-       "Orvane - Casino, Ann, 1 player here"},
+       "Orvane - Casino, Ann, 1 player here",
+       true},
       {"signing in: the casino comes before the window system gives the keyboard back",
        true,
        {page("Account"), inactive, closed, page("Casino"), say("Casino"), active, say("Open tables: 0")},
        {"Open tables: 0"},
-       "Orvane - Casino"},
+       "Orvane - Casino",
+       true},
       {"the keyboard given back late: the reader reads the title then",
        true,
        {page("Account"), inactive, closed, ticks(reading), active, page("Casino"), say("Casino"), say("Casino")},
        {"Casino"},
-       "Orvane - Casino"},
+       "Orvane - Casino",
+       true},
       {"signing in: the casino comes once the reader has read the old page",
        true,
        {page("Account"), inactive, active, ticks(reading), page("Casino"), say("Casino")},
        {"Casino"},
-       "Orvane - Casino"},
+       "Orvane - Casino",
+       false},
       {"a loss under a sheet: the title follows under it",
        true,
        {page("Casino"), inactive, page("Play online"), active, say("The connection was lost."), say("Play online")},
        {"The connection was lost."},
-       "Orvane - Play online"},
+       "Orvane - Play online",
+       true},
       {"reconnected while the reader reads: the page it comes to",
        true,
        {page("Play online"), inactive, active, page("Account"), say("List with 4 items"), say("Account")},
        {"List with 4 items"},
-       "Orvane - Account"},
+       "Orvane - Account",
+       true},
       {"left once: said again later",
        true,
        {page("Hangman"), inactive, active, say("Hangman"), say("Hangman")},
        {"Hangman"},
-       "Orvane - Hangman"},
+       "Orvane - Hangman",
+       true},
       {"the player acts before the line: said",
        true,
        {page("Hangman"), inactive, active, acts, say("Hangman")},
        {"Hangman"},
-       "Orvane - Hangman"},
+       "Orvane - Hangman",
+       false},
       {"another sheet opens before the line: the reader reads that sheet",
        true,
        {page("Hangman"), inactive, active, inactive, say("Hangman")},
        {"Hangman"},
-       "Orvane - Hangman"},
+       "Orvane - Hangman",
+       true},
       {"a page read by its focus (back from a side view)",
        true,
        {page("Play online"), readsByFocus("Play online"), say("Game"), say("Play online")},
        {"Game"},
-       "Orvane - Play online"},
+       "Orvane - Play online",
+       false},
       {"without a reader the program names every page",
        false,
        {page("Account"), inactive, page("Casino"), active, say("Casino"), readsByFocus("Casino"), say("Casino")},
        {"Casino", "Casino"},
-       "Orvane - Casino"},
+       "Orvane - Casino",
+       false},
       {"a page without a name: the product's",
        true,
        {page("Hangman"), page(""), inactive, active, say("Hangman")},
        {"Hangman"},
-       "Orvane"},
+       "Orvane",
+       true},
   };
   for (TitlePath const& path : paths) {
     desktop::PageTitle title;
@@ -125,6 +140,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
     }
     EXPECT_EQ(said, path.said) << path.name;
     EXPECT_EQ(title.title(), path.title) << path.name;
+    EXPECT_EQ(title.titleNamesPage(), path.titleNames) << path.name;
   }
 }
 

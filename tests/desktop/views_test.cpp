@@ -217,6 +217,23 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
   EXPECT_EQ(a->text(QAccessible::Name), "");
   EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(a->childCount(), 0);
+
+  // With a reader, the window's title names the page while a sheet is over
+  // it and as the reader reads that title coming back (a form closing over
+  // the game): the page says nothing more of itself until then.
+  core->setNativeMenus(true);
+  showMenu("Hangman", {}, -1);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  core->setMainWindowActive(false);
+  EXPECT_EQ(a->text(QAccessible::Name), "");
+  core->setMainWindowActive(true);
+  EXPECT_EQ(a->text(QAccessible::Name), "");
+  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  core->setMainWindowActive(false);
+  core->setMainWindowActive(true);
+  core->pressAction(ORV_ACTION_DOWN);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
 }
 
 // Choices read their value as text, as a reader takes it from the
@@ -577,6 +594,71 @@ TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
   showMenu("Blackjack", {}, -1);
   settle();
   EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// A menu come after a page the focus stopped at, with other words first (the
+// account's menu as the connection comes back, the session's end said
+// first): its list takes the focus once the program has named the menu, so
+// that the reader's reading of the list comes after the name. A menu named
+// with those words, or come without a word, takes it at once; a key of the
+// player's ends the wait, and so does a while without the name.
+TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  desktop::GameView* view = window.root()->gameView();
+  AudioList* list = view->list();
+  auto const say = [](std::string const& line) {
+    fakeCore().host.speak(fakeCore().host.context, line.c_str(), nullptr);
+  };
+  enum class Then { Nothing, Named, Acts, Waits };
+  struct Case {
+    char const* name;
+    std::vector<std::string> withThePage;  // said in the frame that shows the menu
+    bool focusedAtOnce;
+    Then then;
+  };
+  std::string const expired = "Your session has expired. Please sign in again.";
+  for (Case const& c : {Case{"named after the session's end", {expired}, false, Then::Named},
+                        Case{"named with the page", {expired, "Account"}, true, Then::Nothing},
+                        Case{"no word with the page", {}, true, Then::Nothing},
+                        Case{"the player acts first", {expired}, false, Then::Acts},
+                        Case{"never named", {expired}, false, Then::Waits}}) {
+    SCOPED_TRACE(c.name);
+    showMenu("Casino", {"Open tables", "Leave"}, 0);
+    settle();
+    fakeCore().subtitles.push_back("The connection was lost. Reconnecting.");
+    showMenu("Play online", {}, -1);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    fakeCore().duringUpdate = [&] {
+      for (std::string const& line : c.withThePage) say(line);
+    };
+    showMenu("Account", {"Sign in", "Create an account"}, 0);
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    EXPECT_EQ(QApplication::focusWidget() == list, c.focusedAtOnce);
+    switch (c.then) {
+      case Then::Nothing: break;
+      case Then::Named:
+        fakeCore().duringUpdate = [&] { say("Account"); };
+        tick();
+        fakeCore().duringUpdate = nullptr;
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        break;
+      case Then::Acts:
+        core->pressAction(ORV_ACTION_DOWN);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        break;
+      case Then::Waits:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 30000));
+        break;
+    }
+  }
 }
 
 // The window over a main menu, with a screen reader: its list has the focus

@@ -30,9 +30,12 @@ BeginClient "*:orca:*"
 EndClient
 """
 
-# One utterance a line, its line breaks made spaces.
+# One utterance a line, its line breaks made spaces; and again in a file
+# beside it after the moment it was given to the module, so that the order
+# of two voices' lines can be told (an utterance cut short may leave its
+# moment alone, before the next one's).
 MODULE_CONF = """\
-GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}"
+GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "\x01"
@@ -95,6 +98,22 @@ class SpokenLog:
 
     def count(self):
         return len(self.lines())
+
+    def timed(self):
+        """(when, line) of each line said, in order."""
+        try:
+            with open(self.path + ".timed", encoding="utf-8", errors="replace") as f:
+                rows = f.read().split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+        out = []
+        for row in rows:
+            at, words = None, row.split(" ")
+            while words and re.fullmatch(r"\d+\.\d+", words[0]):
+                at = float(words.pop(0))
+            if at is not None:
+                out.append((at, " ".join(words).strip()))
+        return out
 
 
 class OrcaLog:
