@@ -23,8 +23,12 @@ history say the oldest and newest entry, and Play online with no server
 answers the arrows with what the player can do. The page a form or a
 sheet closes onto (the casino after signing in, the page a loss leaves) is
 named once, by the program or by the window's title Orca reads, and that
-title names the page the player is on; the manual page's path is heard
-once. Enter on Friends' section says it, the focus staying there, and a
+title names the page the player is on (under a form, the settings or
+the radio sheet); the manual page's path is heard once. A form closing
+over a game names the game once, by the title or the page read, and says
+nothing said before it again; the connection come back by itself names
+the account's menu before Orca reads its list (the two voices' lines are
+ordered by the moment the speech had them). Enter on Friends' section says it, the focus staying there, and a
 game key pressed while the help is read is answered. A check named in
 EXPECTED_FAILURES may fail without failing the test; every result is
 printed, with the lines of each step. A line is printed as each step
