@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "window_callbacks.h"
 
@@ -89,6 +90,7 @@ void GameCore::tick() {
       orv_update_speech(core, now - lastTick_);
     }
     lastTick_ = now;
+    saidThisFrame_.clear();
     return;
   }
   {
@@ -112,6 +114,8 @@ void GameCore::tick() {
     updateWindowTitle();
   }
   sayHeldLines();
+  saidThisFrame_.clear();
+  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -144,14 +148,23 @@ void GameCore::refreshPicture() {
   if (next == picture_) return;
   bool const titled = next.title != picture_.title;
   picture_ = std::move(next);
-  if (titled)
-    nameAwaited_ = !picture_.title.empty() && !saidSincePicture_.empty() &&
-                   std::find(saidSincePicture_.begin(), saidSincePicture_.end(), picture_.title) ==
-                       saidSincePicture_.end();
-  saidSincePicture_.clear();
+  if (titled) {
+    // A page come with its name said is named; one come with other words
+    // is named after them; one come in silence may say them in the next
+    // frames.
+    nameAwaited_ = NameAwaited::No;
+    if (!picture_.title.empty() &&
+        std::find(saidThisFrame_.begin(), saidThisFrame_.end(), picture_.title) == saidThisFrame_.end())
+      nameAwaited_ = saidThisFrame_.empty() ? NameAwaited::WordsMayCome : NameAwaited::AfterWords;
+    nameGrace_ = kNameGraceFrames;
+  }
   emit pictureChanged();
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
+}
+
+void GameCore::nameNoLongerAwaited() {
+  if (std::exchange(nameAwaited_, NameAwaited::No) != NameAwaited::No) emit pageNamedLater();
 }
 
 void GameCore::updateWindowTitle() {

@@ -94,10 +94,11 @@ class GameCore : public QObject {
   Picture const& picture() const { return picture_; }
   std::string const& currentLine() const { return currentLine_; }
   std::string const& windowTitle() const { return title_.title(); }
-  // Whether the page's name (its title) is still to be said: the page came
-  // with other words of the program's (a session's end before the account's
-  // menu), which the core says before it.
-  bool pageNameAwaited() const { return nameAwaited_; }
+  // Whether the page's name (its title) may still be to be said: the page
+  // came without it, and other words of the program's came with it or
+  // follow within a few frames (a session's end before the account's
+  // menu), which the core says before the name.
+  bool pageNameAwaited() const { return nameAwaited_ != NameAwaited::No; }
   bool nativeMenus() const { return nativeMenus_; }
   // A screen reader started or stopped.
   void setNativeMenus(bool on);
@@ -285,10 +286,16 @@ class GameCore : public QObject {
   std::uint64_t pictureRevision_ = ~std::uint64_t{0};
   Picture picture_;
   std::string currentLine_;
-  // The lines said since the picture last changed: a page's name is often
-  // said in the frame that shows the page, before the picture is read.
-  std::vector<std::string> saidSincePicture_;
-  bool nameAwaited_ = false;
+  // The lines said in this frame (and by the keys since the last): a
+  // page's name is often said in the frame that shows the page, before the
+  // picture is read.
+  std::vector<std::string> saidThisFrame_;
+  enum class NameAwaited { No, WordsMayCome, AfterWords };
+  NameAwaited nameAwaited_ = NameAwaited::No;
+  int nameGrace_ = 0;  // frames left for the first words of a page come in silence
+  static constexpr int kNameGraceFrames = 5;
+  // No name is awaited any more: the page's name said, or none to come.
+  void nameNoLongerAwaited();
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
   // The core's lines held within a frame, and whether they are.

@@ -39,10 +39,11 @@ int GameCore::speakLine(std::string const& line, void* token) {
 }
 
 void GameCore::noteSaid(std::string const& line) {
-  if (saidSincePicture_.size() < kSaidKept) saidSincePicture_.push_back(line);
-  if (!nameAwaited_ || line != picture_.title) return;
-  nameAwaited_ = false;
-  emit pageNamedLater();
+  if (saidThisFrame_.size() < kSaidKept) saidThisFrame_.push_back(line);
+  if (line == picture_.title)
+    nameNoLongerAwaited();
+  else if (nameAwaited_ == NameAwaited::WordsMayCome)
+    nameAwaited_ = NameAwaited::AfterWords;
 }
 
 void GameCore::sayHeldLines() {

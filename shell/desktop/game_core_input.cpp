@@ -23,7 +23,7 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
   if (down) {
     title_.playerActed();
     followTitleNaming();
-    if (std::exchange(nameAwaited_, false)) emit pageNamedLater();
+    nameNoLongerAwaited();
   }
   InCore in(calls_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);

@@ -597,11 +597,12 @@ TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
 }
 
 // A menu come after a page the focus stopped at, with other words first (the
-// account's menu as the connection comes back, the session's end said
-// first): its list takes the focus once the program has named the menu, so
-// that the reader's reading of the list comes after the name. A menu named
-// with those words, or come without a word, takes it at once; a key of the
-// player's ends the wait, and so does a while without the name.
+// account's menu as the connection comes back, the session's end said with
+// it or in the next frame): its list takes the focus once the program has
+// named the menu, so that the reader's reading of the list comes after the
+// name. A menu named with the page takes it at once, one come in silence
+// after a few silent frames; a key of the player's ends the wait, and so
+// does a while without the name.
 TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
   core->setNativeMenus(true);
   desktop::MainWindow window(*core, [](auto const&...) { return true; });
@@ -613,17 +614,21 @@ TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
   auto const say = [](std::string const& line) {
     fakeCore().host.speak(fakeCore().host.context, line.c_str(), nullptr);
   };
-  enum class Then { Nothing, Named, Acts, Waits };
+  enum class Then { Nothing, Named, WordsThenNamed, Silence, Acts, Waits };
   struct Case {
     char const* name;
     std::vector<std::string> withThePage;  // said in the frame that shows the menu
     bool focusedAtOnce;
     Then then;
+    std::vector<std::string> onTheStop = {};  // said in a frame before it
   };
   std::string const expired = "Your session has expired. Please sign in again.";
   for (Case const& c : {Case{"named after the session's end", {expired}, false, Then::Named},
+                        Case{"the session's end in the next frame", {}, false, Then::WordsThenNamed},
                         Case{"named with the page", {expired, "Account"}, true, Then::Nothing},
-                        Case{"no word with the page", {}, true, Then::Nothing},
+                        Case{"no word with the page", {}, false, Then::Silence},
+                        Case{"words on the stop, none with the page", {}, false, Then::Silence,
+                             {"The connection to the game server was lost."}},
                         Case{"the player acts first", {expired}, false, Then::Acts},
                         Case{"never named", {expired}, false, Then::Waits}}) {
     SCOPED_TRACE(c.name);
@@ -634,6 +639,10 @@ TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
     settle();
     ASSERT_EQ(QApplication::focusWidget(), view);
     fakeCore().duringUpdate = [&] {
+      for (std::string const& line : c.onTheStop) say(line);
+    };
+    tick();
+    fakeCore().duringUpdate = [&] {
       for (std::string const& line : c.withThePage) say(line);
     };
     showMenu("Account", {"Sign in", "Create an account"}, 0);
@@ -642,6 +651,19 @@ TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
     EXPECT_EQ(QApplication::focusWidget() == list, c.focusedAtOnce);
     switch (c.then) {
       case Then::Nothing: break;
+      case Then::Silence:
+        for (int i = 0; i < 5; ++i) tick();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list) << "no word came: nothing to wait for";
+        break;
+      case Then::WordsThenNamed:
+        fakeCore().duringUpdate = [&] { say(expired); };
+        tick();
+        fakeCore().duringUpdate = nullptr;
+        for (int i = 0; i < 10; ++i) tick();
+        settle();
+        EXPECT_NE(QApplication::focusWidget(), list) << "the session's end said: the name comes after it";
+        [[fallthrough]];
       case Then::Named:
         fakeCore().duringUpdate = [&] { say("Account"); };
         tick();

@@ -939,7 +939,9 @@ def reconnection(run, app, t, serve_again):
     """The server back while the player waits on the page of the lost
     connection: the program connects again by itself, the session gone, and
     lands on the account's menu, whose name is heard once and before Orca
-    reads its list. Gives what ends that server."""
+    reads its list. Each line takes a second here, as with a voice: the
+    program's next line waits for the one before. Gives what ends that
+    server."""
     login, account = t["platform.login"], t["platform.account_menu"]
     ends = []
 
@@ -947,8 +949,12 @@ def reconnection(run, app, t, serve_again):
         """the account's menu, its list focused"""
         listing = menu_with(app, login)
         return listing is not None and showing(listing) and listing.getState().contains(pyatspi.STATE_FOCUSED)
-    step = run.step("The server back: connected again", lambda: ends.append(serve_again()), on_the_menu,
-                    [said_once, heard, reads(login)], says=account)
+    run.session.speak_slowly(True)
+    try:
+        step = run.step("The server back: connected again", lambda: ends.append(serve_again()), on_the_menu,
+                        [said_once, heard, reads(login)], says=account)
+    finally:
+        run.session.speak_slowly(False)
     step.checks += [named_once(account), named_first(account)]
     return ends[0]
 

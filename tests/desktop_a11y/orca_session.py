@@ -33,9 +33,11 @@ EndClient
 # One utterance a line, its line breaks made spaces; and again in a file
 # beside it after the moment it was given to the module, so that the order
 # of two voices' lines can be told (an utterance cut short may leave its
-# moment alone, before the next one's).
+# moment alone, before the next one's). An utterance ends at once, unless
+# the file `slow` names exists: then it takes a second, as a voice speaking
+# it would, and the program's next line waits for its end.
 MODULE_CONF = """\
-GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed"
+GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed; if [ -e {slow} ]; then sleep 1; fi"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "\x01"
@@ -176,6 +178,7 @@ class OrcaSession:
         self.orca_said = SpokenLog(os.path.join(root, "orca-said.txt"))
         self.orca_log = OrcaLog(self.debug_file)
         self.others_said = SpokenLog(os.path.join(root, "others-said.txt"))
+        self.slow = os.path.join(root, "speaking-voices")
         self.children = []
         # Ended by the hang watch too, should the walk hang.
         watch().ends(self.children)
@@ -202,12 +205,19 @@ class OrcaSession:
         watch().doing("starting Orca", HANG_GUARD)
         self._orca()
 
+    def speak_slowly(self, on):
+        """Each utterance takes a second from now on (True), or ends at once."""
+        if on:
+            open(self.slow, "w").close()
+        elif os.path.exists(self.slow):
+            os.remove(self.slow)
+
     def _speech_dispatcher(self):
         with open(os.path.join(self.conf, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF)
         for name, log in (("orca-log", self.orca_said.path), ("other-log", self.others_said.path)):
             with open(os.path.join(self.conf, "modules", name + ".conf"), "w") as f:
-                f.write(MODULE_CONF.format(log=log))
+                f.write(MODULE_CONF.format(log=log, slow=self.slow))
         self.children.append(subprocess.Popen(
             ["speech-dispatcher", "-s", "-C", self.conf, "-S", self.socket, "-t", "0",
              "-l", "4", "-L", os.path.join(self.root, "speechd-log")], env=self.env,
