@@ -186,6 +186,7 @@ void GameCore::updateWindowTitle() {
     }
   }
   if (title_.follow(page)) emit windowTitleChanged();
+  followTitleNaming();
 }
 
 void GameCore::setMainWindowActive(bool active) {

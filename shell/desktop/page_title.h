@@ -52,10 +52,11 @@ class PageTitle {
   // wait for the page of the same frame before they are said.
   bool readerReading() const { return reader_ && reading_ > 0; }
   // True while the reader names the page by the window's title: the
-  // window is away (a sheet over it, another window), and until the reader
-  // has read the title as the window takes the keyboard back. The page the
-  // focus rests on then is not named by itself too.
-  bool titleNamesPage() const { return reader_ && (!active_ || reading_ > 0); }
+  // window is away (a sheet over it, another window), and, come back, until
+  // the player acts or another page comes once the reader had the time to
+  // read the title (a reader busy with what it has to say reads it late).
+  // The page the focus rests on then is not named by itself too.
+  bool titleNamesPage() const { return reader_ && (!active_ || reading_ > 0 || titleNames_); }
   // Whether the program leaves this line out: the name of the page the
   // reader reads (once).
   bool leftToReader(std::string const& line);
@@ -66,6 +67,7 @@ class PageTitle {
   bool reader_ = false;
   bool active_ = true;
   int reading_ = 0;
+  bool titleNames_ = false;  // the title read names the page still
   std::string page_;
   std::string title_ = "Orvane";
   std::string left_;

@@ -220,20 +220,23 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
 
   // With a reader, the window's title names the page while a sheet is over
   // it and as the reader reads that title coming back (a form closing over
-  // the game): the page says nothing more of itself until then.
+  // the game), however late: the page says nothing more of itself until the
+  // player acts or another page comes.
   core->setNativeMenus(true);
   showMenu("Hangman", {}, -1);
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
   core->setMainWindowActive(false);
   EXPECT_EQ(a->text(QAccessible::Name), "");
   core->setMainWindowActive(true);
-  EXPECT_EQ(a->text(QAccessible::Name), "");
   for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
-  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
-  core->setMainWindowActive(false);
-  core->setMainWindowActive(true);
+  EXPECT_EQ(a->text(QAccessible::Name), "") << "a reader busy with other lines reads the title late";
   core->pressAction(ORV_ACTION_DOWN);
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
+  core->setMainWindowActive(false);
+  core->setMainWindowActive(true);
+  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  showMenu("Hangman options", {}, -1);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman options") << "another page: named by itself";
 }
 
 // Choices read their value as text, as a reader takes it from the
