@@ -309,6 +309,25 @@ def named_once(page):
     return check
 
 
+def named_once_after(page, form):
+    """Once the form (Orca reads its title) has closed, the page is named
+    once: by the program, by the window's title Orca reads, or by the
+    focused page Orca reads."""
+    def check(step):
+        want = words(page)
+        opened = [i for i, line in enumerate(step.orca) if words(form) in words(line)]
+        if not opened:
+            return "Orca never reads the form %r: %r" % (form, step.orca)
+        named = [line for line in step.orca[opened[-1] + 1:] if words(line) == want or read_page(line) == want]
+        named += [line for line in step.program if words(line) == want]
+        if len(named) != 1:
+            return "after the form the page %r is named %d times: %r / %r" % (page, len(named), step.program,
+                                                                               step.orca)
+        return None
+    check.__name__ = "the page named once after the form"
+    return check
+
+
 def named_first(page):
     """The page's name is heard (said by the program or read in the
     window's title) before Orca reads anything else of the page."""
@@ -1292,10 +1311,12 @@ def menu_levels(run, app, t):
 
 
 def form_over_a_game(run, app, t):
-    """Hangman's forms, a letter (Enter) and the whole word (Ctrl+Enter),
-    each answered: the form closes over the game, whose name is heard once
-    (by the window's title or the page Orca reads, never both), and nothing
-    said before the form is said again."""
+    """Hangman's forms, a letter (Enter, as the first word is said) and the
+    whole word (Ctrl+Enter), each answered: the form closes over the game,
+    whose name is heard once (by the window's title or the page Orca reads,
+    never both), and nothing said before the form is said again. Each line
+    takes a second here, as with a voice: Orca, its lines queued behind the
+    program's, reads the window late."""
     for _ in range(8):
         if menu_with(app, t["platform.games"]) is not None:
             break
@@ -1313,12 +1334,6 @@ def form_over_a_game(run, app, t):
         now = focused_node(app)
         return now is not None and now.getRole() != pyatspi.ROLE_LIST_ITEM and menu_with(
             app, t["platform.table_start"]) is None and frame_title(app) == "Orvane - " + name
-    if menu_with(app, t["platform.table_start"]) is not None:
-        choose(run, app, t["platform.table_start"], "The hangman's start", in_the_game, [said_once, heard], says=word)
-    else:
-        run.wait("the hangman's word", lambda: word in " ".join(run.session.others_said.lines()))
-        run.settle()
-
     def form():
         return next((n for n in (app.getChildAtIndex(i) for i in range(app.childCount))
                      if n is not None and n.getRole() == pyatspi.ROLE_DIALOG and showing(n)), None)
@@ -1328,20 +1343,62 @@ def form_over_a_game(run, app, t):
         shown = form()
         return shown is not None and find(shown, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
                                           n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
+    starts = menu_with(app, t["platform.table_start"])
+    if starts is not None:
+        select_row(starts, [r.name for r in rows(starts)].index(t["platform.table_start"]))
+        run.settle()
+    mark = run.session.others_said.count()
+
+    def start_and_ask():
+        # An eager player: Enter on the game's first word.
+        if starts is not None:
+            press(RETURN)
+        run.wait("the hangman's word", lambda: word in " ".join(run.session.others_said.lines()[mark:]))
+        press(RETURN)
+    run.session.speak_slowly(True)
+    try:
+        hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game)
+    finally:
+        run.session.speak_slowly(False)
+
+
+def hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game):
+    """The letter's form asked, typed and answered in one go, while the
+    program still speaks (Orca reads the window late, behind its lines);
+    the whole word's asked and answered once all is said."""
+    name = t["hangman.name"]
     letter = (t["hangman.good"].split("}")[1].split(",")[0].strip(), t["hangman.bad"].split("}")[1].strip())
     wrong = t["hangman.guess_wrong"].split("}")[1].strip()
-    for what, opens, typed, answers in (("letter", lambda: press(RETURN), "e", letter),
-                                        ("whole word", lambda: ctrl(RETURN), "zzz", (wrong, t["hangman.won"][:6]))):
-        said_before = run.session.others_said.lines()[-3:]
-        run.step("The %s form over the game" % what, opens, field_focused, [said_once, heard])
+
+    def answer(typed):
         field = find(form(), lambda n: n.getRole() == pyatspi.ROLE_TEXT and
                      n.getState().contains(pyatspi.STATE_FOCUSED))
         pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING)
         run.wait("%r typed" % typed, lambda: field.queryText().characterCount >= len(typed))
-        run.settle()
-        step = run.step("Enter answers the %s form" % what, lambda: press(RETURN),
-                        lambda: form() is None and in_the_game(), [said_once, heard], says=answers)
-        step.checks += [named_once(name), nothing_said_again(said_before)]
+
+    def letter_at_once():
+        read = len(run.session.orca_log.said)
+        start_and_ask()
+        run.wait("the letter form, its field focused", field_focused)
+        # The player hears the form's name, then types.
+        run.wait("Orca to read the letter form", lambda: run.session.orca_log.read() or any(
+            words(t["hangman.letter_title"]) in words(line) for line in run.session.orca_log.said[read:]))
+        answer("e")
+        press(RETURN)
+    said_before = run.session.others_said.lines()[-3:]
+    step = run.step("Enter on the first word, a letter and Enter at once", letter_at_once,
+                    lambda: form() is None and in_the_game(), [said_once, heard], says=letter)
+    step.checks += [named_once_after(name, t["hangman.letter_title"]), nothing_said_again(said_before)]
+
+    said_before = run.session.others_said.lines()[-3:]
+    run.step("Ctrl+Enter: the whole word form over the game", lambda: ctrl(RETURN), field_focused,
+             [said_once, heard])
+    answer("zzz")
+    run.settle()
+    step = run.step("Enter answers the whole word form", lambda: press(RETURN),
+                    lambda: form() is None and in_the_game(), [said_once, heard],
+                    says=(wrong, t["hangman.won"][:6]))
+    step.checks += [named_once(name), nothing_said_again(said_before)]
 
 
 def leave_the_game(run, app, t):
