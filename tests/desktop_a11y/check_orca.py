@@ -1077,10 +1077,15 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     on_name.__doc__ = "the field %r focused" % name
     choose(run, app, register, "Enter on %r before the loss" % register, on_name, [said_once, heard, reads(name)])
 
+    def named(node):
+        """A focused node's name; a page the focus rests on is named by the
+        window's title while the reader reads that title."""
+        return node.name or (page_of(frame_title(app)) and frame_title(app).split(" - ", 1)[1])
+
     def on_a_page():
         """the form gone, a named control focused"""
         now = focused_node(app)
-        return dialog_named(app, register) is None and now is not None and bool(now.name) and \
+        return dialog_named(app, register) is None and now is not None and bool(named(now)) and \
             now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
     # Not signed in, the program does not try again.
     lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
@@ -1090,7 +1095,7 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     focus = focused_node(app)
     listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
     here = [r.name for r in rows(listing)] if listing is not None else []
-    step.checks += [reads(focus.name) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard,
                     reads_none_of("the form and the menu left", [x for x in (login, register, name, password)
                                                                  if x not in here])]
     named_where_lost(app, step)
@@ -1116,7 +1121,7 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     step = run.step("Escape closes the settings after the loss", lambda: press(ESCAPE),
                     lambda: sheet() is None and on_a_page(), [said_once, heard])
     focus = focused_node(app)
-    step.checks += [reads(focus.name) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard,
                     reads_none_of("the menu left", [login, register]), not_said_again(lost)]
     named_where_lost(app, step)
     run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
@@ -1134,7 +1139,7 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     step = run.step("Escape closes the radio after the loss", lambda: press(ESCAPE),
                     lambda: radio() is None and on_a_page(), [said_once, heard])
     focus = focused_node(app)
-    step.checks += [reads(focus.name) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard,
                     reads_none_of("the menu left", [login, register]), not_said_again(lost)]
     named_where_lost(app, step)
     run.step("Escape from the loss under the radio", lambda: press(ESCAPE),
