@@ -53,7 +53,7 @@ class GameViewAccessible : public QAccessibleWidget {
     return QAccessible::Client;
   }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return view()->menuMode() ? view()->menuName() : view()->plainLabel();
+    if (t == QAccessible::Name) return view()->accessibleLabel();
     return QAccessibleWidget::text(t);
   }
   int childCount() const override { return static_cast<int>(children().size()); }

@@ -133,8 +133,19 @@ bool AudioList::readerFollows() const { return hasFocus() && isVisible() && !sus
 void AudioList::askFocus() {
   // Not during the update that asked for it.
   QTimer::singleShot(0, this, [this] {
+    if (focusHeld_) {
+      focusWanted_ = isVisible();
+      return;
+    }
     if (isVisible()) setFocus(Qt::OtherFocusReason);
   });
+}
+
+void AudioList::holdFocus(bool held) {
+  if (held == focusHeld_) return;
+  focusHeld_ = held;
+  if (held || !std::exchange(focusWanted_, false)) return;
+  askFocus();
 }
 
 void AudioList::rowChanged(int row) {

@@ -46,6 +46,9 @@ class AudioList : public QListWidget {
   void present(std::vector<std::string> const& lines, std::optional<int> selection, bool newRows = false);
   std::vector<std::string> const& lines() const { return lines_; }
   std::optional<int> selection() const;
+  // While held, the list does not take the focus of its own; let go, it
+  // takes it if it would have.
+  void holdFocus(bool held);
 
  signals:
   void rowSelected(int row);
@@ -82,6 +85,8 @@ class AudioList : public QListWidget {
   bool quiet_ = false;  // the owner's own changes are not reported back
   std::optional<int> suspended_;  // the current row, while the focus is away
   bool programSays_ = false;      // the program says the line it selects
+  bool focusHeld_ = false;
+  bool focusWanted_ = false;  // asked for while held
   QString heard_;                 // the line the screen reader last read as focused
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "window_callbacks.h"
 
@@ -30,6 +31,7 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
     if (sheetOpen() || sheets_.manualPath()) return;
     updateWindowTitle();
     title_.sheetClosed();
+    followTitleNaming();
   };
   connect(&forms_, &FormQueue::changed, this, closed);
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
@@ -79,6 +81,7 @@ void GameCore::tick() {
   bool const connectionEnded = connectionEnded_->exchange(false);
   if (connectionEnded) forms_.dropAll();
   title_.tick();
+  followTitleNaming();
   if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.
@@ -87,6 +90,7 @@ void GameCore::tick() {
       orv_update_speech(core, now - lastTick_);
     }
     lastTick_ = now;
+    saidThisFrame_.clear();
     return;
   }
   {
@@ -110,6 +114,8 @@ void GameCore::tick() {
     updateWindowTitle();
   }
   sayHeldLines();
+  saidThisFrame_.clear();
+  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -142,9 +148,23 @@ void GameCore::refreshPicture() {
   if (next == picture_) return;
   bool const titled = next.title != picture_.title;
   picture_ = std::move(next);
+  if (titled) {
+    // A page come with its name said is named; one come with other words
+    // is named after them; one come in silence may say them in the next
+    // frames.
+    nameAwaited_ = NameAwaited::No;
+    if (!picture_.title.empty() &&
+        std::find(saidThisFrame_.begin(), saidThisFrame_.end(), picture_.title) == saidThisFrame_.end())
+      nameAwaited_ = saidThisFrame_.empty() ? NameAwaited::WordsMayCome : NameAwaited::AfterWords;
+    nameGrace_ = kNameGraceFrames;
+  }
   emit pictureChanged();
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
+}
+
+void GameCore::nameNoLongerAwaited() {
+  if (std::exchange(nameAwaited_, NameAwaited::No) != NameAwaited::No) emit pageNamedLater();
 }
 
 void GameCore::updateWindowTitle() {
@@ -166,6 +186,7 @@ void GameCore::updateWindowTitle() {
     }
   }
   if (title_.follow(page)) emit windowTitleChanged();
+  followTitleNaming();
 }
 
 void GameCore::setMainWindowActive(bool active) {
@@ -173,12 +194,21 @@ void GameCore::setMainWindowActive(bool active) {
   // named for the page the player is on now.
   if (active) updateWindowTitle();
   title_.setWindowActive(active);
+  followTitleNaming();
+}
+
+void GameCore::followTitleNaming() {
+  bool const names = title_.titleNamesPage();
+  if (names == titleNamesPage_) return;
+  titleNamesPage_ = names;
+  emit titleNamesPageChanged();
 }
 
 void GameCore::setNativeMenus(bool on) {
   if (on == nativeMenus_) return;
   nativeMenus_ = on;
   title_.setReader(on);
+  followTitleNaming();
   whenFree([this] {
     orv_handle* const core = calls_.handle();
     if (!core) return;

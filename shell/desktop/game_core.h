@@ -94,6 +94,11 @@ class GameCore : public QObject {
   Picture const& picture() const { return picture_; }
   std::string const& currentLine() const { return currentLine_; }
   std::string const& windowTitle() const { return title_.title(); }
+  // Whether the page's name (its title) may still be to be said: the page
+  // came without it, and other words of the program's came with it or
+  // follow within a few frames (a session's end before the account's
+  // menu), which the core says before the name.
+  bool pageNameAwaited() const { return nameAwaited_ != NameAwaited::No; }
   bool nativeMenus() const { return nativeMenus_; }
   // A screen reader started or stopped.
   void setNativeMenus(bool on);
@@ -223,6 +228,11 @@ class GameCore : public QObject {
 
  signals:
   void pictureChanged();
+  // The name awaited has been said (or left to the reader), or the player
+  // acted meanwhile.
+  void pageNamedLater();
+  // Whether the window's title names the page for the reader changed.
+  void titleNamesPageChanged();
   void currentLineChanged();
   void viewChanged();
   void windowTitleChanged();
@@ -255,9 +265,14 @@ class GameCore : public QObject {
   void afterSave(SaveOutcome const& outcome);
   // A line of the core's on its way to the speech, unless left to the reader.
   int speakLine(std::string const& line, void* token);
+  // A line said (or left to the reader): whether it names the page.
+  void noteSaid(std::string const& line);
+  static constexpr std::size_t kSaidKept = 32;
   // The lines held while the reader is still to read the title, said (or
   // left to it) once the frame's page is known.
   void sayHeldLines();
+  // Tells of a change of the title's naming the page for the reader.
+  void followTitleNaming();
 
   Services services_;
   Clock clock_;
@@ -271,6 +286,17 @@ class GameCore : public QObject {
   std::uint64_t pictureRevision_ = ~std::uint64_t{0};
   Picture picture_;
   std::string currentLine_;
+  // The lines said in this frame (and by the keys since the last): a
+  // page's name is often said in the frame that shows the page, before the
+  // picture is read.
+  std::vector<std::string> saidThisFrame_;
+  enum class NameAwaited { No, WordsMayCome, AfterWords };
+  NameAwaited nameAwaited_ = NameAwaited::No;
+  int nameGrace_ = 0;  // frames left for the first words of a page come in silence
+  static constexpr int kNameGraceFrames = 5;
+  // No name is awaited any more: the page's name said, or none to come.
+  void nameNoLongerAwaited();
+  bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
   // The core's lines held within a frame, and whether they are.
   bool holdLines_ = false;

@@ -32,9 +32,18 @@ int GameCore::hostSpeak(char const* text, void* token) {
 }
 
 int GameCore::speakLine(std::string const& line, void* token) {
+  noteSaid(line);
   // The page's name the reader reads: the program leaves it out.
   if (title_.leftToReader(line)) return 0;
   return services_.speak && services_.speak(line, token) ? 1 : 0;
+}
+
+void GameCore::noteSaid(std::string const& line) {
+  if (saidThisFrame_.size() < kSaidKept) saidThisFrame_.push_back(line);
+  if (line == picture_.title)
+    nameNoLongerAwaited();
+  else if (nameAwaited_ == NameAwaited::WordsMayCome)
+    nameAwaited_ = NameAwaited::AfterWords;
 }
 
 void GameCore::sayHeldLines() {

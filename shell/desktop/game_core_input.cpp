@@ -20,7 +20,11 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
   else
     held_.erase(action);
   // What the player does next is told afresh.
-  if (down) title_.playerActed();
+  if (down) {
+    title_.playerActed();
+    followTitleNaming();
+    nameNoLongerAwaited();
+  }
   InCore in(calls_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
 }
@@ -149,6 +153,7 @@ void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
   title_.playerActed();
+  followTitleNaming();
   InCore in(calls_);
   orv_display_choose(core, index);
 }
@@ -158,6 +163,7 @@ void GameCore::focusLine(int index) {
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
   title_.playerActed();
+  followTitleNaming();
   InCore in(calls_);
   orv_display_focus(calls_.handle(), index);
 }

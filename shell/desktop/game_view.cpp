@@ -20,7 +20,8 @@ namespace {
 QColor const kBackground = QColor::fromRgbF(0.07f, 0.08f, 0.10f);
 constexpr int kListWidth = 560;
 // How long a page without a menu, come after one, waits at most for a word
-// before it takes the focus from the menu's list.
+// before it takes the focus from the menu's list; and a menu come after such
+// a page, for its name.
 constexpr int kPageStaysMs = 5000;
 
 }  // namespace
@@ -89,6 +90,11 @@ GameView::GameView(GameCore& core, QWidget* parent)
   pageStays_.setSingleShot(true);
   pageStays_.setInterval(kPageStaysMs);
   connect(&pageStays_, &QTimer::timeout, this, &GameView::pageStayed);
+  nameAwaited_.setSingleShot(true);
+  nameAwaited_.setInterval(kPageStaysMs);
+  connect(&nameAwaited_, &QTimer::timeout, this, &GameView::menuNamed);
+  connect(&core_, &GameCore::pageNamedLater, this, &GameView::menuNamed);
+  connect(&core_, &GameCore::titleNamesPageChanged, this, &GameView::followName);
   refresh();
 }
 
@@ -124,6 +130,16 @@ void GameView::refresh() {
   listTitle_ = menu ? p.title : std::string();
   bool const spoke = p.subtitles != subtitlesShown_;
   subtitlesShown_ = p.subtitles;
+  // From a page the focus stopped at to a menu whose name the program says
+  // after other words (the account's menu, the connection back, after the
+  // session's end): its list takes the focus once the program has named it,
+  // so that the reader's reading of the list comes after the name.
+  if (menu && !wasMenu_ && hasFocus() && core_.pageNameAwaited()) {
+    list_->holdFocus(true);
+    nameAwaited_.start();
+  } else if (!menu) {
+    menuNamed();
+  }
   followFocusPolicy();
   if (spoke) pageSpeaks();
   list_->setVisible(menu);
@@ -174,6 +190,10 @@ void GameView::followFocusPolicy() {
     setFocusPolicy(Qt::StrongFocus);
     if (list_->hasFocus()) takeFocusLater();
   }
+  followName();
+}
+
+void GameView::followName() {
   if (toldName() == told_) return;
   // A reader reads the new name of what has the focus aloud, and that name
   // is a title the program is saying (a menu's, when a question comes up in
@@ -197,9 +217,20 @@ void GameView::pageStayed() {
   takeFocusLater();
 }
 
+void GameView::menuNamed() {
+  nameAwaited_.stop();
+  list_->holdFocus(false);
+}
+
 bool GameView::isStop() const { return !menuMode() && !core_.picture().title.empty(); }
 
-QString GameView::toldName() const { return menuMode() ? menuName() : plainLabel(); }
+QString GameView::toldName() const {
+  if (menuMode()) return menuName();
+  // The window's title the reader reads names this page: the page the
+  // focus rests on says nothing more of itself then.
+  if (isStop() && core_.pageTitle().titleNamesPage()) return {};
+  return plainLabel();
+}
 
 void GameView::tellName() {
   namePending_ = false;

@@ -13,13 +13,17 @@
 // current line is a plain text inside it that never takes the focus, whose
 // changes are told as name changes (a reader reads them on request, never
 // on its own). The view's own name changes are told once it has lost the
-// focus: a reader reads aloud the new name of the focused element. A screen
+// focus: a reader reads aloud the new name of the focused element; it is
+// empty while the window's title names the page for the reader (a form
+// closing over the game: the title is read first, then the focus). A screen
 // without a title is a passing status the program says, and without a line
 // there is nothing to read: the view takes no focus there. Nor does a page
 // come after a menu until it says something (a game left plays its goodbye
 // on its way to the menu below): the player only passes through it. A menu
 // that becomes another page shows new rows, so that the reader reads the
-// row the player lands on, whatever its place.
+// row the player lands on, whatever its place; a menu come after a page the
+// focus stopped at, its name said after other words, is read from its row
+// once named.
 
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +52,9 @@ class GameView : public QWidget {
   bool menuMode() const;
   // The element's name outside menus: the screen's title, else the line.
   QString plainLabel() const;
+  // The element's name as the reader has it: the menu's title, or the
+  // plain label, which is left out while the window's title names the page.
+  QString accessibleLabel() const { return toldName(); }
   // The text inside the element outside menus: the current line.
   QString lineText() const;
   QWidget* lineElement() const { return line_; }
@@ -75,8 +82,13 @@ class GameView : public QWidget {
   // The page said something: one that waited takes the focus now.
   void pageSpeaks();
   void pageStayed();
+  // The menu's name said (or waited for long enough): its list may take
+  // the focus.
+  void menuNamed();
   // The element's name as the reader should have it now.
   QString toldName() const;
+  // Tells the reader of a change of the element's name, once it may.
+  void followName();
   void tellName();
 
   GameCore& core_;
@@ -91,6 +103,7 @@ class GameView : public QWidget {
   bool wasMenu_ = false;
   std::string listTitle_;  // the title of the menu the list shows
   QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
+  QTimer nameAwaited_;     // a menu, come after such a page, waiting for its name
   std::vector<std::string> subtitlesShown_;
 };
 

@@ -11,6 +11,7 @@ void PageTitle::setReader(bool on) {
   if (!on) {
     reading_ = 0;
     left_.clear();
+    titleNames_ = false;
   }
 }
 
@@ -19,6 +20,8 @@ bool PageTitle::follow(std::string const& page) {
     page_ = page;
     // Come before the reader read the title: the title it reads names it.
     if (readerReading() && !page_.empty()) left_ = page_;
+    // Come after, in the window: named by the program or by its focus.
+    if (active_ && reading_ == 0) titleNames_ = false;
   }
   std::string title = titleOf(page_);
   if (title == title_) return false;
@@ -33,6 +36,7 @@ void PageTitle::setWindowActive(bool active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
     left_.clear();
+    titleNames_ = reader_;
     return;
   }
   // Come back from a sheet, the reading began as it closed.
@@ -52,6 +56,7 @@ void PageTitle::readerReads(std::string const& page) {
 void PageTitle::playerActed() {
   reading_ = 0;
   left_.clear();
+  titleNames_ = false;
 }
 
 void PageTitle::tick() {

@@ -3,8 +3,10 @@
 // page the player is on, following it at once, also under a sheet; a screen
 // reader reads that title as the window takes the keyboard back (a sheet or
 // dialog closed), and reads a page that takes the focus as one element by
-// its name. A name the reader reads is the reader's: the program leaves its
-// own saying of it out, once, so that each page is named once, by one voice.
+// its name; the reader reads the title and then the focus, so such a page
+// leaves its name out while the title names it. A name the reader reads is
+// the reader's: the program leaves its own saying of it out, once, so that
+// each page is named once, by one voice.
 //
 // The pages that come while the reader is still to read the title (the
 // casino after signing in, the page a loss falls back to) are named by the
@@ -49,6 +51,12 @@ class PageTitle {
   // True while the reader is still to read the title: the program's lines
   // wait for the page of the same frame before they are said.
   bool readerReading() const { return reader_ && reading_ > 0; }
+  // True while the reader names the page by the window's title: the
+  // window is away (a sheet over it, another window), and, come back, until
+  // the player acts or another page comes once the reader had the time to
+  // read the title (a reader busy with what it has to say reads it late).
+  // The page the focus rests on then is not named by itself too.
+  bool titleNamesPage() const { return reader_ && (!active_ || reading_ > 0 || titleNames_); }
   // Whether the program leaves this line out: the name of the page the
   // reader reads (once).
   bool leftToReader(std::string const& line);
@@ -59,6 +67,7 @@ class PageTitle {
   bool reader_ = false;
   bool active_ = true;
   int reading_ = 0;
+  bool titleNames_ = false;  // the title read names the page still
   std::string page_;
   std::string title_ = "Orvane";
   std::string left_;

@@ -217,6 +217,26 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
   EXPECT_EQ(a->text(QAccessible::Name), "");
   EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(a->childCount(), 0);
+
+  // With a reader, the window's title names the page while a sheet is over
+  // it and as the reader reads that title coming back (a form closing over
+  // the game), however late: the page says nothing more of itself until the
+  // player acts or another page comes.
+  core->setNativeMenus(true);
+  showMenu("Hangman", {}, -1);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  core->setMainWindowActive(false);
+  EXPECT_EQ(a->text(QAccessible::Name), "");
+  core->setMainWindowActive(true);
+  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  EXPECT_EQ(a->text(QAccessible::Name), "") << "a reader busy with other lines reads the title late";
+  core->pressAction(ORV_ACTION_DOWN);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
+  core->setMainWindowActive(false);
+  core->setMainWindowActive(true);
+  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  showMenu("Hangman options", {}, -1);
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman options") << "another page: named by itself";
 }
 
 // Choices read their value as text, as a reader takes it from the
@@ -577,6 +597,93 @@ TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
   showMenu("Blackjack", {}, -1);
   settle();
   EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// A menu come after a page the focus stopped at, with other words first (the
+// account's menu as the connection comes back, the session's end said with
+// it or in the next frame): its list takes the focus once the program has
+// named the menu, so that the reader's reading of the list comes after the
+// name. A menu named with the page takes it at once, one come in silence
+// after a few silent frames; a key of the player's ends the wait, and so
+// does a while without the name.
+TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  desktop::GameView* view = window.root()->gameView();
+  AudioList* list = view->list();
+  auto const say = [](std::string const& line) {
+    fakeCore().host.speak(fakeCore().host.context, line.c_str(), nullptr);
+  };
+  enum class Then { Nothing, Named, WordsThenNamed, Silence, Acts, Waits };
+  struct Case {
+    char const* name;
+    std::vector<std::string> withThePage;  // said in the frame that shows the menu
+    bool focusedAtOnce;
+    Then then;
+    std::vector<std::string> onTheStop = {};  // said in a frame before it
+  };
+  std::string const expired = "Your session has expired. Please sign in again.";
+  for (Case const& c : {Case{"named after the session's end", {expired}, false, Then::Named},
+                        Case{"the session's end in the next frame", {}, false, Then::WordsThenNamed},
+                        Case{"named with the page", {expired, "Account"}, true, Then::Nothing},
+                        Case{"no word with the page", {}, false, Then::Silence},
+                        Case{"words on the stop, none with the page", {}, false, Then::Silence,
+                             {"The connection to the game server was lost."}},
+                        Case{"the player acts first", {expired}, false, Then::Acts},
+                        Case{"never named", {expired}, false, Then::Waits}}) {
+    SCOPED_TRACE(c.name);
+    showMenu("Casino", {"Open tables", "Leave"}, 0);
+    settle();
+    fakeCore().subtitles.push_back("The connection was lost. Reconnecting.");
+    showMenu("Play online", {}, -1);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    fakeCore().duringUpdate = [&] {
+      for (std::string const& line : c.onTheStop) say(line);
+    };
+    tick();
+    fakeCore().duringUpdate = [&] {
+      for (std::string const& line : c.withThePage) say(line);
+    };
+    showMenu("Account", {"Sign in", "Create an account"}, 0);
+    fakeCore().duringUpdate = nullptr;
+    settle();
+    EXPECT_EQ(QApplication::focusWidget() == list, c.focusedAtOnce);
+    switch (c.then) {
+      case Then::Nothing: break;
+      case Then::Silence:
+        for (int i = 0; i < 5; ++i) tick();
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list) << "no word came: nothing to wait for";
+        break;
+      case Then::WordsThenNamed:
+        fakeCore().duringUpdate = [&] { say(expired); };
+        tick();
+        fakeCore().duringUpdate = nullptr;
+        for (int i = 0; i < 10; ++i) tick();
+        settle();
+        EXPECT_NE(QApplication::focusWidget(), list) << "the session's end said: the name comes after it";
+        [[fallthrough]];
+      case Then::Named:
+        fakeCore().duringUpdate = [&] { say("Account"); };
+        tick();
+        fakeCore().duringUpdate = nullptr;
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        break;
+      case Then::Acts:
+        core->pressAction(ORV_ACTION_DOWN);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        break;
+      case Then::Waits:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 30000));
+        break;
+    }
+  }
 }
 
 // The window over a main menu, with a screen reader: its list has the focus

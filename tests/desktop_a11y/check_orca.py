@@ -23,8 +23,12 @@ history say the oldest and newest entry, and Play online with no server
 answers the arrows with what the player can do. The page a form or a
 sheet closes onto (the casino after signing in, the page a loss leaves) is
 named once, by the program or by the window's title Orca reads, and that
-title names the page the player is on; the manual page's path is heard
-once. Enter on Friends' section says it, the focus staying there, and a
+title names the page the player is on (under a form, the settings or
+the radio sheet); the manual page's path is heard once. A form closing
+over a game names the game once, by the title or the page read, and says
+nothing said before it again; the connection come back by itself names
+the account's menu before Orca reads its list (the two voices' lines are
+ordered by the moment the speech had them). Enter on Friends' section says it, the focus staying there, and a
 game key pressed while the help is read is answered. A check named in
 EXPECTED_FAILURES may fail without failing the test; every result is
 printed, with the lines of each step. A line is printed as each step
@@ -100,6 +104,7 @@ class Step:
         self.told = (len(TOLD), len(TOLD))  # the step's events: TOLD[from:to]
         self.program = []  # what the program said
         self.orca = []  # what Orca said: its debug file's lines
+        self.heard = []  # (when, "P" or "O", line): both voices as the speech had them, in order
         self.checks = []  # (name, function of the step: a fault or None)
 
 
@@ -130,12 +135,18 @@ class Run:
         watch().doing("step %r" % name, HANG_GUARD)
         self.current = name
         self.session.orca_log.read()
-        return Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
+        step = Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
+        step.heard_marks = (len(self.session.others_said.timed()), len(self.session.orca_said.timed()))
+        return step
 
     def end(self, step):
         step.told = (step.told[0], len(TOLD))
         step.program = self.session.others_said.lines()[step.program_mark:]
         step.orca = self.session.orca_log.said[step.orca_mark:]
+        marks = getattr(step, "heard_marks", (0, 0))
+        for voice, log, mark in (("P", self.session.others_said, marks[0]), ("O", self.session.orca_said, marks[1])):
+            step.heard += [(at, voice, line) for at, line in log.timed()[mark:]]
+        step.heard.sort(key=lambda heard: heard[0])
         self.steps.append(step)
         print("step %r: the program said %r; Orca said %r" % (step.name, step.program, step.orca), flush=True)
         watch().doing("after the step %r" % step.name, HANG_GUARD, quiet=True)
@@ -281,6 +292,68 @@ def heard_once(text):
             return "%r is heard %d times: %r / %r" % (text, times, step.program, step.orca)
         return None
     check.__name__ = "heard once"
+    return check
+
+
+def named_once(page):
+    """The page the player is on is named once: by the program, by the
+    window's title Orca reads, or by the focused page Orca reads, never two
+    of them."""
+    def check(step):
+        want = words(page)
+        named = [line for line in step.program + step.orca if want and (words(line) == want or read_page(line) == want)]
+        if len(named) != 1:
+            return "the page %r is named %d times: %r / %r" % (page, len(named), step.program, step.orca)
+        return None
+    check.__name__ = "the page named once"
+    return check
+
+
+def named_once_after(page, form):
+    """Once the form (Orca reads its title) has closed, the page is named
+    once: by the program, by the window's title Orca reads, or by the
+    focused page Orca reads."""
+    def check(step):
+        want = words(page)
+        opened = [i for i, line in enumerate(step.orca) if words(form) in words(line)]
+        if not opened:
+            return "Orca never reads the form %r: %r" % (form, step.orca)
+        named = [line for line in step.orca[opened[-1] + 1:] if words(line) == want or read_page(line) == want]
+        named += [line for line in step.program if words(line) == want]
+        if len(named) != 1:
+            return "after the form the page %r is named %d times: %r / %r" % (page, len(named), step.program,
+                                                                               step.orca)
+        return None
+    check.__name__ = "the page named once after the form"
+    return check
+
+
+def named_first(page):
+    """The page's name is heard (said by the program or read in the
+    window's title) before Orca reads anything else of the page."""
+    def check(step):
+        want = words(page)
+        at = next((i for i, (_, voice, line) in enumerate(step.heard)
+                   if words(line) == want or read_page(line) == want), None)
+        if at is None:
+            return "the page %r is not named: %r" % (page, step.heard)
+        before = [line for _, voice, line in step.heard[:at] if voice == "O"]
+        if before:
+            return "Orca reads %r before the page %r is named" % (before, page)
+        return None
+    check.__name__ = "the page named first"
+    return check
+
+
+def nothing_said_again(lines):
+    """None of these lines, said before the step (what the page said as a
+    form opened over it), is said again, by either voice."""
+    def check(step):
+        again = [line for line in step.program + step.orca if any(words(t) and words(t) in words(line) for t in lines)]
+        if again:
+            return "%r said again" % again
+        return None
+    check.__name__ = "no old line said again"
     return check
 
 
@@ -475,8 +548,8 @@ def walk(run, app, text, data):
              [said_once, heard, reads(t["platform.online"])])
     if data.get("server"):
         # Early: the scripted server ends after a minute without a player.
-        online_steps(run, app, t, data["end_server"])
-        lost_with_a_form_open(run, app, t, data["serve_again"])
+        end_server = online_steps(run, app, t, data["end_server"], data["serve_again"])
+        lost_with_a_form_open(run, app, t, data["serve_again"], end_server)
     run.step("Down to the settings", lambda: press(DOWN), row_is(t["platform.settings"]),
              [said_once, heard, reads(t["platform.settings"])])
 
@@ -653,6 +726,7 @@ def walk(run, app, text, data):
     manual_steps(run, app, t)
     radio_steps(run, app, t)
     leave_the_game(run, app, t)
+    form_over_a_game(run, app, t)
 
 
 # ---- Choices, fields and dialogs: each read once, with its value. -----------------
@@ -791,7 +865,7 @@ def field_moves(run, app, where, moves):
                  (lambda: shift(TAB)) if backward else (lambda: press(TAB)), ready, [said_once, heard, reads(name)])
 
 
-def online_steps(run, app, t, end_server):
+def online_steps(run, app, t, end_server, serve_again):
     """Against the scripted game server: the account forms' fields reached
     with Tab and Shift+Tab, signing in, the Messages page's field and a chat
     line sent; Escape from the casino leaves it for the main menu. Last, the
@@ -874,8 +948,34 @@ def online_steps(run, app, t, end_server):
         return now is not None and now.name == page and now.getRole() != pyatspi.ROLE_LIST_ITEM
     on_page.__doc__ = "the page %r focused" % page
     run.step("Ctrl+1 after the loss", lambda: ctrl(KEY_1), on_page, [said_once, heard, reads(page)])
-    run.step("Escape from the lost connection", lambda: press(ESCAPE),
+    end_server = reconnection(run, app, t, serve_again)
+    run.step("Escape from the connection back", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
+    return end_server
+
+
+def reconnection(run, app, t, serve_again):
+    """The server back while the player waits on the page of the lost
+    connection: the program connects again by itself, the session gone, and
+    lands on the account's menu, whose name is heard once and before Orca
+    reads its list. Each line takes a second here, as with a voice: the
+    program's next line waits for the one before. Gives what ends that
+    server."""
+    login, account = t["platform.login"], t["platform.account_menu"]
+    ends = []
+
+    def on_the_menu():
+        """the account's menu, its list focused"""
+        listing = menu_with(app, login)
+        return listing is not None and showing(listing) and listing.getState().contains(pyatspi.STATE_FOCUSED)
+    run.session.speak_slowly(True)
+    try:
+        step = run.step("The server back: connected again", lambda: ends.append(serve_again()), on_the_menu,
+                        [said_once, heard, reads(login)], says=account)
+    finally:
+        run.session.speak_slowly(False)
+    step.checks += [named_once(account), named_first(account)]
+    return ends[0]
 
 
 def signing_in(run, app, t, login):
@@ -899,7 +999,7 @@ def named_where_lost(app, step):
     title = frame_title(app)
     step.checks += [titled_truly(title)]
     if page_of(title):
-        step.checks.append(page_said_once(title.split(" - ", 1)[1]))
+        step.checks += [page_said_once(title.split(" - ", 1)[1]), named_once(title.split(" - ", 1)[1])]
 
 
 KEY_4 = 13  # X key code
@@ -958,13 +1058,14 @@ def key_during_help(run, app, t):
 COMMA = 59  # X key code
 
 
-def lost_with_a_form_open(run, app, t, serve_again):
+def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     """A server come back where the first one was, then lost with the new
     account's form open: the loss said at once, the form gone, the player on
     a named page whose focus Orca reads, and nothing read of the page left;
     Escape from there back to the main menu. Then the same under the
-    settings sheet, which stays."""
-    end_server = serve_again()
+    settings sheet and the radio sheet, which stay. `end_server` ends a
+    server serving already."""
+    end_server = end_server or serve_again()
     login, register = t["platform.login"], t["platform.register"]
     name, password = t["platform.field_name"], t["platform.field_password"]
     choose(run, app, t["platform.online"], "Enter on %r, the server back" % t["platform.online"],
@@ -976,10 +1077,15 @@ def lost_with_a_form_open(run, app, t, serve_again):
     on_name.__doc__ = "the field %r focused" % name
     choose(run, app, register, "Enter on %r before the loss" % register, on_name, [said_once, heard, reads(name)])
 
+    def named(node):
+        """A focused node's name; a page the focus rests on is named by the
+        window's title while the reader reads that title."""
+        return node.name or (page_of(frame_title(app)) and frame_title(app).split(" - ", 1)[1])
+
     def on_a_page():
         """the form gone, a named control focused"""
         now = focused_node(app)
-        return dialog_named(app, register) is None and now is not None and bool(now.name) and \
+        return dialog_named(app, register) is None and now is not None and bool(named(now)) and \
             now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
     # Not signed in, the program does not try again.
     lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
@@ -989,7 +1095,7 @@ def lost_with_a_form_open(run, app, t, serve_again):
     focus = focused_node(app)
     listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
     here = [r.name for r in rows(listing)] if listing is not None else []
-    step.checks += [reads(focus.name) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard,
                     reads_none_of("the form and the menu left", [x for x in (login, register, name, password)
                                                                  if x not in here])]
     named_where_lost(app, step)
@@ -1015,10 +1121,28 @@ def lost_with_a_form_open(run, app, t, serve_again):
     step = run.step("Escape closes the settings after the loss", lambda: press(ESCAPE),
                     lambda: sheet() is None and on_a_page(), [said_once, heard])
     focus = focused_node(app)
-    step.checks += [reads(focus.name) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard,
                     reads_none_of("the menu left", [login, register]), not_said_again(lost)]
     named_where_lost(app, step)
     run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+
+    # The same under the radio sheet.
+    end_server = serve_again()
+    choose(run, app, t["platform.online"], "Enter on %r, the server back once more" % t["platform.online"],
+           lambda: menu_with(app, register) is not None, [said_once, heard])
+    radio = lambda: dialog_named(app, t["platform.stream_window"])  # noqa: E731
+    run.step("Ctrl+P opens the radio over the sign-in menu", lambda: ctrl(KEY_P),
+             focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]), [said_once, heard])
+    run.step("The server lost under the radio", end_server, lambda: radio() is not None, [said_once, heard],
+             says=lost)
+    step = run.step("Escape closes the radio after the loss", lambda: press(ESCAPE),
+                    lambda: radio() is None and on_a_page(), [said_once, heard])
+    focus = focused_node(app)
+    step.checks += [reads(named(focus)) if focus is not None else heard,
+                    reads_none_of("the menu left", [login, register]), not_said_again(lost)]
+    named_where_lost(app, step)
+    run.step("Escape from the loss under the radio", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
     # Play online with no server: a page that says why and what the player
@@ -1191,6 +1315,97 @@ def menu_levels(run, app, t):
     step.checks += [reads(landed[0]), reads_none_of("the rows not landed on", landed[1:])]
 
 
+def form_over_a_game(run, app, t):
+    """Hangman's forms, a letter (Enter, as the first word is said) and the
+    whole word (Ctrl+Enter), each answered: the form closes over the game,
+    whose name is heard once (by the window's title or the page Orca reads,
+    never both), and nothing said before the form is said again. Each line
+    takes a second here, as with a voice: Orca, its lines queued behind the
+    program's, reads the window late."""
+    for _ in range(8):
+        if menu_with(app, t["platform.games"]) is not None:
+            break
+        press(ESCAPE)
+        pump(0.7)
+    run.wait("the main menu", lambda: menu_with(app, t["platform.games"]) is not None)
+    run.settle()
+    name = t["hangman.name"]
+    for line in ("platform.games", "platform.table_create", "platform.category_puzzle", "hangman.name"):
+        choose(run, app, t[line])
+    word = t["hangman.word_start"].split("{")[0].strip()
+
+    def in_the_game():
+        """the game's page focused"""
+        now = focused_node(app)
+        return now is not None and now.getRole() != pyatspi.ROLE_LIST_ITEM and menu_with(
+            app, t["platform.table_start"]) is None and frame_title(app) == "Orvane - " + name
+    def form():
+        return next((n for n in (app.getChildAtIndex(i) for i in range(app.childCount))
+                     if n is not None and n.getRole() == pyatspi.ROLE_DIALOG and showing(n)), None)
+
+    def field_focused():
+        """the form, its field focused"""
+        shown = form()
+        return shown is not None and find(shown, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
+                                          n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
+    starts = menu_with(app, t["platform.table_start"])
+    if starts is not None:
+        select_row(starts, [r.name for r in rows(starts)].index(t["platform.table_start"]))
+        run.settle()
+    mark = run.session.others_said.count()
+
+    def start_and_ask():
+        # An eager player: Enter on the game's first word.
+        if starts is not None:
+            press(RETURN)
+        run.wait("the hangman's word", lambda: word in " ".join(run.session.others_said.lines()[mark:]))
+        press(RETURN)
+    run.session.speak_slowly(True)
+    try:
+        hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game)
+    finally:
+        run.session.speak_slowly(False)
+
+
+def hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game):
+    """The letter's form asked, typed and answered in one go, while the
+    program still speaks (Orca reads the window late, behind its lines);
+    the whole word's asked and answered once all is said."""
+    name = t["hangman.name"]
+    letter = (t["hangman.good"].split("}")[1].split(",")[0].strip(), t["hangman.bad"].split("}")[1].strip())
+    wrong = t["hangman.guess_wrong"].split("}")[1].strip()
+
+    def answer(typed):
+        field = find(form(), lambda n: n.getRole() == pyatspi.ROLE_TEXT and
+                     n.getState().contains(pyatspi.STATE_FOCUSED))
+        pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING)
+        run.wait("%r typed" % typed, lambda: field.queryText().characterCount >= len(typed))
+
+    def letter_at_once():
+        read = len(run.session.orca_log.said)
+        start_and_ask()
+        run.wait("the letter form, its field focused", field_focused)
+        # The player hears the form's name, then types.
+        run.wait("Orca to read the letter form", lambda: run.session.orca_log.read() or any(
+            words(t["hangman.letter_title"]) in words(line) for line in run.session.orca_log.said[read:]))
+        answer("e")
+        press(RETURN)
+    said_before = run.session.others_said.lines()[-3:]
+    step = run.step("Enter on the first word, a letter and Enter at once", letter_at_once,
+                    lambda: form() is None and in_the_game(), [said_once, heard], says=letter)
+    step.checks += [named_once_after(name, t["hangman.letter_title"]), nothing_said_again(said_before)]
+
+    said_before = run.session.others_said.lines()[-3:]
+    run.step("Ctrl+Enter: the whole word form over the game", lambda: ctrl(RETURN), field_focused,
+             [said_once, heard])
+    answer("zzz")
+    run.settle()
+    step = run.step("Enter answers the whole word form", lambda: press(RETURN),
+                    lambda: form() is None and in_the_game(), [said_once, heard],
+                    says=(wrong, t["hangman.won"][:6]))
+    step.checks += [named_once(name), nothing_said_again(said_before)]
+
+
 def leave_the_game(run, app, t):
     """From the settings sheet over the game: the sheet closed, and the
     game left from its pause menu, landing on the table's page without
@@ -1266,6 +1481,8 @@ def report(run):
     for step in run.steps:
         transcript.append("== %s\n   program: %s\n   Orca:    %s" % (
             step.name, " / ".join(step.program) or "(nothing)", " / ".join(step.orca) or "(nothing)"))
+        if len({voice for _, voice, _ in step.heard}) > 1:
+            transcript.append("   in order: " + " / ".join("%s %s" % (voice, line) for _, voice, line in step.heard))
         for check in step.checks:
             key = "%s: %s" % (step.name, check_name(check))
             fault = check(step)

@@ -30,9 +30,14 @@ BeginClient "*:orca:*"
 EndClient
 """
 
-# One utterance a line, its line breaks made spaces.
+# One utterance a line, its line breaks made spaces; and again in a file
+# beside it after the moment it was given to the module, so that the order
+# of two voices' lines can be told (an utterance cut short may leave its
+# moment alone, before the next one's). An utterance ends at once, unless
+# the file `slow` names exists: then it takes a second, as a voice speaking
+# it would, and the program's next line waits for its end.
 MODULE_CONF = """\
-GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}"
+GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed; if [ -e {slow} ]; then sleep 1; fi"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "\x01"
@@ -96,6 +101,22 @@ class SpokenLog:
     def count(self):
         return len(self.lines())
 
+    def timed(self):
+        """(when, line) of each line said, in order."""
+        try:
+            with open(self.path + ".timed", encoding="utf-8", errors="replace") as f:
+                rows = f.read().split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+        out = []
+        for row in rows:
+            at, words = None, row.split(" ")
+            while words and re.fullmatch(r"\d+\.\d+", words[0]):
+                at = float(words.pop(0))
+            if at is not None:
+                out.append((at, " ".join(words).strip()))
+        return out
+
 
 class OrcaLog:
     """Orca's debug file, read as it grows: what Orca said, and whether it
@@ -157,6 +178,7 @@ class OrcaSession:
         self.orca_said = SpokenLog(os.path.join(root, "orca-said.txt"))
         self.orca_log = OrcaLog(self.debug_file)
         self.others_said = SpokenLog(os.path.join(root, "others-said.txt"))
+        self.slow = os.path.join(root, "speaking-voices")
         self.children = []
         # Ended by the hang watch too, should the walk hang.
         watch().ends(self.children)
@@ -183,12 +205,19 @@ class OrcaSession:
         watch().doing("starting Orca", HANG_GUARD)
         self._orca()
 
+    def speak_slowly(self, on):
+        """Each utterance takes a second from now on (True), or ends at once."""
+        if on:
+            open(self.slow, "w").close()
+        elif os.path.exists(self.slow):
+            os.remove(self.slow)
+
     def _speech_dispatcher(self):
         with open(os.path.join(self.conf, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF)
         for name, log in (("orca-log", self.orca_said.path), ("other-log", self.others_said.path)):
             with open(os.path.join(self.conf, "modules", name + ".conf"), "w") as f:
-                f.write(MODULE_CONF.format(log=log))
+                f.write(MODULE_CONF.format(log=log, slow=self.slow))
         self.children.append(subprocess.Popen(
             ["speech-dispatcher", "-s", "-C", self.conf, "-S", self.socket, "-t", "0",
              "-l", "4", "-L", os.path.join(self.root, "speechd-log")], env=self.env,
