@@ -87,45 +87,16 @@ elapsed() { printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 
 failed=() failed_lists=()
 run_tests() {  # dir, name, tests at once, niceness, ctest args...
-  start_tests "$@"
-  finish_tests
-}
-# A stage started, its output shown as it comes or, when a stage already
-# shows its own, kept in its folder and shown as it ends (finish_tests, in
-# the order started).
-stage_dirs=() stage_names=() stage_pids=() stage_logs=()
-start_tests() {  # dir, name, tests at once, niceness, ctest args...
-  local dir=$1 name=$2 at_once=$3 niceness=$4 log=""; shift 4
+  local dir=$1 name=$2 at_once=$3 niceness=$4; shift 4
   echo "== tests ($name), at $(elapsed)"
-  if [ ${#stage_pids[@]} -gt 0 ]; then
-    log=$dir/stage.log
-    echo "   (shown when it ends)"
-  fi
   # The stage waits in the script, where a signal ends it and its tests.
-  in_group stage "$log" nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure --no-tests=error \
+  in_group nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure --no-tests=error \
     -j "$at_once" -LE '^beside$' "$@"
-  stage_dirs+=("$dir") stage_names+=("$name") stage_pids+=("$started") stage_logs+=("$log")
-}
-stage() {  # log ("" for the script's own output), command...
-  local log=$1; shift
-  if [ -n "$log" ]; then "$@" >"$log" 2>&1; else "$@"; fi
-}
-finish_tests() {
-  local i status
-  for i in "${!stage_pids[@]}"; do
-    status=0
-    wait_group "${stage_pids[i]}" || status=$?
-    if [ -n "${stage_logs[i]}" ]; then
-      echo "== tests (${stage_names[i]}), shown at $(elapsed)"
-      cat "${stage_logs[i]}"
-    fi
-    if [ "$status" != 0 ]; then
-      failed+=("${stage_names[i]}")
-      failed_lists+=("${stage_dirs[i]}/Testing/Temporary/LastTestsFailed.log")
-      echo "== tests (${stage_names[i]}) FAILED; the other builds go on"
-    fi
-  done
-  stage_dirs=() stage_names=() stage_pids=() stage_logs=()
+  if ! wait_group "$started"; then
+    failed+=("$name")
+    failed_lists+=("$dir/Testing/Temporary/LastTestsFailed.log")
+    echo "== tests ($name) FAILED; the other builds go on"
+  fi
 }
 
 # A test labelled "beside" listens in real time for minutes and takes little
@@ -236,32 +207,7 @@ deps_pid=""
 start_beside build/release release "$@"
 run_tests build/release release "$test_jobs" 0 "$@"
 wait_build build/asan
-# The sanitized builds' tests run at the same time on a machine of four
-# cores or more: each stage spends its first minutes on the programs that
-# listen in real time, with most cores idle, and the two fill each other's
-# idle time. A small machine keeps them one after the other, as its tests
-# already outnumber its cores.
-overlap=0
-if [ "$jobs" -ge 4 ]; then overlap=1; fi
-# The fuzz targets of the AddressSanitizer tree, each over its corpus and
-# for a few seconds, beside the sanitized builds' tests; left out when only
-# some tests were asked for.
-# Each target fuzzes for a fixed time: the tests beside it, which are not
-# timed, give way to it, so that it runs about as many inputs as on an idle
-# machine. Not on a small machine, where the fuzz run alone takes half the
-# cores for minutes: there the tests keep their share, as their waits have
-# a patience that a starved program could miss.
-stage_nice=0 fuzz_pid=""
-start_fuzz() {
-  if [ $# -eq 0 ]; then
-    in_group bash -c 'bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1'
-    fuzz_pid=$started
-    if [ "$jobs" -ge 4 ]; then stage_nice=5; fi
-  fi
-}
-if [ "$overlap" = 1 ]; then start_fuzz "$@"; fi
-start_tests build/asan "address, undefined" "$test_jobs" "$stage_nice" "$@"
-if [ "$overlap" = 0 ]; then finish_tests; fi
+run_tests build/asan "address, undefined" "$test_jobs" 0 "$@"
 wait_build build/tsan
 wait_group "$chain_pid"
 # A test program with a threaded label that the list above misses would be
@@ -274,15 +220,27 @@ if [ "$(count build/tsan)" != "$(count build/asan)" ]; then
        "add the missing test program to threaded_areas in tools/test.sh" >&2
   exit 1
 fi
-if [ "$overlap" = 0 ]; then start_fuzz "$@"; fi
+# The fuzz targets of the AddressSanitizer tree, each over its corpus and
+# for a few seconds, beside the last build's tests; left out when only some
+# tests were asked for.
+# Each target fuzzes for a fixed time: the tests beside it, which are not
+# timed, give way to it, so that it runs about as many inputs as on an idle
+# machine. Not on a small machine, where the fuzz run alone takes half the
+# cores for minutes: there the tests keep their share, as their waits have
+# a patience that a starved program could miss.
+tsan_nice=0
+if [ $# -eq 0 ]; then
+  in_group bash -c 'bash tools/fuzz_ci.sh build/asan >build/fuzz-ci.log 2>&1'
+  fuzz_pid=$started
+  if [ "$jobs" -ge 4 ]; then tsan_nice=10; fi
+fi
 # ThreadSanitizer's runtime sleeps a second as each process ends, so that
 # threads still running show their races: twice as many of these tests as
 # cores run at once, and those seconds overlap instead of leaving cores
 # idle (a small machine already runs more tests than it has cores).
 tsan_jobs=$(( jobs * 2 > test_jobs ? jobs * 2 : test_jobs ))
-start_tests build/tsan "thread: threaded areas" "$tsan_jobs" "$stage_nice" -L "$threaded" "$@"
-finish_tests
-if [ -n "$fuzz_pid" ]; then
+run_tests build/tsan "thread: threaded areas" "$tsan_jobs" "$tsan_nice" -L "$threaded" "$@"
+if [ $# -eq 0 ]; then
   wait_group "$fuzz_pid" && fuzz_status=0 || fuzz_status=$?
   echo "== fuzz targets"
   cat build/fuzz-ci.log

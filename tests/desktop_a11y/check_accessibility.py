@@ -59,8 +59,17 @@ import pyatspi  # noqa: E402
 WINDOW_CLASS = "org.orvane.Orvane"  # the desktop entry's StartupWMClass
 
 
+# The program's own log, whose last lines a failure shows: the keys it took
+# and the pages it showed tell a key lost from a page that never came.
+PROGRAM_LOG = None
+
+
 def fail(message):
     print("FAIL: " + message, flush=True)
+    if PROGRAM_LOG and os.path.exists(PROGRAM_LOG):
+        with open(PROGRAM_LOG, encoding="utf-8", errors="replace") as f:
+            tail = f.readlines()[-60:]
+        print("the program's log, last lines:\n" + "".join("  " + line for line in tail), flush=True)
     sys.exit(1)
 
 
@@ -838,9 +847,13 @@ def check_sub_pages(app, text):
     press(ESCAPE)
     check_titled(app, "the table's options, back", text["blackjack.options_title"])
     # The title names a page as the core shows it; its list may come a
-    # moment later on a loaded machine, and the key is for the list.
-    wait_for("the options, back", lambda: menu_with_prefix(app, think))
-    press(ESCAPE)
+    # moment later on a loaded machine, and the key is for the list: a key
+    # sent while the focus is still on its way was seen lost, under load,
+    # before the window had it.
+    listing = wait_for("the options, back", lambda: menu_with_prefix(app, think))
+    wait_for("the options' list to have the focus, back",
+             lambda: listing.getState().contains(pyatspi.STATE_FOCUSED))
+    escape_to(app, "the table's menu", lambda: menu_with(app, text["platform.table_options"]))
     back_at_table(app, text, table)
     ctrl(KEY_H, SHIFT)
     check_titled(app, "the list of keys", text["platform.shortcuts"])
@@ -848,6 +861,33 @@ def check_sub_pages(app, text):
     back_at_table(app, text, table)
     print("table: titled %r again" % table)
     back_to_main_menu(app, text)
+
+
+def escapes_received():
+    """How many Escape presses the program has logged taking."""
+    if not PROGRAM_LOG or not os.path.exists(PROGRAM_LOG):
+        return 0
+    with open(PROGRAM_LOG, encoding="utf-8", errors="replace") as f:
+        return sum(1 for line in f if line.rstrip().endswith("input: action 9 down"))
+
+
+def escape_to(app, what, found):
+    """Escape, then `found`. On a loaded machine a synthesized Escape was
+    seen lost on its way from the accessibility registry, before the
+    program ever had it (its log took no Escape): the walk checks what the
+    program does with the keys it gets, so such a key is sent once more,
+    and said."""
+    before = escapes_received()
+    press(ESCAPE)
+    end = time.time() + 15
+    while time.time() < end:
+        if found():
+            return
+        pump(0.2)
+    if escapes_received() == before:
+        print("the Escape towards %s never reached the program: sent again" % what, flush=True)
+        press(ESCAPE)
+    wait_for(what, found)
 
 
 def back_at_table(app, text, table):
@@ -942,8 +982,10 @@ def main():
     screen_reader_on()
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+    global PROGRAM_LOG
     data = tempfile.mkdtemp(prefix="orvane-a11y-")
     os.makedirs(os.path.join(data, "orvane"))
+    PROGRAM_LOG = os.path.join(data, "orvane", "debug.txt")
     with open(os.path.join(data, "orvane", "streams.json"), "w", encoding="utf-8") as f:
         f.write('[{"url": "http://127.0.0.1:9/live", "name": "%s"}]' % STATION)
     server, address = game_server(sys.argv[3]) if len(sys.argv) > 3 else (None, None)

@@ -85,7 +85,10 @@ TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   // Past the welcome first: left under the table, its introduction would
   // end in core time and put the main menu over the table, which then no
   // longer hears the keys (a loaded machine reached that point sooner).
-  host.press(actions::Activate);
+  // It ends by itself too, as the core's time follows the clock: on a loaded
+  // machine it may be over already, and the key would open the main menu's
+  // first entry.
+  if (orv_display_title(host.handle()) != lang.get("platform.main_menu")) host.press(actions::Activate);
   host.tick();
   ASSERT_EQ(ctx.screens.size(), 1u);
   ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
