@@ -1103,47 +1103,35 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     run.step("Escape from the loss under the form", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
-    # The settings, which do not hang on the server, stay open over a loss;
-    # the loss is said at once all the same, and the sheet closes onto the
-    # page the loss left.
-    end_server = serve_again()
-    choose(run, app, t["platform.online"], "Enter on %r, the server back again" % t["platform.online"],
-           lambda: menu_with(app, register) is not None, [said_once, heard])
-    sheet = lambda: dialog_named(app, t["platform.settings"])  # noqa: E731
+    def lost_under(sheet_name, title, again, key, opens, opened):
+        """A sheet over the sign-in menu stays open over a loss; the loss is
+        said at once all the same, and the sheet closes onto the page the
+        loss left."""
+        end = serve_again()
+        choose(run, app, t["platform.online"], "Enter on %r, the server back %s" % (t["platform.online"], again),
+               lambda: menu_with(app, register) is not None, [said_once, heard])
+        shown = lambda: dialog_named(app, title)  # noqa: E731
+        run.step("%s opens the %s over the sign-in menu" % (key, sheet_name), opens, opened, [said_once, heard])
+        run.step("The server lost under the %s" % sheet_name, end, lambda: shown() is not None, [said_once, heard],
+                 says=lost)
+        step = run.step("Escape closes the %s after the loss" % sheet_name, lambda: press(ESCAPE),
+                        lambda: shown() is None and on_a_page(), [said_once, heard])
+        focus = focused_node(app)
+        step.checks += [reads(named(focus)) if focus is not None else heard,
+                        reads_none_of("the menu left", [login, register]), not_said_again(lost)]
+        named_where_lost(app, step)
+        run.step("Escape from the loss under the %s" % sheet_name, lambda: press(ESCAPE),
+                 lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
-    def sheet_open():
+    # The settings, which do not hang on the server.
+    def settings_open():
         """the settings sheet, a control of it focused"""
-        shown = sheet()
+        shown = dialog_named(app, t["platform.settings"])
         return shown is not None and find(shown, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
-    run.step("Ctrl+, opens the settings over the sign-in menu", lambda: ctrl(COMMA), sheet_open, [said_once, heard])
-    run.step("The server lost under the settings", end_server, lambda: sheet() is not None, [said_once, heard],
-             says=lost)
-    step = run.step("Escape closes the settings after the loss", lambda: press(ESCAPE),
-                    lambda: sheet() is None and on_a_page(), [said_once, heard])
-    focus = focused_node(app)
-    step.checks += [reads(named(focus)) if focus is not None else heard,
-                    reads_none_of("the menu left", [login, register]), not_said_again(lost)]
-    named_where_lost(app, step)
-    run.step("Escape from the loss under the settings", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
-
+    lost_under("settings", t["platform.settings"], "again", "Ctrl+,", lambda: ctrl(COMMA), settings_open)
     # The same under the radio sheet.
-    end_server = serve_again()
-    choose(run, app, t["platform.online"], "Enter on %r, the server back once more" % t["platform.online"],
-           lambda: menu_with(app, register) is not None, [said_once, heard])
-    radio = lambda: dialog_named(app, t["platform.stream_window"])  # noqa: E731
-    run.step("Ctrl+P opens the radio over the sign-in menu", lambda: ctrl(KEY_P),
-             focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]), [said_once, heard])
-    run.step("The server lost under the radio", end_server, lambda: radio() is not None, [said_once, heard],
-             says=lost)
-    step = run.step("Escape closes the radio after the loss", lambda: press(ESCAPE),
-                    lambda: radio() is None and on_a_page(), [said_once, heard])
-    focus = focused_node(app)
-    step.checks += [reads(named(focus)) if focus is not None else heard,
-                    reads_none_of("the menu left", [login, register]), not_said_again(lost)]
-    named_where_lost(app, step)
-    run.step("Escape from the loss under the radio", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+    lost_under("radio", t["platform.stream_window"], "once more", "Ctrl+P", lambda: ctrl(KEY_P),
+               focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]))
 
     # Play online with no server: a page that says why and what the player
     # can do, also when asked again with the arrows.
