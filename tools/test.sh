@@ -181,10 +181,17 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY
 # registered at its start and scanned for leaks at its end. Being clang's,
 # it also builds the fuzz targets, over the same core with libFuzzer's
 # coverage, instead of a tree of their own.
+# The sanitized builds run a suite's tests in one process
+# (cmake/test_processes.cmake); when tests are picked by name, a process per
+# test, so that a test's own name picks it there too.
+processes=suite
+if [ $# -gt 0 ]; then processes=test; fi
 in_group configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON
+  -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON \
+  -DORV_TEST_PROCESSES=$processes
 asan_configured=$started
-in_group configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF
+in_group configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF \
+  -DORV_TEST_PROCESSES=$processes
 tsan_configured=$started
 
 in_group bash tools/deps.sh test

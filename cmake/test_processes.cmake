@@ -1,0 +1,92 @@
+# How a test program's tests are handed to CTest: each test in a process of
+# its own, or each suite's tests in one process.
+#
+# A sanitizer's runtime makes every process dear: it maps its shadow memory
+# at the start, registers the program's globals, and looks for leaks or
+# waits for threads at the end, and on a loaded machine these costs grow
+# with the processes that run at once. Measured on 8 cores from the tests of
+# the games, the screens, the lobby and the host interface, AddressSanitizer:
+# 836 CPU-seconds with a process per test, 342 with one per suite; under
+# ThreadSanitizer the threaded areas took 545 and 224. So the sanitized
+# builds run a process per suite, and the normal build, whose processes
+# cost little, keeps one per test, where a test that leans on what another
+# left in its process is found.
+#
+# A suite whose tests need a fresh process each (what a process does once,
+# such as its search for Steam Audio, or a fork that wants no other thread)
+# is named in orv_own_process_suites, with why.
+
+if(ORV_SANITIZE)
+  set(orv_default_processes suite)
+else()
+  set(orv_default_processes test)
+endif()
+set(ORV_TEST_PROCESSES ${orv_default_processes} CACHE STRING
+    "A process per test (test) or per suite (suite); by default, per suite in a sanitized build")
+set_property(CACHE ORV_TEST_PROCESSES PROPERTY STRINGS test suite)
+
+set(orv_own_process_suites
+  # Steam Audio is searched for once in a process; each test sets its own.
+  SteamAudio BinauralPanner BinauralEngine MixAllocation
+  # One test forks, which ThreadSanitizer refuses once threads have run.
+  LifeCycle
+  # Download and decoder handles are counted from the process's start.
+  RadioBridge
+  # One test expects the audio driver as a process first opens it.
+  HostSettings)
+
+set(orv_test_processes_script ${CMAKE_CURRENT_LIST_DIR}/test_processes_list.cmake)
+
+# orv_discover_tests(target [EACH_TEST] [FILTER gtest-filter] LABELS label
+#                    [ENVIRONMENT var=value] [COST n] [PROCESSORS n])
+# Adds target's tests when CTest runs, listed from the program then.
+# EACH_TEST: a process per test in every build, for tests that run for
+# minutes, which one process per suite would run one after another.
+function(orv_discover_tests target)
+  cmake_parse_arguments(arg "EACH_TEST" "FILTER;LABELS;ENVIRONMENT;COST;PROCESSORS" "" ${ARGN})
+  if(NOT arg_COST)
+    set(arg_COST 0)
+  endif()
+  if(NOT arg_PROCESSORS)
+    set(arg_PROCESSORS 1)
+  endif()
+  if(ORV_TEST_PROCESSES STREQUAL "test" OR arg_EACH_TEST)
+    set(props LABELS ${arg_LABELS} COST ${arg_COST} PROCESSORS ${arg_PROCESSORS})
+    if(arg_ENVIRONMENT)
+      list(APPEND props ENVIRONMENT ${arg_ENVIRONMENT})
+    endif()
+    if(arg_FILTER)
+      set(filter TEST_FILTER ${arg_FILTER})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${filter} PROPERTIES ${props})
+    return()
+  endif()
+  # One target may be listed more than once (with different filters).
+  get_property(listing GLOBAL PROPERTY ORV_DISCOVERIES_${target})
+  if(NOT listing)
+    set(listing 0)
+  endif()
+  math(EXPR listing "${listing} + 1")
+  set_property(GLOBAL PROPERTY ORV_DISCOVERIES_${target} ${listing})
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${listing}")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+set(tests_file [==[${base}_tests.cmake]==])
+if(EXISTS \"\${program}\")
+  if(NOT EXISTS \"\${tests_file}\" OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${program}\"
+     OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    set(filter [==[${arg_FILTER}]==])
+    set(labels [==[${arg_LABELS}]==])
+    set(environment [==[${arg_ENVIRONMENT}]==])
+    set(cost ${arg_COST})
+    set(processors ${arg_PROCESSORS})
+    set(own_process [==[${orv_own_process_suites}]==])
+    include([==[${orv_test_processes_script}]==])
+  endif()
+  include(\"\${tests_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
