@@ -1,29 +1,22 @@
-# How a test program's tests are handed to CTest: each test in a process of
-# its own, or each suite's tests in one process.
+# How a test program's tests are handed to CTest: each suite's tests in one
+# process, or each test in a process of its own.
 #
-# A sanitizer's runtime makes every process dear: it maps its shadow memory
-# at the start, registers the program's globals, and looks for leaks or
-# waits for threads at the end, and on a loaded machine these costs grow
-# with the processes that run at once. Measured on 8 cores from the tests of
-# the games, the screens, the lobby and the host interface, AddressSanitizer:
-# 836 CPU-seconds with a process per test, 342 with one per suite; under
-# ThreadSanitizer the threaded areas took 545 and 224. So the sanitized
-# builds run a process per suite, and the normal build, whose processes
-# cost little, keeps one per test, where a test that leans on what another
-# left in its process is found.
+# Each process pays for its start and its end, and a sanitizer's runtime
+# makes both dear: it maps its shadow memory, registers the program's
+# globals, and scans for leaks or waits for threads at the end. Measured on
+# 8 cores over the tests of the games, the screens, the lobby and the host
+# interface: AddressSanitizer 836 CPU-seconds with a process per test, 342
+# with one per suite; ThreadSanitizer's threaded areas 545 and 224; the
+# normal build's tests outside the terminal host 432 and 200.
+# tools/test.sh asks for a process per test when tests are picked by name,
+# so that a test's own name picks it.
 #
 # A suite whose tests need a fresh process each (what a process does once,
 # such as its search for Steam Audio, or a fork that wants no other thread)
 # is named in orv_own_process_suites, with why.
 
-if(ORV_SANITIZE)
-  set(orv_default_processes suite)
-else()
-  set(orv_default_processes test)
-endif()
-set(ORV_TEST_PROCESSES ${orv_default_processes} CACHE STRING
-    "A process per test (test) or per suite (suite); by default, per suite in a sanitized build")
-set_property(CACHE ORV_TEST_PROCESSES PROPERTY STRINGS test suite)
+set(ORV_TEST_PROCESSES suite CACHE STRING "A process per suite (suite) or per test (test)")
+set_property(CACHE ORV_TEST_PROCESSES PROPERTY STRINGS suite test)
 
 set(orv_own_process_suites
   # Steam Audio is searched for once in a process; each test sets its own.

@@ -172,7 +172,13 @@ wait_build() {  # dir
   tail -n 1 "$1/background-build.log"
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON
+# A suite's tests run in one process (cmake/test_processes.cmake); when
+# tests are picked by name, a process per test, so that a test's own name
+# picks it in every build.
+processes=suite
+if [ $# -gt 0 ]; then processes=test; fi
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON \
+  -DORV_TEST_PROCESSES=$processes
 # The sanitized trees are configured beside the normal build, each on one
 # core that the build's start leaves idle.
 # The AddressSanitizer build is clang's: GCC counts the records of
@@ -181,11 +187,6 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY
 # registered at its start and scanned for leaks at its end. Being clang's,
 # it also builds the fuzz targets, over the same core with libFuzzer's
 # coverage, instead of a tree of their own.
-# The sanitized builds run a suite's tests in one process
-# (cmake/test_processes.cmake); when tests are picked by name, a process per
-# test, so that a test's own name picks it there too.
-processes=suite
-if [ $# -gt 0 ]; then processes=test; fi
 in_group configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON \
   -DORV_TEST_PROCESSES=$processes
