@@ -30,20 +30,21 @@ set(orv_own_process_suites
 
 set(orv_test_processes_script ${CMAKE_CURRENT_LIST_DIR}/test_processes_list.cmake)
 
-# orv_discover_tests(target [EACH_TEST] [FILTER gtest-filter] LABELS label
-#                    [ENVIRONMENT var=value] [COST n] [PROCESSORS n])
+# orv_discover_tests(target [FILTER gtest-filter] LABELS label
+#                    [ENVIRONMENT var=value] [COST n] [PROCESSORS n]
+#                    [EACH_TEST_IN suite...])
 # Adds target's tests when CTest runs, listed from the program then.
-# EACH_TEST: a process per test in every build, for tests that run for
-# minutes, which one process per suite would run one after another.
+# EACH_TEST_IN: suites whose tests each run for tens of seconds, which one
+# process would run one after another, holding the stage open.
 function(orv_discover_tests target)
-  cmake_parse_arguments(arg "EACH_TEST" "FILTER;LABELS;ENVIRONMENT;COST;PROCESSORS" "" ${ARGN})
+  cmake_parse_arguments(arg "" "FILTER;LABELS;ENVIRONMENT;COST;PROCESSORS" "EACH_TEST_IN" ${ARGN})
   if(NOT arg_COST)
     set(arg_COST 0)
   endif()
   if(NOT arg_PROCESSORS)
     set(arg_PROCESSORS 1)
   endif()
-  if(ORV_TEST_PROCESSES STREQUAL "test" OR arg_EACH_TEST)
+  if(ORV_TEST_PROCESSES STREQUAL "test")
     set(props LABELS ${arg_LABELS} COST ${arg_COST} PROCESSORS ${arg_PROCESSORS})
     if(arg_ENVIRONMENT)
       list(APPEND props ENVIRONMENT ${arg_ENVIRONMENT})
@@ -73,7 +74,7 @@ if(EXISTS \"\${program}\")
     set(environment [==[${arg_ENVIRONMENT}]==])
     set(cost ${arg_COST})
     set(processors ${arg_PROCESSORS})
-    set(own_process [==[${orv_own_process_suites}]==])
+    set(own_process [==[${orv_own_process_suites};${arg_EACH_TEST_IN}]==])
     include([==[${orv_test_processes_script}]==])
   endif()
   include(\"\${tests_file}\")

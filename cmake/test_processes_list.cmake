@@ -7,6 +7,10 @@
 # In: program, tests_file, filter, labels, environment, cost, processors,
 # own_process.
 
+# CTest reads this with the policies of no project.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.16)
+
 set(list_args --gtest_list_tests)
 if(filter)
   list(APPEND list_args "--gtest_filter=${filter}")
@@ -62,8 +66,7 @@ foreach(suite IN LISTS suites)
   # A parameterized suite is named for its prefix, "Games/Table": the list
   # of suites needing a fresh process names the suite itself.
   string(REGEX REPLACE "^.*/" "" plain "${suite}")
-  list(FIND own_process "${plain}" own)
-  if(count EQUAL 1 OR NOT own EQUAL -1)
+  if(count EQUAL 1 OR plain IN_LIST own_process)
     foreach(test IN LISTS tests_${key})
       add_one("${test}" "${test}" 1)
     endforeach()
@@ -73,3 +76,4 @@ foreach(suite IN LISTS suites)
   endif()
 endforeach()
 file(WRITE "${tests_file}" "${out}")
+cmake_policy(POP)
