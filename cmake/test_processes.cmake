@@ -68,7 +68,8 @@ function(orv_discover_tests target)
 set(tests_file [==[${base}_tests.cmake]==])
 if(EXISTS \"\${program}\")
   if(NOT EXISTS \"\${tests_file}\" OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${program}\"
-     OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+     OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"
+     OR NOT \"\${tests_file}\" IS_NEWER_THAN [==[${orv_test_processes_script}]==])
     set(filter [==[${arg_FILTER}]==])
     set(labels [==[${arg_LABELS}]==])
     set(environment [==[${arg_ENVIRONMENT}]==])

@@ -57,7 +57,7 @@ macro(add_one name filter_list count)
   endif()
   # A test that skips itself is told as skipped. Not a suite's: one skip
   # among its tests would hide the others' results.
-  if(count EQUAL 1)
+  if(${count} EQUAL 1)
     string(APPEND out " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
   endif()
   string(APPEND out ")\n")
