@@ -47,8 +47,10 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(out "")
-macro(add_one name filter_list count)
-  math(EXPR one_cost "${cost} + ${count}")
+# A macro's parameters are no variables: each is named apart from the
+# loop's own, and read as ${...}.
+macro(add_one name filter_list size)
+  math(EXPR one_cost "${cost} + ${size}")
   string(APPEND out "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter_list}]==])\n"
                     "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${labels}]==]"
                     " COST ${one_cost} PROCESSORS ${processors}")
@@ -57,7 +59,7 @@ macro(add_one name filter_list count)
   endif()
   # A test that skips itself is told as skipped. Not a suite's: one skip
   # among its tests would hide the others' results.
-  if(${count} EQUAL 1)
+  if(${size} EQUAL 1)
     string(APPEND out " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
   endif()
   string(APPEND out ")\n")
