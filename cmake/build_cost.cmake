@@ -17,7 +17,8 @@
 # the files of one folder are unique in the folder, so that no split of the
 # batches can break the build; tools/unity_check.py, a test of the normal
 # build, compiles each folder's batched files as one to hold it. A file that
-# cannot share a batch for another reason is listed in orv_unity_alone.
+# cannot share a batch for another reason, or that is a long compile of its
+# own, is listed in orv_unity_alone.
 
 set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0 or 1: no batches)")
 
@@ -25,7 +26,13 @@ set(orv_unity_alone
   # GLib's headers name a member "signals", which Qt's headers define away.
   shell/desktop/secret_store.cpp
   # It replaces the C library's allocation functions for its program.
-  tests/support/allocation_count/allocation_count.cpp)
+  tests/support/allocation_count/allocation_count.cpp
+  # Each of these holds a large instantiation of Beast's WebSocket templates,
+  # as long to compile as a whole batch: alone, they compile beside the
+  # others instead of making one batch the longest compile of its build.
+  shell/common/web_socket_plain.cpp
+  shell/common/web_socket_secure.cpp
+  tests/support/server/game_server.cpp)
 
 function(orv_targets_under dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -188,9 +188,20 @@ TEST(WebSocketClient, VoiceNeverQueuesBehindAPeerThatStopsReading) {
     auto const f = peer.frames();
     return std::any_of(f.begin(), f.end(), [](auto const& x) { return !x.binary && x.data == "last"; });
   };
+  // The voice still held when the text went out follows it: waited for by
+  // its frame, not by a time that a loaded machine can miss.
+  auto const newestArrived = [&] {
+    auto const f = peer.frames();
+    return std::any_of(f.begin(), f.end(), [](auto const& x) {
+      int index = -1;
+      if (x.binary) std::memcpy(&index, x.data.data(), sizeof index);
+      return index == kFrames - 1;
+    });
+  };
   auto const until = std::chrono::steady_clock::now() + 10s;
-  while (!arrived() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-  std::this_thread::sleep_for(100ms);  // the voice after the text
+  while (!(arrived() && newestArrived()) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(5ms);
+  }
   auto const frames = peer.frames();
   std::vector<std::string> texts;
   std::size_t voiceAfterLast = 0;
