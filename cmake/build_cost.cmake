@@ -8,19 +8,28 @@
 # generating code for their templates, which a batch does once instead of in
 # each file. A batch holds the files of one folder, at most 16: fewer
 # batches repeat that work less (a quarter less CPU than batches of 8), and
-# a compile error still names a file among a few. (Precompiled headers were
-# measured too: with -g, GCC's gain from them was lost in reading the large
-# header image back.)
+# changing one file recompiles a few. tools/test.sh, which builds each tree
+# once, batches each folder whole (ORV_UNITY_BATCH=folder): another quarter
+# less CPU. (Precompiled headers were measured too: with -g, GCC's gain from
+# them was lost in reading the large header image back.)
 # The shared test helpers stay objects of their own, so that a test program
 # links only those it uses.
 # The file-local names (anonymous namespace, static at namespace scope) of
 # the files of one folder are unique in the folder, so that no split of the
-# batches can break the build; tools/unity_check.py, a test of the normal
-# build, compiles each folder's batched files as one to hold it. A file that
+# batches can break the build. A build of whole folders holds it by
+# compiling; in a build that splits them, tools/unity_check.py, a test of
+# the normal build, compiles each folder's batched files as one. A file that
 # cannot share a batch for another reason, or that is a long compile of its
 # own, is listed in orv_unity_alone.
 
-set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0 or 1: no batches)")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch: a number, folder (a folder's files in one), or 0 or 1 (no batches)")
+if(ORV_UNITY_BATCH STREQUAL "folder")
+  set(orv_unity_size 0)  # no limit
+elseif(ORV_UNITY_BATCH MATCHES "^[0-9]+$")
+  set(orv_unity_size ${ORV_UNITY_BATCH})
+else()
+  message(FATAL_ERROR "ORV_UNITY_BATCH is a number or folder, not '${ORV_UNITY_BATCH}'")
+endif()
 
 set(orv_unity_alone
   # GLib's headers name a member "signals", which Qt's headers define away.
@@ -120,9 +129,9 @@ function(orv_unity target)
   if(automoc)
     # Qt's code generator finds what to generate through the target's own
     # list of files, so this target keeps them and CMake batches them.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${orv_unity_size})
   else()
-    orv_unity_batches(${target} ${ORV_UNITY_BATCH})
+    orv_unity_batches(${target} ${orv_unity_size})
   endif()
   # A type in a file's anonymous namespace is fine; GCC only warns about it
   # because the batch includes the file.
@@ -132,7 +141,7 @@ function(orv_unity target)
 endfunction()
 
 function(orv_apply_build_cost)
-  if(ORV_UNITY_BATCH LESS_EQUAL 1)
+  if(orv_unity_size EQUAL 1 OR (orv_unity_size EQUAL 0 AND NOT ORV_UNITY_BATCH STREQUAL "folder"))
     return()
   endif()
   get_target_property(areas orv_core INTERFACE_LINK_LIBRARIES)

@@ -177,8 +177,12 @@ wait_build() {  # dir
 # picks it in every build.
 processes=suite
 if [ $# -gt 0 ]; then processes=test; fi
+# Each tree is built once here, so each folder's files are compiled as one
+# batch (cmake/build_cost.cmake): a quarter less work than batches of 16,
+# and a file-local name that two files of a folder share fails the build.
+unity=folder
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE= -DORV_TESTS=ON -DORV_BENCH=ON \
-  -DORV_TEST_PROCESSES=$processes
+  -DORV_TEST_PROCESSES=$processes -DORV_UNITY_BATCH=$unity
 # The sanitized trees are configured beside the normal build, each on one
 # core that the build's start leaves idle.
 # The AddressSanitizer build is clang's: GCC counts the records of
@@ -189,10 +193,10 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY
 # coverage, instead of a tree of their own.
 in_group configure build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=address,undefined -DORV_TESTS=ON -DORV_BENCH=OFF -DORV_FUZZ=ON \
-  -DORV_TEST_PROCESSES=$processes
+  -DORV_TEST_PROCESSES=$processes -DORV_UNITY_BATCH=$unity
 asan_configured=$started
 in_group configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_LINE_TABLES_ONLY=ON -DORV_SANITIZE=thread -DORV_TESTS=ON -DORV_BENCH=OFF \
-  -DORV_TEST_PROCESSES=$processes
+  -DORV_TEST_PROCESSES=$processes -DORV_UNITY_BATCH=$unity
 tsan_configured=$started
 
 in_group bash tools/deps.sh test
