@@ -23,9 +23,16 @@
 # own, is listed in orv_unity_alone.
 
 set(ORV_UNITY_BATCH 16 CACHE STRING "Files per unity batch: a number, folder (a folder's files in one), or 0 or 1 (no batches)")
+# orv_unity_size: files per batch, 0 for no limit; orv_unity: batches at all.
 if(ORV_UNITY_BATCH STREQUAL "folder")
-  set(orv_unity_size 0)  # no limit
+  set(orv_unity ON)
+  set(orv_unity_size 0)
 elseif(ORV_UNITY_BATCH MATCHES "^[0-9]+$")
+  if(ORV_UNITY_BATCH GREATER 1)
+    set(orv_unity ON)
+  else()
+    set(orv_unity OFF)
+  endif()
   set(orv_unity_size ${ORV_UNITY_BATCH})
 else()
   message(FATAL_ERROR "ORV_UNITY_BATCH is a number or folder, not '${ORV_UNITY_BATCH}'")
@@ -141,7 +148,7 @@ function(orv_unity target)
 endfunction()
 
 function(orv_apply_build_cost)
-  if(orv_unity_size EQUAL 1 OR (orv_unity_size EQUAL 0 AND NOT ORV_UNITY_BATCH STREQUAL "folder"))
+  if(NOT orv_unity)
     return()
   endif()
   get_target_property(areas orv_core INTERFACE_LINK_LIBRARIES)
