@@ -12,8 +12,9 @@
 # so that a test's own name picks it.
 #
 # A suite whose tests need a fresh process each (what a process does once,
-# such as its search for Steam Audio, or a fork that wants no other thread)
-# is named in orv_own_process_suites, with why.
+# such as its search for Steam Audio, or a fork that wants no other thread,
+# or a test that may skip itself) is named in orv_own_process_suites, with
+# why.
 
 set(ORV_TEST_PROCESSES suite CACHE STRING "A process per suite (suite) or per test (test)")
 set_property(CACHE ORV_TEST_PROCESSES PROPERTY STRINGS suite test)
@@ -26,7 +27,14 @@ set(orv_own_process_suites
   # Download and decoder handles are counted from the process's start.
   RadioBridge
   # One test expects the audio driver as a process first opens it.
-  HostSettings)
+  HostSettings
+  # A death test forks, after the data writer's thread of an earlier test
+  # started.
+  Settings
+  # Tests that skip themselves where a program, a service or a build they
+  # need is missing: told as skipped by name only from a process of their
+  # own (a skip inside a suite's process fails that suite's run).
+  SecretStore Installed VoiceAllocation SpeechOut OrvaneWithHungSpeech Simulation)
 
 set(orv_test_processes_script ${CMAKE_CURRENT_LIST_DIR}/test_processes_list.cmake)
 

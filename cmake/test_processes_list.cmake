@@ -1,7 +1,8 @@
 # Run by CTest (cmake/test_processes.cmake): lists a test program's tests
 # and writes tests_file, adding each suite's tests as one test that runs
 # them in one process. A suite in own_process has each test added alone, as
-# has a suite that holds one test; the batch of a suite is named
+# has a suite that holds one test (a test alone that skips itself is told as
+# skipped; a skip inside a suite's process fails it); the batch of a suite is named
 # "Suite.*" and runs exactly the tests listed, so that a filter at discovery
 # (such as a test left to another listing) holds in it too.
 # In: program, tests_file, filter, labels, environment, cost, processors,
@@ -57,10 +58,14 @@ macro(add_one name filter_list size)
   if(environment)
     string(APPEND out " ENVIRONMENT [==[${environment}]==]")
   endif()
-  # A test that skips itself is told as skipped. Not a suite's: one skip
-  # among its tests would hide the others' results.
+  # A test that skips itself is told as skipped, by its name. A suite's
+  # process cannot tell one skip among its tests apart, and would pass it as
+  # run: a skip there fails the batch, whose suite belongs in
+  # orv_own_process_suites (cmake/test_processes.cmake).
   if(${size} EQUAL 1)
     string(APPEND out " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+  else()
+    string(APPEND out " FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
   endif()
   string(APPEND out ")\n")
 endmacro()

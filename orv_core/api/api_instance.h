@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/host_gate.h"
 #include "api/host_transport.h"
 #include "api/orv.h"
 #include "api/pending_form.h"
@@ -39,7 +40,10 @@ struct ApiInstance {
   ApiInstance& operator=(ApiInstance const&) = delete;
   ~ApiInstance();
 
-  orv_host host{};  // all NULL when orv_create got no table
+  // The host's table behind the gate that orv_goodbye closes, and the gated
+  // table every part of the core calls (all NULL when orv_create got none).
+  std::unique_ptr<orv::api::HostGate> gate;
+  orv_host host{};
   orv::AudioEngine audio;
   std::unique_ptr<orv::api::HostOutput> hostOutput;
   std::unique_ptr<orv::Speech> speech;

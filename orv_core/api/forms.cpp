@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "api/api_instance.h"
-#include "base/utf8.h"
+#include "api/host_lists.h"
 #include "frame/context.h"
 #include "frame/screen.h"
 #include "speech/speech.h"
@@ -47,10 +47,9 @@ void fill(std::vector<FormField>& fields, char const* const* texts, int const* n
         break;
       }
       default:
-        // Only whole characters: a byte that is no UTF-8 could never be sent
-        // on, and the form would be lost.
-        f.value.clear();
-        for (std::string const& c : orv::utf8::characters(texts[i] ? texts[i] : "")) f.value += c;
+        // A byte that is no UTF-8 could never be sent on, and the form
+        // would be lost.
+        f.value = textOf(texts[i]);
     }
   }
 }

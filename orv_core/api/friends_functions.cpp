@@ -109,10 +109,10 @@ char const* orv_friends_section_name(orv_handle* h, int s) {
 
 int orv_friends_line_count(orv_handle* h, int s) {
   if (!h) return 0;
+  // A section that is none has no lines, and changes nothing.
+  if (s < 0 || s >= orv_friends_section_count()) return 0;
   return guarded("orv_friends_line_count", 0, [&] {
     h->friendLines.clear();
-    // A section that is none has no lines, not a notice of another's.
-    if (s < 0 || s >= orv_friends_section_count()) return 0;
     h->friendLines = sectionLines(*h, s);
     return static_cast<int>(h->friendLines.size());
   });
@@ -130,9 +130,10 @@ int orv_friend_action_count(orv_handle* h, char const* name) {
   h->friendActionLabels.clear();
   if (!name || !*name || !h->online) return 0;
   return guarded("orv_friend_action_count", 0, [&] {
-    auto actions = orv::friends::actions(*h->online, name, true);
+    std::string const player = textOf(name);
+    auto actions = orv::friends::actions(*h->online, player, true);
     std::vector<std::string> labels;
-    for (auto action : actions) labels.push_back(orv::friends::label(h->lang, action, name));
+    for (auto action : actions) labels.push_back(orv::friends::label(h->lang, action, player));
     h->friendActionLabels = std::move(labels);
     h->friendActions = std::move(actions);
     return static_cast<int>(h->friendActions.size());
@@ -159,7 +160,7 @@ int orv_friend_act(orv_handle* h, char const* name, int i) {
   int const action = *chosen;
   int const result = action == orv::friends::Join ? 1 : 0;
   guarded("orv_friend_act", [&] {
-    std::string const player = name;
+    std::string const player = textOf(name);
     orv::Context& ctx = *h->context;
     switch (action) {
       case orv::friends::Join:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "base/valid_index.h"
 
 namespace orv::api {
@@ -30,7 +31,10 @@ char const* textAt(std::vector<T> const& list, int i, std::string T::*field) {
   return item ? (item->*field).c_str() : "";
 }
 
-// A C string of the host as text; null reads as empty.
-inline std::string textOf(char const* text) { return text ? text : ""; }
+// A C string of the host as text, the one repair every text the host passes
+// in gets: each byte that starts no valid UTF-8 sequence becomes U+FFFD, so
+// that what the core says, sends, saves and hands back is UTF-8. Null reads
+// as empty. (Paths are no texts: they are taken as given.)
+inline std::string textOf(char const* text) { return text ? utf8::repaired(text) : std::string(); }
 
 }  // namespace orv::api

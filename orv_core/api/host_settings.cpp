@@ -187,7 +187,8 @@ char const* orv_output_name(orv_handle* h, int i) { return h ? textAt(h->outputN
 void orv_set_output(orv_handle* h, char const* name) {
   if (!h) return;
   guarded("orv_set_output", [&] {
-    std::string const value = name && *name ? std::string(kDevicePrefix) + name : std::string();
+    std::string const device = orv::api::textOf(name);
+    std::string const value = device.empty() ? std::string() : std::string(kDevicePrefix) + device;
     h->settings.outputs.fill(value);
     h->settings.save();
     std::vector<std::pair<orv::Output, std::string>> outputs;

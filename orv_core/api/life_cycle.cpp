@@ -32,6 +32,15 @@ using orv::api::guarded;
 
 bool given(auto... callbacks) { return ((callbacks != nullptr) && ...); }
 
+// A frame's step as the screens may take it: a host's clock that jumped back
+// or a step that is no number moves nothing, and no step is longer than an
+// hour (a host that slept), so that every clock stays a finite count.
+constexpr double kLongestStep = 3600;
+double frameStep(double seconds) {
+  if (!(seconds > 0)) return 0;  // also not a number
+  return seconds < kLongestStep ? seconds : kLongestStep;
+}
+
 // The debug log's first line: what a report of a fault needs to know first.
 std::string logHeader(ApiInstance& h) {
   std::time_t const now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -77,7 +86,8 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
   }
 
   auto* h = new ApiInstance;
-  if (host) h->host = *host;
+  h->gate = std::make_unique<orv::api::HostGate>(host ? *host : orv_host{});
+  h->host = h->gate->table();
   orv_host const& cb = h->host;
 
   // A failure while building leaves a handle whose missing parts every
@@ -150,10 +160,16 @@ void orv_goodbye(orv_handle* h) {
   if (!h) return;
   guarded("orv_goodbye", [&] {
     if (h->online) h->online->disconnect();
+    // The station's thread, with its download and decoder, ends here: the
+    // host hears its cancel now, not from a thread left running.
+    if (h->streams) h->streams->stop();
   });
   // The process may end the moment this returns: every save is on disk
   // first, and any later one is written before its setter returns.
   orv::saveAtOnceFromNowOn();
+  // Nothing reaches the host from now on, from any thread (voice's sender,
+  // a late speech report), and no call is still inside it.
+  h->gate->close();
 }
 
 void orv_input(orv_handle* h, int action, int down, int repeat) { orv_input_late(h, action, down, repeat, 0); }
@@ -175,7 +191,7 @@ void orv_input_late(orv_handle* h, int action, int down, int repeat, double seco
 void orv_update(orv_handle* h, double seconds) {
   if (!h || !h->context) return;
   guarded("orv_update", [&] {
-    h->context->update(seconds);
+    h->context->update(frameStep(seconds));
     // A save happens on the writer's thread after the screen said it was
     // done (a table saved on leaving): a failure is told here, by the
     // program, so that no screen's entry or exit drops it. Where debug.txt
@@ -207,7 +223,7 @@ void orv_update(orv_handle* h, double seconds) {
 void orv_update_speech(orv_handle* h, double seconds) {
   if (!h || !h->speech) return;
   guarded("orv_update_speech", [&] {
-    h->speech->updateBetweenFrames(seconds);
+    h->speech->updateBetweenFrames(frameStep(seconds));
     // A sound the queue began is heard now, not at the next frame.
     h->audio.publish();
   });

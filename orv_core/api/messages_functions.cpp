@@ -61,12 +61,13 @@ void orv_send_message(orv_handle* h, char const* to, char const* text) {
   if (!h || !text || !*text || !h->online) return;
   guarded("orv_send_message", [&] {
     std::string const recipient = textOf(to);
+    std::string const said = textOf(text);
     if (recipient.empty()) {
-      h->online->say(text);
+      h->online->say(said);
     } else if (recipient == "#table") {
-      h->online->tableSay(text);
+      h->online->tableSay(said);
     } else {
-      h->online->tell(recipient, text);
+      h->online->tell(recipient, said);
     }
   });
 }

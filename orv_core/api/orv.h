@@ -13,7 +13,9 @@
  *
  * CONVENTIONS
  *
- *  - Strings cross the interface as NUL-terminated UTF-8. Booleans and counts
+ *  - Strings cross the interface as NUL-terminated UTF-8. A text the host
+ *    passes in that is no valid UTF-8 is taken with each byte that starts no
+ *    valid sequence replaced by U+FFFD (paths are taken as given). Booleans and counts
  *    are int; an int argument used as a boolean is true when it is not 0.
  *    Time steps are double seconds.
  *  - Every function takes the handle first, except orv_create() and the
@@ -32,7 +34,9 @@
  * LIFETIMES
  *
  *  - The handle is never destroyed: there is no destroy function, and a
- *    handle stays valid until the process ends.
+ *    handle stays valid until the process ends. The callbacks' context need
+ *    not: once orv_goodbye() has returned the core makes no call to the
+ *    host, from any thread (see orv_goodbye).
  *  - orv_create() copies the callback table; later changes to the host's own
  *    table have no effect.
  *  - Strings the core passes to a callback are valid only during that call;
@@ -420,11 +424,16 @@ void orv_store_answered(orv_handle* h, const char* name, int kept, const char* v
 void orv_start(orv_handle* h);
 /* The host is ending the process. While connected to the game server the
    core says goodbye as a client must: {"t":"bye"} through net_send_text,
-   then net_close. Returns once every file the core saves (settings, games,
-   stations, account) is on disk; from then on every setter returns only
-   once its file is written, so the process may end at once. Call it once,
-   after the last frame and before the network thread ends (the host bounds
-   how long the close may take); the handle stays valid. */
+   then net_close. The radio stops: its download gets its stream_cancel
+   and its decoder its aac_destroy before this returns. Returns once every
+   file the core saves (settings, games, stations, account) is on disk;
+   from then on every setter returns only once its file is written, so the
+   process may end at once. Once it has returned the core makes no call to
+   the host, from any thread, and none is still running inside the host: the
+   host may free whatever its callbacks reach. Functions called afterwards
+   still do their work (a setter still saves) but call back no more. Call it
+   once, after the last frame and before the network thread ends (the host
+   bounds how long the close may take); the handle stays valid. */
 void orv_goodbye(orv_handle* h);
 /* One key event: an action number (enum orv_action), pressed (down != 0)
    or released, and whether it is an automatic repetition. */
@@ -433,12 +442,14 @@ void orv_input(orv_handle* h, int action, int down, int repeat);
    Press time under KEYS above); ages outside 0..1 count as 0. */
 void orv_input_late(orv_handle* h, int action, int down, int repeat, double seconds_ago);
 /* One frame: `seconds` since the previous call. Afterwards the display
-   model is up to date. */
+   model is up to date. A step that is negative or no number counts as 0, and
+   one longer than an hour (infinity too) as an hour. */
 void orv_update(orv_handle* h, double seconds);
 /* Between frames, while the host holds them back (a sheet of its own is
    open): only the speech moves on, by `seconds`, so that what the host says
    meanwhile is spoken at once. No screen runs: a queued callback, and what
-   waits behind it, waits for the next orv_update. */
+   waits behind it, waits for the next orv_update. Steps count as
+   orv_update counts them. */
 void orv_update_speech(orv_handle* h, double seconds);
 
 /* ---- Display model ------------------------------------------------------- */
@@ -498,8 +509,7 @@ void orv_refresh(orv_handle* h);
 /* The host's one answer to show_form: ok != 0 for OK, with one text and one
    number per field in field order (texts are read for text and password
    fields, numbers for check boxes and choices). A NULL array counts as a
-   cancel. Unknown or already answered tokens are ignored. Bytes of a text
-   that are no UTF-8 are left out. */
+   cancel. Unknown or already answered tokens are ignored. */
 void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
 
 /* ---- Views ---------------------------------------------------------------- */

@@ -6,7 +6,7 @@
 #include "api/api_instance.h"
 #include "base/log.h"
 #include "base/paths.h"
-#include "base/utf8.h"
+#include "api/host_lists.h"
 
 namespace {
 
@@ -38,15 +38,13 @@ void orv_set_terminal_keys(orv_handle* h, int on) {
 
 void orv_say(orv_handle* h, char const* text) {
   if (!h || !text || !h->speech) return;
-  // Every callback and the history take UTF-8: a stray byte of the host's
-  // is said as a replacement character.
-  guarded("orv_say", [&] { h->speech->as(orv::Speech::Owner::host()).sayNow(orv::utf8::repaired(text)); });
+  guarded("orv_say", [&] { h->speech->as(orv::Speech::Owner::host()).sayNow(orv::api::textOf(text)); });
 }
 
 void orv_say_with(orv_handle* h, char const* given, int flags) {
   if (!h || !given || !h->speech) return;
   guarded("orv_say_with", [&] {
-    std::string const text = orv::utf8::repaired(given);
+    std::string const text = orv::api::textOf(given);
     bool const secret = (flags & ORV_SAY_PRIVATE) != 0;
     // The host's own: no screen's entry cuts it, no cover holds it.
     orv::Speech::Voice const host = h->speech->as(orv::Speech::Owner::host());
@@ -67,7 +65,7 @@ void orv_say_with(orv_handle* h, char const* given, int flags) {
 
 void orv_log(orv_handle* h, char const* text) {
   if (!h || !text) return;
-  guarded("orv_log", [&] { orv::log::write(text); });
+  guarded("orv_log", [&] { orv::log::write(orv::api::textOf(text)); });
 }
 
 void orv_edge_sound(orv_handle* h) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/api_instance.h"
+#include "api/host_lists.h"
 #include "base/lang.h"
 #include "speech/speech.h"
 #include "net/fold_name.h"
@@ -62,7 +63,7 @@ int orv_stream_play(orv_handle* h, char const* url, int forTable) {
   return orv::api::guarded("orv_stream_play", 0, [&] {
     // Stored and played as given; an address without a host, with a space
     // inside or a line break anywhere never reaches the host's stream_start.
-    std::string const address = url;
+    std::string const address = orv::api::textOf(url);
     if (!orv::stream::playableAddress(address)) return 0;
     if (forTable != 0) {
       // Nobody at the table is sent to an address of the sharer's own network.

@@ -102,8 +102,11 @@ Taken tryLock(std::filesystem::path const& file, int& fd) {
   return Taken::Yes;
 }
 
-FolderHold unlockable(std::string* reason, int error) {
-  if (reason) *reason = std::strerror(error);
+// `file`: the name of what failed inside the folder, said before the error
+// (a folder in the lock file's place is the player's to move, not the data
+// folder's fault).
+FolderHold unlockable(std::string* reason, int error, char const* file = nullptr) {
+  if (reason) *reason = (file ? std::string(file) + ": " : std::string()) + std::strerror(error);
   return FolderHold::Unlockable;
 }
 
@@ -116,14 +119,15 @@ FolderHold holdDataFolder(std::filesystem::path const& folder, std::string* reas
   std::pair<dev_t, ino_t> id;
   if (!identify(folder, id)) return unlockable(reason, errno ? errno : ENOTDIR);
   if (held().contains(id)) return FolderHold::Held;
-  std::filesystem::path const lockFile = folder / "orvane.lock";
+  char const* const lockName = "orvane.lock";
+  std::filesystem::path const lockFile = folder / lockName;
   // A few turns: each one that finds a stranger's file replaces it first.
   for (int attempt = 0; attempt < 4; ++attempt) {
     // Close-on-exec: a program started from this one (a file opener) must
     // not carry the lock on after this one ends.
     int fd = openLockFile(lockFile);
     if (fd < 0 && errno != ELOOP && errno != EACCES && errno != EPERM && errno != ENXIO && errno != EISDIR)
-      return unlockable(reason, errno);
+      return unlockable(reason, errno, lockName);
     Taken taken = fd < 0 ? Taken::Again : tryLock(lockFile, fd);
     int const error = errno;
     if (taken == Taken::Yes) {
@@ -133,11 +137,11 @@ FolderHold holdDataFolder(std::filesystem::path const& folder, std::string* reas
     if (fd >= 0) ::close(fd);
     if (taken == Taken::No) {
       if (error == EWOULDBLOCK) return FolderHold::Busy;
-      return unlockable(reason, error);
+      return unlockable(reason, error, lockName);
     }
-    if (!replaceLockFile(folder, lockFile)) return unlockable(reason, errno);
+    if (!replaceLockFile(folder, lockFile)) return unlockable(reason, errno, lockName);
   }
-  return unlockable(reason, EAGAIN);
+  return unlockable(reason, EAGAIN, lockName);
 }
 
 bool holdsDataFolder(std::filesystem::path const& folder) {

@@ -188,9 +188,13 @@ TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
     EXPECT_EQ(termAfter.sa_handler, termBefore.sa_handler);
   }
   {
-    SCOPED_TRACE("a section of friends that is none has no lines");
-    for (int bad : {-1, orv_friends_section_count(), 1000}) EXPECT_EQ(orv_friends_line_count(h, bad), 0) << bad;
-    EXPECT_STREQ(orv_friends_line(h, 0), "");
+    SCOPED_TRACE("a section of friends that is none has no lines and changes nothing");
+    ASSERT_GT(orv_friends_line_count(h, 0), 0) << "a notice: not connected";
+    std::string const line = orv_friends_line(h, 0);
+    for (int bad : {-1, orv_friends_section_count(), 1000}) {
+      EXPECT_EQ(orv_friends_line_count(h, bad), 0) << bad;
+      EXPECT_EQ(orv_friends_line(h, 0), line) << bad;
+    }
   }
   {
     SCOPED_TRACE("an address without a host, with a space inside or a control character anywhere is refused");
@@ -205,21 +209,20 @@ TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
     EXPECT_NE(orv_stream_play(h, " http://example.com/live ", 0), 0) << "spaces around it are no part of it";
     EXPECT_EQ(orv_stream_history_count(h), refused + 1);
     EXPECT_STREQ(orv_stream_history_url(h, 0), " http://example.com/live ") << "kept as given";
-    // The station's thread asks this host for the address until stopped:
-    // the core outlives the host, whose callbacks must not.
-    host.clearCalls();
-    host.press(ORV_ACTION_STREAM_STOP);
-    host.tick();
-    auto const said = host.textsOf("speak");
-    EXPECT_NE(std::find(said.begin(), said.end(), host.phrase("platform.stream_stopped")), said.end())
-        << ::testing::PrintToString(said);
   }
   {
     SCOPED_TRACE("what the host says reaches every callback as UTF-8");
     host.clearCalls();
     orv_say(h, "a\xff\xc3(b\xe2\x82");
     orv_say_with(h, "\xed\xa0\x80" "c", ORV_SAY_QUEUED);
+    orv_send_message(h, "", "a\xff");
+    orv_send_message(h, "B\xc3(", "b\xe2\x82");
+    orv_open_conversation(h, "c\xff");
+    orv_set_output(h, "d\xff");
+    EXPECT_STREQ(orv_get_output(h), "d\uFFFD") << "the one repair";
+    orv_set_output(h, "");
     host.tick(1.0, 10);
+    EXPECT_EQ(host.log().find(" failed"), std::string::npos) << host.log();
     std::vector<std::string> seen;
     for (auto const& call : host.calls())
       for (std::string const& text : call.texts) seen.push_back(text);

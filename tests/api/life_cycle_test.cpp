@@ -238,7 +238,7 @@ TEST(LifeCycle, AFolderThatCannotBeLockedIsToldWithTheReason) {
   orv::paths::configure(ORV_RESOURCES_DIR, "", "en");
   english.load("en");
   EXPECT_EQ(said, english.format("platform.folder_unlockable",
-                                 {orv::Arg("folder", folder.string()), orv::Arg("reason", std::strerror(EISDIR))}));
+                                 {orv::Arg("folder", folder.string()), orv::Arg("reason", std::string("orvane.lock: ") + std::strerror(EISDIR))}));
   EXPECT_FALSE(std::filesystem::exists(folder / "debug.txt"));
 }
 

@@ -141,7 +141,7 @@ TEST(DataFolderLock, WhatCannotBeLockedIsNotHeldAndSaysWhy) {
     std::string reason;
   } const cases[] = {
       {t / "file" / "orvane", std::strerror(ENOTDIR)},
-      {t / "orvane", std::strerror(EISDIR)},
+      {t / "orvane", std::string("orvane.lock: ") + std::strerror(EISDIR)},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.folder.string());

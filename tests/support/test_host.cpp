@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <thread>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 namespace orv::test {
 namespace {
@@ -14,7 +20,69 @@ std::string text(char const* s) { return s ? s : ""; }
 
 }  // namespace
 
-TestHost::TestHost(TestHostOptions options) : options_(std::move(options)) {
+// What the core's callbacks reach: it outlives its TestHost (it is never
+// freed), so that a call after the host is gone finds no freed memory. The
+// host leaves it in its destructor once no callback is inside it; after
+// goodbye() every call is a late one, which fails the test that is running.
+struct TestHost::Line {
+  std::mutex mutex;
+  std::condition_variable idle;
+  TestHost* owner = nullptr;
+  int inside = 0;  // callbacks running, on any thread
+  bool saidGoodbye = false;
+  bool droppedAny = false;
+  std::vector<std::string> late;  // slots called after goodbye
+};
+
+namespace {
+
+// Every line of the process, kept where the leak check sees them held.
+TestHost::Line* newLine() {
+  static auto* lines = new std::deque<TestHost::Line>;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  return &lines->emplace_back();
+}
+
+}  // namespace
+
+// One callback's passage through the line: the host it may use, or none.
+class TestHost::Visit {
+ public:
+  Visit(void* context, char const* slot) : line_(*static_cast<Line*>(context)) {
+    std::lock_guard lock(line_.mutex);
+    if (line_.saidGoodbye) {
+      line_.late.emplace_back(slot);
+      std::fprintf(stderr, "TestHost: the core called %s after orv_goodbye had returned\n", slot);
+      if (::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << "the core called " << slot << " after orv_goodbye had returned";
+      return;
+    }
+    if (!line_.owner) {
+      if (!std::exchange(line_.droppedAny, true))
+        std::fprintf(stderr, "TestHost: %s dropped, its host gone (the core was never told goodbye)\n", slot);
+      return;
+    }
+    host_ = line_.owner;
+    ++line_.inside;
+  }
+  ~Visit() {
+    if (!host_) return;
+    std::lock_guard lock(line_.mutex);
+    if (--line_.inside == 0) line_.idle.notify_all();
+  }
+  Visit(Visit const&) = delete;
+  Visit& operator=(Visit const&) = delete;
+  explicit operator bool() const { return host_ != nullptr; }
+  TestHost& operator*() const { return *host_; }
+
+ private:
+  Line& line_;
+  TestHost* host_ = nullptr;
+};
+
+TestHost::TestHost(TestHostOptions options) : options_(std::move(options)), line_(newLine()) {
+  line_->owner = this;
   if (options_.projectLanguages) {
     std::error_code ec;
     std::filesystem::copy(std::filesystem::path(ORV_SOURCE_DIR) / "resources" / "Lang", resources_.path() / "Lang",
@@ -34,8 +102,24 @@ TestHost::TestHost(TestHostOptions options) : options_(std::move(options)) {
                        options_.nullTable ? nullptr : &host);
 }
 
-// The handle outlives this object by design; nothing of the core is torn down.
-TestHost::~TestHost() = default;
+// The handle outlives this object by design; nothing of the core is torn
+// down, and its later calls find the line empty.
+TestHost::~TestHost() {
+  std::unique_lock lock(line_->mutex);
+  line_->owner = nullptr;
+  line_->idle.wait(lock, [&] { return line_->inside == 0; });
+}
+
+void TestHost::goodbye() {
+  orv_goodbye(handle_);
+  std::lock_guard lock(line_->mutex);
+  line_->saidGoodbye = true;
+}
+
+std::vector<std::string> TestHost::lateCalls() const {
+  std::lock_guard lock(line_->mutex);
+  return line_->late;
+}
 
 std::string TestHost::log() const { return readFile(data_.path() / "debug.txt"); }
 
@@ -158,9 +242,11 @@ void TestHost::record(HostCall call) {
 
 orv_host TestHost::table() {
   orv_host h{};
-  h.context = this;
+  h.context = line_;
   h.speak = [](void* c, char const* t, void* token) -> int {
-    TestHost& host = self(c);
+    Visit const v(c, "speak");
+    if (!v) return 0;
+    TestHost& host = *v;
     host.record({"speak", {text(t)}, {}, token});
     switch (host.options_.speech) {
       case SpeechMode::Estimate:
@@ -176,25 +262,56 @@ orv_host TestHost::table() {
     }
     return 0;
   };
-  h.stop_speech = [](void* c) { self(c).record({"stop_speech"}); };
-  h.show_caption = [](void* c, char const* t) { self(c).record({"show_caption", {text(t)}}); };
-  h.open_settings = [](void* c) { self(c).record({"open_settings"}); };
-  h.quit = [](void* c) { self(c).record({"quit"}); };
+  h.stop_speech = [](void* c) {
+    Visit const v(c, "stop_speech");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"stop_speech"});
+  };
+  h.show_caption = [](void* c, char const* t) {
+    Visit const v(c, "show_caption");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"show_caption", {text(t)}});
+  };
+  h.open_settings = [](void* c) {
+    Visit const v(c, "open_settings");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"open_settings"});
+  };
+  h.quit = [](void* c) {
+    Visit const v(c, "quit");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"quit"});
+  };
   h.net_connect = [](void* c, int connection, char const* url) {
-    self(c).record({"net_connect", {text(url)}, {connection}});
-    if (self(c).onNetConnect) self(c).onNetConnect(connection, text(url));
+    Visit const v(c, "net_connect");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"net_connect", {text(url)}, {connection}});
+    if (host.onNetConnect) host.onNetConnect(connection, text(url));
   };
   h.net_send_text = [](void* c, char const* t) {
-    self(c).record({"net_send_text", {text(t)}});
-    if (self(c).onNetSendText) self(c).onNetSendText(text(t));
+    Visit const v(c, "net_send_text");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"net_send_text", {text(t)}});
+    if (host.onNetSendText) host.onNetSendText(text(t));
   };
   h.net_close = [](void* c) {
-    self(c).record({"net_close"});
-    if (self(c).onNetClose) self(c).onNetClose();
+    Visit const v(c, "net_close");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"net_close"});
+    if (host.onNetClose) host.onNetClose();
   };
   h.show_form = [](void* c, char const* title, int count, char const* const* labels, int const* kinds,
                    char const* const* values, int const* numbers, void* token) {
-    TestHost& host = self(c);
+    Visit const v(c, "show_form");
+    if (!v) return;
+    TestHost& host = *v;
     HostCall call{"show_form", {text(title)}, {}, token};
     for (int i = 0; i < count; ++i) {
       call.labels.push_back(text(labels[i]));
@@ -205,20 +322,33 @@ orv_host TestHost::table() {
     host.record(call);
     if (host.onForm) host.onForm(token, call);
   };
-  h.copy_text = [](void* c, char const* t) { self(c).record({"copy_text", {text(t)}}); };
+  h.copy_text = [](void* c, char const* t) {
+    Visit const v(c, "copy_text");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"copy_text", {text(t)}});
+  };
   h.save_text_file = [](void* c, char const* name, char const* t, char* savedName, int capacity) -> int {
-    self(c).record({"save_text_file", {text(name), text(t)}, {capacity}});
-    std::string const& as = self(c).savedTextFileAs;
+    Visit const v(c, "save_text_file");
+    if (!v) return 0;
+    TestHost& host = *v;
+    host.record({"save_text_file", {text(name), text(t)}, {capacity}});
+    std::string const& as = host.savedTextFileAs;
     if (savedName && capacity > 0) std::memcpy(savedName, as.c_str(), std::min<std::size_t>(as.size() + 1, capacity));
-    return self(c).saveTextFileResult;
+    return host.saveTextFileResult;
   };
   h.net_send_binary = [](void* c, void const* data, int length) {
+    Visit const v(c, "net_send_binary");
+    if (!v) return;
+    TestHost& host = *v;
     std::string bytes(static_cast<char const*>(data), static_cast<std::size_t>(std::max(length, 0)));
-    self(c).record({"net_send_binary", {bytes}, {length}});
-    if (self(c).onNetSendBinary) self(c).onNetSendBinary(bytes);
+    host.record({"net_send_binary", {bytes}, {length}});
+    if (host.onNetSendBinary) host.onNetSendBinary(bytes);
   };
   h.store_read = [](void* c, char const* name, char* buffer, int capacity) -> int {
-    TestHost& host = self(c);
+    Visit const v(c, "store_read");
+    if (!v) return 0;
+    TestHost& host = *v;
     host.record({"store_read", {text(name)}, {capacity}});
     if (host.storeRead) {
       auto [result, bytes] = host.storeRead(text(name), capacity);
@@ -232,7 +362,9 @@ orv_host TestHost::table() {
     return length;
   };
   h.store_write = [](void* c, char const* name, char const* value) -> int {
-    TestHost& host = self(c);
+    Visit const v(c, "store_write");
+    if (!v) return 0;
+    TestHost& host = *v;
     host.record({"store_write", {text(name), text(value)}});
     if (host.storeWriteResult == 0) return 0;
     if (text(value).empty())
@@ -241,30 +373,77 @@ orv_host TestHost::table() {
       host.store[text(name)] = text(value);
     return host.storeWriteResult;
   };
-  h.show_line = [](void* c, char const* t) { self(c).record({"show_line", {text(t)}}); };
-  h.stream_start = [](void* c, int id, char const* url) { self(c).record({"stream_start", {text(url)}, {id}}); };
-  h.stream_start_public = [](void* c, int id, char const* url) {
-    self(c).record({"stream_start_public", {text(url)}, {id}});
+  h.show_line = [](void* c, char const* t) {
+    Visit const v(c, "show_line");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"show_line", {text(t)}});
   };
-  h.stream_cancel = [](void* c, int id) { self(c).record({"stream_cancel", {}, {id}}); };
-  h.open_stream_window = [](void* c) { self(c).record({"open_stream_window"}); };
+  h.stream_start = [](void* c, int id, char const* url) {
+    Visit const v(c, "stream_start");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"stream_start", {text(url)}, {id}});
+    if (host.onStreamStart) host.onStreamStart(id, text(url));
+  };
+  h.stream_start_public = [](void* c, int id, char const* url) {
+    Visit const v(c, "stream_start_public");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"stream_start_public", {text(url)}, {id}});
+  };
+  h.stream_cancel = [](void* c, int id) {
+    Visit const v(c, "stream_cancel");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"stream_cancel", {}, {id}});
+    if (host.onStreamCancel) host.onStreamCancel(id);
+  };
+  h.open_stream_window = [](void* c) {
+    Visit const v(c, "open_stream_window");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"open_stream_window"});
+  };
   h.aac_create = [](void* c, int id) -> int {
-    self(c).record({"aac_create", {}, {id}});
+    Visit const v(c, "aac_create");
+    if (!v) return 0;
+    TestHost& host = *v;
+    host.record({"aac_create", {}, {id}});
     return 0;
   };
   h.aac_feed = [](void* c, int id, void const*, int length) -> int {
-    self(c).record({"aac_feed", {}, {id, length}});
+    Visit const v(c, "aac_feed");
+    if (!v) return 0;
+    TestHost& host = *v;
+    host.record({"aac_feed", {}, {id, length}});
     return 0;
   };
-  h.aac_destroy = [](void* c, int id) { self(c).record({"aac_destroy", {}, {id}}); };
-  h.open_file = [](void* c, char const* path) -> int {
-    self(c).record({"open_file", {text(path)}});
-    return self(c).openFileResult;
+  h.aac_destroy = [](void* c, int id) {
+    Visit const v(c, "aac_destroy");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"aac_destroy", {}, {id}});
   };
-  h.vibrate = [](void* c, int haptic) { self(c).record({"vibrate", {}, {haptic}}); };
+  h.open_file = [](void* c, char const* path) -> int {
+    Visit const v(c, "open_file");
+    if (!v) return 0;
+    TestHost& host = *v;
+    host.record({"open_file", {text(path)}});
+    return host.openFileResult;
+  };
+  h.vibrate = [](void* c, int haptic) {
+    Visit const v(c, "vibrate");
+    if (!v) return;
+    TestHost& host = *v;
+    host.record({"vibrate", {}, {haptic}});
+  };
   h.save_history = [](void* c, char const* name, char const* html) -> int {
-    self(c).record({"save_history", {text(name), text(html)}});
-    return self(c).saveHistoryResult;
+    Visit const v(c, "save_history");
+    if (!v) return 0;
+    TestHost& host = *v;
+    host.record({"save_history", {text(name), text(html)}});
+    return host.saveHistoryResult;
   };
   return h;
 }

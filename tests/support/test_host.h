@@ -4,8 +4,12 @@
 // way a test asks it to.
 //
 // The core's handle is never destroyed and its folders and registries are
-// process-wide, so a test process holds one TestHost (each TEST runs in a
-// process of its own).
+// process-wide. The tests of one suite run one after another in one process
+// (a suite that forks after threads started runs alone; see
+// cmake/test_processes_list.cmake), each with a TestHost of its own: a core
+// an earlier test left running calls a line that outlives its host and
+// drops the call. A test that says goodbye() holds the core to its promise:
+// any call after it fails the test that is running.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +78,7 @@ struct TestHostOptions {
 
 class TestHost {
  public:
+  struct Line;
   explicit TestHost(TestHostOptions options = {});
   ~TestHost();
   TestHost(TestHost const&) = delete;
@@ -86,6 +91,10 @@ class TestHost {
 
   // Driving.
   void start() { orv_start(handle_); }
+  // orv_goodbye; from its return on, every callback is a late call.
+  void goodbye();
+  // The slots the core called after goodbye(), in order.
+  std::vector<std::string> lateCalls() const;
   void tick(double seconds = 0.01, int times = 1);
   // Ticks until `done` holds or `limit` seconds of core time passed; true
   // when it held.
@@ -142,9 +151,13 @@ class TestHost {
   std::function<void(std::string const& text)> onNetSendText;
   std::function<void(std::string const& bytes)> onNetSendBinary;
   std::function<void()> onNetClose;
+  // The radio's downloads, after they are recorded (a station served on
+  // threads of the test's own).
+  std::function<void(int id, std::string const& url)> onStreamStart;
+  std::function<void(int id)> onStreamCancel;
 
  private:
-  static TestHost& self(void* context) { return *static_cast<TestHost*>(context); }
+  class Visit;
   void record(HostCall call);
   orv_host table();
 
@@ -155,6 +168,7 @@ class TestHost {
   mutable std::mutex mutex_;
   std::vector<HostCall> calls_;
   std::vector<void*> pendingSpeech_;
+  Line* const line_;  // never freed: the core may call it after this is gone
 };
 
 }  // namespace orv::test

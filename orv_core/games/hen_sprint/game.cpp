@@ -375,8 +375,9 @@ void HensprintGame::update(Context& ctx, double dt) {
   }
   // A late frame is played in short steps, so that no vehicle can pass the
   // hen between two looks; a frame longer than a minute counts as a minute.
-  int const steps = static_cast<int>(std::clamp(std::ceil(dt / kMaxStep - 1e-9), 1.0, kMaxSteps));
-  double const step = std::min(dt, kMaxStep * kMaxSteps) / steps;
+  double const span = dt > 0 ? std::min(dt, kMaxStep * kMaxSteps) : 0;  // no number moves nothing
+  int const steps = static_cast<int>(std::clamp(std::ceil(span / kMaxStep - 1e-9), 1.0, kMaxSteps));
+  double const step = span / steps;
   for (int i = 0; i < steps; ++i) stepWorld(ctx, step);
 }
 

@@ -167,11 +167,13 @@ void PokerTable::sayBlindTimer(Context& ctx) {
     voice(ctx).sayNow(lang.get("poker.fixed"));
     return;
   }
-  auto const s = static_cast<long long>(std::ceil(static_cast<double>(minutes) * (game.level + 1) * 60 - game.played));
-  if (s < 1) {
+  double const left = std::ceil(static_cast<double>(minutes) * (game.level + 1) * 60 - game.played);
+  if (!(left >= 1)) {  // also a clock that is no number
     voice(ctx).sayNow(lang.get("poker.next_hand_up"));
     return;
   }
+  // A clock run back by years still names a count of seconds.
+  auto const s = static_cast<long long>(std::min(left, 1e12));
   long long const m = s / 60, r = s % 60;
   char const* key = s < 60 ? "poker.blinds_in_seconds" : r != 0 ? "poker.blinds_in_both" : "poker.blinds_in_minutes";
   voice(ctx).sayNow(lang.format(key, {Arg("m", m), Arg("s", r)}));
