@@ -92,7 +92,9 @@ TEST(Forms, TheFieldToChangeIsMarkedByItsNumber) {
   EXPECT_EQ(host.callsOf("show_form").at(0).numbers, (std::vector<int>{0, 1, 0, 1}));
 }
 
-TEST(Forms, ATextThatIsNoUtf8IsAnsweredWithItsWholeCharactersOnly) {
+// The one repair of every text the host passes in: each byte that starts no
+// valid sequence is a replacement character.
+TEST(Forms, ATextThatIsNoUtf8IsAnsweredRepairedAsEveryTextOfTheHost) {
   TestHost host;
   Asked asked;
   ask(host, asked, {field(FormField::Text), field(FormField::Password)}, "Sign in");
@@ -101,8 +103,8 @@ TEST(Forms, ATextThatIsNoUtf8IsAnsweredWithItsWholeCharactersOnly) {
   ASSERT_EQ(asked.answers.size(), 1u);
   EXPECT_TRUE(asked.answers[0].ok);
   ASSERT_EQ(asked.answers[0].fields.size(), 2u);
-  EXPECT_EQ(asked.answers[0].fields[0].value, "caf \xc3\xa9t");
-  EXPECT_EQ(asked.answers[0].fields[1].value, "pw!");
+  EXPECT_EQ(asked.answers[0].fields[0].value, "caf\uFFFD \xc3\xa9t\uFFFD");
+  EXPECT_EQ(asked.answers[0].fields[1].value, "pw\uFFFD\uFFFD\uFFFD!");
 }
 
 TEST(Forms, CancelOrAMissingArrayCancels) {

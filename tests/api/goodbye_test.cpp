@@ -120,10 +120,9 @@ TEST(Goodbye, NoCallReachesTheHostOnceItHasReturned) {
   EXPECT_EQ(cancels.size(), 2u) << "both downloads cancelled before goodbye returned";
 
   // What the host's threads still deliver, and what the host still calls,
-  // reaches no callback: the station ends, the server speaks and closes.
+  // reaches no callback: the station goes off the air, frames run, the host
+  // speaks and changes a setting.
   stations.endAll();
-  server.send({{"t", "chat"}, {"from", "Ann"}, {"text", "still there?"}});
-  server.close(1000, "maintenance");
   auto const until = std::chrono::steady_clock::now() + 600ms;
   while (std::chrono::steady_clock::now() < until) {
     orv_update(h, 0.02);

@@ -26,8 +26,10 @@ double const kOddSteps[] = {std::nan(""), kInf, -kInf, 1e300, -1e300, -1, -0.0, 
                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
 
 // The keys a game answers with a report or a move, never by leaving it.
-int const kGameKeys[] = {ORV_ACTION_UP, ORV_ACTION_DOWN, ORV_ACTION_LEFT, ORV_ACTION_RIGHT, 18, 19, 20, 21, 29,
-                         31, 33, 36, 37, 38, 39, 40, 41, 42, 43, 44, 64, 65, 66, 67, 70, 71, 72, 73, 74, 75, 76, 77};
+// Reports first: a key that ends the game (poker's stop) comes later.
+int const kGameKeys[] = {ORV_ACTION_KEY_L, ORV_ACTION_UP, ORV_ACTION_DOWN, ORV_ACTION_LEFT, ORV_ACTION_RIGHT, 18, 19, 20,
+                         21, 29, 31, 33, 36, 37, 38, 39, 40, 41, 42, 43, 44, 64, 65, 66, 67, 70, 71, 72, 73, 74, 75,
+                         77};
 
 // Walks the screens depth first. Leaving a screen does not always lead back
 // to the one that opened it (a game's table goes back to the game menu), so
@@ -48,6 +50,7 @@ struct Walk {
   // held through them, and the game's reports of its clocks.
   void shake(bool keys) {
     orv_handle* h = host.handle();
+    if (keys) host.tick(0.1, 40);  // a game past its opening words, in play
     for (double step : kOddSteps) {
       orv_update(h, step);
       orv_update_speech(h, step);
