@@ -128,6 +128,10 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (startsWith(type, "poker_") || startsWith(type, "president_") || startsWith(type, "hangman_")) {
     GameEvent e;
     e.type = type;
+    // Who the message is about: its own member, or its event's.
+    e.player = readText(m, "player");
+    if (auto const* inner = member(m, "e"); e.player.empty() && inner && inner->is_object())
+      e.player = readText(*inner, "player");
     e.raw = compactJson(m);
     if (type == "poker_view" || type == "president_view" || type == "hangman_view") table.playing = true;
     if (type == "poker_end" || type == "president_end" || type == "hangman_end") {

@@ -223,6 +223,10 @@ void OnlineClient::pushReply(Reply reply) {
   capped(replies, std::move(reply), kMaxReplies, repliesCapped_, "replies");
 }
 void OnlineClient::pushGameEvent(GameEvent event) {
+  if (movesAnswered < movesSent && !event.player.empty() && mineName(event.player)) {
+    event.answersMove = true;
+    movesAnswered = movesSent;
+  }
   capped(gameEvents, std::move(event), kMaxGameEvents, gameEventsCapped_, "game messages");
 }
 

@@ -171,6 +171,11 @@ class OnlineClient {
   double nextPingAt = 0;
   std::int64_t pingCounter = 0;
   bool replyAwaited = false;
+  // The player's own game moves sent, and how many of them a game message
+  // of the server's has answered: the first message naming the player
+  // after a move is its answer (GameEvent::answersMove).
+  std::uint64_t movesSent = 0;
+  std::uint64_t movesAnswered = 0;
   bool loggedIn = false;
   bool admin = false;
   std::uint64_t revision = 0;

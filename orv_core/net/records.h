@@ -69,6 +69,8 @@ struct GameEvent {
   std::int32_t week = 0;
   std::int32_t all = 0;
   std::string raw;  // the whole message as compact JSON, or empty
+  // The server's answer to the player's own move (see OnlineClient::movesSent).
+  bool answersMove = false;
 };
 
 struct TableInfo {

@@ -216,7 +216,9 @@ void OnlineClient::requestLeaderboard(std::string const& game, std::string const
 // ---- Games -----------------------------------------------------------------
 
 void OnlineClient::sendGame(json const& message) {
-  if (connected()) sendMessage(message);
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(message);
 }
 
 void OnlineClient::blackjack(std::string const& type, long long amount, bool yes) {
@@ -224,11 +226,14 @@ void OnlineClient::blackjack(std::string const& type, long long amount, bool yes
   json message = json::object({{"t", type}});
   if (type == "bj_bet") message["amount"] = static_cast<std::int64_t>(amount);
   if (type == "bj_insure") message["yes"] = yes;
+  ++movesSent;
   sendMessage(message);
 }
 
 void OnlineClient::archeryDraw(bool cancel) {
-  if (connected()) sendMessage(json::object({{"t", cancel ? "archery_cancel" : "archery_draw"}}));
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(json::object({{"t", cancel ? "archery_cancel" : "archery_draw"}}));
 }
 
 void OnlineClient::archeryAim() {
@@ -236,7 +241,9 @@ void OnlineClient::archeryAim() {
 }
 
 void OnlineClient::archeryShoot(double elapsed) {
-  if (connected()) sendMessage(json::object({{"t", "archery_shoot"}, {"elapsed", elapsed}}));
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(json::object({{"t", "archery_shoot"}, {"elapsed", elapsed}}));
 }
 
 void OnlineClient::archeryQuit() {
