@@ -288,7 +288,7 @@ class Speech {
   // unsaid (a text cut to begin again later is not dropped). Told with the
   // owner it is queued on; a test keeps its ledger of a game's lines from it.
   enum class Fate { Queued, Begun, Said, Dropped };
-  std::function<void(Fate, Owner, std::string const&)> watch;
+  std::function<void(Fate, Item const&)> watch;
 
   // How long a text takes to hear, estimated from what a reader says.
   static double heardSeconds(std::string const& text);
@@ -350,7 +350,7 @@ class Speech {
   void step(double dt, bool callbacks);
   void stopCurrent();
   void tell(Fate fate, Item const& item) const {
-    if (watch && item.kind == Item::Kind::Text) watch(fate, item.owner, item.text);
+    if (watch && item.kind == Item::Kind::Text) watch(fate, item);
   }
 
   AudioEngine& engine;

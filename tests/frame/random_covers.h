@@ -48,7 +48,7 @@ class CoverLedger {
   enum class Phase { Game, Move, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
-    speech.watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) { seen(fate, owner, text); };
+    speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { seen(fate, item.owner, item.text); };
   }
   ~CoverLedger() { speech.watch = nullptr; }
   CoverLedger(CoverLedger const&) = delete;
