@@ -124,6 +124,8 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   if (e.kind >= KindCount) return;
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = ctx.topVoice();
+  // The table's answer to the player's own request is said as a key's is.
+  Speech::Answer const own(*ctx.speech, speech.owner(), e.answersRequest);
   bool const others = byOthers(e);
   bool const mine = toMe(ctx, e);
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) {

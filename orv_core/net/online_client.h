@@ -176,6 +176,10 @@ class OnlineClient {
   // after a move is its answer (GameEvent::answersMove).
   std::uint64_t movesSent = 0;
   std::uint64_t movesAnswered = 0;
+  // The same for the player's requests at the table: the first change of
+  // the table's people or privacy after one is its answer.
+  std::uint64_t requestsSent = 0;
+  std::uint64_t requestsAnswered = 0;
   bool loggedIn = false;
   bool admin = false;
   std::uint64_t revision = 0;

@@ -155,11 +155,15 @@ void OnlineClient::startTable() {
 }
 
 void OnlineClient::addBot() {
-  if (connected()) sendMessage(json::object({{"t", "add_bot"}}));
+  if (!connected()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "add_bot"}}));
 }
 
 void OnlineClient::removeBot() {
-  if (connected()) sendMessage(json::object({{"t", "remove_bot"}}));
+  if (!connected()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "remove_bot"}}));
 }
 
 void OnlineClient::callTester() {
@@ -167,11 +171,15 @@ void OnlineClient::callTester() {
 }
 
 void OnlineClient::toggleSpectator() {
-  if (signedIn()) sendMessage(json::object({{"t", "toggle_spectator"}}));
+  if (!signedIn()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "toggle_spectator"}}));
 }
 
 void OnlineClient::setTablePrivate(bool isPrivate) {
-  if (signedIn()) sendMessage(json::object({{"t", "set_table_private"}, {"private", isPrivate}}));
+  if (!signedIn()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "set_table_private"}, {"private", isPrivate}}));
 }
 
 void OnlineClient::banFromTable(std::string const& name) {

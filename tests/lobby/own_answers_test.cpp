@@ -125,6 +125,31 @@ TEST_F(OwnAnswers, TheMovesAnswerIsSaidWithinAFrameOfTheServersReply) {
   EXPECT_EQ(times(beingSaid), 2u);
 }
 
+// A request at the table answers as a move does: the bot Ann adds sits
+// down within a frame of the server's word, over Bob's talk.
+TEST_F(OwnAnswers, TheRequestsAnswerIsSaidWithinAFrameOfTheServersReply) {
+  for (int i = 0; i < 10; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(9)));
+  std::string const phrase = seat.phrase("platform.table_joined");
+  std::string const sits = phrase.substr(phrase.find('}') + 1);  // " sits down."
+  int frame = 0;
+  std::optional<int> queuedAt;
+  std::optional<int> begunAt;
+  speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (!item.text.starts_with("Bot") || item.text.find(sits) == std::string::npos) return;
+    if (fate == Speech::Fate::Queued && !queuedAt) queuedAt = frame;
+    if (fate == Speech::Fate::Begun && !begunAt) begunAt = frame;
+  };
+  seat.online().addBot();
+  ASSERT_TRUE(seat.until([&] {
+    ++frame;
+    return queuedAt && frame > *queuedAt + 1;
+  }));
+  speech().watch = nullptr;
+  ASSERT_TRUE(begunAt) << "the bot's arrival waits behind Bob's lines";
+  EXPECT_LE(*begunAt - *queuedAt, 1);
+}
+
 // Three private lines among fifty lines of chat: past the bound of other
 // players' lines the chat is skipped, never a line addressed to Ann.
 TEST_F(OwnAnswers, PrivateLinesInABurstAreAllSaid) {
