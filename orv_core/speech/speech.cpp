@@ -180,7 +180,8 @@ void Speech::cutOthers() {
 
 void Speech::answer(Item item) {
   Owner const owner = item.owner;
-  if (item.kind == Kind::Text) cutOthers();
+  // Its first word, or a dealer's recorded line, is not held by theirs.
+  if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
   // Right after the owner's own items waiting, in their order; with none
   // waiting, first, as a text said at once (a notice being said or waiting
   // is not cut: it comes after that).

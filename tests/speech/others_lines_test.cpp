@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,23 @@ TEST_F(OthersLines, ALineIsBegunAgainOnceAtMost) {
     auto const said = out.spoken();
     EXPECT_TRUE(std::find(said.begin(), said.end(), note) != said.end()) << note;
   }
+}
+
+// A game's answer that begins with the dealer's recorded line cuts their
+// words being said as a spoken answer does; an effect sound does not.
+TEST_F(OthersLines, AnAnswerBeginningWithARecordedLineCutsTheirWords) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  for (orv::Bus bus : {orv::Bus::Effects, orv::Bus::Dealer}) {
+    speech.silence();
+    host.sayTheirs(line(0), false);
+    speech.update(0.01);
+    ASSERT_TRUE(speech.saying(line(0)));
+    game.interrupt();
+    game.sound(dir / "call.ogg", std::nullopt, 1.0f, 1.0f, bus);
+    EXPECT_EQ(speech.saying(line(0)), bus == orv::Bus::Effects) << static_cast<int>(bus);
+  }
+  EXPECT_EQ(waiting(), std::vector<std::string>{line(0)}) << "said again after the answer";
 }
 
 // What is heard counts, not bytes: 300 family emoji are 300 faces, not
