@@ -210,7 +210,10 @@ void Context::helpOver(Screen& top) {
   speech->drop(helpOwner);
   helpCover = cover;
   {
+    // The help answers the key: another player's line being said is cut
+    // for it and said again after.
     Speech::Lend const lend(*speech, top.owner(), helpOwner);
+    Speech::Answer const own(*speech, helpOwner, true);
     top.help(*this);
   }
   speech->as(helpOwner).then([cover] {});

@@ -150,6 +150,19 @@ TEST_F(OwnAnswers, TheRequestsAnswerIsSaidWithinAFrameOfTheServersReply) {
   EXPECT_LE(*begunAt - *queuedAt, 1);
 }
 
+// The help of the table (Shift+F1) never waits for Bob's line being said:
+// it begins in the frame of the key, and his line follows it.
+TEST_F(OwnAnswers, TheHelpBeginsAtOnceOverAnotherPlayersLine) {
+  say(0);
+  ASSERT_TRUE(arrived(heardChat(0)));
+  ASSERT_TRUE(seat.until([&] { return spoken().back() == heardChat(0); }));
+  host.press(ORV_ACTION_HELP);
+  seat.pump();
+  EXPECT_NE(spoken().back(), heardChat(0)) << "the help waits for Bob's line";
+  ASSERT_TRUE(heardAll());
+  EXPECT_EQ(times(heardChat(0)), 2u) << "Bob's line is said again after the help";
+}
+
 // Three private lines among fifty lines of chat: past the bound of other
 // players' lines the chat is skipped, never a line addressed to Ann.
 TEST_F(OwnAnswers, PrivateLinesInABurstAreAllSaid) {
