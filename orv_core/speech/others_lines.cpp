@@ -20,6 +20,12 @@ bool othersLine(Speech::Item const& item) {
   return item.kind == Speech::Item::Kind::Text && (item.others || item.theirs);
 }
 
+// Counted once per line: the bound weighs every waiting line at each new one.
+double heard(Speech::Item& item) {
+  if (item.heard < 0) item.heard = Speech::heardSeconds(item.text);
+  return item.heard;
+}
+
 }  // namespace
 
 void Speech::Voice::sayOthers(std::string const& text, bool toMe) const {
@@ -37,14 +43,14 @@ void Speech::Voice::sayOthers(std::string const& text, bool toMe) const {
 
 void Speech::boundOthers() {
   // What is being said of them now counts with what waits behind it.
-  double const now = othersLine(current) ? std::max(0.0, heardSeconds(current.text) - current.elapsed) : 0.0;
+  double const now = othersLine(current) ? std::max(0.0, heard(current) - current.elapsed) : 0.0;
   boundOthers(queue, current.toMe ? 0.0 : now, current.toMe ? now : 0.0);
   for (auto& [owner, items] : kept) boundOthers(items, 0.0, 0.0);
 }
 
 void Speech::boundOthers(std::deque<Item>& items, double waiting, double waitingToMe) {
-  for (Item const& item : items)
-    if (othersLine(item)) (item.toMe ? waitingToMe : waiting) += heardSeconds(item.text);
+  for (Item& item : items)
+    if (othersLine(item)) (item.toMe ? waitingToMe : waiting) += heard(item);
   // Lines addressed to the player count towards the bound but go last:
   // the others' oldest go first, then, past their own far larger bound,
   // the oldest of them.
@@ -55,12 +61,12 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
   std::size_t at = items.size();  // where the first dropped line stood
   Owner owner = Owner::host();    // and whose it was
   for (std::size_t i = 0; i < items.size() && (over() || overToMe());) {
-    Item const& item = items[i];
+    Item& item = items[i];
     if (!othersLine(item) || (item.toMe ? !overToMe() : !over())) {
       ++i;
       continue;
     }
-    (item.toMe ? waitingToMe : waiting) -= heardSeconds(item.text);
+    (item.toMe ? waitingToMe : waiting) -= heard(item);
     tell(Fate::Dropped, item);
     if (dropped == 0) {
       at = i;

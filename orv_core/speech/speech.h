@@ -209,6 +209,7 @@ class Speech {
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
     bool toMe = false;                        // of those, addressed to the player
     int cuts = 0;                             // times cut to begin again
+    double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
 
