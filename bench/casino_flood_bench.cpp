@@ -1,6 +1,7 @@
 // A hostile server's floods as the client takes them: 20,000 newcomers
 // with new names (once 32 s, every newcomer compared with every name), and
-// 10,000 chat lines into the speech queue (once held whole).
+// 10,000 chat lines into the speech queue (once held whole), some of them
+// addressed to the player.
 
 #include <benchmark/benchmark.h>
 
@@ -53,5 +54,28 @@ void BM_TenThousandChatLinesQueued(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandChatLinesQueued)->Unit(benchmark::kMillisecond);
+
+// The same flood with every tenth line addressed to the player (kept past
+// the bound of the rest, up to a bound of its own) and the game speaking
+// between, its lines placed before theirs.
+void BM_TenThousandLinesSomeToThePlayer(benchmark::State& state) {
+  orv::AudioEngine engine;
+  orv::test::SilentOutput output;
+  for (auto _ : state) {
+    orv::Speech speech(engine, output);
+    auto const host = speech.as(orv::Speech::Owner::host());
+    auto const game = speech.as(orv::Speech::Owner::makeGame());
+    for (int i = 0; i < 10000; ++i) {
+      if (i % 10 == 9)
+        host.sayTheirs("Mallory, privately: word number " + std::to_string(i), true, true);
+      else
+        host.sayTheirs("Mallory: spam number " + std::to_string(i), false);
+      if (i % 100 == 0) game.say("the game's line " + std::to_string(i));
+    }
+    benchmark::DoNotOptimize(speech.queued().size());
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandLinesSomeToThePlayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -104,6 +104,9 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     h->speech->othersDroppedText = [lang = &h->lang](std::size_t dropped) {
       return lang->format("platform.others_dropped", {orv::Arg("n", static_cast<long long>(dropped))});
     };
+    h->speech->toMeDroppedText = [lang = &h->lang](std::size_t dropped) {
+      return lang->format("platform.to_me_in_history", {orv::Arg("n", static_cast<long long>(dropped))});
+    };
 
     h->context = std::make_unique<orv::Context>();
     orv::Context& ctx = *h->context;

@@ -166,16 +166,19 @@ void Context::viewEntered(bool side, std::string const& name) {
   Screen* const top = topOf(screens);
   if (!side && !sideView && !viewCover && top && top->keepsVoice()) {
     // Already in the game view: where the player is, said over the game,
-    // whose lines (the one cut from its start) go on after it.
+    // whose lines (the one cut from its start) go on after it. It is said
+    // as help is: a game key ends it, and is answered at once.
     auto cover = std::make_shared<Speech::Cover>(speech->cover(top->owner()));
     speech->drop(viewOwner);
-    Speech::Voice const host = speech->as(Speech::Owner::host());
-    host.sayNow(name);
+    speech->drop(helpOwner);
+    helpCover = cover;
+    Speech::Voice const where = speech->as(helpOwner);
+    where.sayNow(name);
     {
-      Speech::Lend const lend(*speech, top->owner(), Speech::Owner::host());
+      Speech::Lend const lend(*speech, top->owner(), helpOwner);
       top->where(*this);
     }
-    host.then([cover] {});
+    where.then([cover] {});
     return;
   }
   sideView = side;
@@ -185,7 +188,8 @@ void Context::viewEntered(bool side, std::string const& name) {
   // A game that stops for the view does so before the view is named.
   if (side && top) top->viewChanged(*this);
   speech->stopScreens();
-  speech->as(Speech::Owner::host()).say(name);
+  // A side view's name is the view's: back in the game it is not said again.
+  speech->as(side ? viewOwner : Speech::Owner::host()).say(name);
   if (side) return;
   // Back in the game view: what the game said meanwhile tells where the
   // player is; a game that said nothing says it.
@@ -206,7 +210,10 @@ void Context::helpOver(Screen& top) {
   speech->drop(helpOwner);
   helpCover = cover;
   {
+    // The help answers the key: another player's line being said is cut
+    // for it and said again after.
     Speech::Lend const lend(*speech, top.owner(), helpOwner);
+    Speech::Answer const own(*speech, helpOwner, true);
     top.help(*this);
   }
   speech->as(helpOwner).then([cover] {});

@@ -118,6 +118,7 @@ bool TurnTable::drainGameMessages(Context& ctx, std::function<bool()> const& goi
   while (going() && client->nextGameEvent(event)) {
     nlohmann::json const message = parseJson(event.raw);
     if (message.is_object()) {
+      Speech::Answer const own(*ctx.speech, voice(ctx).owner(), event.answersMove);
       receive(message);
     } else {
       log::write(tableId + ": a game message that is not an object is dropped");

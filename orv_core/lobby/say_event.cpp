@@ -11,6 +11,7 @@
 #include "frame/context.h"
 #include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
+#include "net/fold_name.h"
 #include "net/online_client.h"
 #include "net/public_host.h"
 #include "speech/speech.h"
@@ -107,17 +108,30 @@ bool byOthers(net::CasinoEvent const& e) {
   return !e.mine && std::find(std::begin(kOthers), std::end(kOthers), e.kind) != std::end(kOthers);
 }
 
+// Another player's line that is addressed to the player: an invitation, a
+// friend's request, or words that name the player. No bound of others'
+// lines drops these.
+bool toMe(Context const& ctx, net::CasinoEvent const& e) {
+  if (e.kind == Invited || e.kind == FriendRequested || e.kind == Told) return true;
+  if ((e.kind != Said && e.kind != TableSaid) || !ctx.online) return false;
+  std::string const me = net::foldName(ctx.online->ownName);
+  return !me.empty() && net::foldName(e.text).find(me) != std::string::npos;
+}
+
 }  // namespace
 
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   if (e.kind >= KindCount) return;
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = ctx.topVoice();
+  // The table's answer to the player's own request is said as a key's is.
+  Speech::Answer const own(*ctx.speech, speech.owner(), e.answersRequest);
   bool const others = byOthers(e);
+  bool const mine = toMe(ctx, e);
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) {
     std::string const text = lang.format(key, args);
     if (others) {
-      speech.sayOthers(text);
+      speech.sayOthers(text, mine);
     } else {
       speech.say(text);
     }
@@ -152,14 +166,14 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       return ctx.speech->as(Speech::Owner::host())
           .sayTheirs(lang.format(e.kind == Said ? "platform.chat_line" : "platform.chat_table",
                                  {name, Arg("text", heardLine(lang, e.text))}),
-                     false);
+                     false, mine);
     case Told: {
       play(ctx, "Casino/message");
       if (e.mine) return;
       // Like a recovery key, its text never reaches the debug log; the
       // player's own history keeps it.
       std::string const line = lang.format("platform.chat_private", {name, Arg("text", heardLine(lang, e.text))});
-      return ctx.speech->as(Speech::Owner::host()).sayTheirs(line, true);
+      return ctx.speech->as(Speech::Owner::host()).sayTheirs(line, true, true);
     }
     case Warned:
       return speech.sayNow(lang.format("platform.casino_warned", {name, Arg("text", heardLine(lang, e.text))}));

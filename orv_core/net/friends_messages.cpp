@@ -128,6 +128,15 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (startsWith(type, "poker_") || startsWith(type, "president_") || startsWith(type, "hangman_")) {
     GameEvent e;
     e.type = type;
+    // Who the message is about, its own member or its event's: only to
+    // match the answer to the player's move, so a member of the wrong kind
+    // is left for the game to refuse.
+    auto const named = [](nlohmann::json const* from) {
+      auto const* player = from && from->is_object() ? member(*from, "player") : nullptr;
+      return player && player->is_string() ? player->get<std::string>() : std::string();
+    };
+    e.player = named(&m);
+    if (e.player.empty()) e.player = named(member(m, "e"));
     e.raw = compactJson(m);
     if (type == "poker_view" || type == "president_view" || type == "hangman_view") table.playing = true;
     if (type == "poker_end" || type == "president_end" || type == "hangman_end") {

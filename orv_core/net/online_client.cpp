@@ -3,7 +3,9 @@
 
 #include "net/online_client.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <functional>
 #include <utility>
 
@@ -217,12 +219,23 @@ bool OnlineClient::nextReply(Reply& out) { return take(replies, out, repliesCapp
 bool OnlineClient::nextGameEvent(GameEvent& out) { return take(gameEvents, out, gameEventsCapped_); }
 
 void OnlineClient::pushEvent(CasinoEvent event) {
+  // A bot sat down or left, a seat changed, the table went private or public.
+  constexpr std::uint32_t kTableChanges[] = {7, 8, 25, 26};
+  if (requestsAnswered < requestsSent &&
+      std::find(std::begin(kTableChanges), std::end(kTableChanges), event.kind) != std::end(kTableChanges)) {
+    event.answersRequest = true;
+    requestsAnswered = requestsSent;
+  }
   capped(events, std::move(event), kMaxEvents, eventsCapped_, "casino events");
 }
 void OnlineClient::pushReply(Reply reply) {
   capped(replies, std::move(reply), kMaxReplies, repliesCapped_, "replies");
 }
 void OnlineClient::pushGameEvent(GameEvent event) {
+  if (movesAnswered < movesSent && !event.player.empty() && mineName(event.player)) {
+    event.answersMove = true;
+    movesAnswered = movesSent;
+  }
   capped(gameEvents, std::move(event), kMaxGameEvents, gameEventsCapped_, "game messages");
 }
 

@@ -171,6 +171,15 @@ class OnlineClient {
   double nextPingAt = 0;
   std::int64_t pingCounter = 0;
   bool replyAwaited = false;
+  // The player's own game moves sent, and how many of them a game message
+  // of the server's has answered: the first message naming the player
+  // after a move is its answer (GameEvent::answersMove).
+  std::uint64_t movesSent = 0;
+  std::uint64_t movesAnswered = 0;
+  // The same for the player's requests at the table: the first change of
+  // the table's people or privacy after one is its answer.
+  std::uint64_t requestsSent = 0;
+  std::uint64_t requestsAnswered = 0;
   bool loggedIn = false;
   bool admin = false;
   std::uint64_t revision = 0;

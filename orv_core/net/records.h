@@ -23,6 +23,9 @@ struct CasinoEvent {
   std::int64_t number = 0;
   bool flag = false;
   bool mine = false;  // `who` is the signed-in player, where computed
+  // The server's answer to the player's own request at the table (a bot
+  // added or removed, a seat or the privacy changed).
+  bool answersRequest = false;
 };
 
 // The answer to a request.
@@ -69,6 +72,8 @@ struct GameEvent {
   std::int32_t week = 0;
   std::int32_t all = 0;
   std::string raw;  // the whole message as compact JSON, or empty
+  // The server's answer to the player's own move (see OnlineClient::movesSent).
+  bool answersMove = false;
 };
 
 struct TableInfo {

@@ -155,11 +155,15 @@ void OnlineClient::startTable() {
 }
 
 void OnlineClient::addBot() {
-  if (connected()) sendMessage(json::object({{"t", "add_bot"}}));
+  if (!connected()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "add_bot"}}));
 }
 
 void OnlineClient::removeBot() {
-  if (connected()) sendMessage(json::object({{"t", "remove_bot"}}));
+  if (!connected()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "remove_bot"}}));
 }
 
 void OnlineClient::callTester() {
@@ -167,11 +171,15 @@ void OnlineClient::callTester() {
 }
 
 void OnlineClient::toggleSpectator() {
-  if (signedIn()) sendMessage(json::object({{"t", "toggle_spectator"}}));
+  if (!signedIn()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "toggle_spectator"}}));
 }
 
 void OnlineClient::setTablePrivate(bool isPrivate) {
-  if (signedIn()) sendMessage(json::object({{"t", "set_table_private"}, {"private", isPrivate}}));
+  if (!signedIn()) return;
+  ++requestsSent;
+  sendMessage(json::object({{"t", "set_table_private"}, {"private", isPrivate}}));
 }
 
 void OnlineClient::banFromTable(std::string const& name) {
@@ -216,7 +224,9 @@ void OnlineClient::requestLeaderboard(std::string const& game, std::string const
 // ---- Games -----------------------------------------------------------------
 
 void OnlineClient::sendGame(json const& message) {
-  if (connected()) sendMessage(message);
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(message);
 }
 
 void OnlineClient::blackjack(std::string const& type, long long amount, bool yes) {
@@ -224,11 +234,14 @@ void OnlineClient::blackjack(std::string const& type, long long amount, bool yes
   json message = json::object({{"t", type}});
   if (type == "bj_bet") message["amount"] = static_cast<std::int64_t>(amount);
   if (type == "bj_insure") message["yes"] = yes;
+  ++movesSent;
   sendMessage(message);
 }
 
 void OnlineClient::archeryDraw(bool cancel) {
-  if (connected()) sendMessage(json::object({{"t", cancel ? "archery_cancel" : "archery_draw"}}));
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(json::object({{"t", cancel ? "archery_cancel" : "archery_draw"}}));
 }
 
 void OnlineClient::archeryAim() {
@@ -236,7 +249,9 @@ void OnlineClient::archeryAim() {
 }
 
 void OnlineClient::archeryShoot(double elapsed) {
-  if (connected()) sendMessage(json::object({{"t", "archery_shoot"}, {"elapsed", elapsed}}));
+  if (!connected()) return;
+  ++movesSent;
+  sendMessage(json::object({{"t", "archery_shoot"}, {"elapsed", elapsed}}));
 }
 
 void OnlineClient::archeryQuit() {

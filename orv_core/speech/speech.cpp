@@ -73,6 +73,17 @@ Speech::Lend::Lend(Speech& speech, Owner from, Owner to) : speech(speech), from(
 
 Speech::Lend::~Lend() { speech.lent.erase(from); }
 
+Speech::Answer::Answer(Speech& speech, Owner owner, bool own) {
+  if (!own) return;
+  this->speech = &speech;
+  before = speech.answering;
+  speech.answering = speech.resolved(owner);
+}
+
+Speech::Answer::~Answer() {
+  if (speech) speech->answering = before;
+}
+
 void Speech::Voice::say(std::string const& text) const {
   if (text.empty()) return;
   speech->history.message(text);
@@ -101,17 +112,18 @@ void Speech::Voice::lineNow(std::string const& text) const {
   if (!text.empty()) speech->sayNow(who, text, false, true);
 }
 
-void Speech::Voice::sayTheirs(std::string const& text, bool secret) const {
+void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, secret, true);
+  speech->queueText(who, text, false, secret, true, toMe);
   speech->boundOthers();
 }
 
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
 
-void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs) {
+void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs, bool toMe) {
   Item item;
+  item.toMe = toMe;
   item.kind = Kind::Text;
   item.text = text;
   item.line = line;
@@ -134,29 +146,50 @@ void Speech::push(Owner owner, Item item) {
     answer(std::move(item));
     return;
   }
-  // A screen's lines answer the player: other players' lines waiting come
-  // after them, so that no flood of theirs holds the answer to a key.
-  if (owner.made() && !owner.game() && !item.ofOthers()) {
-    auto const at = std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); });
-    queue.insert(at, std::move(item));
+  // The page's, the game's and the host's lines come before other players'
+  // lines waiting, so that no flood of theirs holds what the player asked
+  // for or what the game says.
+  if (!item.ofOthers()) {
+    queue.insert(othersStart(), std::move(item));
     return;
   }
   queue.push_back(std::move(item));
 }
 
+std::deque<Speech::Item>::iterator Speech::othersStart() {
+  return std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); });
+}
+
+void Speech::cutOthers() {
+  if (current.kind != Kind::Text || !current.ofOthers()) return;
+  if (current.cuts == 0) {
+    Item cut = again();
+    ++cut.cuts;
+    queue.insert(othersStart(), std::move(cut));
+    return;
+  }
+  // Begun twice and cut twice: it is left to the history, and counted in
+  // the note of those skipped (a note cut twice simply goes).
+  Owner const owner = current.owner;
+  bool const note = current.othersDropped > 0;
+  bool const toMe = current.toMe;
+  log::write("speech: cut again, left to the history: " + logged(current));
+  stopCurrent();
+  if (!note) noteSkipped(queue, static_cast<std::size_t>(othersStart() - queue.begin()), 1, owner, toMe);
+}
+
 void Speech::answer(Item item) {
   Owner const owner = item.owner;
-  std::optional<Item> cut;
-  if (item.kind == Kind::Text && current.kind == Kind::Text && current.theirs) cut = again();
-  // Right after the game's own items, in their order; with none waiting,
-  // first, as a text said at once (a notice being said or waiting is not
-  // cut: it comes after that).
+  // Its first word, or a dealer's recorded line, is not held by theirs.
+  if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
+  // Right after the owner's own items waiting, in their order; with none
+  // waiting, first, as a text said at once (a notice being said or waiting
+  // is not cut: it comes after that).
   auto const last = std::find_if(queue.rbegin(), queue.rend(), [owner](Item const& i) { return i.owner == owner; });
   auto const at = last != queue.rend()
                       ? last.base()
                       : std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
-  auto const placed = queue.insert(at, std::move(item));
-  if (cut) queue.insert(std::next(placed), std::move(*cut));
+  queue.insert(at, std::move(item));
 }
 
 void Speech::Voice::pause(double seconds) const {
@@ -241,8 +274,8 @@ bool Speech::idleFor(Owner owner) const {
 void Speech::stopOwn(Owner owner) {
   owner = resolved(owner);
   if (owner.game()) answering = owner;
-  if (current.kind != Kind::None && current.owner == owner && !current.theirs) stopCurrent();
-  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.theirs; });
+  if (current.kind != Kind::None && current.owner == owner && !current.ofOthers()) stopCurrent();
+  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.ofOthers(); });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
   // What a cover keeps of it goes too: the owner said it is stale.
   forget(owner);
@@ -252,7 +285,7 @@ void Speech::interruptOwn(Owner owner) {
   owner = resolved(owner);
   if (owner.game()) answering = owner;
   auto const drops = [owner](Item const& item) {
-    return item.owner == owner && !item.theirs &&
+    return item.owner == owner && !item.ofOthers() &&
            (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects));
   };
   if (current.kind != Kind::None && drops(current)) stopCurrent();
@@ -283,22 +316,21 @@ void Speech::stopAll() {
 }
 
 void Speech::stopScreens() {
-  std::optional<Item> cut;
-  if (current.kind == Kind::Text && current.theirs) {
-    // A new page answers a key: another player's words being said are cut
-    // and said again after its lines, at the head of the others' waiting.
-    cut = again();
+  // A new page answers a key: another player's line being said is cut and
+  // said again after its lines, at the head of the others' waiting; none
+  // of theirs, nor the note of those skipped, goes with the screens.
+  if (current.kind == Kind::Text && current.ofOthers()) {
+    cutOthers();
   } else if (current.kind != Kind::None && current.owner.made()) {
     stopCurrent();
   }
-  auto const dropped = takeOut([](Item const& item) { return item.owner.made(); });
+  auto const dropped = takeOut([](Item const& item) { return item.owner.made() && !item.ofOthers(); });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
-  if (cut) queue.insert(std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); }), std::move(*cut));
 }
 
 void Speech::drop(Owner owner) {
-  if (current.kind != Kind::None && current.owner == owner) stopCurrent();
-  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner; });
+  if (current.kind != Kind::None && current.owner == owner && !current.ofOthers()) stopCurrent();
+  auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.ofOthers(); });
   for (Item const& item : dropped) tell(Fate::Dropped, item);
 }
 
@@ -348,7 +380,13 @@ void Speech::close(Owner owner) {
   std::deque<Item> released = std::move(found->second);
   kept.erase(found);
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
-  for (auto& item : released) queue.push_back(std::move(item));
+  // In their order, before other players' lines waiting.
+  for (auto& item : released) {
+    if (item.ofOthers())
+      queue.push_back(std::move(item));
+    else
+      queue.insert(othersStart(), std::move(item));
+  }
 }
 
 void Speech::forget(Owner owner) {
@@ -369,15 +407,17 @@ void Speech::silence() {
 
 void Speech::interruptFor(Owner by) {
   // A game's answer leaves every line but its own; another's leaves a
-  // game's lines and another player's words. The one cut begins again.
+  // game's lines and other players' lines. The one cut begins again.
   auto const leaves = [by](Item const& item) {
-    if (item.theirs) return true;
+    if (item.ofOthers()) return true;
     if (item.owner == by) return false;
     return by.game() || item.owner.game();
   };
   std::optional<Item> cut;
-  if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
-      leaves(current)) {
+  if (current.kind == Kind::Text && current.ofOthers()) {
+    cutOthers();
+  } else if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
+             leaves(current)) {
     cut = again();
   } else if (current.owner != Owner::program()) {
     stopCurrent();

@@ -3,8 +3,14 @@
 // screen reader, pauses, sounds and callbacks, each begun when the one before
 // it is over. A text is over when the output reports it spoken or, for an
 // output that cannot report, after an estimate of its speaking time; a
-// callback runs exactly when everything queued before it is over. Main
+// callback runs exactly when everything placed before it is over. Main
 // thread only, apart from the completion flags that outputs set.
+//
+// The order is one rule: the player's own answers first (a key's answer in
+// its frame, the server's reply to the player's move, see Answer), then the
+// page's, the game's and the host's lines in the order queued, then other
+// players' lines; one of theirs cut by an answer or a page is begun again
+// once at most (see cutOthers).
 //
 // Every item is queued on someone's account, named when it is queued: a
 // screen or game, the host, or the program itself. Callers speak through a
@@ -144,15 +150,17 @@ class Speech {
     // As sayNow, for a menu line (the answer to a key in a menu): another
     // player's words being said are cut and said again after it.
     void lineNow(std::string const& text) const;
-    // Queues another player's words, recorded (`secret`: never logged). No
+    // Queues another player's words, recorded (`secret`: never logged;
+    // `toMe`: addressed to the player, as a private line or a mention). No
     // one's stop or interruption drops them, only the silence key; one cut
-    // by an answer is said again after it.
-    void sayTheirs(std::string const& text, bool secret) const;
+    // by an answer is said again after it, once (see Speech::cutOthers).
+    void sayTheirs(std::string const& text, bool secret, bool toMe = false) const;
     // Queues and records a line that another player caused (comings and
-    // goings, a table's changes): such lines, and another player's words,
-    // never wait for more than kOthersSeconds of speech in all, the oldest
-    // dropped first and said as dropped (see others_lines.cpp).
-    void sayOthers(std::string const& text) const;
+    // goings, a table's changes; `toMe`: an invitation or a request to the
+    // player): such lines, and another player's words, never wait for more
+    // than kOthersSeconds of speech in all, the oldest dropped first and
+    // said as dropped (see others_lines.cpp).
+    void sayOthers(std::string const& text, bool toMe = false) const;
 
     // The queue's own state, for code that holds only a voice.
     Speech& queue() const { return *speech; }
@@ -199,7 +207,26 @@ class Speech {
     // Another player's line, or the note of those dropped.
     bool ofOthers() const { return others || theirs || othersDropped > 0; }
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
+    bool toMe = false;                        // of those, addressed to the player
+    int cuts = 0;                             // times cut to begin again
+    double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
+  };
+
+  // While it lives, what `owner` queues is the player's own answer (the
+  // server's reply to the player's own move), placed as a key's answer is:
+  // after the owner's own items waiting, before everything else but the
+  // program's notices; another player's line being said is cut for it.
+  class Answer {
+   public:
+    Answer(Speech& speech, Owner owner, bool own);
+    ~Answer();
+    Answer(Answer const&) = delete;
+    Answer& operator=(Answer const&) = delete;
+
+   private:
+    Speech* speech = nullptr;  // null: not an answer
+    std::optional<Owner> before;
   };
 
   Speech(AudioEngine& engine, SpeechOutput& output);
@@ -245,6 +272,9 @@ class Speech {
   bool covered(Owner owner) const;
   // Lines are kept for `owner` under a cover.
   bool keeps(Owner owner) const { return kept.contains(owner); }
+  // What `owner` queues now is the player's own answer (a key's in its
+  // frame, or the server's reply to the player's move).
+  bool answers(Owner owner) const { return answering && *answering == resolved(owner); }
   // Forgets what is kept for `owner` (its screen is gone): kept callbacks
   // never run.
   void forget(Owner owner);
@@ -259,15 +289,22 @@ class Speech {
   // unsaid (a text cut to begin again later is not dropped). Told with the
   // owner it is queued on; a test keeps its ledger of a game's lines from it.
   enum class Fate { Queued, Begun, Said, Dropped };
-  std::function<void(Fate, Owner, std::string const&)> watch;
+  std::function<void(Fate, Item const&)> watch;
 
   // How long a text takes to hear, estimated from what a reader says.
   static double heardSeconds(std::string const& text);
   // The most speech that other players' lines may hold waiting, in
-  // seconds as estimated by what is heard; past it the oldest go.
+  // seconds as estimated by what is heard; past it the oldest go, those
+  // addressed to the player last.
   static constexpr double kOthersSeconds = 30.0;
+  // Lines addressed to the player are kept past that bound; only a flood of
+  // them, past this much speech, loses its oldest.
+  static constexpr double kToMeSeconds = 300.0;
   // The sentence that says how many of them were dropped; none when empty.
   std::function<std::string(std::size_t dropped)> othersDroppedText;
+  // The same for lines addressed to the player that were cut twice and left
+  // to the history (the bound drops none of those but a flood).
+  std::function<std::string(std::size_t dropped)> toMeDroppedText;
 
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
@@ -276,10 +313,23 @@ class Speech {
   History history;
 
  private:
-  void queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs = false);
+  void queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs = false,
+                 bool toMe = false);
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
-  void boundOthers(std::deque<Item>& items, double waiting);
+  void boundOthers(std::deque<Item>& items, double waiting, double waitingToMe);
+  // Counts `dropped` of other players' lines in the note that says so,
+  // queued at `at` of `items` when there is none yet.
+  // (`toMe`: lines addressed to the player, counted in a note of their own).
+  void noteSkipped(std::deque<Item>& items, std::size_t at, std::size_t dropped, Owner owner, bool toMe = false);
+  // The order of what is said, in one place: the player's own answers
+  // first, then the page's lines, the game's and the host's, then other
+  // players' lines. Where those of other players begin in the queue.
+  std::deque<Item>::iterator othersStart();
+  // Another player's line being said, cut for an answer or a page: the
+  // first time it is queued again at the head of theirs; a line cut once
+  // before is left to the history and counted in the skipped note.
+  void cutOthers();
   void sayNow(Owner owner, std::string const& text, bool secret, bool line = false);
   // Queues an item of the game answering the player in this frame (see
   // Voice::interrupt): after the game's own items waiting, else first, as
@@ -301,7 +351,7 @@ class Speech {
   void step(double dt, bool callbacks);
   void stopCurrent();
   void tell(Fate fate, Item const& item) const {
-    if (watch && item.kind == Item::Kind::Text) watch(fate, item.owner, item.text);
+    if (watch && item.kind == Item::Kind::Text) watch(fate, item);
   }
 
   AudioEngine& engine;
@@ -325,7 +375,7 @@ class Speech {
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
   std::map<Owner, Owner> lent;             // voices lent, see Lend
   // The game whose interrupt or stop came in this frame: what it queues
-  // until the next update is its answer.
+  // until the next update is its answer (or the owner of an Answer).
   std::optional<Owner> answering;
   // Covers refer to the queue through this; it is emptied when the queue goes.
   std::shared_ptr<Speech*> self = std::make_shared<Speech*>(this);

@@ -48,7 +48,7 @@ class CoverLedger {
   enum class Phase { Game, Move, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
-    speech.watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) { seen(fate, owner, text); };
+    speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { seen(fate, item.owner, item.text); };
   }
   ~CoverLedger() { speech.watch = nullptr; }
   CoverLedger(CoverLedger const&) = delete;
@@ -106,11 +106,12 @@ class CoverLedger {
 
   // Another player's words, queued now: the ledger follows them apart.
   void theirs(std::string const& text) { words.emplace(text, 0); }
-  // Another player's words not said to their end yet.
+  // Another player's words not said to their end yet, nor left to the
+  // history after their second start.
   std::vector<std::string> wordsUnsaid() const {
     std::vector<std::string> out;
     for (auto const& [text, times] : words)
-      if (times == 0) out.push_back(text);
+      if (times == 0 && !wordsLeft.contains(text)) out.push_back(text);
     return out;
   }
 
@@ -203,13 +204,17 @@ class CoverLedger {
     if (fate == Speech::Fate::Queued) hostAnswer = mayInterrupt.contains(text);
     // The host's lines are no game's to drop: only another of the host's
     // own answers (the clock's warning) or a cover's replaces them.
-    if (fate == Speech::Fate::Dropped && owner == Speech::Owner::host() && !hostAnswer &&
+    if (fate == Speech::Fate::Dropped && owner == Speech::Owner::host() && !hostAnswer && !words.contains(text) &&
         (phase == Phase::Game || phase == Phase::Move))
       faults.push_back("the host's line dropped by the game: " + text);
     if (auto const w = words.find(text); w != words.end()) {
       // Another player's words: said to their end once, whatever the game
-      // or a cover does; one cut begins again.
-      if (fate == Speech::Fate::Dropped) faults.push_back("another player's words dropped: " + text);
+      // or a cover does; one cut begins again, once: cut again, they are
+      // left to the history, never begun a third time.
+      int const begun = fate == Speech::Fate::Begun ? ++wordsBegun[text] : wordsBegun[text];
+      if (begun > 2) faults.push_back("another player's words begun a third time: " + text);
+      if (fate == Speech::Fate::Dropped && begun < 2) faults.push_back("another player's words dropped: " + text);
+      if (fate == Speech::Fate::Dropped) wordsLeft.insert(text);
       if (fate == Speech::Fate::Said && ++w->second > 1) faults.push_back("another player's words said again: " + text);
       return;
     }
@@ -260,6 +265,8 @@ class CoverLedger {
   std::set<std::string> coverTexts;  // queued by the cover being put up or taken down
   std::vector<std::string> replaced;  // the game's lines the cover being put up dropped
   std::map<std::string, int> words;   // another player's, and how often said to their end
+  std::map<std::string, int> wordsBegun;
+  std::set<std::string> wordsLeft;  // cut twice, left to the history
   bool hostAnswer = false;            // the last text queued is the host's own answer over the game
   std::deque<std::string> hostAtPlay;
   // Screens of the game's own: how many of its lines came before each.

@@ -10,7 +10,11 @@
 // server plays on meanwhile; now and then it refuses the player's move, or
 // another player stops the game. A refusal is said once, in its turn, never
 // under a cover; after a stop nothing the stop made stale is said, and the
-// stop cuts no line of a cover. A failing seed is printed and deals the
+// stop cuts no line of a cover. A second client in the casino talks at
+// random meanwhile, in bursts of chat and private lines: no private line
+// goes unsaid, no line of theirs is begun more than twice, and the player's
+// own answer (a key's, or the server's reply to the move) begins within a
+// frame, whatever of theirs waits. A failing seed is printed and deals the
 // same again: ORV_COVER_SEED=<n> runs that seed alone.
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,6 +52,7 @@
 #include "support/server/poker_dealer.h"
 #include "support/server/president_dealer.h"
 #include "support/server/server_link.h"
+#include "support/server/server_player.h"
 #include "support/server/table_seat.h"
 #include "support/test_host.h"
 
@@ -109,15 +115,19 @@ class CoveredTable {
  public:
   // The host's lines are numbered apart for each table, so that words of an
   // earlier table that come late are never taken for this one's.
-  CoveredTable(TestHost& host, TableSeat& seat, unsigned seed)
-      : host(host), seat(seat), rng(seed), hostLines(static_cast<int>(seed) * 1000) {
+  CoveredTable(TestHost& host, TableSeat& seat, ServerPlayer& talker, unsigned seed)
+      : host(host), seat(seat), talker(talker), rng(seed), hostLines(static_cast<int>(seed) * 1000) {
     // Everything before the table was said already.
     hearAll();
     current.reset();
     recorded = history().count;
     // A refusal is said at once and not recorded: the queue tells it.
-    ctx().speech->watch = [this](Speech::Fate fate, Speech::Owner owner, std::string const& text) {
-      if (fate == Speech::Fate::Queued && text == refusal) refusalQueued(owner);
+    ctx().speech->watch = [this](Speech::Fate fate, Speech::Item const& item) {
+      if (fate == Speech::Fate::Queued && item.text == refusal) refusalQueued(item.owner);
+      // Other players' lines (comings and goings) come after the table's:
+      // they keep no turn among its lines.
+      if (fate == Speech::Fate::Queued && item.ofOthers()) othersLines.push_back(item.text);
+      watchAnswer(fate, item.owner, item.text);
     };
   }
   ~CoveredTable() { ctx().speech->watch = nullptr; }
@@ -189,11 +199,19 @@ class CoveredTable {
     // Another player's words are the host's: whatever comes over the table
     // or the table says, each is said to its end once, a cut one again.
     // (Words that came once the table was gone are the lobby's business.)
+    // A private line cut twice is left to the history, and a note says so.
+    bool const leftNote = std::any_of(said.begin(), said.end(), [&](Said const& s) {
+      return s.text.find(leftToHistory) != std::string::npos;
+    });
     for (std::string const& words : toldRecorded) {
       auto const times =
           std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text.ends_with(": " + words); });
-      EXPECT_EQ(times, 1) << "\"" << words << "\" from another player said " << times << " times";
+      bool const left = times == 0 && leftNote && begunTimes(words) == 2;
+      EXPECT_TRUE(times == 1 || left) << "\"" << words << "\" from another player said " << times << " times";
     }
+    for (auto const& [text, times] : begun)
+      EXPECT_LE(times, 2) << "\"" << text << "\" of another player begun " << times << " times";
+    for (std::string const& late : lateAnswers) ADD_FAILURE() << late;
   }
 
  private:
@@ -211,6 +229,41 @@ class CoveredTable {
   };
 
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  int begunTimes(std::string const& words) const {
+    int times = 0;
+    for (auto const& [text, n] : begun)
+      if (text.ends_with(": " + words)) times += n;
+    return times;
+  }
+  // The first line of the player's own answer, while the table is not
+  // covered, begins in the frame after it was queued at the latest: none of
+  // another player's lines is said before it.
+  void watchAnswer(Speech::Fate fate, Speech::Owner owner, std::string const& text) {
+    Speech const& speech = *ctx().speech;
+    if (fate == Speech::Fate::Queued && owner == tableOwner && !answer && speech.answers(owner) &&
+        !speech.covered(owner)) {
+      answer = Answer{text, frames};
+    } else if (answer && text == answer->text && fate != Speech::Fate::Queued) {
+      answer.reset();
+    }
+  }
+  void checkAnswer() {
+    // A cover that came since keeps it, rightly.
+    if (answer && ctx().speech->covered(tableOwner)) answer.reset();
+    if (!answer || frames <= answer->frame + 1 || !current || !isWords(current->text)) return;
+    lateAnswers.push_back("\"" + answer->text + "\" waits behind \"" + current->text + "\"");
+    answer.reset();
+  }
+  bool isOthers(std::string const& line) {
+    auto const found = std::find(othersLines.begin(), othersLines.end(), line);
+    if (found == othersLines.end()) return false;
+    othersLines.erase(found);
+    return true;
+  }
+  // Another player's line, in the casino's chat or private.
+  static bool isWords(std::string const& text) {
+    return text.find(": " + std::string(kWords) + " #") != std::string::npos;
+  }
   History const& history() const { return host.handle()->context->speech->history; }
   Context& ctx() const { return *host.handle()->context; }
   bool tableOnTop() const { return !ctx().screens.empty() && ctx().screens.back().get() == seat.screen; }
@@ -253,7 +306,7 @@ class CoveredTable {
   void tableMoment() {
     // Once the player has left, the table says nothing more for certain.
     for (std::string& line : recordedSince())
-      if (!isTold(line)) {
+      if (!isTold(line) && !isOthers(line)) {
         if (line == stopLine && !stopAt) {
           // Another player's stop ends the table: what it had not said goes.
           for (std::size_t i = walk().due; i < ledger.size(); ++i) ledger[i].stale = true;
@@ -281,7 +334,7 @@ class CoveredTable {
   }
   void coverMoment() {
     for (std::string& line : recordedSince())
-      if (!isTold(line)) coverLines.push_back(std::move(line));
+      if (!isTold(line) && !isOthers(line)) coverLines.push_back(std::move(line));
   }
   // Another player's words, kept apart from the table's lines.
   bool isTold(std::string const& line) {
@@ -302,6 +355,7 @@ class CoveredTable {
       if (c.what == "speak") {
         current = Said{c.texts.at(0), !open.empty()};
         token = c.token;
+        if (isWords(current->text)) ++begun[current->text];
       } else if (c.what == "stop_speech") {
         if (current) cut.push_back(current->text);
         current.reset();
@@ -322,9 +376,11 @@ class CoveredTable {
     if (wait || ctx().speech->idle()) std::this_thread::sleep_for(1ms);
     cut.clear();
     stoppedNow = false;
+    ++frames;
     host.tick(dt > 0 ? dt : 0.01 * (1 + roll(5)));
     tableMoment();
     hearAll();
+    checkAnswer();
     // A cover's line (no line of the table's, no other player's words)
     // begun in this frame and cut as the stop came.
     if (stoppedNow && !open.empty())
@@ -456,6 +512,15 @@ class CoveredTable {
   void coverOrMove(Game const& game) {
     bool const view = inView();
     bool const onTop = tableOnTop();
+    // The other client talks in the casino's chat, in bursts, now and then
+    // with a private line among them.
+    if (roll(40) == 0) {
+      for (int i = 1 + roll(12); i > 0; --i) talker.send({{"t", "say"}, {"text", hostLine(kWords)}});
+      if (roll(3) == 0) {
+        told.push_back(hostLine(kWords));
+        talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
+      }
+    }
     // Now and then the server refuses the player's next move.
     if (!refusal.empty() && !refuseArmed && roll(40) == 0) {
       refuseArmed = true;
@@ -504,7 +569,7 @@ class CoveredTable {
       case 7:
         // A private message from another player arrives, whatever is up.
         told.push_back(hostLine(kWords));
-        seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", told.back()}});
+        talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
         break;
       case 8:
         if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
@@ -518,7 +583,18 @@ class CoveredTable {
 
   TestHost& host;
   TableSeat& seat;
+  ServerPlayer& talker;
   std::mt19937 rng;
+  struct Answer {
+    std::string text;
+    int frame;
+  };
+  std::optional<Answer> answer;  // the player's own answer, queued and not begun
+  int frames = 0;
+  std::map<std::string, int> begun;  // another player's lines, by how often begun
+  Strings lateAnswers;
+  Strings othersLines;  // queued as other players' lines, not yet recorded
+  std::string const leftToHistory = " for you left in the history";
   std::size_t seen = 0;
   std::int64_t recorded = 0;
   std::optional<Said> current;
@@ -560,6 +636,9 @@ void playSeeds(Game const& game, int seeds) {
   ServerLink link(host, server);
   host.start();
   TableSeat seat(host, server);
+  server.addAccount("Cy", "secret");
+  ServerPlayer talker(server);
+  ASSERT_TRUE(talker.signIn("Cy", "secret"));
   int first = 1;
   int last = seeds;
   if (char const* one = std::getenv("ORV_COVER_SEED")) first = last = std::atoi(one);
@@ -595,7 +674,7 @@ void playSeeds(Game const& game, int seeds) {
       return !online.gameEvents.empty();
     }));
     host.finishSpeech();
-    CoveredTable table(host, seat, static_cast<unsigned>(seed));
+    CoveredTable table(host, seat, talker, static_cast<unsigned>(seed));
     table.play(game);
     table.check();
     if (table.left) {

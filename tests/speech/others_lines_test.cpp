@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,9 @@ TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
   EXPECT_TRUE(speech.idle());
 }
 
-// A screen's answer to a key never waits behind other players' lines: it
-// comes after the one being said, before those waiting, which follow it.
+// A screen's answer to a key, and a game's line, never waits behind other
+// players' lines: it comes after the one being said, before those waiting,
+// which follow it.
 TEST_F(OthersLines, AScreensLinesComeBeforeOtherPlayersLinesWaiting) {
   Speech::Voice const host = speech.as(Speech::Owner::host());
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
@@ -78,9 +81,8 @@ TEST_F(OthersLines, AScreensLinesComeBeforeOtherPlayersLinesWaiting) {
   screen.say("the menu's title");
   screen.line("its first line");
   game.say("a game's line");
-  EXPECT_EQ(waiting(), (std::vector<std::string>{"the menu's title", "its first line", line(1), line(2), line(3),
-                                                 "a game's line"}))
-      << "a game's lines keep their turn among theirs";
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"the menu's title", "its first line", "a game's line", line(1),
+                                                 line(2), line(3)}));
 }
 
 // A new page answers the key that asked for it at once: another player's
@@ -119,6 +121,66 @@ TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo)
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0], "27 skipped");
   EXPECT_EQ(texts.back(), line(39));
+}
+
+// Lines addressed to the player (a private line, an invitation, a mention)
+// outlive the bound that skips the rest of a flood: in a burst of fifty
+// lines with one of them every tenth, only the others are counted skipped.
+TEST_F(OthersLines, LinesAddressedToThePlayerOutliveTheBound) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  for (int i = 0; i < 50; ++i) {
+    if (i % 10 == 9)
+      host.sayTheirs(line(i), true, true);
+    else
+      screen.sayOthers(line(i));
+  }
+  auto const texts = waiting();
+  for (int i = 9; i < 50; i += 10)
+    EXPECT_NE(std::find(texts.begin(), texts.end(), line(i)), texts.end()) << line(i) << " dropped";
+  EXPECT_EQ(texts.front(), "37 skipped");
+}
+
+// A line of theirs is cut and begun again once; cut again, it is left to
+// the history and counted in the note; a line addressed to the player in a
+// note of its own. Neither is begun a third time.
+TEST_F(OthersLines, ALineIsBegunAgainOnceAtMost) {
+  speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  for (bool toMe : {false, true}) {
+    speech.silence();
+    std::string const words = toMe ? "to you" : "to all";
+    host.sayTheirs(words, false, toMe);
+    int begun = 0;
+    for (int key = 0; key < 5; ++key) {
+      speech.update(0.01);
+      if (speech.saying(words)) ++begun;
+      screen.lineNow("answer " + std::to_string(key));
+      speech.update(0.01);
+      speech.update(5);  // the answer is said
+    }
+    EXPECT_EQ(begun, 2) << words;
+    EXPECT_FALSE(speech.willSay(words)) << words;
+    auto const note = toMe ? "1 for you in the history" : "1 skipped";
+    auto const said = out.spoken();
+    EXPECT_TRUE(std::find(said.begin(), said.end(), note) != said.end()) << note;
+  }
+}
+
+// A game's answer that begins with the dealer's recorded line cuts their
+// words being said as a spoken answer does; an effect sound does not.
+TEST_F(OthersLines, AnAnswerBeginningWithARecordedLineCutsTheirWords) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  for (orv::Bus bus : {orv::Bus::Effects, orv::Bus::Dealer}) {
+    speech.silence();
+    host.sayTheirs(line(0), false);
+    speech.update(0.01);
+    ASSERT_TRUE(speech.saying(line(0)));
+    game.interrupt();
+    game.sound(dir / "call.ogg", std::nullopt, 1.0f, 1.0f, bus);
+    EXPECT_EQ(speech.saying(line(0)), bus == orv::Bus::Effects) << static_cast<int>(bus);
+  }
+  EXPECT_EQ(waiting(), std::vector<std::string>{line(0)}) << "said again after the answer";
 }
 
 // What is heard counts, not bytes: 300 family emoji are 300 faces, not

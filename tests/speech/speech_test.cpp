@@ -386,14 +386,14 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
        {"answer", "host", "screen", "words"}},
       {"the game's answer over the words", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) { s.as(g).sayNow("answer"); },
-       {"answer", "words", "host", "screen"}},
+       {"answer", "host", "screen", "words"}},
       {"two answers over the words", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) {
          s.as(g).sayNow("answer");
          s.update(0);
          s.as(g).sayNow("answer 2");
        },
-       {"answer 2", "words", "host", "screen"}},
+       {"answer 2", "host", "screen", "words"}},
       // A game's move answers at once: the words it cuts are said again
       // after what it says in that frame; a line of a later frame waits.
       {"the game's move over the words", true,
@@ -402,13 +402,13 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
          s.as(g).say("answer");
          s.as(g).say("answer 2");
        },
-       {"answer", "answer 2", "words", "host", "screen"}},
+       {"answer", "answer 2", "host", "screen", "words"}},
       {"the game's stop and its line over the words", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) {
          s.as(g).stop();
          s.as(g).say("answer");
        },
-       {"answer", "words", "host", "screen"}},
+       {"answer", "host", "screen", "words"}},
       {"the game's move, its line a frame later", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) {
          s.as(g).interrupt();
@@ -430,12 +430,12 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
        },
        {"host", "screen", "answer"}},
       {"a screen's stop", false, [](Speech& s, Speech::Owner, Speech::Owner sc) { s.as(sc).stop(); },
-       {"host", "words", "game 2"}},
+       {"host", "game 2", "words"}},
       // Another's answer drops the screens' and the host's lines, not the
       // words nor the game's.
       {"the host's answer over the words", true,
        [](Speech& s, Speech::Owner, Speech::Owner) { s.as(Speech::Owner::host()).sayNow("95 %"); },
-       {"95 %", "words", "game", "game 2"}},
+       {"95 %", "game", "game 2", "words"}},
       {"the game's stop under a cover", false,
        [](Speech& s, Speech::Owner g, Speech::Owner) {
          Speech::Cover const cover = s.cover(g);

@@ -188,6 +188,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
   for (;;) {
     net::GameEvent event;
     if (!host->nextGameEvent(event)) break;
+    Speech::Answer const own(*ctx.speech, owner(), event.answersMove);
     onEvent(ctx, event, true);
   }
 

@@ -267,7 +267,10 @@ void BlackjackOnline::update(Context& ctx, double seconds) {
   }
   if (!client) return;
   net::GameEvent event;
-  while (client->nextGameEvent(event)) handle(ctx, event);
+  while (client->nextGameEvent(event)) {
+    Speech::Answer const own(*ctx.speech, voice(ctx).owner(), event.answersMove);
+    handle(ctx, event);
+  }
 }
 
 void BlackjackOnline::sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text) {

@@ -1,0 +1,224 @@
+// The player's own answers come first at an online table while another
+// player talks, end to end: Ann at a blackjack table of the scripted server
+// over a real WebSocket, Bob a second client in the casino sending chat and
+// private lines. The reader never reports a line done unless the test says
+// so, so whatever of Bob's waits or is being said stays in the way.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "api/orv.h"
+#include "frame/context.h"
+#include "games/blackjack/online.h"
+#include "speech/speech.h"
+#include "support/server/blackjack_script.h"
+#include "support/server/game_server.h"
+#include "support/server/server_link.h"
+#include "support/server/server_player.h"
+#include "support/server/table_seat.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+constexpr int kTheGameView = 1;
+constexpr int kTheMessagesView = 2;
+
+class OwnAnswers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.playGame("blackjack", [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); });
+    host.start();
+    ASSERT_TRUE(settle([&] { return host.display().title == seat.phrase("platform.main_menu"); }));
+    ASSERT_TRUE(seat.sitDown("Ann", "blackjack", makeBlackjackOnline));
+    server.addAccount("Bob", "secret");
+    bob = std::make_unique<ServerPlayer>(server);
+    ASSERT_TRUE(bob->signIn("Bob", "secret"));
+    // The table's first lines are said: the hand waits for Ann's bet.
+    ASSERT_TRUE(settle([&] { return seat.saidSince(0, seat.opening("blackjack.online_round")) && speech().idle(); }));
+  }
+
+  Context& ctx() const { return *host.handle()->context; }
+  Speech& speech() const { return *ctx().speech; }
+  Strings spoken() const { return host.textsOf("speak"); }
+  std::size_t times(std::string const& text) const {
+    Strings const s = spoken();
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), text));
+  }
+
+  // Frames in which the reader reports each line done as soon as it begins.
+  bool settle(std::function<bool()> const& done) {
+    return server.waitFor(
+        [&] {
+          host.finishSpeech();
+          return done();
+        },
+        20s, [&] { seat.pump(); });
+  }
+  bool heardAll() {
+    return settle([&] { return speech().idle(); });
+  }
+
+  // Bob's words in the casino's chat, and as Ann hears them.
+  std::string chat(int n) const { return "line " + std::to_string(n) + " of a chatty evening at the casino"; }
+  std::string heardChat(int n) const { return "Bob: " + chat(n); }
+  std::string secret(int n) const { return "a word for you alone, number " + std::to_string(n); }
+  std::string heardSecret(int n) const { return "Bob, privately: " + secret(n); }
+  void say(int n) { bob->send({{"t", "say"}, {"text", chat(n)}}); }
+  void tell(int n) { bob->send({{"t", "tell"}, {"name", "Ann"}, {"text", secret(n)}}); }
+  // Frames until Ann's client has taken `text` in (queued or said).
+  bool arrived(std::string const& text) {
+    return seat.until([&] {
+      auto const& entries = speech().history.entries;
+      return std::any_of(entries.begin(), entries.end(), [&](auto const& e) { return e.text == text; });
+    });
+  }
+
+  GameServer server;
+  TestHost host{{.speech = SpeechMode::Later}};
+  ServerLink link{host, server};
+  TableSeat seat{host, server};
+  std::unique_ptr<ServerPlayer> bob;
+};
+
+// The bet goes to the server; its reply is said in the frame that takes it,
+// or the next, over Bob's line being said and the twenty waiting.
+TEST_F(OwnAnswers, TheMovesAnswerIsSaidWithinAFrameOfTheServersReply) {
+  for (int i = 0; i < 20; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(19)));
+  // Past the bound the oldest are skipped: the note, or a line of Bob's,
+  // is being said.
+  ASSERT_TRUE(seat.until([&] { return spoken().back().find("Bob came") == std::string::npos; }));
+  std::string const beingSaid = spoken().back();
+  ASSERT_TRUE(beingSaid.starts_with("Bob: ") || beingSaid.ends_with("of other players skipped."))
+      << "another player's line is being said, not \"" << beingSaid << "\"";
+
+  std::string const youBet = seat.opening("blackjack.online_you_bet");
+  int frame = 0;
+  std::optional<int> queuedAt;
+  std::optional<int> begunAt;
+  speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (!item.text.starts_with(youBet)) return;
+    if (fate == Speech::Fate::Queued && !queuedAt) queuedAt = frame;
+    if (fate == Speech::Fate::Begun && !begunAt) begunAt = frame;
+  };
+  host.press(ORV_ACTION_ACTIVATE);
+  ASSERT_TRUE(seat.until([&] {
+    ++frame;
+    return queuedAt && frame > *queuedAt + 1;
+  }));
+  speech().watch = nullptr;
+  ASSERT_TRUE(begunAt) << "the bet's answer waits behind Bob's lines";
+  EXPECT_LE(*begunAt - *queuedAt, 1);
+  // Bob's line it cut is said again after it, from its start.
+  ASSERT_TRUE(heardAll());
+  EXPECT_EQ(times(beingSaid), 2u);
+}
+
+// A request at the table answers as a move does: the bot Ann adds sits
+// down within a frame of the server's word, over Bob's talk.
+TEST_F(OwnAnswers, TheRequestsAnswerIsSaidWithinAFrameOfTheServersReply) {
+  for (int i = 0; i < 10; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(9)));
+  std::string const phrase = seat.phrase("platform.table_joined");
+  std::string const sits = phrase.substr(phrase.find('}') + 1);  // " sits down."
+  int frame = 0;
+  std::optional<int> queuedAt;
+  std::optional<int> begunAt;
+  speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (!item.text.starts_with("Bot") || item.text.find(sits) == std::string::npos) return;
+    if (fate == Speech::Fate::Queued && !queuedAt) queuedAt = frame;
+    if (fate == Speech::Fate::Begun && !begunAt) begunAt = frame;
+  };
+  seat.online().addBot();
+  ASSERT_TRUE(seat.until([&] {
+    ++frame;
+    return queuedAt && frame > *queuedAt + 1;
+  }));
+  speech().watch = nullptr;
+  ASSERT_TRUE(begunAt) << "the bot's arrival waits behind Bob's lines";
+  EXPECT_LE(*begunAt - *queuedAt, 1);
+}
+
+// The help of the table (Shift+F1) never waits for Bob's line being said:
+// it begins in the frame of the key, and his line follows it.
+TEST_F(OwnAnswers, TheHelpBeginsAtOnceOverAnotherPlayersLine) {
+  say(0);
+  ASSERT_TRUE(arrived(heardChat(0)));
+  ASSERT_TRUE(seat.until([&] { return spoken().back() == heardChat(0); }));
+  host.press(ORV_ACTION_HELP);
+  seat.pump();
+  EXPECT_NE(spoken().back(), heardChat(0)) << "the help waits for Bob's line";
+  ASSERT_TRUE(heardAll());
+  EXPECT_EQ(times(heardChat(0)), 2u) << "Bob's line is said again after the help";
+}
+
+// Three private lines among fifty lines of chat: past the bound of other
+// players' lines the chat is skipped, never a line addressed to Ann.
+TEST_F(OwnAnswers, PrivateLinesInABurstAreAllSaid) {
+  int n = 0;
+  for (int i = 0; i < 20; ++i) say(n++);
+  tell(1);
+  for (int i = 0; i < 20; ++i) say(n++);
+  tell(2);
+  for (int i = 0; i < 10; ++i) say(n++);
+  tell(3);
+  ASSERT_TRUE(arrived(heardSecret(3)));
+  ASSERT_TRUE(heardAll());
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(times(heardSecret(i)), 1u) << heardSecret(i);
+  Strings const s = spoken();
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](std::string const& t) {
+    return t.find("of other players skipped") != std::string::npos;
+  })) << "the chat past the bound is skipped";
+}
+
+// The note of skipped lines, cut by a side view (its name said by the host
+// over it), is said again once the player is back.
+TEST_F(OwnAnswers, TheSkippedNoteIsSaidAfterASideView) {
+  for (int i = 0; i < 45; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(44)));
+  auto const isNote = [](std::string const& t) { return t.find("of other players skipped") != std::string::npos; };
+  ASSERT_TRUE(settle([&] { return isNote(spoken().back()); })) << "the note is being said";
+  std::string const note = spoken().back();
+
+  orv_view_entered(host.handle(), kTheMessagesView);
+  orv_say(host.handle(), "Messages");
+  for (int i = 0; i < 5; ++i) seat.pump();
+  orv_view_entered(host.handle(), kTheGameView);
+  std::size_t const back = spoken().size();
+  ASSERT_TRUE(heardAll());
+  Strings const s = spoken();
+  EXPECT_TRUE(std::any_of(s.begin() + static_cast<long>(back), s.end(), isNote))
+      << "\"" << note << "\" never said after the view";
+}
+
+// Ten information keys while Bob talks: each answer cuts his line being
+// said, which begins again once; after that it is finished, or skipped with
+// a note, never begun a third time.
+TEST_F(OwnAnswers, ALineIsCutAtMostOnceAcrossTenInformationKeys) {
+  for (int i = 0; i < 3; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(2)));
+  int const keys[] = {ORV_ACTION_WHOSE_TURN, ORV_ACTION_SCORE, ORV_ACTION_ROUND, ORV_ACTION_SAVE};
+  for (int k = 0; k < 10; ++k) {
+    host.press(keys[k % 4]);
+    seat.pump();
+    // The answer is heard to its end; whatever waits begins.
+    host.finishSpeech();
+    seat.pump();
+  }
+  ASSERT_TRUE(heardAll());
+  for (int i = 0; i < 3; ++i) EXPECT_LE(times(heardChat(i)), 2u) << heardChat(i);
+}
+
+}  // namespace
+}  // namespace orv::test
