@@ -423,8 +423,9 @@ TEST(OrvaneTables, PrivateWordsFollowedAtOnceByAMoveComeAgainAfterItsAnswer) {
   std::size_t times = 0;
   for (auto at = heard.find(words); at != std::string::npos; at = heard.find(words, at + 1)) ++times;
   EXPECT_LE(times, 2u) << heard;
-  if (times == 2)
+  if (times == 2) {
     EXPECT_GT(heard.rfind(words), heard.find(before("president.you_play"))) << "said again after the answer\n" << heard;
+  }
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
