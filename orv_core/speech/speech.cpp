@@ -200,6 +200,11 @@ bool Speech::willSay(std::string const& text) const {
 
 bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
 
+void Speech::unsaid(Item const& item) {
+  tell(Fate::Dropped, item);
+  if (item.kind == Item::Kind::Text && !item.shown) output.caption(item.text);
+}
+
 void Speech::stopCurrent() {
   tell(Fate::Dropped, current);
   output.stop();
@@ -243,7 +248,7 @@ void Speech::stopOwn(Owner owner) {
   if (owner.game()) answering = owner;
   if (current.kind != Kind::None && current.owner == owner && !current.theirs) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.theirs; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // What a cover keeps of it goes too: the owner said it is stale.
   forget(owner);
 }
@@ -257,7 +262,7 @@ void Speech::interruptOwn(Owner owner) {
   };
   if (current.kind != Kind::None && drops(current)) stopCurrent();
   auto const dropped = takeOut(drops);
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // A pause of its own with nothing after it would only delay what comes next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && queue.back().owner == owner) queue.pop_back();
   auto const found = kept.find(owner);
@@ -270,7 +275,7 @@ void Speech::interruptOwn(Owner owner) {
     kept.erase(found);
   else
     found->second = std::move(left);
-  for (Item const& item : gone) tell(Fate::Dropped, item);
+  for (Item const& item : gone) unsaid(item);
 }
 
 void Speech::stopAll() {
@@ -279,7 +284,7 @@ void Speech::stopAll() {
   if (current.owner != Owner::program() && !current.theirs) stopCurrent();
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::stopScreens() {
@@ -292,14 +297,14 @@ void Speech::stopScreens() {
     stopCurrent();
   }
   auto const dropped = takeOut([](Item const& item) { return item.owner.made(); });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   if (cut) queue.insert(std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); }), std::move(*cut));
 }
 
 void Speech::drop(Owner owner) {
   if (current.kind != Kind::None && current.owner == owner) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 Speech::Item Speech::again() {
@@ -356,7 +361,7 @@ void Speech::forget(Owner owner) {
   if (found == kept.end()) return;
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::silence() {
@@ -364,7 +369,7 @@ void Speech::silence() {
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
   stopCurrent();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::interruptFor(Owner by) {
@@ -386,7 +391,7 @@ void Speech::interruptFor(Owner by) {
     if (item.owner == Owner::program() || leaves(item)) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && !leaves(queue.back())) queue.pop_back();
   if (cut) {
@@ -465,6 +470,7 @@ void Speech::beginText(Item& item) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
   }
+  item.shown = true;
   bool shownAsLine = (item.line || allAsLines) && output.line(item.text) != 0;
   if (!shownAsLine) output.caption(item.text);
 

@@ -18,14 +18,19 @@ bool mayBeFirstDelay(KeyRepeats::Duration gap) {
          gap <= KeyRepeats::kLongestDelay + KeyRepeats::kGapSlack;
 }
 
-bool agree(RepeatSettings const& a, RepeatSettings const& b) {
-  return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&
-         apart(a.interval, b.interval) <= KeyRepeats::kGapSlack;
-}
-
 // Repeats counted before a hold's interval is taken from them, and its
 // figures as learned: a link moves each by up to 60 ms.
 constexpr int kRepeatsToLearn = 6;
+// A hold taken on a guess is learned once its steady run is this long: far
+// longer than any run of taps a hand keeps even.
+constexpr int kRepeatsToBeSure = 3 * KeyboardModel::kShapeRun;
+// Copies passed as presses kept to find a hold's shape in: a run without a
+// first gap of its own length needs twice the steady gaps, and a wary one
+// twice again.
+// How many copies back a hold whose first repeats a stall held back is
+// looked for: a longer stall brings its copies together.
+constexpr std::size_t kStallSpan = 4;
+constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
 // The least a hold's interval is guessed at from its first gap, which a
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
@@ -48,17 +53,6 @@ bool KeyRepeats::repeatActs(KeyEvent const& key) {
   }
 }
 
-void KeyRepeats::setKnown(std::optional<RepeatSettings> settings) {
-  if (settings == known_) return;
-  known_ = settings;
-  learned_.reset();
-}
-
-std::optional<RepeatSettings> KeyRepeats::figures() const {
-  if (learned_ && (!known_ || !agree(*learned_, *known_))) return learned_;
-  return known_;
-}
-
 void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
   KeyEvent k = *last_;
   k.kind = kind;
@@ -68,7 +62,7 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   emit(KeyKind::Press, at, out);
   if (gap == Duration::max()) presses_.clear();
-  if (presses_.size() == 3) presses_.erase(presses_.begin());
+  if (presses_.size() == kPressesKept) presses_.erase(presses_.begin());
   presses_.push_back(at);
   stage_ = Stage::Pressed;
   lastAt_ = at;
@@ -87,10 +81,10 @@ void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
 void KeyRepeats::count(Time at) {
   lastAt_ = at;
   ++repeats_;
-  if (firstDelay_ && repeats_ > kRepeatsToLearn) {
-    // What this keyboard does, as the stream shows it; figures() keeps the
+  if (firstDelay_ && repeats_ > (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) {
+    // What this keyboard does, as the stream shows it; the model keeps the
     // system's where they agree.
-    learned_ = RepeatSettings{inMs(*firstDelay_), inMs(interval()), true};
+    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(interval()), true});
   }
 }
 
@@ -123,6 +117,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   if (firstDelay_ && *firstDelay_ < kFasterThanHand) firstDelay_.reset();
   guess_ = guess;
   guessKnown_ = false;
+  holdGuessed_ = false;
   holdFrom_ = at;
   repeats_ = 0;
   slot_ = at;
@@ -176,14 +171,17 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies
         for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
         return out;
       }
+      // A copy where the guessed repeat puts none: taps, not a hold.
+      if (holdGuessed_) model_.contradict();
       letGo(madeAt(1), out);
     } else if (stage_ == Stage::Pressed && copies > 1 &&
                madeAt(1) - lastAt_ <= kLongestDelay + kGapSlack + kStall) {
       // Copies that come together after a press are what a stall held back
       // of its hold, its first repeats among them: no fresh press.
       // Their pace tells nothing of the interval.
-      auto const f = figures();
-      beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
+      // Where its first repeat came is not known: nothing is learned of it.
+      auto const f = model_.figures();
+      beginHold(std::nullopt, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
       guessKnown_ = f.has_value();
       for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
       slot_ = now;
@@ -224,7 +222,9 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
       if (waitInterval_ && *waitInterval_ >= kFasterThanHand && gap >= kFasterThanHand) {
         // A repeat no faster than a hand: a copy where the second one comes
         // shows a hold; one before, and the waiting copy was pressed.
-        if (at - waiting_.front() + kGapSlack >= *waitInterval_) {
+        auto const f = model_.figures();
+        bool const onSchedule = f && beforeAt_ && apart(at - *beforeAt_, f->delay + f->interval) <= kGapSlack;
+        if (at - waiting_.front() + kGapSlack >= *waitInterval_ || onSchedule) {
           holdFromWaiting(at, out);
         } else {
           press(waiting_.front(), waitGap_, out);
@@ -263,19 +263,32 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // the first to be a hand's, waits to see the stream go on: a program
   // typing may send it.
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
-    beginHold(maybeFirst_, std::max(gap, kLeastGuess), at);
+    auto const f = model_.figures();
+    beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : std::max(gap, kLeastGuess), at);
+    guessKnown_ = f && f->repeats;
     repeat(at, out);
     return;
   }
-  if (auto const slow = slowRepeat(at)) {
-    // The stream shows a slow keyboard: what it does is taken from now on.
-    learned_ = slow;
-    beginHold(slow->delay, slow->interval, at);
+  if (auto const f = model_.figures(); f && f->repeats && lateRepeat(*f, at)) {
+    beginHold(Duration(f->delay), f->interval, at);
     guessKnown_ = true;
+    holdGuessed_ = model_.guessed();
     repeat(at, out);
     return;
   }
-  auto const f = figures();
+  if (auto const shown = shape(at)) {
+    // Copies at a hand's pace shaped as a hold. Where nothing is told or
+    // learned, a guess, until a copy contradicts it; else the run is long
+    // enough to correct what was believed, where it plainly disagrees.
+    bool const guessed = model_.guess(*shown);
+    if (!guessed && !agree(*shown, *model_.figures())) model_.learn(*shown);
+    beginHold(shown->delay, shown->interval, at);
+    guessKnown_ = true;
+    holdGuessed_ = guessed;
+    repeat(at, out);
+    return;
+  }
+  auto const f = model_.figures();
   bool const atFirstDelay = f && f->repeats && apart(gap, f->delay) <= kGapSlack;
   if (moving_) {
     // A slower stream, where the figures do not tell it, stays presses:
@@ -296,7 +309,7 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // hold's second repeat, or a quick tap a link brought that close; three
   // copies within kTapWait tell which.
   waitFirst_.reset();
-  if (!learned_ && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+  if (!model_.learned() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
     waitInterval_.reset();
     waitFirst_ = maybeFirst_;
     waitEnd_ = lastAt_ + kTapWait;
@@ -321,16 +334,63 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   waitGap_ = gap;
 }
 
-std::optional<RepeatSettings> KeyRepeats::slowRepeat(Time at) const {
-  // Until a stream showed the keyboard: three copies passed as presses, the
-  // latest just now, and this one.
-  if (learned_ || presses_.size() < 3 || presses_.back() != lastAt_) return std::nullopt;
-  Duration const first = presses_[1] - presses_[0];
-  Duration const interval = presses_[2] - presses_[1];
-  Duration const next = at - presses_[2];
-  if (!mayBeFirstDelay(first) || interval < kSlowRepeat || interval > kLongestDelay + kGapSlack) return std::nullopt;
-  if (apart(next, interval) > kGapSlack || apart(first, interval) <= 2 * kGapSlack) return std::nullopt;
-  return RepeatSettings{inMs(first), inMs((interval + next) / 2), true};
+bool KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
+  // Copies passed as presses since one, each where the hold from it would
+  // put a repeat or later by no more than a stall, and this one where the
+  // next repeat comes: that hold, its first repeats held back by a stall.
+  if (presses_.empty() || presses_.back() != lastAt_) return false;
+  for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
+    Time const pressed = presses_[presses_.size() - k];
+    auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
+    bool held = apart(at - slot(k), Duration{}) <= kGapSlack;
+    for (std::size_t j = 1; held && j < k; ++j) {
+      Time const came = presses_[presses_.size() - k + j];
+      held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
+    }
+    if (held) return true;
+  }
+  return false;
+}
+
+std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
+  // Copies passed as presses in a row,
+  // the latest just now, and this one. A keyboard's copies are made on a
+  // clock and each moved by the link only later, never earlier, by up to
+  // kGapSlack: a hold's run lies within that band of one steady line. A
+  // hand drifts off it, and stops.
+  if (presses_.empty() || presses_.back() != lastAt_) return std::nullopt;
+  std::vector<Time> copies = presses_;
+  copies.push_back(at);
+  auto const steady = [&](std::size_t from, int gaps) -> std::optional<Duration> {
+    Time const start = copies[from];
+    Duration const every = (copies[from + static_cast<std::size_t>(gaps)] - start) / gaps;
+    if (every < kFasterThanHand || every > kLongestInterval + kGapSlack) return std::nullopt;
+    Duration low = Duration::max();
+    Duration high = Duration::min();
+    for (int k = 0; k <= gaps; ++k) {
+      Duration const off = copies[from + static_cast<std::size_t>(k)] - (start + every * k);
+      low = std::min(low, off);
+      high = std::max(high, off);
+    }
+    if (high - low > kGapSlack) return std::nullopt;
+    return every;
+  };
+  int const run = model_.shapeRun();
+  // A first gap of its own length, then the steady run.
+  if (copies.size() >= static_cast<std::size_t>(run) + 2) {
+    std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;
+    Duration const first = copies[from + 1] - copies[from];
+    if (auto const every = steady(from + 1, run);
+        every && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
+      return RepeatSettings{inMs(first), inMs(*every), true};
+  }
+  // A first delay as long as the interval: only a run twice as long shows it.
+  if (copies.size() >= 2 * static_cast<std::size_t>(run) + 2) {
+    std::size_t const from = copies.size() - 2 * static_cast<std::size_t>(run) - 2;
+    if (auto const every = steady(from, 2 * run + 1))
+      return RepeatSettings{inMs(copies[from + 1] - copies[from]), inMs(*every), true};
+  }
+  return std::nullopt;
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::expire(Time now) {

@@ -73,6 +73,7 @@
 #include <vector>
 
 #include "key_reader.h"
+#include "keyboard_model.h"
 #include "repeat_settings.h"
 
 namespace orv::shell {
@@ -84,7 +85,9 @@ class KeyRepeats {
 
   // First delays a keyboard may be set to.
   static constexpr Duration kShortestDelay = std::chrono::milliseconds(150);
-  static constexpr Duration kLongestDelay = std::chrono::milliseconds(2000);
+  static constexpr Duration kLongestDelay = std::chrono::milliseconds(2500);
+  // The slowest repeat interval a keyboard may be set to.
+  static constexpr Duration kLongestInterval = std::chrono::milliseconds(1000);
   // Gaps shorter than this are no hand's, however a link moved the copies
   // (taps 120 ms apart, each late by up to 60 ms): a held key.
   static constexpr Duration kFasterThanHand = std::chrono::milliseconds(60);
@@ -107,12 +110,6 @@ class KeyRepeats {
   // 120 ms apart come closer only where the link was at its worst.
   static constexpr Duration kSecondRepeat = std::chrono::milliseconds(90);
 
-  // A repeat this slow or slower (an accessibility setting) is learned
-  // from its regularity alone, where nothing else tells it: a first gap,
-  // then two of another length that agree. Steadier quicker copies are as
-  // often a hand's quick taps.
-  static constexpr Duration kSlowRepeat = std::chrono::milliseconds(400);
-
   struct Timed {
     KeyEvent key;
     Time at;  // when it was made
@@ -124,15 +121,14 @@ class KeyRepeats {
   // volume steps): nothing is gained by holding them back.
   static bool repeatActs(KeyEvent const& key);
 
-  // The system's settings (nullopt: it does not tell), trusted at once.
-  // Told again unchanged, nothing changes; told other figures, what was
-  // learned is dropped.
-  void setKnown(std::optional<RepeatSettings> settings);
+  // The system's settings (nullopt: no answer, which keeps what is
+  // believed). Told other figures, what was learned or guessed is dropped.
+  void setKnown(std::optional<RepeatSettings> settings) { model_.tell(settings); }
   // The settings learned from the streams; nullopt before one was seen.
-  std::optional<RepeatSettings> learned() const { return learned_; }
-  // The figures in force: learned where they disagree with the system's,
-  // else the system's; nullopt where nothing is known.
-  std::optional<RepeatSettings> figures() const;
+  std::optional<RepeatSettings> learned() const { return model_.learned(); }
+  // What is believed of the keyboard, and why.
+  KeyboardModel const& model() const { return model_; }
+  std::optional<RepeatSettings> figures() const { return model_.figures(); }
 
   // The events for `count` copies of one key that one read brought at
   // `now`, the input having been found empty at `lookedAt` last: a press at
@@ -159,7 +155,8 @@ class KeyRepeats {
   bool noHands(Time at) const;
   void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
-  std::optional<RepeatSettings> slowRepeat(Time at) const;
+  std::optional<RepeatSettings> shape(Time at) const;
+  bool lateRepeat(RepeatSettings const& figures, Time at) const;
   bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void press(Time at, Duration gap, std::vector<Timed>& out);
@@ -170,8 +167,7 @@ class KeyRepeats {
   Duration interval() const;
   Time holdEnd() const;
 
-  std::optional<RepeatSettings> known_;
-  std::optional<RepeatSettings> learned_;
+  KeyboardModel model_;
 
   std::optional<KeyEvent> last_;  // the key in hand
   bool moving_ = false;           // its repeats act
@@ -179,7 +175,7 @@ class KeyRepeats {
   Time lastAt_{};                 // its latest copy
   std::optional<Time> beforeAt_;  // the copy before that, while it matters
   Time pressedAt_{};              // its latest copy passed as a press
-  std::vector<Time> presses_;     // and up to two before it, copies in a row
+  std::vector<Time> presses_;     // and those before it, copies in a row
   // Stage::Waiting: the copies that wait, the first's gap, when it is a
   // press, and the interval of the figures that put a first repeat there.
   std::vector<Time> waiting_;
@@ -194,6 +190,7 @@ class KeyRepeats {
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
+  bool holdGuessed_ = false;            // taken for a hold on a guess
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
   // When the hold's latest copy was made, as early as its copies allow.
