@@ -81,10 +81,11 @@ void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
 void KeyRepeats::count(Time at) {
   lastAt_ = at;
   ++repeats_;
-  if (firstDelay_ && repeats_ > (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) {
-    // What this keyboard does, as the stream shows it; the model keeps the
-    // system's where they agree.
-    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(interval()), true});
+  if (firstDelay_ && repeats_ == 1 + (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) {
+    // What this keyboard does, as the stream shows it, once a hold: the
+    // model keeps the system's where they agree.
+    Duration const every = (lastAt_ - holdFrom_) / (repeats_ - 1);
+    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
   }
 }
 
@@ -93,7 +94,7 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   // bringing stalled ones together) does not change.
   // Figures told or learned before hold until the hold is long enough to
   // tell better.
-  int const enough = guessKnown_ ? 4 * kRepeatsToLearn : kRepeatsToLearn;
+  int const enough = guessKnown_ && guess_ < 2 * kGapSlack ? 4 * kRepeatsToLearn : kRepeatsToLearn;
   Duration const i = repeats_ > enough ? (lastAt_ - holdFrom_) / (repeats_ - 1) : guess_;
   return std::max<Duration>(i, milliseconds(1));
 }
@@ -138,6 +139,9 @@ bool KeyRepeats::continuesHold(int copies, Time now) const {
   // a stall held back, at the hold's end too. Escapes read together come
   // apart: the key reader holds the last two back, as the start of a
   // sequence.)
+  // A hold taken on a guess is held to it: a lone copy later than the
+  // link moves one is a hand's.
+  if (holdGuessed_ && copies == 1 && now > slot_ + i + kGapSlack) return false;
   if (copies == 1 && last_->key != Key::Escape && now - lastAt_ > i + kGapSlack) {
     auto const due = (now - kGapSlack - slot_) / i;
     if (due > 1) return false;
@@ -180,7 +184,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies
       // of its hold, its first repeats among them: no fresh press.
       // Their pace tells nothing of the interval.
       // Where its first repeat came is not known: nothing is learned of it.
-      auto const f = model_.figures();
+      auto const f = model_.sure();
       beginHold(std::nullopt, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
       guessKnown_ = f.has_value();
       for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
@@ -222,7 +226,7 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
       if (waitInterval_ && *waitInterval_ >= kFasterThanHand && gap >= kFasterThanHand) {
         // A repeat no faster than a hand: a copy where the second one comes
         // shows a hold; one before, and the waiting copy was pressed.
-        auto const f = model_.figures();
+        auto const f = model_.sure();
         bool const onSchedule = f && beforeAt_ && apart(at - *beforeAt_, f->delay + f->interval) <= kGapSlack;
         if (at - waiting_.front() + kGapSlack >= *waitInterval_ || onSchedule) {
           holdFromWaiting(at, out);
@@ -263,12 +267,15 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // the first to be a hand's, waits to see the stream go on: a program
   // typing may send it.
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
-    auto const f = model_.figures();
+    auto const f = model_.sure();
     beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : std::max(gap, kLeastGuess), at);
     guessKnown_ = f && f->repeats;
     repeat(at, out);
     return;
   }
+  // Where the second repeat of a hold from a copy passed as a press comes:
+  // that hold. (A guess is taken no further: a tap where its first repeat
+  // would come is acted on at once.)
   if (auto const f = model_.figures(); f && f->repeats && lateRepeat(*f, at)) {
     beginHold(Duration(f->delay), f->interval, at);
     guessKnown_ = true;
@@ -281,14 +288,14 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     // learned, a guess, until a copy contradicts it; else the run is long
     // enough to correct what was believed, where it plainly disagrees.
     bool const guessed = model_.guess(*shown);
-    if (!guessed && !agree(*shown, *model_.figures())) model_.learn(*shown);
+    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown);
     beginHold(shown->delay, shown->interval, at);
     guessKnown_ = true;
     holdGuessed_ = guessed;
     repeat(at, out);
     return;
   }
-  auto const f = model_.figures();
+  auto const f = model_.sure();
   bool const atFirstDelay = f && f->repeats && apart(gap, f->delay) <= kGapSlack;
   if (moving_) {
     // A slower stream, where the figures do not tell it, stays presses:

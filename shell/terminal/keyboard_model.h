@@ -37,7 +37,7 @@ class KeyboardModel {
   // Steady gaps after a first gap of another length that make copies at a
   // hand's pace a hold: more than a player's taps stepping through lines
   // at an even pace show (after a pause, four or five even ones).
-  static constexpr int kShapeRun = 5;
+  static constexpr int kShapeRun = 6;
 
   // The system's answer; nullopt (no answer) keeps what is believed.
   void tell(std::optional<RepeatSettings> answer);
@@ -55,6 +55,12 @@ class KeyboardModel {
   std::optional<RepeatSettings> figures() const {
     auto const b = belief();
     return b ? std::optional<RepeatSettings>(b->figures) : std::nullopt;
+  }
+  // What is believed for sure (told or learned): a guess governs only the
+  // hold it was made in, never how a tap is read.
+  std::optional<RepeatSettings> sure() const {
+    auto const b = belief();
+    return b && b->from != From::Guessed ? std::optional<RepeatSettings>(b->figures) : std::nullopt;
   }
   std::optional<RepeatSettings> told() const { return told_; }
   std::optional<RepeatSettings> learned() const { return learned_; }

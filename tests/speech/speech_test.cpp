@@ -578,7 +578,7 @@ TEST_F(SpeechTest, ATextCutBeforeItIsSaidIsShownAsItGoes) {
   Case const cases[] = {
       {"stop", [](Speech& s) { s.stopAll(); }},
       {"silence", [](Speech& s) { s.silence(); }},
-      {"interrupt", [](Speech& s) { s.interruptOwn(Speech::Owner::host()); }},
+      {"interrupt", [](Speech& s) { s.as(Speech::Owner::host()).interrupt(); }},
       {"said now", [](Speech& s) { s.as(Speech::Owner::host()).sayNow("next"); }},
   };
   for (auto const& c : cases) {
