@@ -346,6 +346,9 @@ bool KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
   // put a repeat or later by no more than a stall, and this one where the
   // next repeat comes: that hold, its first repeats held back by a stall.
   if (presses_.empty() || presses_.back() != lastAt_) return false;
+  // A quick repeat's copies a stall held back come close together; a tap
+  // a hand's gap after one is a tap.
+  if (f.interval < kFasterThanHand && at - lastAt_ >= kFasterThanHand) return false;
   for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
     Time const pressed = presses_[presses_.size() - k];
     auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };

@@ -1059,11 +1059,12 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             // Let go before its second repeat, a hold is two taps to the
             // timing.
             EXPECT_LE(presses, 2);
-          } else if (figures == Figures::ToldRight || (shownBefore && showsAtOnce(keyboard))) {
+          } else if (figures == Figures::ToldRight || (shownBefore && showsAtOnce(keyboard) && figures == Figures::NotTold)) {
             EXPECT_EQ(presses, 1);
           } else if (shownBefore) {
             // A repeat at a hand's pace, guessed: its first repeat is acted
-            // on at once, as a tap there would be.
+            // on at once, as a tap there would be. A first delay other than
+            // the one told is believed once a second hold shows it too.
             EXPECT_LE(presses, 2);
           } else if (showsAtOnce(keyboard)) {
             // The first repeat may count as a press, never the second.

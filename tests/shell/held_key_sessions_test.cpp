@@ -185,6 +185,7 @@ class Simulation {
   // by a stall, and one at `at` where its next repeat would come.
   bool onLateSlot(int at, Shape f) const {
     int const wide = kSlack + kLinkLate;
+    if (f.interval < ms(KeyRepeats::kFasterThanHand)) return false;  // its copies come closer than taps
     for (std::size_t k = 2; k <= std::min<std::size_t>(4, copies_.size()); ++k) {
       std::size_t const from = copies_.size() - k;
       auto const slot = [&](std::size_t j) { return copies_[from].made + f.delay + f.interval * static_cast<int>(j - 1); };

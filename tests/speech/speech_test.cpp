@@ -265,7 +265,8 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
     said.pause(4);
     rec.calls.clear();
     c.op(s);
-    EXPECT_EQ(rec.calls, Calls{"stop"}) << c.name;
+    // What was cut before it was said is still shown.
+    EXPECT_EQ(rec.calls, (Calls{"stop", "caption:t", "caption:u"})) << c.name;
     rec.calls.clear();
     said.then(mark(rec, "Z"));  // shows whether anything was left at the end
     EXPECT_EQ(runFrames(s, rec, 16, 0.5), c.expected) << c.name;
