@@ -37,36 +37,24 @@
 //   stalled link brings every copy it held). The hold ends after a silence
 //   of its interval and kStall.
 //
-// The figures: the system's (RepeatSource: the console, the X server, the
-// desktop's settings), trusted from the first key, and those a hold showed,
-// which replace the system's where they disagree. Where nothing is known,
-// the first hold whose repeats come faster than a hand teaches them (until
-// then its first repeat may count as a press), and so does a slow repeat
-// (kSlowRepeat and slower) once its fourth copy came: a first gap, then two
-// steady ones of another length (the three copies before it were taken as
-// presses).
+// The figures come from the keyboard model (KeyboardModel): told by the
+// system, learned from a hold's stream, or guessed, where nothing else is
+// known, from copies at a hand's pace shaped as a hold (a first gap, then a
+// steady run longer than a player's taps keep). A guess governs only the
+// hold it was made in and the second repeat of later ones (their first is
+// acted on as a tap there would be); a copy off its pace undoes it. A hold
+// whose first repeats a stall held back is found from the press before it:
+// a copy where its next repeat comes, after copies each no earlier than
+// theirs.
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the
-// hold, and so is a tap within a short repeat interval of one at the first
-// delay's place; a lone Escape after a stalled hold of it is taken into the
-// hold (the key reader holds the last Escapes of a read back); where
-// nothing is known, a hold whose repeats are no faster than a hand is taken
-// as presses (one a copy) until a slow one's fourth copy shows it, and a
-// repeat between a hand's pace and kSlowRepeat never is; before a stream
-// has shown the keyboard, a fourth tap of a key that follows a first gap
-// and a steady second of another length, kSlowRepeat or longer, is taken
-// for that slow keyboard's repeat; a hold's first repeat where nothing is known yet,
-// or where the figures told are another keyboard's, may count as a press
-// (never its second: a quick tap a link brought within kSecondRepeat of the
-// one before waits up to kTapWait - kFasterThanHand for it); a stall that
-// holds back a hold's second or third repeat may make its first repeat a
-// press, and its second too where the third is held back; a stall that
-// moves a slow repeat's first copy beyond the slack makes the hold presses
-// (widening the first delay's place would make taps there wait a whole
-// interval); taps brought together by a stall are a hold, and so are a
-// press and copies a stall brought together after it. Times are given by the caller, so tests
-// need no clock.
+// hold; where nothing is known, a hold's first repeat may count as a press,
+// and a repeat at a hand's pace is presses until its shape shows; taps at
+// one steady pace after a pause are taken for such a hold once their run is
+// as long; a stall that holds back a hold's repeats may make some of them
+// presses; taps brought together by a stall are a hold. Times are given by
+// the caller, so tests need no clock.
 
 #include <chrono>
 #include <optional>
