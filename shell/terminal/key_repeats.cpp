@@ -35,6 +35,10 @@ constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
 constexpr KeyRepeats::Duration kLeastGuess = milliseconds(50);
+// How late a link makes a copy, stalls aside.
+constexpr KeyRepeats::Duration kLinkLate = milliseconds(60);
+// The latest copies of a hold its clock is read from.
+constexpr std::size_t kHeldKept = 48;
 
 }  // namespace
 
@@ -81,22 +85,82 @@ void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
 void KeyRepeats::count(Time at) {
   lastAt_ = at;
   ++repeats_;
+  if (held_.size() == kHeldKept) held_.erase(held_.begin());
+  held_.push_back({repeats_ - 1, at});
+  if (auto const line = clock()) slot_ = std::min(at, line->at(repeats_ - 1));
   if (firstDelay_ && repeats_ == 1 + (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) {
     // What this keyboard does, as the stream shows it, once a hold: the
     // model keeps the system's where they agree.
-    Duration const every = (lastAt_ - holdFrom_) / (repeats_ - 1);
-    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
+    // A first gap about as long as the interval may as well be the second
+    // repeat after a first one passed as a press: it shows no first delay.
+    Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
+    if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
+      model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
   }
 }
 
-KeyRepeats::Duration KeyRepeats::interval() const {
-  // Taken over the whole hold, which a link's moving single copies (and
-  // bringing stalled ones together) does not change.
+std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
+  // The keyboard makes its copies on a clock; a link only ever delays them,
+  // by up to kLinkLate, a stall by much more. The clock lies under all the
+  // copies: the figures' interval where a line of it lies within a link's
+  // lateness of the earliest copies at both ends of the hold, else the
+  // interval between the copies least delayed near each end (the lower
+  // hull's corners there), which neither a late copy nor a stall's bunch
+  // moves.
+  if (held_.size() < 3) return std::nullopt;
+  auto const under = [&](Duration every) {
+    Time start = Time::max();
+    for (Held const& h : held_) start = std::min(start, h.at - every * h.n);
+    return Clock{start, every};
+  };
+  int const first = held_.front().n;
+  int const last = held_.back().n;
+  int const third = std::max(1, (last - first) / 3);
+  auto const near = [&](Clock const& c, int from, int to) {
+    Duration least = Duration::max();
+    for (Held const& h : held_)
+      if (h.n >= from && h.n <= to) least = std::min(least, h.at - c.at(h.n));
+    return least <= kLinkLate + milliseconds(10);
+  };
+  if (guessKnown_) {
+    Clock const c = under(guess_);
+    if (near(c, first, first + third) && near(c, last - third, last)) return Clock{c.start, c.every, true};
+  }
+  std::vector<Held> hull;
+  auto const above = [](Held const& a, Held const& b, Held const& c) {
+    // b lies on or above the line from a to c
+    auto const ab = (b.at - a.at).count() * static_cast<long long>(c.n - a.n);
+    auto const ac = (c.at - a.at).count() * static_cast<long long>(b.n - a.n);
+    return ab >= ac;
+  };
+  for (Held const& h : held_) {
+    while (hull.size() >= 2 && above(hull[hull.size() - 2], hull.back(), h)) hull.pop_back();
+    hull.push_back(h);
+  }
+  Held p = hull.front();
+  Held q = hull.back();
+  for (Held const& h : hull)
+    if (h.n <= first + third) p = h;
+  for (auto h = hull.rbegin(); h != hull.rend(); ++h)
+    if (h->n >= last - third) q = *h;
+  if (q.n <= p.n) return std::nullopt;
+  return under((q.at - p.at) / (q.n - p.n));
+}
+
+int KeyRepeats::enough() const {
   // Figures told or learned before hold until the hold is long enough to
   // tell better.
-  int const enough = guessKnown_ && guess_ < 2 * kGapSlack ? 4 * kRepeatsToLearn : kRepeatsToLearn;
-  Duration const i = repeats_ > enough ? (lastAt_ - holdFrom_) / (repeats_ - 1) : guess_;
-  return std::max<Duration>(i, milliseconds(1));
+  return guessKnown_ && guess_ < 2 * kGapSlack ? 4 * kRepeatsToLearn : kRepeatsToLearn;
+}
+
+KeyRepeats::Duration KeyRepeats::interval() const {
+  // Taken from the keyboard's clock under the hold, which a link's moving
+  // single copies (and bringing stalled ones together) does not change.
+  // A slow one whose copies already disagree with the figures is read
+  // from its copies at once.
+  auto const line = clock();
+  bool const use = line && (repeats_ > enough() || (!line->figures && guess_ > 2 * kGapSlack));
+  return std::max<Duration>(use ? line->every : guess_, milliseconds(1));
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return lastAt_ + std::max(interval(), kFasterThanHand) + kStall; }
@@ -112,6 +176,7 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
 
 void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, Time at) {
   stage_ = Stage::Holding;
+  maybeFirstBefore_ = maybeFirst_ && (!firstDelay || *firstDelay != *maybeFirst_);
   maybeFirst_.reset();
   beforeAt_.reset();
   firstDelay_ = firstDelay;
@@ -121,6 +186,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   holdGuessed_ = false;
   holdFrom_ = at;
   repeats_ = 0;
+  held_.clear();
   slot_ = at;
 }
 
@@ -276,12 +342,20 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // Where the second repeat of a hold from a copy passed as a press comes:
   // that hold. (A guess is taken no further: a tap where its first repeat
   // would come is acted on at once.)
-  if (auto const f = model_.figures(); f && f->repeats && lateRepeat(*f, at)) {
-    beginHold(Duration(f->delay), f->interval, at);
-    guessKnown_ = true;
-    holdGuessed_ = model_.guessed();
-    repeat(at, out);
-    return;
+  if (auto const f = model_.figures(); f && f->repeats) {
+    if (auto const k = lateRepeat(*f, at)) {
+      // The copies since the press it began with are its first repeats:
+      // its clock is read from them too.
+      Time const pressed = presses_[presses_.size() - *k];
+      beginHold(Duration(f->delay), f->interval, at);
+      guessKnown_ = true;
+      holdGuessed_ = model_.guessed();
+      for (std::size_t j = 1; j < *k; ++j)
+        held_.push_back({static_cast<int>(j) - static_cast<int>(*k), presses_[presses_.size() - *k + j]});
+      repeat(at, out);
+      slot_ = std::min(at, pressed + f->delay + f->interval * static_cast<long>(*k - 1));
+      return;
+    }
   }
   if (auto const shown = shape(at)) {
     // Copies at a hand's pace shaped as a hold. Where nothing is told or
@@ -341,14 +415,14 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   waitGap_ = gap;
 }
 
-bool KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
+std::optional<std::size_t> KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
   // Copies passed as presses since one, each where the hold from it would
   // put a repeat or later by no more than a stall, and this one where the
   // next repeat comes: that hold, its first repeats held back by a stall.
-  if (presses_.empty() || presses_.back() != lastAt_) return false;
+  if (presses_.empty() || presses_.back() != lastAt_) return std::nullopt;
   // A quick repeat's copies a stall held back come close together; a tap
   // a hand's gap after one is a tap.
-  if (f.interval < kFasterThanHand && at - lastAt_ >= kFasterThanHand) return false;
+  if (f.interval < kFasterThanHand && at - lastAt_ >= kFasterThanHand) return std::nullopt;
   for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
     Time const pressed = presses_[presses_.size() - k];
     auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
@@ -357,9 +431,9 @@ bool KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
       Time const came = presses_[presses_.size() - k + j];
       held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
     }
-    if (held) return true;
+    if (held) return k;
   }
-  return false;
+  return std::nullopt;
 }
 
 std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {

@@ -144,7 +144,8 @@ class KeyRepeats {
   void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
   std::optional<RepeatSettings> shape(Time at) const;
-  bool lateRepeat(RepeatSettings const& figures, Time at) const;
+  // How many copies back the press was whose hold this copy continues.
+  std::optional<std::size_t> lateRepeat(RepeatSettings const& figures, Time at) const;
   bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void press(Time at, Duration gap, std::vector<Timed>& out);
@@ -153,6 +154,16 @@ class KeyRepeats {
   void beginHold(std::optional<Duration> firstDelay, Duration gap, Time at);
   void count(Time at);
   Duration interval() const;
+  int enough() const;
+  // The keyboard's clock under a hold: when its copy n was made, at the
+  // earliest the copies allow.
+  struct Clock {
+    Time start;
+    Duration every;
+    bool figures = false;  // the figures' interval fits the copies
+    Time at(int n) const { return start + every * n; }
+  };
+  std::optional<Clock> clock() const;
   Time holdEnd() const;
 
   KeyboardModel model_;
@@ -176,6 +187,7 @@ class KeyRepeats {
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
   bool holdGuessed_ = false;            // taken for a hold on a guess
@@ -183,6 +195,12 @@ class KeyRepeats {
   int repeats_ = 0;                     // and how many came since
   // When the hold's latest copy was made, as early as its copies allow.
   Time slot_{};
+  // The hold's latest copies, by their number in it.
+  struct Held {
+    int n;
+    Time at;
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace orv::shell

@@ -148,12 +148,15 @@ class Simulation {
     return v;
   }
 
-  // A tap `gap` after the copy before. What no timing tells apart from a
-  // hold by the figures it is read by is moved off: a tap where the next
-  // repeat would come after a tap at the first delay, one where a hold's
-  // next repeat would (or a late one could) come after it, and one where a
-  // repeat would come after taps a stall could have held back.
-  void tap(int gap) {
+  // A tap `gap` after the copy before (the press of a hold, `holdsOn`).
+  // What no timing tells apart from a hold by the figures it is read by is
+  // moved off: a tap where the next repeat would come after a tap at the
+  // first delay, a hold pressed at the first delay whose own first repeat
+  // comes there (a stall may have held back the tap's first repeat), one
+  // where a hold's next repeat would (or a late one could) come after it,
+  // and one where a repeat would come after taps a stall could have held
+  // back.
+  void tap(int gap, bool holdsOn = false) {
     int const wide = kSlack + kLinkLate;
     for (int tries = 0; tries < 8; ++tries) {
       bool moved = false;
@@ -168,6 +171,12 @@ class Simulation {
         } else if (copies_.size() >= 2 && std::abs(now_ - copies_[copies_.size() - 2].made - f.delay) <= wide &&
                    gap <= f.interval + wide) {
           gap = f.interval + wide + between(5, 200);
+          moved = true;
+        } else if (holdsOn && !copies_.empty() && copies_.back().hold < 0 && std::abs(gap - f.delay) <= wide &&
+                   std::abs(gap + delay_ - f.delay - f.interval) <= wide) {
+          // A hold pressed at the first delay after a tap: its first repeat
+          // comes where that tap's second would.
+          gap += 2 * wide;
           moved = true;
         } else if (onLateSlot(now_ + gap, f)) {
           gap += 2 * wide + 400;
@@ -202,7 +211,7 @@ class Simulation {
   void hold() {
     // A hold starts as a tap does, and is as long as a player holds a key:
     // to its first repeat and a little more, or seconds.
-    tap(between(300, 2000));
+    tap(between(300, 2000), true);
     std::size_t const first = copies_.size() - 1;
     int const length = delay_ + interval_ * between(1, 3) + between(0, 3000);
     for (int at = delay_; at < length; at += interval_) copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size())});
@@ -336,33 +345,33 @@ Faults play(Simulation const& sim) {
 
 TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   int const sessions = ORV_SANITIZED ? 300 : 4000;
-  // How many sessions of each kind may fail, of every thousand: the timing
-  // errs where a link moves copies past what it can tell, and no further.
   struct Kind {
     char const* name;
     bool Faults::*fault;
-    int perMille;
-    int seen = 0;
+    int perMille;  // sessions that may show it, of every thousand
+    std::vector<unsigned> seeds;
     std::vector<std::string> examples;
   };
-  Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 2},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 30},
-                  {"a hold over its bound", &Faults::holdOver, 110}};
+  Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
+                  {"a second tap lost in a session", &Faults::secondTapLost, 10},
+                  {"a hold over its bound", &Faults::holdOver, 90}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);
     for (Kind& k : kinds) {
       if (!(f.*k.fault)) continue;
-      ++k.seen;
-      if (k.examples.size() < 3) k.examples.push_back(f.what + "\n" + sim.describe());
+      k.seeds.push_back(static_cast<unsigned>(seed));
+      if (k.examples.size() < 4) k.examples.push_back(f.what + "\n" + sim.describe());
     }
   }
   for (Kind const& k : kinds) {
     std::string examples;
     for (auto const& e : k.examples) examples += "\n" + e;
-    EXPECT_LE(k.seen * 1000, k.perMille * sessions) << k.name << ": " << k.seen << " of " << sessions << " sessions"
-                                                    << examples;
-    std::printf("%s: %d of %d sessions\n", k.name, k.seen, sessions);
+    std::string seeds;
+    for (unsigned s : k.seeds) seeds += " " + std::to_string(s);
+    EXPECT_LE(k.seeds.size() * 1000, static_cast<std::size_t>(k.perMille * sessions))
+        << k.name << ": " << k.seeds.size() << " of " << sessions << " sessions, seeds" << seeds << examples;
+    std::printf("%s: %zu of %d sessions\n", k.name, k.seeds.size(), sessions);
   }
 }
 
