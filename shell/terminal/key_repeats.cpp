@@ -73,8 +73,10 @@ void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   pressedAt_ = at;
   // A gap that may be an interval a link stretched keeps the first delay
   // that came before it.
-  if (gap > 2 * kFasterThanHand || gap < kFasterThanHand)
+  if (gap > 2 * kFasterThanHand || gap < kFasterThanHand) {
+    maybeFirstBefore_ = maybeFirst_.has_value();
     maybeFirst_ = mayBeFirstDelay(gap) ? std::optional<Duration>(gap) : std::nullopt;
+  }
 }
 
 void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
@@ -88,15 +90,21 @@ void KeyRepeats::count(Time at) {
   if (held_.size() == kHeldKept) held_.erase(held_.begin());
   held_.push_back({repeats_ - 1, at});
   if (auto const line = clock()) slot_ = std::min(at, line->at(repeats_ - 1));
-  if (firstDelay_ && repeats_ == 1 + (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) {
-    // What this keyboard does, as the stream shows it, once a hold: the
-    // model keeps the system's where they agree.
-    // A first gap about as long as the interval may as well be the second
-    // repeat after a first one passed as a press: it shows no first delay.
-    Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
-    if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
-      model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
-  }
+}
+
+void KeyRepeats::learnFromHold() {
+  // What this keyboard does, as the stream shows it, once a hold: the
+  // model keeps the system's where they agree. Taken once all a read
+  // brought is counted: copies a stall brought together tell nothing of
+  // their pace until the next comes.
+  if (stage_ != Stage::Holding || !firstDelay_ || learnt_) return;
+  if (repeats_ < 1 + (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) return;
+  learnt_ = true;
+  // A first gap about as long as the interval may as well be the second
+  // repeat after a first one passed as a press: it shows no first delay.
+  Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
+  if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
+    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
 }
 
 std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
@@ -176,7 +184,9 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
 
 void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, Time at) {
   stage_ = Stage::Holding;
-  maybeFirstBefore_ = maybeFirst_ && (!firstDelay || *firstDelay != *maybeFirst_);
+  // Whether the copy before its first repeat may have been that: the
+  // press it began with, or the one before that press.
+  if (!firstDelay || !maybeFirst_ || *firstDelay != *maybeFirst_) maybeFirstBefore_ = maybeFirst_.has_value();
   maybeFirst_.reset();
   beforeAt_.reset();
   firstDelay_ = firstDelay;
@@ -186,6 +196,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   holdGuessed_ = false;
   holdFrom_ = at;
   repeats_ = 0;
+  learnt_ = false;
   held_.clear();
   slot_ = at;
 }
@@ -207,7 +218,7 @@ bool KeyRepeats::continuesHold(int copies, Time now) const {
   // sequence.)
   // A hold taken on a guess is held to it: a lone copy later than the
   // link moves one is a hand's.
-  if (holdGuessed_ && copies == 1 && now > slot_ + i + kGapSlack) return false;
+  if (holdGuessed_ && copies == 1 && now > lastAt_ + i + kGapSlack) return false;
   if (copies == 1 && last_->key != Key::Escape && now - lastAt_ > i + kGapSlack) {
     auto const due = (now - kGapSlack - slot_) / i;
     if (due > 1) return false;
@@ -227,6 +238,12 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies, Time now, Time lookedAt) {
+  auto out = take(key, copies, now, lookedAt);
+  learnFromHold();
+  return out;
+}
+
+std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies, Time now, Time lookedAt) {
   std::vector<Timed> out;
   bool const same = last_ && sameKey(*last_, key);
   // Copies read together came since the input was last found empty, and

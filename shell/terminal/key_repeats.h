@@ -137,6 +137,8 @@ class KeyRepeats {
  private:
   enum class Stage { Fresh, Pressed, Waiting, Holding };
 
+  std::vector<Timed> take(KeyEvent const& key, int count, Time now, Time lookedAt);
+  void learnFromHold();
   void one(KeyEvent const& key, Time at, std::vector<Timed>& out);
   void step(Time at, std::vector<Timed>& out);
   void settle(Time now, std::vector<Timed>& out);
@@ -193,6 +195,7 @@ class KeyRepeats {
   bool holdGuessed_ = false;            // taken for a hold on a guess
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
+  bool learnt_ = false;                 // what it shows was taken
   // When the hold's latest copy was made, as early as its copies allow.
   Time slot_{};
   // The hold's latest copies, by their number in it.

@@ -23,8 +23,9 @@ void KeyboardModel::learn(RepeatSettings shown) {
   // A first delay alone is plain only when two holds show it: a stall moves
   // one, and a hold's may be taken from the tap before it. An interval,
   // over a run, is plain at once.
-  if (told_ && shown.repeats == told_->repeats && apart(shown.interval, told_->interval) <= KeyRepeats::kGapSlack) {
-    if (apart(shown.delay, told_->delay) <= KeyRepeats::kGapSlack) return;
+  auto const known = learned_ ? learned_ : told_;
+  if (known && shown.repeats == known->repeats && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack) {
+    if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) return;
     bool const again = delaySeen_ && apart(*delaySeen_, shown.delay) <= KeyRepeats::kGapSlack;
     delaySeen_ = shown.delay;
     if (!again) return;

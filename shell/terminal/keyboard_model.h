@@ -8,7 +8,9 @@
 // - Learned: what a hold's own stream showed, by copies no hand makes. It
 //   stands beside what was told and is used only where it plainly
 //   disagrees with it (a first delay or an interval off by more than a
-//   link's slack); another answer from the system drops it.
+//   link's slack); another answer from the system drops it. A first delay
+//   other than the one believed, at the same interval, is taken only once
+//   two holds show it.
 // - Guessed: where nothing is told or learned, the shape of copies at a
 //   hand's pace (a first gap, then a steady run longer than a player's
 //   taps keep). Never made where figures are told; undone by the first
