@@ -348,13 +348,19 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   struct Kind {
     char const* name;
     bool Faults::*fault;
-    int perMille;  // sessions that may show it, of every thousand
+    // Sessions that may show it, of every thousand. None may lose a tap
+    // where the figures are told right. Where they are not told or told
+    // wrong, copies at a hand's pace are read by a guess or by figures a
+    // hold taught, and a link's lateness and stalls still mislead them in
+    // a few sessions: these stand at what is measured, so that any rule
+    // that loses more fails.
+    int perMille;
     std::vector<unsigned> seeds;
     std::vector<std::string> examples;
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a second tap lost in a session", &Faults::secondTapLost, 7},
-                  {"a hold over its bound", &Faults::holdOver, 90}};
+                  {"a hold over its bound", &Faults::holdOver, 85}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);
