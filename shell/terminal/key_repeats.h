@@ -32,7 +32,9 @@
 //   passed with the time it was made. Copies no hand makes (two within
 //   kFasterThanHand, three within kTapWait) are a hold's repeats.
 // - Once copies are a hold, a copy is a repeat unless it shows the key was
-//   let go meanwhile: it came before the next repeat could (slow repeats),
+//   let go meanwhile: it came before the next repeat could (slow repeats;
+//   read on the keyboard's clock, the line under the hold's copies that a
+//   late copy or a stall's bunch does not move),
 //   or after a silence in which more repeats were due than came with it (a
 //   stalled link brings every copy it held). The hold ends after a silence
 //   of its interval and kStall.
