@@ -1,6 +1,7 @@
 #include "key_repeats.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orv::shell {
 
@@ -114,11 +115,14 @@ std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
   // lateness of the earliest copies at both ends of the hold, else the
   // interval between the copies least delayed near each end (the lower
   // hull's corners there), which neither a late copy nor a stall's bunch
-  // moves.
+  // moves. It is laid under the latest third of them: an interval a little
+  // off then moves it by little, where from the hold's start it would
+  // add up.
   if (held_.size() < 3) return std::nullopt;
-  auto const under = [&](Duration every) {
+  auto const under = [&](Duration every, int from = std::numeric_limits<int>::min()) {
     Time start = Time::max();
-    for (Held const& h : held_) start = std::min(start, h.at - every * h.n);
+    for (Held const& h : held_)
+      if (h.n >= from) start = std::min(start, h.at - every * h.n);
     return Clock{start, every};
   };
   int const first = held_.front().n;
@@ -132,7 +136,8 @@ std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
   };
   if (guessKnown_) {
     Clock const c = under(guess_);
-    if (near(c, first, first + third) && near(c, last - third, last)) return Clock{c.start, c.every, true};
+    if (near(c, first, first + third) && near(c, last - third, last))
+      return Clock{under(guess_, last - third).start, c.every, true};
   }
   std::vector<Held> hull;
   auto const above = [](Held const& a, Held const& b, Held const& c) {
@@ -152,7 +157,7 @@ std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
   for (auto h = hull.rbegin(); h != hull.rend(); ++h)
     if (h->n >= last - third) q = *h;
   if (q.n <= p.n) return std::nullopt;
-  return under((q.at - p.at) / (q.n - p.n));
+  return under((q.at - p.at) / (q.n - p.n), last - third);
 }
 
 int KeyRepeats::enough() const {

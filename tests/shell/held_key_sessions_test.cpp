@@ -359,7 +359,7 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     std::vector<std::string> examples;
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 7},
+                  {"a second tap lost in a session", &Faults::secondTapLost, 6},
                   {"a hold over its bound", &Faults::holdOver, 85}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
