@@ -233,6 +233,11 @@ bool Speech::willSay(std::string const& text) const {
 
 bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
 
+void Speech::unsaid(Item const& item) {
+  tell(Fate::Dropped, item);
+  if (item.kind == Item::Kind::Text && !item.shown) output.caption(item.text);
+}
+
 void Speech::stopCurrent() {
   tell(Fate::Dropped, current);
   output.stop();
@@ -276,7 +281,7 @@ void Speech::stopOwn(Owner owner) {
   if (owner.game()) answering = owner;
   if (current.kind != Kind::None && current.owner == owner && !current.ofOthers()) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.ofOthers(); });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // What a cover keeps of it goes too: the owner said it is stale.
   forget(owner);
 }
@@ -290,7 +295,7 @@ void Speech::interruptOwn(Owner owner) {
   };
   if (current.kind != Kind::None && drops(current)) stopCurrent();
   auto const dropped = takeOut(drops);
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // A pause of its own with nothing after it would only delay what comes next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && queue.back().owner == owner) queue.pop_back();
   auto const found = kept.find(owner);
@@ -303,7 +308,7 @@ void Speech::interruptOwn(Owner owner) {
     kept.erase(found);
   else
     found->second = std::move(left);
-  for (Item const& item : gone) tell(Fate::Dropped, item);
+  for (Item const& item : gone) unsaid(item);
 }
 
 void Speech::stopAll() {
@@ -312,7 +317,7 @@ void Speech::stopAll() {
   if (current.owner != Owner::program() && !current.theirs) stopCurrent();
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::stopScreens() {
@@ -325,13 +330,13 @@ void Speech::stopScreens() {
     stopCurrent();
   }
   auto const dropped = takeOut([](Item const& item) { return item.owner.made() && !item.ofOthers(); });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::drop(Owner owner) {
   if (current.kind != Kind::None && current.owner == owner && !current.ofOthers()) stopCurrent();
   auto const dropped = takeOut([owner](Item const& item) { return item.owner == owner && !item.ofOthers(); });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 Speech::Item Speech::again() {
@@ -394,7 +399,7 @@ void Speech::forget(Owner owner) {
   if (found == kept.end()) return;
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::silence() {
@@ -402,7 +407,7 @@ void Speech::silence() {
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
   stopCurrent();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::interruptFor(Owner by) {
@@ -426,7 +431,7 @@ void Speech::interruptFor(Owner by) {
     if (item.owner == Owner::program() || leaves(item)) return false;
     return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
   });
-  for (Item const& item : dropped) tell(Fate::Dropped, item);
+  for (Item const& item : dropped) unsaid(item);
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && !leaves(queue.back())) queue.pop_back();
   if (cut) {
@@ -505,6 +510,7 @@ void Speech::beginText(Item& item) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
   }
+  item.shown = true;
   bool shownAsLine = (item.line || allAsLines) && output.line(item.text) != 0;
   if (!shownAsLine) output.caption(item.text);
 

@@ -201,6 +201,7 @@ class Speech {
     double elapsed = 0;                 // time the item has been current
     std::shared_ptr<std::atomic<bool>> done;  // set when the output promised a completion
     bool line = false;                        // queued as a menu line
+    bool shown = false;                       // its text went to the host's screen
     bool secret = false;                      // its text never goes to the debug log
     bool others = false;                      // another player's line, see sayOthers
     std::size_t othersDropped = 0;            // a note of that many of those dropped
@@ -350,6 +351,9 @@ class Speech {
   void beginText(Item& item);
   void step(double dt, bool callbacks);
   void stopCurrent();
+  // An item taken out: a text never begun is still shown, so that a reader
+  // of the screen misses nothing a key cut.
+  void unsaid(Item const& item);
   void tell(Fate fate, Item const& item) const {
     if (watch && item.kind == Item::Kind::Text) watch(fate, item);
   }

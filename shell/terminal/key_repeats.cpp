@@ -1,6 +1,7 @@
 #include "key_repeats.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orv::shell {
 
@@ -18,18 +19,27 @@ bool mayBeFirstDelay(KeyRepeats::Duration gap) {
          gap <= KeyRepeats::kLongestDelay + KeyRepeats::kGapSlack;
 }
 
-bool agree(RepeatSettings const& a, RepeatSettings const& b) {
-  return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&
-         apart(a.interval, b.interval) <= KeyRepeats::kGapSlack;
-}
-
 // Repeats counted before a hold's interval is taken from them, and its
 // figures as learned: a link moves each by up to 60 ms.
 constexpr int kRepeatsToLearn = 6;
+// A hold taken on a guess is learned once its steady run is this long: far
+// longer than any run of taps a hand keeps even.
+constexpr int kRepeatsToBeSure = 3 * KeyboardModel::kShapeRun;
+// Copies passed as presses kept to find a hold's shape in: a run without a
+// first gap of its own length needs twice the steady gaps, and a wary one
+// twice again.
+// How many copies back a hold whose first repeats a stall held back is
+// looked for: a longer stall brings its copies together.
+constexpr std::size_t kStallSpan = 4;
+constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
 // The least a hold's interval is guessed at from its first gap, which a
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
 constexpr KeyRepeats::Duration kLeastGuess = milliseconds(50);
+// How late a link makes a copy, stalls aside.
+constexpr KeyRepeats::Duration kLinkLate = milliseconds(60);
+// The latest copies of a hold its clock is read from.
+constexpr std::size_t kHeldKept = 48;
 
 }  // namespace
 
@@ -48,17 +58,6 @@ bool KeyRepeats::repeatActs(KeyEvent const& key) {
   }
 }
 
-void KeyRepeats::setKnown(std::optional<RepeatSettings> settings) {
-  if (settings == known_) return;
-  known_ = settings;
-  learned_.reset();
-}
-
-std::optional<RepeatSettings> KeyRepeats::figures() const {
-  if (learned_ && (!known_ || !agree(*learned_, *known_))) return learned_;
-  return known_;
-}
-
 void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
   KeyEvent k = *last_;
   k.kind = kind;
@@ -68,15 +67,17 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 void KeyRepeats::press(Time at, Duration gap, std::vector<Timed>& out) {
   emit(KeyKind::Press, at, out);
   if (gap == Duration::max()) presses_.clear();
-  if (presses_.size() == 3) presses_.erase(presses_.begin());
+  if (presses_.size() == kPressesKept) presses_.erase(presses_.begin());
   presses_.push_back(at);
   stage_ = Stage::Pressed;
   lastAt_ = at;
   pressedAt_ = at;
   // A gap that may be an interval a link stretched keeps the first delay
   // that came before it.
-  if (gap > 2 * kFasterThanHand || gap < kFasterThanHand)
+  if (gap > 2 * kFasterThanHand || gap < kFasterThanHand) {
+    maybeFirstBefore_ = maybeFirst_.has_value();
     maybeFirst_ = mayBeFirstDelay(gap) ? std::optional<Duration>(gap) : std::nullopt;
+  }
 }
 
 void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
@@ -87,21 +88,92 @@ void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
 void KeyRepeats::count(Time at) {
   lastAt_ = at;
   ++repeats_;
-  if (firstDelay_ && repeats_ > kRepeatsToLearn) {
-    // What this keyboard does, as the stream shows it; figures() keeps the
-    // system's where they agree.
-    learned_ = RepeatSettings{inMs(*firstDelay_), inMs(interval()), true};
+  if (held_.size() == kHeldKept) held_.erase(held_.begin());
+  held_.push_back({repeats_ - 1, at});
+  if (auto const line = clock()) slot_ = std::min(at, line->at(repeats_ - 1));
+}
+
+void KeyRepeats::learnFromHold() {
+  // What this keyboard does, as the stream shows it, once a hold: the
+  // model keeps the system's where they agree. Taken once all a read
+  // brought is counted: copies a stall brought together tell nothing of
+  // their pace until the next comes.
+  if (stage_ != Stage::Holding || !firstDelay_ || learnt_) return;
+  if (repeats_ < 1 + (holdGuessed_ ? kRepeatsToBeSure : kRepeatsToLearn)) return;
+  learnt_ = true;
+  // A first gap about as long as the interval may as well be the second
+  // repeat after a first one passed as a press: it shows no first delay.
+  Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
+  if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
+    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
+}
+
+std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
+  // The keyboard makes its copies on a clock; a link only ever delays them,
+  // by up to kLinkLate, a stall by much more. The clock lies under all the
+  // copies: the figures' interval where a line of it lies within a link's
+  // lateness of the earliest copies at both ends of the hold, else the
+  // interval between the copies least delayed near each end (the lower
+  // hull's corners there), which neither a late copy nor a stall's bunch
+  // moves. It is laid under the latest third of them: an interval a little
+  // off then moves it by little, where from the hold's start it would
+  // add up.
+  if (held_.size() < 3) return std::nullopt;
+  auto const under = [&](Duration every, int from = std::numeric_limits<int>::min()) {
+    Time start = Time::max();
+    for (Held const& h : held_)
+      if (h.n >= from) start = std::min(start, h.at - every * h.n);
+    return Clock{start, every};
+  };
+  int const first = held_.front().n;
+  int const last = held_.back().n;
+  int const third = std::max(1, (last - first) / 3);
+  auto const near = [&](Clock const& c, int from, int to) {
+    Duration least = Duration::max();
+    for (Held const& h : held_)
+      if (h.n >= from && h.n <= to) least = std::min(least, h.at - c.at(h.n));
+    return least <= kLinkLate + milliseconds(10);
+  };
+  if (guessKnown_) {
+    Clock const c = under(guess_);
+    if (near(c, first, first + third) && near(c, last - third, last))
+      return Clock{under(guess_, last - third).start, c.every, true};
   }
+  std::vector<Held> hull;
+  auto const above = [](Held const& a, Held const& b, Held const& c) {
+    // b lies on or above the line from a to c
+    auto const ab = (b.at - a.at).count() * static_cast<long long>(c.n - a.n);
+    auto const ac = (c.at - a.at).count() * static_cast<long long>(b.n - a.n);
+    return ab >= ac;
+  };
+  for (Held const& h : held_) {
+    while (hull.size() >= 2 && above(hull[hull.size() - 2], hull.back(), h)) hull.pop_back();
+    hull.push_back(h);
+  }
+  Held p = hull.front();
+  Held q = hull.back();
+  for (Held const& h : hull)
+    if (h.n <= first + third) p = h;
+  for (auto h = hull.rbegin(); h != hull.rend(); ++h)
+    if (h->n >= last - third) q = *h;
+  if (q.n <= p.n) return std::nullopt;
+  return under((q.at - p.at) / (q.n - p.n), last - third);
+}
+
+int KeyRepeats::enough() const {
+  // Figures told or learned before hold until the hold is long enough to
+  // tell better.
+  return guessKnown_ && guess_ < 2 * kGapSlack ? 4 * kRepeatsToLearn : kRepeatsToLearn;
 }
 
 KeyRepeats::Duration KeyRepeats::interval() const {
-  // Taken over the whole hold, which a link's moving single copies (and
-  // bringing stalled ones together) does not change.
-  // Figures told or learned before hold until the hold is long enough to
-  // tell better.
-  int const enough = guessKnown_ ? 4 * kRepeatsToLearn : kRepeatsToLearn;
-  Duration const i = repeats_ > enough ? (lastAt_ - holdFrom_) / (repeats_ - 1) : guess_;
-  return std::max<Duration>(i, milliseconds(1));
+  // Taken from the keyboard's clock under the hold, which a link's moving
+  // single copies (and bringing stalled ones together) does not change.
+  // A slow one whose copies already disagree with the figures is read
+  // from its copies at once.
+  auto const line = clock();
+  bool const use = line && (repeats_ > enough() || (!line->figures && guess_ > 2 * kGapSlack));
+  return std::max<Duration>(use ? line->every : guess_, milliseconds(1));
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return lastAt_ + std::max(interval(), kFasterThanHand) + kStall; }
@@ -117,14 +189,20 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
 
 void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, Time at) {
   stage_ = Stage::Holding;
+  // Whether the copy before its first repeat may have been that: the
+  // press it began with, or the one before that press.
+  if (!firstDelay || !maybeFirst_ || *firstDelay != *maybeFirst_) maybeFirstBefore_ = maybeFirst_.has_value();
   maybeFirst_.reset();
   beforeAt_.reset();
   firstDelay_ = firstDelay;
   if (firstDelay_ && *firstDelay_ < kFasterThanHand) firstDelay_.reset();
   guess_ = guess;
   guessKnown_ = false;
+  holdGuessed_ = false;
   holdFrom_ = at;
   repeats_ = 0;
+  learnt_ = false;
+  held_.clear();
   slot_ = at;
 }
 
@@ -143,6 +221,9 @@ bool KeyRepeats::continuesHold(int copies, Time now) const {
   // a stall held back, at the hold's end too. Escapes read together come
   // apart: the key reader holds the last two back, as the start of a
   // sequence.)
+  // A hold taken on a guess is held to it: a lone copy later than the
+  // link moves one is a hand's.
+  if (holdGuessed_ && copies == 1 && now > lastAt_ + i + kGapSlack) return false;
   if (copies == 1 && last_->key != Key::Escape && now - lastAt_ > i + kGapSlack) {
     auto const due = (now - kGapSlack - slot_) / i;
     if (due > 1) return false;
@@ -162,6 +243,12 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies, Time now, Time lookedAt) {
+  auto out = take(key, copies, now, lookedAt);
+  learnFromHold();
+  return out;
+}
+
+std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies, Time now, Time lookedAt) {
   std::vector<Timed> out;
   bool const same = last_ && sameKey(*last_, key);
   // Copies read together came since the input was last found empty, and
@@ -176,14 +263,17 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int copies
         for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
         return out;
       }
+      // A copy where the guessed repeat puts none: taps, not a hold.
+      if (holdGuessed_) model_.contradict();
       letGo(madeAt(1), out);
     } else if (stage_ == Stage::Pressed && copies > 1 &&
                madeAt(1) - lastAt_ <= kLongestDelay + kGapSlack + kStall) {
       // Copies that come together after a press are what a stall held back
       // of its hold, its first repeats among them: no fresh press.
       // Their pace tells nothing of the interval.
-      auto const f = figures();
-      beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
+      // Where its first repeat came is not known: nothing is learned of it.
+      auto const f = model_.sure();
+      beginHold(std::nullopt, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
       guessKnown_ = f.has_value();
       for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
       slot_ = now;
@@ -224,7 +314,9 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
       if (waitInterval_ && *waitInterval_ >= kFasterThanHand && gap >= kFasterThanHand) {
         // A repeat no faster than a hand: a copy where the second one comes
         // shows a hold; one before, and the waiting copy was pressed.
-        if (at - waiting_.front() + kGapSlack >= *waitInterval_) {
+        auto const f = model_.sure();
+        bool const onSchedule = f && beforeAt_ && apart(at - *beforeAt_, f->delay + f->interval) <= kGapSlack;
+        if (at - waiting_.front() + kGapSlack >= *waitInterval_ || onSchedule) {
           holdFromWaiting(at, out);
         } else {
           press(waiting_.front(), waitGap_, out);
@@ -263,19 +355,43 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // the first to be a hand's, waits to see the stream go on: a program
   // typing may send it.
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
-    beginHold(maybeFirst_, std::max(gap, kLeastGuess), at);
+    auto const f = model_.sure();
+    beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : std::max(gap, kLeastGuess), at);
+    guessKnown_ = f && f->repeats;
     repeat(at, out);
     return;
   }
-  if (auto const slow = slowRepeat(at)) {
-    // The stream shows a slow keyboard: what it does is taken from now on.
-    learned_ = slow;
-    beginHold(slow->delay, slow->interval, at);
+  // Where the second repeat of a hold from a copy passed as a press comes:
+  // that hold. (A guess is taken no further: a tap where its first repeat
+  // would come is acted on at once.)
+  if (auto const f = model_.figures(); f && f->repeats) {
+    if (auto const k = lateRepeat(*f, at)) {
+      // The copies since the press it began with are its first repeats:
+      // its clock is read from them too.
+      Time const pressed = presses_[presses_.size() - *k];
+      beginHold(Duration(f->delay), f->interval, at);
+      guessKnown_ = true;
+      holdGuessed_ = model_.guessed();
+      for (std::size_t j = 1; j < *k; ++j)
+        held_.push_back({static_cast<int>(j) - static_cast<int>(*k), presses_[presses_.size() - *k + j]});
+      repeat(at, out);
+      slot_ = std::min(at, pressed + f->delay + f->interval * static_cast<long>(*k - 1));
+      return;
+    }
+  }
+  if (auto const shown = shape(at)) {
+    // Copies at a hand's pace shaped as a hold. Where nothing is told or
+    // learned, a guess, until a copy contradicts it; else the run is long
+    // enough to correct what was believed, where it plainly disagrees.
+    bool const guessed = model_.guess(*shown);
+    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown);
+    beginHold(shown->delay, shown->interval, at);
     guessKnown_ = true;
+    holdGuessed_ = guessed;
     repeat(at, out);
     return;
   }
-  auto const f = figures();
+  auto const f = model_.sure();
   bool const atFirstDelay = f && f->repeats && apart(gap, f->delay) <= kGapSlack;
   if (moving_) {
     // A slower stream, where the figures do not tell it, stays presses:
@@ -296,7 +412,7 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // hold's second repeat, or a quick tap a link brought that close; three
   // copies within kTapWait tell which.
   waitFirst_.reset();
-  if (!learned_ && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+  if (!model_.learned() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
     waitInterval_.reset();
     waitFirst_ = maybeFirst_;
     waitEnd_ = lastAt_ + kTapWait;
@@ -321,16 +437,66 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   waitGap_ = gap;
 }
 
-std::optional<RepeatSettings> KeyRepeats::slowRepeat(Time at) const {
-  // Until a stream showed the keyboard: three copies passed as presses, the
-  // latest just now, and this one.
-  if (learned_ || presses_.size() < 3 || presses_.back() != lastAt_) return std::nullopt;
-  Duration const first = presses_[1] - presses_[0];
-  Duration const interval = presses_[2] - presses_[1];
-  Duration const next = at - presses_[2];
-  if (!mayBeFirstDelay(first) || interval < kSlowRepeat || interval > kLongestDelay + kGapSlack) return std::nullopt;
-  if (apart(next, interval) > kGapSlack || apart(first, interval) <= 2 * kGapSlack) return std::nullopt;
-  return RepeatSettings{inMs(first), inMs((interval + next) / 2), true};
+std::optional<std::size_t> KeyRepeats::lateRepeat(RepeatSettings const& f, Time at) const {
+  // Copies passed as presses since one, each where the hold from it would
+  // put a repeat or later by no more than a stall, and this one where the
+  // next repeat comes: that hold, its first repeats held back by a stall.
+  if (presses_.empty() || presses_.back() != lastAt_) return std::nullopt;
+  // A quick repeat's copies a stall held back come close together; a tap
+  // a hand's gap after one is a tap.
+  if (f.interval < kFasterThanHand && at - lastAt_ >= kFasterThanHand) return std::nullopt;
+  for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
+    Time const pressed = presses_[presses_.size() - k];
+    auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
+    bool held = apart(at - slot(k), Duration{}) <= kGapSlack;
+    for (std::size_t j = 1; held && j < k; ++j) {
+      Time const came = presses_[presses_.size() - k + j];
+      held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
+    }
+    if (held) return k;
+  }
+  return std::nullopt;
+}
+
+std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
+  // Copies passed as presses in a row,
+  // the latest just now, and this one. A keyboard's copies are made on a
+  // clock and each moved by the link only later, never earlier, by up to
+  // kGapSlack: a hold's run lies within that band of one steady line. A
+  // hand drifts off it, and stops.
+  if (presses_.empty() || presses_.back() != lastAt_) return std::nullopt;
+  std::vector<Time> copies = presses_;
+  copies.push_back(at);
+  auto const steady = [&](std::size_t from, int gaps) -> std::optional<Duration> {
+    Time const start = copies[from];
+    Duration const every = (copies[from + static_cast<std::size_t>(gaps)] - start) / gaps;
+    if (every < kFasterThanHand || every > kLongestInterval + kGapSlack) return std::nullopt;
+    Duration low = Duration::max();
+    Duration high = Duration::min();
+    for (int k = 0; k <= gaps; ++k) {
+      Duration const off = copies[from + static_cast<std::size_t>(k)] - (start + every * k);
+      low = std::min(low, off);
+      high = std::max(high, off);
+    }
+    if (high - low > kGapSlack) return std::nullopt;
+    return every;
+  };
+  int const run = model_.shapeRun();
+  // A first gap of its own length, then the steady run.
+  if (copies.size() >= static_cast<std::size_t>(run) + 2) {
+    std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;
+    Duration const first = copies[from + 1] - copies[from];
+    if (auto const every = steady(from + 1, run);
+        every && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
+      return RepeatSettings{inMs(first), inMs(*every), true};
+  }
+  // A first delay as long as the interval: only a run twice as long shows it.
+  if (copies.size() >= 2 * static_cast<std::size_t>(run) + 2) {
+    std::size_t const from = copies.size() - 2 * static_cast<std::size_t>(run) - 2;
+    if (auto const every = steady(from, 2 * run + 1))
+      return RepeatSettings{inMs(copies[from + 1] - copies[from]), inMs(*every), true};
+  }
+  return std::nullopt;
 }
 
 std::vector<KeyRepeats::Timed> KeyRepeats::expire(Time now) {

@@ -32,47 +32,38 @@
 //   passed with the time it was made. Copies no hand makes (two within
 //   kFasterThanHand, three within kTapWait) are a hold's repeats.
 // - Once copies are a hold, a copy is a repeat unless it shows the key was
-//   let go meanwhile: it came before the next repeat could (slow repeats),
+//   let go meanwhile: it came before the next repeat could (slow repeats;
+//   read on the keyboard's clock, the line under the hold's copies that a
+//   late copy or a stall's bunch does not move),
 //   or after a silence in which more repeats were due than came with it (a
 //   stalled link brings every copy it held). The hold ends after a silence
 //   of its interval and kStall.
 //
-// The figures: the system's (RepeatSource: the console, the X server, the
-// desktop's settings), trusted from the first key, and those a hold showed,
-// which replace the system's where they disagree. Where nothing is known,
-// the first hold whose repeats come faster than a hand teaches them (until
-// then its first repeat may count as a press), and so does a slow repeat
-// (kSlowRepeat and slower) once its fourth copy came: a first gap, then two
-// steady ones of another length (the three copies before it were taken as
-// presses).
+// The figures come from the keyboard model (KeyboardModel): told by the
+// system, learned from a hold's stream, or guessed, where nothing else is
+// known, from copies at a hand's pace shaped as a hold (a first gap, then a
+// steady run longer than a player's taps keep). A guess governs only the
+// hold it was made in and the second repeat of later ones (their first is
+// acted on as a tap there would be); a copy off its pace undoes it. A hold
+// whose first repeats a stall held back is found from the press before it:
+// a copy where its next repeat comes, after copies each no earlier than
+// theirs.
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the
-// hold, and so is a tap within a short repeat interval of one at the first
-// delay's place; a lone Escape after a stalled hold of it is taken into the
-// hold (the key reader holds the last Escapes of a read back); where
-// nothing is known, a hold whose repeats are no faster than a hand is taken
-// as presses (one a copy) until a slow one's fourth copy shows it, and a
-// repeat between a hand's pace and kSlowRepeat never is; before a stream
-// has shown the keyboard, a fourth tap of a key that follows a first gap
-// and a steady second of another length, kSlowRepeat or longer, is taken
-// for that slow keyboard's repeat; a hold's first repeat where nothing is known yet,
-// or where the figures told are another keyboard's, may count as a press
-// (never its second: a quick tap a link brought within kSecondRepeat of the
-// one before waits up to kTapWait - kFasterThanHand for it); a stall that
-// holds back a hold's second or third repeat may make its first repeat a
-// press, and its second too where the third is held back; a stall that
-// moves a slow repeat's first copy beyond the slack makes the hold presses
-// (widening the first delay's place would make taps there wait a whole
-// interval); taps brought together by a stall are a hold, and so are a
-// press and copies a stall brought together after it. Times are given by the caller, so tests
-// need no clock.
+// hold; where nothing is known, a hold's first repeat may count as a press,
+// and a repeat at a hand's pace is presses until its shape shows; taps at
+// one steady pace after a pause are taken for such a hold once their run is
+// as long; a stall that holds back a hold's repeats may make some of them
+// presses; taps brought together by a stall are a hold. Times are given by
+// the caller, so tests need no clock.
 
 #include <chrono>
 #include <optional>
 #include <vector>
 
 #include "key_reader.h"
+#include "keyboard_model.h"
 #include "repeat_settings.h"
 
 namespace orv::shell {
@@ -84,7 +75,9 @@ class KeyRepeats {
 
   // First delays a keyboard may be set to.
   static constexpr Duration kShortestDelay = std::chrono::milliseconds(150);
-  static constexpr Duration kLongestDelay = std::chrono::milliseconds(2000);
+  static constexpr Duration kLongestDelay = std::chrono::milliseconds(2500);
+  // The slowest repeat interval a keyboard may be set to.
+  static constexpr Duration kLongestInterval = std::chrono::milliseconds(1000);
   // Gaps shorter than this are no hand's, however a link moved the copies
   // (taps 120 ms apart, each late by up to 60 ms): a held key.
   static constexpr Duration kFasterThanHand = std::chrono::milliseconds(60);
@@ -107,12 +100,6 @@ class KeyRepeats {
   // 120 ms apart come closer only where the link was at its worst.
   static constexpr Duration kSecondRepeat = std::chrono::milliseconds(90);
 
-  // A repeat this slow or slower (an accessibility setting) is learned
-  // from its regularity alone, where nothing else tells it: a first gap,
-  // then two of another length that agree. Steadier quicker copies are as
-  // often a hand's quick taps.
-  static constexpr Duration kSlowRepeat = std::chrono::milliseconds(400);
-
   struct Timed {
     KeyEvent key;
     Time at;  // when it was made
@@ -124,15 +111,14 @@ class KeyRepeats {
   // volume steps): nothing is gained by holding them back.
   static bool repeatActs(KeyEvent const& key);
 
-  // The system's settings (nullopt: it does not tell), trusted at once.
-  // Told again unchanged, nothing changes; told other figures, what was
-  // learned is dropped.
-  void setKnown(std::optional<RepeatSettings> settings);
+  // The system's settings (nullopt: no answer, which keeps what is
+  // believed). Told other figures, what was learned or guessed is dropped.
+  void setKnown(std::optional<RepeatSettings> settings) { model_.tell(settings); }
   // The settings learned from the streams; nullopt before one was seen.
-  std::optional<RepeatSettings> learned() const { return learned_; }
-  // The figures in force: learned where they disagree with the system's,
-  // else the system's; nullopt where nothing is known.
-  std::optional<RepeatSettings> figures() const;
+  std::optional<RepeatSettings> learned() const { return model_.learned(); }
+  // What is believed of the keyboard, and why.
+  KeyboardModel const& model() const { return model_; }
+  std::optional<RepeatSettings> figures() const { return model_.figures(); }
 
   // The events for `count` copies of one key that one read brought at
   // `now`, the input having been found empty at `lookedAt` last: a press at
@@ -153,13 +139,17 @@ class KeyRepeats {
  private:
   enum class Stage { Fresh, Pressed, Waiting, Holding };
 
+  std::vector<Timed> take(KeyEvent const& key, int count, Time now, Time lookedAt);
+  void learnFromHold();
   void one(KeyEvent const& key, Time at, std::vector<Timed>& out);
   void step(Time at, std::vector<Timed>& out);
   void settle(Time now, std::vector<Timed>& out);
   bool noHands(Time at) const;
   void holdFromWaiting(Time at, std::vector<Timed>& out);
   void afterPress(Duration gap, Time at, std::vector<Timed>& out);
-  std::optional<RepeatSettings> slowRepeat(Time at) const;
+  std::optional<RepeatSettings> shape(Time at) const;
+  // How many copies back the press was whose hold this copy continues.
+  std::optional<std::size_t> lateRepeat(RepeatSettings const& figures, Time at) const;
   bool continuesHold(int count, Time now) const;
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void press(Time at, Duration gap, std::vector<Timed>& out);
@@ -168,10 +158,19 @@ class KeyRepeats {
   void beginHold(std::optional<Duration> firstDelay, Duration gap, Time at);
   void count(Time at);
   Duration interval() const;
+  int enough() const;
+  // The keyboard's clock under a hold: when its copy n was made, at the
+  // earliest the copies allow.
+  struct Clock {
+    Time start;
+    Duration every;
+    bool figures = false;  // the figures' interval fits the copies
+    Time at(int n) const { return start + every * n; }
+  };
+  std::optional<Clock> clock() const;
   Time holdEnd() const;
 
-  std::optional<RepeatSettings> known_;
-  std::optional<RepeatSettings> learned_;
+  KeyboardModel model_;
 
   std::optional<KeyEvent> last_;  // the key in hand
   bool moving_ = false;           // its repeats act
@@ -179,7 +178,7 @@ class KeyRepeats {
   Time lastAt_{};                 // its latest copy
   std::optional<Time> beforeAt_;  // the copy before that, while it matters
   Time pressedAt_{};              // its latest copy passed as a press
-  std::vector<Time> presses_;     // and up to two before it, copies in a row
+  std::vector<Time> presses_;     // and those before it, copies in a row
   // Stage::Waiting: the copies that wait, the first's gap, when it is a
   // press, and the interval of the figures that put a first repeat there.
   std::vector<Time> waiting_;
@@ -192,12 +191,21 @@ class KeyRepeats {
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
+  bool holdGuessed_ = false;            // taken for a hold on a guess
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
+  bool learnt_ = false;                 // what it shows was taken
   // When the hold's latest copy was made, as early as its copies allow.
   Time slot_{};
+  // The hold's latest copies, by their number in it.
+  struct Held {
+    int n;
+    Time at;
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace orv::shell

@@ -83,11 +83,12 @@ Millis inMillis(KeyRepeats::Duration d) { return std::chrono::duration_cast<Mill
 // where the repeat is neither, its copies are taken as presses.
 bool showsAtOnce(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
 bool showsSlowly(Cell keyboard) {
-  return keyboard.every >= KeyRepeats::kSlowRepeat &&
+  return keyboard.every >= KeyRepeats::kFasterThanHand &&
          std::chrono::abs(keyboard.delay - keyboard.every) > 2 * KeyRepeats::kGapSlack;
 }
 bool shows(Cell keyboard, std::size_t copies) {
-  return showsAtOnce(keyboard) || (showsSlowly(keyboard) && copies >= 4);
+  return showsAtOnce(keyboard) ||
+         (showsSlowly(keyboard) && copies >= static_cast<std::size_t>(shell::KeyboardModel::kShapeRun) + 2);
 }
 
 // The longest a tap of a committing key may wait to be told from a first
@@ -700,8 +701,8 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             // count as a press, never its second.
             EXPECT_LE(held.presses, 2) << what;
           } else if (key.action != ORV_ACTION_DOWN && showsSlowly(cell)) {
-            // A slow one is taps until its fourth copy shows it.
-            EXPECT_LE(held.presses, 3) << what;
+            // One at a hand's pace is taps until its shape shows it.
+            EXPECT_LE(held.presses, shell::KeyboardModel::kShapeRun + 1) << what;
           } else if (figures == Figures::ToldRight) {
             // An arrow keeps moving in a menu; only its press counts.
             EXPECT_EQ(held.presses, 1) << what;
@@ -1058,14 +1059,20 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             // Let go before its second repeat, a hold is two taps to the
             // timing.
             EXPECT_LE(presses, 2);
-          } else if (figures == Figures::ToldRight || shownBefore) {
+          } else if (figures == Figures::ToldRight || (shownBefore && showsAtOnce(keyboard) && figures == Figures::NotTold)) {
             EXPECT_EQ(presses, 1);
+          } else if (shownBefore) {
+            // A repeat at a hand's pace, guessed: its first repeat is acted
+            // on at once, as a tap there would be. A first delay other than
+            // the one told is believed once a second hold shows it too.
+            EXPECT_LE(presses, 2);
           } else if (showsAtOnce(keyboard)) {
             // The first repeat may count as a press, never the second.
             EXPECT_LE(presses, 2);
           } else if (s.shown()) {
-            // A slow repeat: its first two repeats are presses.
-            EXPECT_EQ(presses, 3);
+            // A repeat at a hand's pace: the copies before its shape showed
+            // are presses.
+            EXPECT_LE(presses, shell::KeyboardModel::kShapeRun + 1);
           } else {
             // Taps to the timing, each one.
             EXPECT_EQ(presses, s.copies());

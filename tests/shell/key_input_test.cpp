@@ -168,11 +168,14 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
                                  std::to_string(delay.count());
         ASSERT_FALSE(got.empty()) << what;
         // Down's first repeat, with nothing known, is acted on as a press;
-        // and every copy of a stream no faster than a hand is one, of any
-        // key, where nothing tells it.
+        // a stream no faster than a hand is presses, of any key, until its
+        // shape shows it: a first gap of its own and a steady run, or a
+        // steady run twice as long.
         bool const arrow = key.bytes == "\x1b[B";
         if (every > 2 * KeyRepeats::kFasterThanHand) {
-          EXPECT_EQ(countOf(got, KeyKind::Press), static_cast<int>(hold.size())) << what;
+          bool const firstGap = std::chrono::abs(delay - every) > 2 * KeyRepeats::kGapSlack;
+          int const run = firstGap ? KeyboardModel::kShapeRun : 2 * KeyboardModel::kShapeRun;
+          EXPECT_EQ(countOf(got, KeyKind::Press), std::min(static_cast<int>(hold.size()), run + 1)) << what;
           continue;
         }
         int const presses = arrow ? 2 : 1;

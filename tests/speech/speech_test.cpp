@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -264,7 +265,8 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
     said.pause(4);
     rec.calls.clear();
     c.op(s);
-    EXPECT_EQ(rec.calls, Calls{"stop"}) << c.name;
+    // What was cut before it was said is still shown.
+    EXPECT_EQ(rec.calls, (Calls{"stop", "caption:t", "caption:u"})) << c.name;
     rec.calls.clear();
     said.then(mark(rec, "Z"));  // shows whether anything was left at the end
     EXPECT_EQ(runFrames(s, rec, 16, 0.5), c.expected) << c.name;
@@ -564,6 +566,41 @@ TEST_F(SpeechTest, LinesAndCaptions) {
     else
       s.as(Speech::Owner::host()).say("x");
     EXPECT_EQ(runFrames(s, rec, 1, 0), c.expected) << c.name;
+  }
+}
+
+TEST_F(SpeechTest, ATextCutBeforeItIsSaidIsShownAsItGoes) {
+  // Each way a key cuts what waits: what was never begun is shown once,
+  // in its order, and kept in the history; what was begun was shown then.
+  struct Case {
+    char const* name;
+    void (*cut)(Speech&);
+  };
+  Case const cases[] = {
+      {"stop", [](Speech& s) { s.stopAll(); }},
+      {"silence", [](Speech& s) { s.silence(); }},
+      {"interrupt", [](Speech& s) { s.as(Speech::Owner::host()).interrupt(); }},
+      {"said now", [](Speech& s) { s.as(Speech::Owner::host()).sayNow("next"); }},
+  };
+  for (auto const& c : cases) {
+    RecordingOutput rec;
+    Speech s(engine, rec);
+    Speech::Voice const said = s.as(Speech::Owner::host());
+    said.say("E: yes");
+    said.say("T: no");
+    said.line("a line");
+    s.update(0);
+    rec.calls.clear();
+    c.cut(s);
+    Calls captions;
+    for (auto const& call : rec.calls)
+      if (call.starts_with("caption:")) captions.push_back(call);
+    EXPECT_EQ(captions, (Calls{"caption:T: no", "caption:a line"})) << c.name;
+    ASSERT_EQ(s.history.entries.size(), 3u) << c.name;  // the outside heading, then both
+    EXPECT_EQ(s.history.entries[2].text, "T: no") << c.name;
+    // Shown once: what comes later does not show it again.
+    rec.calls.clear();
+    for (auto const& call : runFrames(s, rec, 5, 1)) EXPECT_FALSE(call.ends_with("caption:T: no")) << c.name;
   }
 }
 

@@ -1,0 +1,56 @@
+#include "keyboard_model.h"
+
+#include "key_repeats.h"
+
+namespace orv::shell {
+
+bool agree(RepeatSettings const& a, RepeatSettings const& b) {
+  auto const apart = [](auto x, auto y) { return x > y ? x - y : y - x; };
+  return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&
+         apart(a.interval, b.interval) <= KeyRepeats::kGapSlack;
+}
+
+void KeyboardModel::tell(std::optional<RepeatSettings> answer) {
+  if (!answer || answer == told_) return;
+  told_ = answer;
+  learned_.reset();
+  delaySeen_.reset();
+  guess_.reset();
+}
+
+void KeyboardModel::learn(RepeatSettings shown) {
+  auto const apart = [](auto x, auto y) { return x > y ? x - y : y - x; };
+  // A first delay alone is plain only when two holds show it: a stall moves
+  // one, and a hold's may be taken from the tap before it. An interval,
+  // over a run, is plain at once.
+  auto const known = learned_ ? learned_ : told_;
+  if (known && shown.repeats == known->repeats && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack) {
+    if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) return;
+    bool const again = delaySeen_ && apart(*delaySeen_, shown.delay) <= KeyRepeats::kGapSlack;
+    delaySeen_ = shown.delay;
+    if (!again) return;
+  }
+  learned_ = shown;
+  guess_.reset();
+}
+
+bool KeyboardModel::guess(RepeatSettings shape) {
+  if (!mayGuess()) return false;
+  guess_ = shape;
+  return true;
+}
+
+void KeyboardModel::contradict() {
+  if (!guessed()) return;
+  guess_.reset();
+  ++undone_;
+}
+
+std::optional<KeyboardModel::Belief> KeyboardModel::belief() const {
+  if (learned_ && (!told_ || !agree(*learned_, *told_))) return Belief{*learned_, From::Learned};
+  if (told_) return Belief{*told_, From::Told};
+  if (guess_) return Belief{*guess_, From::Guessed};
+  return std::nullopt;
+}
+
+}  // namespace orv::shell
