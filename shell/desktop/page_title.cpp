@@ -10,6 +10,7 @@ void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
     reading_ = 0;
+    unread_ = 0;
     left_.clear();
     titleNames_ = false;
   }
@@ -23,7 +24,7 @@ bool PageTitle::follow(std::string const& page) {
     // Come after, in the window: named by the program or by its focus.
     if (active_ && reading_ == 0) titleNames_ = false;
   }
-  std::string title = titleOf(page_);
+  std::string title = titleOf(unread_ > 0 && page_ != readPage_ ? std::string() : page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;
@@ -35,6 +36,7 @@ void PageTitle::setWindowActive(bool active) {
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
+    unread_ = 0;
     left_.clear();
     titleNames_ = reader_;
     return;
@@ -46,6 +48,7 @@ void PageTitle::setWindowActive(bool active) {
 void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
+  unread_ = 0;
   left_ = page_;
 }
 
@@ -54,6 +57,10 @@ void PageTitle::readerReads(std::string const& page) {
 }
 
 void PageTitle::playerActed() {
+  if (reading_ > 0) {
+    unread_ = reading_;
+    readPage_ = page_;
+  }
   reading_ = 0;
   left_.clear();
   titleNames_ = false;
@@ -61,6 +68,7 @@ void PageTitle::playerActed() {
 
 void PageTitle::tick() {
   if (reading_ > 0) --reading_;
+  if (unread_ > 0) --unread_;
 }
 
 bool PageTitle::leftToReader(std::string const& line) {
