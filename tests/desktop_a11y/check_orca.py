@@ -464,6 +464,15 @@ def says(*texts):
     return check
 
 
+def says_no_line(text):
+    """The program says no line that is this text alone."""
+    def check(step):
+        found = [line for line in step.program if words(line) == words(text)]
+        return "the program says %r" % found[0] if found else None
+    check.__name__ = "says no %r" % text
+    return check
+
+
 def reads_whole_once(text, what=None):
     """Orca reads this text (a prefilled field's; `what` names it) at most
     once, and never cut short."""
@@ -632,8 +641,10 @@ def walk(run, app, text, data):
     for key, name in ((DOWN, "Down"), (UP, "Up")):
         run.step("%s in the leaderboard" % name, lambda: press(key), lambda: True,
                  [said_once, heard, hidden_menu])
+    # Back from a side view to a menu: the menu named (never "Game"), once.
+    back_named = [said_once, heard, named_once(t["platform.main_menu"]), says_no_line(t["platform.view_game"])]
     run.step("Ctrl+1 back to the menu", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
-             [said_once, heard])
+             back_named)
     def history_page():
         """the history page"""
         return find(app, lambda n: n.name == t["platform.history_lines"] and showing(n) and n.getRole() in (
@@ -642,7 +653,7 @@ def walk(run, app, text, data):
     # line said before it.
     in_history = reads_none_but_history("the hidden main menu", [r for r in main_rows if r != t["platform.games"]])
     run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page,
-             [said_once, heard, in_history, reads(t["platform.view_game"])])
+             [said_once, heard, in_history, reads(t["platform.main_menu"])])
     for n in (1, 2):
         run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, in_history])
     # Home and End: the oldest and the newest entry, each said whole (never
@@ -656,7 +667,10 @@ def walk(run, app, text, data):
         run.step("%s in the history" % name, lambda: ctrl(key), lambda: True,
                  [said_once, heard, in_history, no_character_read])
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
-             [said_once, heard])
+             back_named)
+    run.step("Ctrl+0 from the main menu, again", lambda: ctrl(KEY_0), heading(board), [said_once, heard])
+    run.step("Escape back to the menu", lambda: press(ESCAPE), lambda: menu() is not None and showing(menu()),
+             back_named)
 
     president_options(run, app, t)
     menu_levels(run, app, t)
