@@ -35,13 +35,13 @@ using orv::api::singleText;
 
 orv::views::ViewEntry const* entryAt(int i) { return orv::api::at(orv::views::all(), i); }
 
-// What names the game view as the player comes back to it: "Game" over a
-// game; over a menu, the menu's own title (the host's list reads only its
-// rows); over another page, nothing, as the page says its own name where
-// the player is.
+// What names the game view as the player comes back to it: "Game" where a
+// game is (under its pause or a question too); elsewhere, over a menu, the
+// menu's own title (the host's list reads only its rows), and over another
+// page nothing, as the page says its own name where the player is.
 std::string gameViewName(orv::Context& ctx, std::string game) {
   orv::Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
-  if (!top || top->keepsVoice()) return game;
+  if (!top || ctx.game()) return game;
   auto const* menu = dynamic_cast<orv::MenuScreen const*>(top);
   return menu && menu->titleFn ? menu->titleFn() : std::string();
 }
