@@ -1026,8 +1026,17 @@ def recovery_key(run, app, t, on_field):
     field_moves(run, app, "the forgotten password", [(False, key)])
     field = focused_node(app)
     typed = "abc1"
-    run.step("Typing a recovery key", lambda: pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING),
-             lambda: field.queryText().characterCount >= len(typed), [hears_nothing_of(typed)])
+    step = run.step("Typing a recovery key",
+                    lambda: pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING),
+                    lambda: field.queryText().characterCount >= len(typed), [hears_nothing_of(typed)])
+    # What a reader could read of the field: its mask, never the key.
+    shown = field.queryText().getText(0, -1)
+    masked = field.getRole() == pyatspi.ROLE_PASSWORD_TEXT and typed not in shown
+
+    def key_masked(step):
+        return None if masked else "the field is a %s showing %r" % (field.getRoleName(), shown)
+    key_masked.__name__ = "the key masked"
+    step.checks.append(key_masked)
     run.step("Escape from the forgotten password", lambda: press(ESCAPE), lambda: dialog_named(app, forgot) is None,
              [said_once, heard])
 
