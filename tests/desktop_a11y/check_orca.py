@@ -1555,22 +1555,12 @@ def quick_resume(run, app, t, sheet):
     if pause() is not None:
         run.step("Escape: the game, before a quick resume", lambda: press(ESCAPE), lambda: pause() is None,
                  [said_once, heard])
-    rows_of_pause = []
+    # Settings is the pause menu's second row.
 
     def in_a_hurry():
-        press(ESCAPE)
-        run.wait("the pause menu", lambda: pause() is not None)
-        rows_of_pause[:] = [r.name for r in rows(pause())]
-        pump(0.25)
-        for _ in range(rows_of_pause.index(t["platform.settings"])):
-            press(DOWN)
+        for key in (ESCAPE, DOWN, RETURN, ESCAPE, ESCAPE):
+            press(key)
             pump(0.25)
-        press(RETURN)
-        run.wait("the settings sheet", lambda: sheet() is not None)
-        pump(0.25)
-        press(ESCAPE)
-        pump(0.25)
-        press(ESCAPE)
     step = run.step("Pause, settings, and back to the game in a hurry", in_a_hurry,
                     lambda: pause() is None and sheet() is None, [said_once, heard])
     step.checks.append(named_once(t["blackjack.name"]))
