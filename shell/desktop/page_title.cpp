@@ -41,8 +41,14 @@ void PageTitle::setWindowActive(bool active) {
     titleNames_ = reader_;
     return;
   }
-  // Come back from a sheet, the reading began as it closed.
-  if (reading_ == 0) sheetClosed();
+  // Come back from a sheet, the reading began as it closed. The player
+  // acted since (the keys came before the window system gave the keyboard
+  // back): the reader reads the title from now on, and it names no page
+  // the player came to meanwhile.
+  if (unread_ > 0)
+    unread_ = kReadingTicks;
+  else if (reading_ == 0)
+    sheetClosed();
 }
 
 void PageTitle::sheetClosed() {
