@@ -197,11 +197,8 @@ void GameView::followName() {
   if (toldName() == told_) return;
   // A reader reads the new name of what has the focus aloud, and that name
   // is a title the program is saying (a menu's, when a question comes up in
-  // the game): told once the focus has gone, to the menu's list. A name
-  // left out (the window's title names the page) is told at once: nothing
-  // is read of it, and the reader, about to read the title and the focus,
-  // reads the page once.
-  if (hasFocus() && !toldName().isEmpty())
+  // the game): told once the focus has gone, to the menu's list.
+  if (hasFocus())
     namePending_ = true;
   else
     tellName();

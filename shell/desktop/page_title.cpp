@@ -10,7 +10,6 @@ void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
     reading_ = 0;
-    unread_ = 0;
     left_.clear();
     titleNames_ = false;
   }
@@ -24,7 +23,7 @@ bool PageTitle::follow(std::string const& page) {
     // Come after, in the window: named by the program or by its focus.
     if (active_ && reading_ == 0) titleNames_ = false;
   }
-  std::string title = titleOf(unread_ > 0 && page_ != readPage_ ? std::string() : page_);
+  std::string title = titleOf(page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;
@@ -36,25 +35,17 @@ void PageTitle::setWindowActive(bool active) {
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
-    unread_ = 0;
     left_.clear();
     titleNames_ = reader_;
     return;
   }
-  // Come back from a sheet, the reading began as it closed. The player
-  // acted since (the keys came before the window system gave the keyboard
-  // back): the reader reads the title from now on, and it names no page
-  // the player came to meanwhile.
-  if (unread_ > 0)
-    unread_ = kReadingTicks;
-  else if (reading_ == 0)
-    sheetClosed();
+  // Come back from a sheet, the reading began as it closed.
+  if (reading_ == 0) sheetClosed();
 }
 
 void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
-  unread_ = 0;
   left_ = page_;
 }
 
@@ -63,10 +54,6 @@ void PageTitle::readerReads(std::string const& page) {
 }
 
 void PageTitle::playerActed() {
-  if (reading_ > 0) {
-    unread_ = reading_;
-    readPage_ = page_;
-  }
   reading_ = 0;
   left_.clear();
   titleNames_ = false;
@@ -74,7 +61,6 @@ void PageTitle::playerActed() {
 
 void PageTitle::tick() {
   if (reading_ > 0) --reading_;
-  if (unread_ > 0) --unread_;
 }
 
 bool PageTitle::leftToReader(std::string const& line) {

@@ -10,10 +10,7 @@
 //
 // The pages that come while the reader is still to read the title (the
 // casino after signing in, the page a loss falls back to) are named by the
-// title it reads, and so are the reader's too. A page the player comes to
-// with a key pressed meanwhile (a game resumed at once) names itself, and
-// the title, which the reader may read before or after that page came,
-// names no page until the reading is over: either way it is named once. Plain state, no Qt: the
+// title it reads, and so are the reader's too. Plain state, no Qt: the
 // window feeds it the page, the window's focus, the player's keys and the
 // lines the program is about to say.
 
@@ -74,10 +71,6 @@ class PageTitle {
   std::string page_;
   std::string title_ = "Orvane";
   std::string left_;
-  // Ticks the reader may still read the title in after the player acted,
-  // and the page it was then: another page is not the title's meanwhile.
-  int unread_ = 0;
-  std::string readPage_;
 };
 
 }  // namespace orv::desktop
