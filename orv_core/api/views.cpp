@@ -3,6 +3,8 @@
 #include "api/api_instance.h"
 #include "api/host_lists.h"
 #include "base/lang.h"
+#include "frame/context.h"
+#include "frame/menu_screen.h"
 
 namespace orv::views {
 
@@ -32,6 +34,17 @@ using orv::api::guarded;
 using orv::api::singleText;
 
 orv::views::ViewEntry const* entryAt(int i) { return orv::api::at(orv::views::all(), i); }
+
+// What names the game view as the player comes back to it: "Game" where a
+// game is (under its pause or a question too); elsewhere, over a menu, the
+// menu's own title (the host's list reads only its rows), and over another
+// page nothing, as the page says its own name where the player is.
+std::string gameViewName(orv::Context& ctx, std::string game) {
+  orv::Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
+  if (!top || ctx.game()) return game;
+  auto const* menu = dynamic_cast<orv::MenuScreen const*>(top);
+  return menu && menu->titleFn ? menu->titleFn() : std::string();
+}
 
 }  // namespace
 
@@ -68,7 +81,9 @@ void orv_view_entered(orv_handle* h, int number) {
   guarded("orv_view_entered", [&] {
     for (auto const& v : orv::views::all()) {
       if (v.number != number) continue;
-      h->context->viewEntered(v.id != orv::views::gameView, h->lang.get(v.nameKey));
+      bool const side = v.id != orv::views::gameView;
+      std::string const name = h->lang.get(v.nameKey);
+      h->context->viewEntered(side, side ? name : gameViewName(*h->context, name));
       return;
     }
   });

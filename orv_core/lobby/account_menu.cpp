@@ -144,7 +144,7 @@ class AccountMenu final : public OnlineMenu {
   void recover(Context& ctx) {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
-                  formField(lang, "platform.field_recovery", FormField::Text),
+                  formField(lang, "platform.field_recovery", FormField::Password),
                   formField(lang, "platform.field_new_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};

@@ -44,17 +44,33 @@ class MyAccountMenu final : public OnlineMenu {
     });
   }
 
-  void changePassword(Context& ctx) {
+  // The change of password; asked again, all emptied, its focus on the
+  // field to change, when a check here or the server refuses it (as the
+  // sign-in is), so that a wrong current password is typed again at once.
+  void changePassword(Context& ctx, int change = -1) {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_old_password", FormField::Password),
                   formField(lang, "platform.field_new_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password)};
-    ask(ctx, lang.get("platform.change_password"), std::move(fields), [](Context& c, Fields const& f) {
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].focus = static_cast<int>(i) == change;
+    changeSent_ = false;
+    ask(ctx, lang.get("platform.change_password"), std::move(fields), [this](Context& c, Fields const& f) {
       if (f.size() < 3) return;
-      if (f[0].value.empty()) return fillAll(c);
-      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return;
+      if (f[0].value.empty()) {
+        fillAll(c);
+        return changePassword(c, 0);
+      }
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return changePassword(c, 1);
+      changeSent_ = true;
       c.online->changePassword(f[0].value, f[1].value);
     });
+  }
+
+  void reply(Context& ctx, net::Reply const& answer) override {
+    OnlineMenu::reply(ctx, answer);
+    if (!std::exchange(changeSent_, false) || answer.kind != "account_error") return;
+    if (answer.code == "wrong_credentials") changePassword(ctx, 0);
+    if (answer.code == "password_invalid") changePassword(ctx, 1);
   }
 
   void deleteAccount(Context& ctx) {
@@ -66,6 +82,8 @@ class MyAccountMenu final : public OnlineMenu {
       c.online->deleteAccount(f[0].value);
     });
   }
+
+  bool changeSent_ = false;  // a change of password awaits the server's answer
 };
 
 }  // namespace

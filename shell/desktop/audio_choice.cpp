@@ -4,23 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "choice_voice.h"
 #include "game_core.h"
 
 namespace orv::desktop {
-
-namespace {
-
-// The keys with which a closed combo box opens its popup list, on any
-// platform (Qt 6.4 under X takes Enter as well as Space).
-bool opensChoicePopup(QKeyEvent const& e) {
-  Qt::KeyboardModifiers const mods = e.modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::NoModifier)
-    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter || e.key() == Qt::Key_Space ||
-           e.key() == Qt::Key_Select || e.key() == Qt::Key_F4;
-  return mods == Qt::AltModifier && (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up);
-}
-
-}  // namespace
 
 AudioChoice::AudioChoice(GameCore& core, bool autofocus, QWidget* parent)
     : QComboBox(parent), core_(core), autofocus_(autofocus) {

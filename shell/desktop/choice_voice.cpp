@@ -31,6 +31,11 @@ class KeyedChanges : public QObject {
       QTimer::singleShot(0, this, [this] { keyed_ = false; });
     }
     auto const* key = static_cast<QKeyEvent*>(event);
+    if (!box_->view()->isVisible() && opensChoicePopup(*key)) {
+      if (!key->isAutoRepeat())
+        core_.say((box_->currentIndex() >= 0 ? box_->currentText() : box_->accessibleName()).toStdString());
+      return true;
+    }
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || box_->view()->isVisible() ||
         box_->count() == 0)
       return false;
@@ -53,5 +58,13 @@ class KeyedChanges : public QObject {
 }  // namespace
 
 void sayChoiceChanges(QComboBox* box, GameCore& core) { new KeyedChanges(box, core); }
+
+bool opensChoicePopup(QKeyEvent const& e) {
+  Qt::KeyboardModifiers const mods = e.modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier)
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter || e.key() == Qt::Key_Space ||
+           e.key() == Qt::Key_Select || e.key() == Qt::Key_F4;
+  return mods == Qt::AltModifier && (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up);
+}
 
 }  // namespace orv::desktop

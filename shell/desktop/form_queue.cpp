@@ -1,5 +1,6 @@
 #include "form_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "page_title.h"
@@ -26,6 +27,7 @@ void FormQueue::finish(bool ok, FormRequest const& answered) {
   }
   FormRequest const done = std::move(*shown_);
   shown_.reset();
+  if (std::exchange(outlived_, false)) ok = false;
   // The next form is on screen before the answer goes in, so that one the
   // answer brings waits behind those already asked for.
   showNext();
@@ -42,16 +44,31 @@ void FormQueue::finish(bool ok, FormRequest const& answered) {
   emit changed();
 }
 
-void FormQueue::dropAll() {
+void FormQueue::connectionEnded() {
+  bool const keep = shown_ && holdsSecret(*shown_);
+  if (keep) {
+    outlived_ = true;
+    if (waiting_.empty()) return;
+  }
   if (!shown_ && waiting_.empty()) return;
   {
     CoreCalls::In in(calls_);
-    cancelAll(calls_.handle());
+    if (keep) {
+      for (FormRequest const& f : std::exchange(waiting_, {})) submitForm(calls_.handle(), f, false);
+    } else {
+      cancelAll(calls_.handle());
+    }
   }
   emit changed();
 }
 
+bool holdsSecret(FormRequest const& form) {
+  return std::any_of(form.fields.begin(), form.fields.end(),
+                     [](FormRequest::Field const& f) { return f.kind == FormRequest::Kind::Password; });
+}
+
 void FormQueue::cancelAll(orv_handle* core) {
+  outlived_ = false;
   if (shown_) submitForm(core, *std::exchange(shown_, std::nullopt), false);
   for (FormRequest const& f : std::exchange(waiting_, {})) submitForm(core, f, false);
 }

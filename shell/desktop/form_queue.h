@@ -1,7 +1,10 @@
 #pragma once
 // FormQueue: the forms the core asks for, shown one at a time in the order
 // asked, each answered once. Every form goes through here: shown, answered
-// by the sheet, cancelled by a lost connection or the window's end.
+// by the sheet, cancelled by a lost connection or the window's end. A form
+// that holds a secret stays over a lost connection: closed under the
+// player's typing, the rest of a password would go to a page that echoes
+// keys.
 
 #include <QObject>
 
@@ -32,9 +35,11 @@ class FormQueue : public QObject {
   // sheet edited, with the same token); nothing when that form is no longer
   // on screen.
   void finish(bool ok, FormRequest const& answered);
-  // Answers every form on screen or waiting as cancelled (a lost
-  // connection).
-  void dropAll();
+  // The connection ended: every form waiting, and the one on screen unless
+  // it holds a secret, answered as cancelled. A form kept stays until the
+  // player answers it, and then counts as cancelled whatever the answer:
+  // the menu that asked is gone, and nothing typed goes anywhere.
+  void connectionEnded();
   // The same, inside the caller's counted call, untold (the window ends).
   void cancelAll(orv_handle* core);
 
@@ -48,6 +53,10 @@ class FormQueue : public QObject {
   PageTitle& title_;
   std::optional<FormRequest> shown_;
   std::deque<FormRequest> waiting_;
+  bool outlived_ = false;  // the form on screen outlived the connection
 };
+
+// Whether a form holds a field whose text is never shown or heard.
+bool holdsSecret(FormRequest const& form);
 
 }  // namespace orv::desktop

@@ -79,7 +79,7 @@ void GameCore::tick() {
   }
   calls_.runPending();
   bool const connectionEnded = connectionEnded_->exchange(false);
-  if (connectionEnded) forms_.dropAll();
+  if (connectionEnded) forms_.connectionEnded();
   title_.tick();
   followTitleNaming();
   if (sheetOpen() && !connectionEnded) {

@@ -177,7 +177,10 @@ bool HistoryView::opensTheView(QString const& entry) {
 
 void HistoryView::keyPressEvent(QKeyEvent* event) {
   Qt::KeyboardModifiers const mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::NoModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+  // Ctrl+Home and Ctrl+End as Home and End: the entry, said whole (the
+  // reader, told of the caret, would read a character of it).
+  if ((mods == Qt::NoModifier || mods == Qt::ControlModifier) &&
+      (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
     event->accept();
     toEntryAtEnd(event->key() == Qt::Key_End);
     return;

@@ -145,6 +145,9 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   }
   privacyOffline_ = new QLabel(phrase("platform.privacy_offline"), privacy);
   privacyOffline_->setWordWrap(true);
+  // The section's only line while signed out: a stop of Tab, or it would
+  // never be read.
+  privacyOffline_->setFocusPolicy(Qt::TabFocus);
   privacyForm->addRow(privacyOffline_);
   form->addRow(privacy);
 

@@ -54,7 +54,8 @@ VolumeSlider::VolumeSlider(int maximum, QWidget* parent) : QSlider(Qt::Horizonta
   installAccessibility();
   setRange(0, maximum);
   setSingleStep(5);
-  setPageStep(5);
+  // Page Up and Page Down cross the range in a few strides, as on any slider.
+  setPageStep(20);
   setTickInterval(5);
   setFocusPolicy(Qt::StrongFocus);
   // The value is read from the slider's value alone, once: no description

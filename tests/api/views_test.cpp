@@ -65,9 +65,18 @@ TEST(Views, SwitchingSaysTheViewsName) {
 
   host.tick(0.05, 100);
   host.clearCalls();
-  orv_view_entered(host.handle(), 1);  // the game view: the top screen says where the player is
+  // Back to the game view over a menu: the menu's name, not "Game", and its
+  // row; a host that reads its own list reads the row.
+  orv_view_entered(host.handle(), 1);
   host.tick(0.05, 100);
-  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Game", "Play alone"}));
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Main menu", "Play alone"}));
+  orv_set_native_menus(host.handle(), 1);
+  orv_view_entered(host.handle(), 0);
+  host.tick(0.05, 100);
+  host.clearCalls();
+  orv_view_entered(host.handle(), 1);
+  host.tick(0.05, 100);
+  EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Main menu"}));
 
   host.clearCalls();
   orv_view_entered(host.handle(), 9);

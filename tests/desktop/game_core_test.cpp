@@ -83,6 +83,50 @@ TEST_F(DesktopTest, AConnectionEndedUnderAFormCancelsItAndRunsTheCoreAtOnce) {
   EXPECT_EQ(fakeCore().answers.size(), 2u);
 }
 
+// A form that holds a secret stays over a loss, with what was typed: closed
+// under the player's fingers, the rest of a password would go to a page
+// that echoes keys. The forms waiting behind it are cancelled and the core
+// tells the loss in that tick; the form answered later is a cancel whatever
+// the player chose, and nothing typed in it reaches the core.
+TEST_F(DesktopTest, AFormWithASecretStaysOverALossAndItsAnswerIsACancel) {
+  fakeCore().duringUpdate = [] {
+    askForm("Sign in", 2);
+    askForm("second");
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_TRUE(core->forms().shown());
+  void* const token = core->forms().shown()->token;
+  std::size_t const before = fakeCore().updates.size();
+  core->connectionEndedNotice()();
+  tick();
+  ASSERT_TRUE(core->forms().shown());
+  EXPECT_EQ(core->forms().shown()->token, token);
+  ASSERT_EQ(fakeCore().answers.size(), 1u) << "the form waiting behind it";
+  EXPECT_FALSE(fakeCore().answers[0].ok);
+  EXPECT_EQ(fakeCore().updates.size(), before + 1) << "the loss is taken in the same tick";
+  tick();
+  EXPECT_EQ(fakeCore().updates.size(), before + 1) << "then the core waits for the form again";
+
+  desktop::FormRequest typed = *core->forms().shown();
+  typed.fields[1].text = "secret1";
+  core->forms().finish(true, typed);
+  EXPECT_FALSE(core->forms().shown());
+  ASSERT_EQ(fakeCore().answers.size(), 2u);
+  EXPECT_FALSE(fakeCore().answers[1].ok);
+  EXPECT_TRUE(fakeCore().answers[1].texts.empty());
+
+  // The next form with a secret, asked on a connection that holds, answers
+  // as the player chose.
+  fakeCore().duringUpdate = [] { askForm("Sign in", 2); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  core->forms().finish(true, *core->forms().shown());
+  ASSERT_EQ(fakeCore().answers.size(), 3u);
+  EXPECT_TRUE(fakeCore().answers[2].ok);
+}
+
 TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   // The save dialog's loop goes on ticking and takes keys; the core is busy.
   duringSave = [this] {

@@ -2,6 +2,7 @@
 // them: opened by the core's callbacks, answered once, and what their
 // answers send to the core.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -590,6 +591,36 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   settle();
 }
 
+// The settings sheet's choices answer the keys that would open their popup
+// list as a side view's choice does: the option said, the list closed and
+// the focus kept.
+TEST_F(SheetsTest, TheSettingsChoicesSayTheirOptionOnTheKeysThatWouldOpenTheirList) {
+  desktop::SettingsSheet* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  FakeCore& f = fakeCore();
+  for (char const* name : {"platform.language", "platform.output"}) {
+    QComboBox* choice = nullptr;
+    for (QComboBox* c : settings->findChildren<QComboBox*>())
+      if (c->accessibleName() == name) choice = c;
+    ASSERT_NE(choice, nullptr) << name;
+    std::pair<Qt::Key, Qt::KeyboardModifiers> const keys[] = {
+        {Qt::Key_Space, {}}, {Qt::Key_F4, {}}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Up, Qt::AltModifier}};
+    for (auto const& [key, mods] : keys) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(key));
+      choice->setFocus();
+      f.said.clear();
+      QTest::keyClick(choice, key, mods);
+      settle();
+      EXPECT_FALSE(choice->view()->isVisible()) << "the list opened";
+      EXPECT_EQ(QApplication::focusWidget(), choice);
+      EXPECT_EQ(f.said, Strings{choice->currentText().toStdString()});
+      choice->hidePopup();
+    }
+  }
+  clickRole(settings, QDialogButtonBox::RejectRole);
+  settle();
+}
+
 // A volume moved with the keys: each value said once, by the program (the
 // reader, not told of it, is heard in the screen-reader walk); a key past
 // an end says it, as in a menu.
@@ -609,10 +640,14 @@ TEST_F(SheetsTest, AVolumeMovedWithTheKeysIsSaidOncePerKeyAndEachEndSaid) {
   QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Up, Qt::ShiftModifier);
   pressOn(volume, Qt::Key_Home);
   pressOn(volume, Qt::Key_Down);
+  // Page Up and Page Down: a bigger step than the arrows'.
+  pressOn(volume, Qt::Key_PageUp);
+  pressOn(volume, Qt::Key_PageUp);
+  pressOn(volume, Qt::Key_PageDown);
   EXPECT_EQ(f.said, (Strings{"100 %", "platform.last, 100 %", "95 %", "90 %", "85 %", "90 %", "0 %",
-                             "platform.first, 0 %"}));
+                             "platform.first, 0 %", "20 %", "40 %", "20 %"}));
   volume->setValue(40);
-  EXPECT_EQ(f.said.size(), 8u) << "a value the program sets is the reader's";
+  EXPECT_EQ(f.said.size(), 11u) << "a value the program sets is the reader's";
   clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 }

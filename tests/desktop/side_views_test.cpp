@@ -313,7 +313,7 @@ TEST_F(SideViewTest, TheComposeFieldCutsAtFiveHundredCharacters) {
   EXPECT_EQ(view->compose()->text(), exact);
 }
 
-// Home and End: the oldest and the newest entry, said by the program (a
+// Home and End (with Ctrl or not): the oldest and the newest entry, said by the program (a
 // reader told of a caret moved by Home reads a character of the line); at
 // that entry already, its end said as in a menu.
 TEST_F(SideViewTest, HomeAndEndInTheHistoryGoToTheOldestAndNewestEntry) {
@@ -327,17 +327,23 @@ TEST_F(SideViewTest, HomeAndEndInTheHistoryGoToTheOldestAndNewestEntry) {
   f.said.clear();
   struct {
     Qt::Key key;
+    Qt::KeyboardModifiers mods;
     char const* said;
     char const* at;
   } const steps[] = {
-      {Qt::Key_Home, "Poker 10:00", "Poker 10:00"},
-      {Qt::Key_Home, "platform.first, Poker 10:00", "Poker 10:00"},
-      {Qt::Key_End, "Bob folds 10:02", "Bob folds 10:02"},
-      {Qt::Key_End, "platform.last, Bob folds 10:02", "Bob folds 10:02"},
+      {Qt::Key_Home, {}, "Poker 10:00", "Poker 10:00"},
+      {Qt::Key_Home, {}, "platform.first, Poker 10:00", "Poker 10:00"},
+      {Qt::Key_End, {}, "Bob folds 10:02", "Bob folds 10:02"},
+      {Qt::Key_End, {}, "platform.last, Bob folds 10:02", "Bob folds 10:02"},
+      // Ctrl+Home and Ctrl+End, a text's own keys for its start and end,
+      // alike.
+      {Qt::Key_Home, Qt::ControlModifier, "Poker 10:00", "Poker 10:00"},
+      {Qt::Key_End, Qt::ControlModifier, "Bob folds 10:02", "Bob folds 10:02"},
+      {Qt::Key_End, Qt::ControlModifier, "platform.last, Bob folds 10:02", "Bob folds 10:02"},
   };
   for (auto const& step : steps) {
     f.said.clear();
-    QTest::keyClick(view->window()->windowHandle(), step.key);
+    QTest::keyClick(view->window()->windowHandle(), step.key, step.mods);
     EXPECT_EQ(f.said, Strings{step.said});
     EXPECT_EQ(view->textCursor().block().text().toStdString(), step.at);
     EXPECT_EQ(view->textCursor().positionInBlock(), 0);

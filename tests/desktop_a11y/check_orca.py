@@ -51,8 +51,8 @@ import time
 import pyatspi  # noqa: E402
 
 from check_accessibility import (
-    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, TAB, UP, application, ctrl, dialog_named, find,
-    auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
+    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, SPACE, TAB, UP, application, ctrl, dialog_named,
+    find, auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
 from hang_watch import watch
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
@@ -61,6 +61,14 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 EXPECTED_FAILURES = {
+    # The game's page, on its way out, speaks its goodbye ("Game stopped.")
+    # as a titled page and so takes the focus, which Orca reads: the window
+    # cannot tell a game leaving from one going on.
+    "Enter on 'Yes': the table's page: reads nothing of the game left",
+    # Keys a quarter of a second apart: Orca reads the window's title as the
+    # window takes the keyboard back, after the game has come, and then the
+    # game's page by its name.
+    "Pause, settings, and back to the game in a hurry: the page named once",
 }
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
@@ -460,6 +468,15 @@ def says(*texts):
     return check
 
 
+def says_no_line(text):
+    """The program says no line that is this text alone."""
+    def check(step):
+        found = [line for line in step.program if words(line) == words(text)]
+        return "the program says %r" % found[0] if found else None
+    check.__name__ = "says no %r" % text
+    return check
+
+
 def reads_whole_once(text, what=None):
     """Orca reads this text (a prefilled field's; `what` names it) at most
     once, and never cut short."""
@@ -561,6 +578,7 @@ def walk(run, app, text, data):
         return shown is not None and find(shown, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)) is not None
     run.step("Enter opens the settings sheet", lambda: press(RETURN), sheet_open,
              [said_once, heard, reads(t["platform.language"], "English")])
+    choice_opening_keys(run, app, t)
     choice_steps(run, app)
     choice_ends(run, app, t)
 
@@ -568,6 +586,7 @@ def walk(run, app, text, data):
     previous = [focused_node(app)]
     box = None
     slid = []
+    reached = []
     for n in range(40):
         def moved():
             """the focus on the next control"""
@@ -581,6 +600,7 @@ def walk(run, app, text, data):
         # A choice is named by its label; its own name is its value.
         shown = labelled_by(now) if role == pyatspi.ROLE_COMBO_BOX else None
         step.name = "Tab to the %s %r" % (now.getRoleName(), shown or name)
+        reached.append(name)
         if role == pyatspi.ROLE_COMBO_BOX:
             label = labelled_by(now) or ""
             step.checks.append(reads(label, name))  # a choice with its value
@@ -595,6 +615,13 @@ def walk(run, app, text, data):
             box = name
     else:
         fail("Tab never came back to the language")
+    # Signed out, the privacy section's only line is a stop of Tab.
+    offline = t["platform.privacy_offline"]
+    if find(app, lambda n: n.name == offline and showing(n)) is not None:
+        def line_reached(step):
+            return None if offline in reached else "Tab never reaches %r" % offline
+        line_reached.__name__ = "the privacy line reached"
+        step.checks.append(line_reached)
 
     # Enter on a check box answers the sheet: the main menu has the focus
     # again, on its row.
@@ -618,8 +645,10 @@ def walk(run, app, text, data):
     for key, name in ((DOWN, "Down"), (UP, "Up")):
         run.step("%s in the leaderboard" % name, lambda: press(key), lambda: True,
                  [said_once, heard, hidden_menu])
+    # Back from a side view to a menu: the menu named (never "Game"), once.
+    back_named = [said_once, heard, named_once(t["platform.main_menu"]), says_no_line(t["platform.view_game"])]
     run.step("Ctrl+1 back to the menu", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
-             [said_once, heard])
+             back_named)
     def history_page():
         """the history page"""
         return find(app, lambda n: n.name == t["platform.history_lines"] and showing(n) and n.getRole() in (
@@ -628,7 +657,7 @@ def walk(run, app, text, data):
     # line said before it.
     in_history = reads_none_but_history("the hidden main menu", [r for r in main_rows if r != t["platform.games"]])
     run.step("Ctrl+5 from the main menu", lambda: ctrl(KEY_5), history_page,
-             [said_once, heard, in_history, reads(t["platform.view_game"])])
+             [said_once, heard, in_history, reads(t["platform.main_menu"])])
     for n in (1, 2):
         run.step("Up %d in the history" % n, lambda: press(UP), lambda: True, [said_once, heard, in_history])
     # Home and End: the oldest and the newest entry, each said whole (never
@@ -637,8 +666,15 @@ def walk(run, app, text, data):
         step = run.step("%s in the history" % name, lambda: press(key), lambda: True,
                         [said_once, heard, in_history, no_character_read])
     step.checks.append(says(t["platform.last"]))
+    # Ctrl+Home and Ctrl+End alike: an entry whole, never a character.
+    for key, name in ((HOME, "Ctrl+Home"), (END, "Ctrl+End")):
+        run.step("%s in the history" % name, lambda: ctrl(key), lambda: True,
+                 [said_once, heard, in_history, no_character_read])
     run.step("Ctrl+1 back to the menu, again", lambda: ctrl(KEY_1), lambda: menu() is not None and showing(menu()),
-             [said_once, heard])
+             back_named)
+    run.step("Ctrl+0 from the main menu, again", lambda: ctrl(KEY_0), heading(board), [said_once, heard])
+    run.step("Escape back to the menu", lambda: press(ESCAPE), lambda: menu() is not None and showing(menu()),
+             back_named)
 
     president_options(run, app, t)
     menu_levels(run, app, t)
@@ -725,6 +761,7 @@ def walk(run, app, text, data):
     run.step("Escape closes the settings sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
     manual_steps(run, app, t)
     radio_steps(run, app, t)
+    quick_resume(run, app, t, sheet)
     leave_the_game(run, app, t)
     form_over_a_game(run, app, t)
 
@@ -740,6 +777,35 @@ def focused_is(app, role, name=None):
         return now is not None and now.getRole() == role and (name is None or now.name == name)
     ready.__doc__ = "the focus on %r" % name
     return ready
+
+
+ALT, F4 = 64, 70  # X key codes
+
+
+def choice_opening_keys(run, app, t):
+    """The keys that would open the language choice's list (Alt+Down, F4,
+    Space) say its option, the focus staying on the choice: as the
+    leaderboard's and Friends' choices answer them."""
+    choice = focused_node(app)
+    option = choice.name
+
+    def alt_down():
+        pyatspi.Registry.generateKeyboardEvent(ALT, None, pyatspi.KEY_PRESS)
+        press(DOWN)
+        pyatspi.Registry.generateKeyboardEvent(ALT, None, pyatspi.KEY_RELEASE)
+    for name, act in (("Alt+Down", alt_down), ("F4", lambda: press(F4)), ("Space", lambda: press(SPACE))):
+        step = run.step("%s on the language choice" % name, act, lambda: True, [said_once, heard, says(option)])
+        now = focused_node(app)
+        where = "%s %r" % (now.getRoleName(), now.name) if now is not None else "nothing"
+        kept = now is not None and now.getRole() == pyatspi.ROLE_COMBO_BOX and now.name == option
+
+        def focus_kept(step, kept=kept, where=where):
+            return None if kept else "the focus is on %s" % where
+        focus_kept.__name__ = "the focus stays on the choice"
+        step.checks.append(focus_kept)
+        if not kept:
+            press(ESCAPE)  # the list, closed
+            run.settle()
 
 
 def choice_ends(run, app, t):
@@ -885,6 +951,7 @@ def online_steps(run, app, t, end_server, serve_again):
     field_moves(run, app, "the new account", [(False, password), (False, again), (True, password), (True, name)])
     run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
              [said_once, heard])
+    recovery_key(run, app, t, on_field)
 
     choose(run, app, login, None, on_field(name), [said_once, heard, reads(name)])
     type_text(run, app, "Ann")
@@ -914,6 +981,7 @@ def online_steps(run, app, t, end_server, serve_again):
              lambda: field.queryText().characterCount >= len(secret), [hears_nothing_of(secret)])
     casino = t["platform.casino_title"].split(",")[0]
     signing_in(run, app, t, login)
+    change_password(run, app, t, on_field)
 
     messages = t["platform.view_messages"]
     conversation, write = t["platform.messages_conversation"], t["platform.messages_write"]
@@ -952,6 +1020,68 @@ def online_steps(run, app, t, end_server, serve_again):
     run.step("Escape from the connection back", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
     return end_server
+
+
+def recovery_key(run, app, t, on_field):
+    """The recovery key of a forgotten password is a secret: nothing of it
+    typed is heard."""
+    forgot, key = t["platform.forgot_password"], t["platform.field_recovery"]
+    choose(run, app, forgot, None, on_field(t["platform.field_name"]), [said_once, heard])
+    field_moves(run, app, "the forgotten password", [(False, key)])
+    field = focused_node(app)
+    typed = "abc1"
+    step = run.step("Typing a recovery key",
+                    lambda: pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING),
+                    lambda: field.queryText().characterCount >= len(typed), [hears_nothing_of(typed)])
+    # What a reader could read of the field: its mask, never the key.
+    shown = field.queryText().getText(0, -1)
+    masked = field.getRole() == pyatspi.ROLE_PASSWORD_TEXT and typed not in shown
+
+    def key_masked(step):
+        return None if masked else "the field is a %s showing %r" % (field.getRoleName(), shown)
+    key_masked.__name__ = "the key masked"
+    step.checks.append(key_masked)
+    run.step("Escape from the forgotten password", lambda: press(ESCAPE), lambda: dialog_named(app, forgot) is None,
+             [said_once, heard])
+
+
+def change_password(run, app, t, on_field):
+    """A change of password with a wrong current password: asked again as a
+    refused sign-in is, the reason said, every field emptied and the current
+    password focused; Escape then back to the casino."""
+    account, change = t["platform.casino_account"], t["platform.change_password"]
+    current = t["platform.field_old_password"]
+    choose(run, app, account, None, lambda: menu_with(app, change) is not None, [said_once, heard])
+    choose(run, app, change, None, on_field(current), [said_once, heard, reads(current)])
+    for text, where in (("wrongpass9", None), ("password99", t["platform.field_new_password"]),
+                        ("password99", t["platform.field_confirm"])):
+        if where:
+            press(TAB)
+            run.wait("the field %r" % where, on_field(where))
+        type_text(run, app, text)
+    wrong = t["platform.account_wrong_password"]
+
+    def answered():
+        """the form asked again, or gone"""
+        now = focused_node(app)
+        form = dialog_named(app, change)
+        return form is None or (now is not None and now.name == current and now.queryText().characterCount == 0)
+    step = run.step("Enter with a wrong current password", lambda: press(RETURN), answered,
+                    [said_once, heard, says(wrong)], says=wrong)
+    now = focused_node(app)
+    again = dialog_named(app, change) is not None and now is not None and now.name == current and \
+        now.getRole() == pyatspi.ROLE_PASSWORD_TEXT and now.queryText().characterCount == 0
+
+    def asked_again(step):
+        return None if again else "the form is not asked again, its current password focused"
+    asked_again.__name__ = "asked again"
+    step.checks.append(asked_again)
+    if again:
+        run.step("Escape from the change of password", lambda: press(ESCAPE),
+                 lambda: dialog_named(app, change) is None, [said_once, heard])
+    casino = lambda: menu_with(app, t["platform.casino_leave"])  # noqa: E731
+    run.step("Escape from My account", lambda: press(ESCAPE), lambda: casino() is not None and showing(casino()),
+             [said_once, heard])
 
 
 def reconnection(run, app, t, serve_again):
@@ -1059,9 +1189,10 @@ COMMA = 59  # X key code
 
 
 def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
-    """A server come back where the first one was, then lost with the new
-    account's form open: the loss said at once, the form gone, the player on
-    a named page whose focus Orca reads, and nothing read of the page left;
+    """A server come back where the first one was, then lost while the new
+    account's password is typed: the loss said at once, the form kept with
+    all that was typed and nothing of it heard; Escape closes it onto a
+    named page whose focus Orca reads, and nothing read of the page left;
     Escape from there back to the main menu. Then the same under the
     settings sheet and the radio sheet, which stay. `end_server` ends a
     server serving already."""
@@ -1089,8 +1220,32 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
             now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
     # Not signed in, the program does not try again.
     lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
-    step = run.step("The server lost with the new account's form open", end_server, on_a_page,
-                    [said_once, heard], says=lost)
+    # The password half typed as the connection drops, the rest typed as
+    # the loss is said: the form stays, keeps it all, and nothing of it is
+    # heard.
+    field_moves(run, app, "the new account", [(False, password)])
+    field = focused_node(app)
+    type_text(run, app, "sec")
+
+    def typing_through_the_loss():
+        mark = run.session.others_said.count()
+        end_server()
+        run.wait("the loss said", lambda: any(any(text in line for text in lost)
+                                              for line in run.session.others_said.lines()[mark:]))
+        pyatspi.Registry.generateKeyboardEvent(0, "ret1", pyatspi.KEY_STRING)
+    step = run.step("The server lost while typing the new account's password", typing_through_the_loss,
+                    lambda: field.queryText().characterCount >= 7 or dialog_named(app, register) is None,
+                    [said_once, heard, hears_nothing_of("secret1"), says(lost[0])])
+    kept = dialog_named(app, register) is not None and field.queryText().characterCount == 7 and \
+        field.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def form_kept(step):
+        return None if kept else "the form closed under the typing, or lost what was typed"
+    form_kept.__name__ = "the form stays with what was typed"
+    step.checks.append(form_kept)
+    # Escape: the form closes onto the page the loss left the player on.
+    step = run.step("Escape from the form kept over the loss", lambda: press(ESCAPE), on_a_page,
+                    [said_once, heard, not_said_again(lost)])
     # What the player is on is read; nothing of the form or the menu under it.
     focus = focused_node(app)
     listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
@@ -1351,6 +1506,7 @@ def form_over_a_game(run, app, t):
     run.session.speak_slowly(True)
     try:
         hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game)
+        stop_question(run, app, t)
     finally:
         run.session.speak_slowly(False)
 
@@ -1392,6 +1548,41 @@ def hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game):
                     lambda: form() is None and in_the_game(), [said_once, heard],
                     says=(wrong, t["hangman.won"][:6]))
     step.checks += [named_once(name), nothing_said_again(said_before)]
+
+
+def quick_resume(run, app, t, sheet):
+    """The game paused, the settings opened from the pause menu and closed,
+    and the game resumed, each key a quarter of a second after the last: the
+    game's page is named once, by the program, the window's title Orca reads
+    or the page Orca reads, never two of them."""
+    pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
+    if pause() is not None:
+        run.step("Escape: the game, before a quick resume", lambda: press(ESCAPE), lambda: pause() is None,
+                 [said_once, heard])
+    # Settings is the pause menu's second row.
+
+    def in_a_hurry():
+        for key in (ESCAPE, DOWN, RETURN, ESCAPE, ESCAPE):
+            press(key)
+            pump(0.25)
+    step = run.step("Pause, settings, and back to the game in a hurry", in_a_hurry,
+                    lambda: pause() is None and sheet() is None, [said_once, heard])
+    step.checks.append(named_once(t["blackjack.name"]))
+
+
+def stop_question(run, app, t):
+    """Hangman's stop question answered yes: the game stops and the table's
+    page comes; the game's page, gone, is never read."""
+    yes = t["platform.yes"]
+    run.step("x: the stop question", lambda: press(KEY_X), lambda: menu_with(app, yes) is not None,
+             [said_once, heard])
+    run.step("Up to %r" % yes, lambda: press(UP), on_row(app, yes), [said_once, heard, reads(yes)])
+    run.step("Enter on %r: the table's page" % yes, lambda: press(RETURN),
+             lambda: menu_with(app, t["platform.table_start"]) is not None,
+             [said_once, heard, reads_no_line("the game left", t["hangman.name"])])
+
+
+KEY_X = 53  # X key code
 
 
 def leave_the_game(run, app, t):

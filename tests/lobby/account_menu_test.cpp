@@ -53,7 +53,7 @@ TEST_F(AccountMenuTest, LinesAndTheirForms) {
                                    {phrase("platform.field_remember"), 2, "", true}}));
   EXPECT_EQ(forms[2].title, phrase("platform.forgot_password"));
   EXPECT_EQ(fieldsOf(forms[2]), (T{{phrase("platform.field_name"), 0, "Remembered", false},
-                                   {phrase("platform.field_recovery"), 0, "", false},
+                                   {phrase("platform.field_recovery"), 1, "", false},
                                    {phrase("platform.field_new_password"), 1, "", false},
                                    {phrase("platform.field_confirm"), 1, "", false},
                                    {phrase("platform.field_remember"), 2, "", true}}));
@@ -84,14 +84,14 @@ TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSentAndAskedAgai
       {2, {"Ann", "", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
        {"Ann", "", "", "", ""}, 1},
       {2, {"Ann", " - ", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
-       {"Ann", " - ", "", "", ""}, 1},
+       {"Ann", "", "", "", ""}, 1},
       {2, {"", "KEY", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
-       {"", "KEY", "", "", ""}, 0},
+       {"", "", "", "", ""}, 0},
       {2, {"Ann", "KEY", "short", "short"}, {}, phrase("platform.account_password_invalid"), {},
-       {"Ann", "KEY", "", "", ""}, 2},
+       {"Ann", "", "", "", ""}, 2},
       {2, {"Ann", "ab12-cd34 ef56", "password1", "password1"}, {true}, "",
        {{"t", "recover"}, {"name", "Ann"}, {"recovery", "ab12cd34ef56"}, {"password", "password1"}},
-       {"Ann", "ab12-cd34 ef56", "", "", ""}, -1},
+       {"Ann", "", "", "", ""}, -1},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0] + "/" + c.values[1]);

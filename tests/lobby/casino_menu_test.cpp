@@ -100,6 +100,8 @@ TEST_F(MyAccountTest, ItsLinesFollowTheNames) {
   EXPECT_EQ(shown().title, phrase("platform.casino_title", {Arg("name", "Annie"), Arg("n", 2)}));
 }
 
+// A change of password refused, here or by the server, is asked again at
+// once, emptied, the focus on the field to change; the other forms close.
 TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
   std::string const e4 = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 8 bytes
   struct {
@@ -107,17 +109,18 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
     Strings values;
     std::string said;  // "" when sent
     nlohmann::json sent;
+    int focus;  // the field to change of the form asked again, -1 none
   } const cases[] = {
-      {1, {""}, phrase("platform.account_fill_all"), {}},
-      {1, {"Ann"}, "", {{"t", "rename"}, {"name", "Ann"}}},
-      {2, {"", "", ""}, phrase("platform.account_fill_all"), {}},
-      {2, {"old", "", ""}, phrase("platform.account_password_invalid"), {}},
-      {2, {"old", "seven77", "seven77"}, phrase("platform.account_password_invalid"), {}},
-      {2, {"old", std::string(129, 'x'), std::string(129, 'x')}, phrase("platform.account_password_invalid"), {}},
-      {2, {"old", "password1", "password2"}, phrase("platform.account_password_mismatch"), {}},
-      {2, {"old", e4, e4}, "", {{"t", "change_password"}, {"old", "old"}, {"new", e4}}},
-      {4, {""}, phrase("platform.account_fill_all"), {}},
-      {4, {"pw"}, "", {{"t", "delete_account"}, {"password", "pw"}}},
+      {1, {""}, phrase("platform.account_fill_all"), {}, -1},
+      {1, {"Ann"}, "", {{"t", "rename"}, {"name", "Ann"}}, -1},
+      {2, {"", "", ""}, phrase("platform.account_fill_all"), {}, 0},
+      {2, {"old", "", ""}, phrase("platform.account_password_invalid"), {}, 1},
+      {2, {"old", "seven77", "seven77"}, phrase("platform.account_password_invalid"), {}, 1},
+      {2, {"old", std::string(129, 'x'), std::string(129, 'x')}, phrase("platform.account_password_invalid"), {}, 1},
+      {2, {"old", "password1", "password2"}, phrase("platform.account_password_mismatch"), {}, 1},
+      {2, {"old", e4, e4}, "", {{"t", "change_password"}, {"old", "old"}, {"new", e4}}, -1},
+      {4, {""}, phrase("platform.account_fill_all"), {}, -1},
+      {4, {"pw"}, "", {{"t", "delete_account"}, {"password", "pw"}}, -1},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0]);
@@ -133,8 +136,46 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
       EXPECT_EQ(heard(), Strings{c.said});
       EXPECT_TRUE(sent.empty());
     }
+    ASSERT_EQ(forms.size(), c.focus < 0 ? 0u : 1u);
+    if (c.focus >= 0) {
+      for (std::size_t i = 0; i < forms[0].fields.size(); ++i) {
+        EXPECT_TRUE(forms[0].fields[i].value.empty());
+        EXPECT_EQ(forms[0].fields[i].focus, static_cast<int>(i) == c.focus);
+      }
+      answerForm(false);
+    }
     heard();
   }
+}
+
+TEST_F(MyAccountTest, AWrongCurrentPasswordAsksAgainAsTheSignInDoes) {
+  for (auto const& [code, focus] : {std::pair{"wrong_credentials", 0}, std::pair{"password_invalid", 1}}) {
+    SCOPED_TRACE(code);
+    top()->choose(ctx, 2);
+    answerForm(true, {"old", "password1", "password1"});
+    EXPECT_EQ(sentTypes(), Strings{"change_password"});
+    transport.sent.clear();
+    EXPECT_TRUE(forms.empty()) << "closed while the server answers";
+    receive({{"t", "account_error"}, {"code", code}});
+    frame();
+    EXPECT_FALSE(heard().empty());
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].title, phrase("platform.change_password"));
+    EXPECT_TRUE(forms[0].fields.at(static_cast<std::size_t>(focus)).focus);
+    answerForm(false);
+    heard();
+  }
+  // A change made: nothing asked again, nor by a later refusal of another
+  // request.
+  top()->choose(ctx, 2);
+  answerForm(true, {"old", "password1", "password1"});
+  receive({{"t", "password_changed"}});
+  frame();
+  EXPECT_EQ(heard(), Strings{phrase("platform.password_changed")});
+  receive({{"t", "account_error"}, {"code", "wrong_credentials"}});
+  frame();
+  heard();
+  EXPECT_TRUE(forms.empty());
 }
 
 TEST_F(MyAccountTest, TheRenameFormOpensWithTheCurrentName) {

@@ -107,12 +107,14 @@ TEST(OrvaneOnline, RegistersHearsTheKeyAndResumesAfterARestart) {
     orvane.type(kEnter);
     ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
 
-    // The friends view, and back to the casino with Escape.
+    // The friends view, and back to the casino with Escape: the casino
+    // named, not "Game".
     orvane.type("\x1b" "4");
     ASSERT_TRUE(orvane.waitFor(phrase("platform.view_friends") + ", " + phrase("platform.friends_section")))
         << orvane.output();
     orvane.type(kEscape);
-    ASSERT_TRUE(orvane.waitFor(said("platform.view_game"))) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Zoe")) << orvane.output();
+    EXPECT_EQ(orvane.output().find(said("platform.view_game")), std::string::npos) << orvane.output();
 
     orvane.type("\x03");
     EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
