@@ -119,12 +119,37 @@ json const* member(json const& message, std::string_view key) {
 
 bool hasMember(json const& message, std::string_view key) { return member(message, key) != nullptr; }
 
-std::string readText(json const& message, std::string_view key, std::string fallback) {
+std::string keptText(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (count == limit + 1) break;
+    ++count;
+  }
+  return std::string(text.substr(0, end));
+}
+
+namespace {
+
+std::string readKept(json const& message, std::string_view key, std::string fallback, std::size_t limit) {
   auto const* v = member(message, key);
   if (!v) return fallback;
   if (!v->is_string()) wrongType("string", *v);
-  return v->get<std::string>();
+  return keptText(v->get_ref<std::string const&>(), limit);
 }
+
+}  // namespace
+
+std::string readText(json const& message, std::string_view key, std::string fallback) {
+  return readKept(message, key, std::move(fallback), kTextLength);
+}
+
+std::string readName(json const& message, std::string_view key, std::string fallback) {
+  return readKept(message, key, std::move(fallback), kNameLength);
+}
+
+std::string readLine(json const& message, std::string_view key) { return readKept(message, key, {}, kLineLength); }
 
 std::int32_t readI32(json const& message, std::string_view key, std::int32_t fallback, NumberSense sense) {
   auto const* v = member(message, key);
@@ -174,7 +199,7 @@ std::vector<std::string> readNames(json const& message, std::string_view key, st
   walkList(
       message, key,
       [&](json const& e) {
-        if (e.is_string()) names.push_back(e.get<std::string>());
+        if (e.is_string()) names.push_back(keptText(e.get_ref<std::string const&>(), kNameLength));
       },
       bound);
   return names;

@@ -24,6 +24,11 @@ class Transport {
 
   // Binary frames longer than this are dropped before they reach the handler.
   static constexpr std::size_t kMaxBinaryFrame = 16 * 1024;
+  // Text bytes that may wait: two of the largest messages the host's socket
+  // takes.
+  static constexpr std::size_t kMaxQueuedBytes = 32 * 1024 * 1024;
+  // The close reason of a connection whose queue overflowed.
+  static constexpr char const* kFloodReason = "the server sent more than the program could take";
 
   virtual ~Transport() = default;
 
@@ -40,6 +45,8 @@ class Transport {
 
   // Moves the oldest queued event into `out`; false when none is queued.
   bool poll(Event& out);
+  // Text bytes waiting (any thread).
+  std::size_t queuedBytes();
 
   // The receiver of binary frames (voice chat sets and clears it); empty
   // drops them. The bytes are valid during the call only: the frame is not
@@ -50,15 +57,17 @@ class Transport {
   void deliverBinary(std::string_view bytes);
 
  protected:
-  // Appends one event (any thread).
+  // Appends one event (any thread); past the byte bound, see above.
   void pushEvent(Event event);
-  // Drops every queued event (any thread).
+  // Drops every queued event and ends an overflow (any thread).
   void dropEvents();
   std::size_t queuedEvents();
 
  private:
   std::mutex queueMutex_;
   std::deque<Event> events_;
+  std::size_t queuedBytes_ = 0;
+  bool overflowed_ = false;
   std::mutex handlerMutex_;
   std::function<void(std::string_view)> binaryHandler_;
 };
