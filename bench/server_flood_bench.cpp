@@ -14,9 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -88,10 +90,17 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
     host.start();
     OnlineClient& client = *host.handle()->online;
     orv::net::Transport& transport = *host.handle()->transport;
+    auto const pump = [&] {
+      host.tick(0.002);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
     client.connect("en");
-    host.tickUntil([&] { return client.status == orv::net::Status::Connected; }, 30, 0.01);
+    server.waitFor([&] { return client.status == orv::net::Status::Connected; }, std::chrono::seconds(30), pump);
     client.login("Ann", "secret1234", false);
-    host.tickUntil([&] { return client.loggedIn && !client.replyAwaited; }, 30, 0.01);
+    if (!server.waitFor([&] { return client.loggedIn && !client.replyAwaited; }, std::chrono::seconds(30), pump)) {
+      state.SkipWithError("not signed in");
+      return;
+    }
 
     std::size_t const base = client.keptBytes();
     std::uint64_t const received = client.receivedBytes;
@@ -108,9 +117,13 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
       return client.status != orv::net::Status::Connected ||
              (!client.casinoChat.empty() && client.casinoChat.back().text == "done");
     };
-    for (int frame = 0; frame < 100000 && !done(); ++frame) {
+    // Frames one after another, each given the real time since the last.
+    orv::test::PacedClock paced;
+    auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+      double const step = paced.step();
       double const begin = orv::bench::threadSeconds();
-      host.tick(1.0 / 60);
+      host.tick(step);
       frames.push_back(orv::bench::threadSeconds() - begin);
       peak = std::max(peak, client.keptBytes() - base + transport.queuedBytes());
     }

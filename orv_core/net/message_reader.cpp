@@ -95,19 +95,49 @@ void makeInert(std::string& text) {
 
 }  // namespace
 
-json parseMessage(std::string_view text) {
+namespace {
+
+// The DOM parser with a bound on nesting, and every string value made inert
+// as it is read. Built on the SAX interface: the parser's own callback form
+// walks the whole enclosing list after each object, which made a list of
+// 5,000 objects cost 25 million steps.
+class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+  explicit InertParser(json& result) : Base(result, false) {}
+
+  bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+  bool string(std::string& value) {
+    makeInert(value);
+    return Base::string(value);
+  }
   bool tooDeep = false;
-  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json& parsed) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxMessageDepth) {
-      tooDeep = true;
-      return false;  // keep nothing of what lies below
-    }
-    if (event == json::parse_event_t::value && parsed.is_string()) makeInert(parsed.get_ref<std::string&>());
-    return true;
-  };
-  json value = json::parse(text.begin(), text.end(), limit, false);
-  if (tooDeep) return json(json::value_t::discarded);
+
+ private:
+  bool deeper() {
+    if (++depth_ <= kMaxMessageDepth) return true;
+    tooDeep = true;  // nothing more is read
+    return false;
+  }
+  int depth_ = 0;
+};
+
+}  // namespace
+
+json parseMessage(std::string_view text) {
+  json value;
+  InertParser parser(value);
+  bool const read = json::sax_parse(text.begin(), text.end(), &parser);
+  if (!read || parser.tooDeep || parser.is_errored()) return json(json::value_t::discarded);
   return value;
 }
 
