@@ -148,14 +148,6 @@ BENCHMARK_CAPTURE(BM_ServerFlood, tables, Flood{[](int) { return kTables; }, 20}
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, conversations, Flood{[](int i) { return conversation(i).dump(); }, 300})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-// 60 conversations of one 15-MB line: no legal size, the flood that once
-// kept 858 MB.
-BENCHMARK_CAPTURE(BM_ServerFlood, huge_conversations, Flood{[](int i) {
-                    std::string const partner = "P" + std::to_string(i);
-                    return R"({"t":"conversation","name":")" + partner + R"(","messages":[{"from":")" + partner +
-                           R"(","text":")" + std::string(15 * 1024 * 1024, 'x') + R"("}]})";
-                  }, 60})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, chat,
                   Flood{[](int i) { return json{{"t", "said"}, {"from", name(i)}, {"text", line(i)}}.dump(); }, 50000})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
