@@ -51,15 +51,16 @@ TEST_F(FrameBudget, EachFrameTakesInOrderUntilItsBytesOrTimeAreSpent) {
     std::mt19937 random(static_cast<unsigned>(seed));
     client.casinoChat.clear();
     std::size_t sent = 0;
+    std::vector<std::size_t> sizes;  // of each line sent, by index
     long expected = -1;
     std::uniform_int_distribution<int> burst(0, 12);
     for (int round = 0; round < 6; ++round) {
       int const n = burst(random);
-      std::vector<std::size_t> sizes;
       for (int i = 0; i < n; ++i) {
         // Mostly short lines, some long ones that spend the bytes.
         std::size_t const padding = random() % 8 == 0 ? random() % client.frameBytes : random() % 200;
         std::string const text = chat(sent++, padding);
+        sizes.push_back(text.size());
         transport.text(text);
       }
       // The frames until the queue is empty, each checked.
@@ -78,6 +79,8 @@ TEST_F(FrameBudget, EachFrameTakesInOrderUntilItsBytesOrTimeAreSpent) {
         }
         ASSERT_GE(handled, 1) << "a frame takes at least one message";
         expected = newest();
+        // Nothing past the line that spent the budget.
+        ASSERT_LT(taken - sizes.at(static_cast<std::size_t>(expected)), client.frameBytes);
         bool const spent = taken >= client.frameBytes || now - started >= OnlineClient::kFrameSeconds;
         if (transport.queuedBytes() > 0) {
           ASSERT_TRUE(spent) << "stopped with bytes and time left";
