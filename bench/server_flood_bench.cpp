@@ -85,7 +85,7 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
   for (auto _ : state) {
     orv::test::GameServer server;
     server.addAccount("Ann", "secret1234");
-    orv::test::TestHost host({.speech = orv::test::SpeechMode::AtOnce});
+    orv::test::TestHost host({.speech = orv::test::SpeechMode::AtOnce, .awaitReads = false});
     orv::test::ServerLink link(host, server);
     host.start();
     OnlineClient& client = *host.handle()->online;

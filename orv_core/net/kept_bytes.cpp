@@ -4,6 +4,24 @@
 
 namespace orv::net {
 
+std::size_t keptBytes(nlohmann::json const& value) {
+  // The nodes of the tree an object is kept in: links, colour and alignment.
+  constexpr std::size_t kNode = 4 * sizeof(void*);
+  std::size_t n = sizeof value;
+  if (value.is_string()) {
+    n += keptBytes(value.get_ref<std::string const&>());
+  } else if (value.is_object()) {
+    n += sizeof(nlohmann::json::object_t);
+    for (auto const& [key, member] : value.get_ref<nlohmann::json::object_t const&>())
+      n += kNode + keptBytes(key) + keptBytes(member);
+  } else if (value.is_array()) {
+    auto const& list = value.get_ref<nlohmann::json::array_t const&>();
+    n += sizeof list + (list.capacity() - list.size()) * sizeof value;
+    for (auto const& e : list) n += keptBytes(e);
+  }
+  return n;
+}
+
 std::size_t keptBytes(ChatLine const& line) {
   return sizeof line - 2 * sizeof(std::string) + keptBytes(line.from) + keptBytes(line.text);
 }

@@ -18,6 +18,9 @@ namespace orv::net {
 
 inline std::size_t keptBytes(std::string const& s) { return sizeof s + (s.capacity() > 15 ? s.capacity() : 0); }
 std::size_t keptBytes(ChatLine const& line);
+// A parsed message: each value, each object member's key and tree node,
+// each string's buffer and each list's room.
+std::size_t keptBytes(nlohmann::json const& value);
 std::size_t keptBytes(TableInfo const& table);
 std::size_t keptBytes(FriendInfo const& info);
 std::size_t keptBytes(AccountInfo const& info);

@@ -152,7 +152,7 @@ void OnlineClient::update(double dt) {
         break;
       case 1:
         lastMessageAt = clock;
-        receive(event.text);
+        receive(event.text, event.parsed ? &event.message : nullptr);
         break;
       case 2:
         end(status == Status::Connected ? Status::Lost : Status::Failed, event.text);
@@ -161,6 +161,8 @@ void OnlineClient::update(double dt) {
         break;
     }
     taken += event.text.size();
+    transport.recycle(std::move(event));
+    event = Transport::Event{};
     if (taken >= frameBytes || frameClock() - started >= kFrameSeconds) break;
   }
   receivedBytes += taken;
@@ -181,9 +183,15 @@ void OnlineClient::update(double dt) {
   }
 }
 
-void OnlineClient::receive(std::string const& text) {
+void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }
+
+void OnlineClient::receive(std::string const& text, nlohmann::json const* message) {
   try {
-    receiveUnguarded(text);
+    if (message) {
+      receiveUnguarded(*message);
+    } else {
+      receiveUnguarded(parseMessage(text));
+    }
   } catch (std::exception const& e) {
     ++refused;
     log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));

@@ -261,9 +261,12 @@ class OnlineClient {
   std::deque<CasinoEvent> events;
 
  private:
-  // The dispatcher: parses one frame and handles it by its type. Throws
+  // One frame already parsed (`message`), or parsed here when null; a
+  // member of the wrong type leaves it refused and logged.
+  void receive(std::string const& text, nlohmann::json const* message);
+  // The dispatcher: handles one parsed frame by its type. Throws
   // MessageError for a member of the wrong type.
-  void receiveUnguarded(std::string const& text);
+  void receiveUnguarded(nlohmann::json const& message);
   bool handleSession(std::string const& type, nlohmann::json const& m);
   bool handleCasino(std::string const& type, nlohmann::json const& m);
   bool handleTable(std::string const& type, nlohmann::json const& m);

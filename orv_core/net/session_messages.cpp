@@ -14,8 +14,7 @@ namespace orv::net {
 
 using nlohmann::json;
 
-void OnlineClient::receiveUnguarded(std::string const& text) {
-  json const message = parseMessage(text);
+void OnlineClient::receiveUnguarded(json const& message) {
   auto const* t = member(message, "t");
   if (!t || !t->is_string()) {
     log::write("online: unreadable message from the server");

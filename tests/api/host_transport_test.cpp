@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 std::vector<std::string> drain(net::Transport& t) {
   std::vector<std::string> out;
   net::Transport::Event e;
+  t.awaitRead();
   while (t.poll(e)) out.push_back(std::to_string(e.kind) + ":" + e.text);
   return out;
 }
