@@ -159,6 +159,8 @@ void OnlineClient::handleTableMessage(json const& m) {
 bool OnlineClient::handleTable(std::string const& type, json const& m) {
   if (type == "tables") {
     std::vector<TableInfo> list;
+    if (auto const* items = member(m, "items"); items && items->is_array())
+      list.reserve(std::min(items->size(), kMaxListItems));
     walkList(m, "items", [&](json const& e) { list.push_back(readTable(asObject(e), false)); });
     keepWithin(list, "items");
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();

@@ -226,6 +226,8 @@ bool readFlag(json const& message, std::string_view key, bool fallback) {
 
 std::vector<std::string> readNames(json const& message, std::string_view key, std::size_t bound) {
   std::vector<std::string> names;
+  // Room made once: a table list reads thousands of these.
+  if (auto const* list = member(message, key); list && list->is_array()) names.reserve(std::min(list->size(), bound));
   walkList(
       message, key,
       [&](json const& e) {
