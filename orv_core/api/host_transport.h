@@ -19,7 +19,7 @@ namespace orv::api {
 
 class HostTransport final : public net::Transport {
  public:
-  explicit HostTransport(orv_host const& host) : host_(host) {}
+  explicit HostTransport(orv_host const& host) : net::Transport(true), host_(host) {}
   ~HostTransport() override;
 
   // Closes any current socket, then opens "wss://host:port/path" as the next

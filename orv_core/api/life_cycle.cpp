@@ -136,7 +136,8 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     if (std::string const why = orv::log::refusal(); !why.empty()) {
       orv::log::write("api: debug.txt left aside (" + why + ")");
       h->speech->as(orv::Speech::Owner::program())
-          .say(h->lang.format("platform.log_unavailable", {orv::Arg("folder", orv::paths::dataDir().string())}));
+          .say(h->lang.format("platform.log_unavailable",
+                              {orv::Arg("folder", orv::paths::dataDir().string()), orv::Arg("reason", why)}));
     }
   });
   orv::log::header(orv::api::guarded("orv_create", std::string("api: Orvane ") + ORV_VERSION,

@@ -96,13 +96,7 @@ class OnlineScreen final : public Screen {
       windowLeft_ -= seconds;
       retryIn_ -= seconds;
       if (status == Status::Failed || status == Status::Lost) {
-        if (windowLeft_ <= 0) {
-          reconnecting_ = false;
-          lossOpen_ = false;
-          lastStatus_ = Status::Lost;
-          sayConnectionStatus(Status::Lost, ctx);
-          return;
-        }
+        if (windowLeft_ <= 0) return giveUp(ctx);
         // Attempts inside the window fail in silence, each wait longer.
         if (retryIn_ <= 0) {
           retryIn_ = backoff_.next();
@@ -200,9 +194,15 @@ class OnlineScreen final : public Screen {
     if (lossOpen_ && heldFor < kSteadyFor) {
       // The same loss goes on (a server that takes the player back and
       // drops them at once): not said again, the window not opened anew;
-      // the next attempt waits what was drawn when the last was made.
-      log::write("online: lost again after " + std::to_string(static_cast<long long>(heldFor)) +
-                 " s; the next attempt in " + std::to_string(static_cast<long long>(retryIn_ + 0.5)) + " s");
+      // the next attempt waits what was drawn when the last was made, when
+      // the window still holds it. Else the attempts are over, and the
+      // player is told so and what to do.
+      std::string const after = "online: lost again after " + std::to_string(static_cast<long long>(heldFor)) + " s; ";
+      if (retryIn_ >= windowLeft_) {
+        log::write(after + "no attempt is left in the window");
+        return giveUp(ctx);
+      }
+      log::write(after + "the next attempt in " + std::to_string(static_cast<long long>(retryIn_ + 0.5)) + " s");
       return;
     }
     lossOpen_ = true;
@@ -210,6 +210,16 @@ class OnlineScreen final : public Screen {
     windowLeft_ = kReconnectWindow;
     retryIn_ = 0;  // the first attempt in the next frame
     voice(ctx).sayNow(ctx.lang->get("platform.online_reconnecting"));
+  }
+
+  // The window is over: no attempt comes by itself any more; the loss is
+  // said with the key that tries again.
+  void giveUp(Context& ctx) {
+    reconnecting_ = false;
+    lossOpen_ = false;
+    lastStatus_ = Status::Lost;
+    Lang const& lang = *ctx.lang;
+    ctx.topVoice().sayNow(lang.get("platform.online_lost") + " " + lang.get("platform.online_help_retry"));
   }
 
   void sayWhereItStands(Context& ctx) {

@@ -97,20 +97,33 @@ bool failed(std::filesystem::path const& path, char const* step, int error) {
 
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
   mode_t const mode = ownerOnly ? 0600 : 0644;
+  // A file the player made a link (to keep it elsewhere) is written where
+  // the link leads: replacing the link would part the two for good.
+  std::filesystem::path target = path;
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(path, linkError)) {
+    std::filesystem::path leads = std::filesystem::read_symlink(path, linkError);
+    if (!linkError) {
+      if (leads.is_relative()) leads = path.parent_path() / leads;
+      // Through any further links, to a file that may not exist yet.
+      std::filesystem::path resolved = std::filesystem::weakly_canonical(leads, linkError);
+      if (!linkError) target = std::move(resolved);
+    }
+  }
   std::filesystem::path tmp;
-  int const fd = openFreshTemporary(path, mode, tmp);
+  int const fd = openFreshTemporary(target, mode, tmp);
   if (fd < 0) return failed(path, "temporary file", errno);
   if (ownerOnly) ::fchmod(fd, 0600);  // whatever the umask
   int error = 0;
   errno = 0;
   if (!writeAll(fd, text) || ::fsync(fd) != 0) error = errno ? errno : EIO;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(tmp.c_str());  // this call's own file
     return failed(path, "write", error);
   }
-  syncFolder(path);
+  syncFolder(target);
   return true;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // What another player wrote, as the program says and prints it: bounded, so
 // that one line from the server can never hold the voice for long. Whatever
-// is cut stays whole where it is kept (the chat and the conversations of the
-// messages view).
+// is cut is kept one character longer, so the cut is still told.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "net/message_reader.h"
 
 namespace orv {
 struct Lang;
@@ -16,11 +17,11 @@ namespace orv::online {
 
 // A registered name has at most 20 characters: anything longer is no name
 // the server gave out, and is cut.
-inline constexpr std::size_t kHeardNameLength = 32;
+inline constexpr std::size_t kHeardNameLength = net::kNameLength;
 // A chat line, a private line, a warning's or report's reason: about 17
 // seconds at the 18 characters a second of the speech estimate, two long
 // sentences.
-inline constexpr std::size_t kHeardLineLength = 300;
+inline constexpr std::size_t kHeardLineLength = net::kLineLength;
 
 // The text when it has at most `limit` characters (code points); else its
 // first characters, cut at a space near the limit where there is one, in

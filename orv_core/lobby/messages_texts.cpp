@@ -1,6 +1,7 @@
 #include "lobby/messages_texts.h"
 
 #include "base/lang.h"
+#include "lobby/heard_text.h"
 #include "net/fold_name.h"
 #include "net/online_client.h"
 
@@ -23,7 +24,8 @@ std::vector<Line> lines(Lang const& lang, net::OnlineClient const* client, std::
   std::string const me = net::foldName(client->ownName);
   for (net::ChatLine const& line : client->messagesWith(contact)) {
     out.push_back({!me.empty() && net::foldName(line.from) == me ? 1 : 2,
-                   lang.format("platform.chat_line", {Arg("name", line.from), Arg("text", line.text)})});
+                   lang.format("platform.chat_line", {Arg("name", online::heardName(lang, line.from)),
+                                                       Arg("text", online::heardLine(lang, line.text))})});
   }
   if (out.empty()) out.push_back({0, lang.get("platform.casino_no_messages")});
   return out;

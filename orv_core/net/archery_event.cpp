@@ -17,12 +17,12 @@ constexpr NumberSense kDirection{-1, 1};
 GameEvent archeryEvent(std::string const& type, json const& m) {
   GameEvent e;
   e.type = type;
-  e.player = readText(m, "player");
+  e.player = readName(m, "player");
   char const* namesKey = type == "archery_start" ? "players" : (type == "archery_round" ? "order" : "winners");
   e.names = readNames(m, namesKey);
   walkList(m, "ranking", [&](json const& element) {
     json const& entry = asObject(element);
-    e.ranking.push_back(RankingEntry{readText(entry, "name"), readI32(entry, "total", 0, kCount)});
+    e.ranking.push_back(RankingEntry{readName(entry, "name"), readI32(entry, "total", 0, kCount)});
   });
   e.round = readI32(m, "round", 0, kCount);
   e.requirement = readI32(m, "requirement", 0, kCount);
@@ -50,13 +50,13 @@ GameEvent archeryEvent(std::string const& type, json const& m) {
   walkList(m, "standings", [&](json const& element) {
     json const& entry = asObject(element);
     Standing s;
-    s.name = readText(entry, "name");
+    s.name = readName(entry, "name");
     s.total = readI32(entry, "total", 0, kCount);
     s.roundScore = readI32(entry, "round_score", 0, kCount);
     s.alive = readFlag(entry, "alive", true);
     e.standings.push_back(std::move(s));
   });
-  if (type == "archery_saved") e.player = readText(m, "by");
+  if (type == "archery_saved") e.player = readName(m, "by");
   return e;
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "net/fold_name.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
 
@@ -37,9 +38,9 @@ CasinoEvent event(std::uint32_t kind, std::string who, std::string other = {}, s
 TableInfo readTable(json const& m, bool full) {
   TableInfo t;
   t.id = readI32(m, "id", 0, kCount);
-  t.game = readText(m, "game");
-  t.host = readText(m, "host");
-  t.players = readNames(m, "players");
+  t.game = readName(m, "game");
+  t.host = readName(m, "host");
+  t.players = readNames(m, "players", kMaxTableSeats);
   if (full) t.spectators = readNames(m, "spectators");
   t.max = readI32(m, "max", 8, kSeats);
   t.isPrivate = readFlag(m, "private", false);
@@ -47,7 +48,7 @@ TableInfo readTable(json const& m, bool full) {
   if (full) t.code = readText(m, "code");
   t.saved = readFlag(m, "saved", false);
   t.round = readI32(m, "round", 0, kCount);
-  t.waiting = readNames(m, "waiting");
+  t.waiting = readNames(m, "waiting", kMaxTableSeats);
   if (full) {
     if (auto const* o = member(m, "options"); o && o->is_object()) t.options = compactJson(*o);
   }
@@ -68,15 +69,16 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
         m, "players",
         [&](json const& e) {
           json const& p = asObject(e);
-          snapshot.push_back(PlayerInfo{readText(p, "name"), readFlag(p, "admin", false)});
+          snapshot.push_back(PlayerInfo{readName(p, "name"), readFlag(p, "admin", false)});
         },
         PlayerList::kMaxPlayers);
     std::int64_t const newAccounts = readI64(m, "accounts", accounts, kCount);
     std::deque<ChatLine> history;
     walkList(m, "history", [&](json const& e) {
       json const& line = asObject(e);
-      history.push_back(ChatLine{readText(line, "from"), readText(line, "text"), readFlag(line, "admin", false)});
+      history.push_back(ChatLine{readName(line, "from"), readLine(line, "text"), readFlag(line, "admin", false)});
     });
+    keepLast(history, kMaxCasinoChat);
     players.assign(snapshot);
     accounts = newAccounts;
     casinoChat = std::move(history);
@@ -89,7 +91,7 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
     return true;
   }
   if (type == "joined" || type == "left") {
-    std::string const name = readText(m, "name");
+    std::string const name = readName(m, "name");
     bool const isAdmin = type == "joined" ? readFlag(m, "admin", false) : false;
     bool const quiet = readFlag(m, "quiet", false);
     if (type == "joined") {
@@ -108,7 +110,7 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
     return true;
   }
   if (type == "said") {
-    ChatLine line{readText(m, "from"), readText(m, "text"), readFlag(m, "admin", false)};
+    ChatLine line{readName(m, "from"), readLine(m, "text"), readFlag(m, "admin", false)};
     casinoChat.push_back(line);
     while (casinoChat.size() > kMaxCasinoChat) casinoChat.pop_front();
     revision += 1;
@@ -129,11 +131,11 @@ void OnlineClient::handleTableMessage(json const& m) {
   std::vector<ChatLine> chat;
   if (entering) {
     if (auto const* s = member(m, "stream"); s && s->is_object()) {
-      streamEvent = event(29, readText(*s, "by"), {}, readText(*s, "url"));
+      streamEvent = event(29, readName(*s, "by"), {}, readText(*s, "url"));
     }
     walkList(m, "chat", [&](json const& e) {
       json const& line = asObject(e);
-      chat.push_back(ChatLine{readText(line, "from"), readText(line, "text"), false});
+      chat.push_back(ChatLine{readName(line, "from"), readLine(line, "text"), false});
     });
   }
   table = std::move(next);
@@ -145,9 +147,9 @@ void OnlineClient::handleTableMessage(json const& m) {
     tableStream = streamEvent->text;
     pushEvent(std::move(*streamEvent));
   }
+  keepLast(chat, kMaxTableChat);
   tableChat = std::move(chat);
-  gameEvents.clear();
-  gameEventsCapped_ = false;
+  dropGameEvents();
   replyAwaited = false;
   Reply reply;
   reply.kind = "table";
@@ -157,7 +159,10 @@ void OnlineClient::handleTableMessage(json const& m) {
 bool OnlineClient::handleTable(std::string const& type, json const& m) {
   if (type == "tables") {
     std::vector<TableInfo> list;
+    if (auto const* items = member(m, "items"); items && items->is_array())
+      list.reserve(std::min(items->size(), kMaxListItems));
     walkList(m, "items", [&](json const& e) { list.push_back(readTable(asObject(e), false)); });
+    keepWithin(list, "items");
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
     tables = std::move(list);
     revision += 1;
@@ -179,8 +184,8 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     turnPlayer.clear();
     archeryLine.clear();
     tableChat.clear();
-    gameEvents.clear();
-    gameEventsCapped_ = false;
+    tableChat.shrink_to_fit();
+    dropGameEvents();
     tableStream.clear();
     replyAwaited = false;
     revision += 1;
@@ -207,7 +212,7 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
   }
   if (type == "table_stream" || type == "table_stream_stop") {
     bool const stop = type == "table_stream_stop";
-    std::string const by = readText(m, "by");
+    std::string const by = readName(m, "by");
     std::string const url = stop ? tableStream : readText(m, "url");
     CasinoEvent e = event(29, by, {}, url, stop ? 1 : 0);
     e.mine = mineName(by);
@@ -216,14 +221,14 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     return true;
   }
   if (type == "table_host") {
-    CasinoEvent e = event(28, readText(m, "name"));
+    CasinoEvent e = event(28, readName(m, "name"));
     e.mine = mineName(e.who);
     pushEvent(std::move(e));
     return true;
   }
   if (type == "table_spectator" || type == "table_banned") {
     bool const banned = type == "table_banned";
-    std::string const who = readText(m, banned ? "by" : "name");
+    std::string const who = readName(m, banned ? "by" : "name");
     CasinoEvent e = event(banned ? 27 : 26, who, {}, {}, readFlag(m, "spectator", false) ? 1 : 0,
                           readFlag(m, "next", false));
     e.mine = mineName(who);
@@ -231,21 +236,21 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     return true;
   }
   if (type == "table_privacy") {
-    pushEvent(event(25, readText(m, "name"), {}, {}, readFlag(m, "private", false) ? 1 : 0));
+    pushEvent(event(25, readName(m, "name"), {}, {}, readFlag(m, "private", false) ? 1 : 0));
     return true;
   }
   if (type == "table_created") {
-    pushEvent(event(24, readText(m, "name"), {}, readText(m, "game")));
+    pushEvent(event(24, readName(m, "name"), {}, readName(m, "game")));
     return true;
   }
   if (type == "table_away" || type == "table_back") {
-    pushEvent(event(type == "table_away" ? 22 : 23, readText(m, "name"), {}, {}, readI64(m, "seconds", 0, kCount)));
+    pushEvent(event(type == "table_away" ? 22 : 23, readName(m, "name"), {}, {}, readI64(m, "seconds", 0, kCount)));
     return true;
   }
   if (type == "table_joined" || type == "table_parted" || type == "table_said") {
     bool const said = type == "table_said";
-    std::string const who = readText(m, said ? "from" : "name");
-    std::string const text = readText(m, "text");
+    std::string const who = readName(m, said ? "from" : "name");
+    std::string const text = readLine(m, "text");
     std::int64_t const spectator = readFlag(m, "spectator", false) ? 1 : 0;
     bool const flag = type == "table_joined" ? readFlag(m, "admin", false) : false;
     CasinoEvent e = event(type == "table_joined" ? 7 : (said ? 9 : 8), who, {}, text, spectator, flag);
@@ -254,15 +259,14 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
       tableChat.push_back(ChatLine{who, text, false});
       // Down to the cap at once: a long chat loaded with the table is not
       // shifted line by line for every new one.
-      if (tableChat.size() > kMaxTableChat)
-        tableChat.erase(tableChat.begin(), tableChat.end() - static_cast<std::ptrdiff_t>(kMaxTableChat));
+      keepLast(tableChat, kMaxTableChat);
       revision += 1;
     }
     pushEvent(std::move(e));
     return true;
   }
   if (type == "renamed_self") {
-    ownName = readText(m, "name", ownName);
+    ownName = readName(m, "name", ownName);
     if (!token.empty() && remember) saveSession();
     pushEvent(event(21, ownName));
     revision += 1;
@@ -276,8 +280,8 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
 }
 
 void OnlineClient::handleRenamed(json const& m) {
-  std::string const oldName = readText(m, "old");
-  std::string const newName = readText(m, "name");
+  std::string const oldName = readName(m, "old");
+  std::string const newName = readName(m, "name");
   std::string const oldKey = foldName(oldName);
   std::string const newKey = foldName(newName);
   players.rename(oldKey, newName);
@@ -289,7 +293,9 @@ void OnlineClient::handleRenamed(json const& m) {
   // A rename in letter case only keeps its conversation where it is.
   if (oldKey != newKey) {
     if (auto it = conversations.find(oldKey); it != conversations.end()) {
-      conversations[newKey] = std::move(it->second);
+      std::vector<ChatLine>& taken = conversations[newKey];
+      conversationBytes_ -= linesBytes(taken);
+      taken = std::move(it->second);
       conversations.erase(oldKey);
     }
   }
@@ -300,13 +306,13 @@ void OnlineClient::handleRenamed(json const& m) {
 
 bool OnlineClient::handleNotice(std::string const& type, json const& m) {
   if (type == "warned" || type == "muted") {
-    pushEvent(event(type == "warned" ? 4 : 5, readText(m, "by"), readText(m, "name"), readText(m, "text"),
+    pushEvent(event(type == "warned" ? 4 : 5, readName(m, "by"), readName(m, "name"), readLine(m, "text"),
                     readI64(m, "minutes", 0, kCount)));
     return true;
   }
   if (type == "report_received") {
     pushEvent(
-        event(6, readText(m, "from"), readText(m, "name"), readText(m, "reason"), readI64(m, "minutes", 0, kCount)));
+        event(6, readName(m, "from"), readName(m, "name"), readLine(m, "reason"), readI64(m, "minutes", 0, kCount)));
     return true;
   }
   return false;

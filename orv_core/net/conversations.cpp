@@ -6,6 +6,7 @@
 #include <set>
 
 #include "net/fold_name.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
 
@@ -15,19 +16,30 @@ using nlohmann::json;
 
 namespace {
 constexpr char const* kTableContact = "#table";
+}  // namespace
+
+std::size_t OnlineClient::linesBytes(std::vector<ChatLine> const& lines) {
+  std::size_t n = 0;
+  for (ChatLine const& line : lines) n += net::keptBytes(line);
+  return n;
 }
 
 void OnlineClient::handleTold(json const& m) {
-  std::string const from = readText(m, "from");
-  std::string const to = readText(m, "to");
-  std::string const text = readText(m, "text");
+  std::string const from = readName(m, "from");
+  std::string const to = readName(m, "to");
+  std::string const text = readLine(m, "text");
   bool const mine = mineName(from);
   std::string const partner = mine ? to : from;
   std::string const key = foldName(partner);
 
   if (auto it = conversations.find(key); it != conversations.end()) {
     it->second.push_back(ChatLine{from, text, false});
-    if (it->second.size() > kMaxConversation) it->second.erase(it->second.begin());
+    conversationBytes_ += net::keptBytes(it->second.back());
+    if (it->second.size() > kMaxConversation) {
+      conversationBytes_ -= net::keptBytes(it->second.front());
+      it->second.erase(it->second.begin());
+    }
+    boundConversations(key);
   }
   std::int64_t unread = 0;
   std::string folded;
@@ -63,7 +75,7 @@ bool OnlineClient::handleConversation(std::string const& type, json const& m) {
         m, "items",
         [&](json const& e) {
           json const& item = asObject(e);
-          list.push_back(ConversationInfo{readText(item, "name"), readI64(item, "unread", 0, kCount)});
+          list.push_back(ConversationInfo{readName(item, "name"), readI64(item, "unread", 0, kCount)});
         },
         kMaxConversations);
     conversationList = std::move(list);
@@ -71,12 +83,13 @@ bool OnlineClient::handleConversation(std::string const& type, json const& m) {
     return true;
   }
   if (type == "conversation") {
-    std::string const key = foldName(readText(m, "name"));
+    std::string const key = foldName(readName(m, "name"));
     std::vector<ChatLine> lines;
     walkList(m, "messages", [&](json const& e) {
       json const& line = asObject(e);
-      lines.push_back(ChatLine{readText(line, "from"), readText(line, "text"), false});
+      lines.push_back(ChatLine{readName(line, "from"), readLine(line, "text"), false});
     });
+    keepLast(lines, kMaxConversation);
     keepConversation(key, std::move(lines));
     for (auto& c : conversationList)
       if (foldName(c.name) == key) c.unread = 0;
@@ -92,11 +105,28 @@ void OnlineClient::keepConversation(std::string const& key, std::vector<ChatLine
   if (!conversations.contains(key) && conversations.size() >= kMaxConversations) {
     for (auto it = conversations.begin(); it != conversations.end(); ++it) {
       if (it->first == openPartner) continue;
+      conversationBytes_ -= linesBytes(it->second);
       conversations.erase(it);
       break;
     }
   }
-  conversations[key] = std::move(lines);
+  lines.shrink_to_fit();
+  std::vector<ChatLine>& kept = conversations[key];
+  conversationBytes_ -= linesBytes(kept);
+  kept = std::move(lines);
+  conversationBytes_ += linesBytes(kept);
+  boundConversations(key);
+}
+
+void OnlineClient::boundConversations(std::string const& keep) {
+  for (auto it = conversations.begin(); it != conversations.end() && conversationBytes_ > kMaxConversationBytes;) {
+    if (it->first == keep || it->first == openPartner) {
+      ++it;
+      continue;
+    }
+    conversationBytes_ -= linesBytes(it->second);
+    it = conversations.erase(it);
+  }
 }
 
 std::vector<Contact> OnlineClient::contacts() const {

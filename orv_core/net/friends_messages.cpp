@@ -2,6 +2,7 @@
 // of the table's game, and the game messages queued for the games' screens.
 
 #include "net/archery_event.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
 
@@ -16,7 +17,7 @@ bool startsWith(std::string const& text, std::string_view prefix) {
 }
 
 LeaderboardRow readRow(json const& row) {
-  return LeaderboardRow{readI64(row, "rank", 0, kCount), readText(row, "name"), readI64(row, "score", 0)};
+  return LeaderboardRow{readI64(row, "rank", 0, kCount), readName(row, "name"), readI64(row, "score", 0)};
 }
 
 }  // namespace
@@ -28,11 +29,11 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
       FriendInfo f;
-      f.name = readText(item, "name");
-      f.where = readText(item, "where", "offline");
+      f.name = readName(item, "name");
+      f.where = readName(item, "where", "offline");
       f.daysAgo = readI64(item, "days_ago", -1, kDaysAgo);
       f.table = readI32(item, "table", 0, kCount);
-      f.game = readText(item, "game");
+      f.game = readName(item, "game");
       f.players = readI32(item, "players", 0, kSeatsOrNone);
       f.max = readI32(item, "max", 0, kSeatsOrNone);
       f.isPrivate = readFlag(item, "private", false);
@@ -40,6 +41,9 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     });
     auto newIncoming = readNames(m, "incoming");
     auto newOutgoing = readNames(m, "outgoing");
+    keepWithin(newFriends, "items");
+    keepWithin(newIncoming, "incoming");
+    keepWithin(newOutgoing, "outgoing");
     friends = std::move(newFriends);
     incoming = std::move(newIncoming);
     outgoing = std::move(newOutgoing);
@@ -60,9 +64,10 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     std::vector<AccountInfo> list;
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
-      list.push_back(AccountInfo{readText(item, "name"), readFlag(item, "online", false)});
+      list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
     });
     std::int64_t const count = readI64(m, "accounts", static_cast<std::int64_t>(list.size()), kCount);
+    keepWithin(list, "items");
     allPlayers = std::move(list);
     allPlayersLoaded = true;
     accounts = count;
@@ -76,7 +81,7 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     if (type != notices[i]) continue;
     CasinoEvent e;
     e.kind = 12 + i;
-    e.who = readText(m, i == 0 ? "from" : "name");
+    e.who = readName(m, i == 0 ? "from" : "name");
     pushEvent(std::move(e));
     return true;
   }
@@ -85,7 +90,7 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
 
 bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (type == "invited") {
-    Invitation next{readText(m, "from"), readText(m, "game"), readI32(m, "table", 0, kCount), true};
+    Invitation next{readName(m, "from"), readName(m, "game"), readI32(m, "table", 0, kCount), true};
     CasinoEvent e;
     e.kind = 10;
     e.who = next.from;
@@ -97,15 +102,15 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (type == "invite_sent") {
     CasinoEvent e;
     e.kind = 11;
-    e.who = readText(m, "name");
-    e.text = readText(m, "game");
+    e.who = readName(m, "name");
+    e.text = readName(m, "game");
     pushEvent(std::move(e));
     return true;
   }
   if (type == "leaderboard") {
     Leaderboard board;
-    board.game = readText(m, "game");
-    board.period = readText(m, "period");
+    board.game = readName(m, "game");
+    board.period = readName(m, "period");
     walkList(m, "items", [&](json const& e) { board.rows.push_back(readRow(asObject(e))); });
     if (auto const* mine = member(m, "mine"); mine && mine->is_object()) {
       board.hasMine = true;
@@ -150,7 +155,7 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
   if (startsWith(type, "bj_")) {
     GameEvent e;
     e.type = type;
-    e.player = readText(m, "player");
+    e.player = readName(m, "player");
     e.raw = compactJson(m);
     if (type == "bj_round" || type == "bj_deal" || type == "bj_state") table.playing = true;
     if (type == "bj_end") {

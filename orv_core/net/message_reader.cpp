@@ -95,19 +95,49 @@ void makeInert(std::string& text) {
 
 }  // namespace
 
-json parseMessage(std::string_view text) {
+namespace {
+
+// The DOM parser with a bound on nesting, and every string value made inert
+// as it is read. Built on the SAX interface: the parser's own callback form
+// walks the whole enclosing list after each object, which made a list of
+// 5,000 objects cost 25 million steps.
+class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+  explicit InertParser(json& result) : Base(result, false) {}
+
+  bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+  bool string(std::string& value) {
+    makeInert(value);
+    return Base::string(value);
+  }
   bool tooDeep = false;
-  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json& parsed) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxMessageDepth) {
-      tooDeep = true;
-      return false;  // keep nothing of what lies below
-    }
-    if (event == json::parse_event_t::value && parsed.is_string()) makeInert(parsed.get_ref<std::string&>());
-    return true;
-  };
-  json value = json::parse(text.begin(), text.end(), limit, false);
-  if (tooDeep) return json(json::value_t::discarded);
+
+ private:
+  bool deeper() {
+    if (++depth_ <= kMaxMessageDepth) return true;
+    tooDeep = true;  // nothing more is read
+    return false;
+  }
+  int depth_ = 0;
+};
+
+}  // namespace
+
+json parseMessage(std::string_view text) {
+  json value;
+  InertParser parser(value);
+  bool const read = json::sax_parse(text.begin(), text.end(), &parser);
+  if (!read || parser.tooDeep || parser.is_errored()) return json(json::value_t::discarded);
   return value;
 }
 
@@ -119,12 +149,37 @@ json const* member(json const& message, std::string_view key) {
 
 bool hasMember(json const& message, std::string_view key) { return member(message, key) != nullptr; }
 
-std::string readText(json const& message, std::string_view key, std::string fallback) {
+std::string keptText(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (count == limit + 1) break;
+    ++count;
+  }
+  return std::string(text.substr(0, end));
+}
+
+namespace {
+
+std::string readKept(json const& message, std::string_view key, std::string fallback, std::size_t limit) {
   auto const* v = member(message, key);
   if (!v) return fallback;
   if (!v->is_string()) wrongType("string", *v);
-  return v->get<std::string>();
+  return keptText(v->get_ref<std::string const&>(), limit);
 }
+
+}  // namespace
+
+std::string readText(json const& message, std::string_view key, std::string fallback) {
+  return readKept(message, key, std::move(fallback), kTextLength);
+}
+
+std::string readName(json const& message, std::string_view key, std::string fallback) {
+  return readKept(message, key, std::move(fallback), kNameLength);
+}
+
+std::string readLine(json const& message, std::string_view key) { return readKept(message, key, {}, kLineLength); }
 
 std::int32_t readI32(json const& message, std::string_view key, std::int32_t fallback, NumberSense sense) {
   auto const* v = member(message, key);
@@ -171,10 +226,12 @@ bool readFlag(json const& message, std::string_view key, bool fallback) {
 
 std::vector<std::string> readNames(json const& message, std::string_view key, std::size_t bound) {
   std::vector<std::string> names;
+  // Room made once: a table list reads thousands of these.
+  if (auto const* list = member(message, key); list && list->is_array()) names.reserve(std::min(list->size(), bound));
   walkList(
       message, key,
       [&](json const& e) {
-        if (e.is_string()) names.push_back(e.get<std::string>());
+        if (e.is_string()) names.push_back(keptText(e.get_ref<std::string const&>(), kNameLength));
       },
       bound);
   return names;

@@ -33,8 +33,23 @@ class MessageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Strict: a present member must be a string.
+// The longest texts of others the client keeps, in characters (each byte
+// that continues no other starts one): a name, a line (chat, a private line,
+// a reason), and any other text (a game, an address, a code). A kept text
+// holds one character past its bound, so that what says it still knows it
+// was cut; a 15-MB line costs no more than that.
+inline constexpr std::size_t kNameLength = 32;
+inline constexpr std::size_t kLineLength = 300;
+inline constexpr std::size_t kTextLength = 2048;
+
+// Strict: a present member must be a string. Kept to kTextLength.
 std::string readText(nlohmann::json const& message, std::string_view key, std::string fallback = {});
+// The same, kept to kNameLength.
+std::string readName(nlohmann::json const& message, std::string_view key, std::string fallback = {});
+// The same, kept to kLineLength.
+std::string readLine(nlohmann::json const& message, std::string_view key);
+// The text kept to `limit` characters and one more.
+std::string keptText(std::string_view text, std::size_t limit);
 // What a number may mean. A value outside [lo, hi] once its fraction is cut
 // throws MessageError: a count of -5 seats or 1e20 seconds away is no
 // number the player should hear.
@@ -105,7 +120,8 @@ void walkList(nlohmann::json const& message, std::string_view key, Fn&& fn, std:
   }
 }
 
-// The string elements of a list member, others skipped; at most `bound`.
+// The string elements of a list member, others skipped, each kept as a
+// name; at most `bound`.
 std::vector<std::string> readNames(nlohmann::json const& message, std::string_view key,
                                    std::size_t bound = kMaxListItems);
 // A list element that must be an object.

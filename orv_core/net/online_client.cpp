@@ -4,6 +4,7 @@
 #include "net/online_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <iterator>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "base/log.h"
 #include "base/take_front.h"
 #include "net/fold_name.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 
 #ifndef ORV_GAME_SERVER
@@ -82,7 +84,11 @@ bool take(std::deque<T>& queue, T& out, bool& capped) {
 
 char const* gameServerHost() { return ORV_GAME_SERVER; }
 
-OnlineClient::OnlineClient(Transport& t) : transport(t) {}
+OnlineClient::OnlineClient(Transport& t)
+    : frameClock([] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }),
+      transport(t) {}
 
 OnlineClient::~OnlineClient() {
   try {
@@ -138,6 +144,8 @@ void OnlineClient::update(double dt) {
   auto const live = [this] { return status == Status::Connecting || status == Status::Connected; };
   if (!live()) return;
 
+  double const started = frameClock();
+  std::size_t taken = 0;
   Transport::Event event;
   while (live() && transport.poll(event)) {
     switch (event.kind) {
@@ -146,7 +154,7 @@ void OnlineClient::update(double dt) {
         break;
       case 1:
         lastMessageAt = clock;
-        receive(event.text);
+        receive(event.text, event.parsed ? &event.message : nullptr);
         break;
       case 2:
         end(status == Status::Connected ? Status::Lost : Status::Failed, event.text);
@@ -154,7 +162,12 @@ void OnlineClient::update(double dt) {
       default:
         break;
     }
+    taken += event.text.size();
+    transport.recycle(std::move(event));
+    event = Transport::Event{};
+    if (taken >= frameBytes || frameClock() - started >= kFrameSeconds) break;
   }
+  receivedBytes += taken;
   if (!live()) return;
 
   if (status == Status::Connecting) {
@@ -172,9 +185,15 @@ void OnlineClient::update(double dt) {
   }
 }
 
-void OnlineClient::receive(std::string const& text) {
+void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }
+
+void OnlineClient::receive(std::string const& text, nlohmann::json const* message) {
   try {
-    receiveUnguarded(text);
+    if (message) {
+      receiveUnguarded(*message);
+    } else {
+      receiveUnguarded(parseMessage(text));
+    }
   } catch (std::exception const& e) {
     ++refused;
     log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
@@ -192,31 +211,45 @@ void OnlineClient::leaveCasino() {
   casinoChat.clear();
   conversationList.clear();
   conversations.clear();
+  conversationBytes_ = 0;
   openPartner.clear();
   tables.clear();
   atTable = false;
   tableStream.clear();
   turnPlayer.clear();
   archeryLine.clear();
-  tableChat.clear();
-  gameEvents.clear();
-  friends.clear();
-  incoming.clear();
-  outgoing.clear();
+  tableChat = {};
+  dropGameEvents();
+  // Given back, not only emptied: a flood's lists leave no memory held.
+  casinoChat = {};
+  tables = {};
+  friends = {};
+  incoming = {};
+  outgoing = {};
   friendsLoaded = false;
   requestsAnnounced = false;
   friendsRefreshWanted = false;
   privacyLoaded = false;
   privacySent.reset();
-  allPlayers.clear();
+  allPlayers = {};
   allPlayersLoaded = false;
-  eventsCapped_ = repliesCapped_ = gameEventsCapped_ = playersCapped_ = false;
+  eventsCapped_ = repliesCapped_ = playersCapped_ = false;
   revision += 1;
 }
 
 bool OnlineClient::nextEvent(CasinoEvent& out) { return take(events, out, eventsCapped_); }
 bool OnlineClient::nextReply(Reply& out) { return take(replies, out, repliesCapped_); }
-bool OnlineClient::nextGameEvent(GameEvent& out) { return take(gameEvents, out, gameEventsCapped_); }
+bool OnlineClient::nextGameEvent(GameEvent& out) {
+  if (!take(gameEvents, out, gameEventsCapped_)) return false;
+  gameEventBytes_ -= net::keptBytes(out);
+  return true;
+}
+
+void OnlineClient::dropGameEvents() {
+  gameEvents = {};
+  gameEventBytes_ = 0;
+  gameEventsCapped_ = false;
+}
 
 void OnlineClient::pushEvent(CasinoEvent event) {
   // A bot sat down or left, a seat changed, the table went private or public.
@@ -236,7 +269,18 @@ void OnlineClient::pushGameEvent(GameEvent event) {
     event.answersMove = true;
     movesAnswered = movesSent;
   }
-  capped(gameEvents, std::move(event), kMaxGameEvents, gameEventsCapped_, "game messages");
+  // Bounded in bytes as well: past them the oldest go, as past the count.
+  std::size_t const bytes = net::keptBytes(event);
+  while (!gameEvents.empty() && (gameEventBytes_ + bytes > kMaxGameEventBytes || gameEvents.size() >= kMaxGameEvents)) {
+    gameEventBytes_ -= net::keptBytes(gameEvents.front());
+    gameEvents.pop_front();
+    if (!gameEventsCapped_) {
+      gameEventsCapped_ = true;
+      log::write("online: too many game messages waiting; the oldest are dropped");
+    }
+  }
+  gameEventBytes_ += bytes;
+  gameEvents.push_back(std::move(event));
 }
 
 bool OnlineClient::mineName(std::string const& who) const { return foldName(who) == foldName(ownName); }

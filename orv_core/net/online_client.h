@@ -1,7 +1,7 @@
 #pragma once
 // The one client of the game server. It runs on the core thread only: the
 // frame calls update() once per frame before any screen, which takes the
-// transport's queued events, handles the server's messages into the casino
+// transport's queued events within the frame's budget, handles the server's messages into the casino
 // state and the three queues, and runs the timers (15 s for "welcome", 60 s
 // of silence, a ping every 20 s, friends asked again at most every 2 s), all
 // on the client's own clock of summed frame steps. Screens read the public
@@ -40,6 +40,16 @@ class OnlineClient {
   static constexpr std::size_t kMaxConversation = 200;
   // Partners in the list of conversations, and partners whose lines are kept.
   static constexpr std::size_t kMaxConversations = 500;
+  // The bytes the kept lines of all partners, and the game messages waiting,
+  // may hold (see kept_bytes.h).
+  static constexpr std::size_t kMaxConversationBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t kMaxGameEventBytes = 4 * 1024 * 1024;
+  // What one frame takes of the server's messages: at least one, then until
+  // frameBytes of text have been handled or kFrameSeconds have gone by
+  // frameClock. The rest waits in the transport for the next frame, so the
+  // player's keys never wait behind a flood.
+  static constexpr std::size_t kFrameBytes = 256 * 1024;
+  static constexpr double kFrameSeconds = 0.004;
 
   // Builds the client offline; reads and sends nothing.
   explicit OnlineClient(Transport& transport);
@@ -57,6 +67,10 @@ class OnlineClient {
   void disconnect();
   // One frame step of `dt` seconds.
   void update(double dt);
+  // Seconds on a steady clock, read by the frame's budget, and the budget's
+  // bytes; a test sets its own.
+  std::function<double()> frameClock;
+  std::size_t frameBytes = kFrameBytes;
   // Ends the connection with a resting status and a logged reason.
   void end(Status status, std::string const& reason);
   // Handles one text frame. A message is read whole before anything
@@ -185,6 +199,11 @@ class OnlineClient {
   std::uint64_t revision = 0;
   // Messages refused whole (logged, nothing changed), counted.
   std::uint64_t refused = 0;
+  // Text of the server's messages handled so far, in bytes.
+  std::uint64_t receivedBytes = 0;
+  // The bytes the client's records of the server's messages hold (see
+  // kept_bytes.h).
+  std::size_t keptBytes() const;
   bool friendsRefreshWanted = false;
   double friendsRequestedAt = -10.0;
 
@@ -251,9 +270,12 @@ class OnlineClient {
   std::deque<CasinoEvent> events;
 
  private:
-  // The dispatcher: parses one frame and handles it by its type. Throws
+  // One frame already parsed (`message`), or parsed here when null; a
+  // member of the wrong type leaves it refused and logged.
+  void receive(std::string const& text, nlohmann::json const* message);
+  // The dispatcher: handles one parsed frame by its type. Throws
   // MessageError for a member of the wrong type.
-  void receiveUnguarded(std::string const& text);
+  void receiveUnguarded(nlohmann::json const& message);
   bool handleSession(std::string const& type, nlohmann::json const& m);
   bool handleCasino(std::string const& type, nlohmann::json const& m);
   bool handleTable(std::string const& type, nlohmann::json const& m);
@@ -265,7 +287,16 @@ class OnlineClient {
   void handleTold(nlohmann::json const& m);
   void handleRenamed(nlohmann::json const& m);
   void keepConversation(std::string const& key, std::vector<ChatLine> lines);
+  // Forgets other partners' lines (never the open one's, nor `keep`) while
+  // the kept lines hold more than kMaxConversationBytes.
+  void boundConversations(std::string const& keep);
+  // What conversationBytes_ counts of one partner's lines.
+  static std::size_t linesBytes(std::vector<ChatLine> const& lines);
+  void dropGameEvents();
   void handleTableMessage(nlohmann::json const& m);
+  // A message of a table while the player sits at none: refused, and
+  // logged once for each kind.
+  bool offTable(std::string const& type);
 
   void loadRemembered();
   void useRemembered(std::string const& text);
@@ -292,6 +323,9 @@ class OnlineClient {
   bool repliesCapped_ = false;
   bool gameEventsCapped_ = false;
   bool playersCapped_ = false;
+  unsigned offTableLogged_ = 0;  // a bit for each kind
+  std::size_t conversationBytes_ = 0;  // of the lines in conversations
+  std::size_t gameEventBytes_ = 0;     // of the game messages waiting
 };
 
 // The game server's host name, fixed in the build.

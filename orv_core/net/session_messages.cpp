@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "net/fold_name.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
 
@@ -13,14 +14,14 @@ namespace orv::net {
 
 using nlohmann::json;
 
-void OnlineClient::receiveUnguarded(std::string const& text) {
-  json const message = parseMessage(text);
+void OnlineClient::receiveUnguarded(json const& message) {
   auto const* t = member(message, "t");
   if (!t || !t->is_string()) {
     log::write("online: unreadable message from the server");
     return;
   }
   std::string const type = t->get<std::string>();
+  if (offTable(type)) return;
   // The order of recognition: the first family that knows the type handles it.
   if (handleSession(type, message)) return;
   if (handleCasino(type, message)) return;
@@ -56,7 +57,7 @@ bool OnlineClient::handleSession(std::string const& type, json const& m) {
     return true;
   }
   if (type == "kicked") {
-    std::string reason = readText(m, "reason");
+    std::string reason = readLine(m, "reason");
     kickDays = readI64(m, "days", 0, kCount);
     kickReason = std::move(reason);
     if (kickReason == "banned") forgetSession();
@@ -79,14 +80,13 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
   reply.kind = type;
   reply.code = readText(m, "code");
   reply.recovery = readText(m, "recovery");
-  reply.name = readText(m, "name");
+  reply.name = readName(m, "name");
   reply.what = readText(m, "what");
   reply.number = readI64(m, "days", readI64(m, "minutes", readI64(m, "n", 0, kCount), kCount), kCount);
   if (auto const* names = member(m, "names"); names && names->is_array()) {
-    for (auto const& e : *names) {
-      if (!e.is_string()) continue;
+    for (std::string const& name : readNames(m, "names")) {
       if (!reply.name.empty()) reply.name += ", ";
-      reply.name += e.get<std::string>();
+      reply.name += name;
     }
   }
   // The lists are read whole before anything changes.
@@ -96,9 +96,9 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
     walkList(m, "items", [&](json const& e) {
       json const& item = asObject(e);
       ReportInfo r;
-      r.from = readText(item, "from");
-      r.name = readText(item, "name");
-      r.reason = readText(item, "reason");
+      r.from = readName(item, "from");
+      r.name = readName(item, "name");
+      r.reason = readLine(item, "reason");
       r.daysAgo = readI64(item, "days_ago", 0, kCount);
       newReports.push_back(std::move(r));
     });
@@ -107,7 +107,7 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       json const& item = asObject(e);
       SavedGameInfo s;
       s.id = readI64(item, "id", 0, kCount);
-      s.game = readText(item, "game");
+      s.game = readName(item, "game");
       s.round = readI32(item, "round", 1, kCount);
       s.players = readNames(item, "players");
       s.daysAgo = readI64(item, "days_ago", 0, kCount);
@@ -123,14 +123,16 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
   } else if (type == "unignored") {
     ignored.erase(foldName(reply.name));
   } else if (type == "reports") {
+    keepWithin(newReports, "items");
     reports = std::move(newReports);
   } else if (type == "saved_games") {
+    keepWithin(newSaved, "items");
     savedGames = std::move(newSaved);
   } else if (signIn) {
     // Read every member before changing anything, so a bad one leaves the
     // client as it was.
-    std::string const name = readText(m, "name");
-    std::string const login = readText(m, "login", name);
+    std::string const name = readName(m, "name");
+    std::string const login = readName(m, "login", name);
     std::string const newToken = readText(m, "token");
     bool const isAdmin = readFlag(m, "admin", false);
     std::vector<std::string> const ignoredNames = readNames(m, "ignored");

@@ -1,16 +1,118 @@
 #include "net/transport.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/take_front.h"
+#include "net/kept_bytes.h"
+#include "net/message_reader.h"
 
 namespace orv::net {
+
+Transport::Transport(bool readAhead) : readAhead_(readAhead) {
+  if (readAhead_) reader_ = std::thread(&Transport::readLoop, this);
+}
+
+Transport::~Transport() {
+  if (!reader_.joinable()) return;
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  reader_.join();
+}
 
 void Transport::sendBinary(std::string const&) {}
 
 bool Transport::poll(Event& out) {
+  {
+    std::lock_guard lock(queueMutex_);
+    if (readAhead_) {
+      if (ready_ == 0) return false;
+      --ready_;
+      readBytes_ -= events_.front().held;
+    }
+    if (!takeFront(events_, out)) return false;
+    queuedBytes_ -= out.text.size() + out.held;
+  }
+  if (readAhead_) wake_.notify_one();
+  return true;
+}
+
+void Transport::awaitRead() {
+  if (!readAhead_) return;
+  std::unique_lock lock(queueMutex_);
+  std::size_t const target = events_.size();
+  std::uint64_t const generation = generation_;
+  // The reader stops at its bound until the client takes some.
+  read_.wait(lock, [&] {
+    return ready_ >= target || generation_ != generation || readBytes_ >= kMaxReadAheadBytes;
+  });
+}
+
+void Transport::recycle(Event&& event) {
+  if (!readAhead_ || !event.parsed) return;
+  {
+    std::lock_guard lock(queueMutex_);
+    spent_.push_back(std::move(event));
+  }
+  wake_.notify_one();
+}
+
+void Transport::readLoop() {
+  std::unique_lock lock(queueMutex_);
+  for (;;) {
+    wake_.wait(lock, [&] {
+      return stopping_ || !spent_.empty() ||
+             (ready_ < events_.size() && (ready_ == 0 || readBytes_ < kMaxReadAheadBytes));
+    });
+    if (stopping_) return;
+    if (!spent_.empty()) {
+      std::vector<Event> spent;
+      spent.swap(spent_);
+      lock.unlock();
+      spent.clear();
+      lock.lock();
+      continue;
+    }
+    Event& next = events_[ready_];
+    if (next.kind != 1) {
+      ++ready_;
+      read_.notify_all();
+      continue;
+    }
+    // Read with the lock let go: the event stays where it is, as the client
+    // takes only read ones, and a drop of the queue is told by the
+    // generation.
+    std::string text = std::move(next.text);
+    std::uint64_t const generation = generation_;
+    lock.unlock();
+    nlohmann::json message = parseMessage(text);
+    std::size_t const held = keptBytes(message);
+    lock.lock();
+    if (generation != generation_) {  // dropped meanwhile
+      lock.unlock();
+      message = nlohmann::json();
+      text = std::string();
+      lock.lock();
+      continue;
+    }
+    Event& read = events_[ready_];
+    read.text = std::move(text);
+    read.message = std::move(message);
+    read.parsed = true;
+    read.held = held;
+    queuedBytes_ += held;
+    readBytes_ += held;
+    ++ready_;
+    read_.notify_all();
+  }
+}
+
+std::size_t Transport::queuedBytes() {
   std::lock_guard lock(queueMutex_);
-  return takeFront(events_, out);
+  return queuedBytes_;
 }
 
 void Transport::setBinaryHandler(std::function<void(std::string_view)> handler) {
@@ -25,13 +127,36 @@ void Transport::deliverBinary(std::string_view bytes) {
 }
 
 void Transport::pushEvent(Event event) {
+  // Freed after the lock is let go, so the core thread never waits on it;
+  // made only then, as an empty deque already allocates.
+  std::optional<std::deque<Event>> dropped;
   std::lock_guard lock(queueMutex_);
+  if (overflowed_) return;
+  if (event.kind == 1 && queuedBytes_ + event.text.size() > kMaxQueuedBytes) {
+    overflowed_ = true;
+    dropped.emplace().swap(events_);
+    forgetRead();
+    event = Event{2, kFloodReason};
+  }
+  queuedBytes_ += event.text.size();
   events_.push_back(std::move(event));
+  if (readAhead_) wake_.notify_one();
 }
 
 void Transport::dropEvents() {
+  std::deque<Event> dropped;
   std::lock_guard lock(queueMutex_);
-  events_.clear();
+  dropped.swap(events_);
+  forgetRead();
+  overflowed_ = false;
+}
+
+void Transport::forgetRead() {
+  queuedBytes_ = 0;
+  ready_ = 0;
+  readBytes_ = 0;
+  ++generation_;
+  read_.notify_all();
 }
 
 std::size_t Transport::queuedEvents() {

@@ -3,8 +3,12 @@
 // side implements it over a WebSocket that runs on the host's own threads:
 // text frames and state changes are queued here from any thread and taken by
 // the client on the core thread; binary frames (voice) go straight to the
-// binary handler on the host's thread and are never queued.
+// binary handler on the host's thread and are never queued. A transport
+// made to read ahead also parses its text messages on a thread of its own,
+// so that a list of thousands of entries costs the core thread only its
+// handling, and frees the messages the client is done with there too.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +16,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace orv::net {
 
@@ -20,12 +28,27 @@ class Transport {
   struct Event {
     std::uint32_t kind = 0;  // 0 opened, 1 text message, 2 closed
     std::string text;        // the message (1), the close reason (2), empty (0)
+    bool parsed = false;     // whether `message` holds the text read (1)
+    nlohmann::json message;  // the message read, discarded when unreadable
+    std::size_t held = 0;    // the bytes `message` holds
   };
 
   // Binary frames longer than this are dropped before they reach the handler.
   static constexpr std::size_t kMaxBinaryFrame = 16 * 1024;
+  // Text bytes that may wait: two of the largest messages the host's socket
+  // takes.
+  static constexpr std::size_t kMaxQueuedBytes = 32 * 1024 * 1024;
+  // The close reason of a connection whose queue overflowed.
+  static constexpr char const* kFloodReason = "the server sent more than the program could take";
 
-  virtual ~Transport() = default;
+  // Past this many bytes of read messages waiting, the reading thread waits
+  // for the client to take some: a flood waits as text, its smaller form.
+  static constexpr std::size_t kMaxReadAheadBytes = 16 * 1024 * 1024;
+
+  Transport() = default;
+  // `readAhead`: text messages are parsed on the transport's own thread.
+  explicit Transport(bool readAhead);
+  virtual ~Transport();
 
   // Opens the socket; a previous socket is closed first.
   virtual void connect(std::string const& host, int port, std::string const& path) = 0;
@@ -40,6 +63,16 @@ class Transport {
 
   // Moves the oldest queued event into `out`; false when none is queued.
   bool poll(Event& out);
+  // Text bytes waiting, and those of the messages read from them (any
+  // thread).
+  std::size_t queuedBytes();
+  // Waits until every event queued now is read, or the read ones reach
+  // their bound: a test's step, for the core thread never waits for the
+  // network.
+  void awaitRead();
+  // Takes back an event the client is done with, so that a transport that
+  // reads ahead frees its message off the core thread.
+  void recycle(Event&& event);
 
   // The receiver of binary frames (voice chat sets and clears it); empty
   // drops them. The bytes are valid during the call only: the frame is not
@@ -50,17 +83,35 @@ class Transport {
   void deliverBinary(std::string_view bytes);
 
  protected:
-  // Appends one event (any thread).
+  // Appends one event (any thread); past the byte bound, see above.
   void pushEvent(Event event);
-  // Drops every queued event (any thread).
+  // Drops every queued event and ends an overflow (any thread).
   void dropEvents();
   std::size_t queuedEvents();
 
  private:
+  void readLoop();
+  // Empties the counts of a queue just dropped (under the queue lock).
+  void forgetRead();
+
   std::mutex queueMutex_;
   std::deque<Event> events_;
+  std::size_t queuedBytes_ = 0;
+  bool overflowed_ = false;
+  // Reading ahead: the first `ready_` events are read, the one after them
+  // may be in reading; a drop of the queue meanwhile changes the
+  // generation, and the reader then throws away what it read.
+  bool readAhead_ = false;
+  bool stopping_ = false;
+  std::size_t ready_ = 0;
+  std::size_t readBytes_ = 0;
+  std::uint64_t generation_ = 0;
+  std::vector<Event> spent_;
+  std::condition_variable wake_;
+  std::condition_variable read_;
   std::mutex handlerMutex_;
   std::function<void(std::string_view)> binaryHandler_;
+  std::thread reader_;  // last: starts once everything it reads exists
 };
 
 }  // namespace orv::net

@@ -28,6 +28,10 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0)
 
 // The address read, or the reason it cannot be; `a.valid` is left false.
 Url read(std::string const& url, WebSocketAddress& a) {
+  if (url.empty()) {
+    a.problem = "it is empty";
+    return nullptr;
+  }
   std::string scheme = url.substr(0, url.find("://"));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   if (url.find("://") == std::string::npos || (scheme != "ws" && scheme != "wss")) {

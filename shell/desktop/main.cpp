@@ -113,12 +113,14 @@ void tellAlreadyRunning(QString const& text, bool speak) {
 int main(int argc, char** argv) {
   bool speak = true;
   std::string server;
+  bool serverGiven = false;  // an empty address is given, and refused
   for (int i = 1; i < argc; ++i) {
     std::string_view const arg = argv[i];
     if (arg == "--no-speech-dispatcher") {
       speak = false;
     } else if (arg == "--server" && i + 1 < argc) {
       server = argv[++i];
+      serverGiven = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!server.empty()) {
+  if (serverGiven) {
     if (std::string const wrong = orv::host::serverOptionProblem(server); !wrong.empty()) {
       std::fprintf(stderr, "orvane-desktop: %s\n", wrong.c_str());
       return 2;

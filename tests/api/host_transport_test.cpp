@@ -14,7 +14,13 @@ using ::testing::ElementsAre;
 std::vector<std::string> drain(net::Transport& t) {
   std::vector<std::string> out;
   net::Transport::Event e;
-  while (t.poll(e)) out.push_back(std::to_string(e.kind) + ":" + e.text);
+  t.awaitRead();
+  while (t.poll(e)) {
+    // Text comes read by the transport's own thread, the core's frame
+    // left only the handling.
+    if (e.kind == 1) EXPECT_TRUE(e.parsed) << e.text;
+    out.push_back(std::to_string(e.kind) + ":" + e.text);
+  }
   return out;
 }
 

@@ -160,5 +160,61 @@ TEST_F(HostileServer, AChatFloodLeavesTheVoiceFreeWithinTheBound) {
   EXPECT_EQ(heard.back(), "Mark: flood");
 }
 
+// Friends lists of 6 KB, thousands of them: the terminal once answered no
+// key for 39 s, the whole queue handled in one frame. Now a frame takes a
+// budget of them and the key pressed in it is answered there; the rest
+// waits for the next frames.
+TEST_F(HostileServer, ASixKilobyteListFloodLeavesEachKeyAnsweredInItsFrame) {
+  enterCasino();
+  json items = json::array();
+  while (json{{"t", "friends"}, {"items", items}}.dump().size() < 6 * 1024)
+    items.push_back({{"name", "Friend" + std::to_string(items.size())}, {"where", "casino"}, {"days_ago", 1}});
+  std::string const list = json{{"t", "friends"}, {"items", items}}.dump();
+  net::Transport& transport = *host.handle()->transport;
+  constexpr int kLists = 2000;
+  for (int i = 0; i < kLists; ++i) server.sendText(list);
+  // The flood waits, no frame run yet.
+  ASSERT_TRUE(server.waitFor([&] { return transport.queuedBytes() >= 8 * net::OnlineClient::kFrameBytes; }, 60s,
+                             [] { std::this_thread::sleep_for(1ms); }));
+
+  for (int action : {actions::Down, actions::Up, actions::Down}) {
+    std::string const expected = lines().at(action == actions::Down ? 1 : 0);
+    std::uint64_t const before = client().receivedBytes;
+    host.clearCalls();
+    host.press(action);
+    host.tick(0.002);  // the frame the key comes in
+    auto const spoken = host.textsOf("speak");
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), expected);
+    EXPECT_LE(client().receivedBytes - before, net::OnlineClient::kFrameBytes + list.size())
+        << "the frame took no more than its budget";
+    EXPECT_GT(transport.queuedBytes(), 0u) << "the rest waits";
+  }
+  settle("after the flood");
+  EXPECT_EQ(client().status, net::Status::Connected);
+  EXPECT_EQ(client().friends.size(), items.size());
+}
+
+// 60 private conversations of one 15-MB line each once took the program
+// from 490 to 1,348 MB, kept. Each line is kept to its spoken bound now:
+// what the client holds grows by less than a megabyte. Lines of 1.5 MB show
+// it as well as 15 MB would, in a tenth of the time (the benchmark of
+// server floods sends the 15-MB ones).
+TEST_F(HostileServer, SixtyConversationsOfHugeLinesKeepTheBound) {
+  enterCasino();
+  std::size_t const before = client().keptBytes();
+  std::string const line(1536 * 1024, 'x');
+  for (int i = 0; i < 60; ++i) {
+    std::string const partner = "P" + std::to_string(i);
+    // Put together as text: a JSON value of it would copy the line again
+    // and again.
+    server.sendText(R"({"t":"conversation","name":")" + partner + R"(","messages":[{"from":")" + partner +
+                    R"(","text":")" + line + R"("}]})");
+    ASSERT_TRUE(until([&] { return client().conversationLoaded(partner); })) << partner;
+  }
+  EXPECT_EQ(client().status, net::Status::Connected);
+  EXPECT_LT(client().keptBytes() - before, 1024u * 1024);
+}
+
 }  // namespace
 }  // namespace orv::test

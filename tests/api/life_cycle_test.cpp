@@ -351,8 +351,10 @@ TEST(LifeCycle, ADebugTxtThatIsNoFileIsLeftAsideSaidOnceAndTheProgramRuns) {
     host.tick(1.0, 30);
     EXPECT_EQ(host.display().title, phrase(host, "platform.main_menu"));
     auto const spoken = host.textsOf("speak");
-    std::string const told =
-        host.handle()->lang.format("platform.log_unavailable", {orv::Arg("folder", host.dataDir().string())});
+    // The reason itself: a read-only folder was once told as no plain file.
+    std::string const told = host.handle()->lang.format(
+        "platform.log_unavailable",
+        {orv::Arg("folder", host.dataDir().string()), orv::Arg("reason", pipe ? "not a regular file" : "a link")});
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
     EXPECT_EQ(std::filesystem::symlink_status(host.dataDir() / "debug.txt").type(),
               pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);

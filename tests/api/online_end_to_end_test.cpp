@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "api/api_instance.h"
+#include "net/message_reader.h"
 #include "net/online_client.h"
 #include "support/server/game_server.h"
 #include "support/server/server_link.h"
@@ -129,7 +130,9 @@ TEST_F(OnlineEndToEnd, ALargeFrameArrivesWhole) {
   server.setFault(ServerFault::HugeFrame);
   connect();
   ASSERT_TRUE(until([&] { return !online().casinoChat.empty(); }));
-  EXPECT_EQ(online().casinoChat[0].text.size(), 1024u * 1024u);
+  // Read whole, then kept to the bound of a line.
+  EXPECT_EQ(online().casinoChat[0].text.size(), net::kLineLength + 1);
+  EXPECT_EQ(online().refused, 0u);
 }
 
 class SecureOnlineEndToEnd : public OnlineEndToEnd {

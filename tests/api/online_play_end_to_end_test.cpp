@@ -257,7 +257,9 @@ TEST_F(OnlinePlay, AServerThatDropsThePlayerEverySecondIsTriedLessAndLess) {
   EXPECT_LE(reconnections, 7);
   auto const spoken = host.textsOf("speak");
   EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_reconnecting")), 1);
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_lost")), 1);
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
+                       phrase("platform.online_lost") + " " + phrase("platform.online_help_retry")),
+            1);
 }
 
 TEST_F(OnlinePlay, AReconnectionThatFindsTheTableGoneSaysSo) {

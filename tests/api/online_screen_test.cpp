@@ -271,7 +271,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   host.tick(0.01, 20);
   auto const spoken = host.textsOf("speak");
   ASSERT_FALSE(spoken.empty());
-  EXPECT_EQ(spoken.front(), phrase("platform.online_lost"));
+  EXPECT_EQ(spoken.front(), phrase("platform.online_lost") + " " + phrase("platform.online_help_retry"));
   EXPECT_EQ(host.display().title, phrase("platform.online"));
   host.clearCalls();
 
@@ -311,6 +311,12 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
 
   int reconnections = 0;
   int reconnecting = 0;
+  int givenUp = 0;  // the loss said with the key that tries again
+  std::string const lostLine = phrase("platform.online_lost") + " " + phrase("platform.online_help_retry");
+  // Counted before the calls are cleared.
+  auto tally = [&] {
+    for (auto const& text : host.textsOf("speak")) givenUp += text == lostLine ? 1 : 0;
+  };
   double clock = 0;
   closed();
   while (clock < 414.0) {
@@ -320,6 +326,7 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
       if (text == phrase("platform.online_reconnecting")) ++reconnecting;
     if (attempts() > 0) {
       ++reconnections;
+      tally();
       host.clearCalls();
       signedIn();
       ASSERT_TRUE(orv::topCasinoMenu(ctx())) << reconnections;
@@ -327,11 +334,16 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
       clock += 1.0;
       for (auto const& text : host.textsOf("speak"))
         if (text == phrase("platform.online_reconnecting")) ++reconnecting;
+      tally();
       host.clearCalls();
       closed();
     }
   }
+  tally();
   EXPECT_EQ(reconnecting, 1);
+  // The log once promised an attempt the window no longer held, and none
+  // came while the screen said only that the connection was lost.
+  EXPECT_EQ(givenUp, 1);
   EXPECT_GE(reconnections, 5);
   EXPECT_LE(reconnections, 7) << "a minute of waits, doubling";
   EXPECT_EQ(host.display().title, phrase("platform.online"));

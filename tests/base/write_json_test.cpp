@@ -59,6 +59,25 @@ TEST(WriteJson, ReplacesTheTargetWithIndentedSortedText) {
   EXPECT_EQ(namesIn(t.path()), std::vector<std::string>{"a.json"});
 }
 
+// A settings.json the player made a link to a file kept elsewhere was
+// replaced by a file of its own at the first save: the link stays, and the
+// file it leads to is written, a relative link and a dangling one too.
+TEST(WriteJson, ALinkIsWrittenThroughToWhereItLeads) {
+  TempDir t;
+  fs::create_directories(t / "kept");
+  writeFile(t / "kept" / "real.json", "old");
+  fs::create_symlink(t / "kept" / "real.json", t / "a.json");
+  fs::create_symlink("kept/other.json", t / "b.json");
+  for (char const* name : {"a.json", "b.json"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(orv::writeJson(t / name, json{{"k", 1}}));
+    EXPECT_TRUE(fs::is_symlink(t / name));
+    EXPECT_EQ(readFile(t / name), "{\n  \"k\": 1\n}");
+  }
+  EXPECT_EQ(readFile(t / "kept" / "other.json"), "{\n  \"k\": 1\n}");
+  EXPECT_EQ(namesIn(t / "kept"), (std::vector<std::string>{"other.json", "real.json"})) << "no temporary left";
+}
+
 // The data folder's files are the owner's: 0600 whatever the umask. A file
 // of any name beside the target that the program did not make (the
 // temporary name of older versions, someone's own file, open for reading

@@ -188,9 +188,10 @@ TEST_F(SayEventTest, ALongLineOrNameIsCutAndTheNextLineFollows) {
   std::string const second = phrase(
       "platform.chat_table", {Arg("name", cut(std::string(online::kHeardNameLength, 'E'))), Arg("text", "short")});
   EXPECT_EQ(heard(), (Strings{first, second}));
+  // Kept one character past what is said, so that the cut is told again.
   ASSERT_EQ(client.tableChat.size(), 2u);
-  EXPECT_EQ(client.tableChat[0].text, megabyte);
-  EXPECT_EQ(client.tableChat[1].from, longName);
+  EXPECT_EQ(client.tableChat[0].text, megabyte.substr(0, online::kHeardLineLength + 1));
+  EXPECT_EQ(client.tableChat[1].from, longName.substr(0, online::kHeardNameLength + 1));
 }
 
 // A private message is like a recovery key: the player hears it and the

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "net/kept_bytes.h"
 #include "net_fixture.h"
 
 namespace orv::test {
@@ -20,6 +21,8 @@ std::vector<std::string> names(std::vector<net::PlayerInfo> const& players) {
 
 TEST_F(Incoming, EveryNoticeBecomesItsEvent) {
   signIn("Ann");
+  receive({{"t", "table"}, {"id", 1}});
+  drainReplies();
   struct {
     char const* message;
     std::uint32_t kind;
@@ -339,7 +342,8 @@ TEST_F(Incoming, ChatsAreLoadedWholeAndCappedAtTheNextLine) {
   json history = json::array();
   for (int i = 0; i < 80; ++i) history.push_back({{"from", "A"}, {"text", std::to_string(i)}});
   receive({{"t", "casino"}, {"history", history}});
-  EXPECT_EQ(client.casinoChat.size(), 80u);
+  ASSERT_EQ(client.casinoChat.size(), 50u);
+  EXPECT_EQ(client.casinoChat.front().text, "30");
   receive({{"t", "said"}, {"from", "B"}, {"text", "new"}});
   ASSERT_EQ(client.casinoChat.size(), 50u);
   EXPECT_EQ(client.casinoChat.front().text, "31");
@@ -520,6 +524,7 @@ TEST_F(Incoming, LeaderboardsOnlyForTheBoardAskedFor) {
 
 TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
   connectNow();
+  receive({{"t", "table"}, {"id", 1}});
   auto revision = client.revision;
   receive({{"t", "bj_options"}, {"options", {{"think_seconds", 20}}}});
   EXPECT_EQ(client.table.options, R"({"think_seconds":20})");
@@ -534,7 +539,7 @@ TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
   receive({{"t", "bj_turn"}, {"player", "Bob"}});
   EXPECT_EQ(client.turnPlayer, "Bob");
   receive({{"t", "hangman_guess"}, {"letter", "\xC3\xA9"}});
-  receive({{"t", "poker_end"}});  // away from a table too
+  receive({{"t", "poker_end"}});
   EXPECT_FALSE(client.table.playing);
   EXPECT_EQ(client.turnPlayer, "");
 
@@ -561,6 +566,7 @@ TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
 
 TEST_F(Incoming, QueuesAreBoundedDroppingTheOldest) {
   connectNow();
+  receive({{"t", "table"}, {"id", 1}});
   for (int i = 0; i < 1005; ++i) receive({{"t", "joined"}, {"name", "P" + std::to_string(i)}});
   for (int i = 0; i < 1002; ++i) receive({{"t", "moderated"}, {"n", i}});
   for (int i = 0; i < 5003; ++i) receive({{"t", "bj_x"}, {"n", i}});
@@ -580,6 +586,100 @@ TEST_F(Incoming, QueuesAreBoundedDroppingTheOldest) {
   drainEvents();
   for (int i = 0; i < 1001; ++i) receive({{"t", "joined"}, {"name", "Q" + std::to_string(i)}});
   EXPECT_EQ(logged().size(), 1u + 4u);
+}
+
+// A server that speaks of a table the player never joined: once heard as
+// "Eve at the table: x", and game messages queued until too many waited.
+TEST_F(Incoming, MessagesOfATableThePlayerIsNotAtAreRefusedEachKindLoggedOnce) {
+  signIn();
+  std::vector<json> const offTable = {
+      {{"t", "table_joined"}, {"name", "Eve"}}, {{"t", "table_parted"}, {"name", "Eve"}},
+      {{"t", "table_said"}, {"from", "Eve"}, {"text", "x"}}, {{"t", "poker_view"}}, {{"t", "poker_end"}},
+      {{"t", "bj_options"}, {"options", {{"a", 1}}}}, {{"t", "archery_turn"}, {"player", "Eve"}},
+      {{"t", "hangman_guess"}}, {{"t", "president_view"}}};
+  for (int round = 0; round < 2; ++round)
+    for (json const& m : offTable) receive(m);
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_TRUE(client.gameEvents.empty());
+  EXPECT_TRUE(client.tableChat.empty());
+  EXPECT_EQ(client.table.options, "");
+  EXPECT_EQ(client.refused, 2 * offTable.size());
+  EXPECT_EQ(logged("online: \"").size(), 8u) << "once for each kind";
+
+  // At a table, the same are taken; after leaving it, refused again.
+  receive({{"t", "table"}, {"id", 3}});
+  for (json const& m : offTable) receive(m);
+  EXPECT_EQ(drainEvents().size(), 3u);
+  EXPECT_EQ(client.gameEvents.size(), 5u);
+  receive({{"t", "table_left"}});
+  receive({{"t", "table_said"}, {"from", "Eve"}, {"text", "y"}});
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_TRUE(client.tableChat.empty());
+}
+
+// Every text of another is kept to the bound it is said within, one
+// character past it so the cut is still told: a 15-MB line costs 301
+// characters wherever it is kept.
+TEST_F(Incoming, TextsAreKeptToTheirSpokenBound) {
+  signIn();
+  receive({{"t", "table"}, {"id", 1}});
+  std::string const huge(1 << 20, 'x');
+  std::string const longName(200, 'N');
+  std::string const wide = std::string(400, ' ') + "\xC3\xA9";  // a space run, then a two-byte letter
+  receive({{"t", "said"}, {"from", longName}, {"text", huge}});
+  receive({{"t", "table_said"}, {"from", longName}, {"text", huge}});
+  receive({{"t", "told"}, {"from", longName}, {"to", "Ann"}, {"text", huge}});
+  receive({{"t", "conversation"}, {"name", "Bob"}, {"messages", {{{"from", longName}, {"text", huge}}}}});
+  receive({{"t", "friends"}, {"items", {{{"name", longName}, {"game", huge}, {"where", huge}}}}, {"incoming", {longName}}});
+  receive({{"t", "tables"}, {"items", {{{"id", 2}, {"game", huge}, {"host", longName}, {"players", {longName}}}}}});
+  receive({{"t", "reports"}, {"items", {{{"from", longName}, {"name", longName}, {"reason", huge}}}}});
+  receive({{"t", "casino"}, {"players", {{{"name", longName}}}}, {"history", {{{"from", longName}, {"text", wide}}}}});
+
+  std::size_t const name = net::kNameLength + 1;
+  std::size_t const line = net::kLineLength + 1;
+  EXPECT_EQ(client.casinoChat.back().from.size(), name);
+  EXPECT_EQ(client.casinoChat.back().text, std::string(line, ' ')) << "cut by characters";
+  EXPECT_EQ(client.tableChat.back().text.size(), line);
+  EXPECT_EQ(client.messagesWith("Bob").back().text.size(), line);
+  EXPECT_EQ(client.conversationList.front().name.size(), name);
+  EXPECT_EQ(client.friends.at(0).name.size(), name);
+  EXPECT_EQ(client.friends.at(0).game.size(), name);
+  EXPECT_EQ(client.incoming.at(0).size(), name);
+  EXPECT_EQ(client.tables.at(0).game.size(), name);
+  EXPECT_EQ(client.tables.at(0).players.at(0).size(), name);
+  EXPECT_EQ(client.players.list().at(0).name.size(), name);
+  EXPECT_LT(client.keptBytes(), 64u * 1024) << "all of it";
+}
+
+// Lists bounded in bytes as well as entries: the conversations of many
+// partners, the game messages waiting, a long list of tables.
+TEST_F(Incoming, KeptListsAreBoundedInBytes) {
+  signIn();
+  std::string const line(net::kLineLength, 'x');
+  json lines = json::array();
+  for (std::size_t i = 0; i < net::OnlineClient::kMaxConversation; ++i) lines.push_back({{"from", "P"}, {"text", line}});
+  for (int p = 0; p < 100; ++p) receive({{"t", "conversation"}, {"name", "P" + std::to_string(p)}, {"messages", lines}});
+  EXPECT_TRUE(client.conversationLoaded("P99")) << "the newest stays";
+  EXPECT_LT(client.conversations.size(), 100u);
+  EXPECT_LE(client.keptBytes(), net::OnlineClient::kMaxConversationBytes + 512u * 1024);
+
+  receive({{"t", "table"}, {"id", 1}});
+  for (int i = 0; i < 2000; ++i) receive({{"t", "poker_view"}, {"pad", std::string(4000, 'p')}});
+  std::size_t waiting = 0;
+  for (auto const& e : client.gameEvents) waiting += net::keptBytes(e);
+  EXPECT_LE(waiting, net::OnlineClient::kMaxGameEventBytes);
+  EXPECT_GT(client.gameEvents.size(), 100u);
+
+  json tables = json::array();
+  for (int i = 1; i <= 5000; ++i) {
+    json players = json::array();
+    for (int k = 0; k < 60; ++k) players.push_back("Player" + std::to_string(k));
+    tables.push_back({{"id", i}, {"players", players}});
+  }
+  receive({{"t", "tables"}, {"items", tables}});
+  EXPECT_GT(client.tables.size(), 100u);
+  EXPECT_LE(net::keptBytes(client.tables), net::kMaxListBytes);
+  EXPECT_FALSE(logged("online: \"items\" lists ").empty());
 }
 
 TEST_F(Incoming, EmptyQueuesLeaveTheArgumentAlone) {

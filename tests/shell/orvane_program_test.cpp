@@ -572,6 +572,7 @@ TEST(OrvaneProgram, AnswersHelpAndRefusesUnknownOptions) {
       {{"--loud"}, "unknown option --loud"},
       {{"--server"}, "--server needs the game server's address"},
       {{"--server", "127.0.0.1:4000"}, "it does not begin with ws:// or wss://"},
+      {{"--server", ""}, "it is empty"},
       {{"--server", "ws://[::1"}, "Bad IPv6 address"},
       {{"--server", "ws://h:99999999999/"}, "Port number was not a decimal number between 0 and 65535"},
       {{"--server", "ws://" + std::string(10000, 'a') + "/"}, "its host is longer than 253 characters"},

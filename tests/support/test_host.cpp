@@ -1,5 +1,6 @@
 #include "support/test_host.h"
 #include "api/orv.h"
+#include "api/api_instance.h"
 #include "support/build_paths.h"
 
 #include <algorithm>
@@ -123,14 +124,22 @@ std::vector<std::string> TestHost::lateCalls() const {
 
 std::string TestHost::log() const { return readFile(data_.path() / "debug.txt"); }
 
+void TestHost::update(double seconds) {
+  // The transport reads the server's messages on a thread of its own: a
+  // message the host handed over before this frame is read by it, as a
+  // test expects of what it sent.
+  if (options_.awaitReads && handle_ && handle_->transport) handle_->transport->awaitRead();
+  orv_update(handle_, seconds);
+}
+
 void TestHost::tick(double seconds, int times) {
-  for (int i = 0; i < times; ++i) orv_update(handle_, seconds);
+  for (int i = 0; i < times; ++i) update(seconds);
 }
 
 bool TestHost::tickUntil(std::function<bool()> const& done, double limit, double step) {
   for (double t = 0; t <= limit; t += step) {
     if (done()) return true;
-    orv_update(handle_, step);
+    update(step);
   }
   return done();
 }

@@ -74,6 +74,9 @@ struct TestHostOptions {
   // Folders linked into the resource folder before orv_create, by name
   // (the built sounds, for runs that hear the real files).
   std::map<std::string, std::filesystem::path> resourceLinks;
+  // Each frame first waits until the transport read what was queued
+  // before it; a benchmark turns it off to take what is ready, as a host.
+  bool awaitReads = true;
 };
 
 class TestHost {
@@ -158,6 +161,7 @@ class TestHost {
 
  private:
   class Visit;
+  void update(double seconds);
   void record(HostCall call);
   orv_host table();
 
