@@ -18,7 +18,9 @@ std::vector<std::string> drain(net::Transport& t) {
   while (t.poll(e)) {
     // Text comes read by the transport's own thread, the core's frame
     // left only the handling.
-    if (e.kind == 1) EXPECT_TRUE(e.parsed) << e.text;
+    if (e.kind == 1) {
+      EXPECT_TRUE(e.parsed) << e.text;
+    }
     out.push_back(std::to_string(e.kind) + ":" + e.text);
   }
   return out;
