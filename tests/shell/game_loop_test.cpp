@@ -24,6 +24,7 @@
 #include "host_callbacks.h"
 #include "support/test_host.h"
 #include "terminal.h"
+#include "told_repeat.h"
 
 namespace orv::shell {
 namespace {
@@ -59,15 +60,7 @@ class ScriptedSystem : public LoopSystem {
     return settled(::poll(fds, static_cast<nfds_t>(count), 0));
   }
 
-  std::unique_ptr<RepeatSource> repeatSource(int) override {
-    struct Told : RepeatSource {
-      std::optional<RepeatSettings> figures;
-      std::optional<RepeatSettings> read() override { return figures; }
-    };
-    auto source = std::make_unique<Told>();
-    source->figures = told_;
-    return source;
-  }
+  std::unique_ptr<RepeatSource> repeatSource(int) override { return toldRepeat(told_); }
 
  private:
   // The core dates a key by the real time since its frame began and the

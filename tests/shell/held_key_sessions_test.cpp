@@ -30,6 +30,7 @@
 #include "key_input.h"
 #include "keyboard_model.h"
 #include "repeat_settings.h"
+#include "told_repeat.h"
 
 namespace orv::shell {
 namespace {
@@ -91,13 +92,7 @@ class Simulation {
   std::vector<Given> run() const {
     KeyInput input;
     auto const toldNow = told_;
-    struct Told : RepeatSource {
-      std::optional<RepeatSettings> figures;
-      std::optional<RepeatSettings> read() override { return figures; }
-    };
-    auto source = std::make_unique<Told>();
-    source->figures = toldNow;
-    input.setRepeatSource(std::move(source));
+    input.setRepeatSource(toldRepeat(toldNow));
     std::vector<Given> presses;
     auto take = [&](std::vector<TermEvent> const& events, int now) {
       for (TermEvent const& e : events)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "key_input.h"
+#include "told_repeat.h"
 
 namespace orv::shell {
 namespace {
@@ -62,14 +63,8 @@ TEST(KeyboardModel, EvenStepsThroughLinesAreEachAPress) {
        {std::optional<RepeatSettings>(), std::optional(figures(500ms, 33ms)), std::optional(figures(660ms, 40ms)),
         std::optional(figures(250ms, 33ms))}) {
     SCOPED_TRACE(told ? std::to_string(told->delay.count()) + "/" + std::to_string(told->interval.count()) : "not told");
-    struct Told : RepeatSource {
-      std::optional<RepeatSettings> figures;
-      std::optional<RepeatSettings> read() override { return figures; }
-    };
-    auto source = std::make_unique<Told>();
-    source->figures = told;
     KeyInput input;
-    input.setRepeatSource(std::move(source));
+    input.setRepeatSource(toldRepeat(told));
     std::vector<std::pair<Millis, Millis>> presses;  // made, given
     auto take = [&](std::vector<TermEvent> const& events, Millis now) {
       for (TermEvent const& e : events)
