@@ -121,6 +121,9 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     if (given(cb.net_connect, cb.net_send_text, cb.net_close)) {
       h->transport = std::make_unique<orv::api::HostTransport>(cb);
       h->online = std::make_unique<orv::net::OnlineClient>(*h->transport);
+      h->online->frameClock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      };
       ctx.online = h->online.get();
       // After the audio engine started: streams made before never sound.
       h->voice = std::make_unique<orv::VoiceChat>(h->audio, *h->transport);

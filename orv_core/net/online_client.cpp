@@ -4,7 +4,6 @@
 #include "net/online_client.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <iterator>
 #include <functional>
@@ -85,10 +84,7 @@ bool take(std::deque<T>& queue, T& out, bool& capped) {
 char const* gameServerHost() { return ORV_GAME_SERVER; }
 
 OnlineClient::OnlineClient(Transport& t)
-    : frameClock([] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      }),
-      transport(t) {}
+    : transport(t) {}
 
 OnlineClient::~OnlineClient() {
   try {
@@ -144,7 +140,7 @@ void OnlineClient::update(double dt) {
   auto const live = [this] { return status == Status::Connecting || status == Status::Connected; };
   if (!live()) return;
 
-  double const started = frameClock();
+  double const started = frameClock ? frameClock() : 0;
   std::size_t taken = 0;
   Transport::Event event;
   while (live() && transport.poll(event)) {
@@ -165,7 +161,7 @@ void OnlineClient::update(double dt) {
     taken += event.text.size();
     transport.recycle(std::move(event));
     event = Transport::Event{};
-    if (taken >= frameBytes || frameClock() - started >= kFrameSeconds) break;
+    if (taken >= frameBytes || (frameClock && frameClock() - started >= kFrameSeconds)) break;
   }
   receivedBytes += taken;
   if (!live()) return;

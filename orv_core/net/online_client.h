@@ -68,7 +68,8 @@ class OnlineClient {
   // One frame step of `dt` seconds.
   void update(double dt);
   // Seconds on a steady clock, read by the frame's budget, and the budget's
-  // bytes; a test sets its own.
+  // bytes. The program gives the real clock; without one only the bytes
+  // count, so that what a frame takes never depends on the machine's speed.
   std::function<double()> frameClock;
   std::size_t frameBytes = kFrameBytes;
   // Ends the connection with a resting status and a logged reason.

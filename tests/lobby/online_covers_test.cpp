@@ -203,10 +203,15 @@ class CoveredTable {
     bool const leftNote = std::any_of(said.begin(), said.end(), [&](Said const& s) {
       return s.text.find(leftToHistory) != std::string::npos;
     });
+    // Words never begun may have gone with a flood past the bound of other
+    // players' lines, which a note counts.
+    bool const skippedNote = std::any_of(said.begin(), said.end(), [&](Said const& s) {
+      return s.text.find(othersSkipped) != std::string::npos;
+    });
     for (std::string const& words : toldRecorded) {
       auto const times =
           std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text.ends_with(": " + words); });
-      bool const left = times == 0 && leftNote && begunTimes(words) == 2;
+      bool const left = times == 0 && ((leftNote && begunTimes(words) == 2) || (skippedNote && begunTimes(words) == 0));
       EXPECT_TRUE(times == 1 || left) << "\"" << words << "\" from another player said " << times << " times";
     }
     for (auto const& [text, times] : begun)
@@ -595,6 +600,7 @@ class CoveredTable {
   Strings lateAnswers;
   Strings othersLines;  // queued as other players' lines, not yet recorded
   std::string const leftToHistory = " for you left in the history";
+  std::string const othersSkipped = " of other players skipped.";
   std::size_t seen = 0;
   std::int64_t recorded = 0;
   std::optional<Said> current;

@@ -275,9 +275,12 @@ TEST_P(CoveredGames, AGameKeyDuringTheHelpIsAnsweredAtOnce) {
   std::string bet = phrase("blackjack.bet_value");
   bet.replace(bet.find("{n}"), 3, "20");
   ASSERT_TRUE(orvane.waitFor(bet)) << orvane.output();
-  // The help's last line ("You have … chips; your bet is 10.") never comes.
+  // The help's last line ("You have … chips; your bet is 10.") is never said
+  // after the key's answer: cut before it began, it is only printed as the
+  // key cuts it, before the answer.
   listen(orvane, 1500ms);
-  EXPECT_EQ(orvane.output().find("; your bet is ", pressed), std::string::npos) << orvane.output().substr(pressed);
+  std::size_t const answered = orvane.output().find(bet, pressed);
+  EXPECT_EQ(orvane.output().find("; your bet is ", answered), std::string::npos) << orvane.output().substr(pressed);
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
 }
@@ -461,15 +464,20 @@ std::vector<Moment> moments() {
        }},
       // A first run: the help asked for during the introduction says the
       // lessons once, and the introduction does not go on repeating them.
+      // (What the key cut of the introduction before it was said is printed
+      // as it is cut, before the help's first line.)
       {"HensprintHelpDuringTheIntroduction",
        Road{0, "platform.category_skill", 1, "hen_sprint.name", false, false, "{}"},
        before("hen_sprint.instructions"),
        {{"", 0ms, std::string(kShiftF1)}},
        [go](std::string const& heard) { return heard.find(go) != std::string::npos; },
        [lessonsEnd, go](std::string const& heard) {
-         EXPECT_EQ(timesIn(heard, lessonsEnd), 1u) << heard;
-         EXPECT_EQ(timesIn(heard, said("hen_sprint.instructions_coins")), 1u) << heard;
-         EXPECT_LT(heard.find(lessonsEnd), heard.find(go)) << heard;
+         std::size_t const help = heard.find(before("hen_sprint.instructions"));
+         ASSERT_NE(help, std::string::npos) << heard;
+         std::string const fromHelp = heard.substr(help);
+         EXPECT_EQ(timesIn(fromHelp, lessonsEnd), 1u) << heard;
+         EXPECT_EQ(timesIn(fromHelp, said("hen_sprint.instructions_coins")), 1u) << heard;
+         EXPECT_LT(fromHelp.find(lessonsEnd), fromHelp.find(go)) << heard;
        }},
   };
 }
