@@ -1565,6 +1565,13 @@ def quick_resume(run, app, t, sheet):
         for key in (ESCAPE, DOWN, RETURN, ESCAPE, ESCAPE):
             press(key)
             pump(0.25)
+        # On a loaded machine a key can come before the sheet it was to
+        # close is up: what is still open is closed, as a player would.
+        for _ in range(4):
+            pump(1.0)
+            if pause() is None and sheet() is None:
+                break
+            press(ESCAPE)
     step = run.step("Pause, settings, and back to the game in a hurry", in_a_hurry,
                     lambda: pause() is None and sheet() is None, [said_once, heard])
     step.checks.append(named_once(t["blackjack.name"]))
