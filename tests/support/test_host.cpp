@@ -128,7 +128,10 @@ void TestHost::update(double seconds) {
   // The transport reads the server's messages on a thread of its own: a
   // message the host handed over before this frame is read by it, as a
   // test expects of what it sent.
-  if (options_.awaitReads && handle_ && handle_->transport) handle_->transport->awaitRead();
+  if (options_.awaitReads && handle_ && handle_->transport) {
+    handle_->transport->awaitRead();
+    if (handle_->online) handle_->online->frameClock = nullptr;
+  }
   orv_update(handle_, seconds);
 }
 

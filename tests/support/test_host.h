@@ -75,7 +75,10 @@ struct TestHostOptions {
   // (the built sounds, for runs that hear the real files).
   std::map<std::string, std::filesystem::path> resourceLinks;
   // Each frame first waits until the transport read what was queued
-  // before it; a benchmark turns it off to take what is ready, as a host.
+  // before it, and takes the server's messages by their bytes alone, not
+  // by the time they take, so that what a frame takes never depends on the
+  // machine's speed; a benchmark turns it off to take what is ready within
+  // the frame's time, as the program does.
   bool awaitReads = true;
 };
 
