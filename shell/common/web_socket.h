@@ -27,10 +27,6 @@ struct WebSocketOptions {
   std::chrono::milliseconds connectTimeout{10000};
   // Larger incoming messages end the connection (close code 1009).
   std::size_t maxMessage = 16 * 1024 * 1024;
-  // Nothing heard from the server for half this time sends a ping (its
-  // answer counts as heard); nothing for all of it ends the connection. A
-  // client that waits in silence (a form open) is not dropped as idle.
-  std::chrono::milliseconds silenceLimit{60000};
 };
 
 struct WebSocketHandlers {

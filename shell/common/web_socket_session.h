@@ -107,8 +107,8 @@ class WebSocketSession final : public SessionBase {
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = owner_.options.connectTimeout;
-    t.idle_timeout = owner_.options.silenceLimit;
-    t.keep_alive_pings = true;
+    t.idle_timeout = websocket::stream_base::none();
+    t.keep_alive_pings = false;
     ws_.set_option(t);
     ws_.read_message_max(owner_.options.maxMessage);
     std::string hostHeader = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;

@@ -110,11 +110,6 @@ class StalledPeer {
     std::lock_guard lock(mutex_);
     return closeCode_;
   }
-  // Waits (bounded) until the client has sent this many pings.
-  bool waitForPings(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [this, count] { return pings_ >= count; });
-  }
 
  private:
   void run() {
@@ -129,14 +124,6 @@ class StalledPeer {
     if (stop_.load()) return;
     socket.non_blocking(false);
     websocket::stream<boost::asio::ip::tcp::socket> ws(std::move(socket));
-    ws.control_callback([this](websocket::frame_type kind, boost::beast::string_view) {
-      if (kind != websocket::frame_type::ping) return;
-      {
-        std::lock_guard lock(mutex_);
-        ++pings_;
-      }
-      changed_.notify_all();
-    });
     ws.accept(ec);
     if (ec) return finish(0);
     {
@@ -169,7 +156,6 @@ class StalledPeer {
   bool reading_ = false;
   bool ended_ = false;
   int closeCode_ = 0;
-  int pings_ = 0;
   std::vector<Frame> frames_;
   std::thread thread_;
 };
@@ -251,19 +237,6 @@ TEST(WebSocketClient, ClosesWithGoingAway) {
     ASSERT_TRUE(peer.waitForEnd());
     EXPECT_EQ(peer.closeCode(), 1001);
   }
-}
-
-// A client with nothing to say (a player in a form) pings a quiet server,
-// so that neither takes the other for gone; the pongs keep it open.
-TEST(WebSocketClient, AQuietLinkIsKeptAliveWithPings) {
-  StalledPeer peer;
-  peer.read();
-  Reports reports;
-  WebSocketClient client(reports.handlers(), {.silenceLimit = 200ms});
-  client.connect(1, peer.url());
-  ASSERT_TRUE(reports.waitFor("1 opened"));
-  ASSERT_TRUE(peer.waitForPings(3));
-  EXPECT_THAT(reports.all(), ElementsAre("1 opened"));
 }
 
 // A text sent just before the close (the client's goodbye) goes out first;

@@ -138,10 +138,6 @@ class ConnectionOf final : public Connection {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(16 * 1024 * 1024);
-    // A client's ping shows it is there, as a message does.
-    ws_.control_callback([&server = server_](websocket::frame_type kind, beast::string_view) {
-      if (kind == websocket::frame_type::ping) server.touch();
-    });
     auto self = std::static_pointer_cast<ConnectionOf>(shared_from_this());
     ws_.async_accept([self](beast::error_code ec) {
       if (ec) return self->over();
