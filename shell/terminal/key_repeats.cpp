@@ -325,12 +325,20 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
         return;
       }
       // Copies no hand makes show a hold; others wait with the first.
+      // A repeat quicker than a hand that the figures put here: a link may
+      // move its second repeat as far from the first as a quick tap, but
+      // its third comes within two intervals and the slack, where a hand's
+      // second tap cannot (taps 120 ms apart, moved by 60, span 180 ms at
+      // least, two quick intervals and a link's lateness less).
       waiting_.push_back(at);
       if (gap < kFasterThanHand || (waiting_.size() >= 3 && at - waiting_[waiting_.size() - 3] < kTapWait) ||
-          (waitFirst_ && at - *beforeAt_ < kTapWait)) {
+          (waitFirst_ && at - *beforeAt_ < kTapWait) ||
+          (waitInterval_ && waiting_.size() >= 3 && at - waiting_.front() <= 2 * *waitInterval_ + kLinkLate)) {
         waiting_.pop_back();
         holdFromWaiting(at, out);
       } else {
+        if (waitInterval_ && waiting_.size() == 2 && at - waiting_.front() <= *waitInterval_ + kGapSlack)
+          waitEnd_ = waiting_.front() + 2 * *waitInterval_ + kGapSlack;
         lastAt_ = at;
       }
       return;

@@ -93,13 +93,14 @@ bool shows(Cell keyboard, std::size_t copies) {
 
 // The longest a tap of a committing key may wait to be told from a first
 // repeat, `gap` after the copy before it: only where the figures in force
-// (told, or shown by a hold) put a first repeat, for their interval and
-// the slack; and where nothing is known yet, the short wait.
+// (told, or shown by a hold) put a first repeat, for their interval (two,
+// for a repeat quicker than a hand) and the slack; and where nothing is
+// known yet, the short wait.
 Millis mayWait(Millis gap, std::optional<Cell> told, std::optional<Cell> shown) {
   Millis w = 0ms;
   for (std::optional<Cell> const& c : {told, shown})
     if (c && std::chrono::abs(gap - c->delay) <= KeyRepeats::kGapSlack)
-      w = std::max(w, c->every + inMillis(KeyRepeats::kGapSlack));
+      w = std::max(w, (c->every < KeyRepeats::kFasterThanHand ? 2 : 1) * c->every + inMillis(KeyRepeats::kGapSlack));
   if (!told && !shown && gap <= inMillis(KeyRepeats::kLongestDelay + KeyRepeats::kGapSlack))
     w = inMillis(KeyRepeats::kTapWait);
   return w;

@@ -12,7 +12,9 @@
 //
 // What no timing can tell is left out of the player: a tap right where the
 // keyboard's own next repeat would come, after one at its first delay or
-// right after a hold of it, is that hold to any timing.
+// right after a hold of it, is that hold to any timing; and a hold let go
+// before its second repeat (its third, where it repeats quicker than a
+// hand: a link moves the second as far as a quick tap) is taps.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,7 @@ struct Copy {
 struct Hold {
   std::size_t first;  // its copies
   std::size_t last;
+  bool stalled = false;  // the link stalled inside it
 };
 
 class Simulation {
@@ -205,11 +208,13 @@ class Simulation {
 
   void hold() {
     // A hold starts as a tap does, and is as long as a player holds a key:
-    // to its first repeat and a little more, or seconds.
+    // to its second repeat at least, its third where it repeats quicker
+    // than a hand, or seconds.
     tap(between(300, 2000), true);
     std::size_t const first = copies_.size() - 1;
-    int const length = delay_ + interval_ * between(1, 3) + between(0, 3000);
-    for (int at = delay_; at < length; at += interval_) copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size())});
+    int const quick = interval_ < ms(KeyRepeats::kFasterThanHand) ? 2 : 1;
+    int const length = delay_ + interval_ * between(quick, 3) + between(0, 3000);
+    for (int at = delay_; at <= length; at += interval_) copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size())});
     copies_[first].hold = static_cast<int>(holds_.size());
     holds_.push_back({first, copies_.size() - 1});
     now_ = copies_.back().made;
@@ -250,11 +255,12 @@ class Simulation {
       previous = c.came;
     }
     // Stalls inside holds: what would come meanwhile comes at the stall's end.
-    for (Hold const& h : holds_) {
+    for (Hold& h : holds_) {
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(100, 400);
         int const from = between(copies_[h.first].came, copies_[h.last].made);
         if (from + len > copies_[h.last].made) continue;  // the taps after it stay apart
+        h.stalled = true;
         for (std::size_t i = h.first; i <= h.last; ++i)
           if (copies_[i].came >= from && copies_[i].came < from + len) copies_[i].came = from + len;
       }
@@ -274,9 +280,10 @@ class Simulation {
 };
 
 // The most presses a hold may make, as the README promises: once where the
-// figures are told right or nearly, up to three times where a stall holds
-// back its first repeats; where they are not, up to twice the steady run a
-// repeat at a hand's pace needs to show its shape, and one more.
+// figures are told right and the link keeps pace; where they are told
+// nearly, or a stall holds back its first repeats, up to three times;
+// where they are not, up to twice the steady run a repeat at a hand's pace
+// needs to show its shape, and one more.
 int holdBound(Telling telling) {
   if (telling == Telling::Right || telling == Telling::Nearly) return 3;
   return 2 * KeyboardModel::kShapeRun + 1;
@@ -286,6 +293,7 @@ int holdBound(Telling telling) {
 struct Faults {
   bool toldTapLost = false;   // a tap lost or late where the figures are told right
   bool secondTapLost = false;  // a second tap lost in the session
+  bool toldHoldOver = false;   // a hold acting more than once where told right and the link kept pace
   bool holdOver = false;       // a hold over its bound
   std::string what;
 };
@@ -312,7 +320,9 @@ Faults play(Simulation const& sim) {
       // the second repeat could have come.
       int const gap = c.came - lastCame;
       int wait = 0;
-      if (std::abs(gap - sim.delay()) <= kSlack) wait = sim.interval() + kSlack;
+      // (A repeat quicker than a hand waits for its third copy.)
+      if (std::abs(gap - sim.delay()) <= kSlack)
+        wait = (sim.interval() < ms(KeyRepeats::kFasterThanHand) ? 2 : 1) * sim.interval() + kSlack;
       if (gap < ms(KeyRepeats::kSecondRepeat)) wait = std::max(wait, ms(KeyRepeats::kTapWait));
       int const latest = std::max(c.came + wait, before) + kFrame;
       if (found->given > latest) {
@@ -329,7 +339,10 @@ Faults play(Simulation const& sim) {
     int const made = static_cast<int>(
         std::count_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at >= from && p.at <= to; }));
     int const copies = static_cast<int>(h.last - h.first + 1);
-    if (made > std::min(copies, holdBound(sim.telling()))) {
+    if (sim.telling() == Telling::Right && !h.stalled && made > 1) {
+      what << "a hold from " << from << " made " << made << " presses; ";
+      f.toldHoldOver = true;
+    } else if (made > std::min(copies, holdBound(sim.telling()))) {
       what << "a hold from " << from << " made " << made << " presses; ";
       f.holdOver = true;
     }
@@ -344,7 +357,8 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     char const* name;
     bool Faults::*fault;
     // Sessions that may show it, of every thousand. None may lose a tap
-    // where the figures are told right. Where they are not told or told
+    // where the figures are told right, nor act on a hold more than once
+    // there where the link kept pace. Where they are not told or told
     // wrong, copies at a hand's pace are read by a guess or by figures a
     // hold taught, and a link's lateness and stalls still mislead them in
     // a few sessions: these stand at what is measured, so that any rule
@@ -354,6 +368,7 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     std::vector<std::string> examples;
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
+                  {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
                   {"a second tap lost in a session", &Faults::secondTapLost, 6},
                   {"a hold over its bound", &Faults::holdOver, 85}};
   for (int seed = 1; seed <= sessions; ++seed) {
