@@ -14,6 +14,7 @@
 
 #include "api/orv.h"
 #include "key_actions.h"
+#include "told_repeat.h"
 
 namespace orv::shell {
 namespace {
@@ -203,6 +204,52 @@ TEST(KeyInput, TwoCopiesTooCloseForAHandAreTwoPressesUnlessAThirdFollows) {
   std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}}, 1000ms);
   EXPECT_EQ(countOf(held, KeyKind::Press), 1);
   EXPECT_EQ(countOf(held, KeyKind::Repeat), 2);
+}
+
+TEST(KeyInput, TheLinksJitterAtItsEdges) {
+  // Copies a millisecond inside and outside each bound a link's jitter is
+  // read with (kFasterThanHand 60 ms, kGapSlack 85, kSecondRepeat 90, and
+  // kTapWait 150): how many presses they make, and how long the last waits.
+  auto const hold = [](Millis first) { return std::vector<Millis>{0ms, first, first + 33ms, first + 66ms, first + 99ms}; };
+  std::optional<RepeatSettings> const told = RepeatSettings{500ms, 33ms, true};
+  struct Row {
+    char const* what;
+    std::string key;
+    std::optional<RepeatSettings> told;
+    std::vector<Millis> copies;
+    int presses;
+    std::optional<Millis> lastWaits;  // the last copy's press, after it came
+  };
+  Row const rows[] = {
+      {"an arrow's copy 59 ms after a press: its repeat", "\x1b[B", {}, {0ms, 59ms}, 1, {}},
+      {"an arrow's copy 60 ms after: a tap", "\x1b[B", {}, {0ms, 60ms}, 2, 0ms},
+      {"told 500/33, the first repeat 85 ms early", "\r", told, hold(415ms), 1, {}},
+      {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 2, {}},
+      {"told 500/33, the first repeat 85 ms late", "\r", told, hold(585ms), 1, {}},
+      {"told 500/33, a copy 86 ms late: a tap, then a hold", "\r", told, hold(586ms), 2, {}},
+      // Nothing told: a copy that may be a hold's second repeat, after one
+      // passed as a press where a first repeat may come, waits until the
+      // short wait from that one has passed; one later waits it from itself.
+      {"not told, a copy 89 ms after one that may be a first repeat", "\r", {}, {0ms, 1000ms, 1089ms}, 3, 62ms},
+      {"not told, a copy 90 ms after", "\r", {}, {0ms, 1000ms, 1090ms}, 3, 151ms},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.what);
+    KeyInput input;
+    input.setRepeatSource(toldRepeat(row.told));
+    std::vector<Millis> given;
+    auto take = [&](std::vector<TermEvent> const& events, Millis now) {
+      for (TermEvent const& e : events)
+        if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press) given.push_back(now);
+    };
+    std::size_t next = 0;
+    for (Millis now = 0ms; now <= row.copies.back() + 1000ms; now += 1ms) {
+      for (; next < row.copies.size() && row.copies[next] == now; ++next) take(input.feed(row.key, Time{} + now), now);
+      take(input.expire(Time{} + now), now);
+    }
+    ASSERT_EQ(static_cast<int>(given.size()), row.presses);
+    if (row.lastWaits) EXPECT_EQ(given.back() - row.copies.back(), *row.lastWaits);
+  }
 }
 
 TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
