@@ -392,7 +392,7 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     // learned, a guess, until a copy contradicts it; else the run is long
     // enough to correct what was believed, where it plainly disagrees.
     bool const guessed = model_.guess(*shown);
-    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown);
+    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown, true);
     beginHold(shown->delay, shown->interval, at);
     guessKnown_ = true;
     holdGuessed_ = guessed;

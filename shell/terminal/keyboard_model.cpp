@@ -1,13 +1,26 @@
 #include "keyboard_model.h"
 
+#include <algorithm>
+
 #include "key_repeats.h"
 
 namespace orv::shell {
 
+namespace {
+
+auto apart(auto x, auto y) { return x > y ? x - y : y - x; }
+
+// An interval read from a long steady run is far closer than a link moves
+// one gap: within a fifth of it, or 20 ms.
+bool sameInterval(std::chrono::milliseconds a, std::chrono::milliseconds b) {
+  return apart(a, b) <= std::max(std::chrono::milliseconds(20), std::max(a, b) / 5);
+}
+
+}  // namespace
+
 bool agree(RepeatSettings const& a, RepeatSettings const& b) {
-  auto const apart = [](auto x, auto y) { return x > y ? x - y : y - x; };
   return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&
-         apart(a.interval, b.interval) <= KeyRepeats::kGapSlack;
+         sameInterval(a.interval, b.interval);
 }
 
 void KeyboardModel::tell(std::optional<RepeatSettings> answer) {
@@ -18,13 +31,14 @@ void KeyboardModel::tell(std::optional<RepeatSettings> answer) {
   guess_.reset();
 }
 
-void KeyboardModel::learn(RepeatSettings shown) {
-  auto const apart = [](auto x, auto y) { return x > y ? x - y : y - x; };
+void KeyboardModel::learn(RepeatSettings shown, bool run) {
   // A first delay alone is plain only when two holds show it: a stall moves
   // one, and a hold's may be taken from the tap before it. An interval,
   // over a run, is plain at once.
   auto const known = learned_ ? learned_ : told_;
-  if (known && shown.repeats == known->repeats && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack) {
+  bool const sameEvery = run ? sameInterval(shown.interval, known ? known->interval : shown.interval)
+                             : known && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack;
+  if (known && shown.repeats == known->repeats && sameEvery) {
     if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) return;
     bool const again = delaySeen_ && apart(*delaySeen_, shown.delay) <= KeyRepeats::kGapSlack;
     delaySeen_ = shown.delay;

@@ -7,10 +7,10 @@
 //   or stopped) keeps what was told and learned.
 // - Learned: what a hold's own stream showed, by copies no hand makes. It
 //   stands beside what was told and is used only where it plainly
-//   disagrees with it (a first delay or an interval off by more than a
-//   link's slack); another answer from the system drops it. A first delay
-//   other than the one believed, at the same interval, is taken only once
-//   two holds show it.
+//   disagrees with it (a first delay off by more than a link's slack, an
+//   interval by more than a fifth, as a long steady run shows it); another
+//   answer from the system drops it. A first delay other than the one
+//   believed, at the same interval, is taken only once two holds show it.
 // - Guessed: where nothing is told or learned, the shape of copies at a
 //   hand's pace (a first gap, then a steady run longer than a player's
 //   taps keep). Never made where figures are told; undone by the first
@@ -43,8 +43,9 @@ class KeyboardModel {
 
   // The system's answer; nullopt (no answer) keeps what is believed.
   void tell(std::optional<RepeatSettings> answer);
-  // A hold's stream showed these figures.
-  void learn(RepeatSettings shown);
+  // A hold's stream showed these figures; `run`: a long steady run of
+  // copies at a hand's pace, whose interval is plain to within a fifth.
+  void learn(RepeatSettings shown, bool run = false);
   // Taps shaped like a hold, where nothing else is known: taken unless
   // something is told or learned.
   bool guess(RepeatSettings shape);
@@ -84,7 +85,8 @@ class KeyboardModel {
   int undone_ = 0;
 };
 
-// Within a link's slack of each other, first delay and interval alike.
+// First delays within a link's slack of each other, intervals within a fifth
+// (or 20 ms): as close as a run of copies shows them.
 bool agree(RepeatSettings const& a, RepeatSettings const& b);
 
 }  // namespace orv::shell

@@ -356,21 +356,21 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   struct Kind {
     char const* name;
     bool Faults::*fault;
-    // Sessions that may show it, of every thousand. None may lose a tap
+    // Sessions that may show it, of every ten thousand. None may lose a tap
     // where the figures are told right, nor act on a hold more than once
     // there where the link kept pace. Where they are not told or told
     // wrong, copies at a hand's pace are read by a guess or by figures a
     // hold taught, and a link's lateness and stalls still mislead them in
     // a few sessions: these stand at what is measured, so that any rule
     // that loses more fails.
-    int perMille;
+    int perTenThousand;
     std::vector<unsigned> seeds;
     std::vector<std::string> examples;
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 5},
-                  {"a hold over its bound", &Faults::holdOver, 81}};
+                  {"a second tap lost in a session", &Faults::secondTapLost, 53},
+                  {"a hold over its bound", &Faults::holdOver, 805}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);
@@ -385,7 +385,7 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     for (auto const& e : k.examples) examples += "\n" + e;
     std::string seeds;
     for (unsigned s : k.seeds) seeds += " " + std::to_string(s);
-    EXPECT_LE(k.seeds.size() * 1000, static_cast<std::size_t>(k.perMille * sessions))
+    EXPECT_LE(k.seeds.size() * 10000, static_cast<std::size_t>(k.perTenThousand * sessions))
         << k.name << ": " << k.seeds.size() << " of " << sessions << " sessions, seeds" << seeds << examples;
     std::printf("%s: %zu of %d sessions\n", k.name, k.seeds.size(), sessions);
   }

@@ -14,6 +14,7 @@
 
 #include "api/orv.h"
 #include "key_actions.h"
+#include "keyboard_model.h"
 #include "told_repeat.h"
 
 namespace orv::shell {
@@ -249,6 +250,33 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     }
     ASSERT_EQ(static_cast<int>(given.size()), row.presses);
     if (row.lastWaits) EXPECT_EQ(given.back() - row.copies.back(), *row.lastWaits);
+  }
+}
+
+TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
+  // A 90 ms repeat the system tells as a 30 or 40 ms one: its copies are a
+  // hand's pace to the figures, so the first hold acts as taps until its
+  // steady run plainly contradicts them (twice the run a guess needs), and
+  // from then on a hold acts once.
+  std::vector<Millis> hold{0ms};
+  for (Millis at = 500ms; at < 2000ms; at += 90ms) hold.push_back(at);
+  for (RepeatSettings const told : {RepeatSettings{500ms, 30ms, true}, RepeatSettings{660ms, 40ms, true}}) {
+    SCOPED_TRACE("told " + std::to_string(told.delay.count()) + "/" + std::to_string(told.interval.count()));
+    KeyInput input;
+    input.setRepeatSource(toldRepeat(told));
+    std::vector<int> presses;
+    for (Millis const from : {0ms, 4000ms}) {
+      presses.push_back(0);
+      std::size_t next = 0;
+      for (Millis now = from; now <= from + 3500ms; now += 1ms) {
+        std::vector<TermEvent> got;
+        for (; next < hold.size() && from + hold[next] == now; ++next) got = input.feed("\r", Time{} + now);
+        for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
+        for (TermEvent const& e : got) presses.back() += e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press;
+      }
+    }
+    EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
+    EXPECT_EQ(presses[1], 1);
   }
 }
 
