@@ -249,7 +249,9 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       take(input.expire(Time{} + now), now);
     }
     ASSERT_EQ(static_cast<int>(given.size()), row.presses);
-    if (row.lastWaits) EXPECT_EQ(given.back() - row.copies.back(), *row.lastWaits);
+    if (row.lastWaits) {
+      EXPECT_EQ(given.back() - row.copies.back(), *row.lastWaits);
+    }
   }
 }
 
