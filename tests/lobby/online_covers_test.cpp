@@ -518,11 +518,8 @@ class CoveredTable {
     bool const view = inView();
     bool const onTop = tableOnTop();
     // The other client talks in the casino's chat, in bursts, now and then
-    // with a private line among them. Not at blackjack yet: there its talk
-    // now and then has a cover's line said again, or a line of theirs never
-    // said, a fault still open.
-    bool const talks = std::string_view(game.name) != "blackjack";
-    if (talks && roll(40) == 0) {
+    // with a private line among them.
+    if (roll(40) == 0) {
       for (int i = 1 + roll(12); i > 0; --i) talker.send({{"t", "say"}, {"text", hostLine(kWords)}});
       if (roll(3) == 0) {
         told.push_back(hostLine(kWords));
@@ -577,10 +574,7 @@ class CoveredTable {
       case 7:
         // A private message from another player arrives, whatever is up.
         told.push_back(hostLine(kWords));
-        if (talks)
-          talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
-        else
-          seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", told.back()}});
+        talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
         break;
       case 8:
         if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
