@@ -413,6 +413,9 @@ void Speech::silence() {
 void Speech::interruptFor(Owner by) {
   // A game's answer leaves every line but its own; another's leaves a
   // game's lines and other players' lines. The one cut begins again.
+  // (Other players' lines go by cutOthers, left to the history when cut
+  // twice; the page's, the game's and the host's are never dropped by
+  // another's answer, so one cut twice is finished instead.)
   auto const leaves = [by](Item const& item) {
     if (item.ofOthers()) return true;
     if (item.owner == by) return false;
@@ -423,7 +426,13 @@ void Speech::interruptFor(Owner by) {
     cutOthers();
   } else if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
              leaves(current)) {
-    cut = again();
+    // Begun again once at most: a line cut before is said to its end, and
+    // the answer follows it, so that keys pressed one after another never
+    // start one line over and over.
+    if (current.cuts == 0) {
+      cut = again();
+      ++cut->cuts;
+    }
   } else if (current.owner != Owner::program()) {
     stopCurrent();
   }
