@@ -90,6 +90,17 @@ void Speech::Voice::say(std::string const& text) const {
   speech->queueText(who, text, false, false);
 }
 
+void Speech::Voice::sayWhile(std::string const& text, std::function<bool()> fresh) const {
+  if (text.empty()) return;
+  speech->history.message(text);
+  Item item;
+  item.kind = Kind::Text;
+  item.text = text;
+  item.fresh = std::move(fresh);
+  speech->push(who, std::move(item));
+  ++speech->textsQueued;
+}
+
 void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
   if (text.empty()) return;
   if (!recorded.empty()) speech->history.message(recorded);
@@ -538,6 +549,12 @@ void Speech::step(double dt, bool callbacks) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       current = std::move(queue.front());
       queue.pop_front();
+      if (current.fresh && !current.fresh()) {
+        log::write("speech: overtaken, not said: " + logged(current));
+        tell(Fate::Dropped, current);
+        current = Item{};
+        continue;
+      }
       begin(current);
     }
     switch (current.kind) {
