@@ -241,6 +241,52 @@ TEST_F(OwnAnswers, ALineIsCutAtMostOnceAcrossTenInformationKeys) {
   for (int i = 0; i < 3; ++i) EXPECT_LE(times(heardChat(i)), 2u) << heardChat(i);
 }
 
+// F1 at the table while Bob's lines wait: a host with no browser to show
+// the manual says where the page is, queued, as the terminal does; that
+// line comes right after the one being said, before every line of Bob's
+// that waits.
+TEST_F(OwnAnswers, TheManualsPathComesBeforeTheChatThatWaits) {
+  for (int i = 0; i < 6; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(5)));
+  ASSERT_TRUE(seat.until([&] { return spoken().back().starts_with("Bob: "); }));
+  host.press(ORV_ACTION_MANUAL);
+  std::string const path = "The page is Manual/en/blackjack.html";
+  orv_say_with(host.handle(), path.c_str(), ORV_SAY_QUEUED);
+  std::size_t const before = spoken().size();
+  ASSERT_TRUE(heardAll());
+  Strings const s = spoken();
+  auto const at = std::find(s.begin() + static_cast<long>(before), s.end(), path);
+  ASSERT_NE(at, s.end()) << "the path was never said";
+  EXPECT_EQ(std::count_if(s.begin() + static_cast<long>(before), at,
+                          [](std::string const& t) { return t.starts_with("Bob: "); }),
+            0)
+      << "the path waits behind Bob's lines";
+}
+
+// Back in the game view from a side view while Bob talks: the table says
+// "Game" and what it held, not the view's name again, and a game key
+// pressed during that is answered at once.
+TEST_F(OwnAnswers, BackFromASideViewTheGameSaysGameAndAKeyIsAnsweredAtOnce) {
+  for (int i = 0; i < 4; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(3)));
+  orv_view_entered(host.handle(), kTheMessagesView);
+  std::string const view = spoken().back();
+  host.finishSpeech();
+  seat.pump();
+  std::size_t const back = spoken().size();
+  orv_view_entered(host.handle(), kTheGameView);
+  seat.pump();
+  Strings s = spoken();
+  ASSERT_GT(s.size(), back);
+  EXPECT_EQ(s[back], seat.phrase("platform.view_game"));
+  host.press(ORV_ACTION_WHOSE_TURN);
+  seat.pump();
+  EXPECT_EQ(spoken().back(), seat.phrase("blackjack.online_betting")) << "the key waits";
+  ASSERT_TRUE(heardAll());
+  s = spoken();
+  EXPECT_EQ(std::count(s.begin() + static_cast<long>(back), s.end(), view), 0) << "the view's name said again";
+}
+
 // The connection lost while the table's lines wait (one being said, the
 // rest queued): the table is left, and nothing of it is said on the page
 // the player comes to, neither the line cut by the page's word nor those
