@@ -270,7 +270,8 @@ TEST_F(OwnAnswers, BackFromASideViewTheGameSaysGameAndAKeyIsAnsweredAtOnce) {
   for (int i = 0; i < 4; ++i) say(i);
   ASSERT_TRUE(arrived(heardChat(3)));
   orv_view_entered(host.handle(), kTheMessagesView);
-  std::string const view = spoken().back();
+  std::string const view = seat.phrase("platform.view_messages");
+  ASSERT_TRUE(seat.until([&] { return spoken().back() == view; }));
   host.finishSpeech();
   seat.pump();
   std::size_t const back = spoken().size();
