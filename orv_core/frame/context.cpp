@@ -189,13 +189,7 @@ void Context::viewEntered(bool side, std::string const& name) {
   if (side && top) top->viewChanged(*this);
   speech->stopScreens();
   // A side view's name is the view's: back in the game it is not said again.
-  // Back over a menu the name is the menu's title, which, as the menu's own
-  // title, is said but not recorded.
-  Speech::Voice const naming = speech->as(side ? viewOwner : Speech::Owner::host());
-  if (side || !top || game())
-    naming.say(name);
-  else
-    naming.sayTitle(name);
+  speech->as(side ? viewOwner : Speech::Owner::host()).say(name);
   if (side) return;
   // Back in the game view: what the game said meanwhile tells where the
   // player is; a game that said nothing says it.

@@ -66,12 +66,10 @@ TEST(Views, SwitchingSaysTheViewsName) {
   host.tick(0.05, 100);
   host.clearCalls();
   // Back to the game view over a menu: the menu's name, not "Game", and its
-  // row, neither recorded, as the menu never records its own; a host that
-  // reads its own list reads the row.
+  // row; a host that reads its own list reads the row.
   orv_view_entered(host.handle(), 1);
   host.tick(0.05, 100);
   EXPECT_EQ(host.textsOf("speak"), (std::vector<std::string>{"Main menu", "Play alone"}));
-  EXPECT_EQ(host.handle()->speech->history.entries.back().text, "Leaderboard");
   orv_set_native_menus(host.handle(), 1);
   orv_view_entered(host.handle(), 0);
   host.tick(0.05, 100);
