@@ -15,7 +15,6 @@ namespace orv {
 namespace {
 
 constexpr double kTickFrom = 13;
-constexpr double kWarnAt = 10;
 constexpr int kCountdownFrom = 5;
 
 void silence(std::unique_ptr<Sound>& sound) {
@@ -35,7 +34,7 @@ void Deadline::start(double seconds, Countdown voice) {
   running = seconds > 0;
   remaining = seconds;
   tickStarted = seconds <= kTickFrom;
-  warned = seconds <= kWarnAt;
+  warned = seconds <= Deadline::kWarnAt;
   // Below zero the value no longer matters: the timer is idle.
   lastBeep = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, kCountdownFrom + 1.0)));
   countdown = std::move(voice);
@@ -53,7 +52,7 @@ void Deadline::clear() {
 }
 
 void Deadline::warnIfPassed(Context& ctx) {
-  if (running && remaining > kCountdownFrom && remaining <= kWarnAt) sayWarning(ctx);
+  if (running && remaining > kCountdownFrom && remaining <= Deadline::kWarnAt) sayWarning(ctx);
 }
 
 void Deadline::update(Context& ctx, double dt) {
@@ -72,7 +71,7 @@ void Deadline::update(Context& ctx, double dt) {
     }
   }
 
-  if (!warned && remaining <= kWarnAt) {
+  if (!warned && remaining <= Deadline::kWarnAt) {
     warned = true;
     sayWarning(ctx);
   }

@@ -38,6 +38,9 @@ struct Deadline {
   // than skipped (the countdown's signals still mark the last seconds).
   void warnIfPassed(Context& ctx);
 
+  // The spoken warning comes when this much time is left.
+  static constexpr double kWarnAt = 10;
+
   bool running = false;
   double remaining = 0;
   bool tickStarted = false;  // the 13-second point is behind

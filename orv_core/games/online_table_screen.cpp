@@ -51,6 +51,9 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::OnlineClient* const client = ctx.online;
   if (!client || client->status != net::Status::Connected) {
     if (turnTimer) ctx.deadline.stop();
+    // The table is gone with the connection: nothing it had to say, the
+    // line being cut included, is said on the page the player comes to.
+    voice(ctx).stop();
     ctx.popTo(parent);
     return;
   }

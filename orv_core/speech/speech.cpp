@@ -90,6 +90,17 @@ void Speech::Voice::say(std::string const& text) const {
   speech->queueText(who, text, false, false);
 }
 
+void Speech::Voice::sayWhile(std::string const& text, std::function<bool()> fresh) const {
+  if (text.empty()) return;
+  speech->history.message(text);
+  Item item;
+  item.kind = Kind::Text;
+  item.text = text;
+  item.fresh = std::move(fresh);
+  speech->push(who, std::move(item));
+  ++speech->textsQueued;
+}
+
 void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
   if (text.empty()) return;
   if (!recorded.empty()) speech->history.message(recorded);
@@ -413,6 +424,9 @@ void Speech::silence() {
 void Speech::interruptFor(Owner by) {
   // A game's answer leaves every line but its own; another's leaves a
   // game's lines and other players' lines. The one cut begins again.
+  // (Other players' lines go by cutOthers, left to the history when cut
+  // twice; the page's, the game's and the host's are never dropped by
+  // another's answer, so one cut twice is finished instead.)
   auto const leaves = [by](Item const& item) {
     if (item.ofOthers()) return true;
     if (item.owner == by) return false;
@@ -423,7 +437,13 @@ void Speech::interruptFor(Owner by) {
     cutOthers();
   } else if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
              leaves(current)) {
-    cut = again();
+    // Begun again once at most: a line cut before is said to its end, and
+    // the answer follows it, so that keys pressed one after another never
+    // start one line over and over.
+    if (current.cuts == 0) {
+      cut = again();
+      ++cut->cuts;
+    }
   } else if (current.owner != Owner::program()) {
     stopCurrent();
   }
@@ -529,6 +549,12 @@ void Speech::step(double dt, bool callbacks) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       current = std::move(queue.front());
       queue.pop_front();
+      if (current.fresh && !current.fresh()) {
+        log::write("speech: overtaken, not said: " + logged(current));
+        tell(Fate::Dropped, current);
+        current = Item{};
+        continue;
+      }
       begin(current);
     }
     switch (current.kind) {

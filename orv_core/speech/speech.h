@@ -126,6 +126,9 @@ class Speech {
 
     // Queues a text and records it in the history.
     void say(std::string const& text) const;
+    // Queues and records a text that goes unsaid if, when its turn comes,
+    // `fresh` answers false (a time left that a newer one overtook).
+    void sayWhile(std::string const& text, std::function<bool()> fresh) const;
     // Queues a text that must never reach the debug log (a recovery key); the
     // history records `recorded` in its place (nothing when it is empty).
     void sayPrivate(std::string const& text, std::string const& recorded) const;
@@ -210,6 +213,7 @@ class Speech {
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
     bool toMe = false;                        // of those, addressed to the player
     int cuts = 0;                             // times cut to begin again
+    std::function<bool()> fresh;              // when set and false as its turn comes, it goes unsaid
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };

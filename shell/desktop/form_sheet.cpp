@@ -13,6 +13,7 @@
 #include "choice_voice.h"
 #include "enter_answers.h"
 #include "game_core.h"
+#include "host_speech_log.h"
 
 namespace orv::desktop {
 
@@ -27,6 +28,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
   addSheetHeading(layout, QString::fromStdString(form_.title), this);
+  host::logHostSpeech(core_.handle(), form_.title);
 
   auto* fields = new QFormLayout;
   QWidget* first = nullptr;

@@ -11,6 +11,7 @@
 #include "accessibility.h"
 #include "enter_answers.h"
 #include "game_core.h"
+#include "host_speech_log.h"
 
 namespace orv::desktop {
 
@@ -26,6 +27,7 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
   addSheetHeading(layout, phrase("platform.manual_sheet"), this);
+  host::logHostSpeech(core.handle(), phrase("platform.manual_sheet").toStdString());
 
   // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.manual_path"), this);

@@ -15,6 +15,7 @@
 #include "confirmation.h"
 #include "enter_answers.h"
 #include "game_core.h"
+#include "host_speech_log.h"
 #include "settings_draft.h"
 #include "volume_slider.h"
 
@@ -47,6 +48,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(16);
   HeadingLabel* title = addSheetHeading(layout, phrase("platform.settings"), this);
+  host::logHostSpeech(core_.handle(), phrase("platform.settings").toStdString());
   QFont font = title->font();
   font.setPointSizeF(font.pointSizeF() * 1.3);
   title->setFont(font);

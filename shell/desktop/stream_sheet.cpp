@@ -17,6 +17,7 @@
 #include "confirmation.h"
 #include "enter_answers.h"
 #include "game_core.h"
+#include "host_speech_log.h"
 #include "row_focus.h"
 #include "stream_draft.h"
 
@@ -34,6 +35,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
   addSheetHeading(layout, phrase("platform.stream_window"), this);
+  host::logHostSpeech(core_.handle(), phrase("platform.stream_window").toStdString());
   // Made in reading order: the screen reader goes through them so.
   auto* caption = new QLabel(phrase("platform.stream_remembered"), this);
   list_ = new QListWidget(this);

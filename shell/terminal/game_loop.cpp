@@ -17,6 +17,7 @@
 #include "form_prompt.h"
 #include "host_callbacks.h"
 #include "host_prompt.h"
+#include "host_speech_log.h"
 #include "key_actions.h"
 #include "key_input.h"
 #include "printed_line.h"
@@ -309,6 +310,7 @@ class GameLoop {
     FormIo io;
     io.tell = [this](std::string const& text) {
       printLine(text);
+      host::logHostSpeech(core_, text);
       if (state_.speech) state_.speech->say(text);
     };
     // The character the cursor moves to, said over what was being said.
@@ -321,6 +323,7 @@ class GameLoop {
     io.ask = [this](std::string const& prompt, bool secret) {
       keys_.unread({std::make_move_iterator(batch_.begin()), std::make_move_iterator(batch_.end())});
       batch_.clear();
+      host::logHostSpeech(core_, prompt);
       if (state_.speech) state_.speech->say(prompt);
       return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };

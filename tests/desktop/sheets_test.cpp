@@ -150,6 +150,25 @@ TEST_F(SheetsTest, TheSettingsSheetSendsItsValuesOnOkAndNothingOnCancel) {
   EXPECT_FALSE(core->sheets().settings());
 }
 
+// Each sheet, as it opens, is in the debug log as the core's speech is:
+// the log tells what the player was shown, whoever showed it.
+TEST_F(SheetsTest, EachSheetIsInTheDebugLogAsItOpens) {
+  auto const logged = [](std::string const& title) {
+    auto const& lines = fakeCore().logged;
+    return std::find(lines.begin(), lines.end(), "speech: say (the host's) " + title) != lines.end();
+  };
+  ASSERT_NE(openSettings(), nullptr);
+  EXPECT_TRUE(logged(core->phrase("platform.settings")));
+  root->settingsSheet()->reject();
+  settle();
+  ASSERT_NE(openStreams(), nullptr);
+  EXPECT_TRUE(logged(core->phrase("platform.stream_window")));
+  root->streamSheet()->reject();
+  settle();
+  EXPECT_FALSE(askSignIn().isEmpty());
+  EXPECT_TRUE(logged("Sign in"));
+}
+
 TEST_F(SheetsTest, RestoringAsksWithNoAsTheDefaultAndChangesOnlyTheDraft) {
   fakeCore().volumes = {{3, 90}};
   desktop::SettingsSheet* sheet = openSettings();

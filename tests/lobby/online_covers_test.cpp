@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "api/orv.h"
 #include "base/lang.h"
 #include "frame/context.h"
+#include "frame/menu_screen.h"
 #include "frame/online_table.h"
 #include "frame/screen.h"
 #include "games/archery/online.h"
@@ -180,6 +182,7 @@ class CoveredTable {
     for (std::size_t i = w.due; i < ledger.size(); ++i)
       EXPECT_TRUE(ledger[i].mayDrop) << "\"" << ledger[i].text << "\" never said";
     for (std::string const& line : coverLines) {
+      if (menuTitles.contains(line)) continue;
       auto const times = std::count_if(said.begin(), said.end(), [&](Said const& s) { return s.text == line; });
       auto const queued = std::count(coverLines.begin(), coverLines.end(), line) +
                           std::count_if(ledger.begin(), ledger.end(), [&](Line const& l) { return l.text == line; });
@@ -412,9 +415,16 @@ class CoveredTable {
       case Kind::KeyList:
         host.press(ORV_ACTION_BACK);
         break;
-      case Kind::View:
+      case Kind::View: {
+        // Back over a menu once the table is on its way out, the menu is
+        // named by its title, which the history then records; the menu says
+        // that title unrecorded whenever it opens, so the recorded count of
+        // a title tells nothing of how often it may be said.
+        auto const* menu = dynamic_cast<MenuScreen const*>(ctx().screens.back().get());
+        if (menu && menu->titleFn) menuTitles.insert(menu->titleFn());
         orv_view_entered(host.handle(), kGameView);
         break;
+      }
     }
     coverMoment();
   }
@@ -518,11 +528,8 @@ class CoveredTable {
     bool const view = inView();
     bool const onTop = tableOnTop();
     // The other client talks in the casino's chat, in bursts, now and then
-    // with a private line among them. Not at blackjack yet: there its talk
-    // now and then has a cover's line said again, or a line of theirs never
-    // said, a fault still open.
-    bool const talks = std::string_view(game.name) != "blackjack";
-    if (talks && roll(40) == 0) {
+    // with a private line among them.
+    if (roll(40) == 0) {
       for (int i = 1 + roll(12); i > 0; --i) talker.send({{"t", "say"}, {"text", hostLine(kWords)}});
       if (roll(3) == 0) {
         told.push_back(hostLine(kWords));
@@ -577,10 +584,7 @@ class CoveredTable {
       case 7:
         // A private message from another player arrives, whatever is up.
         told.push_back(hostLine(kWords));
-        if (talks)
-          talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
-        else
-          seat.server.send({{"t", "told"}, {"from", "Cy"}, {"to", "Ann"}, {"text", told.back()}});
+        talker.send({{"t", "tell"}, {"name", "Ann"}, {"text", told.back()}});
         break;
       case 8:
         if (view) host.press(roll(2) == 0 ? ORV_ACTION_NEXT_CHANNEL : ORV_ACTION_VOLUME_UP);
@@ -635,6 +639,7 @@ class CoveredTable {
   Strings told;              // another player's private words sent
   Strings toldRecorded;      // those queued to be said
   Strings coverLines;  // the lines recorded for covers and the host
+  std::set<std::string> menuTitles;  // menus' titles said back from a side view
   std::vector<Said> said;
 };
 

@@ -16,6 +16,7 @@
 #include "api/api_instance.h"
 #include "api/orv.h"
 #include "frame/context.h"
+#include "frame/screen.h"
 #include "games/blackjack/online.h"
 #include "speech/speech.h"
 #include "support/server/blackjack_script.h"
@@ -34,13 +35,26 @@ using Strings = std::vector<std::string>;
 constexpr int kTheGameView = 1;
 constexpr int kTheMessagesView = 2;
 
+// A page that, back on top, says a word at once over whatever is said, as
+// the online page says it reconnects after a loss.
+class SaysAtOnce final : public Screen {
+ public:
+  void enter(Context& ctx, bool back) override {
+    if (back) voice(ctx).sayNow(kWord);
+  }
+  void input(Context&, Input const&) override {}
+  static constexpr char const* kWord = "Trying again.";
+};
+
 class OwnAnswers : public ::testing::Test {
  protected:
   void SetUp() override {
     server.playGame("blackjack", [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); });
     host.start();
     ASSERT_TRUE(settle([&] { return host.display().title == seat.phrase("platform.main_menu"); }));
+    if (pageUnder) ctx().push(std::make_unique<SaysAtOnce>());
     ASSERT_TRUE(seat.sitDown("Ann", "blackjack", makeBlackjackOnline));
+    ann = server.connectionCount();
     server.addAccount("Bob", "secret");
     bob = std::make_unique<ServerPlayer>(server);
     ASSERT_TRUE(bob->signIn("Bob", "secret"));
@@ -89,6 +103,13 @@ class OwnAnswers : public ::testing::Test {
   ServerLink link{host, server};
   TableSeat seat{host, server};
   std::unique_ptr<ServerPlayer> bob;
+  int ann = 0;  // Ann's connection to the server
+  bool pageUnder = false;  // the table is opened over a SaysAtOnce
+};
+
+class OwnAnswersOverAPage : public OwnAnswers {
+ protected:
+  OwnAnswersOverAPage() { pageUnder = true; }
 };
 
 // The bet goes to the server; its reply is said in the frame that takes it,
@@ -218,6 +239,87 @@ TEST_F(OwnAnswers, ALineIsCutAtMostOnceAcrossTenInformationKeys) {
   }
   ASSERT_TRUE(heardAll());
   for (int i = 0; i < 3; ++i) EXPECT_LE(times(heardChat(i)), 2u) << heardChat(i);
+}
+
+// F1 at the table while Bob's lines wait: a host with no browser to show
+// the manual says where the page is, queued, as the terminal does; that
+// line comes right after the one being said, before every line of Bob's
+// that waits.
+TEST_F(OwnAnswers, TheManualsPathComesBeforeTheChatThatWaits) {
+  for (int i = 0; i < 6; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(5)));
+  ASSERT_TRUE(seat.until([&] { return spoken().back().starts_with("Bob: "); }));
+  host.press(ORV_ACTION_MANUAL);
+  std::string const path = "The page is Manual/en/blackjack.html";
+  orv_say_with(host.handle(), path.c_str(), ORV_SAY_QUEUED);
+  std::size_t const before = spoken().size();
+  ASSERT_TRUE(heardAll());
+  Strings const s = spoken();
+  auto const at = std::find(s.begin() + static_cast<long>(before), s.end(), path);
+  ASSERT_NE(at, s.end()) << "the path was never said";
+  EXPECT_EQ(std::count_if(s.begin() + static_cast<long>(before), at,
+                          [](std::string const& t) { return t.starts_with("Bob: "); }),
+            0)
+      << "the path waits behind Bob's lines";
+}
+
+// Back in the game view from a side view while Bob talks: the table says
+// "Game" and what it held, not the view's name again, and a game key
+// pressed during that is answered at once.
+TEST_F(OwnAnswers, BackFromASideViewTheGameSaysGameAndAKeyIsAnsweredAtOnce) {
+  for (int i = 0; i < 4; ++i) say(i);
+  ASSERT_TRUE(arrived(heardChat(3)));
+  orv_view_entered(host.handle(), kTheMessagesView);
+  std::string const view = seat.phrase("platform.view_messages");
+  ASSERT_TRUE(seat.until([&] { return spoken().back() == view; }));
+  host.finishSpeech();
+  seat.pump();
+  std::size_t const back = spoken().size();
+  orv_view_entered(host.handle(), kTheGameView);
+  seat.pump();
+  Strings s = spoken();
+  ASSERT_GT(s.size(), back);
+  EXPECT_EQ(s[back], seat.phrase("platform.view_game"));
+  host.press(ORV_ACTION_WHOSE_TURN);
+  seat.pump();
+  EXPECT_EQ(spoken().back(), seat.phrase("blackjack.online_betting")) << "the key waits";
+  ASSERT_TRUE(heardAll());
+  s = spoken();
+  EXPECT_EQ(std::count(s.begin() + static_cast<long>(back), s.end(), view), 0) << "the view's name said again";
+}
+
+// The connection lost while the table's lines wait (one being said, the
+// rest queued): the table is left, and nothing of it is said on the page
+// the player comes to, neither the line cut by the page's word nor those
+// that waited.
+TEST_F(OwnAnswersOverAPage, ALeftTablesLinesAreNotSaidOnTheNextPage) {
+  Speech::Owner const table = seat.screen->voice(ctx()).owner();
+  Strings tables;
+  speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (fate == Speech::Fate::Queued && item.owner == table) tables.push_back(item.text);
+  };
+  host.press(ORV_ACTION_ACTIVATE);
+  std::string const turn = seat.opening("blackjack.your_turn");
+  ASSERT_TRUE(seat.until([&] {
+    return std::any_of(tables.begin(), tables.end(), [&](std::string const& t) { return t.find(turn) != std::string::npos; });
+  }));
+  // Said one by one, the reader slow: the table speaks, its turn waits.
+  auto const isTables = [&](std::string const& t) { return std::find(tables.begin(), tables.end(), t) != tables.end(); };
+  ASSERT_TRUE(seat.until([&] {
+    if (isTables(spoken().back())) return true;
+    host.finishSpeech();
+    return false;
+  }));
+  ASSERT_TRUE(speech().willSay(tables.back())) << "the table's turn waits";
+  speech().watch = nullptr;
+  std::size_t const before = spoken().size();
+  server.drop(ann);
+  ASSERT_TRUE(seat.until([&] { return seat.screen == nullptr || ctx().screens.back().get() != seat.screen; }));
+  ASSERT_TRUE(heardAll());
+  Strings const s = spoken();
+  for (auto it = s.begin() + static_cast<long>(before); it != s.end(); ++it)
+    EXPECT_FALSE(isTables(*it)) << "\"" << *it << "\" said after the loss";
+  EXPECT_NE(std::find(s.begin() + static_cast<long>(before), s.end(), SaysAtOnce::kWord), s.end());
 }
 
 }  // namespace

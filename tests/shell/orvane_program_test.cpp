@@ -315,7 +315,8 @@ TEST(OrvaneProgram, TheKeysThatWorkEverywhereWorkInASideView) {
 
 // Alt+Comma, the window's Ctrl+Comma, opens the settings menu from
 // anywhere (from the casino too, where the online privacy is set); Enter
-// alone closes it and the menu under it says its line again.
+// alone closes it and the menu under it says its line again. What the
+// settings list told the player is in the debug log as the core's speech is.
 TEST(OrvaneProgram, AltCommaOpensTheSettingsFromAnywhere) {
   orv::test::TempDir home;
   Orvane orvane(home.path());
@@ -327,6 +328,10 @@ TEST(OrvaneProgram, AltCommaOpensTheSettingsFromAnywhere) {
   ASSERT_TRUE(orvane.waitFor(phrase("platform.games"))) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0);
+  std::string const log = orv::test::readFile(home / "data" / "orvane" / "debug.txt");
+  for (std::string const& told : {phrase("platform.settings"), "1. " + phrase("platform.language") + ": English",
+                                  phrase("platform.settings_choose")})
+    EXPECT_NE(log.find("speech: say (the host's) " + told), std::string::npos) << told << "\n" << log;
 }
 
 // Without a desktop, F1 tells the manual page's path with what it is and

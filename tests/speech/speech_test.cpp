@@ -273,6 +273,36 @@ TEST_F(SpeechTest, WhatStopSilenceInterruptAndSayNowKeep) {
   }
 }
 
+// Keys pressed one after another, each answered at once: a game's line
+// cut by the host's answers, or the host's cut by the game's, is begun
+// again once; cut again it is said to its end, the answer after it, and
+// never begun a third time.
+TEST_F(SpeechTest, ALineCutByAnswersIsBegunAgainOnceAtMost) {
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  struct Case {
+    char const* name;
+    Speech::Voice says;
+    Speech::Voice answers;
+  };
+  for (Case const& c : {Case{"the game's line, the host's answers", game, host},
+                        Case{"the host's line, the game's answers", host, game}}) {
+    speech.silence();
+    out.calls.clear();
+    c.says.say(text36);
+    int begun = 0;
+    for (int key = 0; key < 5; ++key) {
+      speech.update(0.01);
+      if (speech.saying(text36)) ++begun;
+      c.answers.sayNow("answer " + std::to_string(key));
+      speech.update(0.01);
+      speech.update(5);  // what is being said ends
+    }
+    EXPECT_EQ(begun, 2) << c.name;
+    EXPECT_EQ(out.spoken(), (Calls{text36, "answer 0", text36, "answer 1", "answer 2", "answer 3", "answer 4"}))
+        << c.name;
+  }
+}
+
 // Each owner's items against what another owner does: a screen's entry
 // (stopScreens), a screen's stop or interruption, a cover and its end, an
 // answer said over a game. The program's notices outlive them all; only a

@@ -166,6 +166,9 @@ void ArcheryOnline::input(Context& ctx, Input const& in) {
 void ArcheryOnline::update(Context& ctx, double dt) {
   if (!host->connected()) {
     ctx.deadline.stop();
+    // Gone with the connection: nothing the match had to say is said on
+    // the page the player comes to.
+    voice(ctx).stop();
     ctx.popTo(parent);
     return;
   }

@@ -225,7 +225,15 @@ void BlackjackOnline::onBet(Context& ctx, std::string const& player, nlohmann::j
 void BlackjackOnline::onCountdown(Context& ctx, nlohmann::json const& m) {
   std::int32_t const seconds = integer32(m, "seconds", 20);
   bool const waiting = isSeated() && !betPlaced;
-  if (waiting) voice(ctx).say(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}));
+  if (waiting) {
+    // Said only while it is still the news: a newer countdown, or the
+    // warning of the time running out, overtakes it.
+    std::int32_t const said = ++countdownsSaid;
+    voice(ctx).sayWhile(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}),
+                        [this, said, seconds, live = std::weak_ptr<int>(alive)] {
+                          return !live.expired() && said == countdownsSaid && seconds - timerAge > Deadline::kWarnAt;
+                        });
+  }
   if (waiting && seconds >= 1) {
     countdownNext = 0;
     // Queued behind the lines that open the bets.

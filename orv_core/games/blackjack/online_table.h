@@ -137,6 +137,7 @@ class BlackjackOnline : public IGame {
   blackjack::Dealer dealer;
   double countdownLeft = 0;
   std::int32_t countdownNext = 0;  // 5..1, 0 for no countdown
+  std::int32_t countdownsSaid = 0;  // the betting countdowns queued, the last one the news
   bool slowWarned = false;
   std::size_t myHandIndex = 0;
   Speech* speech;

@@ -108,6 +108,43 @@ TEST_F(OnlineMessages, TheCountdownRunsTheTimerForAPlayerStillToBetAndTheDealerF
   EXPECT_EQ(table->countdownNext, 0);
 }
 
+// A countdown of the bets said while it is still the news: kept under the
+// pause menu, it goes unsaid once the time left fell to the warning, which
+// is said instead, or once a newer countdown came.
+TEST_F(OnlineMessages, ABettingCountdownOvertakenGoesUnsaid) {
+  struct Case {
+    char const* name;
+    std::vector<int> countdowns;
+    double covered;  // seconds under the menu
+    std::vector<int> said;
+    bool warned;
+  };
+  Case const cases[] = {
+      {"fresh", {20}, 1.0, {20}, false},
+      {"overtaken by the time left", {20}, 12.0, {}, true},
+      {"overtaken by a newer countdown", {20, 15}, 1.0, {15}, false},
+  };
+  int hand = 1;
+  for (Case const& c : cases) {
+    feed({{"t", "bj_round"}, {"hand", hand++}, {"players", {"Ann", "Bob"}}});
+    clearSpoken();
+    ctx.push(std::make_unique<MenuScreen>([] { return std::string("pause"); }, std::vector<MenuItem>{}, 0));
+    for (int seconds : c.countdowns) {
+      receive({{"t", "bj_countdown"}, {"seconds", seconds}});
+      frame();
+    }
+    for (double t = 0; t < c.covered; t += 0.5) frame(0.5);
+    ctx.pop();
+    drain();
+    std::vector<int> said;
+    for (int seconds : {20, 15})
+      if (this->said(phrase("blackjack.online_countdown", {Arg("n", seconds)}))) said.push_back(seconds);
+    EXPECT_EQ(said, c.said) << c.name;
+    EXPECT_EQ(this->said(phrase("platform.time_left_10")), c.warned) << c.name;
+    ctx.deadline.clear();
+  }
+}
+
 TEST_F(OnlineMessages, TheDealerRemarksOnANaturalAtOnceOnlyWhenHeCannotHaveOne) {
   std::initializer_list<char const*> const natural = {"blackjack", "blackjack_2", "you_got_blackjack", "natural",
                                                       "jack_black"};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "api/orv.h"
 #include "base/json.h"
 #include "base/log.h"
@@ -484,6 +486,33 @@ TEST_F(Table, InformationKeysAnswerInEveryPhase) {
   EXPECT_EQ(ask(56), name(card(4)));
   EXPECT_EQ(ask(38), lang.get("blackjack.bet_first"));
   EXPECT_EQ(ask(43), phrase("blackjack.balance_bet", {Arg("balance", game->balance), Arg("bet", 10LL)}));
+}
+
+// S answers in every phase of a hand, whatever the table is saying: the
+// bet, the player's turn, the bot's play, the dealer's, the settlement.
+TEST_F(Table, TheBalanceKeyAnswersAtEveryMomentOfAHand) {
+  auto game = open({card(10), card(10), card(10), card(10), card(8), card(9)}, {{"bots", {{{"name", "Bot 1"}, {"balance", 500}}}}});
+  std::string const opening = phrase("blackjack.online_balance_of", {Arg("name", lang.get("blackjack.online_you")), Arg("n", 0LL)});
+  std::string const you = opening.substr(0, opening.find(':'));
+  std::set<Phase> phases;
+  auto const answered = [&] {
+    clearSpoken();
+    key(*game, actions::Score);
+    speech.update(0.01);
+    speech.update(0.01);
+    auto const said = spoken();
+    return std::any_of(said.begin(), said.end(), [&](std::string const& t) { return t.starts_with(you + ":"); });
+  };
+  EXPECT_TRUE(answered()) << "betting";
+  key(*game, kStand);  // the deal
+  for (int step = 0; step < 400 && !(game->phase == Phase::Betting && speech.idle()); ++step) {
+    phases.insert(game->phase);
+    EXPECT_TRUE(answered()) << "phase " << static_cast<int>(game->phase) << ", step " << step;
+    if (game->phase == Phase::Playing && step == 20) key(*game, kStand);
+    speech.update(0.7);
+    game->update(ctx, 0.7);
+  }
+  EXPECT_TRUE(phases.contains(Phase::Playing));
 }
 
 TEST_F(Table, TheBalanceKeyTellsTheBalancesAsFarAsTheyWereHeard) {
