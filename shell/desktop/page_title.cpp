@@ -15,7 +15,8 @@ void PageTitle::setReader(bool on) {
   }
 }
 
-bool PageTitle::follow(std::string const& page) {
+bool PageTitle::follow(std::string const& page, bool leaving) {
+  if (leaving) return false;
   if (page != page_) {
     page_ = page;
     // Come before the reader read the title: the title it reads names it.

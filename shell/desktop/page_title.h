@@ -32,8 +32,10 @@ class PageTitle {
 
   // A screen reader runs (the window's lists are read, not spoken).
   void setReader(bool on);
-  // The page the player is on now; true when the title changed.
-  bool follow(std::string const& page);
+  // The page the player is on now; true when the title changed. A game on
+  // its way out (`leaving`, saying its last words) is no page the player
+  // is on: the title stays where it was until the page below comes.
+  bool follow(std::string const& page, bool leaving = false);
   // The window took (true) or lost (false) the keyboard.
   void setWindowActive(bool active);
   // The window's last sheet closed: the window takes the keyboard back

@@ -14,12 +14,13 @@ namespace {
 
 // One thing that happens on a path.
 struct TitleStep {
-  enum Kind { Page, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
+  enum Kind { Page, Leaving, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
   std::string text;  // the page, or the line the program is about to say
   int ticks = 0;
 };
 
 TitleStep page(std::string name) { return {TitleStep::Page, std::move(name)}; }
+TitleStep leaving(std::string name) { return {TitleStep::Leaving, std::move(name)}; }
 TitleStep say(std::string line) { return {TitleStep::Say, std::move(line)}; }
 TitleStep const active{TitleStep::Active, {}};
 TitleStep const inactive{TitleStep::Inactive, {}};
@@ -123,6 +124,13 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {},
        "Orvane - Paused",
        false},
+      {"a game stopped: its page on the way out is not the title's, the table's is",
+       true,
+       {page("Stop this game?"), acts, leaving("Hangman"), say("Game stopped."), page("You at Hangman"),
+        say("You at Hangman")},
+       {"Game stopped.", "You at Hangman"},
+       "Orvane - You at Hangman",
+       false},
       {"a page without a name: the product's",
        true,
        {page("Hangman"), page(""), inactive, active, say("Hangman")},
@@ -137,6 +145,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
     for (TitleStep const& step : path.steps) {
       switch (step.kind) {
         case TitleStep::Page: title.follow(step.text); break;
+        case TitleStep::Leaving: title.follow(step.text, true); break;
         case TitleStep::Active: title.setWindowActive(true); break;
         case TitleStep::Inactive: title.setWindowActive(false); break;
         case TitleStep::Closed: title.sheetClosed(); break;
