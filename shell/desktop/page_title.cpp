@@ -10,6 +10,7 @@ void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
     reading_ = 0;
+    acted_ = false;
     left_.clear();
     titleNames_ = false;
   }
@@ -22,8 +23,11 @@ bool PageTitle::follow(std::string const& page, bool leaving) {
     // Come before the reader read the title: the title it reads names it.
     if (readerReading() && !page_.empty()) left_ = page_;
     // Come after, in the window: named by the program or by its focus.
-    if (active_ && reading_ == 0) titleNames_ = false;
+    if (active_ && !readerReading()) titleNames_ = false;
   }
+  // Come by the player's key before the reader can have read the title: the
+  // title it reads late names the page it came back to, not this one.
+  if (reader_ && reading_ > 0 && acted_) return false;
   std::string title = titleOf(page_);
   if (title == title_) return false;
   title_ = std::move(title);
@@ -36,6 +40,7 @@ void PageTitle::setWindowActive(bool active) {
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
+    acted_ = false;
     left_.clear();
     titleNames_ = reader_;
     return;
@@ -47,6 +52,7 @@ void PageTitle::setWindowActive(bool active) {
 void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
+  acted_ = false;
   left_ = page_;
 }
 
@@ -55,13 +61,14 @@ void PageTitle::readerReads(std::string const& page) {
 }
 
 void PageTitle::playerActed() {
-  reading_ = 0;
+  // The reader may still read the title: it keeps its page until then.
+  acted_ = reading_ > 0;
   left_.clear();
   titleNames_ = false;
 }
 
 void PageTitle::tick() {
-  if (reading_ > 0) --reading_;
+  if (reading_ > 0 && --reading_ == 0) acted_ = false;
 }
 
 bool PageTitle::leftToReader(std::string const& line) {

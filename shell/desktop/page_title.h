@@ -10,7 +10,12 @@
 //
 // The pages that come while the reader is still to read the title (the
 // casino after signing in, the page a loss falls back to) are named by the
-// title it reads, and so are the reader's too. Plain state, no Qt: the
+// title it reads, and so are the reader's too. A reader busy with what came
+// before reads the title late, as it is then: a page the player moves to
+// meanwhile (a game resumed at once) names itself, and the title keeps the
+// page the window came back to until that reading is surely over; a game
+// on its way out is no page of the title's. One rule on every path: each
+// page is named once, by the title, its focus or the program. Plain state, no Qt: the
 // window feeds it the page, the window's focus, the player's keys and the
 // lines the program is about to say.
 
@@ -50,15 +55,16 @@ class PageTitle {
   // A frame went by.
   void tick();
 
-  // True while the reader is still to read the title: the program's lines
-  // wait for the page of the same frame before they are said.
-  bool readerReading() const { return reader_ && reading_ > 0; }
+  // True while the reader is still to read the title and the player has
+  // not acted since: the program's lines wait for the page of the same
+  // frame before they are said.
+  bool readerReading() const { return reader_ && reading_ > 0 && !acted_; }
   // True while the reader names the page by the window's title: the
   // window is away (a sheet over it, another window), and, come back, until
   // the player acts or another page comes once the reader had the time to
   // read the title (a reader busy with what it has to say reads it late).
   // The page the focus rests on then is not named by itself too.
-  bool titleNamesPage() const { return reader_ && (!active_ || reading_ > 0 || titleNames_); }
+  bool titleNamesPage() const { return reader_ && (!active_ || readerReading() || titleNames_); }
   // Whether the program leaves this line out: the name of the page the
   // reader reads (once).
   bool leftToReader(std::string const& line);
@@ -69,6 +75,7 @@ class PageTitle {
   bool reader_ = false;
   bool active_ = true;
   int reading_ = 0;
+  bool acted_ = false;  // the player acted while the reader may still read the title
   bool titleNames_ = false;  // the title read names the page still
   std::string page_;
   std::string title_ = "Orvane";
