@@ -10,6 +10,7 @@ void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
     reading_ = 0;
+    held_ = 0;
     acted_ = false;
     left_.clear();
     titleNames_ = false;
@@ -25,9 +26,9 @@ bool PageTitle::follow(std::string const& page, bool leaving) {
     // Come after, in the window: named by the program or by its focus.
     if (active_ && !readerReading()) titleNames_ = false;
   }
-  // Come by the player's key before the reader can have read the title: the
-  // title it reads late names the page it came back to, not this one.
-  if (reader_ && reading_ > 0 && acted_) return false;
+  // A page that names itself while the reader may still read the title:
+  // the title it reads late keeps the page it names, not this one too.
+  if (reader_ && held_ > 0 && !titleNamesPage()) return false;
   std::string title = titleOf(page_);
   if (title == title_) return false;
   title_ = std::move(title);
@@ -40,6 +41,7 @@ void PageTitle::setWindowActive(bool active) {
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
+    held_ = 0;
     acted_ = false;
     left_.clear();
     titleNames_ = reader_;
@@ -52,6 +54,7 @@ void PageTitle::setWindowActive(bool active) {
 void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
+  held_ = kHeldTicks;
   acted_ = false;
   left_ = page_;
 }
@@ -61,14 +64,14 @@ void PageTitle::readerReads(std::string const& page) {
 }
 
 void PageTitle::playerActed() {
-  // The reader may still read the title: it keeps its page until then.
-  acted_ = reading_ > 0;
+  acted_ = true;
   left_.clear();
   titleNames_ = false;
 }
 
 void PageTitle::tick() {
-  if (reading_ > 0 && --reading_ == 0) acted_ = false;
+  if (reading_ > 0) --reading_;
+  if (held_ > 0) --held_;
 }
 
 bool PageTitle::leftToReader(std::string const& line) {

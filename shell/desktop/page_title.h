@@ -11,11 +11,13 @@
 // The pages that come while the reader is still to read the title (the
 // casino after signing in, the page a loss falls back to) are named by the
 // title it reads, and so are the reader's too. A reader busy with what came
-// before reads the title late, as it is then: a page the player moves to
-// meanwhile (a game resumed at once) names itself, and the title keeps the
-// page the window came back to until that reading is surely over; a game
-// on its way out is no page of the title's. One rule on every path: each
-// page is named once, by the title, its focus or the program. Plain state, no Qt: the
+// before (a closing sheet's many events) reads the title seconds late, as
+// it is then: while it may still read it, the title names only a page it
+// is to name; a page that names itself meanwhile (one the player moved to,
+// a game resumed at once; one come after the reading's first moment) leaves
+// the title as it was. A game on its way out is no page of the title's. One
+// rule on every path: each page is named once, by the title, its focus or
+// the program. Plain state, no Qt: the
 // window feeds it the page, the window's focus, the player's keys and the
 // lines the program is about to say.
 
@@ -28,6 +30,9 @@ class PageTitle {
   // Ticks (10 ms) the reader may take to read the title once the window
   // took the keyboard back; it reads it some moments after the event.
   static constexpr int kReadingTicks = 100;
+  // Ticks the reader may still be busy before it reads the title (Orca,
+  // loaded, was seen to read it over a second late).
+  static constexpr int kHeldTicks = 500;
 
   // The window's title for a page's name: the product's name before it.
   static std::string titleOf(std::string const& page);
@@ -75,7 +80,8 @@ class PageTitle {
   bool reader_ = false;
   bool active_ = true;
   int reading_ = 0;
-  bool acted_ = false;  // the player acted while the reader may still read the title
+  int held_ = 0;        // the reader may still read the title
+  bool acted_ = false;  // the player acted since the window came back
   bool titleNames_ = false;  // the title read names the page still
   std::string page_;
   std::string title_ = "Orvane";

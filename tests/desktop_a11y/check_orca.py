@@ -60,8 +60,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = {
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
