@@ -23,16 +23,13 @@ bool PageTitle::follow(std::string const& page, bool leaving) {
     page_ = page;
     // Come before the reader read the title: the title it reads names it.
     if (readerReading() && !page_.empty()) left_ = page_;
-    // Come after, in the window: named by the program or by its focus,
-    // unless it is the page the title names and the player has not acted
-    // since the window came back (the page gone back to after a passing
-    // one): the title names it, read or still to be read.
-    if (active_ && !readerReading()) titleNames_ = reader_ && held_ > 0 && !acted_ && titleOf(page_) == title_;
+    // Come after, in the window: named by the program or by its focus.
+    if (active_ && !readerReading()) titleNames_ = false;
   }
   // A page that names itself while the reader may still read the title:
-  // the title it reads late keeps the page it names, not this one too.
-  if (reader_ && held_ > 0 && !titleNamesPage()) return false;
-  std::string title = titleOf(page_);
+  // the title it reads late names none, neither this page nor one left.
+  bool const unnamed = reader_ && held_ > 0 && !titleNamesPage();
+  std::string title = titleOf(unnamed ? std::string() : page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;

@@ -13,9 +13,10 @@
 // title it reads, and so are the reader's too. A reader busy with what came
 // before (a closing sheet's many events) reads the title seconds late, as
 // it is then: while it may still read it, the title names only a page it
-// is to name; a page that names itself meanwhile (one the player moved to,
-// a game resumed at once; one come after the reading's first moment) leaves
-// the title as it was. A game on its way out is no page of the title's. One
+// is to name; while a page that names itself is shown meanwhile (one the
+// player moved to, a game resumed at once; one come after the reading's
+// first moment) it names no page. A game on its way out is no page of the
+// title's. One
 // rule on every path: each page is named once, by the title, its focus or
 // the program. Plain state, no Qt: the
 // window feeds it the page, the window's focus, the player's keys and the
