@@ -16,7 +16,8 @@ bool sameTarget(Display::Target const& a, Display::Target const& b) {
 }
 
 bool sameModel(Display const& a, Display const& b) {
-  return a.title == b.title && a.lines == b.lines && a.selected == b.selected && sameTarget(a.target, b.target);
+  return a.title == b.title && a.lines == b.lines && a.selected == b.selected && sameTarget(a.target, b.target) &&
+         a.leaving == b.leaving;
 }
 
 }  // namespace
@@ -52,6 +53,8 @@ int orv_display_line_count(orv_handle* h) { return h ? static_cast<int>(h->displ
 char const* orv_display_line(orv_handle* h, int i) { return h ? textAt(h->display.lines, i) : ""; }
 
 int orv_display_selected(orv_handle* h) { return h ? h->display.selected : -1; }
+
+int orv_display_leaving(orv_handle* h) { return h && h->display.leaving ? 1 : 0; }
 
 int orv_display_subtitle_count(orv_handle* h) { return h ? static_cast<int>(h->subtitles.size()) : 0; }
 

@@ -461,6 +461,12 @@ int orv_display_line_count(orv_handle* h);
 const char* orv_display_line(orv_handle* h, int i);
 /* The selected line, -1 for none. */
 int orv_display_selected(orv_handle* h);
+/* 1 while the top screen is a game on its way out (stopped, ended, left):
+   it takes no more moves and says its last words, and the screen below
+   comes once they are said; 0 otherwise. A host that moves the focus with
+   the pages leaves it where it is meanwhile: the game is no page the
+   player stays on. */
+int orv_display_leaving(orv_handle* h);
 /* The last texts spoken (menu lines excepted), oldest first. */
 int orv_display_subtitle_count(orv_handle* h);
 const char* orv_display_subtitle(orv_handle* h, int i);

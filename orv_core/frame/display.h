@@ -31,6 +31,8 @@ struct Display {
   std::vector<std::string> lines;
   std::int32_t selected = -1;  // -1 for none
   Target target;
+  // The top screen is a game on its way out, saying its last words.
+  bool leaving = false;
 };
 
 }  // namespace orv

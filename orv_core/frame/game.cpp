@@ -14,6 +14,8 @@ std::string IGame::quitQuestion() { return "platform.quit_game_confirm"; }
 
 void IGame::display(Context&, Display&) const {}
 
+bool IGame::leaving() const { return false; }
+
 bool IGame::realTime() const { return false; }
 
 }  // namespace orv

@@ -54,6 +54,9 @@ class IGame : public Speaker {
   virtual std::string quitQuestion();
   // Asked after every update: the game has ended by itself.
   virtual bool finished() = 0;
+  // On its way out (stopped, ended, saved to leave): it takes no more moves
+  // and says its last words, and the menu below comes once they are said.
+  virtual bool leaving() const;
   // Called after the game screen has set the title.
   virtual void display(Context& ctx, Display& d) const;
   // A game played against the clock: it is paused while a side view of the

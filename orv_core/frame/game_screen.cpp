@@ -85,6 +85,7 @@ class GameScreen : public Screen {
 
   void display(Context& ctx, Display& d) override {
     d.title = title(ctx);
+    d.leaving = over || left || game->leaving();
     game->display(ctx, d);
   }
 

@@ -46,6 +46,7 @@ class TurnTable : public IGame {
   std::string quitQuestion() override;
   // The game ended or was stopped.
   bool finished() override;
+  bool leaving() const override { return over; }
 
   // Set when the table is made.
   bool online;
@@ -171,6 +172,8 @@ class PacedTable : public TurnTable, public TurnClock {
   using TurnTable::TurnTable;
 
   void resume(Context& ctx) override;
+  // Stopping: its last words are still to be heard.
+  bool leaving() const override { return over || stopping; }
   // The last step of leaving through the game screen, saved or not: the
   // table closes (as `closeTable`, its record kept), then says goodbye.
   bool farewell(Context& ctx) final;

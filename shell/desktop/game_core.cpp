@@ -171,6 +171,7 @@ void GameCore::updateWindowTitle() {
   orv_handle* core = free();
   if (!core) return;
   std::string page;
+  bool leaving = false;
   {
     InCore in(calls_);
     if (view_ == PlatformView::Game) {
@@ -180,12 +181,13 @@ void GameCore::updateWindowTitle() {
       // the title of the screen below it that has one.
       page = picture_.title;
       if (page.empty()) page = orv_title(core);
+      leaving = picture_.leaving;
     } else {
       // One title form: the side views are named like the game's screens.
       page = orv_view_name(core, coreViewIndex(view_));
     }
   }
-  if (title_.follow(page)) emit windowTitleChanged();
+  if (title_.follow(page, leaving)) emit windowTitleChanged();
   followTitleNaming();
 }
 

@@ -222,7 +222,12 @@ void GameView::menuNamed() {
   list_->holdFocus(false);
 }
 
-bool GameView::isStop() const { return !menuMode() && !core_.picture().title.empty(); }
+bool GameView::isStop() const {
+  // A game on its way out is passed through, as a status is: the page
+  // below takes the focus once it comes.
+  Picture const& p = core_.picture();
+  return !menuMode() && !p.title.empty() && !p.leaving;
+}
 
 QString GameView::toldName() const {
   if (menuMode()) return menuName();

@@ -10,20 +10,26 @@ void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
     reading_ = 0;
+    held_ = 0;
+    acted_ = false;
     left_.clear();
     titleNames_ = false;
   }
 }
 
-bool PageTitle::follow(std::string const& page) {
+bool PageTitle::follow(std::string const& page, bool leaving) {
+  if (leaving) return false;
   if (page != page_) {
     page_ = page;
     // Come before the reader read the title: the title it reads names it.
     if (readerReading() && !page_.empty()) left_ = page_;
     // Come after, in the window: named by the program or by its focus.
-    if (active_ && reading_ == 0) titleNames_ = false;
+    if (active_ && !readerReading()) titleNames_ = false;
   }
-  std::string title = titleOf(page_);
+  // A page that names itself while the reader may still read the title:
+  // the title it reads late names none, neither this page nor one left.
+  bool const unnamed = reader_ && held_ > 0 && !titleNamesPage();
+  std::string title = titleOf(unnamed ? std::string() : page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;
@@ -35,6 +41,8 @@ void PageTitle::setWindowActive(bool active) {
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     reading_ = 0;
+    held_ = 0;
+    acted_ = false;
     left_.clear();
     titleNames_ = reader_;
     return;
@@ -46,6 +54,8 @@ void PageTitle::setWindowActive(bool active) {
 void PageTitle::sheetClosed() {
   if (!reader_) return;
   reading_ = kReadingTicks;
+  held_ = kHeldTicks;
+  acted_ = false;
   left_ = page_;
 }
 
@@ -54,13 +64,14 @@ void PageTitle::readerReads(std::string const& page) {
 }
 
 void PageTitle::playerActed() {
-  reading_ = 0;
+  acted_ = true;
   left_.clear();
   titleNames_ = false;
 }
 
 void PageTitle::tick() {
   if (reading_ > 0) --reading_;
+  if (held_ > 0) --held_;
 }
 
 bool PageTitle::leftToReader(std::string const& line) {

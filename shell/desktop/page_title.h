@@ -10,7 +10,15 @@
 //
 // The pages that come while the reader is still to read the title (the
 // casino after signing in, the page a loss falls back to) are named by the
-// title it reads, and so are the reader's too. Plain state, no Qt: the
+// title it reads, and so are the reader's too. A reader busy with what came
+// before (a closing sheet's many events) reads the title seconds late, as
+// it is then: while it may still read it, the title names only a page it
+// is to name; while a page that names itself is shown meanwhile (one the
+// player moved to, a game resumed at once; one come after the reading's
+// first moment) it names no page. A game on its way out is no page of the
+// title's. One
+// rule on every path: each page is named once, by the title, its focus or
+// the program. Plain state, no Qt: the
 // window feeds it the page, the window's focus, the player's keys and the
 // lines the program is about to say.
 
@@ -23,6 +31,9 @@ class PageTitle {
   // Ticks (10 ms) the reader may take to read the title once the window
   // took the keyboard back; it reads it some moments after the event.
   static constexpr int kReadingTicks = 100;
+  // Ticks the reader may still be busy before it reads the title (Orca,
+  // loaded, was seen to read it over a second late).
+  static constexpr int kHeldTicks = 500;
 
   // The window's title for a page's name: the product's name before it.
   static std::string titleOf(std::string const& page);
@@ -32,8 +43,10 @@ class PageTitle {
 
   // A screen reader runs (the window's lists are read, not spoken).
   void setReader(bool on);
-  // The page the player is on now; true when the title changed.
-  bool follow(std::string const& page);
+  // The page the player is on now; true when the title changed. A game on
+  // its way out (`leaving`, saying its last words) is no page the player
+  // is on: the title stays where it was until the page below comes.
+  bool follow(std::string const& page, bool leaving = false);
   // The window took (true) or lost (false) the keyboard.
   void setWindowActive(bool active);
   // The window's last sheet closed: the window takes the keyboard back
@@ -48,15 +61,16 @@ class PageTitle {
   // A frame went by.
   void tick();
 
-  // True while the reader is still to read the title: the program's lines
-  // wait for the page of the same frame before they are said.
-  bool readerReading() const { return reader_ && reading_ > 0; }
+  // True while the reader is still to read the title and the player has
+  // not acted since: the program's lines wait for the page of the same
+  // frame before they are said.
+  bool readerReading() const { return reader_ && reading_ > 0 && !acted_; }
   // True while the reader names the page by the window's title: the
   // window is away (a sheet over it, another window), and, come back, until
   // the player acts or another page comes once the reader had the time to
   // read the title (a reader busy with what it has to say reads it late).
   // The page the focus rests on then is not named by itself too.
-  bool titleNamesPage() const { return reader_ && (!active_ || reading_ > 0 || titleNames_); }
+  bool titleNamesPage() const { return reader_ && (!active_ || readerReading() || titleNames_); }
   // Whether the program leaves this line out: the name of the page the
   // reader reads (once).
   bool leftToReader(std::string const& line);
@@ -67,6 +81,8 @@ class PageTitle {
   bool reader_ = false;
   bool active_ = true;
   int reading_ = 0;
+  int held_ = 0;        // the reader may still read the title
+  bool acted_ = false;  // the player acted since the window came back
   bool titleNames_ = false;  // the title read names the page still
   std::string page_;
   std::string title_ = "Orvane";

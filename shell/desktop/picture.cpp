@@ -8,6 +8,7 @@ Picture readPicture(orv_handle* core) {
   int const lines = orv_display_line_count(core);
   for (int i = 0; i < lines; ++i) p.lines.emplace_back(orv_display_line(core, i));
   p.selected = orv_display_selected(core);
+  p.leaving = orv_display_leaving(core) != 0;
   int const subtitles = orv_display_subtitle_count(core);
   for (int i = 0; i < subtitles; ++i) p.subtitles.emplace_back(orv_display_subtitle(core, i));
   orv_target t{};

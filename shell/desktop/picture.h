@@ -34,6 +34,8 @@ struct Picture {
   int selected = -1;
   std::vector<std::string> subtitles;
   Target target;
+  // A game on its way out, saying its last words: no page the player stays on.
+  bool leaving = false;
 
   bool operator==(Picture const&) const = default;
 

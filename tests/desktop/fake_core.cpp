@@ -101,6 +101,10 @@ int orv_display_selected(orv_handle*) {
   Call c("orv_display_selected");
   return fakeCore().selected;
 }
+int orv_display_leaving(orv_handle*) {
+  Call c("orv_display_leaving");
+  return fakeCore().leaving ? 1 : 0;
+}
 int orv_display_subtitle_count(orv_handle*) {
   Call c("orv_display_subtitle_count");
   return static_cast<int>(fakeCore().subtitles.size());

@@ -36,6 +36,7 @@ struct FakeCore {
   std::string title;
   std::vector<std::string> lines;
   int selected = -1;
+  bool leaving = false;
   std::vector<std::string> subtitles;
   orv_target target{};
 

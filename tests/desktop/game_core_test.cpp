@@ -357,7 +357,8 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   EXPECT_EQ(spoken, std::vector<std::string>{"The connection was lost."});
 
   // A page that comes once the reader has had the time to read the title
-  // is the program's to name.
+  // is the program's to name; the title, which a busy reader may read late
+  // still, names no page a while.
   core->setMainWindowActive(false);
   core->setMainWindowActive(true);
   for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
@@ -370,6 +371,8 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   tick();
   fakeCore().duringUpdate = nullptr;
   EXPECT_EQ(spoken, std::vector<std::string>{"Casino"});
+  EXPECT_EQ(core->windowTitle(), "Orvane");
+  for (int i = 0; i < desktop::PageTitle::kHeldTicks; ++i) tick();
   EXPECT_EQ(core->windowTitle(), "Orvane - Casino");
 }
 

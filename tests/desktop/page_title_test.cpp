@@ -14,12 +14,13 @@ namespace {
 
 // One thing that happens on a path.
 struct TitleStep {
-  enum Kind { Page, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
+  enum Kind { Page, Leaving, Active, Inactive, Closed, Reads, Acts, Ticks, Say } kind;
   std::string text;  // the page, or the line the program is about to say
   int ticks = 0;
 };
 
 TitleStep page(std::string name) { return {TitleStep::Page, std::move(name)}; }
+TitleStep leaving(std::string name) { return {TitleStep::Leaving, std::move(name)}; }
 TitleStep say(std::string line) { return {TitleStep::Say, std::move(line)}; }
 TitleStep const active{TitleStep::Active, {}};
 TitleStep const inactive{TitleStep::Inactive, {}};
@@ -43,6 +44,7 @@ struct TitlePath {
 
 TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
   int const reading = desktop::PageTitle::kReadingTicks;
+  int const held = desktop::PageTitle::kHeldTicks;
   TitlePath const paths[] = {
       {"signing in: the casino comes as the sheet closes",
        true,
@@ -67,7 +69,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        true,
        {page("Account"), inactive, active, ticks(reading), page("Casino"), say("Casino")},
        {"Casino"},
-       "Orvane - Casino",
+       "Orvane",
        false},
       {"a loss under a sheet: the title follows under it",
        true,
@@ -93,6 +95,19 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {"Hangman"},
        "Orvane - Hangman",
        false},
+      {"a game resumed in a hurry after a sheet: the title the reader reads late keeps the page it came back to",
+       true,
+       {page("Paused"), inactive, active, ticks(25), acts, page("Blackjack"), say("Your turn."), ticks(held - 30),
+        page("Blackjack")},
+       {"Your turn."},
+       "Orvane",
+       false},
+      {"the same, once the reader has surely read the title: the title follows",
+       true,
+       {page("Paused"), inactive, active, ticks(25), acts, page("Blackjack"), ticks(held - 25), page("Blackjack")},
+       {},
+       "Orvane - Blackjack",
+       false},
       {"another sheet opens before the line: the reader reads that sheet",
        true,
        {page("Hangman"), inactive, active, inactive, say("Hangman")},
@@ -117,11 +132,31 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {},
        "Orvane - Hangman",
        true},
-      {"a reader slow to read, then a page in the window: not the title's",
+      {"a reader slow to read, then a page in the window: not the title's, which names none meanwhile",
        true,
        {page("Hangman"), inactive, active, ticks(reading), page("Paused")},
        {},
+       "Orvane",
+       false},
+      {"a passing page, then the page the title named: its focus names it, the title none meanwhile",
+       true,
+       {page("Play online"), inactive, active, ticks(reading), page("Connecting"), page("Play online"),
+        say("Play online")},
+       {},
+       "Orvane",
+       false},
+      {"the same page long after: the title's again",
+       true,
+       {page("Hangman"), inactive, active, ticks(held), page("Paused")},
+       {},
        "Orvane - Paused",
+       false},
+      {"a game stopped: its page on the way out is not the title's, the table's is",
+       true,
+       {page("Stop this game?"), acts, leaving("Hangman"), say("Game stopped."), page("You at Hangman"),
+        say("You at Hangman")},
+       {"Game stopped.", "You at Hangman"},
+       "Orvane - You at Hangman",
        false},
       {"a page without a name: the product's",
        true,
@@ -137,6 +172,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
     for (TitleStep const& step : path.steps) {
       switch (step.kind) {
         case TitleStep::Page: title.follow(step.text); break;
+        case TitleStep::Leaving: title.follow(step.text, true); break;
         case TitleStep::Active: title.setWindowActive(true); break;
         case TitleStep::Inactive: title.setWindowActive(false); break;
         case TitleStep::Closed: title.sheetClosed(); break;

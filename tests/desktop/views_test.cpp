@@ -567,8 +567,9 @@ TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
 
 // A page without a menu that the player only passes through (a game left,
 // playing its goodbye, on the way to the menu below) never takes the focus
-// from the menu's list: the reader reads nothing of it, and the next menu's
-// row is read where the player lands.
+// from the menu's list, nor the window's title, even as it speaks: the
+// reader reads nothing of it, and the next menu's row is read where the
+// player lands.
 TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
   core->setNativeMenus(true);
   desktop::MainWindow window(*core, [](auto const&...) { return true; });
@@ -580,9 +581,17 @@ TEST_F(DesktopTest, APagePassedThroughFromAMenuTakesNoFocus) {
   desktop::GameView* view = window.root()->gameView();
   AudioList* list = view->list();
   ASSERT_EQ(QApplication::focusWidget(), list);
+  fakeCore().leaving = true;
   showMenu("Blackjack", {}, -1);
   settle();
   EXPECT_EQ(QApplication::focusWidget(), list) << "nothing of the game";
+  fakeCore().subtitles = {"Game stopped."};
+  showMenu("Blackjack", {}, -1);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list) << "nor as it says its goodbye";
+  EXPECT_EQ(window.windowTitle(), "Orvane - Paused") << "the title is not the game's on its way out";
+  fakeCore().leaving = false;
+  fakeCore().subtitles.clear();
   fakeCore().selected = 2;
   showMenu("Blackjack table", {"Resume the saved game", "Options", "Back"}, 2);
   settle();

@@ -60,16 +60,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = {
-    # The game's page, on its way out, speaks its goodbye ("Game stopped.")
-    # as a titled page and so takes the focus, which Orca reads: the window
-    # cannot tell a game leaving from one going on.
-    "Enter on 'Yes': the table's page: reads nothing of the game left",
-    # Keys a quarter of a second apart: Orca reads the window's title as the
-    # window takes the keyboard back, after the game has come, and then the
-    # game's page by its name.
-    "Pause, settings, and back to the game in a hurry: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.

@@ -171,6 +171,7 @@ DisplaySnapshot TestHost::display() const {
   d.title = orv_display_title(handle_);
   for (int i = 0, n = orv_display_line_count(handle_); i < n; ++i) d.lines.emplace_back(orv_display_line(handle_, i));
   d.selected = orv_display_selected(handle_);
+  d.leaving = orv_display_leaving(handle_) != 0;
   for (int i = 0, n = orv_display_subtitle_count(handle_); i < n; ++i)
     d.subtitles.emplace_back(orv_display_subtitle(handle_, i));
   return d;

@@ -45,6 +45,7 @@ struct DisplaySnapshot {
   std::vector<std::string> lines;
   int selected = -1;
   std::vector<std::string> subtitles;
+  bool leaving = false;
 };
 
 // How the host answers speak.

@@ -72,6 +72,7 @@ class BlackjackGame : public TurnTable, public TurnClock {
   void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
+  bool leaving() const override { return over || phase == Phase::Closing; }
   std::string quitQuestion() override;
 
   // Card phrasing.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,52 @@ void toTheTable(TestHost& host) {
   (void)host.choose(host.phrase("platform.category_puzzle"));
   ASSERT_TRUE(host.choose(host.phrase("hangman.name")));
   ASSERT_EQ(firstLine(host), host.phrase("platform.table_start"));
+}
+
+// A game on its way out, stopped or saved to leave, shows its page while it
+// says its last words: the host is told that page is leaving, every frame
+// until the table's menu is back, and never while the game is played.
+TEST(HangmanEndToEnd, AGameStoppedOrSavedIsMarkedLeavingUntilTheTableIsBack) {
+  struct Way {
+    char const* name;
+    std::function<void(TestHost&)> leave;
+  };
+  Way const ways[] = {
+      {"stopped", [](TestHost& host) {
+         host.press(ORV_ACTION_HANGMAN_STOP);
+         host.tick();
+         ASSERT_TRUE(host.chooseByKeys(host.phrase("platform.yes")));
+       }},
+      {"saved", [](TestHost& host) { host.press(ORV_ACTION_SAVE); }},
+  };
+  for (Way const& way : ways) {
+    SCOPED_TRACE(way.name);
+    TestHostOptions options;
+    options.resourceFiles["Words/en.txt"] = "word\t1\n";
+    TestHost host(options);
+    host.start();
+    host.press(ORV_ACTION_HANGMAN_LETTER);  // past the welcome
+    host.tick();
+    toTheTable(host);
+    ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+    ASSERT_TRUE(host.tickUntil([&] { return saidSince(host, 0, "Word 1 of 5"); }));
+    EXPECT_FALSE(host.display().leaving) << "a game played is no game leaving";
+
+    way.leave(host);
+    int gamePages = 0;
+    host.tick();  // the frame that takes the key
+    ASSERT_TRUE(host.tickUntil([&] {
+      auto const d = host.display();
+      if (d.title == "Hangman") {
+        ++gamePages;
+        EXPECT_TRUE(d.leaving) << "the game's page shown on its way out";
+      }
+      return firstLine(host) == host.phrase("platform.table_start") ||
+             firstLine(host) == host.phrase("platform.table_resume");
+    }));
+    EXPECT_GT(gamePages, 0) << "the game's page stays while its last words are said";
+    EXPECT_FALSE(host.display().leaving) << "the table's menu";
+  }
 }
 
 TEST(HangmanEndToEnd, PlaySaveResumeInFrenchStopAndPlayAgain) {
