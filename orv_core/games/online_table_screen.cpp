@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "frame/display.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
 #include "net/fold_name.h"
@@ -86,6 +87,11 @@ void OnlineTableScreen::sayRefusal(Context& ctx, net::Reply const&, std::string 
 }
 
 std::string OnlineTableScreen::title(Context& ctx) { return ctx.lang->get(game + ".name"); }
+
+void OnlineTableScreen::display(Context& ctx, Display& d) {
+  Screen::display(ctx, d);
+  d.leaving = leaving || table().leaving();
+}
 
 std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
   Context* const c = &ctx;

@@ -35,6 +35,8 @@ class OnlineTableScreen : public Screen {
   void update(Context& ctx, double dt) override;
   void help(Context& ctx) override;
   std::string title(Context& ctx) override;
+  // Marked on its way out, as a local game is: left, or its game over.
+  void display(Context& ctx, Display& d) override;
   // Until the player leaves, whatever covers the table keeps what it says,
   // to be said after; the table follows the server meanwhile.
   bool keepsVoice() const override { return !leaving; }

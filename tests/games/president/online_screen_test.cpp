@@ -135,9 +135,16 @@ TEST_F(OnlineScreen, ThePauseItemIsOfferedToTheHostAndToAdministratorsOnly) {
 
 TEST_F(OnlineScreen, LeavingSendsTheRequestAtOnceAndTheTableTakesNoMoreKeys) {
   myTurn();
+  auto const leavingShown = [&] {
+    Display d;
+    top()->display(ctx, d);
+    return d.leaving;
+  };
+  EXPECT_FALSE(leavingShown()) << "a table played at";
   press(ORV_ACTION_BACK);
   ctx.screens.back()->choose(ctx, 1);
   EXPECT_THAT(sent(), ElementsAre(json({{"t", "leave_table"}}))) << "no goodbye to wait for";
+  EXPECT_TRUE(leavingShown()) << "the table's page, left, waits for the server on its way out";
   drain();
   spoken();
   press(ORV_ACTION_PRESIDENT_LAY);
