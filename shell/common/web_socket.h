@@ -27,9 +27,6 @@ struct WebSocketOptions {
   std::chrono::milliseconds connectTimeout{10000};
   // Larger incoming messages end the connection (close code 1009).
   std::size_t maxMessage = 16 * 1024 * 1024;
-  // Nothing sent for this long sends a ping: a client waiting in silence
-  // (a form open) is not taken by the server for one gone.
-  std::chrono::milliseconds keepAlive{30000};
 };
 
 struct WebSocketHandlers {

@@ -5,7 +5,6 @@
 
 #include <openssl/ssl.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 #include <type_traits>
@@ -14,7 +13,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -43,7 +41,6 @@ class WebSocketSession final : public SessionBase {
       : SessionBase(number, std::move(address)),
         owner_(owner),
         resolver_(owner.io),
-        keepAlive_(owner.io),
         ws_(std::forward<Args>(args)...) {}
 
   void start() override {
@@ -74,9 +71,6 @@ class WebSocketSession final : public SessionBase {
   void shut() override {
     if (closing_) return;
     closing_ = true;
-    // Nothing more is waited for: the network thread may end as soon as the
-    // close is done.
-    keepAlive_.cancel();
     auto self = shared_from_this();
     if (opened_) {
       // The program is leaving, or this socket is replaced: the texts sent
@@ -130,50 +124,14 @@ class WebSocketSession final : public SessionBase {
         return self->shut();
       }
       if (self->owner_.live(*self) && self->owner_.handlers.opened) self->owner_.handlers.opened(self->number);
-      self->lastSent_ = std::chrono::steady_clock::now();
-      self->awaitSilence();
       self->readNext();
-    });
-  }
-
-  // Wakes once the link has been silent on our side for the keepalive time
-  // (a write since moves the wake on), then pings. One wait at a time, not
-  // one per frame sent: the voice's writes only note their time.
-  void awaitSilence() {
-    keepAlive_.expires_at(lastSent_ + owner_.options.keepAlive);
-    auto self = std::static_pointer_cast<WebSocketSession>(shared_from_this());
-    keepAlive_.async_wait([self](beast::error_code ec) {
-      if (ec || self->closing_ || self->ended_) return;
-      if (std::chrono::steady_clock::now() < self->lastSent_ + self->owner_.options.keepAlive)
-        return self->awaitSilence();
-      self->ping();
-    });
-  }
-
-  void ping() {
-    pinging_ = true;
-    lastSent_ = std::chrono::steady_clock::now();
-    auto self = std::static_pointer_cast<WebSocketSession>(shared_from_this());
-    ws_.async_ping({}, [self](beast::error_code ec) {
-      self->pinging_ = false;
-      // A close asked for meanwhile waited for the ping (one control frame
-      // at a time); a broken socket is reported by the read side.
-      if (self->closing_) {
-        if (!self->writing_) self->closeAfterTexts();
-        return;
-      }
-      if (!ec) self->awaitSilence();
     });
   }
 
   void readNext() {
     auto self = std::static_pointer_cast<WebSocketSession>(shared_from_this());
     ws_.async_read(buffer_, [self](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->ended_ = true;
-        self->keepAlive_.cancel();
-        return self->fail(ec);
-      }
+      if (ec) return self->fail(ec);
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (self->owner_.live(*self)) {
@@ -192,7 +150,6 @@ class WebSocketSession final : public SessionBase {
   void closeAfterTexts() {
     auto self = std::static_pointer_cast<WebSocketSession>(shared_from_this());
     if (texts_.empty()) {
-      if (pinging_) return;  // the ping's end closes
       ws_.async_close(websocket::close_code::going_away, [self](beast::error_code) {});
       return;
     }
@@ -225,7 +182,6 @@ class WebSocketSession final : public SessionBase {
     auto self = std::static_pointer_cast<WebSocketSession>(shared_from_this());
     ws_.async_write(asio::buffer(*out), [self](beast::error_code ec, std::size_t) {
       self->writing_ = false;
-      self->lastSent_ = std::chrono::steady_clock::now();
       // A broken socket is reported by the read side.
       if (ec) return self->texts_.clear();
       if (!self->closing_)
@@ -251,8 +207,6 @@ class WebSocketSession final : public SessionBase {
 
   WebSocketCore& owner_;
   tcp::resolver resolver_;
-  asio::steady_timer keepAlive_;
-  std::chrono::steady_clock::time_point lastSent_;
   Stream ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> texts_;
@@ -261,8 +215,6 @@ class WebSocketSession final : public SessionBase {
   bool writing_ = false;
   bool opened_ = false;
   bool closing_ = false;
-  bool pinging_ = false;
-  bool ended_ = false;  // the read side ended: nothing more is sent
 };
 
 }  // namespace orv::host

@@ -239,22 +239,6 @@ TEST(WebSocketClient, ClosesWithGoingAway) {
   }
 }
 
-// A client with nothing to say (a player in a form) pings the server after
-// its keepalive time of silence, again and again, so that the server does
-// not take it for gone; nothing else is reported meanwhile.
-TEST(WebSocketClient, AQuietLinkIsKeptAliveWithPings) {
-  GameServer server;
-  Reports reports;
-  WebSocketClient client(reports.handlers(), {.keepAlive = 20ms});
-  client.connect(1, server.url());
-  ASSERT_TRUE(reports.waitFor("1 opened"));
-  ASSERT_TRUE(server.waitFor([&] { return server.pingsHeard() >= 3; }));
-  EXPECT_THAT(reports.all(), ElementsAre("1 opened"));
-  client.close();
-  ASSERT_TRUE(server.waitFor([&] { return server.clientCloseCode(1) != 0; }));
-  EXPECT_EQ(server.clientCloseCode(1), 1001) << "the close after the pings is the client's";
-}
-
 // A text sent just before the close (the client's goodbye) goes out first;
 // a peer that never answers the closing handshake holds the end of the
 // program a moment only (a second by design; the bound here is generous).

@@ -138,13 +138,6 @@ class ConnectionOf final : public Connection {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(16 * 1024 * 1024);
-    // A client's ping shows it is there, as a message does.
-    ws_.control_callback([&server = server_](websocket::frame_type kind, beast::string_view) {
-      if (kind != websocket::frame_type::ping) return;
-      server.touch();
-      std::lock_guard lock(server.mutex);
-      ++server.pings;
-    });
     auto self = std::static_pointer_cast<ConnectionOf>(shared_from_this());
     ws_.async_accept([self](beast::error_code ec) {
       if (ec) return self->over();
@@ -379,11 +372,6 @@ int GameServer::clientCloseCode(int connection) const {
   std::lock_guard lock(state_->mutex);
   auto const it = state_->connections.find(connection);
   return it == state_->connections.end() ? 0 : it->second->clientClose;
-}
-
-int GameServer::pingsHeard() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->pings;
 }
 
 int GameServer::openConnections() const {

@@ -118,8 +118,6 @@ class GameServer {
   int connectionCount() const;
   // Connections whose socket is still open.
   int openConnections() const;
-  // The pings the clients sent so far.
-  int pingsHeard() const;
   // The close code a connection's client sent in its close frame; 0 while
   // it sent none (still open, or dropped without one).
   int clientCloseCode(int connection) const;

@@ -269,7 +269,6 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::map<std::string, Responder> responders;
   std::map<int, std::shared_ptr<Connection>> connections;
   int nextConnection = 1;
-  int pings = 0;  // the clients' pings heard
   std::map<int, std::string> echoes;  // connection -> the name its echo comes back under ("": its own)
   std::map<std::string, Account> accounts;  // by folded name
   std::map<std::string, std::string> tokens;  // token -> folded name
