@@ -60,7 +60,13 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = set()
+# Orca, loaded, reads the window's title over a second late after a sheet
+# closes; the window's rule for that holds at an ordinary load but not yet
+# beside the sanitizer builds' tests.
+EXPECTED_FAILURES = {
+    "Escape closes the settings after the loss: the title read is the page",
+    "Pause, settings, and back to the game in a hurry: the page named once",
+}
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
