@@ -93,12 +93,7 @@ void Speech::Voice::say(std::string const& text) const {
 void Speech::Voice::sayWhile(std::string const& text, std::function<bool()> fresh) const {
   if (text.empty()) return;
   speech->history.message(text);
-  Item item;
-  item.kind = Kind::Text;
-  item.text = text;
-  item.fresh = std::move(fresh);
-  speech->push(who, std::move(item));
-  ++speech->textsQueued;
+  speech->queueText(who, text, false, false, false, false, std::move(fresh));
 }
 
 void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
@@ -132,8 +127,10 @@ void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe) c
 
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
 
-void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs, bool toMe) {
+void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs, bool toMe,
+                       std::function<bool()> fresh) {
   Item item;
+  item.fresh = std::move(fresh);
   item.toMe = toMe;
   item.kind = Kind::Text;
   item.text = text;

@@ -319,7 +319,7 @@ class Speech {
 
  private:
   void queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs = false,
-                 bool toMe = false);
+                 bool toMe = false, std::function<bool()> fresh = {});
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting, double waitingToMe);

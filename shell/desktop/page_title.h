@@ -16,11 +16,10 @@
 // is to name; while a page that names itself is shown meanwhile (one the
 // player moved to, a game resumed at once; one come after the reading's
 // first moment) it names no page. A game on its way out is no page of the
-// title's. One
-// rule on every path: each page is named once, by the title, its focus or
-// the program. Plain state, no Qt: the
-// window feeds it the page, the window's focus, the player's keys and the
-// lines the program is about to say.
+// title's. One rule on every path: each page is named once, by the title,
+// its focus or the program. Plain state, no Qt: the window feeds it the
+// page, the window's focus, the player's keys and the lines the program is
+// about to say.
 
 #include <string>
 
