@@ -126,6 +126,7 @@ class CoveredTable {
     // A refusal is said at once and not recorded: the queue tells it.
     ctx().speech->watch = [this](Speech::Fate fate, Speech::Item const& item) {
       if (fate == Speech::Fate::Queued && item.text == refusal) refusalQueued(item.owner);
+      if (fate == Speech::Fate::Queued && !stopLine.empty() && item.text == stopLine) stopQueued = true;
       // Other players' lines (comings and goings) come after the table's:
       // they keep no turn among its lines.
       if (fate == Speech::Fate::Queued && item.ofOthers()) othersLines.push_back(item.text);
@@ -472,6 +473,12 @@ class CoveredTable {
     }
     if (m.typed) {
       auto const asked = host.callsOf("show_form");
+      // Another player's stop that reached the table first ends the game:
+      // a letter asks for nothing then.
+      if (asked.size() == forms && stopQueued) {
+        tableMoment();
+        return;
+      }
       ASSERT_EQ(asked.size(), forms + 1) << "the move asks for a word";
       char const* texts[] = {m.typed};
       int numbers[] = {0};
@@ -626,6 +633,7 @@ class CoveredTable {
   bool advanced = false;     // the last move was not the one that repeats
   bool stopper = false;     // another player stops the game on this seed
   bool stopSent = false;
+  bool stopQueued = false;  // the table has taken the other player's stop
   bool stoppedNow = false;  // the stop's line was recorded in this frame
   std::optional<std::size_t> stopAt;  // the stop's line in the ledger
   std::optional<std::size_t> stopSaid;  // and among what was said
