@@ -226,12 +226,14 @@ void BlackjackOnline::onCountdown(Context& ctx, nlohmann::json const& m) {
   std::int32_t const seconds = integer32(m, "seconds", 20);
   bool const waiting = isSeated() && !betPlaced;
   if (waiting) {
-    // Said only while it is still the news: a newer countdown, or the
-    // warning of the time running out, overtakes it.
+    // Said only while it is still the news and still true: a newer
+    // countdown, or the warning of the time running out, overtakes it, and
+    // one that waited behind the dealer's opening names a time long gone.
     std::int32_t const said = ++countdownsSaid;
     voice(ctx).sayWhile(ctx.lang->format("blackjack.online_countdown", {Arg("n", seconds)}),
                         [this, said, seconds, live = std::weak_ptr<int>(alive)] {
-                          return !live.expired() && said == countdownsSaid && seconds - timerAge > Deadline::kWarnAt;
+                          return !live.expired() && said == countdownsSaid && timerAge <= kCountdownLate &&
+                                 seconds - timerAge > Deadline::kWarnAt;
                         });
   }
   if (waiting && seconds >= 1) {

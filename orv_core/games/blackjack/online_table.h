@@ -138,6 +138,8 @@ class BlackjackOnline : public IGame {
   double countdownLeft = 0;
   std::int32_t countdownNext = 0;  // 5..1, 0 for no countdown
   std::int32_t countdownsSaid = 0;  // the betting countdowns queued, the last one the news
+  // Seconds a countdown may wait to be said and still name the time left.
+  static constexpr double kCountdownLate = 3.0;
   bool slowWarned = false;
   std::size_t myHandIndex = 0;
   Speech* speech;

@@ -110,7 +110,8 @@ TEST_F(OnlineMessages, TheCountdownRunsTheTimerForAPlayerStillToBetAndTheDealerF
 
 // A countdown of the bets said while it is still the news: kept under the
 // pause menu, it goes unsaid once the time left fell to the warning, which
-// is said instead, or once a newer countdown came.
+// is said instead, once a newer countdown came, or once it waited so long
+// that the time it names is wrong.
 TEST_F(OnlineMessages, ABettingCountdownOvertakenGoesUnsaid) {
   struct Case {
     char const* name;
@@ -122,6 +123,7 @@ TEST_F(OnlineMessages, ABettingCountdownOvertakenGoesUnsaid) {
   Case const cases[] = {
       {"fresh", {20}, 1.0, {20}, false},
       {"overtaken by the time left", {20}, 12.0, {}, true},
+      {"late behind the opening, so no longer true", {20}, 8.0, {}, false},
       {"overtaken by a newer countdown", {20, 15}, 1.0, {15}, false},
   };
   int hand = 1;
