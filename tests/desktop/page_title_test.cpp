@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -194,28 +194,39 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
     std::string cameBackTo;           // the page on show as the sheet closed
     std::set<std::string> said;       // let through since the last key, while reading
     std::set<std::string> titleNamed;  // named by the title since the last key, while reading
+    std::set<std::string> titleAlways;  // named by the title at every moment since the window came back
+    bool acted = false;                 // a key since the window came back
     std::string fault;
+    std::function<void()> check;
     auto const page = [&](std::string const& name) {
       on = name;
       title.follow(name);
+      if (check) check();
     };
     page(on);
-    auto const coreSays = [&](std::string const& line) {
+    auto const coreSays = [&](std::string const& line, bool answer = false) {
       if (line.empty()) return;
       if (title.leftToReader(line)) {
         if (!reader || title.title() != desktop::PageTitle::titleOf(line) || !title.titleNamesPage())
           fault = "'" + line + "' left out while the title is '" + title.title() + "'";
+        // A reader may have read the title at any moment since the window
+        // came back: it named this page all along, or the player is still
+        // on the page the window came back to (gone back to by itself).
+        if (reading && !titleAlways.count(line) && !(line == cameBackTo && !acted))
+          fault = "'" + line + "' left out, which the title did not name all along";
+        if (answer) fault = "'" + line + "', the answer to the player's key, left out";
         return;
       }
       if (reading && titleNamed.count(line)) fault = "'" + line + "' said, which the title named";
       if (reading) said.insert(line);
     };
-    auto const check = [&] {
+    check = [&] {
       std::string const& now = title.title();
-      if (!reader || !active || !reading) {
+      if (!reader || !reading) {
         if (now != desktop::PageTitle::titleOf(on)) fault = "the title '" + now + "' on '" + on + "'";
         return;
       }
+      if (now == "Orvane" || now != desktop::PageTitle::titleOf(on) || !titleAlways.count(on)) titleAlways.clear();
       if (now == "Orvane") return;
       if (now != desktop::PageTitle::titleOf(on)) fault = "the title '" + now + "' read on '" + on + "'";
       if (!title.titleNamesPage()) fault = "the title names '" + on + "', and so does its focus";
@@ -224,6 +235,7 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
     };
     auto const key = [&] {
       if (reading && on != cameBackTo) reading = false;
+      acted = true;
       said.clear();
       titleNamed.clear();
       title.playerActed();
@@ -241,8 +253,10 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
           title.sheetClosed();
           cameBackTo = on;
           reading = reader;
+          acted = false;
           said.clear();
           titleNamed.clear();
+          titleAlways = {on};
           check();
           if (chance(30)) {
             events += "page ";
@@ -256,6 +270,7 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
       } else if (kind < 20) {
         events += "sheet ";
         active = false;
+        reading = false;  // the reader reads the sheet
         title.setWindowActive(false);
       } else if (kind < 40) {
         events += "page ";
@@ -264,7 +279,7 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
       } else if (kind < 70) {
         events += "key ";
         key();
-        if (chance(30)) coreSays(on);  // where the player is, asked
+        if (chance(30)) coreSays(on, true);  // where the player is, asked
       } else {
         events += "move ";
         key();
