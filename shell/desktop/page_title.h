@@ -5,7 +5,8 @@
 // dialog closed), and reads a page that takes the focus as one element by
 // its name; the reader reads the title and then the focus, so such a page
 // leaves its name out while the title names it. A name the reader reads is
-// the reader's: the program leaves its own saying of it out, once, so that
+// the reader's: the program leaves its own saying of it out (the title's
+// page while the title names it, a page read by its focus once), so that
 // each page is named once, by one voice.
 //
 // A reader busy with what came before (a closing sheet's many events) reads
