@@ -80,8 +80,6 @@ void GameCore::tick() {
   calls_.runPending();
   bool const connectionEnded = connectionEnded_->exchange(false);
   if (connectionEnded) forms_.connectionEnded();
-  title_.tick();
-  followTitleNaming();
   if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
     // speech goes on: what the sheet does (an import) is said at once.
@@ -99,9 +97,6 @@ void GameCore::tick() {
     // it says it at once, and the page under the sheet is the one the
     // player comes back to.
     double const elapsed = sheetOpen() ? 0.0 : now - lastTick_;
-    // While the reader is still to read the title, the frame's lines wait
-    // for its page: one of them may be the name the reader reads.
-    holdLines_ = title_.readerReading();
     InCore in(calls_);
     orv_update(core, elapsed);
   }
@@ -109,11 +104,10 @@ void GameCore::tick() {
   refreshPicture();
   // The title names the page the player is on as soon as it is there: a
   // sheet closing onto it, or the reader reading it, finds it named.
-  if (++titleTicks_ >= kTitleEvery || holdLines_ || connectionEnded) {
+  if (++titleTicks_ >= kTitleEvery || connectionEnded) {
     titleTicks_ = 0;
     updateWindowTitle();
   }
-  sayHeldLines();
   saidThisFrame_.clear();
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   std::uint64_t revision = 0;
@@ -195,7 +189,7 @@ void GameCore::setMainWindowActive(bool active) {
   // Taking the keyboard back from a sheet, the window is read by its title:
   // named for the page the player is on now.
   if (active) updateWindowTitle();
-  title_.setWindowActive(active);
+  if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
 }
 

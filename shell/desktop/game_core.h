@@ -268,9 +268,6 @@ class GameCore : public QObject {
   // A line said (or left to the reader): whether it names the page.
   void noteSaid(std::string const& line);
   static constexpr std::size_t kSaidKept = 32;
-  // The lines held while the reader is still to read the title, said (or
-  // left to it) once the frame's page is known.
-  void sayHeldLines();
   // Tells of a change of the title's naming the page for the reader.
   void followTitleNaming();
 
@@ -298,9 +295,6 @@ class GameCore : public QObject {
   void nameNoLongerAwaited();
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
-  // The core's lines held within a frame, and whether they are.
-  bool holdLines_ = false;
-  std::vector<std::string> heldLines_;
 
   std::set<int> held_;
   PlatformView view_ = PlatformView::Game;

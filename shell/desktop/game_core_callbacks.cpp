@@ -21,15 +21,7 @@ std::string textOf(char const* text) { return text ? text : ""; }
 
 // ---- Callbacks ----------------------------------------------------------------------
 
-int GameCore::hostSpeak(char const* text, void* token) {
-  if (holdLines_) {
-    // Said at the frame's end, when its page is known; the core paces
-    // them by its own estimate.
-    heldLines_.push_back(textOf(text));
-    return 0;
-  }
-  return speakLine(textOf(text), token);
-}
+int GameCore::hostSpeak(char const* text, void* token) { return speakLine(textOf(text), token); }
 
 int GameCore::speakLine(std::string const& line, void* token) {
   noteSaid(line);
@@ -46,15 +38,7 @@ void GameCore::noteSaid(std::string const& line) {
     nameAwaited_ = NameAwaited::AfterWords;
 }
 
-void GameCore::sayHeldLines() {
-  holdLines_ = false;
-  // A null token: no report is awaited for them.
-  for (std::string const& line : std::exchange(heldLines_, {})) speakLine(line, nullptr);
-}
-
 void GameCore::hostStopSpeech() {
-  // What was held would have been cut: it goes unsaid.
-  heldLines_.clear();
   if (services_.stopSpeech) services_.stopSpeech();
 }
 

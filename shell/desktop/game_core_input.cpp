@@ -21,7 +21,7 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
     held_.erase(action);
   // What the player does next is told afresh.
   if (down) {
-    title_.playerActed();
+    if (title_.playerActed()) emit windowTitleChanged();
     followTitleNaming();
     nameNoLongerAwaited();
   }
@@ -152,7 +152,7 @@ void GameCore::sayAtEdge(bool last, std::string const& line) {
 void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
-  title_.playerActed();
+  if (title_.playerActed()) emit windowTitleChanged();
   followTitleNaming();
   InCore in(calls_);
   orv_display_choose(core, index);
@@ -162,7 +162,7 @@ void GameCore::focusLine(int index) {
   if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
-  title_.playerActed();
+  if (title_.playerActed()) emit windowTitleChanged();
   followTitleNaming();
   InCore in(calls_);
   orv_display_focus(calls_.handle(), index);

@@ -9,73 +9,67 @@ std::string PageTitle::titleOf(std::string const& page) {
 void PageTitle::setReader(bool on) {
   reader_ = on;
   if (!on) {
-    reading_ = 0;
-    held_ = 0;
+    awaiting_ = false;
     acted_ = false;
     left_.clear();
-    titleNames_ = false;
   }
 }
 
 bool PageTitle::follow(std::string const& page, bool leaving) {
   if (leaving) return false;
-  if (page != page_) {
-    page_ = page;
-    // Come before the reader read the title: the title it reads names it.
-    if (readerReading() && !page_.empty()) left_ = page_;
-    // Come after, in the window: named by the program or by its focus.
-    if (active_ && !readerReading()) titleNames_ = false;
-  }
-  // A page that names itself while the reader may still read the title:
-  // the title it reads late names none, neither this page nor one left.
-  bool const unnamed = reader_ && held_ > 0 && !titleNamesPage();
+  page_ = page;
+  return retitle();
+}
+
+bool PageTitle::retitle() {
+  // While the reader may still read it, the title names the page the window
+  // came back to or none: never one the program or a focus names as well.
+  bool const unnamed = reader_ && awaiting_ && !titleNamesPage();
   std::string title = titleOf(unnamed ? std::string() : page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;
 }
 
-void PageTitle::setWindowActive(bool active) {
-  if (active == active_) return;
+bool PageTitle::setWindowActive(bool active) {
+  if (active == active_) return false;
   active_ = active;
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
-    reading_ = 0;
-    held_ = 0;
+    awaiting_ = false;
     acted_ = false;
     left_.clear();
-    titleNames_ = reader_;
-    return;
+    return retitle();
   }
-  // Come back from a sheet, the reading began as it closed.
-  if (reading_ == 0) sheetClosed();
+  // Come back from another window: the reading begins now.
+  if (!awaiting_) sheetClosed();
+  return retitle();
 }
 
 void PageTitle::sheetClosed() {
   if (!reader_) return;
-  reading_ = kReadingTicks;
-  held_ = kHeldTicks;
+  awaiting_ = true;
   acted_ = false;
-  left_ = page_;
+  cameBackTo_ = page_;
 }
 
 void PageTitle::readerReads(std::string const& page) {
   if (reader_ && !page.empty()) left_ = page;
 }
 
-void PageTitle::playerActed() {
+bool PageTitle::playerActed() {
+  if (page_ != cameBackTo_) awaiting_ = false;
   acted_ = true;
   left_.clear();
-  titleNames_ = false;
-}
-
-void PageTitle::tick() {
-  if (reading_ > 0) --reading_;
-  if (held_ > 0) --held_;
+  return retitle();
 }
 
 bool PageTitle::leftToReader(std::string const& line) {
-  if (!reader_ || left_.empty() || line != left_) return false;
+  if (!reader_) return false;
+  // The page the title names for the reader: its name is the title's as
+  // long as it does, however often the core says it.
+  if (titleNamesPage() && !page_.empty() && line == page_) return true;
+  if (left_.empty() || line != left_) return false;
   left_.clear();
   return true;
 }

@@ -303,9 +303,11 @@ TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
 }
 
 // The title names the page the player is on at once, under a sheet too; a
-// reader reads it as the window takes the focus back, and a page that comes
-// before it has (the casino after signing in, its name said in the same
-// frame) is named by the title alone. Without a reader the program says it.
+// reader reads it as the window takes the focus back, and the program leaves
+// that page's name out. A page that comes after (the casino after signing
+// in) is the program's to name: the title, which a busy reader may read
+// however late, names no page until the player's key on it. Without a
+// reader the program says every page's name.
 TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   for (bool reader : {true, false}) {
     core->setNativeMenus(reader);
@@ -313,7 +315,8 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
     ASSERT_EQ(core->windowTitle(), "Orvane - Account");
     core->setMainWindowActive(false);  // the sign-in sheet
     showMenu("Account", {"Sign in", "Create account"}, 0);
-    core->setMainWindowActive(true);  // it closed: the reader reads the title
+    core->setMainWindowActive(true);  // it closed: the reader is to read the title
+    EXPECT_EQ(core->windowTitle(), "Orvane - Account") << reader;
     spoken.clear();
     fakeCore().duringUpdate = [] {
       fakeCore().title = "Casino";
@@ -325,12 +328,12 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
     };
     tick();
     fakeCore().duringUpdate = nullptr;
-    EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
-    EXPECT_EQ(spoken, (reader ? std::vector<std::string>{"Open tables: 0"}
-                              : std::vector<std::string>{"Casino", "Open tables: 0"}))
-        << reader;
-    // The player acts: the page is named again when the core says it.
+    for (int i = 0; i < 2000; ++i) tick();
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane" : "Orvane - Casino") << "however late the reader: " << reader;
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Casino", "Open tables: 0"})) << reader;
+    // The player's key on the casino: the title follows it again.
     core->pressAction(ORV_ACTION_DOWN);
+    EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
     spoken.clear();
     fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Casino", nullptr); };
     tick();
@@ -340,7 +343,7 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
 
   // A loss under a sheet: the title follows the page the loss falls back
   // to while the sheet is still open, and that page is the reader's as the
-  // sheet closes; the loss itself is said.
+  // sheet closes, however often the core names it; the loss itself is said.
   core->setNativeMenus(true);
   showMenu("Casino", {"Open tables: 0"}, 0);
   core->setMainWindowActive(false);
@@ -349,50 +352,38 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   EXPECT_EQ(core->windowTitle(), "Orvane - Play online") << "named under the sheet";
   core->setMainWindowActive(true);
   spoken.clear();
-  for (char const* line : {"The connection was lost.", "Play online"}) {
+  for (char const* line : {"The connection was lost.", "Play online", "Play online"}) {
     fakeCore().duringUpdate = [line] { fakeCore().host.speak(fakeCore().host.context, line, nullptr); };
     tick();
   }
   fakeCore().duringUpdate = nullptr;
   EXPECT_EQ(spoken, std::vector<std::string>{"The connection was lost."});
-
-  // A page that comes once the reader has had the time to read the title
-  // is the program's to name; the title, which a busy reader may read late
-  // still, names no page a while.
-  core->setMainWindowActive(false);
-  core->setMainWindowActive(true);
-  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
-  spoken.clear();
-  fakeCore().duringUpdate = [] {
-    fakeCore().title = "Casino";
-    fakeCore().changeDisplay();
-    fakeCore().host.speak(fakeCore().host.context, "Casino", nullptr);
-  };
-  tick();
-  fakeCore().duringUpdate = nullptr;
-  EXPECT_EQ(spoken, std::vector<std::string>{"Casino"});
-  EXPECT_EQ(core->windowTitle(), "Orvane");
-  for (int i = 0; i < desktop::PageTitle::kHeldTicks; ++i) tick();
-  EXPECT_EQ(core->windowTitle(), "Orvane - Casino");
+  for (int i = 0; i < 2000; ++i) tick();
+  EXPECT_EQ(core->windowTitle(), "Orvane - Play online") << "however late the reader";
 }
 
-// A stop cuts what the frame held back: nothing of it is said after it.
-TEST_F(DesktopTest, AStopCutsTheLinesHeldWhileTheReaderReadsTheTitle) {
+// The lines the core says as the window comes back, while the reader is
+// still to read the title, are said as they come, none held to later: a stop
+// among them comes after the line before it and cuts it.
+TEST_F(DesktopTest, AStopCutsTheLinesSaidBeforeItAsTheWindowComesBack) {
   core->setNativeMenus(true);
   showMenu("Account", {"Sign in"}, 0);
   core->setMainWindowActive(false);
   core->setMainWindowActive(true);
   spoken.clear();
   stops = 0;
-  fakeCore().duringUpdate = [] {
+  std::vector<std::string> beforeStop;
+  fakeCore().duringUpdate = [&] {
     fakeCore().host.speak(fakeCore().host.context, "Old line", nullptr);
+    beforeStop = spoken;
     fakeCore().host.stop_speech(fakeCore().host.context);
     fakeCore().host.speak(fakeCore().host.context, "New line", nullptr);
   };
   tick();
   fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(beforeStop, std::vector<std::string>{"Old line"}) << "said at once, before the stop";
   EXPECT_EQ(stops, 1);
-  EXPECT_EQ(spoken, std::vector<std::string>{"New line"});
+  EXPECT_EQ(spoken, (std::vector<std::string>{"Old line", "New line"}));
 }
 
 TEST_F(DesktopTest, HeldKeysAreReleasedWhenAFormOpensOrTheWindowIsLeft) {

@@ -228,13 +228,12 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
   core->setMainWindowActive(false);
   EXPECT_EQ(a->text(QAccessible::Name), "");
   core->setMainWindowActive(true);
-  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
+  for (int i = 0; i < 2000; ++i) tick();
   EXPECT_EQ(a->text(QAccessible::Name), "") << "a reader busy with other lines reads the title late";
   core->pressAction(ORV_ACTION_DOWN);
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
   core->setMainWindowActive(false);
   core->setMainWindowActive(true);
-  for (int i = 0; i < desktop::PageTitle::kReadingTicks; ++i) tick();
   showMenu("Hangman options", {}, -1);
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman options") << "another page: named by itself";
 }

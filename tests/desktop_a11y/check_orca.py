@@ -63,10 +63,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 # Orca, loaded, reads the window's title over a second late after a sheet
 # closes; the window's rule for that holds at an ordinary load but not yet
 # beside the sanitizer builds' tests.
-EXPECTED_FAILURES = {
-    "Escape closes the settings after the loss: the title read is the page",
-    "Pause, settings, and back to the game in a hurry: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -275,17 +272,18 @@ def titled_truly(title):
     return check
 
 
-def page_said_once(page):
+def page_said_once(page, gone_back=False):
     """The page the player comes to (its name, or the start of it) is named
-    once: by the program, or by the window's title Orca reads, never both."""
+    once: by the program, or by the window's title Orca reads, never both.
+    A menu gone back to is read from its row: its name, if said, once."""
     def check(step):
         want = words(page)
         said = [line for line in step.program if words(line).startswith(want)]
         read = [line for line in step.orca if (read_page(line) or "").startswith(want) and want]
-        if len(said) + len(read) != 1:
+        if len(said) + len(read) > 1 or (len(said) + len(read) == 0 and not gone_back):
             return "the page %r is named %d times: %r / %r" % (page, len(said) + len(read), said, read)
         return None
-    check.__name__ = "the page named once"
+    check.__name__ = "the page named at most once" if gone_back else "the page named once"
     return check
 
 
@@ -993,6 +991,7 @@ def online_steps(run, app, t, end_server, serve_again):
     friends_section(run, app, t)
     run.step("Ctrl+1 back to the casino", lambda: ctrl(KEY_1), lambda: menu_with(app, t["platform.casino_leave"]) is not None,
              [said_once, heard])
+    online_table_left(run, app, t)
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     run.step("Escape leaves the casino", lambda: press(ESCAPE), lambda: main_menu() is not None and showing(main_menu()),
              [said_once, heard])
@@ -1079,6 +1078,27 @@ def change_password(run, app, t, on_field):
     casino = lambda: menu_with(app, t["platform.casino_leave"])  # noqa: E731
     run.step("Escape from My account", lambda: press(ESCAPE), lambda: casino() is not None and showing(casino()),
              [said_once, heard])
+
+
+def online_table_left(run, app, t):
+    """A table made at the scripted server and left from its menu: back in
+    the casino, a menu gone back to, Orca reads the row the player left it
+    by and nothing names the casino twice; nothing of the table left is
+    said once the player has chosen to leave it."""
+    casino_menu = lambda: menu_with(app, t["platform.casino_leave"])  # noqa: E731
+    leave = t["platform.table_leave"]
+    for line in ("platform.table_create", "platform.category_puzzle"):
+        choose(run, app, t[line])
+    choose(run, app, t["hangman.name"], "Enter on %r: a table at the server" % t["hangman.name"],
+           lambda: menu_with(app, leave) is not None, [said_once, heard])
+    table = page_of(frame_title(app))
+    left_lines = [table, t["platform.table_parted"].replace("{name}", "Ann")] + [
+        row for row in menu_rows(app, leave) if row != leave]
+    casino = t["platform.casino_title"].split(",")[0]
+    choose(run, app, leave, "Enter on %r: back in the casino" % leave,
+           lambda: casino_menu() is not None and showing(casino_menu()),
+           [said_once, heard, reads(t["platform.table_create"]), page_said_once("%s, Ann" % casino, gone_back=True),
+            nothing_said_again(left_lines)])
 
 
 def reconnection(run, app, t, serve_again):

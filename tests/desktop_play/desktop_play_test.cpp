@@ -237,9 +237,12 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   ASSERT_TRUE(inRealTime([&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
   ASSERT_TRUE(inRealTime([&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
       << s.core().picture().title;
-  // The title follows once a reader has read the window's title as the
-  // window took the focus back from the sheet.
+  // The casino came after the sheet closed: the program names it, and the
+  // window's title, which a busy reader may read however late, names no
+  // page until the player's key on it; then it follows the page again.
   auto const title = [&] { return s.window().windowTitle().toStdString(); };
+  EXPECT_EQ(title(), "Orvane");
+  s.core().pressAction(ORV_ACTION_DOWN);
   EXPECT_TRUE(inRealTime([&] { return title() == "Orvane - " + s.core().picture().title; }))
       << "the casino's title names it: " << title();
 }
