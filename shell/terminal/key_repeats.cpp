@@ -90,7 +90,10 @@ void KeyRepeats::count(Time at) {
   ++repeats_;
   if (held_.size() == kHeldKept) held_.erase(held_.begin());
   held_.push_back({repeats_ - 1, at});
-  if (auto const line = clock()) slot_ = std::min(at, line->at(repeats_ - 1));
+  if (auto const line = clock()) {
+    slot_ = std::min(at, line->at(repeats_ - 1));
+    fitted_ = line->figures;
+  }
 }
 
 void KeyRepeats::learnFromHold() {
@@ -202,6 +205,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   holdFrom_ = at;
   repeats_ = 0;
   learnt_ = false;
+  fitted_ = true;
   held_.clear();
   slot_ = at;
 }
@@ -213,8 +217,15 @@ bool KeyRepeats::noHands(Time at) const {
 bool KeyRepeats::continuesHold(int copies, Time now) const {
   Duration const i = interval();
   // Each copy is only ever late: a slow repeat never comes well before its
-  // interval has passed since the one before was made.
-  if (i > 2 * kGapSlack && now < slot_ + i - kGapSlack) return false;
+  // interval has passed since the one before was made. Where the figures
+  // told or learned put it on time, it is: a stall at the hold's latest
+  // copies makes them all late, and the clock read from them then runs
+  // ahead of the keyboard's.
+  auto const f = model_.sure();
+  auto const line = clock();
+  bool const onFigures = f && f->repeats && guessKnown_ && fitted_ && !(line && line->figures) && !held_.empty() &&
+                         now >= figureSlot(f->interval) + f->interval - kGapSlack;
+  if (i > 2 * kGapSlack && now < slot_ + i - kGapSlack && !onFigures) return false;
   // After a silence, a stalled link brings every repeat it held back at
   // once: a lone copy where more were due was pressed after the key was
   // let go. (Copies that come together are no fresh press: they are what
@@ -259,8 +270,12 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
     settle(madeAt(1), out);
     if (stage_ == Stage::Holding) {
       if (continuesHold(copies, now)) {
-        slot_ = std::min(now, slot_ + copies * interval());
+        Duration const every = interval();
+        bool const fitted = fitted_;
+        slot_ = std::min(now, slot_ + copies * every);
         for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
+        spaceBunch(copies, now, every);
+        if (copies > 1) fitted_ = fitted;  // a stall's bunch shows nothing of the pace
         return out;
       }
       // A copy where the guessed repeat puts none: taps, not a hold.
@@ -273,15 +288,43 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
       // Their pace tells nothing of the interval.
       // Where its first repeat came is not known: nothing is learned of it.
       auto const f = model_.sure();
+      Time const pressed = lastAt_;
       beginHold(std::nullopt, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
       guessKnown_ = f.has_value();
       for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
-      slot_ = now;
+      // The latest of them was made as early as the stall allows, and no
+      // earlier than the figures put it (after the press, or after its
+      // first repeat passed as one): the next copy is read from there, not
+      // from when the stall let them through.
+      Time const earliest =
+          f && f->repeats ? pressed + std::min<Duration>(f->delay, f->interval) + f->interval * (copies - 1) : pressed;
+      slot_ = std::min(now, std::max(now - kStall, earliest));
+      if (f && f->repeats) spaceBunch(copies, now, f->interval);
+      fitted_ = true;
       return out;
     }
   }
   for (int n = 1; n <= copies; ++n) one(key, madeAt(n), out);
   return out;
+}
+
+KeyRepeats::Time KeyRepeats::figureSlot(Duration every) const {
+  // The latest copy's time on a line of the figures' interval laid under
+  // all the hold's copies.
+  Time start = Time::max();
+  for (Held const& h : held_) start = std::min(start, h.at - every * h.n);
+  return start + every * (repeats_ - 1);
+}
+
+void KeyRepeats::spaceBunch(int copies, Time now, Duration every) {
+  // Copies a read brought together were each made an interval before the
+  // next at least: the clock is read from that, not from the moment a stall
+  // let them through.
+  if (copies < 2) return;
+  int const last = repeats_ - 1;
+  for (Held& h : held_)
+    if (h.n > last - copies) h.at = std::min(h.at, now - every * (last - h.n));
+  if (auto const line = clock()) slot_ = std::min(now, line->at(last));
 }
 
 void KeyRepeats::one(KeyEvent const& key, Time at, std::vector<Timed>& out) {

@@ -157,6 +157,8 @@ class KeyRepeats {
   void letGo(Time before, std::vector<Timed>& out);
   void beginHold(std::optional<Duration> firstDelay, Duration gap, Time at);
   void count(Time at);
+  void spaceBunch(int copies, Time now, Duration every);
+  Time figureSlot(Duration every) const;
   Duration interval() const;
   int enough() const;
   // The keyboard's clock under a hold: when its copy n was made, at the
@@ -198,6 +200,7 @@ class KeyRepeats {
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
   bool learnt_ = false;                 // what it shows was taken
+  bool fitted_ = true;                  // its copies so far lie on the figures' line
   // When the hold's latest copy was made, as early as its copies allow.
   Time slot_{};
   // The hold's latest copies, by their number in it.
