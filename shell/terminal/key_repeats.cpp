@@ -107,6 +107,9 @@ void KeyRepeats::learnFromHold() {
   // A first gap about as long as the interval may as well be the second
   // repeat after a first one passed as a press: it shows no first delay.
   Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
+  // A first repeat the next came well within an interval of was late: a
+  // stall held it back, and its gap is no first delay.
+  if (afterFirst_ && *afterFirst_ + kGapSlack < every) return;
   if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
     model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
 }
@@ -198,6 +201,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   maybeFirst_.reset();
   beforeAt_.reset();
   firstDelay_ = firstDelay;
+  afterFirst_.reset();
   if (firstDelay_ && *firstDelay_ < kFasterThanHand) firstDelay_.reset();
   guess_ = guess;
   guessKnown_ = false;
@@ -408,6 +412,7 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
     auto const f = model_.sure();
     beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : std::max(gap, kLeastGuess), at);
+    afterFirst_ = gap;
     guessKnown_ = f && f->repeats;
     repeat(at, out);
     return;
@@ -417,14 +422,13 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // would come is acted on at once.)
   if (auto const f = model_.figures(); f && f->repeats) {
     if (auto const k = lateRepeat(*f, at)) {
-      // The copies since the press it began with are its first repeats:
-      // its clock is read from them too.
+      // The copies since the press it began with are its first repeats;
+      // its clock is read from the copies after them only, as a stall may
+      // have moved those by anything up to its length.
       Time const pressed = presses_[presses_.size() - *k];
       beginHold(Duration(f->delay), f->interval, at);
       guessKnown_ = true;
       holdGuessed_ = model_.guessed();
-      for (std::size_t j = 1; j < *k; ++j)
-        held_.push_back({static_cast<int>(j) - static_cast<int>(*k), presses_[presses_.size() - *k + j]});
       repeat(at, out);
       slot_ = std::min(at, pressed + f->delay + f->interval * static_cast<long>(*k - 1));
       return;

@@ -193,6 +193,7 @@ class KeyRepeats {
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  std::optional<Duration> afterFirst_;  // the gap after its first repeat, where that was passed as a press
   bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures

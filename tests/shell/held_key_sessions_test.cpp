@@ -27,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_input.h"
@@ -254,12 +255,17 @@ class Simulation {
       c.came = std::max(previous, c.made + between(0, kLinkLate));
       previous = c.came;
     }
-    // Stalls inside holds: what would come meanwhile comes at the stall's end.
+    // Stalls inside holds: what would come meanwhile comes at the stall's
+    // end. Two in one hold are apart: one that began where the other ended
+    // would be a single stall longer than a link makes.
     for (Hold& h : holds_) {
+      std::optional<std::pair<int, int>> before;
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(100, 400);
         int const from = between(copies_[h.first].came, copies_[h.last].made);
         if (from + len > copies_[h.last].made) continue;  // the taps after it stay apart
+        if (before && from <= before->second && from + len >= before->first) continue;
+        before = std::pair(from, from + len);
         h.stalled = true;
         for (std::size_t i = h.first; i <= h.last; ++i)
           if (copies_[i].came >= from && copies_[i].came < from + len) copies_[i].came = from + len;
@@ -369,8 +375,8 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 53},
-                  {"a hold over its bound", &Faults::holdOver, 805}};
+                  {"a second tap lost in a session", &Faults::secondTapLost, 50},
+                  {"a hold over its bound", &Faults::holdOver, 730}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);
