@@ -462,12 +462,12 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     return;
   }
   // A key that commits waits only where its copy may be a first repeat, or
-  // the second: until the keyboard is known from a stream, a copy this soon
+  // the second: where nothing is told or learned, a copy this soon
   // after one passed as a press where a first repeat may come is that
   // hold's second repeat, or a quick tap a link brought that close; three
   // copies within kTapWait tell which.
   waitFirst_.reset();
-  if (!model_.learned() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+  if (!model_.sure() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
     waitInterval_.reset();
     waitFirst_ = maybeFirst_;
     waitEnd_ = lastAt_ + kTapWait;
