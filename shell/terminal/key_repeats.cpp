@@ -36,8 +36,6 @@ constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
 constexpr KeyRepeats::Duration kLeastGuess = milliseconds(50);
-// How late a link makes a copy, stalls aside.
-constexpr KeyRepeats::Duration kLinkLate = milliseconds(60);
 // The latest copies of a hold its clock is read from.
 constexpr std::size_t kHeldKept = 48;
 
@@ -182,7 +180,11 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   return std::max<Duration>(use ? line->every : guess_, milliseconds(1));
 }
 
-KeyRepeats::Time KeyRepeats::holdEnd() const { return lastAt_ + std::max(interval(), kFasterThanHand) + kStall; }
+KeyRepeats::Time KeyRepeats::holdEnd() const {
+  // The copy before a stall may have come on time and the next one late
+  // by a link's lateness and the stall.
+  return lastAt_ + std::max(interval(), kFasterThanHand) + kStall + kLinkLate;
+}
 
 void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
   // Let go somewhere before the next repeat would have come: half an

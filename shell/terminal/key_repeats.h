@@ -84,6 +84,8 @@ class KeyRepeats {
   // How far a link may move one gap between two copies: each copy late by
   // up to 60 ms, and a read and a frame more.
   static constexpr Duration kGapSlack = std::chrono::milliseconds(85);
+  // How late a link makes one copy, stalls aside.
+  static constexpr Duration kLinkLate = std::chrono::milliseconds(60);
   // How long a link may hold a stream back: tmux on a busy machine and ssh
   // showed gaps of up to 255 ms inside 33 ms streams; this covers a stall
   // of 300 ms and the slack.
