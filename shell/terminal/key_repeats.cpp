@@ -539,21 +539,14 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
     return every;
   };
   int const run = model_.shapeRun();
-  // A first gap of its own length, then the steady run; after the first
-  // delay told or learned, the run a guess needs is as plain.
-  auto const firstGap = [&](int run) -> std::optional<RepeatSettings> {
-    if (copies.size() < static_cast<std::size_t>(run) + 2) return std::nullopt;
+  // A first gap of its own length, then the steady run.
+  if (copies.size() >= static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;
     Duration const first = copies[from + 1] - copies[from];
     if (auto const every = steady(from + 1, run);
         every && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
       return RepeatSettings{inMs(first), inMs(*every), true};
-    return std::nullopt;
-  };
-  if (auto const shown = firstGap(run)) return shown;
-  if (auto const sure = model_.sure(); sure && run > KeyboardModel::kShapeRun)
-    if (auto const shown = firstGap(KeyboardModel::kShapeRun); shown && apart(shown->delay, sure->delay) <= kGapSlack)
-      return shown;
+  }
   // A first delay as long as the interval: only a run twice as long shows it.
   if (copies.size() >= 2 * static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - 2 * static_cast<std::size_t>(run) - 2;
