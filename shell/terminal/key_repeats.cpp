@@ -36,8 +36,6 @@ constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
 constexpr KeyRepeats::Duration kLeastGuess = milliseconds(50);
-// How late a link makes a copy, stalls aside.
-constexpr KeyRepeats::Duration kLinkLate = milliseconds(60);
 // The latest copies of a hold its clock is read from.
 constexpr std::size_t kHeldKept = 48;
 
@@ -90,7 +88,10 @@ void KeyRepeats::count(Time at) {
   ++repeats_;
   if (held_.size() == kHeldKept) held_.erase(held_.begin());
   held_.push_back({repeats_ - 1, at});
-  if (auto const line = clock()) slot_ = std::min(at, line->at(repeats_ - 1));
+  if (auto const line = clock()) {
+    slot_ = std::min(at, line->at(repeats_ - 1));
+    fitted_ = line->figures;
+  }
 }
 
 void KeyRepeats::learnFromHold() {
@@ -104,6 +105,9 @@ void KeyRepeats::learnFromHold() {
   // A first gap about as long as the interval may as well be the second
   // repeat after a first one passed as a press: it shows no first delay.
   Duration const every = clock() ? clock()->every : (lastAt_ - holdFrom_) / (repeats_ - 1);
+  // A first repeat the next came well within an interval of was late: a
+  // stall held it back, and its gap is no first delay.
+  if (afterFirst_ && *afterFirst_ + kGapSlack < every) return;
   if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
     model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
 }
@@ -176,7 +180,11 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   return std::max<Duration>(use ? line->every : guess_, milliseconds(1));
 }
 
-KeyRepeats::Time KeyRepeats::holdEnd() const { return lastAt_ + std::max(interval(), kFasterThanHand) + kStall; }
+KeyRepeats::Time KeyRepeats::holdEnd() const {
+  // The copy before a stall may have come on time and the next one late
+  // by a link's lateness and the stall.
+  return lastAt_ + std::max(interval(), kFasterThanHand) + kStall + kLinkLate;
+}
 
 void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
   // Let go somewhere before the next repeat would have come: half an
@@ -195,6 +203,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   maybeFirst_.reset();
   beforeAt_.reset();
   firstDelay_ = firstDelay;
+  afterFirst_.reset();
   if (firstDelay_ && *firstDelay_ < kFasterThanHand) firstDelay_.reset();
   guess_ = guess;
   guessKnown_ = false;
@@ -202,6 +211,7 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   holdFrom_ = at;
   repeats_ = 0;
   learnt_ = false;
+  fitted_ = true;
   held_.clear();
   slot_ = at;
 }
@@ -213,8 +223,15 @@ bool KeyRepeats::noHands(Time at) const {
 bool KeyRepeats::continuesHold(int copies, Time now) const {
   Duration const i = interval();
   // Each copy is only ever late: a slow repeat never comes well before its
-  // interval has passed since the one before was made.
-  if (i > 2 * kGapSlack && now < slot_ + i - kGapSlack) return false;
+  // interval has passed since the one before was made. Where the figures
+  // told or learned put it on time, it is: a stall at the hold's latest
+  // copies makes them all late, and the clock read from them then runs
+  // ahead of the keyboard's.
+  auto const f = model_.sure();
+  auto const line = clock();
+  bool const onFigures = f && f->repeats && guessKnown_ && fitted_ && !(line && line->figures) && !held_.empty() &&
+                         now >= figureSlot(f->interval) + f->interval - kGapSlack;
+  if (i > 2 * kGapSlack && now < slot_ + i - kGapSlack && !onFigures) return false;
   // After a silence, a stalled link brings every repeat it held back at
   // once: a lone copy where more were due was pressed after the key was
   // let go. (Copies that come together are no fresh press: they are what
@@ -259,8 +276,12 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
     settle(madeAt(1), out);
     if (stage_ == Stage::Holding) {
       if (continuesHold(copies, now)) {
-        slot_ = std::min(now, slot_ + copies * interval());
+        Duration const every = interval();
+        bool const fitted = fitted_;
+        slot_ = std::min(now, slot_ + copies * every);
         for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
+        spaceBunch(copies, now, every);
+        if (copies > 1) fitted_ = fitted;  // a stall's bunch shows nothing of the pace
         return out;
       }
       // A copy where the guessed repeat puts none: taps, not a hold.
@@ -273,15 +294,43 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
       // Their pace tells nothing of the interval.
       // Where its first repeat came is not known: nothing is learned of it.
       auto const f = model_.sure();
+      Time const pressed = lastAt_;
       beginHold(std::nullopt, f && f->repeats ? Duration(f->interval) : kLeastGuess, madeAt(1));
       guessKnown_ = f.has_value();
       for (int n = 1; n <= copies; ++n) repeat(madeAt(n), out);
-      slot_ = now;
+      // The latest of them was made as early as the stall allows, and no
+      // earlier than the figures put it (after the press, or after its
+      // first repeat passed as one): the next copy is read from there, not
+      // from when the stall let them through.
+      Time const earliest =
+          f && f->repeats ? pressed + std::min<Duration>(f->delay, f->interval) + f->interval * (copies - 1) : pressed;
+      slot_ = std::min(now, std::max(now - kStall, earliest));
+      if (f && f->repeats) spaceBunch(copies, now, f->interval);
+      fitted_ = true;
       return out;
     }
   }
   for (int n = 1; n <= copies; ++n) one(key, madeAt(n), out);
   return out;
+}
+
+KeyRepeats::Time KeyRepeats::figureSlot(Duration every) const {
+  // The latest copy's time on a line of the figures' interval laid under
+  // all the hold's copies.
+  Time start = Time::max();
+  for (Held const& h : held_) start = std::min(start, h.at - every * h.n);
+  return start + every * (repeats_ - 1);
+}
+
+void KeyRepeats::spaceBunch(int copies, Time now, Duration every) {
+  // Copies a read brought together were each made an interval before the
+  // next at least: the clock is read from that, not from the moment a stall
+  // let them through.
+  if (copies < 2) return;
+  int const last = repeats_ - 1;
+  for (Held& h : held_)
+    if (h.n > last - copies) h.at = std::min(h.at, now - every * (last - h.n));
+  if (auto const line = clock()) slot_ = std::min(now, line->at(last));
 }
 
 void KeyRepeats::one(KeyEvent const& key, Time at, std::vector<Timed>& out) {
@@ -365,6 +414,7 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   if (noHands(at) && (moving_ || maybeFirst_ || gap >= kFasterThanHand)) {
     auto const f = model_.sure();
     beginHold(maybeFirst_, f && f->repeats ? Duration(f->interval) : std::max(gap, kLeastGuess), at);
+    afterFirst_ = gap;
     guessKnown_ = f && f->repeats;
     repeat(at, out);
     return;
@@ -374,14 +424,13 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   // would come is acted on at once.)
   if (auto const f = model_.figures(); f && f->repeats) {
     if (auto const k = lateRepeat(*f, at)) {
-      // The copies since the press it began with are its first repeats:
-      // its clock is read from them too.
+      // The copies since the press it began with are its first repeats;
+      // its clock is read from the copies after them only, as a stall may
+      // have moved those by anything up to its length.
       Time const pressed = presses_[presses_.size() - *k];
       beginHold(Duration(f->delay), f->interval, at);
       guessKnown_ = true;
       holdGuessed_ = model_.guessed();
-      for (std::size_t j = 1; j < *k; ++j)
-        held_.push_back({static_cast<int>(j) - static_cast<int>(*k), presses_[presses_.size() - *k + j]});
       repeat(at, out);
       slot_ = std::min(at, pressed + f->delay + f->interval * static_cast<long>(*k - 1));
       return;
@@ -415,12 +464,12 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     return;
   }
   // A key that commits waits only where its copy may be a first repeat, or
-  // the second: until the keyboard is known from a stream, a copy this soon
+  // the second: where nothing is told or learned, a copy this soon
   // after one passed as a press where a first repeat may come is that
   // hold's second repeat, or a quick tap a link brought that close; three
   // copies within kTapWait tell which.
   waitFirst_.reset();
-  if (!model_.learned() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
+  if (!model_.sure() && maybeFirst_ && pressedAt_ == lastAt_ && gap >= kFasterThanHand && gap < kSecondRepeat) {
     waitInterval_.reset();
     waitFirst_ = maybeFirst_;
     waitEnd_ = lastAt_ + kTapWait;

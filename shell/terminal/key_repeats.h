@@ -84,6 +84,8 @@ class KeyRepeats {
   // How far a link may move one gap between two copies: each copy late by
   // up to 60 ms, and a read and a frame more.
   static constexpr Duration kGapSlack = std::chrono::milliseconds(85);
+  // How late a link makes one copy, stalls aside.
+  static constexpr Duration kLinkLate = std::chrono::milliseconds(60);
   // How long a link may hold a stream back: tmux on a busy machine and ssh
   // showed gaps of up to 255 ms inside 33 ms streams; this covers a stall
   // of 300 ms and the slack.
@@ -157,6 +159,8 @@ class KeyRepeats {
   void letGo(Time before, std::vector<Timed>& out);
   void beginHold(std::optional<Duration> firstDelay, Duration gap, Time at);
   void count(Time at);
+  void spaceBunch(int copies, Time now, Duration every);
+  Time figureSlot(Duration every) const;
   Duration interval() const;
   int enough() const;
   // The keyboard's clock under a hold: when its copy n was made, at the
@@ -191,6 +195,7 @@ class KeyRepeats {
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  std::optional<Duration> afterFirst_;  // the gap after its first repeat, where that was passed as a press
   bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
@@ -198,6 +203,7 @@ class KeyRepeats {
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
   bool learnt_ = false;                 // what it shows was taken
+  bool fitted_ = true;                  // its copies so far lie on the figures' line
   // When the hold's latest copy was made, as early as its copies allow.
   Time slot_{};
   // The hold's latest copies, by their number in it.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -107,6 +108,15 @@ Millis mayWait(Millis gap, std::optional<Cell> told, std::optional<Cell> shown) 
 }
 
 
+// How late a link brings copy `n` of a seed's hold: 0 to 60 ms, each copy
+// on its own (a hash of both), so that a run reaches the edges.
+int lateness(int seed, std::size_t n) {
+  std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) + n + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<int>((z ^ (z >> 31)) % 61);
+}
+
 class FakeTerminal {
  public:
   explicit FakeTerminal(TestHost& host, Told told = nullptr) : host_(host) {
@@ -140,7 +150,7 @@ class FakeTerminal {
     Millis previous = std::max(now_, lastCame_);
     Millis stallFrom = -1ms;
     for (std::size_t n = 0; n < made.size(); ++n) {
-      Millis const late((static_cast<int>(n) * 37 + seed * 11) % 61);
+      Millis const late(lateness(seed, n));
       Millis arrives = std::max(previous, now_ + made[n] + late);
       if (n == stallAt.value_or(std::max<std::size_t>(4, made.size() / 2)) && stall > 0ms) stallFrom = arrives;
       if (stallFrom >= 0ms && arrives >= stallFrom && arrives < stallFrom + stall) arrives = stallFrom + stall;
@@ -699,8 +709,10 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             EXPECT_EQ(held.outcome, once.outcome) << what;
           } else if (key.action != ORV_ACTION_DOWN && showsAtOnce(cell)) {
             // Each play is a session's first hold: its first repeat may
-            // count as a press, never its second.
-            EXPECT_LE(held.presses, 2) << what;
+            // count as a press, never its second, except where figures
+            // are told (another keyboard's): there a copy 60 to 90 ms after
+            // one is acted on at once, as a tap there is.
+            EXPECT_LE(held.presses, figures == Figures::ToldWrong ? 3 : 2) << what;
           } else if (key.action != ORV_ACTION_DOWN && showsSlowly(cell)) {
             // One at a hand's pace is taps until its shape shows it.
             EXPECT_LE(held.presses, shell::KeyboardModel::kShapeRun + 1) << what;
@@ -1065,8 +1077,11 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
           } else if (shownBefore) {
             // A repeat at a hand's pace, guessed: its first repeat is acted
             // on at once, as a tap there would be. A first delay other than
-            // the one told is believed once a second hold shows it too.
-            EXPECT_LE(presses, 2);
+            // the one told is believed once a second hold shows it too;
+            // until then, where figures are told, a copy a link brought
+            // 60 to 90 ms after the first repeat is acted on at once as
+            // well, as a tap there is.
+            EXPECT_LE(presses, figures == Figures::ToldWrong && showsAtOnce(keyboard) ? 3 : 2);
           } else if (showsAtOnce(keyboard)) {
             // The first repeat may count as a press, never the second.
             EXPECT_LE(presses, 2);

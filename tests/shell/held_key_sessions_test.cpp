@@ -27,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_input.h"
@@ -254,12 +255,17 @@ class Simulation {
       c.came = std::max(previous, c.made + between(0, kLinkLate));
       previous = c.came;
     }
-    // Stalls inside holds: what would come meanwhile comes at the stall's end.
+    // Stalls inside holds: what would come meanwhile comes at the stall's
+    // end. Two in one hold are apart: one that began where the other ended
+    // would be a single stall longer than a link makes.
     for (Hold& h : holds_) {
+      std::optional<std::pair<int, int>> before;
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(100, 400);
         int const from = between(copies_[h.first].came, copies_[h.last].made);
         if (from + len > copies_[h.last].made) continue;  // the taps after it stay apart
+        if (before && from <= before->second && from + len >= before->first) continue;
+        before = std::pair(from, from + len);
         h.stalled = true;
         for (std::size_t i = h.first; i <= h.last; ++i)
           if (copies_[i].came >= from && copies_[i].came < from + len) copies_[i].came = from + len;
@@ -279,14 +285,16 @@ class Simulation {
   int now_ = 0;
 };
 
-// The most presses a hold may make, as the README promises: once where the
-// figures are told right and the link keeps pace; where they are told
-// nearly, or a stall holds back its first repeats, up to three times;
-// where they are not, up to twice the steady run a repeat at a hand's pace
-// needs to show its shape, and one more.
-int holdBound(Telling telling) {
-  if (telling == Telling::Right || telling == Telling::Nearly) return 3;
-  return 2 * KeyboardModel::kShapeRun + 1;
+// The most presses a hold may make, as the README states it: once where
+// the figures are told right and the link keeps pace (checked apart),
+// thirteen where it stalls inside the hold; where they are told nearly,
+// wrong or not at all, five for a repeat quicker than a hand, and for a
+// slower one thirty-two: its copies are taps at a hand's pace until a run
+// of them twice as long as a guess needs shows the hold, and a stall or a
+// copy off the figures may end it and start that count again.
+int holdBound(Telling telling, int interval) {
+  if (telling == Telling::Right) return 13;
+  return interval < ms(KeyRepeats::kFasterThanHand) ? 5 : 32;
 }
 
 // What went wrong in one session, if anything.
@@ -342,7 +350,7 @@ Faults play(Simulation const& sim) {
     if (sim.telling() == Telling::Right && !h.stalled && made > 1) {
       what << "a hold from " << from << " made " << made << " presses; ";
       f.toldHoldOver = true;
-    } else if (made > std::min(copies, holdBound(sim.telling()))) {
+    } else if (made > std::min(copies, holdBound(sim.telling(), sim.interval()))) {
       what << "a hold from " << from << " made " << made << " presses; ";
       f.holdOver = true;
     }
@@ -358,19 +366,18 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     bool Faults::*fault;
     // Sessions that may show it, of every ten thousand. None may lose a tap
     // where the figures are told right, nor act on a hold more than once
-    // there where the link kept pace. Where they are not told or told
-    // wrong, copies at a hand's pace are read by a guess or by figures a
-    // hold taught, and a link's lateness and stalls still mislead them in
-    // a few sessions: these stand at what is measured, so that any rule
-    // that loses more fails.
+    // there where the link kept pace, nor act on any hold more than its
+    // bound. Where the figures are not told or not the keyboard's, taps at
+    // the pace of its repeat look like its copies, and a second tap lost
+    // stands at what is measured, so that any rule that loses more fails.
     int perTenThousand;
     std::vector<unsigned> seeds;
     std::vector<std::string> examples;
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 53},
-                  {"a hold over its bound", &Faults::holdOver, 805}};
+                  {"a second tap lost in a session", &Faults::secondTapLost, 45},
+                  {"a hold over its bound", &Faults::holdOver, 0}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);

@@ -79,8 +79,10 @@ TEST(KeyInput, AHeldKeyIsOnePressItsRepeatsAndALateRelease) {
   // longer than a link stalls it.
   EXPECT_EQ(got.back(), (ActionEvent{ORV_ACTION_SELECT, false, true}));
   Millis const lastRepeat = heldKey(" ", 0ms, 3000ms).back().first;
-  // (the interval, or a hand's fastest where it is faster, and the stall)
-  Millis const silence = std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall);
+  // (the interval, or a hand's fastest where it is faster, the stall, and
+  // the lateness of the copy after it)
+  Millis const silence =
+      std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall + KeyRepeats::kLinkLate);
   EXPECT_GT(heard.back().at, lastRepeat + silence);
   EXPECT_LE(heard.back().at, lastRepeat + silence + 10ms);
 }
@@ -117,7 +119,7 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
   script.push_back({1020ms, " "});
   TimedBytes const again = heldKey("\x1b[B", 2000ms, 1000ms);
   script.insert(script.end(), again.begin(), again.end());
-  std::vector<ActionEvent> const got = actionsOf(playTimed(script, 3500ms));
+  std::vector<ActionEvent> const got = actionsOf(playTimed(script, 4000ms));
   std::vector<ActionEvent> shape;  // repeats counted once
   for (ActionEvent const& a : got)
     if (shape.empty() || !(a == shape.back() && a.repeat && a.down)) shape.push_back(a);
