@@ -327,10 +327,24 @@ class GameLoop {
       if (state_.speech) state_.speech->say(prompt);
       return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };
+    terminal_.setLineTick([this] { keepConnection(); });
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");
     io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
     return io;
+  }
+
+  // While a line is typed the game waits, but not its connection: the
+  // server never takes a player filling in a form for a silent client.
+  void keepConnection() {
+    auto const now = system_.now();
+    double step = std::chrono::duration<double>(now - last_).count();
+    if (unsigned const c = Terminal::continuedCount(); c != continued_) {
+      continued_ = c;
+      step = 0;  // the time it stood stopped is no time it waited
+    }
+    orv_update_connection(core_, step);
+    last_ = now;
   }
 
   void chooseStation() {
