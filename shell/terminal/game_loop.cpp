@@ -48,7 +48,12 @@ class GameLoop {
         input_(input),
         quitSignal_(quitSignal),
         views_(core, SideViews::Io{[this](std::string const& prompt) { return askLine(prompt); },
-                                   [this](std::string const& question) { return confirm(question); }}) {}
+                                   [this](std::string const& question) { return confirm(question); }}) {
+    terminal_.setLineTick([this] { keepConnection(); });
+  }
+  ~GameLoop() { terminal_.setLineTick({}); }
+  GameLoop(GameLoop const&) = delete;
+  GameLoop& operator=(GameLoop const&) = delete;
 
   void run() {
     keys_.setLineFeedIsCtrlJ(terminal_.isTerminal());
@@ -327,7 +332,6 @@ class GameLoop {
       if (state_.speech) state_.speech->say(prompt);
       return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };
-    terminal_.setLineTick([this] { keepConnection(); });
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");
     io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
