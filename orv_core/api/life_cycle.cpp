@@ -227,6 +227,11 @@ void orv_update(orv_handle* h, double seconds) {
   });
 }
 
+void orv_update_connection(orv_handle* h, double seconds) {
+  if (!h || !h->online) return;
+  guarded("orv_update_connection", [&] { h->online->keepAlive(frameStep(seconds)); });
+}
+
 void orv_update_speech(orv_handle* h, double seconds) {
   if (!h || !h->speech) return;
   guarded("orv_update_speech", [&] {

@@ -451,6 +451,15 @@ void orv_update(orv_handle* h, double seconds);
    waits behind it, waits for the next orv_update. Steps count as
    orv_update counts them. */
 void orv_update_speech(orv_handle* h, double seconds);
+/* Between frames, while the host holds them back: only the connection to
+   the game server is kept alive, by `seconds` of its time, so that the
+   server never drops a player who is filling in a form: the client's ping
+   goes out when due and a ping of the server's is answered. Every other
+   message of the server waits, in order, for the next orv_update, which
+   also tells a lost connection or a silent server. Nothing happens unless
+   connected. A host that holds the frames calls it as often as it would
+   orv_update; steps count as orv_update counts them. */
+void orv_update_connection(orv_handle* h, double seconds);
 
 /* ---- Display model ------------------------------------------------------- */
 

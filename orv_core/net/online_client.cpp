@@ -117,6 +117,7 @@ void OnlineClient::disconnect() {
     if (status == Status::Connected) sendMessage(nlohmann::json::object({{"t", "bye"}}));
   }
   transport.close();
+  dropHeld();
   status = Status::Offline;
   tableAtLoss = 0;
   leaveCasino();
@@ -125,6 +126,7 @@ void OnlineClient::disconnect() {
 void OnlineClient::end(Status s, std::string const& reason) {
   log::write(std::string("online: ") + statusName(s) + " (" + logSafe(reason) + ")");
   transport.close();
+  dropHeld();
   if (s == Status::Lost && atTable) tableAtLoss = table.id;
   status = s;
   leaveCasino();
@@ -143,7 +145,7 @@ void OnlineClient::update(double dt) {
   double const started = frameClock ? frameClock() : 0;
   std::size_t taken = 0;
   Transport::Event event;
-  while (live() && transport.poll(event)) {
+  while (live() && takeEvent(event)) {
     switch (event.kind) {
       case 0:
         sendHello();
@@ -174,11 +176,57 @@ void OnlineClient::update(double dt) {
     end(Status::Lost, "server silent");
   } else if (friendsRefreshWanted && loggedIn && clock - friendsRequestedAt >= kFriendsPacing) {
     requestFriends();
-  } else if (clock >= nextPingAt) {
-    nextPingAt = clock + kPingInterval;
-    pingCounter += 1;
-    sendMessage(nlohmann::json::object({{"t", "ping"}, {"id", pingCounter}}));
+  } else {
+    pingWhenDue();
   }
+}
+
+void OnlineClient::keepAlive(double dt) {
+  if (status != Status::Connected) return;
+  clock += dt;
+  Transport::Event event;
+  while (heldBytes_ < Transport::kMaxQueuedBytes && transport.poll(event)) {
+    if (event.kind == 1) {
+      lastMessageAt = clock;
+      if (!event.parsed) {
+        event.message = parseMessage(event.text);
+        event.parsed = true;
+        event.held = net::keptBytes(event.message);
+      }
+      // The server's ping is answered now, as it would be in a frame.
+      if (auto const* t = member(event.message, "t"); t && t->is_string() && *t == "ping") {
+        receive(event.text, &event.message);
+        receivedBytes += event.text.size();
+        transport.recycle(std::move(event));
+        event = Transport::Event{};
+        continue;
+      }
+    }
+    bool const closed = event.kind == 2;
+    heldBytes_ += event.text.size() + event.held;
+    held_.push_back(std::move(event));
+    event = Transport::Event{};
+    if (closed) break;
+  }
+  pingWhenDue();
+}
+
+bool OnlineClient::takeEvent(Transport::Event& out) {
+  if (!takeFront(held_, out)) return transport.poll(out);
+  heldBytes_ -= out.text.size() + out.held;
+  return true;
+}
+
+void OnlineClient::pingWhenDue() {
+  if (clock < nextPingAt) return;
+  nextPingAt = clock + kPingInterval;
+  pingCounter += 1;
+  sendMessage(nlohmann::json::object({{"t", "ping"}, {"id", pingCounter}}));
+}
+
+void OnlineClient::dropHeld() {
+  held_.clear();
+  heldBytes_ = 0;
 }
 
 void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }

@@ -65,8 +65,16 @@ class OnlineClient {
   // Leaves on the player's wish ("bye" when connected), then drops the
   // casino state.
   void disconnect();
-  // One frame step of `dt` seconds.
+  // One frame step of `dt` seconds. It takes first what keepAlive held.
   void update(double dt);
+  // A step of `dt` seconds between frames, while the host holds the
+  // screens back (a form of its own is open): only the connection is kept,
+  // so that the server never takes the client for gone. Once connected,
+  // the clock moves on, a ping goes out when due and a ping of the server's
+  // is answered; every other event is held, in order, for the next update,
+  // which also tells a loss or a silent server. Does nothing unless
+  // connected.
+  void keepAlive(double dt);
   // Seconds on a steady clock, read by the frame's budget, and the budget's
   // bytes. The program gives the real clock; without one only the bytes
   // count, so that what a frame takes never depends on the machine's speed.
@@ -313,6 +321,12 @@ class OnlineClient {
   void sendMessage(nlohmann::json const& message);
   void sendReplyRequest(nlohmann::json const& message);
   void sendHello();
+  // The next event: one keepAlive held, else one of the transport's.
+  bool takeEvent(Transport::Event& out);
+  // Sends the keep-alive ping when it is due.
+  void pingWhenDue();
+  // Drops the held events with the socket they came from.
+  void dropHeld();
 
   // Queueing with the caps.
   void pushEvent(CasinoEvent event);
@@ -327,6 +341,11 @@ class OnlineClient {
   unsigned offTableLogged_ = 0;  // a bit for each kind
   std::size_t conversationBytes_ = 0;  // of the lines in conversations
   std::size_t gameEventBytes_ = 0;     // of the game messages waiting
+  // What keepAlive took from the transport for the next update, and its
+  // text and read bytes: past the transport's own bound, the rest waits
+  // there.
+  std::deque<Transport::Event> held_;
+  std::size_t heldBytes_ = 0;
 };
 
 // The game server's host name, fixed in the build.

@@ -82,10 +82,13 @@ void GameCore::tick() {
   if (connectionEnded) forms_.connectionEnded();
   if (sheetOpen() && !connectionEnded) {
     // The core waits for the sheet; the time it stays open is dropped. Its
-    // speech goes on: what the sheet does (an import) is said at once.
+    // speech goes on: what the sheet does (an import) is said at once. So
+    // does its connection: a player filling in a form is no silent client
+    // for the server to drop.
     {
       InCore in(calls_);
       orv_update_speech(core, now - lastTick_);
+      orv_update_connection(core, now - lastTick_);
     }
     lastTick_ = now;
     saidThisFrame_.clear();

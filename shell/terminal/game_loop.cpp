@@ -48,7 +48,12 @@ class GameLoop {
         input_(input),
         quitSignal_(quitSignal),
         views_(core, SideViews::Io{[this](std::string const& prompt) { return askLine(prompt); },
-                                   [this](std::string const& question) { return confirm(question); }}) {}
+                                   [this](std::string const& question) { return confirm(question); }}) {
+    terminal_.setLineTick([this] { keepConnection(); });
+  }
+  ~GameLoop() { terminal_.setLineTick({}); }
+  GameLoop(GameLoop const&) = delete;
+  GameLoop& operator=(GameLoop const&) = delete;
 
   void run() {
     keys_.setLineFeedIsCtrlJ(terminal_.isTerminal());
@@ -331,6 +336,19 @@ class GameLoop {
     io.no = orv_phrase(core_, "platform.no");
     io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
     return io;
+  }
+
+  // While a line is typed the game waits, but not its connection: the
+  // server never takes a player filling in a form for a silent client.
+  void keepConnection() {
+    auto const now = system_.now();
+    double step = std::chrono::duration<double>(now - last_).count();
+    if (unsigned const c = Terminal::continuedCount(); c != continued_) {
+      continued_ = c;
+      step = 0;  // the time it stood stopped is no time it waited
+    }
+    orv_update_connection(core_, step);
+    last_ = now;
   }
 
   void chooseStation() {

@@ -191,7 +191,7 @@ Terminal::Wait Terminal::waitForInput(int interrupt, int timeoutMs) {
     pollfd fds[3] = {{in_, POLLIN, 0}, {interrupt, POLLIN, 0}, {woken, POLLIN, 0}};
     int const n = ::poll(fds, 3, timeoutMs);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Wait::Nothing;
+    if (n < 0) return Wait::Failed;
     if (fds[1].revents != 0) return Wait::Interrupted;
     if (fds[2].revents != 0 && takeContinues()) return Wait::Continued;
     if (fds[0].revents != 0) return Wait::Input;
@@ -229,14 +229,21 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
   TypedLine line(secret, keys.inHand(), [this](std::string const& c) {
     if (voice_.say) voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
   });
+  auto tickAt = Clock::now() + kLineTick;
   while (!line.done()) {
     std::vector<TermEvent> events;
     std::optional<Clock::time_point> const due = keys.due();
+    std::optional<Clock::time_point> wake = due;
+    if (tick_ && (!wake || tickAt < *wake)) wake = tickAt;
     int const wait =
-        !due ? -1
-             : static_cast<int>(std::max<long long>(
-                   0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
+        !wake ? -1
+              : static_cast<int>(std::max<long long>(
+                    0, std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count()));
     Wait const woke = waitForInput(interrupt, wait);
+    if (tick_ && Clock::now() >= tickAt) {
+      tick_();
+      tickAt = Clock::now() + kLineTick;
+    }
     if (woke == Wait::Continued) {
       // Back from a stop, on the line below the shell's: the prompt and
       // what was typed, shown and said again.
@@ -251,7 +258,8 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
       if (n <= 0) break;
       events = keys.feed({bytes, static_cast<std::size_t>(n)}, Clock::now());
     } else {
-      if (woke == Wait::Interrupted || !due) break;
+      if (woke == Wait::Interrupted || woke == Wait::Failed) break;
+      if (!due) continue;  // only the tick was due
       events = keys.expire(Clock::now());
     }
     std::string echo;

@@ -16,6 +16,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ class Terminal {
     std::string end;    // said at the end of the line
   };
   void setLineVoice(LineVoice voice) { voice_ = std::move(voice); }
+  // What goes on while a line is typed, called every kLineTick or so
+  // however the keys come (the program keeps its connection with it);
+  // none: nothing.
+  static constexpr std::chrono::milliseconds kLineTick{100};
+  void setLineTick(std::function<void()> tick) { tick_ = std::move(tick); }
 
   // True when `in` is a terminal in raw mode (not keys piped in).
   bool isTerminal() const { return tty_; }
@@ -81,15 +87,16 @@ class Terminal {
   void leaveKeys();
   void write(std::string_view bytes);
   // Waits up to timeoutMs (-1: no limit) for input, `interrupt` readable
-  // or the program continuing after a stop; Nothing on a timeout or an
-  // error.
-  enum class Wait { Input, Interrupted, Continued, Nothing };
+  // or the program continuing after a stop; Nothing on a timeout, Failed on
+  // an error.
+  enum class Wait { Input, Interrupted, Continued, Nothing, Failed };
   Wait waitForInput(int interrupt, int timeoutMs);
 
   int in_;
   int out_;
   bool escaped_ = false;
   LineVoice voice_;
+  std::function<void()> tick_;
   bool tty_ = false;       // `in` is a terminal whose settings were saved
   bool control_ = false;   // `out` is a terminal that takes our requests
   termios saved_{};

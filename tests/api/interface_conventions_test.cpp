@@ -52,6 +52,7 @@ std::vector<Case> everyFunction() {
       {"orv_input_late", [](orv_handle* h) { orv_input_late(h, ORV_ACTION_ACTIVATE, 1, 0, 0.1); return std::string(); }, ""},
       {"orv_update", [](orv_handle* h) { orv_update(h, 0.01); return std::string(); }, ""},
       {"orv_update_speech", [](orv_handle* h) { orv_update_speech(h, 0.01); return std::string(); }, ""},
+      {"orv_update_connection", [](orv_handle* h) { orv_update_connection(h, 0.01); return std::string(); }, ""},
       {"orv_display_revision", [](orv_handle* h) { return to_string(orv_display_revision(h)); }, "0"},
       {"orv_display_title", [](orv_handle* h) { return text(orv_display_title(h)); }, ""},
       {"orv_display_line_count", [](orv_handle* h) { return to_string(orv_display_line_count(h)); }, "0"},

@@ -54,6 +54,7 @@ struct Walk {
     for (double step : kOddSteps) {
       orv_update(h, step);
       orv_update_speech(h, step);
+      orv_update_connection(h, step);
       host.tick(0.05, 2);
     }
     if (!keys) return;

@@ -179,6 +179,42 @@ TEST_F(OnlinePlay, RenamesChangesThePasswordAndDeletesTheAccount) {
   EXPECT_TRUE(said(phrase("platform.account_wrong_credentials")));
 }
 
+// A host holds its frames while the player fills in the sign-in form: over
+// two idle minutes of the client's time its pings go out and the server's
+// ping is answered, while the server's other messages wait, in order, for
+// the next frame. The connection stands and the form then signs in.
+TEST_F(OnlinePlay, HeldOnTheSignInFormTheConnectionIsKeptAlive) {
+  enterOnline();
+  ASSERT_TRUE(titled("platform.account_menu"));
+  orv_display_choose(host.handle(), 0);
+  ASSERT_TRUE(until([&] { return !host.callsOf("show_form").empty(); }));
+  auto const held = [&](double seconds) {
+    orv_update_speech(h(), seconds);
+    orv_update_connection(h(), seconds);
+    std::this_thread::sleep_for(1ms);
+  };
+  std::size_t const pingsBefore = server.received("ping").size();
+
+  server.send({{"t", "said"}, {"from", "Bob"}, {"text", "first"}});
+  server.send({{"t", "ping"}, {"id", 77}});
+  ASSERT_TRUE(server.expect("pong", [](json const& m) { return m.value("id", 0) == 77; }, 10s, [&] { held(0.01); }));
+  EXPECT_TRUE(client().casinoChat.empty()) << "a line read before the ping waits for the next frame";
+  for (int i = 0; i < 130; ++i) held(1);
+  server.send({{"t", "said"}, {"from", "Bob"}, {"text", "second"}});
+  ASSERT_TRUE(server.waitFor([&] { return server.received("ping").size() >= pingsBefore + 6; }, 10s, [&] { held(0.01); }));
+  auto const pings = server.received("ping");
+  for (std::size_t i = 0; i < pings.size(); ++i) EXPECT_EQ(pings[i].value("id", 0), static_cast<int>(i + 1));
+  EXPECT_TRUE(client().casinoChat.empty());
+
+  ASSERT_TRUE(until([&] { return client().casinoChat.size() == 2; }));
+  EXPECT_EQ(client().casinoChat[0].text, "first");
+  EXPECT_EQ(client().casinoChat[1].text, "second");
+  EXPECT_EQ(client().status, net::Status::Connected);
+  EXPECT_EQ(server.openConnections(), 1);
+  answer({"Ann", "secret1234", ""}, {0, 0, 0});
+  EXPECT_TRUE(inCasino());
+}
+
 TEST_F(OnlinePlay, AWrongPasswordIsToldWithItsErrorText) {
   enterOnline();
   signIn("Ann", "wrong", false);

@@ -47,6 +47,7 @@ struct FakeCore {
   int maximize = 0;
   std::vector<double> updates;   // the seconds of each orv_update
   std::vector<double> speechUpdates;  // the seconds of each orv_update_speech
+  std::vector<double> connectionUpdates;  // the seconds of each orv_update_connection
   std::vector<std::string> said;  // orv_say
   std::vector<std::string> logged;
   std::vector<FormAnswer> answers;

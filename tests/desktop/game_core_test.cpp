@@ -39,6 +39,7 @@ TEST_F(DesktopTest, TickGivesTheElapsedTimeAndDropsTheTimeAFormIsOpen) {
   tick(5);
   EXPECT_EQ(fakeCore().updates.size(), before) << "the core waits for the form";
   EXPECT_EQ(fakeCore().speechUpdates, (std::vector<double>{5, 5})) << "what is said meanwhile is spoken";
+  EXPECT_EQ(fakeCore().connectionUpdates, (std::vector<double>{5, 5})) << "the connection is kept meanwhile";
 
   core->forms().finish(true, *core->forms().shown());
   tick(0.02);

@@ -174,39 +174,55 @@ TEST(DesktopPlay, TheGameServerIsReachedThroughTheDesktopsLinks) {
   EXPECT_THAT(server.clientCloseCode(1), ::testing::AnyOf(1001, 1000));
 }
 
+// Pumps the window at the pace of the network until `done` holds, at most
+// `seconds` of real time.
+bool inRealTime(DesktopSession& s, std::function<bool()> const& done, int seconds = 10) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (done()) return true;
+    s.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// Online, on the account menu, the scripted server knowing "Ann".
+void toAccountMenu(DesktopSession& s) {
+  toMainMenu(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.online")));
+  ASSERT_TRUE(inRealTime(s, [&] { return s.core().picture().title == s.phrase("platform.account_menu"); }))
+      << s.core().picture().title;
+}
+
+// The sign-in sheet open on the account menu: the name typed where it is
+// empty, the password typed, OK clicked. The answer is the name the sheet
+// held before typing.
+std::optional<std::string> submitSignIn(DesktopSession& s, char const* password) {
+  desktop::FormSheet* sheet = s.window().root()->formSheet();
+  if (!sheet) return std::nullopt;
+  QList<QLineEdit*> const fields = sheet->findChildren<QLineEdit*>();
+  if (fields.size() != 2) return std::nullopt;
+  std::string const shownName = fields[0]->text().toStdString();
+  if (!fields[1]->text().isEmpty()) return "a password was kept";
+  if (fields[0]->text().isEmpty()) fields[0]->setText(QStringLiteral("Ann"));
+  fields[1]->setText(QString::fromUtf8(password));
+  for (QPushButton* b : sheet->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+  return shownName;
+}
+
 TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   GameServer server;
   server.addAccount("Ann", "secret1234");
   DesktopSession s({.server = server.url()});
-  auto const inRealTime = [&](std::function<bool()> const& done, int seconds = 10) {
-    for (int i = 0; i < seconds * 100; ++i) {
-      if (done()) return true;
-      s.pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-  };
-  toMainMenu(s);
+  toAccountMenu(s);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(s.choose(s.phrase("platform.online")));
-  ASSERT_TRUE(inRealTime([&] { return s.core().picture().title == s.phrase("platform.account_menu"); }))
-      << s.core().picture().title;
 
-  // Sign in: the form sheet's fields typed, OK clicked; the answer is the
-  // name the sheet held before typing.
+  // Sign in: the form sheet's fields typed, OK clicked.
   auto const signIn = [&](char const* password) -> std::optional<std::string> {
     if (!s.choose(s.phrase("platform.login"))) return std::nullopt;
-    if (!inRealTime([&] { return s.window().root()->formSheet() != nullptr; }, 3)) return std::nullopt;
-    desktop::FormSheet* sheet = s.window().root()->formSheet();
-    QList<QLineEdit*> const fields = sheet->findChildren<QLineEdit*>();
-    if (fields.size() != 2) return std::nullopt;
-    std::string const shownName = fields[0]->text().toStdString();
-    if (!fields[1]->text().isEmpty()) return "a password was kept";
-    if (fields[0]->text().isEmpty()) fields[0]->setText(QStringLiteral("Ann"));
-    fields[1]->setText(QString::fromUtf8(password));
-    for (QPushButton* b : sheet->findChildren<QPushButton*>())
-      if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
-    return shownName;
+    if (!inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3)) return std::nullopt;
+    return submitSignIn(s, password);
   };
   std::filesystem::path const log = s.dataDir() / "debug.txt";
   auto const logged = [&log] {
@@ -217,12 +233,12 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   EXPECT_EQ(signIn("wrong-one"), std::optional<std::string>(""));
   desktop::FormSheet* const first = s.window().root()->formSheet();
   std::string const refused = s.phrase("platform.account_wrong_credentials");
-  ASSERT_TRUE(inRealTime([&] { return logged().find(refused, before) != std::string::npos; }))
+  ASSERT_TRUE(inRealTime(s, [&] { return logged().find(refused, before) != std::string::npos; }))
       << "no refusal heard";
 
   // The refused form is open again with the name typed before, never the
   // password, the focus on the password to change.
-  ASSERT_TRUE(inRealTime([&] {
+  ASSERT_TRUE(inRealTime(s, [&] {
     desktop::FormSheet* const sheet = s.window().root()->formSheet();
     return sheet && sheet != first;
   }, 3)) << "the refused form not asked again";
@@ -234,8 +250,8 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   again[1]->setText(QStringLiteral("secret1234"));
   for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
     if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
-  ASSERT_TRUE(inRealTime([&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
-  ASSERT_TRUE(inRealTime([&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
+  ASSERT_TRUE(inRealTime(s, [&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
+  ASSERT_TRUE(inRealTime(s, [&] { return s.core().picture().title.find("Ann") != std::string::npos; }))
       << s.core().picture().title;
   // The casino came after the sheet closed: the program names it, and the
   // window's title, which a busy reader may read however late, names no
@@ -243,8 +259,40 @@ TEST(DesktopPlay, SignsInThroughTheFormSheetsAndReachesTheCasino) {
   auto const title = [&] { return s.window().windowTitle().toStdString(); };
   EXPECT_EQ(title(), "Orvane");
   s.core().pressAction(ORV_ACTION_DOWN);
-  EXPECT_TRUE(inRealTime([&] { return title() == "Orvane - " + s.core().picture().title; }))
+  EXPECT_TRUE(inRealTime(s, [&] { return title() == "Orvane - " + s.core().picture().title; }))
       << "the casino's title names it: " << title();
+}
+
+// The sign-in sheet left open over two idle minutes of the window's time:
+// meanwhile the core keeps its connection (its pings reach the server and
+// the server's ping is answered), and the sheet then signs in.
+TEST(DesktopPlay, TheSignInSheetLeftOpenKeepsTheConnection) {
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  DesktopSession s({.server = server.url()});
+  toAccountMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.login")));
+  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
+  desktop::FormSheet* const sheet = s.window().root()->formSheet();
+  std::size_t const pingsBefore = server.received("ping").size();
+  // A second of the window's time each tick.
+  auto const held = [&] {
+    s.pump(1, 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+
+  server.send({{"t", "ping"}, {"id", 77}});
+  EXPECT_TRUE(server.expect("pong", [](auto const& m) { return m.value("id", 0) == 77; }, std::chrono::seconds(10),
+                            held));
+  for (int i = 0; i < 130; ++i) held();
+  EXPECT_TRUE(server.waitFor([&] { return server.received("ping").size() >= pingsBefore + 6; },
+                             std::chrono::seconds(10), held));
+  EXPECT_EQ(s.window().root()->formSheet(), sheet);
+  EXPECT_EQ(server.openConnections(), 1);
+
+  EXPECT_EQ(submitSignIn(s, "secret1234"), std::optional<std::string>(""));
+  EXPECT_TRUE(inRealTime(s, [&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ DesktopSession::~DesktopSession() {
   net_.reset();
 }
 
-void DesktopSession::pump(int ticks) {
+void DesktopSession::pump(int ticks, double step) {
   for (int i = 0; i < ticks; ++i) {
-    now_ += 0.01;
+    now_ += step;
     core_->tick();
     QCoreApplication::processEvents();
   }

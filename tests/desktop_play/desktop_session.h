@@ -39,8 +39,9 @@ class DesktopSession {
   std::filesystem::path const& dataDir() const { return data_.path(); }
   std::string phrase(char const* key) { return core_->phrase(key); }
 
-  // One tick of the core (10 ms of its time) and the window's events.
-  void pump(int ticks = 1);
+  // One tick of the core (10 ms of its time, or `step` seconds) and the
+  // window's events.
+  void pump(int ticks = 1, double step = 0.01);
   // Pumps until `done` holds, at most `seconds` of core time.
   bool pumpUntil(std::function<bool()> const& done, double seconds = 10);
   // A key press and release as the window system gives it: the Qt key, the

@@ -171,6 +171,32 @@ TEST(OrvaneOnline, EveryWayOutWhileConnectedSaysGoodbyeThenGoingAway) {
   }
 }
 
+// While the player types the sign-in form line by line the game waits, but
+// its connection does not: the server's ping is answered at once, and the
+// form then signs in.
+TEST(OrvaneOnline, AFormBeingTypedKeepsTheConnection) {
+  TempDir home;
+  GameServer server;
+  server.addAccount("Ann", "secret1234");
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  toOnline(orvane);
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+  orvane.type(kEnter);
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
+  orvane.type("An");
+  server.send({{"t", "ping"}, {"id", 77}});
+  EXPECT_TRUE(server.expect("pong", [](nlohmann::json const& m) { return m.value("id", 0) == 77; }))
+      << "no answer while the form is typed";
+  orvane.type("n\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_password") + ": ")) << orvane.output();
+  orvane.type("secret1234\r");
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(before("platform.casino_title") + "Ann")) << orvane.output();
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+}
+
 // A private line, as it arrives and as its conversation is read back in
 // the messages view, and the player's own answer: the debug log names them
 // only as private, with their length. The address given at start is the

@@ -4,8 +4,10 @@
 // every connection and accepts no more). Each line of standard input that is
 // not empty goes as it stands, one text frame, to the newest connection: a
 // person trying the program plays a hostile server by hand.
-// Usage: orv_game_server [--tls] [--games] [--port PORT] [--account NAME PASSWORD]...
+// Usage: orv_game_server [--tls] [--games] [--port PORT] [--idle SECONDS] [--account NAME PASSWORD]...
 // --port: serve on that port (a server come back where a client knew it).
+// --idle: the idle time-out in place of a minute (a silent client tried by
+// hand).
 // --games: blackjack tables play one scripted hand, poker tables a
 // tournament against one bot of our own engine, and President, hangman and
 // archery tables the server's side of those games.
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--tls") options.tls = true;
     if (std::string_view(argv[i]) == "--port" && i + 1 < argc)
       options.port = static_cast<unsigned short>(std::strtoul(argv[i + 1], nullptr, 10));
+    if (std::string_view(argv[i]) == "--idle" && i + 1 < argc)
+      options.idleTimeout = std::chrono::seconds(std::strtoul(argv[i + 1], nullptr, 10));
   }
   orv::test::GameServer server(options);
   for (int i = 1; i + 2 < argc; ++i) {
