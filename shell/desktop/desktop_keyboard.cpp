@@ -162,6 +162,8 @@ void DesktopKeyboard::deliver(QKeyEvent const& event) {
 }
 
 bool DesktopKeyboard::handle(KeyInput const& key, FocusInfo const& focus) {
+  // A key on a side view is the player's as much as one the core takes.
+  if (key.press && !key.autoRepeat && !isModifierKey(key.qtKey) && !focus.dialogOpen) core_.playerActed();
   bool const taken = route(key, focus);
   writeLog(key, focus, taken);
   return taken;

@@ -108,6 +108,9 @@ class GameCore : public QObject {
 
   // ---- Actions (game_core_input.cpp) ---------------------------------------
   void sendAction(int action, bool down, bool repeat);
+  // A key of the player's in the window, whatever takes it (the core, a
+  // side view's own text or list): the title follows the page again.
+  void playerActed();
   void pressAction(int action);
   void silenceSpeech();
   void releaseHeldKeys();

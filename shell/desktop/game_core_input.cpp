@@ -21,12 +21,17 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
     held_.erase(action);
   // What the player does next is told afresh.
   if (down) {
-    if (title_.playerActed()) emit windowTitleChanged();
-    followTitleNaming();
+    playerActed();
     nameNoLongerAwaited();
   }
   InCore in(calls_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);
+}
+
+void GameCore::playerActed() {
+  // The reader is past the window's coming back: the title follows again.
+  if (title_.playerActed()) emit windowTitleChanged();
+  followTitleNaming();
 }
 
 void GameCore::pressAction(int action) {
@@ -152,8 +157,7 @@ void GameCore::sayAtEdge(bool last, std::string const& line) {
 void GameCore::choose(int index) {
   orv_handle* core = free();
   if (!core || view_ != PlatformView::Game) return;
-  if (title_.playerActed()) emit windowTitleChanged();
-  followTitleNaming();
+  playerActed();
   InCore in(calls_);
   orv_display_choose(core, index);
 }
@@ -162,8 +166,7 @@ void GameCore::focusLine(int index) {
   if (index < 0 || index == picture_.selected || view_ != PlatformView::Game) return;
   // Asked from inside a call: the core hears of it once the call is over.
   if (deferIfBusy([this, index] { focusLine(index); })) return;
-  if (title_.playerActed()) emit windowTitleChanged();
-  followTitleNaming();
+  playerActed();
   InCore in(calls_);
   orv_display_focus(calls_.handle(), index);
 }
