@@ -275,6 +275,14 @@ TEST(BinauralEngine, SwitchesRoomsAndSoundsChangeWhileTheAudioThreadMixes) {
       engine.update();
       std::this_thread::sleep_for(3ms);
     }
+    // The churn over, binaural on and placed sounds playing: the pacing
+    // thread renders them, however late a loaded machine lets it run.
+    engine.binauralFlag().store(true);
+    auto const limit = std::chrono::steady_clock::now() + 60s;
+    while (state->applies.load() == 0 && std::chrono::steady_clock::now() < limit) {
+      engine.update();
+      std::this_thread::sleep_for(5ms);
+    }
   }
   // The pacing thread has ended: its counts can be read.
   EXPECT_GT(state->applies, 0);

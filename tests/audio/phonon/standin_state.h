@@ -2,6 +2,8 @@
 // What the stand-in binaural library counts and can be told, read by the
 // tests through its exported phonon_standin_state().
 
+#include <atomic>
+
 extern "C" {
 
 struct StandinState {
@@ -11,7 +13,7 @@ struct StandinState {
   int effects;
   // Calls of the audio thread.
   int resets;
-  int applies;
+  std::atomic<int> applies;  // also read by a test while the audio thread counts
   // Calls whose arguments differ from what the renderer is meant to pass.
   int badCalls;
   // Creation to refuse.
