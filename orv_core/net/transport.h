@@ -66,6 +66,8 @@ class Transport {
   // Text bytes waiting, and those of the messages read from them (any
   // thread).
   std::size_t queuedBytes();
+  // Events waiting (any thread).
+  std::size_t queuedEvents();
   // Waits until every event queued now is read, or the read ones reach
   // their bound: a test's step, for the core thread never waits for the
   // network.
@@ -87,7 +89,6 @@ class Transport {
   void pushEvent(Event event);
   // Drops every queued event and ends an overflow (any thread).
   void dropEvents();
-  std::size_t queuedEvents();
 
  private:
   void readLoop();

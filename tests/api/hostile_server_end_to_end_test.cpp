@@ -173,8 +173,11 @@ TEST_F(HostileServer, ASixKilobyteListFloodLeavesEachKeyAnsweredInItsFrame) {
   net::Transport& transport = *host.handle()->transport;
   constexpr int kLists = 2000;
   for (int i = 0; i < kLists; ++i) server.sendText(list);
-  // The flood waits, no frame run yet.
-  ASSERT_TRUE(server.waitFor([&] { return transport.queuedBytes() >= 8 * net::OnlineClient::kFrameBytes; }, 60s,
+  // The flood waits, no frame run yet: lists for eight frames at least.
+  // Counted in lists, not bytes: the bytes count the lists read ahead too,
+  // and those are many times their text.
+  std::size_t const perFrame = net::OnlineClient::kFrameBytes / list.size() + 1;
+  ASSERT_TRUE(server.waitFor([&] { return transport.queuedEvents() >= 8 * perFrame; }, 60s,
                              [] { std::this_thread::sleep_for(1ms); }));
 
   for (int action : {actions::Down, actions::Up, actions::Down}) {
