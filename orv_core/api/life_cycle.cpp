@@ -227,9 +227,9 @@ void orv_update(orv_handle* h, double seconds) {
   });
 }
 
-void orv_update_connection(orv_handle* h, double seconds) {
-  if (!h || !h->online) return;
-  guarded("orv_update_connection", [&] { h->online->keepAlive(frameStep(seconds)); });
+int orv_update_connection(orv_handle* h, double seconds) {
+  if (!h || !h->online) return 0;
+  return guarded("orv_update_connection", 0, [&] { return h->online->keepAlive(frameStep(seconds)) ? 1 : 0; });
 }
 
 void orv_update_speech(orv_handle* h, double seconds) {

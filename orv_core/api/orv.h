@@ -458,8 +458,11 @@ void orv_update_speech(orv_handle* h, double seconds);
    message of the server waits, in order, for the next orv_update, which
    also tells a lost connection or a silent server. Nothing happens unless
    connected. A host that holds the frames calls it as often as it would
-   orv_update; steps count as orv_update counts them. */
-void orv_update_connection(orv_handle* h, double seconds);
+   orv_update; steps count as orv_update counts them. Returns 1 when the
+   connection has ended meanwhile (the end waits with the rest): the host
+   is to run orv_update soon, so that the loss is told while the form is
+   still open; else 0. */
+int orv_update_connection(orv_handle* h, double seconds);
 
 /* ---- Display model ------------------------------------------------------- */
 

@@ -181,8 +181,8 @@ void OnlineClient::update(double dt) {
   }
 }
 
-void OnlineClient::keepAlive(double dt) {
-  if (status != Status::Connected) return;
+bool OnlineClient::keepAlive(double dt) {
+  if (status != Status::Connected) return false;
   clock += dt;
   Transport::Event event;
   while (heldBytes_ < Transport::kMaxQueuedBytes && transport.poll(event)) {
@@ -206,14 +206,19 @@ void OnlineClient::keepAlive(double dt) {
     heldBytes_ += event.text.size() + event.held;
     held_.push_back(std::move(event));
     event = Transport::Event{};
-    if (closed) break;
+    if (closed) {
+      endHeld_ = true;
+      break;
+    }
   }
-  pingWhenDue();
+  if (!endHeld_) pingWhenDue();
+  return endHeld_;
 }
 
 bool OnlineClient::takeEvent(Transport::Event& out) {
   if (!takeFront(held_, out)) return transport.poll(out);
   heldBytes_ -= out.text.size() + out.held;
+  if (out.kind == 2) endHeld_ = false;
   return true;
 }
 
@@ -227,6 +232,7 @@ void OnlineClient::pingWhenDue() {
 void OnlineClient::dropHeld() {
   held_.clear();
   heldBytes_ = 0;
+  endHeld_ = false;
 }
 
 void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }

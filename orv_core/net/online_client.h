@@ -73,8 +73,10 @@ class OnlineClient {
   // the clock moves on, a ping goes out when due and a ping of the server's
   // is answered; every other event is held, in order, for the next update,
   // which also tells a loss or a silent server. Does nothing unless
-  // connected.
-  void keepAlive(double dt);
+  // connected. True while the socket's end is among what is held: the
+  // host is to run a frame soon, so that the loss is told, not kept behind
+  // the form.
+  bool keepAlive(double dt);
   // Seconds on a steady clock, read by the frame's budget, and the budget's
   // bytes. The program gives the real clock; without one only the bytes
   // count, so that what a frame takes never depends on the machine's speed.
@@ -346,6 +348,7 @@ class OnlineClient {
   // there.
   std::deque<Transport::Event> held_;
   std::size_t heldBytes_ = 0;
+  bool endHeld_ = false;  // the socket's end is in held_
 };
 
 // The game server's host name, fixed in the build.

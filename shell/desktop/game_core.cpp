@@ -88,7 +88,8 @@ void GameCore::tick() {
     {
       InCore in(calls_);
       orv_update_speech(core, now - lastTick_);
-      orv_update_connection(core, now - lastTick_);
+      // The end found meanwhile is told by the next tick, the form still open.
+      if (orv_update_connection(core, now - lastTick_) != 0) connectionEnded_->store(true);
     }
     lastTick_ = now;
     saidThisFrame_.clear();

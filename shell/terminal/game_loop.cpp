@@ -347,7 +347,8 @@ class GameLoop {
       continued_ = c;
       step = 0;  // the time it stood stopped is no time it waited
     }
-    orv_update_connection(core_, step);
+    // An end found meanwhile is told by the frame after the line.
+    (void)orv_update_connection(core_, step);
     last_ = now;
   }
 

@@ -33,7 +33,7 @@ int orv_c_signatures_match(void) {
     { void (*f)(orv_handle*, int, int, int) = orv_input; (void)f; }
     { void (*f)(orv_handle*, double) = orv_update; (void)f; }
     { void (*f)(orv_handle*, double) = orv_update_speech; (void)f; }
-    { void (*f)(orv_handle*, double) = orv_update_connection; (void)f; }
+    { int (*f)(orv_handle*, double) = orv_update_connection; (void)f; }
     { uint64_t (*f)(orv_handle*) = orv_display_revision; (void)f; }
     { const char* (*f)(orv_handle*) = orv_display_title; (void)f; }
     { int (*f)(orv_handle*) = orv_display_line_count; (void)f; }

@@ -215,6 +215,28 @@ TEST_F(OnlinePlay, HeldOnTheSignInFormTheConnectionIsKeptAlive) {
   EXPECT_TRUE(inCasino());
 }
 
+// The server gone while the player is on a form: the end waits with the
+// rest, but the host hears of it from the step that found it, and the frame
+// it runs then takes the loss.
+TEST_F(OnlinePlay, AnEndFoundWhileHeldOnAFormIsToldByTheNextFrame) {
+  enterOnline();
+  ASSERT_TRUE(titled("platform.account_menu"));
+  orv_display_choose(host.handle(), 0);
+  ASSERT_TRUE(until([&] { return !host.callsOf("show_form").empty(); }));
+  server.drop();
+  int ended = 0;
+  for (int i = 0; i < 10000 && ended == 0; ++i) {
+    ended = orv_update_connection(h(), 0.01);
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(ended, 1) << "the end is found while the form is held";
+  EXPECT_EQ(client().status, net::Status::Connected) << "only a frame tells it";
+  EXPECT_EQ(orv_update_connection(h(), 0.01), 1) << "still held, still told";
+  host.tick(0.01);
+  EXPECT_NE(client().status, net::Status::Connected);
+  EXPECT_EQ(orv_update_connection(h(), 0.01), 0);
+}
+
 TEST_F(OnlinePlay, AWrongPasswordIsToldWithItsErrorText) {
   enterOnline();
   signIn("Ann", "wrong", false);

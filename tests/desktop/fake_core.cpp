@@ -80,9 +80,10 @@ void orv_update_speech(orv_handle*, double seconds) {
   Call c("orv_update_speech");
   fakeCore().speechUpdates.push_back(seconds);
 }
-void orv_update_connection(orv_handle*, double seconds) {
+int orv_update_connection(orv_handle*, double seconds) {
   Call c("orv_update_connection");
   fakeCore().connectionUpdates.push_back(seconds);
+  return fakeCore().connectionEnded ? 1 : 0;
 }
 
 uint64_t orv_display_revision(orv_handle*) {

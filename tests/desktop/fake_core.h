@@ -48,6 +48,7 @@ struct FakeCore {
   std::vector<double> updates;   // the seconds of each orv_update
   std::vector<double> speechUpdates;  // the seconds of each orv_update_speech
   std::vector<double> connectionUpdates;  // the seconds of each orv_update_connection
+  bool connectionEnded = false;           // what orv_update_connection answers
   std::vector<std::string> said;  // orv_say
   std::vector<std::string> logged;
   std::vector<FormAnswer> answers;

@@ -84,6 +84,30 @@ TEST_F(DesktopTest, AConnectionEndedUnderAFormCancelsItAndRunsTheCoreAtOnce) {
   EXPECT_EQ(fakeCore().answers.size(), 2u);
 }
 
+// The end the core itself finds while it keeps the connection under a form
+// (the socket's close, held with the rest) is told by the next tick, as the
+// network's own notice is: the form is cancelled and the core runs at once,
+// not once the player is done typing.
+TEST_F(DesktopTest, AnEndTheCoreFindsUnderASheetIsToldAtTheNextTick) {
+  fakeCore().duringUpdate = [] { askForm("Create an account"); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  ASSERT_TRUE(core->forms().shown());
+  std::size_t const before = fakeCore().updates.size();
+  tick();
+  EXPECT_EQ(fakeCore().updates.size(), before) << "the core waits for the form";
+  fakeCore().connectionEnded = true;
+  tick();
+  fakeCore().connectionEnded = false;
+  EXPECT_EQ(fakeCore().updates.size(), before) << "the tick that found the end only kept the connection";
+  tick();
+  EXPECT_FALSE(core->forms().shown());
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_FALSE(fakeCore().answers[0].ok);
+  EXPECT_EQ(fakeCore().updates.size(), before + 1) << "the loss is told by the next tick";
+}
+
 // A form that holds a secret stays over a loss, with what was typed: closed
 // under the player's fingers, the rest of a password would go to a page
 // that echoes keys. The forms waiting behind it are cancelled and the core
