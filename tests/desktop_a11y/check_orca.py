@@ -1583,9 +1583,12 @@ def quick_resume(run, app, t, sheet):
             press(key)
             pump(0.25)
         # On a loaded machine a key can come before the sheet it was to
-        # close is up: what is still open is closed, as a player would.
+        # close is up: what is still open once every key is taken and the
+        # speech is over is closed, as a player would. Judged sooner, a key
+        # Orca still holds looks lost, and the Escape sent for it pauses
+        # the game again.
         for _ in range(4):
-            pump(1.0)
+            run.settle()
             if pause() is None and sheet() is None:
                 break
             press(ESCAPE)
