@@ -24,6 +24,8 @@
 
 int main(int argc, char** argv) {
   orv::test::GameServerOptions options;
+  // On its own, it goes once nobody has said anything for a minute.
+  options.idleTimeout = std::chrono::seconds(60);
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--tls") options.tls = true;
     if (std::string_view(argv[i]) == "--port" && i + 1 < argc)

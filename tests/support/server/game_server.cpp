@@ -75,6 +75,7 @@ void GameServer::State::shutDown() {
 }
 
 void GameServer::State::touch() {
+  if (options.idleTimeout.count() == 0) return;
   network->idle.expires_after(options.idleTimeout);
   network->idle.async_wait([this](beast::error_code ec) {
     if (!ec) shutDown();

@@ -48,8 +48,11 @@ struct GameServerOptions {
   bool tls = false;
   // The port on 127.0.0.1; 0: one the system chooses.
   unsigned short port = 0;
-  // Without any traffic for this long the server closes everything.
-  std::chrono::milliseconds idleTimeout{60000};
+  // Without any traffic for this long the server closes everything; zero:
+  // never. A server inside a test lives as long as its test, whose client
+  // may be silent for a minute of a loaded machine's time while it reads
+  // what the server sends.
+  std::chrono::milliseconds idleTimeout{0};
 };
 
 class GameServer {
