@@ -189,17 +189,20 @@ class KeyRepeats {
   Duration waitGap_{};
   Time waitEnd_{};
   std::optional<Duration> waitInterval_;
+  std::optional<Duration> waitDelay_;  // and their first delay
   // Set while the copy after one passed as a press waits: that press's gap,
   // the hold's first delay should it be one.
   std::optional<Duration> waitFirst_;
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  bool firstUnshown_ = false;           // a run's first gap or what was believed, not a first repeat's
   std::optional<Duration> afterFirst_;  // the gap after its first repeat, where that was passed as a press
   bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
   bool holdGuessed_ = false;            // taken for a hold on a guess
+  bool paceUnknown_ = false;            // begun by a stall's bunch whose pace nothing told
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
   bool learnt_ = false;                 // what it shows was taken
