@@ -11,6 +11,9 @@
 //   interval by more than a fifth, as a long steady run shows it); another
 //   answer from the system drops it. A first delay other than the one
 //   believed, at the same interval, is taken only once two holds show it.
+//   A run's first gap is no first delay a tap waits on until a hold's own
+//   first repeat shows it: it may be a tap's before a hold whose first
+//   delay is about its interval.
 // - Guessed: where nothing is told or learned, the shape of copies at a
 //   hand's pace (a first gap, then a steady run longer than a player's
 //   taps keep). Never made where figures are told; undone by the first
