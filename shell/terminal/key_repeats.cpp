@@ -109,7 +109,7 @@ void KeyRepeats::learnFromHold() {
   // stall held it back, and its gap is no first delay.
   if (afterFirst_ && *afterFirst_ + kGapSlack < every) return;
   if (apart(*firstDelay_, every) > 2 * kGapSlack || !maybeFirstBefore_)
-    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true});
+    model_.learn(RepeatSettings{inMs(*firstDelay_), inMs(every), true}, false, !firstUnshown_);
 }
 
 std::optional<KeyRepeats::Clock> KeyRepeats::clock() const {
@@ -208,6 +208,8 @@ void KeyRepeats::beginHold(std::optional<Duration> firstDelay, Duration guess, T
   guess_ = guess;
   guessKnown_ = false;
   holdGuessed_ = false;
+  paceUnknown_ = false;
+  firstUnshown_ = false;
   holdFrom_ = at;
   repeats_ = 0;
   learnt_ = false;
@@ -241,6 +243,10 @@ bool KeyRepeats::continuesHold(int copies, Time now) const {
   // A hold taken on a guess is held to it: a lone copy later than the
   // link moves one is a hand's.
   if (holdGuessed_ && copies == 1 && now > lastAt_ + i + kGapSlack) return false;
+  // A stall's bunch whose pace nothing told: until the copies after it
+  // show one, a copy at a repeat's pace goes on with it, and one slower
+  // than a quick repeat is a hand's.
+  if (paceUnknown_ && !line) return copies > 1 || now - lastAt_ <= 2 * kGapSlack;
   if (copies == 1 && last_->key != Key::Escape && now - lastAt_ > i + kGapSlack) {
     auto const due = (now - kGapSlack - slot_) / i;
     if (due > 1) return false;
@@ -305,7 +311,14 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
       Time const earliest =
           f && f->repeats ? pressed + std::min<Duration>(f->delay, f->interval) + f->interval * (copies - 1) : pressed;
       slot_ = std::min(now, std::max(now - kStall, earliest));
-      if (f && f->repeats) spaceBunch(copies, now, f->interval);
+      if (f && f->repeats) {
+        spaceBunch(copies, now, f->interval);
+      } else {
+        // Nothing tells their pace: the hold's clock is read from the
+        // copies after them.
+        held_.clear();
+        paceUnknown_ = true;
+      }
       fitted_ = true;
       return out;
     }
@@ -365,7 +378,11 @@ void KeyRepeats::step(Time at, std::vector<Timed>& out) {
         // shows a hold; one before, and the waiting copy was pressed.
         auto const f = model_.sure();
         bool const onSchedule = f && beforeAt_ && apart(at - *beforeAt_, f->delay + f->interval) <= kGapSlack;
-        if (at - waiting_.front() + kGapSlack >= *waitInterval_ || onSchedule) {
+        // The copy is no later after the press than its first delay and
+        // interval allow, one copy's lateness aside: taps that came near
+        // each spot, each moved the other way, span more.
+        bool const inSpan = !waitDelay_ || at - *beforeAt_ <= *waitDelay_ + *waitInterval_ + kGapSlack;
+        if ((at - waiting_.front() + kGapSlack >= *waitInterval_ && inSpan) || onSchedule) {
           holdFromWaiting(at, out);
         } else {
           press(waiting_.front(), waitGap_, out);
@@ -419,16 +436,24 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     repeat(at, out);
     return;
   }
-  // Where the second repeat of a hold from a copy passed as a press comes:
-  // that hold. (A guess is taken no further: a tap where its first repeat
-  // would come is acted on at once.)
-  if (auto const f = model_.figures(); f && f->repeats) {
+  // Where the second repeat of a hold from a copy passed as a press comes,
+  // by figures told or learned: that hold. (A guess is taken no further
+  // than its own hold: its first delay is a run's first gap, which may be
+  // a tap's, and taps a hand makes at that gap and its interval are
+  // common.)
+  if (auto const f = model_.sure(); f && f->repeats) {
     if (auto const k = lateRepeat(*f, at)) {
       // The copies since the press it began with are its first repeats;
       // its clock is read from the copies after them only, as a stall may
       // have moved those by anything up to its length.
       Time const pressed = presses_[presses_.size() - *k];
-      beginHold(Duration(f->delay), f->interval, at);
+      // Right after the press, its first repeat shows the first delay
+      // where the next came an interval after it, as no tap's would but
+      // by chance: a stall's moved it, and a run's first gap may be no
+      // first delay at all.
+      bool const plain = *k == 2 && apart(at - lastAt_, f->interval) <= kLinkLate;
+      beginHold(plain ? lastAt_ - pressed : Duration(f->delay), f->interval, at);
+      firstUnshown_ = !plain;
       guessKnown_ = true;
       holdGuessed_ = model_.guessed();
       repeat(at, out);
@@ -441,8 +466,9 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     // learned, a guess, until a copy contradicts it; else the run is long
     // enough to correct what was believed, where it plainly disagrees.
     bool const guessed = model_.guess(*shown);
-    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown, true);
+    if (!guessed && (!model_.sure() || !agree(*shown, *model_.sure()))) model_.learn(*shown, true, false);
     beginHold(shown->delay, shown->interval, at);
+    firstUnshown_ = true;
     guessKnown_ = true;
     holdGuessed_ = guessed;
     repeat(at, out);
@@ -476,8 +502,9 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
   } else if (gap < kFasterThanHand) {
     waitInterval_.reset();
     waitEnd_ = at + kTapWait;
-  } else if (atFirstDelay) {
+  } else if (atFirstDelay && model_.delayShown()) {
     waitInterval_ = f->interval;
+    waitDelay_ = f->delay;
     waitEnd_ = at + f->interval + kGapSlack;
   } else if (!f && gap <= kLongestDelay + kGapSlack) {
     waitInterval_.reset();

@@ -43,8 +43,10 @@
 // system, learned from a hold's stream, or guessed, where nothing else is
 // known, from copies at a hand's pace shaped as a hold (a first gap, then a
 // steady run longer than a player's taps keep). A guess governs only the
-// hold it was made in and the second repeat of later ones (their first is
-// acted on as a tap there would be); a copy off its pace undoes it. A hold
+// hold it was made in; a copy off its pace undoes it. A first delay taken
+// from a run (its first gap) waits no copy until a hold's own first repeat
+// shows it: a hold whose first delay is about its interval has the tap
+// before it as that gap. A hold
 // whose first repeats a stall held back is found from the press before it:
 // a copy where its next repeat comes, after copies each no earlier than
 // theirs.
@@ -189,17 +191,20 @@ class KeyRepeats {
   Duration waitGap_{};
   Time waitEnd_{};
   std::optional<Duration> waitInterval_;
+  std::optional<Duration> waitDelay_;  // and their first delay
   // Set while the copy after one passed as a press waits: that press's gap,
   // the hold's first delay should it be one.
   std::optional<Duration> waitFirst_;
   // A copy passed as a press that may have been a first repeat: its gap.
   std::optional<Duration> maybeFirst_;
   std::optional<Duration> firstDelay_;  // the hold's first delay, when it had one
+  bool firstUnshown_ = false;           // a run's first gap or what was believed, not a first repeat's
   std::optional<Duration> afterFirst_;  // the gap after its first repeat, where that was passed as a press
   bool maybeFirstBefore_ = false;       // the press before it may have been its first repeat
   Duration guess_{};                    // the hold's interval before its copies tell it
   bool guessKnown_ = false;             // from the figures
   bool holdGuessed_ = false;            // taken for a hold on a guess
+  bool paceUnknown_ = false;            // begun by a stall's bunch whose pace nothing told
   Time holdFrom_{};                     // the hold's first repeat
   int repeats_ = 0;                     // and how many came since
   bool learnt_ = false;                 // what it shows was taken

@@ -31,7 +31,7 @@ void KeyboardModel::tell(std::optional<RepeatSettings> answer) {
   guess_.reset();
 }
 
-void KeyboardModel::learn(RepeatSettings shown, bool run) {
+void KeyboardModel::learn(RepeatSettings shown, bool run, bool delayShown) {
   // A first delay alone is plain only when two holds show it: a stall moves
   // one, and a hold's may be taken from the tap before it. An interval,
   // over a run, is plain at once.
@@ -39,12 +39,16 @@ void KeyboardModel::learn(RepeatSettings shown, bool run) {
   bool const sameEvery = run ? sameInterval(shown.interval, known ? known->interval : shown.interval)
                              : known && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack;
   if (known && shown.repeats == known->repeats && sameEvery) {
-    if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) return;
+    if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) {
+      if (delayShown && learned_) delayFromRun_ = false;  // a hold's first repeat showed it
+      return;
+    }
     bool const again = delaySeen_ && apart(*delaySeen_, shown.delay) <= KeyRepeats::kGapSlack;
     delaySeen_ = shown.delay;
     if (!again) return;
   }
   learned_ = shown;
+  delayFromRun_ = !delayShown;
   guess_.reset();
 }
 

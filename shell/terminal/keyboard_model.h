@@ -11,6 +11,9 @@
 //   interval by more than a fifth, as a long steady run shows it); another
 //   answer from the system drops it. A first delay other than the one
 //   believed, at the same interval, is taken only once two holds show it.
+//   A run's first gap is no first delay a tap waits on until a hold's own
+//   first repeat shows it: it may be a tap's before a hold whose first
+//   delay is about its interval.
 // - Guessed: where nothing is told or learned, the shape of copies at a
 //   hand's pace (a first gap, then a steady run longer than a player's
 //   taps keep). Never made where figures are told; undone by the first
@@ -44,8 +47,10 @@ class KeyboardModel {
   // The system's answer; nullopt (no answer) keeps what is believed.
   void tell(std::optional<RepeatSettings> answer);
   // A hold's stream showed these figures; `run`: a long steady run of
-  // copies at a hand's pace, whose interval is plain to within a fifth.
-  void learn(RepeatSettings shown, bool run = false);
+  // copies at a hand's pace, whose interval is plain to within a fifth;
+  // `delayShown`: its first delay was a first repeat's, not a run's first
+  // gap.
+  void learn(RepeatSettings shown, bool run = false, bool delayShown = true);
   // Taps shaped like a hold, where nothing else is known: taken unless
   // something is told or learned.
   bool guess(RepeatSettings shape);
@@ -75,6 +80,14 @@ class KeyboardModel {
   // was undone.
   int shapeRun() const { return undone_ > 0 || !mayGuess() ? 2 * kShapeRun : kShapeRun; }
   int guessesUndone() const { return undone_; }
+  // Whether the first delay believed was told or shown by a hold's own
+  // first repeat. A run of copies shows only the interval plainly: its
+  // first gap may be a tap's before a hold whose first delay is about its
+  // interval.
+  bool delayShown() const {
+    auto const b = belief();
+    return b && (b->from == From::Told || (b->from == From::Learned && !delayFromRun_));
+  }
 
  private:
   std::optional<RepeatSettings> told_;
@@ -83,6 +96,7 @@ class KeyboardModel {
   // A first delay a hold showed against what was told, until another does.
   std::optional<std::chrono::milliseconds> delaySeen_;
   int undone_ = 0;
+  bool delayFromRun_ = false;  // what was learned took its first delay from a run
 };
 
 // First delays within a link's slack of each other, intervals within a fifth

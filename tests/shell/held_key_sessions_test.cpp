@@ -376,7 +376,7 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 45},
+                  {"a second tap lost in a session", &Faults::secondTapLost, 13},
                   {"a hold over its bound", &Faults::holdOver, 0}};
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
@@ -394,7 +394,8 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     for (unsigned s : k.seeds) seeds += " " + std::to_string(s);
     EXPECT_LE(k.seeds.size() * 10000, static_cast<std::size_t>(k.perTenThousand * sessions))
         << k.name << ": " << k.seeds.size() << " of " << sessions << " sessions, seeds" << seeds << examples;
-    std::printf("%s: %zu of %d sessions\n", k.name, k.seeds.size(), sessions);
+    std::printf("%s: %zu of %d sessions%s%s\n", k.name, k.seeds.size(), sessions, seeds.empty() ? "" : ", seeds",
+                seeds.c_str());
   }
 }
 

@@ -260,8 +260,11 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
 TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
   // A 90 ms repeat the system tells as a 30 or 40 ms one: its copies are a
   // hand's pace to the figures, so the first hold acts as taps until its
-  // steady run plainly contradicts them (twice the run a guess needs), and
-  // from then on a hold acts once.
+  // steady run plainly contradicts them (twice the run a guess needs). The
+  // run shows the interval; its first gap may be a tap's before a hold whose
+  // first delay is about its interval, so the next hold's first repeat acts
+  // as a tap there would, and shows the first delay: from then on a hold
+  // acts once.
   std::vector<Millis> hold{0ms};
   for (Millis at = 500ms; at < 2000ms; at += 90ms) hold.push_back(at);
   for (RepeatSettings const told : {RepeatSettings{500ms, 30ms, true}, RepeatSettings{660ms, 40ms, true}}) {
@@ -269,7 +272,7 @@ TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
     KeyInput input;
     input.setRepeatSource(toldRepeat(told));
     std::vector<int> presses;
-    for (Millis const from : {0ms, 4000ms}) {
+    for (Millis const from : {0ms, 4000ms, 8000ms}) {
       presses.push_back(0);
       std::size_t next = 0;
       for (Millis now = from; now <= from + 3500ms; now += 1ms) {
@@ -280,7 +283,8 @@ TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
       }
     }
     EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
-    EXPECT_EQ(presses[1], 1);
+    EXPECT_LE(presses[1], 2);
+    EXPECT_EQ(presses[2], 1);
   }
 }
 

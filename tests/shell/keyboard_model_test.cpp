@@ -54,6 +54,21 @@ TEST(KeyboardModel, ToldFiguresStandUntilAnotherAnswerAndAGuessOnlyWhereNothingI
   EXPECT_EQ(m.belief(), (KeyboardModel::Belief{figures(660ms, 40ms), From::Told})) << "another answer replaces all";
 }
 
+TEST(KeyboardModel, ARunsFirstGapIsNoFirstDelayUntilAHoldShowsIt) {
+  // A run shows its interval plainly, but its first gap may be a tap's
+  // before a hold whose first delay is about its interval.
+  KeyboardModel m;
+  m.tell(figures(500ms, 33ms));
+  EXPECT_TRUE(m.delayShown()) << "what is told is believed whole";
+  m.learn(figures(1850ms, 186ms), true, false);
+  EXPECT_EQ(m.belief(), (KeyboardModel::Belief{figures(1850ms, 186ms), From::Learned}));
+  EXPECT_FALSE(m.delayShown());
+  m.learn(figures(1860ms, 180ms), false, false);
+  EXPECT_FALSE(m.delayShown()) << "a hold that took its first delay from what was believed shows none";
+  m.learn(figures(1870ms, 190ms));
+  EXPECT_TRUE(m.delayShown()) << "a hold's own first repeat shows it";
+}
+
 // A player listening to each line, then stepping on at an even pace: every
 // Enter is a press, acted on at once where the figures are told (but where
 // the first repeat would come).
