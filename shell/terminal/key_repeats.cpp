@@ -436,12 +436,14 @@ void KeyRepeats::afterPress(Duration gap, Time at, std::vector<Timed>& out) {
     repeat(at, out);
     return;
   }
-  // Where the second repeat of a hold from a copy passed as a press comes,
-  // by figures told or learned: that hold. (A guess is taken no further
-  // than its own hold: its first delay is a run's first gap, which may be
-  // a tap's, and taps a hand makes at that gap and its interval are
-  // common.)
-  if (auto const f = model_.sure(); f && f->repeats) {
+  // Where the second repeat of a hold from a copy passed as a press comes:
+  // that hold. (A guess is taken no further: a tap where its first repeat
+  // would come is acted on at once.)
+  // A guessed first delay about as long as its interval shows no first
+  // delay (it may be the hold's first interval after a first repeat passed
+  // as a press): there a tap's next tap is that second repeat.
+  if (auto const f = model_.figures();
+      f && f->repeats && !(model_.guessed() && apart(f->delay, f->interval) <= 2 * kGapSlack)) {
     if (auto const k = lateRepeat(*f, at)) {
       // The copies since the press it began with are its first repeats;
       // its clock is read from the copies after them only, as a stall may

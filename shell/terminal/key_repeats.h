@@ -43,10 +43,11 @@
 // system, learned from a hold's stream, or guessed, where nothing else is
 // known, from copies at a hand's pace shaped as a hold (a first gap, then a
 // steady run longer than a player's taps keep). A guess governs only the
-// hold it was made in; a copy off its pace undoes it. A first delay taken
-// from a run (its first gap) waits no copy until a hold's own first repeat
-// shows it: a hold whose first delay is about its interval has the tap
-// before it as that gap. A hold
+// hold it was made in and the second repeat of later ones (their first is
+// acted on as a tap there would be); a copy off its pace undoes it. A first
+// delay taken from a run (its first gap) waits no copy until a hold's own
+// first repeat shows it: a hold whose first delay is about its interval has
+// the tap before it as that gap. A hold
 // whose first repeats a stall held back is found from the press before it:
 // a copy where its next repeat comes, after copies each no earlier than
 // theirs.

@@ -288,6 +288,34 @@ TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
   }
 }
 
+TEST(KeyInput, ARepeatAtAHandsPaceNothingToldActsOnceOrTwiceFromItsSecondHold) {
+  // Over ssh or tmux with no display, a keyboard repeating every 120 to
+  // 200 ms after half a second, each hold two seconds (long enough for its
+  // run to show its shape): the first hold acts as taps until it does; a
+  // later hold may act on its first repeat as a tap there would, never on
+  // the rest.
+  for (Millis const every : {120ms, 150ms, 200ms}) {
+    SCOPED_TRACE("a repeat every " + std::to_string(every.count()) + " ms");
+    std::vector<Millis> hold{0ms};
+    for (Millis at = 500ms; at < 2000ms; at += every) hold.push_back(at);
+    KeyInput input;
+    std::vector<int> presses;
+    for (Millis const from : {0ms, 5000ms, 10000ms}) {
+      presses.push_back(0);
+      std::size_t next = 0;
+      for (Millis now = from; now <= from + 3500ms; now += 1ms) {
+        std::vector<TermEvent> got;
+        for (; next < hold.size() && from + hold[next] == now; ++next) got = input.feed("\r", Time{} + now);
+        for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
+        for (TermEvent const& e : got) presses.back() += e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press;
+      }
+    }
+    EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
+    EXPECT_LE(presses[1], 2);
+    EXPECT_LE(presses[2], 2);
+  }
+}
+
 TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
   // The latency test's beats: Space every 600 ms, each within the first
   // delay of the one before, so each waits to be told from a first repeat.
