@@ -257,6 +257,23 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
   }
 }
 
+// The presses each hold of Enter makes: its copies at `hold` from each
+// start, read on to 3.5 s after it.
+std::vector<int> pressesOfHolds(KeyInput& input, std::vector<Millis> const& hold, std::vector<Millis> const& starts) {
+  std::vector<int> presses;
+  for (Millis const from : starts) {
+    presses.push_back(0);
+    std::size_t next = 0;
+    for (Millis now = from; now <= from + 3500ms; now += 1ms) {
+      std::vector<TermEvent> got;
+      for (; next < hold.size() && from + hold[next] == now; ++next) got = input.feed("\r", Time{} + now);
+      for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
+      for (TermEvent const& e : got) presses.back() += e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press;
+    }
+  }
+  return presses;
+}
+
 TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
   // A 90 ms repeat the system tells as a 30 or 40 ms one: its copies are a
   // hand's pace to the figures, so the first hold acts as taps until its
@@ -271,17 +288,7 @@ TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
     SCOPED_TRACE("told " + std::to_string(told.delay.count()) + "/" + std::to_string(told.interval.count()));
     KeyInput input;
     input.setRepeatSource(toldRepeat(told));
-    std::vector<int> presses;
-    for (Millis const from : {0ms, 4000ms, 8000ms}) {
-      presses.push_back(0);
-      std::size_t next = 0;
-      for (Millis now = from; now <= from + 3500ms; now += 1ms) {
-        std::vector<TermEvent> got;
-        for (; next < hold.size() && from + hold[next] == now; ++next) got = input.feed("\r", Time{} + now);
-        for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
-        for (TermEvent const& e : got) presses.back() += e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press;
-      }
-    }
+    std::vector<int> const presses = pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms});
     EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
     EXPECT_LE(presses[1], 2);
     EXPECT_EQ(presses[2], 1);
@@ -299,17 +306,7 @@ TEST(KeyInput, ARepeatAtAHandsPaceNothingToldActsOnceOrTwiceFromItsSecondHold) {
     std::vector<Millis> hold{0ms};
     for (Millis at = 500ms; at < 2000ms; at += every) hold.push_back(at);
     KeyInput input;
-    std::vector<int> presses;
-    for (Millis const from : {0ms, 5000ms, 10000ms}) {
-      presses.push_back(0);
-      std::size_t next = 0;
-      for (Millis now = from; now <= from + 3500ms; now += 1ms) {
-        std::vector<TermEvent> got;
-        for (; next < hold.size() && from + hold[next] == now; ++next) got = input.feed("\r", Time{} + now);
-        for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
-        for (TermEvent const& e : got) presses.back() += e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press;
-      }
-    }
+    std::vector<int> const presses = pressesOfHolds(input, hold, {0ms, 5000ms, 10000ms});
     EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
     EXPECT_LE(presses[1], 2);
     EXPECT_LE(presses[2], 2);
