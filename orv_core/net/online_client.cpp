@@ -184,6 +184,7 @@ void OnlineClient::update(double dt) {
 bool OnlineClient::keepAlive(double dt) {
   if (status != Status::Connected) return false;
   clock += dt;
+  if (endHeld()) return true;  // nothing after the socket's end is read
   Transport::Event event;
   while (heldBytes_ < Transport::kMaxQueuedBytes && transport.poll(event)) {
     if (event.kind == 1) {
@@ -206,19 +207,17 @@ bool OnlineClient::keepAlive(double dt) {
     heldBytes_ += event.text.size() + event.held;
     held_.push_back(std::move(event));
     event = Transport::Event{};
-    if (closed) {
-      endHeld_ = true;
-      break;
-    }
+    if (closed) return true;
   }
-  if (!endHeld_) pingWhenDue();
-  return endHeld_;
+  pingWhenDue();
+  return false;
 }
+
+bool OnlineClient::endHeld() const { return !held_.empty() && held_.back().kind == 2; }
 
 bool OnlineClient::takeEvent(Transport::Event& out) {
   if (!takeFront(held_, out)) return transport.poll(out);
   heldBytes_ -= out.text.size() + out.held;
-  if (out.kind == 2) endHeld_ = false;
   return true;
 }
 
@@ -232,7 +231,6 @@ void OnlineClient::pingWhenDue() {
 void OnlineClient::dropHeld() {
   held_.clear();
   heldBytes_ = 0;
-  endHeld_ = false;
 }
 
 void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }

@@ -329,6 +329,9 @@ class OnlineClient {
   void pingWhenDue();
   // Drops the held events with the socket they came from.
   void dropHeld();
+  // The socket's end is the last of what keepAlive held (it reads no
+  // further).
+  bool endHeld() const;
 
   // Queueing with the caps.
   void pushEvent(CasinoEvent event);
@@ -348,7 +351,6 @@ class OnlineClient {
   // there.
   std::deque<Transport::Event> held_;
   std::size_t heldBytes_ = 0;
-  bool endHeld_ = false;  // the socket's end is in held_
 };
 
 // The game server's host name, fixed in the build.
