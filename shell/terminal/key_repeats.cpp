@@ -22,9 +22,10 @@ bool mayBeFirstDelay(KeyRepeats::Duration gap) {
 // Repeats counted before a hold's interval is taken from them, and its
 // figures as learned: a link moves each by up to 60 ms.
 constexpr int kRepeatsToLearn = 6;
-// A hold taken on a guess is learned once its steady run is this long: far
-// longer than any run of taps a hand keeps even.
-constexpr int kRepeatsToBeSure = 3 * KeyboardModel::kShapeRun;
+// A hold taken on a guess is learned once its steady run goes on this much
+// longer: twice the run a guess needs, as long as one that corrects what is
+// told, and longer than any run of taps a hand keeps even.
+constexpr int kRepeatsToBeSure = KeyboardModel::kShapeRun;
 // Copies passed as presses kept to find a hold's shape in: a run without a
 // first gap of its own length needs twice the steady gaps, and a wary one
 // twice again.
@@ -32,6 +33,8 @@ constexpr int kRepeatsToBeSure = 3 * KeyboardModel::kShapeRun;
 // looked for: a longer stall brings its copies together.
 constexpr std::size_t kStallSpan = 4;
 constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
+// The slowest repeat guessed from its copies' shape where nothing is told.
+constexpr KeyRepeats::Duration kLongestGuess = milliseconds(400);
 // The least a hold's interval is guessed at from its first gap, which a
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
@@ -290,8 +293,10 @@ std::vector<KeyRepeats::Timed> KeyRepeats::take(KeyEvent const& key, int copies,
         if (copies > 1) fitted_ = fitted;  // a stall's bunch shows nothing of the pace
         return out;
       }
-      // A copy where the guessed repeat puts none: taps, not a hold.
-      if (holdGuessed_) model_.contradict();
+      // A copy where the guessed repeat puts none: taps, not a hold. Once
+      // the run went on past the guess by half as long again, no hand's,
+      // it is a hold let go and a fresh press.
+      if (holdGuessed_ && repeats_ <= KeyboardModel::kShapeRun / 2) model_.contradict();
       letGo(madeAt(1), out);
     } else if (stage_ == Stage::Pressed && copies > 1 &&
                madeAt(1) - lastAt_ <= kLongestDelay + kGapSlack + kStall) {
@@ -568,18 +573,35 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
     return every;
   };
   int const run = model_.shapeRun();
+  // Where nothing is told or learned, only a repeat quicker than a hand
+  // keeps a steady pace for long is guessed: taps a second apart are as
+  // even as any keyboard's copies, and a hold that slow acts a few times
+  // at most however it is read.
+  auto const guessable = [&](Duration every) { return !model_.mayGuess() || every <= kLongestGuess + kGapSlack; };
   // A first gap of its own length, then the steady run.
   if (copies.size() >= static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;
     Duration const first = copies[from + 1] - copies[from];
     if (auto const every = steady(from + 1, run);
-        every && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
+        every && guessable(*every) && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
+      return RepeatSettings{inMs(first), inMs(*every), true};
+  }
+  // A run at the interval a hold's stream showed before, from a press on,
+  // at another first delay: the one learned was a tap's gap before a hold
+  // whose first delay is about its interval. The interval known, a run as
+  // long as a guess needs shows it.
+  if (auto const known = model_.belief(); known && known->from == KeyboardModel::From::Learned &&
+                                          known->figures.repeats && copies.size() >= KeyboardModel::kShapeRun + 2) {
+    std::size_t const from = copies.size() - KeyboardModel::kShapeRun - 2;
+    Duration const first = copies[from + 1] - copies[from];
+    if (auto const every = steady(from, KeyboardModel::kShapeRun + 1);
+        every && sameInterval(inMs(*every), known->figures.interval) && apart(first, known->figures.delay) > kGapSlack)
       return RepeatSettings{inMs(first), inMs(*every), true};
   }
   // A first delay as long as the interval: only a run twice as long shows it.
   if (copies.size() >= 2 * static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - 2 * static_cast<std::size_t>(run) - 2;
-    if (auto const every = steady(from, 2 * run + 1))
+    if (auto const every = steady(from, 2 * run + 1); every && guessable(*every))
       return RepeatSettings{inMs(copies[from + 1] - copies[from]), inMs(*every), true};
   }
   return std::nullopt;

@@ -42,9 +42,13 @@
 // The figures come from the keyboard model (KeyboardModel): told by the
 // system, learned from a hold's stream, or guessed, where nothing else is
 // known, from copies at a hand's pace shaped as a hold (a first gap, then a
-// steady run longer than a player's taps keep). A guess governs only the
-// hold it was made in and the second repeat of later ones (their first is
-// acted on as a tap there would be); a copy off its pace undoes it. A first
+// steady run longer than a player's taps keep), no slower than 400 ms: taps
+// a second apart are as even as a keyboard's copies. A guess governs only
+// the hold it was made in and the second repeat of later ones (their first
+// is acted on as a tap there would be); a copy off its pace soon after it
+// undoes it, while one after its run went on as long again is the key let
+// go and pressed anew. A run at a learned interval from a press on, at
+// another first delay, corrects a first delay that was a tap's gap. A first
 // delay taken from a run (its first gap) waits no copy until a hold's own
 // first repeat shows it: a hold whose first delay is about its interval has
 // the tap before it as that gap. A hold

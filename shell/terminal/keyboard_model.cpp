@@ -10,13 +10,11 @@ namespace {
 
 auto apart(auto x, auto y) { return x > y ? x - y : y - x; }
 
-// An interval read from a long steady run is far closer than a link moves
-// one gap: within a fifth of it, or 20 ms.
+}  // namespace
+
 bool sameInterval(std::chrono::milliseconds a, std::chrono::milliseconds b) {
   return apart(a, b) <= std::max(std::chrono::milliseconds(20), std::max(a, b) / 5);
 }
-
-}  // namespace
 
 bool agree(RepeatSettings const& a, RepeatSettings const& b) {
   return a.repeats == b.repeats && apart(a.delay, b.delay) <= KeyRepeats::kGapSlack &&

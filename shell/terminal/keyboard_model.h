@@ -18,7 +18,8 @@
 //   hand's pace (a first gap, then a steady run longer than a player's
 //   taps keep). Never made where figures are told; undone by the first
 //   copy that contradicts it (one where the guessed repeat would put
-//   none), after which a guess needs a run twice as long.
+//   none) before the hold confirms it, after which a guess needs a run
+//   twice as long.
 // A run of copies at a hand's pace twice as long as a guess needs is a
 // hold's own stream too: it corrects what is told where it plainly
 // disagrees.
@@ -102,5 +103,8 @@ class KeyboardModel {
 // First delays within a link's slack of each other, intervals within a fifth
 // (or 20 ms): as close as a run of copies shows them.
 bool agree(RepeatSettings const& a, RepeatSettings const& b);
+// An interval read from a long steady run is far closer than a link moves
+// one gap: within a fifth of it, or 20 ms.
+bool sameInterval(std::chrono::milliseconds a, std::chrono::milliseconds b);
 
 }  // namespace orv::shell

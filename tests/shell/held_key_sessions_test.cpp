@@ -299,12 +299,21 @@ int holdBound(Telling telling, int interval) {
 
 // What went wrong in one session, if anything.
 struct Faults {
-  bool toldTapLost = false;   // a tap lost or late where the figures are told right
+  bool toldTapLost = false;   // a tap or a hold's press lost, or a tap late, where the figures are told right
   bool secondTapLost = false;  // a second tap lost in the session
   bool toldHoldOver = false;   // a hold acting more than once where told right and the link kept pace
   bool holdOver = false;       // a hold over its bound
   std::string what;
+  // Holds of a repeat at a hand's pace (60 to 400 ms) where nothing is told,
+  // after one long enough to show it and kept clear of stalls: how many,
+  // and the presses they made.
+  int laterHolds = 0;
+  int laterPresses = 0;
 };
+
+// The copies a hold needs to show a repeat at a hand's pace where nothing is
+// told: a guess's run, and as long again to be sure of it.
+int const kShowingHold = 2 * KeyboardModel::kShapeRun + 2;
 
 Faults play(Simulation const& sim) {
   Faults f;
@@ -341,12 +350,26 @@ Faults play(Simulation const& sim) {
     }
     lastCame = c.came;
   }
+  bool shown = false;
   for (Hold const& h : sim.holds()) {
     int const from = sim.copies()[h.first].came;
     int const to = sim.copies()[h.last].came;
     int const made = static_cast<int>(
         std::count_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at >= from && p.at <= to; }));
     int const copies = static_cast<int>(h.last - h.first + 1);
+    if (made == 0) {
+      // A hold is a press too.
+      what << "a hold from " << from << " made no press; ";
+      f.toldTapLost |= sim.telling() == Telling::Right;
+      f.secondTapLost |= ++lost > 1;
+    }
+    if (sim.telling() == Telling::None && sim.interval() >= 60 && sim.interval() <= 400) {
+      if (shown && !h.stalled) {
+        ++f.laterHolds;
+        f.laterPresses += made;
+      }
+      shown |= copies >= kShowingHold && !h.stalled;
+    }
     if (sim.telling() == Telling::Right && !h.stalled && made > 1) {
       what << "a hold from " << from << " made " << made << " presses; ";
       f.toldHoldOver = true;
@@ -378,9 +401,13 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
                   {"a second tap lost in a session", &Faults::secondTapLost, 23},
                   {"a hold over its bound", &Faults::holdOver, 0}};
+  int laterHolds = 0;
+  int laterPresses = 0;
   for (int seed = 1; seed <= sessions; ++seed) {
     Simulation const sim(static_cast<unsigned>(seed));
     Faults const f = play(sim);
+    laterHolds += f.laterHolds;
+    laterPresses += f.laterPresses;
     for (Kind& k : kinds) {
       if (!(f.*k.fault)) continue;
       k.seeds.push_back(static_cast<unsigned>(seed));
@@ -397,6 +424,14 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
     std::printf("%s: %zu of %d sessions%s%s\n", k.name, k.seeds.size(), sessions, seeds.empty() ? "" : ", seeds",
                 seeds.c_str());
   }
+  // Once a hold showed a repeat at a hand's pace, later holds act once or
+  // twice, seldom more (a tap's gap taken for the first delay, a run cut by
+  // a tap): a keyboard never learned acts on every copy of every hold.
+  ASSERT_GT(laterHolds, 0);
+  double const mean = static_cast<double>(laterPresses) / laterHolds;
+  EXPECT_LE(mean, 2.0) << "presses of a hold after one that showed the repeat, nothing told";
+  std::printf("holds after one that showed a repeat at a hand's pace, nothing told: %d, %.2f presses each\n",
+              laterHolds, mean);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -310,6 +311,79 @@ TEST(KeyInput, ARepeatAtAHandsPaceNothingToldActsOnceOrTwiceFromItsSecondHold) {
     EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
     EXPECT_LE(presses[1], 2);
     EXPECT_LE(presses[2], 2);
+  }
+}
+
+// Where nothing is told, taps and holds at a hand's pace around each other:
+// each tap is one press, and holds are learned from their own runs, whatever
+// came before or after them. `most`: the presses a part may make (a tap's
+// -1: one), and each makes one at least.
+TEST(KeyInput, HoldsAtAHandsPaceAreLearnedWhateverTapsComeAroundThem) {
+  struct Part {
+    std::vector<Millis> copies;
+    int most;
+  };
+  auto hold = [](Millis from, Millis delay, Millis every, Millis length, int most) {
+    Part p{{from}, most};
+    for (Millis at = from + delay; at < from + length; at += every) p.copies.push_back(at);
+    return p;
+  };
+  int const firstHold = 2 * KeyboardModel::kShapeRun + 1;
+  struct Case {
+    char const* what;
+    std::vector<Part> parts;
+  };
+  std::vector<Case> cases;
+  // A tap right after a hold is the key let go and pressed again: the run
+  // the hold showed still stands for the next, cut short or long.
+  cases.push_back({"a tap 330 ms after a hold let go soon after its run showed it",
+                   {hold(0ms, 500ms, 120ms, 1750ms, firstHold), {{2000ms}, -1}, hold(6000ms, 500ms, 120ms, 2000ms, 2)}});
+  cases.push_back({"a tap 330 ms after a long hold",
+                   {hold(0ms, 500ms, 120ms, 2500ms, firstHold), {{2750ms}, -1}, hold(6000ms, 500ms, 120ms, 2000ms, 2),
+                    hold(10000ms, 500ms, 120ms, 2000ms, 1)}});
+  // A first delay about as long as the interval: the first run's first gap
+  // is the tap's before the press, and later holds show the first delay it
+  // really is.
+  {
+    Case c{"a tap before each hold of 220/180", {}};
+    Millis const before[] = {620ms, 1100ms, 1500ms, 1900ms, 1300ms};
+    for (int k = 0; k < 5; ++k) {
+      Millis const at = 6000ms * k;
+      c.parts.push_back({{at}, -1});
+      c.parts.push_back(hold(at + before[k], 220ms, 180ms, 3000ms, k < 3 ? firstHold : 2));
+    }
+    cases.push_back(c);
+  }
+  // Stepping through lines a little under a second apart, as even as any
+  // keyboard: taps, however long the run.
+  {
+    Case c{"twelve taps 800 ms apart", {{{0ms}, -1}}};
+    for (int k = 0; k < 12; ++k) c.parts.push_back({{Millis(2000 + 800 * k + (k % 2 ? 15 : -15))}, -1});
+    cases.push_back(c);
+  }
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyInput input;
+    std::vector<Millis> presses;
+    auto take = [&](std::vector<TermEvent> const& events) {
+      for (TermEvent const& e : events)
+        if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press)
+          presses.push_back(std::chrono::duration_cast<Millis>(e.at - Time{}));
+    };
+    std::vector<Millis> copies;
+    for (Part const& p : c.parts) copies.insert(copies.end(), p.copies.begin(), p.copies.end());
+    std::size_t next = 0;
+    for (Millis now = 0ms; now <= copies.back() + 3000ms; now += 1ms) {
+      for (; next < copies.size() && copies[next] == now; ++next) take(input.feed("\r", Time{} + now));
+      take(input.expire(Time{} + now));
+    }
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      Part const& p = c.parts[i];
+      auto const made = std::count_if(presses.begin(), presses.end(),
+                                      [&](Millis at) { return at >= p.copies.front() && at <= p.copies.back(); });
+      EXPECT_GE(made, 1) << "part " << i;
+      EXPECT_LE(made, std::max(p.most, 1)) << "part " << i;
+    }
   }
 }
 
