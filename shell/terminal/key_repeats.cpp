@@ -33,8 +33,9 @@ constexpr int kRepeatsToBeSure = KeyboardModel::kShapeRun;
 // looked for: a longer stall brings its copies together.
 constexpr std::size_t kStallSpan = 4;
 constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
-// The slowest repeat guessed from its copies' shape where nothing is told.
-constexpr KeyRepeats::Duration kLongestGuess = milliseconds(400);
+// The slowest repeat guessed from its copies' shape where nothing is told:
+// 400 ms, and the little a link's lateness moves a run's mean gap.
+constexpr KeyRepeats::Duration kLongestGuess = milliseconds(420);
 // The least a hold's interval is guessed at from its first gap, which a
 // link may have all but closed: a guess too short would take the copies a
 // stall brings together for too few.
@@ -539,7 +540,10 @@ std::optional<std::size_t> KeyRepeats::lateRepeat(RepeatSettings const& f, Time 
   for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
     Time const pressed = presses_[presses_.size() - k];
     auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
-    bool held = apart(at - slot(k), Duration{}) <= kGapSlack;
+    // A link only delays: this copy comes no later after the one before
+    // than an interval and one copy's lateness, a stall aside that would
+    // have brought the copies before it late too.
+    bool held = apart(at - slot(k), Duration{}) <= kGapSlack && at - lastAt_ <= f.interval + kGapSlack;
     for (std::size_t j = 1; held && j < k; ++j) {
       Time const came = presses_[presses_.size() - k + j];
       held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
@@ -577,7 +581,7 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
   // keeps a steady pace for long is guessed: taps a second apart are as
   // even as any keyboard's copies, and a hold that slow acts a few times
   // at most however it is read.
-  auto const guessable = [&](Duration every) { return !model_.mayGuess() || every <= kLongestGuess + kGapSlack; };
+  auto const guessable = [&](Duration every) { return !model_.mayGuess() || every <= kLongestGuess; };
   // A first gap of its own length, then the steady run.
   if (copies.size() >= static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;

@@ -236,6 +236,12 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // short wait from that one has passed; one later waits it from itself.
       {"not told, a copy 89 ms after one that may be a first repeat", "\r", {}, {0ms, 1000ms, 1089ms}, 3, 62ms},
       {"not told, a copy 90 ms after", "\r", {}, {0ms, 1000ms, 1090ms}, 3, 151ms},
+      // A copy 60 ms before the first repeat would come, then one where the
+      // second would but 230 ms after it: no link makes one gap that much
+      // longer than its interval without a stall, which would have held
+      // back the copy before too.
+      {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
+       {0ms, 1640ms, 1870ms}, 3, 0ms},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
