@@ -7,11 +7,11 @@
 // core. Main thread only.
 //
 // Every orv_ call goes through CoreCalls, which counts it: while one is in
-// progress (a callback may open a file dialog, whose loop goes on ticking)
+// progress (a callback may run a loop of its own, which goes on ticking)
 // a tick is dropped and whatever else wants the core waits for the next
-// turn of the event loop. The callbacks that open something (a form) only
-// set their state: their orv_ calls and the views' reactions come a turn
-// later.
+// turn of the event loop. The callbacks that open something (a form, a
+// save dialog) only set their state: their orv_ calls and the views'
+// reactions come a turn later.
 //
 // Three objects hold a rule each, and every path goes through them: the
 // forms (FormQueue), the window's own sheets (Sheets) and the page's name

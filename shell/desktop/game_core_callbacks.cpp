@@ -77,13 +77,14 @@ void GameCore::afterSave(SaveOutcome const& outcome) {
 }
 
 int GameCore::hostSaveTextFile(char const* name, char const* text, char*, int) {
-  if (!services_.saveTextFile) return 0;
+  // One save dialog at a time (the core asks for no more).
+  if (!services_.saveTextFile || saveDialog_) return 0;
   askSave(false, textOf(name), textOf(text));
   return ORV_SAVE_PENDING;
 }
 
 int GameCore::hostSaveHistory(char const* name, char const* html) {
-  if (!services_.saveHistory) return 0;
+  if (!services_.saveHistory || saveDialog_) return 0;
   askSave(true, textOf(name), textOf(html));
   return ORV_SAVE_PENDING;
 }

@@ -222,6 +222,30 @@ TEST_F(DesktopTest, TheSaveDialogOpensAfterTheCoreCallAndItsAnswerIsToldOnce) {
   duringSave = nullptr;
 }
 
+// A save asked as the window closes opens no dialog: the core hears it was
+// not saved before its goodbye. A second save while one is pending is
+// refused at once.
+TEST_F(DesktopTest, ASaveAskedAsTheWindowClosesOpensNoDialog) {
+  int dialogs = 0;
+  duringSave = [&] { ++dialogs; };
+  int second = 0;
+  fakeCore().duringUpdate = [&] {
+    fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>");
+    second = fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "k", nullptr, 0);
+  };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(second, 0);
+  core->shutdown();
+  settle();
+  EXPECT_EQ(dialogs, 0);
+  std::vector<std::string> ends;
+  for (std::string const& c : fakeCore().calls)
+    if (c.rfind("orv_file_saved", 0) == 0 || c.rfind("orv_goodbye", 0) == 0) ends.push_back(c);
+  EXPECT_EQ(ends, (std::vector<std::string>{"orv_file_saved 0 ", "orv_goodbye"}));
+  duringSave = nullptr;
+}
+
 // While the save dialog is open (its loop goes on), each tick keeps the
 // connection and moves the speech, and runs no frame: a player who takes a
 // minute to choose is no silent client for the server to drop. The time the
