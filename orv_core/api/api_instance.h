@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/file_saves.h"
 #include "api/host_gate.h"
 #include "api/host_transport.h"
 #include "api/orv.h"
@@ -71,6 +72,7 @@ struct ApiInstance {
   std::uint64_t displayRevision = 0;
 
   std::vector<std::unique_ptr<orv::api::PendingForm>> pendingForms;  // in the order asked
+  std::optional<orv::api::PendingSave> pendingSave;  // the one save the host has not answered
 
   // The voice panel as its last rebuild left it, the parameter cursor its
   // lines share, and the room last handed to voice chat (the names, "|",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/api_instance.h"
+#include "api/file_saves.h"
 #include "api/forms.h"
 
 namespace orv::api {
@@ -40,19 +41,30 @@ void installHostFunctions(ApiInstance& h) {
     ctx.copyText = [self](std::string const& text) { self->host.copy_text(self->host.context, text.c_str()); };
   if (host.save_history)
     ctx.saveHistory = [self](std::string const& fileName, std::string const& html) {
-      if (self->host.save_history(self->host.context, fileName.c_str(), html.c_str()) != 0)
-        self->speech->as(orv::Speech::Owner::host()).sayNow(self->lang.get("platform.history_saved"));
+      askSave(
+          *self,
+          [&](std::string&) { return self->host.save_history(self->host.context, fileName.c_str(), html.c_str()); },
+          [self](bool saved, std::string const&) {
+            if (saved) self->speech->as(orv::Speech::Owner::host()).sayNow(self->lang.get("platform.history_saved"));
+          });
     };
   if (host.save_text_file)
-    ctx.saveTextFile = [self](std::string const& name, std::string const& text) -> std::optional<std::string> {
-      // Room for any file name; one the host leaves empty is the suggestion.
-      std::vector<char> savedName(kSavedNameCapacity, '\0');
-      if (self->host.save_text_file(self->host.context, name.c_str(), text.c_str(), savedName.data(),
-                                    kSavedNameCapacity) == 0)
-        return std::nullopt;
-      savedName.back() = '\0';
-      std::string saved(savedName.data());
-      return saved.empty() ? name : saved;
+    ctx.saveTextFile = [self](std::string const& name, std::string const& text, Context::SavedAs done) {
+      askSave(
+          *self,
+          [&](std::string& savedName) {
+            // Room for any file name; the host may leave it unterminated.
+            std::vector<char> buffer(kSavedNameCapacity, '\0');
+            int const result = self->host.save_text_file(self->host.context, name.c_str(), text.c_str(),
+                                                         buffer.data(), kSavedNameCapacity);
+            buffer.back() = '\0';
+            savedName = buffer.data();
+            return result;
+          },
+          // A name the host leaves empty is the suggestion.
+          [name, done = std::move(done)](bool saved, std::string const& savedName) {
+            done(saved ? std::optional<std::string>(savedName.empty() ? name : savedName) : std::nullopt);
+          });
     };
 }
 

@@ -21,7 +21,8 @@ void saveHistory(Context& ctx) {
     ctx.topVoice().sayNow(ctx.lang->get("platform.history_empty"));
     return;
   }
-  // The host speaks the confirmation once the file is written.
+  // "Saved" is said once the host answers that the file is written, which
+  // may be after this frame, the player having chosen where.
   ctx.saveHistory(historyFileName(*ctx.lang, std::time(nullptr)), history.html(*ctx.lang, ""));
 }
 

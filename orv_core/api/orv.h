@@ -316,7 +316,10 @@ typedef struct orv_host {
        saved. saved_name has room for `capacity` bytes: the host puts there
        the name the file really got (without its folder, NUL-terminated),
        which the core then tells the player; left empty, the suggested name
-       is told. */
+       is told. A host whose dialog must not hold the core's call (its loop
+       goes on while the player chooses) returns ORV_SAVE_PENDING instead,
+       lets the player choose once the call has returned, and answers with
+       orv_file_saved; saved_name is not used then. */
     int (*save_text_file)(void* context, const char* suggested_name, const char* text, char* saved_name,
                           int capacity);
     /* Send one binary frame (voice chat) on the current connection; called
@@ -352,7 +355,10 @@ typedef struct orv_host {
     int (*open_file)(void* context, const char* path);
     /* Haptic feedback of a kind the games define (1, 2 or 5). */
     void (*vibrate)(void* context, int haptic);
-    /* Let the player save the spoken-history page; not 0 when saved. */
+    /* Let the player save the spoken-history page; not 0 when saved. As
+       save_text_file, it may return ORV_SAVE_PENDING and answer later with
+       orv_file_saved. The core says that the history was saved; where it
+       went is the host's to say, after that. */
     int (*save_history)(void* context, const char* file_name, const char* html);
 
     /* A radio download that orv_stream_data found full may go on: offer the
@@ -529,6 +535,19 @@ void orv_refresh(orv_handle* h);
    fields, numbers for check boxes and choices). A NULL array counts as a
    cancel. Unknown or already answered tokens are ignored. */
 void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
+
+/* ---- Saved files ------------------------------------------------------------ */
+
+/* The host's late answer to a save_text_file or save_history that returned
+   ORV_SAVE_PENDING, on the thread that calls orv_update, once, whenever the
+   player is done (the frames may be held meanwhile; orv_update_connection
+   keeps the connection). saved != 0 when the file was written; saved_name
+   is the name it really got, without its folder (NULL or "" for the name
+   suggested; not used for the history). The core asks for one save at a
+   time: a save asked while another is pending is not saved, and the host
+   is not called for it. An answer with no save pending is ignored. */
+#define ORV_SAVE_PENDING (-2)
+void orv_file_saved(orv_handle* h, int saved, const char* saved_name);
 
 /* ---- Views ---------------------------------------------------------------- */
 

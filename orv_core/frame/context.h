@@ -55,9 +55,15 @@ struct Context {
       showForm;
   std::function<void(std::string const&)> copyText;
   std::function<bool(std::filesystem::path const&)> openFile;
-  // The name the file really got (the host may number it, or the player
-  // choose another), nothing when it was not saved.
-  std::function<std::optional<std::string>(std::string const& name, std::string const& text)> saveTextFile;
+  // Saves a text file under a suggested name. `done` gets the name the file
+  // really got (the host may number it, or the player choose another), or
+  // nothing when it was not saved; it runs once, inside the call or later,
+  // when the host lets the player choose after the frame: whoever asks
+  // checks that it is still there.
+  using SavedAs = std::function<void(std::optional<std::string> const& savedName)>;
+  std::function<void(std::string const& name, std::string const& text, SavedAs done)> saveTextFile;
+  // Saves the spoken-history page; that it was saved is said once the host
+  // answers so.
   std::function<void(std::string const& name, std::string const& html)> saveHistory;
   std::function<void(Haptic)> vibrateHost;
 

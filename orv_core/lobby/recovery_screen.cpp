@@ -1,5 +1,7 @@
 #include "lobby/recovery_screen.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/lang.h"
@@ -31,31 +33,38 @@ class RecoveryScreen final : public OnlineMenu {
     std::string const grouped = groupByFour(key);
     if (ctx.copyText) ctx.copyText(grouped);
 
-    std::string const fileName = recoveryFileName(ctx, account);
-    std::string const file = lang.format("platform.recovery_file_account", {Arg("name", account)}) + "\n" +
-                             lang.format("platform.recovery_file_key", {Arg("key", grouped)}) + "\n\n" +
-                             lang.get("platform.recovery_keep") + "\n";
-    std::string status;
-    // The file named is the one the host really wrote, never the suggestion.
-    if (auto const saved = ctx.saveTextFile ? ctx.saveTextFile(fileName, file) : std::nullopt) {
-      status = lang.format("platform.recovery_saved", {Arg("file", *saved)});
-    } else if (ctx.copyText) {
-      status = lang.get("platform.recovery_copied");
-    }
-    std::string const tail = " " + status + " " + lang.get("platform.recovery_keep");
-    spokenNotice_ = lang.format("platform.account_created", {Arg("key", spelled_)}) + tail;
-    recordedNotice_ =
-        lang.format("platform.account_created", {Arg("key", lang.get("platform.recovery_key_left_out"))}) + tail;
-    notice = spokenNotice_;
-
     Lang const* l = ctx.lang;
     items.push_back({[l] { return l->get("platform.recovery_repeat"); },
                      [this](Context& c) { c.topVoice().sayNowPrivate(spelled_); }});
     items.push_back({[l] { return l->get("platform.continue"); }, [this](Context& c) { goOn(c); }});
     onBack = [this](Context& c) { goOn(c); };
+
+    if (!ctx.saveTextFile) {
+      told(ctx, std::nullopt);
+      return;
+    }
+    std::string const file = lang.format("platform.recovery_file_account", {Arg("name", account)}) + "\n" +
+                             lang.format("platform.recovery_file_key", {Arg("key", grouped)}) + "\n\n" +
+                             lang.get("platform.recovery_keep") + "\n";
+    // The host may answer once the player has chosen, after this frame.
+    ctx.saveTextFile(recoveryFileName(ctx, account), file,
+                     [this, c = &ctx, alive = std::weak_ptr<bool>(alive)](std::optional<std::string> const& saved) {
+                       if (!alive.expired()) told(*c, saved);
+                     });
   }
 
   bool receivesEvents() const override { return false; }
+
+  // Until the host has told where the key went, the screen says nothing:
+  // the notice, which names the file, comes first, and the line after it.
+  void enter(Context& ctx, bool back) override {
+    if (!notified_) {
+      ctx.speech->stopScreens();
+      enteredUntold_ = true;
+      return;
+    }
+    OnlineMenu::enter(ctx, back);
+  }
 
   // The key needs no server: a dropped connection does not take it away.
   void update(Context& ctx, double seconds) override {
@@ -67,6 +76,28 @@ class RecoveryScreen final : public OnlineMenu {
   }
 
  private:
+  // The host told whether the file was saved, and under which name: the
+  // notice is complete, and said once, at the entry it waited for (or the
+  // next one, when another screen is over this one now).
+  void told(Context& ctx, std::optional<std::string> const& saved) {
+    if (std::exchange(notified_, true)) return;
+    Lang const& lang = *ctx.lang;
+    std::string status;
+    // The file named is the one the host really wrote, never the suggestion.
+    if (saved) {
+      status = lang.format("platform.recovery_saved", {Arg("file", *saved)});
+    } else if (ctx.copyText) {
+      status = lang.get("platform.recovery_copied");
+    }
+    std::string const tail = " " + status + " " + lang.get("platform.recovery_keep");
+    spokenNotice_ = lang.format("platform.account_created", {Arg("key", spelled_)}) + tail;
+    recordedNotice_ =
+        lang.format("platform.account_created", {Arg("key", lang.get("platform.recovery_key_left_out"))}) + tail;
+    notice = spokenNotice_;
+    if (std::exchange(enteredUntold_, false) && !ctx.screens.empty() && ctx.screens.back().get() == this)
+      OnlineMenu::enter(ctx, false);
+  }
+
   void goOn(Context& ctx) {
     net::OnlineClient const* client = ctx.online;
     if (client && client->status == net::Status::Connected && client->loggedIn) {
@@ -79,6 +110,8 @@ class RecoveryScreen final : public OnlineMenu {
   std::string const spelled_;
   std::string spokenNotice_;
   std::string recordedNotice_;
+  bool notified_ = false;       // the host told where the key went
+  bool enteredUntold_ = false;  // entered before that, in silence
 };
 
 }  // namespace

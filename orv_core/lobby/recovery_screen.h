@@ -12,7 +12,8 @@ namespace orv {
 struct Context;
 class Screen;
 
-// Copies and offers the file at once, while being made.
+// Copies the key and offers the file at once, while being made; the notice
+// waits for the host to tell where the file went, which may come later.
 std::unique_ptr<Screen> makeRecoveryScreen(Context& ctx, Screen* parent, std::string key);
 
 // The file name the player is offered: the phrase "platform.recovery_file"

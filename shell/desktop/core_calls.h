@@ -1,7 +1,7 @@
 #pragma once
 // CoreCalls: the window's one way into the core handle. The core is never
 // re-entered: every orv_ call is counted while it lasts, and while one is in
-// progress (a callback may open a file dialog, whose loop goes on ticking)
+// progress (a callback may run a loop of its own, which goes on ticking)
 // whatever else wants the core waits for a later turn of the event loop.
 // Main thread only.
 

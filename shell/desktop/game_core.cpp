@@ -256,6 +256,7 @@ void GameCore::log(std::string const& line) {
 void GameCore::shutdown() {
   orv_handle* const core = calls_.handle();
   if (!core || calls_.busy()) return;
+  ending_ = true;  // a save still to be asked is answered unsaved, with no dialog
   calls_.runPending();
   InCore in(calls_);
   forms_.cancelAll(core);

@@ -7,18 +7,20 @@
 // core. Main thread only.
 //
 // Every orv_ call goes through CoreCalls, which counts it: while one is in
-// progress (a callback may open a file dialog, whose loop goes on ticking)
+// progress (a callback may run a loop of its own, which goes on ticking)
 // a tick is dropped and whatever else wants the core waits for the next
-// turn of the event loop. The callbacks that open something (a form) only
-// set their state: their orv_ calls and the views' reactions come a turn
-// later.
+// turn of the event loop. The callbacks that open something (a form, a
+// save dialog) only set their state: their orv_ calls and the views'
+// reactions come a turn later.
 //
 // Three objects hold a rule each, and every path goes through them: the
 // forms (FormQueue), the window's own sheets (Sheets) and the page's name
 // (PageTitle). At most one sheet is open at a time (a form, the settings,
 // the radio stations); while one is, the core is not updated and the time
 // is dropped: only its speech moves on, so that what the sheet does is said
-// at once. The side views read their lists here, each in one go, and act
+// at once, and its connection, so that the server never drops a player who
+// takes their time. A file the core hands over to be saved is answered
+// later in the same way: its dialog opens after the core's call. The side views read their lists here, each in one go, and act
 // through here, so that every orv_ call is counted.
 //
 // Each section below names the file that holds its part.
@@ -151,8 +153,10 @@ class GameCore : public QObject {
     return [ended = connectionEnded_] { ended->store(true); };
   }
 
-  // True while a sheet is open (a form, the settings, the radio stations).
-  bool sheetOpen() const { return forms_.open() || sheets_.open(); }
+  // True while a sheet is open (a form, the settings, the radio stations),
+  // or the save dialog of a file the core handed over, from its asking
+  // until its answer: the core waits for them alike.
+  bool sheetOpen() const { return forms_.open() || sheets_.open() || saveDialog_; }
 
   // ---- Side views (game_core_side_views.cpp) --------------------------------
   std::uint64_t messagesRevision() const { return messagesRevision_; }
@@ -265,6 +269,12 @@ class GameCore : public QObject {
     return calls_.deferIfBusy(std::move(again));
   }
   void whenFree(std::function<void()> work) { calls_.whenFree(std::move(work)); }
+  // A file the core hands over (a recovery key, the history page): the
+  // core's call returns at once, and the dialog opens once it is over, its
+  // loop keeping the connection as a sheet does; the answer goes to the
+  // core in a call of its own, then what the window says of the file.
+  void askSave(bool history, std::string name, std::string content);
+  void answerSave(SaveOutcome const& outcome, bool history);
   void afterSave(SaveOutcome const& outcome);
   // A line of the core's on its way to the speech, unless left to the reader.
   int speakLine(std::string const& line, void* token);
@@ -318,6 +328,8 @@ class GameCore : public QObject {
   std::optional<std::string> focusedChoice_;
 
   bool quitRequested_ = false;
+  bool saveDialog_ = false;  // a save asked by the core and not yet answered
+  bool ending_ = false;      // shutdown: no dialog opens any more
 };
 
 }  // namespace orv::desktop

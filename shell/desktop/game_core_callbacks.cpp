@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -77,33 +76,49 @@ void GameCore::afterSave(SaveOutcome const& outcome) {
   }
 }
 
-int GameCore::hostSaveTextFile(char const* name, char const* text, char* savedName, int capacity) {
-  if (!services_.saveTextFile) return 0;
-  SaveOutcome const outcome = services_.saveTextFile(textOf(name), textOf(text));
-  afterSave(outcome);
-  if (!outcome.saved) return 0;
-  // A name without room is left out, never cut: the core then names its own.
-  std::string const& chosen = outcome.savedName;
-  if (savedName && capacity > 0 && chosen.size() < static_cast<std::size_t>(capacity))
-    std::memcpy(savedName, chosen.c_str(), chosen.size() + 1);
-  return 1;
+int GameCore::hostSaveTextFile(char const* name, char const* text, char*, int) {
+  // One save dialog at a time (the core asks for no more).
+  if (!services_.saveTextFile || saveDialog_) return 0;
+  askSave(false, textOf(name), textOf(text));
+  return ORV_SAVE_PENDING;
 }
 
 int GameCore::hostSaveHistory(char const* name, char const* html) {
-  if (!services_.saveHistory) return 0;
-  SaveOutcome const outcome = services_.saveHistory(textOf(name), textOf(html));
-  afterSave(outcome);
-  if (outcome.saved && !outcome.savedPath.empty()) {
-    // After the core's "History saved.": where it went, the player having
-    // perhaps chosen another folder than the one offered.
-    std::string const path = outcome.savedPath;
-    whenFree([this, path] {
-      QString said = QString::fromStdString(phrase("platform.history_saved_in"));
-      said.replace(QStringLiteral("{file}"), QString::fromStdString(path));
-      say(said.toStdString(), ORV_SAY_QUEUED);
-    });
+  if (!services_.saveHistory || saveDialog_) return 0;
+  askSave(true, textOf(name), textOf(html));
+  return ORV_SAVE_PENDING;
+}
+
+void GameCore::askSave(bool history, std::string name, std::string content) {
+  // From now until the answer the frames are held: a dialog opened inside
+  // the core's call would hold the connection too, and the server drops a
+  // silent client.
+  saveDialog_ = true;
+  whenFree([this, history, name = std::move(name), content = std::move(content)] {
+    SaveOutcome outcome;
+    if (!ending_) outcome = history ? services_.saveHistory(name, content) : services_.saveTextFile(name, content);
+    answerSave(outcome, history);
+  });
+}
+
+void GameCore::answerSave(SaveOutcome const& outcome, bool history) {
+  if (!calls_.handle()) return;
+  if (deferIfBusy([this, outcome, history] { answerSave(outcome, history); })) return;
+  saveDialog_ = false;
+  {
+    // The core says what it says of the file (the recovery key's notice,
+    // "History saved.") first.
+    InCore in(calls_);
+    orv_file_saved(calls_.handle(), outcome.saved ? 1 : 0, outcome.savedName.c_str());
   }
-  return outcome.saved ? 1 : 0;
+  afterSave(outcome);
+  if (history && outcome.saved && !outcome.savedPath.empty()) {
+    // Then where it went, the player having perhaps chosen another folder
+    // than the one offered.
+    QString said = QString::fromStdString(phrase("platform.history_saved_in"));
+    said.replace(QStringLiteral("{file}"), QString::fromStdString(outcome.savedPath));
+    say(said.toStdString(), ORV_SAY_QUEUED);
+  }
 }
 
 void GameCore::hostShowLine(char const* text) {

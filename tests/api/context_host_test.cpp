@@ -1,7 +1,9 @@
 // The context's host functions and the session store over the host's
 // callbacks.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,22 @@
 namespace {
 
 using orv::test::TestHost;
+
+// The answers a save of a text file got, in order.
+struct SaveAnswers {
+  orv::Context::SavedAs record() {
+    return [this](std::optional<std::string> const& saved) { answers.push_back(saved); };
+  }
+  std::vector<std::optional<std::string>> answers;
+};
+
+// Saves through the context and gives the answer the host gave at once.
+std::optional<std::string> saveAtOnce(orv::Context& ctx, std::string const& name, std::string const& text) {
+  SaveAnswers got;
+  ctx.saveTextFile(name, text, got.record());
+  EXPECT_EQ(got.answers.size(), 1u) << "answered at once";
+  return got.answers.empty() ? std::nullopt : got.answers.front();
+}
 
 TEST(ContextHost, MissingCallbacksLeaveTheirFunctionsEmpty) {
   TestHost host({.edit = [](orv_host& h) {
@@ -43,14 +61,14 @@ TEST(ContextHost, AdaptersPassArgumentsAndResults) {
   EXPECT_TRUE(ctx.openFile("/manual/en/orvane.html"));
   host.openFileResult = 0;
   EXPECT_FALSE(ctx.openFile("/manual/en/changes.html"));
-  EXPECT_EQ(ctx.saveTextFile("key.txt", "ABCD"), "key.txt") << "no name reported: the one suggested";
+  EXPECT_EQ(saveAtOnce(ctx, "key.txt", "ABCD"), "key.txt") << "no name reported: the one suggested";
   host.savedTextFileAs = "key (2).txt";
-  EXPECT_EQ(ctx.saveTextFile("key.txt", "ABCD"), "key (2).txt");
+  EXPECT_EQ(saveAtOnce(ctx, "key.txt", "ABCD"), "key (2).txt");
   host.savedTextFileAs = std::string(5000, 'k');  // never terminated within the room given
-  std::optional<std::string> const cut = ctx.saveTextFile("key.txt", "ABCD");
+  std::optional<std::string> const cut = saveAtOnce(ctx, "key.txt", "ABCD");
   EXPECT_EQ(cut->size(), host.callsOf("save_text_file").at(2).numbers.at(0) - 1u);
   host.saveTextFileResult = 0;
-  EXPECT_FALSE(ctx.saveTextFile("key.txt", "ABCD"));
+  EXPECT_FALSE(saveAtOnce(ctx, "key.txt", "ABCD"));
   for (int kind : {1, 2, 5, 99}) ctx.vibrateHost(kind);
 
   EXPECT_EQ(host.callsOf("open_settings").size(), 1u);
@@ -81,6 +99,65 @@ TEST(ContextHost, ASavedHistoryIsConfirmedAtOnce) {
   host.tick(0.1, 50);
   EXPECT_TRUE(host.textsOf("speak").empty());
   EXPECT_TRUE(host.callsOf("stop_speech").empty());
+}
+
+// A host that lets the player choose after the frame answers with
+// orv_file_saved: the name chosen (or the suggestion, or none for a cancel)
+// reaches the one save pending, once. A save asked meanwhile is not saved
+// and the host is not asked; an answer with nothing pending is ignored.
+TEST(ContextHost, ALateSaveIsAnsweredOnceWithTheNameChosen) {
+  TestHost host;
+  orv::Context& ctx = *host.handle()->context;
+  host.saveTextFileResult = ORV_SAVE_PENDING;
+  host.savedTextFileAs = "written at once.txt";  // not read when pending
+  struct {
+    int saved;
+    char const* name;
+    std::optional<std::string> answer;
+  } const cases[] = {
+      {1, "mine.txt", "mine.txt"},
+      {1, "", "key.txt"},
+      {1, nullptr, "key.txt"},
+      {0, "mine.txt", std::nullopt},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "NULL");
+    host.clearCalls();
+    SaveAnswers got;
+    ctx.saveTextFile("key.txt", "ABCD", got.record());
+    EXPECT_TRUE(got.answers.empty()) << "not before the host answers";
+    EXPECT_FALSE(saveAtOnce(ctx, "other.txt", "EFGH")) << "one save at a time";
+    ctx.saveHistory("History.html", "<html></html>");
+    EXPECT_EQ(host.callsOf("save_text_file").size(), 1u);
+    EXPECT_TRUE(host.callsOf("save_history").empty());
+    orv_file_saved(host.handle(), c.saved, c.name);
+    orv_file_saved(host.handle(), 1, "again.txt");
+    EXPECT_EQ(got.answers, std::vector<std::optional<std::string>>{c.answer});
+  }
+
+  // The history's "saved" waits for the answer, and is said once.
+  TestHost other({.resourceFiles = {{"Lang/en.txt", "[platform]\nhistory_saved = History saved\n"}},
+                  .projectLanguages = false});
+  other.saveHistoryResult = ORV_SAVE_PENDING;
+  other.handle()->context->saveHistory("History.html", "<html></html>");
+  other.tick(0.1, 10);
+  EXPECT_TRUE(other.textsOf("speak").empty());
+  orv_file_saved(other.handle(), 1, "elsewhere.html");
+  orv_file_saved(other.handle(), 1, nullptr);
+  other.tick(0.1, 10);
+  EXPECT_EQ(other.textsOf("speak"), std::vector<std::string>{"History saved"});
+  other.clearCalls();
+  other.handle()->context->saveHistory("History.html", "<html></html>");
+  orv_file_saved(other.handle(), 0, nullptr);
+  other.tick(0.1, 10);
+  EXPECT_TRUE(other.textsOf("speak").empty()) << "not saved: the host says why";
+
+  // Pending at goodbye: the late answer calls the host no more.
+  other.handle()->context->saveHistory("History.html", "<html></html>");
+  other.goodbye();
+  orv_file_saved(other.handle(), 1, nullptr);
+  other.tick(0.1, 10);
+  EXPECT_TRUE(other.lateCalls().empty()) << ::testing::PrintToString(other.lateCalls());
 }
 
 TEST(SessionStore, ShortValuesTakeOneRead) {

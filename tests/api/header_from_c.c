@@ -59,6 +59,7 @@ int orv_c_signatures_match(void) {
     { const char* (*f)(orv_handle*) = orv_title; (void)f; }
     { void (*f)(orv_handle*) = orv_refresh; (void)f; }
     { void (*f)(orv_handle*, void*, int, const char* const*, const int*) = orv_form_done; (void)f; }
+    { void (*f)(orv_handle*, int, const char*) = orv_file_saved; (void)f; }
     { int (*f)(void) = orv_view_count; (void)f; }
     { int (*f)(int) = orv_view_number; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_view_name; (void)f; }

@@ -85,6 +85,7 @@ std::vector<Case> everyFunction() {
          return std::string();
        },
        ""},
+      {"orv_file_saved", [](orv_handle* h) { orv_file_saved(h, 1, "key.txt"); return std::string(); }, ""},
       {"orv_view_name", [](orv_handle* h) { return text(orv_view_name(h, 0)); }, ""},
       {"orv_view_refusal", [](orv_handle* h) { return text(orv_view_refusal(h, 1)); }, ""},
       {"orv_settings_import_refusal", [](orv_handle* h) { return text(orv_settings_import_refusal(h)); }, ""},

@@ -215,6 +215,47 @@ TEST_F(OnlinePlay, HeldOnTheSignInFormTheConnectionIsKeptAlive) {
   EXPECT_TRUE(inCasino());
 }
 
+// A host whose save dialog must not hold the core's call: the key's file
+// pends while the player chooses, and the host holds its frames meanwhile.
+// Over two idle minutes of the client's time the connection is kept alive;
+// nothing of the key is said before the answer, and then the notice is said
+// once, naming the file the player chose.
+TEST_F(OnlinePlay, HeldOnTheKeysSaveDialogTheConnectionIsKeptAlive) {
+  host.saveTextFileResult = ORV_SAVE_PENDING;
+  std::string const key = registerZoe();
+  ASSERT_EQ(key.size(), 16u);
+  ASSERT_EQ(host.callsOf("save_text_file").size(), 1u);
+  std::string const spelled = spellOut(key);
+  auto const timesSaid = [&] {
+    auto const spoken = host.textsOf("speak");
+    return std::count_if(spoken.begin(), spoken.end(),
+                         [&](auto const& t) { return t.find(spelled) != std::string::npos; });
+  };
+  auto const held = [&](double seconds) {
+    orv_update_speech(h(), seconds);
+    orv_update_connection(h(), seconds);
+    std::this_thread::sleep_for(1ms);
+  };
+  std::size_t const pingsBefore = server.received("ping").size();
+  for (int i = 0; i < 130; ++i) held(1);
+  ASSERT_TRUE(server.waitFor([&] { return server.received("ping").size() >= pingsBefore + 6; }, 10s,
+                             [&] { held(0.01); }));
+  EXPECT_EQ(timesSaid(), 0) << "the notice waits for the file's name";
+
+  orv_file_saved(h(), 1, "Zoe's key.txt");
+  std::string const notice =
+      h()->lang.format("platform.account_created", {Arg("key", spelled)}) + " " +
+      h()->lang.format("platform.recovery_saved", {Arg("file", "Zoe's key.txt")}) + " " +
+      phrase("platform.recovery_keep");
+  ASSERT_TRUE(said(notice));
+  for (int i = 0; i < 50; ++i) pump();
+  EXPECT_EQ(timesSaid(), 1);
+  EXPECT_EQ(client().status, net::Status::Connected);
+  EXPECT_EQ(server.openConnections(), 1);
+  orv_display_choose(host.handle(), 1);  // continue
+  EXPECT_TRUE(inCasino());
+}
+
 // The server gone while the player is on a form: the end waits with the
 // rest, but the host hears of it from the step that found it, and the frame
 // it runs then takes the loss.

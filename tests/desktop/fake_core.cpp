@@ -147,6 +147,7 @@ void orv_say_with(orv_handle*, char const* text, int flags) {
   fakeCore().said.push_back(s(text));
 }
 void orv_goodbye(orv_handle*) { Call c("orv_goodbye"); }
+void orv_file_saved(orv_handle*, int saved, char const* name) { Call c("orv_file_saved " + n(saved) + " " + s(name)); }
 void orv_store_answered(orv_handle*, char const* name, int kept, char const* value) {
   Call c("orv_store_answered " + s(name) + " " + n(kept) + " " + s(value));
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "api/orv.h"
 #include "desktop_fixture.h"
@@ -153,15 +155,17 @@ TEST_F(DesktopTest, AFormWithASecretStaysOverALossAndItsAnswerIsACancel) {
 }
 
 TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
-  // The save dialog's loop goes on ticking and takes keys; the core is busy.
-  duringSave = [this] {
+  // A modal loop inside a core's call (a callback's message box) goes on
+  // ticking and takes keys; the core is busy.
+  bool inLoop = false;
+  fakeCore().duringUpdate = [this, &inLoop] {
+    if (std::exchange(inLoop, true)) return;
     now += 30;
     core->tick();
     core->sendAction(ORV_ACTION_ACTIVATE, true, false);
     core->focusLine(2);
     core->say("later");
   };
-  fakeCore().duringUpdate = [] { fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "secret", nullptr, 0); };
   tick();
   fakeCore().duringUpdate = nullptr;
   EXPECT_EQ(fakeCore().updates.size(), 1u) << "the tick inside the dialog was dropped";
@@ -175,24 +179,101 @@ TEST_F(DesktopTest, ADialogInsideACoreCallNeverReentersTheCore) {
   // TearDown checks that nothing re-entered.
 }
 
-// The core is told the name the player chose in the save dialog; a name
-// without room is left out rather than cut.
-TEST_F(DesktopTest, TheCoreIsToldTheNameTheKeyWasSavedUnder) {
-  saveOutcome = {true, nullptr, "my key.txt"};
-  static std::string told;
-  for (int capacity : {64, 5}) {
-    told.clear();
-    static int room;
-    room = capacity;
-    fakeCore().duringUpdate = [] {
-      std::vector<char> name(static_cast<std::size_t>(room), '\0');
-      EXPECT_EQ(fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "k", name.data(), room), 1);
-      told = name.data();
+// A file the core hands over is saved once the core's call has returned:
+// the call answers "pending", the dialog opens after it, and the core is
+// told once, in a call of its own, whether it was saved and under which
+// name the player chose (the room the core gave is not used then).
+TEST_F(DesktopTest, TheSaveDialogOpensAfterTheCoreCallAndItsAnswerIsToldOnce) {
+  struct {
+    desktop::SaveOutcome outcome;
+    char const* told;
+  } const cases[] = {
+      {{true, nullptr, "my key.txt", "/home/ann/my key.txt"}, "orv_file_saved 1 my key.txt"},
+      {{}, "orv_file_saved 0 "},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.told);
+    fakeCore().clearCalls();
+    saveOutcome = c.outcome;
+    int dialogs = 0;
+    bool dialogInCore = false;
+    duringSave = [&] {
+      ++dialogs;
+      dialogInCore = core->inCore();
+    };
+    int result = 0;
+    fakeCore().duringUpdate = [&] {
+      std::vector<char> name(64, '\0');
+      result = fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "k", name.data(), 64);
+      EXPECT_STREQ(name.data(), "");
     };
     tick();
-    EXPECT_EQ(told, capacity == 64 ? "my key.txt" : "") << capacity;
+    fakeCore().duringUpdate = nullptr;
+    EXPECT_EQ(result, ORV_SAVE_PENDING);
+    EXPECT_EQ(dialogs, 0) << "not inside the core's call";
+    settle();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(dialogInCore);
+    for (int i = 0; i < 3; ++i) tick();
+    settle();
+    EXPECT_EQ(fakeCore().callsOf("orv_file_saved"), std::vector<std::string>{c.told});
+    EXPECT_EQ(dialogs, 1);
   }
+  duringSave = nullptr;
+}
+
+// A save asked as the window closes opens no dialog: the core hears it was
+// not saved before its goodbye. A second save while one is pending is
+// refused at once.
+TEST_F(DesktopTest, ASaveAskedAsTheWindowClosesOpensNoDialog) {
+  int dialogs = 0;
+  duringSave = [&] { ++dialogs; };
+  int second = 0;
+  fakeCore().duringUpdate = [&] {
+    fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>");
+    second = fakeCore().host.save_text_file(fakeCore().host.context, "key.txt", "k", nullptr, 0);
+  };
+  tick();
   fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(second, 0);
+  core->shutdown();
+  settle();
+  EXPECT_EQ(dialogs, 0);
+  std::vector<std::string> ends;
+  for (std::string const& c : fakeCore().calls)
+    if (c.rfind("orv_file_saved", 0) == 0 || c.rfind("orv_goodbye", 0) == 0) ends.push_back(c);
+  EXPECT_EQ(ends, (std::vector<std::string>{"orv_file_saved 0 ", "orv_goodbye"}));
+  duringSave = nullptr;
+}
+
+// While the save dialog is open (its loop goes on), each tick keeps the
+// connection and moves the speech, and runs no frame: a player who takes a
+// minute to choose is no silent client for the server to drop. The time the
+// dialog stayed open is not made up afterwards.
+TEST_F(DesktopTest, WhileASaveDialogIsOpenTheTickKeepsTheConnection) {
+  std::size_t framesInDialog = 0;
+  duringSave = [&] {
+    std::size_t const before = fakeCore().updates.size();
+    for (int i = 0; i < 3; ++i) {
+      now += 30;
+      core->tick();
+    }
+    framesInDialog = fakeCore().updates.size() - before;
+  };
+  fakeCore().duringUpdate = [] { fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>"); };
+  tick();
+  fakeCore().duringUpdate = nullptr;
+  settle();
+  EXPECT_EQ(framesInDialog, 0u);
+  for (auto const* steps : {&fakeCore().connectionUpdates, &fakeCore().speechUpdates}) {
+    ASSERT_EQ(steps->size(), 3u);
+    for (double step : *steps) EXPECT_NEAR(step, 30, 1e-6);
+  }
+  EXPECT_EQ(fakeCore().callsOf("orv_file_saved").size(), 1u);
+  EXPECT_FALSE(core->sheetOpen());
+  tick(0.01);
+  EXPECT_NEAR(fakeCore().updates.back(), 0.01, 1e-6);
+  duringSave = nullptr;
 }
 
 TEST_F(DesktopTest, FormsAskedTogetherAreShownInTurnAndEachIsAnswered) {
@@ -591,22 +672,33 @@ TEST_F(DesktopTest, ASaveIsToldAfterTheCoreCall) {
     result = fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>");
   };
   tick();
-  EXPECT_EQ(result, 0);
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(result, ORV_SAVE_PENDING);
   EXPECT_TRUE(fakeCore().said.empty());
   settle();
   EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Not saved."});
   // Queued behind what the core says about the file (a new recovery key),
   // never over it.
-  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with Not saved. 1"});
+  auto const told = [] {
+    std::vector<std::string> out;
+    for (std::string const& c : fakeCore().calls)
+      if (c.rfind("orv_file_saved", 0) == 0 || c.rfind("orv_say", 0) == 0) out.push_back(c);
+    return out;
+  };
+  EXPECT_EQ(told(), (std::vector<std::string>{"orv_file_saved 0 ", "orv_say_with Not saved. 1"}));
 
   // Saved: where, after what the core says of it.
   saveOutcome = {true, nullptr, "h.html", "/home/ann/h.html"};
   fakeCore().phrases["platform.history_saved_in"] = "In {file}.";
   fakeCore().clearCalls();
+  fakeCore().duringUpdate = [&result] {
+    result = fakeCore().host.save_history(fakeCore().host.context, "history.html", "<p>");
+  };
   tick();
-  EXPECT_EQ(result, 1);
+  fakeCore().duringUpdate = nullptr;
+  EXPECT_EQ(result, ORV_SAVE_PENDING);
   settle();
-  EXPECT_EQ(fakeCore().callsOf("orv_say_with"), std::vector<std::string>{"orv_say_with In /home/ann/h.html. 1"});
+  EXPECT_EQ(told(), (std::vector<std::string>{"orv_file_saved 1 h.html", "orv_say_with In /home/ann/h.html. 1"}));
 }
 
 // A keyring that answers only once five frames have turned (an unlock

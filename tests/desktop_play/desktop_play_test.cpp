@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -293,6 +294,72 @@ TEST(DesktopPlay, TheSignInSheetLeftOpenKeepsTheConnection) {
 
   EXPECT_EQ(submitSignIn(s, "secret1234"), std::optional<std::string>(""));
   EXPECT_TRUE(inRealTime(s, [&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
+}
+
+// Registering in the window: the recovery key's save dialog, opened once
+// the core's call is over, stays open over two idle minutes of the window's
+// time, its loop ticking. Meanwhile the core keeps its connection (its pings
+// reach the server) and says nothing of the key; once the dialog answers,
+// the notice is said once, naming the file the player chose.
+TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
+  GameServer server;
+  DesktopSession* session = nullptr;
+  int dialogs = 0;
+  bool dialogInCore = true;
+  std::size_t pingsBefore = 0;
+  std::size_t pingsInDialog = 0;
+  std::size_t noticesInDialog = 0;
+  std::string const chosen = "Zoe key.txt";
+  auto const notices = [&] {
+    std::vector<std::string> const said = saidSince(*session, 0);
+    return static_cast<std::size_t>(std::count_if(said.begin(), said.end(), [&](std::string const& line) {
+      return line.find("recovery key is") != std::string::npos;
+    }));
+  };
+  SessionOptions options{.server = server.url()};
+  options.services.saveTextFile = [&](std::string const&, std::string const&) {
+    ++dialogs;
+    dialogInCore = session->core().inCore();
+    pingsBefore = server.received("ping").size();
+    // The dialog's loop: a second of the window's time each tick.
+    auto const held = [&] {
+      session->pump(1, 1.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int i = 0; i < 130; ++i) held();
+    server.waitFor([&] { return server.received("ping").size() >= pingsBefore + 6; }, std::chrono::seconds(10), held);
+    pingsInDialog = server.received("ping").size() - pingsBefore;
+    noticesInDialog = notices();
+    return desktop::SaveOutcome{true, nullptr, chosen, "/home/zoe/" + chosen};
+  };
+  DesktopSession s(options);
+  session = &s;
+  toAccountMenu(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
+  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
+  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 3);
+  fields[0]->setText(QStringLiteral("Zoe"));
+  fields[1]->setText(QStringLiteral("password1"));
+  fields[2]->setText(QStringLiteral("password1"));
+  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+
+  ASSERT_TRUE(inRealTime(s, [&] { return dialogs == 1; }, 10)) << "no save dialog";
+  EXPECT_FALSE(dialogInCore);
+  EXPECT_GE(pingsInDialog, 6u);
+  EXPECT_EQ(noticesInDialog, 0u) << "the notice waits for the file's name";
+  ASSERT_TRUE(inRealTime(s, [&] { return notices() == 1; }, 3));
+  s.pump(20);
+  std::vector<std::string> const said = saidSince(s, 0);
+  EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                          [&](std::string const& line) { return line.find(chosen) != std::string::npos; }),
+            1);
+  EXPECT_EQ(notices(), 1u);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(server.openConnections(), 1);
+  EXPECT_EQ(s.core().handle()->online->status, net::Status::Connected);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace orv::test {
 DesktopSession::DesktopSession(SessionOptions options) {
   net_ = std::make_shared<host::NetHost>(options.server, host::WebSocketOptions{.caFile = options.caFile});
   desktop::shareConnection(net_);
-  core_ = std::make_unique<desktop::GameCore>(desktop::GameCore::Services{}, [this] { return now_; });
+  core_ = std::make_unique<desktop::GameCore>(options.services, [this] { return now_; });
   desktop::GameCore::StartOptions start;
   start.resources = ORV_RESOURCES_DIR;
   start.data = data_.path().string();

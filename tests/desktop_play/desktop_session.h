@@ -27,6 +27,8 @@ struct SessionOptions {
   bool nativeMenus = true;
   std::string server;  // a game server's address, for the online tests
   std::string caFile;
+  // What the core's callbacks reach outside it (a save dialog's stand-in).
+  desktop::GameCore::Services services;
 };
 
 class DesktopSession {

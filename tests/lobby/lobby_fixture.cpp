@@ -46,9 +46,9 @@ LobbyTest::LobbyTest() {
     forms.push_back({title, std::move(fields), std::move(done)});
   };
   ctx.copyText = [this](std::string const& text) { copied.push_back(text); };
-  ctx.saveTextFile = [this](std::string const& name, std::string const& text) {
-    saved.push_back({name, text});
-    return saveAnswer ? std::optional<std::string>(savedAs.empty() ? name : savedAs) : std::nullopt;
+  ctx.saveTextFile = [this](std::string const& name, std::string const& text, Context::SavedAs done) {
+    saved.push_back({name, text, done});
+    if (!saveLater) done(saveAnswer ? std::optional<std::string>(savedAs.empty() ? name : savedAs) : std::nullopt);
   };
 }
 

@@ -61,8 +61,10 @@ class LobbyTest : public FrameTest {
   struct SavedFile {
     std::string name;
     std::string text;
+    Context::SavedAs done;  // the host's answer, for a save answered later
   };
   std::vector<SavedFile> saved;
+  bool saveLater = false;  // the host answers through `done`, when the test says
   bool saveAnswer = true;
   std::string savedAs;  // the name the host gave the file; empty: the one suggested
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "frame/casino_lobby.h"
@@ -111,6 +112,48 @@ TEST_F(RecoveryTest, WhatTheHostOffersDecidesTheStatus) {
     ctx.popTo(parent);
     frame();
   }
+}
+
+// A host whose dialog must not hold the frame answers once the player has
+// chosen: until then the screen says nothing; then the notice, naming the
+// file the player chose (or the clipboard, for a cancel), is said once with
+// the line after it. A second answer, or one for a screen gone, says nothing.
+TEST_F(RecoveryTest, ALateAnswerNamesTheFileChosenOnce) {
+  struct {
+    std::optional<std::string> answer;
+    std::string status;
+  } const cases[] = {
+      {"my key.txt", phrase("platform.recovery_saved", {Arg("file", "my key.txt")})},
+      {std::nullopt, phrase("platform.recovery_copied")},
+  };
+  saveLater = true;
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.status);
+    saved.clear();
+    open("ABCDE");
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(heard(), Strings{}) << "nothing before the host told where the key went";
+    ASSERT_EQ(saved.size(), 1u);
+    saved[0].done(c.answer);
+    frame();
+    EXPECT_EQ(heard(), (Strings{phrase("platform.account_created", {Arg("key", "A B C D, E")}) + " " + c.status +
+                                    " " + phrase("platform.recovery_keep"),
+                                phrase("platform.recovery_repeat")}));
+    saved[0].done(std::optional<std::string>("other.txt"));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(heard(), Strings{}) << "said once";
+    EXPECT_EQ(top(), screen);
+    ctx.popTo(parent);
+    frame();
+  }
+
+  open("ABCDE");
+  ctx.popTo(parent);
+  frame();
+  heard();
+  saved.back().done(std::optional<std::string>("late.txt"));
+  frame();
+  EXPECT_EQ(heard(), Strings{}) << "the screen is gone";
 }
 
 TEST_F(RecoveryTest, AnEmptyKeyStillOpensTheScreen) {
