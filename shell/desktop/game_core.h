@@ -20,8 +20,9 @@
 // is dropped: only its speech moves on, so that what the sheet does is said
 // at once, and its connection, so that the server never drops a player who
 // takes their time. A file the core hands over to be saved is answered
-// later in the same way: its dialog opens after the core's call. The side views read their lists here, each in one go, and act
-// through here, so that every orv_ call is counted.
+// later in the same way: its dialog opens after the core's call. The side
+// views read their lists here, each in one go, and act through here, so
+// that every orv_ call is counted.
 //
 // Each section below names the file that holds its part.
 
