@@ -537,13 +537,14 @@ std::optional<std::size_t> KeyRepeats::lateRepeat(RepeatSettings const& f, Time 
   // A quick repeat's copies a stall held back come close together; a tap
   // a hand's gap after one is a tap.
   if (f.interval < kFasterThanHand && at - lastAt_ >= kFasterThanHand) return std::nullopt;
+  // A link only delays: a repeat comes no later after the copy before than
+  // an interval and one copy's lateness, a stall aside that would have
+  // brought the copies before it late too.
+  if (at - lastAt_ > f.interval + kGapSlack) return std::nullopt;
   for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
     Time const pressed = presses_[presses_.size() - k];
     auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
-    // A link only delays: this copy comes no later after the one before
-    // than an interval and one copy's lateness, a stall aside that would
-    // have brought the copies before it late too.
-    bool held = apart(at - slot(k), Duration{}) <= kGapSlack && at - lastAt_ <= f.interval + kGapSlack;
+    bool held = apart(at - slot(k), Duration{}) <= kGapSlack;
     for (std::size_t j = 1; held && j < k; ++j) {
       Time const came = presses_[presses_.size() - k + j];
       held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
