@@ -541,15 +541,29 @@ std::optional<std::size_t> KeyRepeats::lateRepeat(RepeatSettings const& f, Time 
   // an interval and one copy's lateness, a stall aside that would have
   // brought the copies before it late too.
   if (at - lastAt_ > f.interval + kGapSlack) return std::nullopt;
+  // A first delay no hold's first repeat showed may be a tap's gap: only
+  // copies on its clock as plainly as a link keeps them are its hold, with
+  // no stall to explain a copy off it.
+  bool const delayShown = model_.delayShown();
+  if (!delayShown && apart(at - lastAt_, f.interval) > kLinkLate) return std::nullopt;
+  Duration const stall = delayShown ? kStall : Duration{};
   for (std::size_t k = 2; k <= std::min<std::size_t>(kStallSpan, presses_.size()); ++k) {
-    Time const pressed = presses_[presses_.size() - k];
+    std::size_t const from = presses_.size() - k;
+    Time const pressed = presses_[from];
+    // A copy that came an interval after the one before goes on a hold
+    // under way: it is no fresh press whose first repeats were held back.
+    if (from > 0 && apart(pressed - presses_[from - 1], f.interval) <= kGapSlack) continue;
     auto const slot = [&](std::size_t j) { return pressed + f.delay + f.interval * static_cast<long>(j - 1); };
     bool held = apart(at - slot(k), Duration{}) <= kGapSlack;
+    // A stall brings what it held back at once: copies that each came late
+    // on their own would need a stall apiece.
+    int late = 0;
     for (std::size_t j = 1; held && j < k; ++j) {
-      Time const came = presses_[presses_.size() - k + j];
-      held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + kStall;
+      Time const came = presses_[from + j];
+      held = came >= slot(j) - kGapSlack && came <= slot(j) + kGapSlack + stall;
+      late += came > slot(j) + kGapSlack;
     }
-    if (held) return k;
+    if (held && late <= 1) return k;
   }
   return std::nullopt;
 }

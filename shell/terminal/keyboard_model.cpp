@@ -38,7 +38,15 @@ void KeyboardModel::learn(RepeatSettings shown, bool run, bool delayShown) {
                              : known && apart(shown.interval, known->interval) <= KeyRepeats::kGapSlack;
   if (known && shown.repeats == known->repeats && sameEvery) {
     if (apart(shown.delay, known->delay) <= KeyRepeats::kGapSlack) {
-      if (delayShown && learned_) delayFromRun_ = false;  // a hold's first repeat showed it
+      if (delayShown && learned_) {
+        // A hold's first repeat showed it. Each hold's first gap is moved
+        // by its two copies' lateness; the mean of those that showed it
+        // lies closer to the keyboard's than any one.
+        int const n = delayFromRun_ ? 0 : std::min(delaysShown_, kDelaysAveraged - 1);
+        learned_->delay = (learned_->delay * n + shown.delay) / (n + 1);
+        ++delaysShown_;
+        delayFromRun_ = false;
+      }
       return;
     }
     bool const again = delaySeen_ && apart(*delaySeen_, shown.delay) <= KeyRepeats::kGapSlack;
@@ -47,6 +55,7 @@ void KeyboardModel::learn(RepeatSettings shown, bool run, bool delayShown) {
   }
   learned_ = shown;
   delayFromRun_ = !delayShown;
+  delaysShown_ = delayShown ? 1 : 0;
   guess_.reset();
 }
 

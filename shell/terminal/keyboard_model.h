@@ -97,6 +97,10 @@ class KeyboardModel {
   // A first delay a hold showed against what was told, until another does.
   std::optional<std::chrono::milliseconds> delaySeen_;
   int undone_ = 0;
+  // Holds whose first repeat showed the first delay learned, of which the
+  // latest kDelaysAveraged are averaged into it.
+  static constexpr int kDelaysAveraged = 8;
+  int delaysShown_ = 0;
   bool delayFromRun_ = false;  // what was learned took its first delay from a run
 };
 

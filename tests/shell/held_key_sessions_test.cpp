@@ -399,7 +399,7 @@ TEST(HeldKeySessions, TapsAreActedOnAndHoldsStayWithinTheirBounds) {
   };
   Kind kinds[] = {{"a tap lost or late where told right", &Faults::toldTapLost, 0},
                   {"a hold acting twice where told right, no stall", &Faults::toldHoldOver, 0},
-                  {"a second tap lost in a session", &Faults::secondTapLost, 18},
+                  {"a second tap lost in a session", &Faults::secondTapLost, 8},
                   {"a hold over its bound", &Faults::holdOver, 0}};
   int laterHolds = 0;
   int laterPresses = 0;

@@ -242,6 +242,12 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // back the copy before too.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
        {0ms, 1640ms, 1870ms}, 3, 0ms},
+      // A hold of a 436/758 repeat told as 396/736: its copies are off the
+      // figures, each a press, and a tap 439 ms after its last is one more.
+      // No stall held back its first repeats: each of them came late on its
+      // own, and the latest an interval after the copy before.
+      {"told 396/736, a tap after a hold the figures misread", "\r", RepeatSettings{396ms, 736ms, true},
+       {0ms, 489ms, 1222ms, 2000ms, 2738ms, 3177ms}, 6, {}},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);

@@ -69,6 +69,24 @@ TEST(KeyboardModel, ARunsFirstGapIsNoFirstDelayUntilAHoldShowsIt) {
   EXPECT_TRUE(m.delayShown()) << "a hold's own first repeat shows it";
 }
 
+TEST(KeyboardModel, TheFirstDelayLearnedIsTheMeanOfTheHoldsThatShowedIt) {
+  // Each hold's first gap is moved by its two copies' lateness (a 287 ms
+  // delay shows as 257, 317, 290): the mean of them lies near the
+  // keyboard's, where a tap's gap is read by it.
+  KeyboardModel m;
+  m.learn(figures(257ms, 81ms));
+  m.learn(figures(317ms, 80ms));
+  m.learn(figures(290ms, 82ms));
+  EXPECT_EQ(m.learned(), figures(288ms, 81ms));
+  EXPECT_TRUE(m.delayShown());
+
+  // A run's first gap is replaced by the first hold that shows the delay.
+  KeyboardModel r;
+  r.learn(figures(330ms, 81ms), true, false);
+  r.learn(figures(270ms, 81ms));
+  EXPECT_EQ(r.learned(), figures(270ms, 81ms));
+}
+
 // A player listening to each line, then stepping on at an even pace: every
 // Enter is a press, acted on at once where the figures are told (but where
 // the first repeat would come).
