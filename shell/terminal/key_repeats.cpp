@@ -194,6 +194,9 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
   // Let go somewhere before the next repeat would have come: half an
   // interval after the last one.
   emit(KeyKind::Release, std::min(before, lastAt_ + interval() / 2), out);
+  // A guess whose hold stopped at the copy that made it showed no hold: a
+  // run of taps stops there, a held key goes on.
+  if (stage_ == Stage::Holding && holdGuessed_ && repeats_ <= 1) model_.dropGuess();
   stage_ = Stage::Fresh;
   maybeFirst_.reset();
   beforeAt_.reset();

@@ -47,7 +47,8 @@
 // the hold it was made in and the second repeat of later ones (their first
 // is acted on as a tap there would be); a copy off its pace soon after it
 // undoes it, while one after its run went on as long again is the key let
-// go and pressed anew. A run at a learned interval from a press on, at
+// go and pressed anew; a hold that stops at the copy it was made on, as
+// taps do, drops it. A run at a learned interval from a press on, at
 // another first delay, corrects a first delay that was a tap's gap. A first
 // delay taken from a run (its first gap) waits no copy until a hold's own
 // first repeat shows it: a hold whose first delay is about its interval has

@@ -71,6 +71,10 @@ void KeyboardModel::contradict() {
   ++undone_;
 }
 
+void KeyboardModel::dropGuess() {
+  if (guessed()) guess_.reset();
+}
+
 std::optional<KeyboardModel::Belief> KeyboardModel::belief() const {
   if (learned_ && (!told_ || !agree(*learned_, *told_))) return Belief{*learned_, From::Learned};
   if (told_) return Belief{*told_, From::Told};

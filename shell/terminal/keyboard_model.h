@@ -19,7 +19,8 @@
 //   taps keep). Never made where figures are told; undone by the first
 //   copy that contradicts it (one where the guessed repeat would put
 //   none) before the hold confirms it, after which a guess needs a run
-//   twice as long.
+//   twice as long; dropped where the hold stops at the copy it was made
+//   on, as a run of taps does.
 // A run of copies at a hand's pace twice as long as a guess needs is a
 // hold's own stream too: it corrects what is told where it plainly
 // disagrees.
@@ -57,6 +58,9 @@ class KeyboardModel {
   bool guess(RepeatSettings shape);
   // A copy came where the guessed repeat puts none: the guess goes.
   void contradict();
+  // The hold guessed stopped at once: the guess goes, though nothing
+  // contradicted it.
+  void dropGuess();
 
   // What is believed now: learned where it plainly disagrees with what was
   // told, else told, else learned, else guessed.

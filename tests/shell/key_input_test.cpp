@@ -366,6 +366,16 @@ TEST(KeyInput, HoldsAtAHandsPaceAreLearnedWhateverTapsComeAroundThem) {
     }
     cases.push_back(c);
   }
+  // Taps shaped as a hold that stops at the copy the guess was made on:
+  // taps, so the guess is gone, and a pair of taps later where its next
+  // hold's first and second repeat would come are presses.
+  {
+    Case c{"a run of taps guessed as a hold, then taps where its repeats would come", {}};
+    Part run{{0ms}, 2 * KeyboardModel::kShapeRun};
+    for (int k = 0; k <= KeyboardModel::kShapeRun; ++k) run.copies.push_back(Millis(1000 + 300 * k));
+    c.parts = {run, {{6000ms}, -1}, {{7000ms}, -1}, {{7300ms}, -1}};
+    cases.push_back(c);
+  }
   // Stepping through lines a little under a second apart, as even as any
   // keyboard: taps, however long the run.
   {
