@@ -54,9 +54,10 @@
 // first repeat shows it: a hold whose first delay is about its interval has
 // the tap before it as that gap. A hold
 // whose first repeats a stall held back is found from the press before it
-// (a copy no interval after the one before, as a hold under way's are): a
-// copy where its next repeat comes, after copies each no earlier than
-// theirs and at most one of them late, as one stall brings them.
+// (one that did not come an interval after the copy before, as a repeat of
+// a hold under way does): a copy where its next repeat comes, after copies
+// each no earlier than theirs and at most one of them late, as one stall
+// brings them.
 //
 // What the timing cannot tell, and the way it errs: a press of a committing
 // key right where a repeat of a hold of it would come is taken into the

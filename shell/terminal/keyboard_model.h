@@ -10,8 +10,9 @@
 //   disagrees with it (a first delay off by more than a link's slack, an
 //   interval by more than a fifth, as a long steady run shows it); another
 //   answer from the system drops it. A first delay other than the one
-//   believed, at the same interval, is taken only once two holds show it.
-//   A run's first gap is no first delay a tap waits on until a hold's own
+//   believed, at the same interval, is taken only once two holds show it;
+//   holds that show the one believed again bring it to their mean. A
+//   run's first gap is no first delay a tap waits on until a hold's own
 //   first repeat shows it: it may be a tap's before a hold whose first
 //   delay is about its interval.
 // - Guessed: where nothing is told or learned, the shape of copies at a
@@ -101,8 +102,8 @@ class KeyboardModel {
   // A first delay a hold showed against what was told, until another does.
   std::optional<std::chrono::milliseconds> delaySeen_;
   int undone_ = 0;
-  // Holds whose first repeat showed the first delay learned, of which the
-  // latest kDelaysAveraged are averaged into it.
+  // Holds whose first repeat showed the first delay learned: it is their
+  // mean, the latest weighing no less than one in kDelaysAveraged.
   static constexpr int kDelaysAveraged = 8;
   int delaysShown_ = 0;
   bool delayFromRun_ = false;  // what was learned took its first delay from a run
