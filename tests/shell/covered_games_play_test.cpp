@@ -440,8 +440,10 @@ std::vector<Moment> moments() {
          std::size_t const next = heard.find(arrow2);
          ASSERT_NE(back, std::string::npos) << heard;
          std::string const between = heard.substr(back, next - back);
+         // A hit of the player's rings the bell (its vibration) just before
+         // its points.
          bool const result =
-             std::regex_search(between, std::regex("(^|\n)[0-9]+ points?\\.\r")) ||
+             std::regex_search(between, std::regex("(^|\n)\a?[0-9]+ points?\\.\r")) ||
              std::any_of(std::begin(kArrowResults), std::end(kArrowResults),
                          [&](char const* key) { return between.find(said(key)) != std::string::npos; });
          EXPECT_TRUE(result) << "the arrow's result after Resume, before the next arrow\n" << heard;
