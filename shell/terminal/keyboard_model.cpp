@@ -42,10 +42,9 @@ void KeyboardModel::learn(RepeatSettings shown, bool run, bool delayShown) {
         // A hold's first repeat showed it. Each hold's first gap is moved
         // by its two copies' lateness; the mean of those that showed it
         // lies closer to the keyboard's than any one.
-        int const n = delayFromRun_ ? 0 : std::min(delaysShown_, kDelaysAveraged - 1);
+        int const n = std::min(delaysShown_, kDelaysAveraged - 1);
         learned_->delay = (learned_->delay * n + shown.delay) / (n + 1);
         ++delaysShown_;
-        delayFromRun_ = false;
       }
       return;
     }
@@ -54,7 +53,6 @@ void KeyboardModel::learn(RepeatSettings shown, bool run, bool delayShown) {
     if (!again) return;
   }
   learned_ = shown;
-  delayFromRun_ = !delayShown;
   delaysShown_ = delayShown ? 1 : 0;
   guess_.reset();
 }

@@ -92,7 +92,7 @@ class KeyboardModel {
   // interval.
   bool delayShown() const {
     auto const b = belief();
-    return b && (b->from == From::Told || (b->from == From::Learned && !delayFromRun_));
+    return b && (b->from == From::Told || (b->from == From::Learned && delaysShown_ > 0));
   }
 
  private:
@@ -103,10 +103,10 @@ class KeyboardModel {
   std::optional<std::chrono::milliseconds> delaySeen_;
   int undone_ = 0;
   // Holds whose first repeat showed the first delay learned: it is their
-  // mean, the latest weighing no less than one in kDelaysAveraged.
+  // mean, the latest weighing no less than one in kDelaysAveraged. None:
+  // it was taken from a run's first gap.
   static constexpr int kDelaysAveraged = 8;
   int delaysShown_ = 0;
-  bool delayFromRun_ = false;  // what was learned took its first delay from a run
 };
 
 // First delays within a link's slack of each other, intervals within a fifth
