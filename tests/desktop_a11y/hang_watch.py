@@ -19,6 +19,10 @@ import time
 # Beyond the guard of what is watched: a wait's own guard fails it first,
 # with its own message; the watch only ends what nothing else would.
 GRACE = 120
+# Beyond that again, a watch that needs no Python thread to run: should the
+# walk hold the interpreter in a call that never returns, it prints where
+# each thread stood and ends the walk, which the watch above cannot.
+LAST_GRACE = 60
 
 
 class HangWatch:
@@ -44,6 +48,7 @@ class HangWatch:
             self.deadline = self.since + guard + GRACE
             if not quiet:
                 self.stage = what
+        faulthandler.dump_traceback_later(guard + GRACE + LAST_GRACE, exit=True, file=sys.stdout)
         if not quiet:
             print("[%4.0f s] %s" % (self.elapsed(), what), flush=True)
 
@@ -56,6 +61,7 @@ class HangWatch:
         """Nothing watched (the walk is over)."""
         with self.lock:
             self.deadline = None
+        faulthandler.cancel_dump_traceback_later()
 
     def _watch(self):
         while True:

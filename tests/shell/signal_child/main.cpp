@@ -7,7 +7,7 @@
 // outside a blocking call, is queued for a handler that never runs.
 //
 //   stops TTY REPORT         keys on TTY in a job of its own; a byte on
-//                            REPORT once ready, then after each wake-up the
+//                            REPORT once ready, then after each continue the
 //                            number of continues ('0' + n)
 //   line job|orphan TTY REPORT
 //                            reads a line on TTY in a job of its own, or in a
@@ -26,6 +26,7 @@
 //                            of four steps of a second each, each told
 //                            done, and the end
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -51,10 +52,17 @@ int stops(int tty) {
   ::setpgid(0, 0);  // a job of its own, as a shell starts it
   orv::shell::Terminal terminal(tty, tty);
   [[maybe_unused]] ssize_t n = ::write(report, "r", 1);
-  // Each wake-up tells how many continues the game loop would see.
+  // Each continue the game loop would see is told once it has come. The
+  // wait is short, as the game loop's is: ThreadSanitizer defers a signal
+  // that comes just outside a blocking call to the next call it watches,
+  // and pause() would never make one.
+  unsigned told = 0;
   for (;;) {
-    ::pause();
-    char const count = static_cast<char>('0' + orv::shell::Terminal::continuedCount());
+    ::poll(nullptr, 0, 20);
+    unsigned const continued = orv::shell::Terminal::continuedCount();
+    if (continued == told) continue;
+    told = continued;
+    char const count = static_cast<char>('0' + continued);
     n = ::write(report, &count, 1);
   }
 }
