@@ -595,11 +595,11 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
     return every;
   };
   int const run = model_.shapeRun();
-  // Where nothing is told or learned, only a repeat quicker than a hand
-  // keeps a steady pace for long is guessed: taps a second apart are as
-  // even as any keyboard's copies, and a hold that slow acts a few times
-  // at most however it is read.
-  auto const guessable = [&](Duration every) { return !model_.mayGuess() || every <= kLongestGuess; };
+  // Only a repeat quicker than a hand keeps a steady pace for long is
+  // taken from a run, to guess it or to correct what was told: taps a
+  // second apart are as even as any keyboard's copies, and a hold that
+  // slow acts a few times at most however it is read.
+  auto const guessable = [&](Duration every) { return every <= kLongestGuess; };
   // A first gap of its own length, then the steady run.
   if (copies.size() >= static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;

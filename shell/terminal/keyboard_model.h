@@ -22,9 +22,9 @@
 //   none) before the hold confirms it, after which a guess needs a run
 //   twice as long; dropped where the hold stops at the copy it was made
 //   on, as a run of taps does.
-// A run of copies at a hand's pace twice as long as a guess needs is a
-// hold's own stream too: it corrects what is told where it plainly
-// disagrees.
+// A run of copies at a hand's pace twice as long as a guess needs, and as
+// quick as one, is a hold's own stream too: it corrects what is told where
+// it plainly disagrees.
 
 #include <chrono>
 #include <optional>

@@ -308,6 +308,35 @@ TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
   }
 }
 
+TEST(KeyInput, EvenTapsSlowerThanAHandsRepeatStayTapsWhereTheSystemTellsIt) {
+  // Told 500/33: a tap, a pause, then twenty taps as even as a keyboard's
+  // copies (each off the pace by 0 or 20 ms) at a pace no quicker than a
+  // hand's. Such a run is no reason to doubt what the system told: every
+  // tap acts, and so do taps after it at another pace.
+  for (Millis const pace : {700ms, 1000ms}) {
+    SCOPED_TRACE("taps every " + std::to_string(pace.count()) + " ms");
+    KeyInput input;
+    input.setRepeatSource(toldRepeat(RepeatSettings{500ms, 33ms, true}));
+    std::vector<Millis> taps{500ms};
+    Millis const off[] = {0ms, 20ms, -20ms};
+    for (int k = 0; k < 20; ++k) taps.push_back(2000ms + pace * k + off[k % 3]);
+    Millis const after = taps.back() + 3000ms;
+    for (int k = 0; k < 4; ++k) taps.push_back(after + 450ms * k);
+    int presses = 0;
+    std::size_t next = 0;
+    for (Millis now = 0ms; now <= taps.back() + 3000ms; now += 1ms) {
+      std::vector<TermEvent> got;
+      if (next < taps.size() && taps[next] == now) {
+        got = input.feed("\r", Time{} + now);
+        ++next;
+      }
+      for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
+      presses += countOf(got, KeyKind::Press);
+    }
+    EXPECT_EQ(presses, static_cast<int>(taps.size()));
+  }
+}
+
 TEST(KeyInput, ARepeatAtAHandsPaceNothingToldActsOnceOrTwiceFromItsSecondHold) {
   // Over ssh or tmux with no display, a keyboard repeating every 120 to
   // 200 ms after half a second, each hold two seconds (long enough for its
