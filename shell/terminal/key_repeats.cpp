@@ -33,8 +33,10 @@ constexpr int kRepeatsToBeSure = KeyboardModel::kShapeRun;
 // looked for: a longer stall brings its copies together.
 constexpr std::size_t kStallSpan = 4;
 constexpr std::size_t kPressesKept = 4 * KeyboardModel::kShapeRun + 2;
-// The slowest repeat guessed from its copies' shape where nothing is told:
-// 400 ms, and the little a link's lateness moves a run's mean gap.
+// The slowest repeat taken from its copies' shape, to guess it or to correct
+// what was told: 400 ms, and the little a link's lateness moves a run's
+// mean gap. Taps a second apart are as even as any keyboard's copies, and a
+// hold that slow acts a few times at most however it is read.
 constexpr KeyRepeats::Duration kLongestGuess = milliseconds(420);
 // The least a hold's interval is guessed at from its first gap, which a
 // link may have all but closed: a guess too short would take the copies a
@@ -595,17 +597,12 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
     return every;
   };
   int const run = model_.shapeRun();
-  // Only a repeat quicker than a hand keeps a steady pace for long is
-  // taken from a run, to guess it or to correct what was told: taps a
-  // second apart are as even as any keyboard's copies, and a hold that
-  // slow acts a few times at most however it is read.
-  auto const guessable = [&](Duration every) { return every <= kLongestGuess; };
   // A first gap of its own length, then the steady run.
   if (copies.size() >= static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - static_cast<std::size_t>(run) - 2;
     Duration const first = copies[from + 1] - copies[from];
     if (auto const every = steady(from + 1, run);
-        every && guessable(*every) && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
+        every && *every <= kLongestGuess && mayBeFirstDelay(first) && apart(first, *every) > 2 * kGapSlack)
       return RepeatSettings{inMs(first), inMs(*every), true};
   }
   // A run at the interval a hold's stream showed before, from a press on,
@@ -623,7 +620,7 @@ std::optional<RepeatSettings> KeyRepeats::shape(Time at) const {
   // A first delay as long as the interval: only a run twice as long shows it.
   if (copies.size() >= 2 * static_cast<std::size_t>(run) + 2) {
     std::size_t const from = copies.size() - 2 * static_cast<std::size_t>(run) - 2;
-    if (auto const every = steady(from, 2 * run + 1); every && guessable(*every))
+    if (auto const every = steady(from, 2 * run + 1); every && *every <= kLongestGuess)
       return RepeatSettings{inMs(copies[from + 1] - copies[from]), inMs(*every), true};
   }
   return std::nullopt;

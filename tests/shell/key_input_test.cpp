@@ -138,9 +138,12 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
                                              {ORV_ACTION_DOWN, false, true}}));
 }
 
-// Every key event the script gives, with the time it says it was made.
-std::vector<TermEvent> keysOf(TimedBytes const& script, Millis until) {
+// Every key event the script gives, with the time it says it was made;
+// where `told`, the system tells those figures.
+std::vector<TermEvent> keysOf(TimedBytes const& script, Millis until,
+                              std::optional<RepeatSettings> told = std::nullopt) {
   KeyInput input;
+  if (told) input.setRepeatSource(toldRepeat(*told));
   std::vector<TermEvent> heard;
   std::size_t next = 0;
   for (Millis at = 0ms; at <= until; at += 5ms) {
@@ -315,25 +318,13 @@ TEST(KeyInput, EvenTapsSlowerThanAHandsRepeatStayTapsWhereTheSystemTellsIt) {
   // tap acts, and so do taps after it at another pace.
   for (Millis const pace : {700ms, 1000ms}) {
     SCOPED_TRACE("taps every " + std::to_string(pace.count()) + " ms");
-    KeyInput input;
-    input.setRepeatSource(toldRepeat(RepeatSettings{500ms, 33ms, true}));
-    std::vector<Millis> taps{500ms};
+    TimedBytes taps{{500ms, "\r"}};
     Millis const off[] = {0ms, 20ms, -20ms};
-    for (int k = 0; k < 20; ++k) taps.push_back(2000ms + pace * k + off[k % 3]);
-    Millis const after = taps.back() + 3000ms;
-    for (int k = 0; k < 4; ++k) taps.push_back(after + 450ms * k);
-    int presses = 0;
-    std::size_t next = 0;
-    for (Millis now = 0ms; now <= taps.back() + 3000ms; now += 1ms) {
-      std::vector<TermEvent> got;
-      if (next < taps.size() && taps[next] == now) {
-        got = input.feed("\r", Time{} + now);
-        ++next;
-      }
-      for (TermEvent const& e : input.expire(Time{} + now)) got.push_back(e);
-      presses += countOf(got, KeyKind::Press);
-    }
-    EXPECT_EQ(presses, static_cast<int>(taps.size()));
+    for (int k = 0; k < 20; ++k) taps.push_back({2000ms + pace * k + off[k % 3], "\r"});
+    Millis const after = taps.back().first + 3000ms;
+    for (int k = 0; k < 4; ++k) taps.push_back({after + 450ms * k, "\r"});
+    auto const keys = keysOf(taps, taps.back().first + 3000ms, RepeatSettings{500ms, 33ms, true});
+    EXPECT_EQ(countOf(keys, KeyKind::Press), static_cast<int>(taps.size()));
   }
 }
 
