@@ -108,6 +108,7 @@ class Step:
         self.orca = []  # what Orca said: its debug file's lines
         self.heard = []  # (when, "P" or "O", line): both voices as the speech had them, in order
         self.checks = []  # (name, function of the step: a fault or None)
+        self.focus_unmoved = False  # Orca, behind, found the focus where it had left it
 
 
 class Run:
@@ -139,12 +140,16 @@ class Run:
         self.session.orca_log.read()
         step = Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
         step.heard_marks = (len(self.session.others_said.timed()), len(self.session.orca_said.timed()))
+        step.focus_marks = (self.session.orca_log.superseded, self.session.orca_log.focus_kept)
         return step
 
     def end(self, step):
         step.told = (step.told[0], len(TOLD))
         step.program = self.session.others_said.lines()[step.program_mark:]
         step.orca = self.session.orca_log.said[step.orca_mark:]
+        log = self.session.orca_log
+        superseded, kept = getattr(step, "focus_marks", (log.superseded, log.focus_kept))
+        step.focus_unmoved = not step.orca and log.superseded > superseded and log.focus_kept > kept
         marks = getattr(step, "heard_marks", (0, 0))
         for voice, log, mark in (("P", self.session.others_said, marks[0]), ("O", self.session.orca_said, marks[1])):
             step.heard += [(at, voice, line) for at, line in log.timed()[mark:]]
@@ -301,11 +306,13 @@ def heard_once(text):
 def named_once(page):
     """The page the player is on is named once: by the program, by the
     window's title Orca reads, or by the focused page Orca reads, never two
-    of them."""
+    of them. Orca, seconds behind keys that end where they began, drops
+    each move for the next and then finds the focus where it left it: it
+    reads nothing, by its own rule, and the player is where they were."""
     def check(step):
         want = words(page)
         named = [line for line in step.program + step.orca if want and (words(line) == want or read_page(line) == want)]
-        if len(named) != 1:
+        if len(named) != 1 and not (not named and step.focus_unmoved):
             return "the page %r is named %d times: %r / %r" % (page, len(named), step.program, step.orca)
         return None
     check.__name__ = "the page named once"

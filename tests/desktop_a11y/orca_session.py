@@ -82,6 +82,10 @@ for _name in ("_addToQueue", "_dequeue", "_pruneEventsDuringFlood"):
 """
 
 QUEUE_SIZE = re.compile(r"EVENT QUEUE SIZE: (\d+)")
+# Orca, behind the events, drops a focus move that a later one overtakes,
+# and reads nothing when the focus lands where it already was.
+SUPERSEDED = "Skipping object event due to more recent event of the same type"
+FOCUS_KEPT = "Setting locusOfFocus to existing locusOfFocus"
 SPEECH_OUTPUT = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*\})?$")
 
 
@@ -131,6 +135,7 @@ class OrcaLog:
         self.queued = 0  # events Orca logged as queued
         self.sized = False  # the queue's size told
         self.started = self.finished = 0
+        self.superseded = self.focus_kept = 0  # the lines above, counted
 
     def read(self):
         try:
@@ -149,6 +154,10 @@ class OrcaLog:
             elif QUEUE_SIZE.search(line):
                 self.pending = int(QUEUE_SIZE.search(line).group(1))
                 self.sized = True
+            elif SUPERSEDED in line:
+                self.superseded += 1
+            elif FOCUS_KEPT in line:
+                self.focus_kept += 1
             elif "EVENT MANAGER: Queueing " in line:
                 self.queued += 1
             elif line.startswith("vvvvv PROCESS OBJECT EVENT"):
