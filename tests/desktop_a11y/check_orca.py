@@ -147,9 +147,9 @@ class Run:
         step.told = (step.told[0], len(TOLD))
         step.program = self.session.others_said.lines()[step.program_mark:]
         step.orca = self.session.orca_log.said[step.orca_mark:]
-        log = self.session.orca_log
-        superseded, kept = getattr(step, "focus_marks", (log.superseded, log.focus_kept))
-        step.focus_unmoved = not step.orca and log.superseded > superseded and log.focus_kept > kept
+        orca_log = self.session.orca_log
+        superseded, kept = step.focus_marks
+        step.focus_unmoved = not step.orca and orca_log.superseded > superseded and orca_log.focus_kept > kept
         marks = getattr(step, "heard_marks", (0, 0))
         for voice, log, mark in (("P", self.session.others_said, marks[0]), ("O", self.session.orca_said, marks[1])):
             step.heard += [(at, voice, line) for at, line in log.timed()[mark:]]
