@@ -30,14 +30,16 @@ BeginClient "*:orca:*"
 EndClient
 """
 
-# One utterance a line, its line breaks made spaces; and again in a file
+# One utterance a line, its line breaks made spaces, written at once: an
+# utterance cut short ends the module's command wherever it is, and a line
+# written in two parts would run into the next one. And again in a file
 # beside it after the moment it was given to the module, so that the order
 # of two voices' lines can be told (an utterance cut short may leave its
 # moment alone, before the next one's). An utterance ends at once, unless
 # the file `slow` names exists: then it takes a second, as a voice speaking
 # it would, and the program's next line waits for its end.
 MODULE_CONF = """\
-GenericExecuteSynth "printf '%s' \\'$DATA\\' | tr '\\\\n' ' ' >> {log}; echo >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed; if [ -e {slow} ]; then sleep 1; fi"
+GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' | paste -sd ' ' >> {log}; (date +%s.%N | tr '\\\\n' ' '; tail -n 1 {log}) >> {log}.timed; if [ -e {slow} ]; then sleep 1; fi"
 GenericCmdDependency "printf"
 GenericMaxChunkLength 100000
 GenericDelimiters "\x01"
