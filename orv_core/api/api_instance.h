@@ -133,6 +133,9 @@ bool withLive(ApiInstance* h, Fn&& fn) {
   return true;
 }
 
+// Goodbye was said: nothing is started any more (no station, no microphone).
+inline bool saidGoodbye(ApiInstance const& h) { return h.gate && h.gate->closed(); }
+
 // Signed in to the game server: an online client exists, is logged in and
 // connected.
 bool signedIn(ApiInstance const& h);

@@ -6,6 +6,7 @@
 #include "api/api_instance.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/utf8.h"
 #include "api/host_lists.h"
 
 namespace {
@@ -17,14 +18,15 @@ using orv::api::singleText;
 
 char const* orv_phrase(orv_handle* h, char const* key) {
   if (!h || !key) return "";
-  return guarded("orv_phrase", "", [&] { return singleText(*h, h->lang.get(key)); });
+  // An unknown key comes back as given: repaired, as every text handed out.
+  return guarded("orv_phrase", "", [&] { return singleText(*h, orv::utf8::repaired(h->lang.get(key))); });
 }
 
 char const* orv_phrase_n(orv_handle* h, char const* key, int64_t n, int64_t max) {
   if (!h || !key) return "";
   return guarded("orv_phrase_n", "", [&] {
-    return singleText(*h, h->lang.format(key, {orv::Arg("n", static_cast<long long>(n)),
-                                               orv::Arg("max", static_cast<long long>(max))}));
+    return singleText(*h, orv::utf8::repaired(h->lang.format(key, {orv::Arg("n", static_cast<long long>(n)),
+                                                                   orv::Arg("max", static_cast<long long>(max))})));
   });
 }
 

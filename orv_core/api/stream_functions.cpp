@@ -59,7 +59,7 @@ int orv_stream_can_share(orv_handle* h) {
 }
 
 int orv_stream_play(orv_handle* h, char const* url, int forTable) {
-  if (!h || !url || !h->streams || !h->context) return 0;
+  if (!h || !url || !h->streams || !h->context || orv::api::saidGoodbye(*h)) return 0;
   return orv::api::guarded("orv_stream_play", 0, [&] {
     // Stored and played as given; an address without a host, with a space
     // inside or a line break anywhere never reaches the host's stream_start.

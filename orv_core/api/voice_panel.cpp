@@ -181,7 +181,7 @@ void orv_voice_param(orv_handle* h, int line, int direction) {
 }
 
 void orv_voice_step(orv_handle* h, int line, int delta) {
-  if (!h) return;
+  if (!h || orv::api::saidGoodbye(*h)) return;
   guarded("orv_voice_step", [&] {
     auto const* p = orv::api::personAt(*h, line);
     if (!p || delta == 0) return;
@@ -200,7 +200,8 @@ void orv_voice_step(orv_handle* h, int line, int delta) {
     }
     float const factor = param == orv::api::MicVolume ? voice.micGain.load() : voice.volume(p->name);
     int const now = orv::api::percentOf(factor);
-    int const next = std::clamp(now + delta, 0, 200);
+    // Wide before the clamp: "all the way up" may come as INT_MAX.
+    int const next = static_cast<int>(std::clamp<long long>(static_cast<long long>(now) + delta, 0, 200));
     if (next == now) {
       orv::api::atLimit(*h, *p, delta);
       return;
@@ -217,7 +218,7 @@ void orv_voice_step(orv_handle* h, int line, int delta) {
 }
 
 void orv_voice_mute(orv_handle* h, int line) {
-  if (!h) return;
+  if (!h || orv::api::saidGoodbye(*h)) return;
   guarded("orv_voice_mute", [&] {
     auto const* p = orv::api::personAt(*h, line);
     if (!p || p->isMe) {
@@ -265,6 +266,6 @@ void orv_voice_enter(orv_handle* h, int line) {
 }
 
 void orv_voice_toggle_mic(orv_handle* h) {
-  if (!h) return;
+  if (!h || orv::api::saidGoodbye(*h)) return;
   guarded("orv_voice_toggle_mic", [&] { orv::api::toggleMic(*h); });
 }
