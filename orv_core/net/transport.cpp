@@ -8,6 +8,35 @@
 #include "net/message_reader.h"
 
 namespace orv::net {
+namespace {
+
+// A reply that hands the client a new session token is small; a longer
+// text is never one, and is not read to find out.
+constexpr std::size_t kMaxSessionReplyBytes = 64 * 1024;
+// How many texts that name a session reply are read to find the real one.
+constexpr int kMaxSessionReplyReads = 64;
+
+bool isSessionReply(nlohmann::json const& message) {
+  auto const* t = member(message, "t");
+  return t && t->is_string() &&
+         (*t == "logged_in" || *t == "registered" || *t == "password_changed");
+}
+
+// Whether a waiting event hands the client a new session token. An unread
+// one is read only when its text names such a reply; `reads` bounds that.
+bool carriesSession(Transport::Event const& event, int& reads) {
+  if (event.kind != 1) return false;
+  if (event.parsed) return isSessionReply(event.message);
+  std::string_view const text = event.text;
+  if (text.size() > kMaxSessionReplyBytes || reads == 0) return false;
+  if (text.find("logged_in") == std::string_view::npos && text.find("registered") == std::string_view::npos &&
+      text.find("password_changed") == std::string_view::npos)
+    return false;
+  --reads;
+  return isSessionReply(parseMessage(text));
+}
+
+}  // namespace
 
 Transport::Transport(bool readAhead) : readAhead_(readAhead) {
   if (readAhead_) reader_ = std::thread(&Transport::readLoop, this);
@@ -92,6 +121,12 @@ void Transport::readLoop() {
     std::size_t const held = keptBytes(message);
     lock.lock();
     if (generation != generation_) {  // dropped meanwhile
+      // A flood dropped the queue while this was read: a new session token
+      // is kept all the same, before the end the flood put there.
+      if (overflowed_ && generation + 1 == generation_ && isSessionReply(message)) {
+        keepRead(Event{1, std::move(text), true, std::move(message), held});
+        continue;
+      }
       lock.unlock();
       message = nlohmann::json();
       text = std::string();
@@ -135,7 +170,23 @@ void Transport::pushEvent(Event event) {
   if (event.kind == 1 && queuedBytes_ + event.text.size() > kMaxQueuedBytes) {
     overflowed_ = true;
     dropped.emplace().swap(events_);
+    std::size_t const wasReady = ready_;
     forgetRead();
+    // The newest session token waiting is all that is kept: without it the
+    // next resume would offer one the server has already replaced.
+    int reads = kMaxSessionReplyReads;
+    for (std::size_t i = dropped->size(); i-- > 0;) {
+      Event& waiting = (*dropped)[i];
+      if (!carriesSession(waiting, reads)) continue;
+      if (i < wasReady) {
+        keepRead(std::move(waiting));
+      } else {
+        waiting.parsed = false;
+        events_.push_back(std::move(waiting));
+        queuedBytes_ += events_.back().text.size();
+      }
+      break;
+    }
     event = Event{2, kFloodReason};
   }
   queuedBytes_ += event.text.size();
@@ -151,12 +202,25 @@ void Transport::dropEvents() {
   overflowed_ = false;
 }
 
+void Transport::keepRead(Event event) {
+  queuedBytes_ += event.text.size() + event.held;
+  readBytes_ += event.held;
+  events_.insert(events_.begin() + static_cast<std::ptrdiff_t>(ready_), std::move(event));
+  ++ready_;
+  read_.notify_all();
+}
+
 void Transport::forgetRead() {
   queuedBytes_ = 0;
   ready_ = 0;
   readBytes_ = 0;
   ++generation_;
   read_.notify_all();
+}
+
+bool Transport::overflowed() {
+  std::lock_guard lock(queueMutex_);
+  return overflowed_;
 }
 
 std::size_t Transport::queuedEvents() {

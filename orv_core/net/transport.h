@@ -38,7 +38,9 @@ class Transport {
   // Text bytes that may wait: two of the largest messages the host's socket
   // takes.
   static constexpr std::size_t kMaxQueuedBytes = 32 * 1024 * 1024;
-  // The close reason of a connection whose queue overflowed.
+  // The close reason of a connection whose queue overflowed. Of what was
+  // waiting, only the newest reply that carries a session token is kept,
+  // ahead of the end, so that the next resume offers the token in force.
   static constexpr char const* kFloodReason = "the server sent more than the program could take";
 
   // Past this many bytes of read messages waiting, the reading thread waits
@@ -68,6 +70,8 @@ class Transport {
   std::size_t queuedBytes();
   // Events waiting (any thread).
   std::size_t queuedEvents();
+  // Whether the queue overflowed since the connection began (any thread).
+  bool overflowed();
   // Waits until every event queued now is read, or the read ones reach
   // their bound: a test's step, for the core thread never waits for the
   // network.
@@ -94,6 +98,8 @@ class Transport {
   void readLoop();
   // Empties the counts of a queue just dropped (under the queue lock).
   void forgetRead();
+  // Puts back a read event after the read ones (under the queue lock).
+  void keepRead(Event event);
 
   std::mutex queueMutex_;
   std::deque<Event> events_;

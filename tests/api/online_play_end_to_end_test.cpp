@@ -325,6 +325,43 @@ TEST_F(OnlinePlay, ALostConnectionReconnectsAndResumes) {
       << "the player sat at no table";
 }
 
+// A flood during the reconnection, past what the program takes in: the
+// reply that hands over the new session token is kept when the rest is
+// dropped, so the next resume offers the token in force. The player hears
+// of the loss once and is back in the casino, still signed in.
+TEST_F(OnlinePlay, AFloodDuringAReconnectionKeepsTheSession) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  host.clearCalls();
+  server.drop();
+  // Frames run until the client asks to resume, then stop: what the server
+  // sends from then on waits in the transport, unread.
+  ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().replyAwaited; }));
+  ASSERT_TRUE(server.expect("resume")) << "answered with a new token";
+  std::string const said = R"({"t":"said","from":"Bo","text":")" + std::string(1024 * 1024, 'x') + R"("})";
+  for (std::size_t sent = 0; sent <= net::Transport::kMaxQueuedBytes; sent += said.size()) server.sendText(said);
+  net::Transport& transport = *h()->transport;
+  ASSERT_TRUE(server.waitFor([&] { return transport.overflowed(); }, 30s, [] { std::this_thread::sleep_for(2ms); }));
+
+  // The server's transcript holds the flood: it is read once, at the end.
+  int const reconnected = server.connectionCount() + 1;
+  ASSERT_TRUE(server.waitFor(
+      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, 30s,
+      [this] { pump(); }))
+      << host.log();
+  ASSERT_TRUE(inCasino());
+  EXPECT_EQ(client().status, net::Status::Connected);
+  auto const resumes = server.received("resume");
+  ASSERT_EQ(resumes.size(), 2u);
+  EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
+  auto const spoken = host.textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_reconnecting")), 1)
+      << ::testing::PrintToString(spoken);
+  for (char const* never : {"platform.account_session_expired", "platform.online_lost"})
+    for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
+}
+
 // A server that signs the player in again and drops them a second later,
 // for seven minutes on the client's clock: the attempts come ever further
 // apart within the one minute of reconnecting, "Reconnecting" is said once,
