@@ -116,7 +116,8 @@ bool TurnTable::drainGameMessages(Context& ctx, std::function<bool()> const& goi
   if (!client || client->status != net::Status::Connected) return false;
   net::GameEvent event;
   while (going() && client->nextGameEvent(event)) {
-    nlohmann::json const message = parseJson(event.raw);
+    // Taken out: handling it may take the next event into `event`.
+    nlohmann::json const message = std::move(event.message);
     if (message.is_object()) {
       Speech::Answer const own(*ctx.speech, voice(ctx).owner(), event.answersMove);
       receive(message);

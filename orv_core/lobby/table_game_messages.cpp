@@ -37,8 +37,7 @@ OnlineScreenRoute const* routeOf(std::string const& type) {
   return row != rows.end() ? &*row : nullptr;
 }
 
-void sayHangmanPlace(Context& ctx, std::string const& raw) {
-  nlohmann::json const place = parseJson(raw);
+void sayHangmanPlace(Context& ctx, nlohmann::json const& place) {
   if (!place.is_object()) return;
   auto number = [&](char const* key) { return Arg(key, jsonInteger<long long>(place, key, 0)); };
   ctx.topVoice().say(ctx.lang->format("platform.leaderboard_place",
@@ -72,7 +71,7 @@ bool TableMenu::takeGameMessages(Context& ctx) {
       client.nextGameEvent(event);
     } else if (type == "hangman_place") {
       client.nextGameEvent(event);
-      sayHangmanPlace(ctx, event.raw);
+      sayHangmanPlace(ctx, event.message);
     } else if (type == "archery_place") {
       client.nextGameEvent(event);
       voice(ctx).say(online::placeText(ctx, event));

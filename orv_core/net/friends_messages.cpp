@@ -142,7 +142,7 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
     };
     e.player = named(&m);
     if (e.player.empty()) e.player = named(member(m, "e"));
-    e.raw = compactJson(m);
+    e.message = m;
     if (type == "poker_view" || type == "president_view" || type == "hangman_view") table.playing = true;
     if (type == "poker_end" || type == "president_end" || type == "hangman_end") {
       table.playing = false;
@@ -156,7 +156,7 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
     GameEvent e;
     e.type = type;
     e.player = readName(m, "player");
-    e.raw = compactJson(m);
+    e.message = m;
     if (type == "bj_round" || type == "bj_deal" || type == "bj_state") table.playing = true;
     if (type == "bj_end") {
       table.playing = false;

@@ -50,7 +50,7 @@ std::size_t keptBytes(SavedGameInfo const& s) {
 }
 
 std::size_t keptBytes(GameEvent const& e) {
-  std::size_t n = sizeof e + e.raw.capacity() + e.type.capacity() + e.player.capacity();
+  std::size_t n = sizeof e - sizeof e.message + keptBytes(e.message) + e.type.capacity() + e.player.capacity();
   for (auto const& name : e.names) n += keptBytes(name);
   for (auto const& r : e.ranking) n += sizeof r + r.name.capacity();
   for (auto const& s : e.standings) n += sizeof s + s.name.capacity();

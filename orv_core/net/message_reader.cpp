@@ -255,6 +255,12 @@ std::string compactJson(json const& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+bool isGameMessage(std::string_view type) {
+  for (std::string_view game : {"poker_", "president_", "hangman_", "bj_", "archery_"})
+    if (type.starts_with(game)) return true;
+  return false;
+}
+
 std::string logSafe(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -92,6 +92,13 @@ nlohmann::json const* member(nlohmann::json const& message, std::string_view key
 // grow stays bounded, in memory and in the work of every later message.
 inline constexpr std::size_t kMaxListItems = 5000;
 
+// The most bytes of text one game message may have (a table's move, view,
+// options or event): it is handled whole on the core thread, so a longer
+// one is refused unread, as a list is cut past its bound.
+inline constexpr std::size_t kMaxGameMessageBytes = 64 * 1024;
+// Whether a message of type `type` is a game's (its table's play or options).
+bool isGameMessage(std::string_view type);
+
 // Logs that a list held more elements than were kept.
 void noteListCut(std::string_view key, std::size_t kept, std::size_t left);
 // Rethrows an element's MessageError with its place ("items[2]: ...").

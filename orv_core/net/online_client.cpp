@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/give_back_memory.h"
 #include "base/log.h"
 #include "base/take_front.h"
 #include "net/fold_name.h"
@@ -237,11 +238,21 @@ void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }
 
 void OnlineClient::receive(std::string const& text, nlohmann::json const* message) {
   try {
-    if (message) {
-      receiveUnguarded(*message);
-    } else {
-      receiveUnguarded(parseMessage(text));
+    nlohmann::json parsed;
+    if (!message) {
+      parsed = parseMessage(text);
+      message = &parsed;
     }
+    if (text.size() > kMaxGameMessageBytes) {
+      auto const* t = member(*message, "t");
+      if (t && t->is_string() && isGameMessage(t->get_ref<std::string const&>())) {
+        ++refused;
+        log::write("online: message ignored (a \"" + logSafe(t->get_ref<std::string const&>()) + "\" message of " +
+                   std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxGameMessageBytes) + ")");
+        return;
+      }
+    }
+    receiveUnguarded(*message);
   } catch (std::exception const& e) {
     ++refused;
     log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
@@ -283,6 +294,8 @@ void OnlineClient::leaveCasino() {
   allPlayersLoaded = false;
   eventsCapped_ = repliesCapped_ = playersCapped_ = false;
   revision += 1;
+  // What the lists freed goes back to the system, not only to the allocator.
+  giveBackMemory();
 }
 
 bool OnlineClient::nextEvent(CasinoEvent& out) { return take(events, out, eventsCapped_); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace orv::net {
 
 // A notification about the casino; `kind` 0..30 (joined, left, said, told,
@@ -71,7 +73,9 @@ struct GameEvent {
   std::int32_t best = 0;
   std::int32_t week = 0;
   std::int32_t all = 0;
-  std::string raw;  // the whole message as compact JSON, or empty
+  // The whole message as read (null for archery's, read into the members
+  // above): small, as every game message is (kMaxGameMessageBytes).
+  nlohmann::json message;
   // The server's answer to the player's own move (see OnlineClient::movesSent).
   bool answersMove = false;
 };

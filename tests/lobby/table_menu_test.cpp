@@ -33,10 +33,10 @@ class TableMenuTest : public AtTableTest {
     }
     useGameRoutes(std::move(rows), {});
   }
-  void queue(std::string const& type, std::string const& raw = {}) {
+  void queue(std::string const& type, std::string const& text = {}) {
     net::GameEvent e;
     e.type = type;
-    e.raw = raw;
+    if (!text.empty()) e.message = nlohmann::json::parse(text, nullptr, false);
     client.gameEvents.push_back(e);
   }
   Strings queued() const {

@@ -26,7 +26,7 @@ TEST(ArcheryEvent, DecodesEachMessage) {
   EXPECT_TRUE(e.standings[0].alive);
   EXPECT_EQ(e.standings[0].roundScore, 2);
   EXPECT_FALSE(e.standings[1].alive);
-  EXPECT_EQ(e.raw, "");
+  EXPECT_TRUE(e.message.is_null()) << "read into its members";
 
   e = decode(R"({"t":"archery_round","round":2.9,"requirement":12,"order":["B","A"],"players":["X"]})");
   EXPECT_EQ(e.round, 2);

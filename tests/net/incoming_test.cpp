@@ -557,10 +557,10 @@ TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
   while (client.nextGameEvent(e)) all.push_back(e);
   ASSERT_EQ(all.size(), 7u);
   EXPECT_EQ(all[2].type, "hangman_guess");
-  EXPECT_EQ(all[2].raw, "{\"letter\":\"\xC3\xA9\",\"t\":\"hangman_guess\"}");
+  EXPECT_EQ(all[2].message, nlohmann::json({{"letter", "\xC3\xA9"}, {"t", "hangman_guess"}}));
   EXPECT_EQ(all[2].player, "");
   EXPECT_EQ(all[1].player, "Bob");
-  EXPECT_EQ(all[5].raw, "");
+  EXPECT_TRUE(all[5].message.is_null());
   EXPECT_EQ(all[6].player, "Ann");
 }
 

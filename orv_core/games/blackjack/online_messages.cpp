@@ -85,8 +85,8 @@ void BlackjackOnline::checkNatural(Context& ctx) {
 
 void BlackjackOnline::handle(Context& ctx, net::GameEvent const& event) {
   std::string const& type = event.type;
-  nlohmann::json const m = parseJson(event.raw);
-  std::string problem = m.is_discarded() ? "the text is no JSON" : blackjack::messageProblem(type, m);
+  nlohmann::json const& m = event.message;
+  std::string problem = !m.is_object() ? "the message is no object" : blackjack::messageProblem(type, m);
   // The hole card is needed only while the peek has not shown it.
   if (problem.empty() && type == "bj_dealer" && dealerCards.size() <= 1 && lacks(m, "hole"))
     problem = "hole is missing";

@@ -57,7 +57,7 @@ std::string problemOf(std::string const& type, nlohmann::json const& m) {
 bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
   for (auto const& queued : queue) {
     if (queued.type != "poker_event") return false;
-    nlohmann::json const m = parseJson(queued.raw);
+    nlohmann::json const& m = queued.message;
     auto const* e = m.is_object() ? jsonMember(m, "e") : nullptr;
     if (!e || !e->is_object() || jsonText(*e, "t") != "pot") return false;
     if (jsonNumber<std::int64_t>(*e, "index", 0) >= 1 && !jsonFlag(*e, "returned", false)) return true;

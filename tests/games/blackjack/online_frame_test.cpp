@@ -197,7 +197,7 @@ TEST_F(OnlineFrame, TheInsuranceQuestionIsTakenOutFromUnderAnotherDialog) {
   ctx.push(std::move(other));
   // The frame runs the table only under its own question; the handler
   // itself must still take out its own question and nothing else.
-  table->handle(ctx, net::GameEvent{.type = "bj_peek", .raw = R"({"t":"bj_peek","blackjack":false})"});
+  table->handle(ctx, net::GameEvent{.type = "bj_peek", .message = nlohmann::json::parse(R"({"t":"bj_peek","blackjack":false})")});
   EXPECT_EQ(ctx.screens.back().get(), otherDialog);
   for (auto const& s : ctx.screens) EXPECT_NE(s.get(), question);
   EXPECT_FALSE(table->asking);

@@ -349,9 +349,9 @@ TEST_F(OnlineMessages, MalformedMessagesAreLoggedAndDroppedOneByOne) {
   EXPECT_EQ(std::count(all.begin(), all.end(), phrase("blackjack.gift", {Arg("n", 1)})),
             static_cast<long>(std::size(cases)));
   // What the client itself would not queue is dropped here too.
-  table->handle(ctx, net::GameEvent{.type = "bj_gift", .raw = "not json"});
-  table->handle(ctx, net::GameEvent{.type = "bj_bet", .raw = R"({"t":"bj_bet","player":7,"amount":10})"});
-  EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_gift dropped: the text is no JSON"));
+  table->handle(ctx, net::GameEvent{.type = "bj_gift", .message = "not json"});
+  table->handle(ctx, net::GameEvent{.type = "bj_bet", .message = nlohmann::json::parse(R"({"t":"bj_bet","player":7,"amount":10})")});
+  EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_gift dropped: the message is no object"));
   EXPECT_THAT(logged("blackjack: "), Contains("blackjack: bj_bet dropped: player is no text"));
   // Nothing of the bad messages reached the mirror.
   EXPECT_EQ(table->seats.size(), 2u);

@@ -162,7 +162,7 @@ TEST_F(HangmanOnline, MessagesItCannotUseAreLoggedAndDroppedWhole) {
   view(badBoard);
   view(badSettings);
   receive({{"t", "hangman_event"}, {"e", "good"}});
-  client.gameEvents.push_back(net::GameEvent{.type = "hangman_event", .raw = "\"text\""});
+  client.gameEvents.push_back(net::GameEvent{.type = "hangman_event", .message = "text"});
   receive({{"t", "hangman_saved"}, {"by", "Bo"}});
   frame();
   EXPECT_THAT(said(), ElementsAre("saved by Bo"));

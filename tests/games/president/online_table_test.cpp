@@ -206,7 +206,7 @@ TEST_F(OnlineTable, MessagesItCannotUseAreLoggedAndDroppedOneByOne) {
   event({{"t", "president_start"}, {"players", "A B"}});
   event({{"t", "draw_tie"}});
   event({{"t", "play"}, {"player", "C"}, {"cards", json(std::vector<json>(1000, {7, 0}))}});
-  client.gameEvents.push_back(net::GameEvent{.type = "president_event", .raw = "[1, 2]"});
+  client.gameEvents.push_back(net::GameEvent{.type = "president_event", .message = nlohmann::json::array({1, 2})});
   event({{"t", "trick_won"}, {"player", "D"}});
   receive({{"t", "president_saved"}, {"by", 7}});
   frame();
