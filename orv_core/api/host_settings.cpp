@@ -54,6 +54,9 @@ VolumeId const* volumeId(int id) {
 }
 
 constexpr std::string_view kDevicePrefix = "name:";
+// No sound card's name is longer: a longer one names none, and is kept
+// only this far, as every setting is written again with each save.
+constexpr std::size_t kMaxDeviceNameBytes = 512;
 constexpr int kPrivacyItems = 5;
 
 bool isKnownGame(std::string const& id) {
@@ -187,7 +190,12 @@ char const* orv_output_name(orv_handle* h, int i) { return h ? textAt(h->outputN
 void orv_set_output(orv_handle* h, char const* name) {
   if (!h) return;
   guarded("orv_set_output", [&] {
-    std::string const device = orv::api::textOf(name);
+    std::string device = orv::api::textOf(name);
+    if (device.size() > kMaxDeviceNameBytes) {
+      std::size_t cut = kMaxDeviceNameBytes;
+      while (cut > 0 && (static_cast<unsigned char>(device[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+      device.resize(cut);
+    }
     std::string const value = device.empty() ? std::string() : std::string(kDevicePrefix) + device;
     h->settings.outputs.fill(value);
     h->settings.save();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "net/fold_name.h"
+#include "net/message_reader.h"
 #include "net/online_client.h"
 
 namespace orv::net {
@@ -265,7 +266,7 @@ void OnlineClient::tell(std::string const& name, std::string const& text) {
 }
 
 void OnlineClient::openConversation(std::string const& name) {
-  openPartner = foldName(name);
+  openPartner = foldName(keptText(name, kNameLength));
   if (name.empty() || name == "#table" || !connected()) return;
   sendMessage(json::object({{"t", "conversation"}, {"name", name}}));
 }
