@@ -682,6 +682,40 @@ TEST_F(Incoming, KeptListsAreBoundedInBytes) {
   EXPECT_FALSE(logged("online: \"items\" lists ").empty());
 }
 
+// A game message is handled whole on the core thread: one longer than its
+// bound is refused unread, of every game and of its options, and logged by
+// type and size; one at the bound reaches the game.
+TEST_F(Incoming, GameMessagesAreBoundedInBytes) {
+  connectNow();
+  receive({{"t", "table"}, {"id", 1}});
+  std::string const options = client.table.options;
+  // The text of {"t":"<type>","pad":"<pad>"} at `bytes` bytes.
+  auto const padded = [](std::string const& type, std::size_t bytes) {
+    std::string const head = R"({"t":")" + type + R"(","pad":")";
+    return head + std::string(bytes - head.size() - 2, 'p') + "\"}";
+  };
+  for (char const* type : {"poker_view", "bj_state", "hangman_event", "president_event", "archery_shot",
+                           "hangman_options"}) {
+    SCOPED_TRACE(type);
+    for (net::GameEvent e; client.nextGameEvent(e);) {
+    }
+    auto const refused = client.refused;
+    receiveText(padded(type, net::kMaxGameMessageBytes + 1));
+    EXPECT_TRUE(client.gameEvents.empty());
+    EXPECT_EQ(client.refused, refused + 1);
+    EXPECT_EQ(logged().back(), "online: message ignored (a \"" + std::string(type) + "\" message of " +
+                                   std::to_string(net::kMaxGameMessageBytes + 1) + " bytes, more than " +
+                                   std::to_string(net::kMaxGameMessageBytes) + ")");
+    receiveText(padded(type, net::kMaxGameMessageBytes));
+    EXPECT_EQ(client.refused, refused + 1);
+    EXPECT_EQ(client.gameEvents.size(), std::string_view(type).ends_with("_options") ? 0u : 1u) << "at its bound";
+  }
+  EXPECT_EQ(client.table.options, options) << "options of no object change nothing";
+  auto const refused = client.refused;
+  receiveText(padded("tables", net::kMaxGameMessageBytes + 1));
+  EXPECT_EQ(client.refused, refused) << "a list is bounded by its entries";
+}
+
 TEST_F(Incoming, EmptyQueuesLeaveTheArgumentAlone) {
   net::CasinoEvent e;
   e.who = "keep";
