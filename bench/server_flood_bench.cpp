@@ -8,6 +8,13 @@
 // 32 MB and the kept lists' bounds). "handled" is the share of the flood
 // the client took before it was done or the connection was dropped as a
 // flood ("dropped" 1).
+//
+// The game rows flood a table of each game, its screen open, with that
+// game's messages at the largest size taken (kMaxGameMessageBytes, a padded
+// field). "rss_peak_mb" and "rss_left_mb" are the process's resident memory
+// over its size before the flood, at the peak and once the player left the
+// server: the first under 200 MB (the transport's 32 MB of text and what
+// its reader parsed ahead), the second under 16 MB.
 
 #if ORV_BENCH_HOST && ORV_BENCH_SERVER
 
@@ -16,14 +23,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "api/api_instance.h"
 #include "frame_times.h"
+#include "frame/casino_lobby.h"
+#include "net/message_reader.h"
 #include "net/online_client.h"
 #include "support/server/game_server.h"
 #include "support/server/server_link.h"
@@ -69,6 +81,33 @@ json tables() {
   }
   return {{"t", "tables"}, {"items", items}};
 }
+// The table list at its most: 5,000 tables of 64 seats, every seat taken.
+json fullTables() {
+  json items = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    json seated = json::array();
+    for (int k = 0; k < 64; ++k) seated.push_back(name(i * 64 + k));
+    items.push_back({{"id", i + 1}, {"game", "poker"}, {"host", name(i * 64)}, {"players", seated}, {"max", 64},
+                     {"playing", true}, {"round", 3}});
+  }
+  return {{"t", "tables"}, {"items", items}};
+}
+// A game's message of `type` padded to `bytes`, by default the largest size
+// the client takes.
+std::string gameMessage(std::string const& type, std::size_t bytes = orv::net::kMaxGameMessageBytes) {
+  std::string const head = R"({"t":")" + type + R"(","pad":")";
+  return head + std::string(bytes - head.size() - 2, 'p') + "\"}";
+}
+
+// The process's resident memory in bytes.
+double residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0;
+  double resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 json conversation(int i) {
   json lines = json::array();
   for (int k = 0; k < 200; ++k) lines.push_back({{"from", name(i % 500)}, {"text", line(k)}});
@@ -78,12 +117,36 @@ json conversation(int i) {
 struct Flood {
   std::function<std::string(int)> message;
   int count;
+  std::string game = {};  // the table the player sits at, its screen open; none when empty
 };
+
+// Signed in through the menus, as a player, and seated at a new table of
+// `game`: the table's screen is open and takes the game's messages.
+bool sitAtTable(orv::test::TestHost& host, orv::test::GameServer& server, std::string const& game,
+                std::function<void()> const& pump) {
+  orv_handle* h = host.handle();
+  auto const until = [&](std::function<bool()> const& done) {
+    return server.waitFor(done, std::chrono::seconds(30), pump);
+  };
+  host.press(ORV_ACTION_ACTIVATE);
+  host.tick();
+  orv_display_choose(h, 1);
+  if (!until([&] { return host.display().title == orv_phrase(h, "platform.account_menu"); })) return false;
+  orv_display_choose(h, 0);
+  if (!until([&] { return !host.callsOf("show_form").empty(); })) return false;
+  char const* texts[] = {"Ann", "secret1234", ""};
+  int numbers[] = {0, 0, 0};
+  orv_form_done(h, host.callsOf("show_form").back().token, 1, texts, numbers);
+  orv::Context& ctx = *h->context;
+  if (!until([&] { return orv::topCasinoMenu(ctx).menu == ctx.screens.back().get(); })) return false;
+  h->online->createTable(game, 8, false);
+  return until([&] { return h->online->atTable && orv::topCasinoMenu(ctx).menu != ctx.screens.back().get(); });
+}
 
 void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   for (auto _ : state) {
-    orv::test::GameServer server;
+    orv::test::GameServer server({.keepSent = false});
     server.addAccount("Ann", "secret1234");
     orv::test::TestHost host({.speech = orv::test::SpeechMode::AtOnce, .awaitReads = false});
     orv::test::ServerLink link(host, server);
@@ -94,13 +157,29 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
       host.tick(0.002);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
-    client.connect("en");
-    server.waitFor([&] { return client.status == orv::net::Status::Connected; }, std::chrono::seconds(30), pump);
-    client.login("Ann", "secret1234", false);
-    if (!server.waitFor([&] { return client.loggedIn && !client.replyAwaited; }, std::chrono::seconds(30), pump)) {
-      state.SkipWithError("not signed in");
-      return;
+    if (!flood.game.empty()) {
+      if (!sitAtTable(host, server, flood.game, pump)) {
+        state.SkipWithError("not at the table");
+        return;
+      }
+    } else {
+      client.connect("en");
+      server.waitFor([&] { return client.status == orv::net::Status::Connected; }, std::chrono::seconds(30), pump);
+      client.login("Ann", "secret1234", false);
+      if (!server.waitFor([&] { return client.loggedIn && !client.replyAwaited; }, std::chrono::seconds(30), pump)) {
+        state.SkipWithError("not signed in");
+        return;
+      }
     }
+    if (!flood.game.empty()) {
+      // The game's screen opens with its first message, not in the figures.
+      server.sendText(gameMessage(nlohmann::json::parse(flood.message(0))["t"].get<std::string>(), 64));
+      server.waitFor([&] { return client.gameEvents.empty() && transport.queuedEvents() == 0; },
+                     std::chrono::seconds(30), pump);
+    }
+    for (int i = 0; i < 20; ++i) pump();
+    double const rssBefore = residentBytes();
+    double rssPeak = rssBefore;
 
     std::size_t const base = client.keptBytes();
     std::uint64_t const received = client.receivedBytes;
@@ -125,26 +204,54 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
       double const begin = orv::bench::threadSeconds();
       host.tick(step);
       frames.push_back(orv::bench::threadSeconds() - begin);
-      peak = std::max(peak, client.keptBytes() - base + transport.queuedBytes());
+      // Signed: a connection dropped as a flood holds less than before it.
+      peak = std::max(peak, static_cast<std::size_t>(std::max<std::int64_t>(
+                                0, static_cast<std::int64_t>(client.keptBytes() + transport.queuedBytes()) -
+                                       static_cast<std::int64_t>(base))));
+      rssPeak = std::max(rssPeak, residentBytes());
     }
+    bool const dropped = client.status != orv::net::Status::Connected;
+    // The player leaves the server; what the flood left is let go.
+    client.disconnect();
+    for (int i = 0; i < 20; ++i) pump();
+    double const rssLeft = residentBytes();
     orv::bench::reportFrames(state, frames);
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["flood_mb"] = static_cast<double>(sent) / (1024.0 * 1024.0);
     state.counters["handled"] = static_cast<double>(client.receivedBytes - received) / static_cast<double>(sent);
-    state.counters["dropped"] = client.status == orv::net::Status::Connected ? 0 : 1;
+    state.counters["dropped"] = dropped ? 1 : 0;
+    state.counters["rss_peak_mb"] = (rssPeak - rssBefore) / (1024.0 * 1024.0);
+    state.counters["rss_left_mb"] = (rssLeft - rssBefore) / (1024.0 * 1024.0);
   }
 }
 
 std::string const kFriends = friends().dump();
 std::string const kPlayers = players().dump();
 std::string const kTables = tables().dump();
+std::string const kFullTables = fullTables().dump();
 
 BENCHMARK_CAPTURE(BM_ServerFlood, friends, Flood{[](int) { return kFriends; }, 40})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, players, Flood{[](int) { return kPlayers; }, 60})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, tables, Flood{[](int) { return kTables; }, 20})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, tables_5000x64, Flood{[](int) { return kFullTables; }, 4})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+// Each game's messages at their largest, at its table.
+BENCHMARK_CAPTURE(BM_ServerFlood, poker_view, Flood{[](int) { return gameMessage("poker_view"); }, 500, "poker"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, poker_event, Flood{[](int) { return gameMessage("poker_event"); }, 500, "poker"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, bj_state, Flood{[](int) { return gameMessage("bj_state"); }, 500, "blackjack"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, hangman_event, Flood{[](int) { return gameMessage("hangman_event"); }, 500, "hangman"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, president_event,
+                  Flood{[](int) { return gameMessage("president_event"); }, 500, "president"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, archery_shot, Flood{[](int) { return gameMessage("archery_shot"); }, 500, "archery"})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, conversations, Flood{[](int i) { return conversation(i).dump(); }, 300})
     ->Unit(benchmark::kMillisecond)->Iterations(1);

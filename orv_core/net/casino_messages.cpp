@@ -161,8 +161,28 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     std::vector<TableInfo> list;
     if (auto const* items = member(m, "items"); items && items->is_array())
       list.reserve(std::min(items->size(), kMaxListItems));
-    walkList(m, "items", [&](json const& e) { list.push_back(readTable(asObject(e), false)); });
-    keepWithin(list, "items");
+    // Read up to the list's bound in bytes and no further: 5,000 tables of
+    // 64 names each would cost the frame reading what is cut anyway.
+    std::size_t bytes = sizeof list;
+    std::size_t left = 0;
+    walkList(m, "items", [&](json const& e) {
+      if (left > 0) {
+        ++left;
+        return;
+      }
+      TableInfo t = readTable(asObject(e), false);
+      std::size_t const n = net::keptBytes(t);
+      if (bytes + n > kMaxListBytes) {
+        left = 1;
+        return;
+      }
+      bytes += n;
+      list.push_back(std::move(t));
+    });
+    if (left > 0) {
+      noteListCut("items", list.size(), left);
+      list.shrink_to_fit();
+    }
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
     tables = std::move(list);
     revision += 1;

@@ -53,6 +53,10 @@ struct GameServerOptions {
   // may be silent for a minute of a loaded machine's time while it reads
   // what the server sends.
   std::chrono::milliseconds idleTimeout{0};
+  // What the server sends is kept in the transcript; a benchmark of the
+  // process's memory keeps only what the client sent, as a flood kept
+  // there would be counted as the client's.
+  bool keepSent = true;
 };
 
 class GameServer {

@@ -122,6 +122,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
 
   // ---- Traffic ------------------------------------------------------------------
   void record(int connection, bool fromClient, bool binary, std::string const& data) {
+    if (!fromClient && !options.keepSent) return;
     transcript.push_back({connection, fromClient, binary, data});
   }
 
