@@ -21,6 +21,7 @@
 #include "base/settings.h"
 #include "frame/game_registry.h"
 #include "support/temp_dir.h"
+#include "base/utf8.h"
 #include "support/test_host.h"
 
 namespace {
@@ -202,6 +203,16 @@ TEST(HostSettings, OneDeviceForEveryOutput) {
 
   h->settings.outputs[0] = "off";
   EXPECT_STREQ(orv_get_output(h), "") << "only a named device has a name";
+
+  // A name longer than any card's is kept only so far, in whole characters.
+  std::string huge = "Desk ";
+  while (huge.size() < 115 * 1024) huge += "\xC3\xA9";
+  orv_set_output(h, huge.c_str());
+  std::string const kept = orv_get_output(h);
+  EXPECT_LE(kept.size(), 512u);
+  EXPECT_GE(kept.size(), 500u);
+  EXPECT_TRUE(orv::utf8::valid(kept));
+  EXPECT_EQ(kept, huge.substr(0, kept.size()));
 }
 
 // ---- Defaults, export and import -------------------------------------------

@@ -287,6 +287,31 @@ TEST(LifeCycle, AFailedSaveIsToldByTheFilesNameWhateverScreenFollows) {
   EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
 }
 
+// A settings file that is a folder from the start: the player hears that
+// it cannot be saved, as of any other file, not only debug.txt; and once for
+// each burst of settings the host changes.
+TEST(LifeCycle, SettingsThatCannotBeSavedAreToldOncePerBurst) {
+  orv::takeFailedSaves();
+  TestHost host({.prepareData = [](std::filesystem::path const& data) {
+    std::filesystem::create_directory(data / "settings.json");
+  }});
+  std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "settings.json")});
+  auto const toldTimes = [&] {
+    auto const spoken = host.textsOf("speak");
+    return std::count(spoken.begin(), spoken.end(), told);
+  };
+  host.start();
+  host.press(ORV_ACTION_ACTIVATE);
+  orv::flushDataFiles();
+  host.tick(1.0, 10);
+  EXPECT_EQ(toldTimes(), 1) << "the save at start";
+  for (int on : {0, 1, 0}) orv_set_border_sound(host.handle(), on);
+  orv_set_output(host.handle(), "");
+  orv::flushDataFiles();
+  host.tick(1.0, 10);
+  EXPECT_EQ(toldTimes(), 2) << ::testing::PrintToString(host.textsOf("speak")) << host.log();
+}
+
 // Where debug.txt could not be made, or its lines cannot be written (a full
 // disk), "the reason is in debug.txt" would send the player nowhere: the
 // reason is said itself.
