@@ -50,7 +50,12 @@ TableInfo readTable(json const& m, bool full) {
   t.round = readI32(m, "round", 0, kCount);
   t.waiting = readNames(m, "waiting", kMaxTableSeats);
   if (full) {
-    if (auto const* o = member(m, "options"); o && o->is_object()) t.options = compactJson(*o);
+    // Written as text on the core thread: only options as small as a game
+    // message may be, which a game's own are.
+    if (auto const* o = member(m, "options"); o && o->is_object()) {
+      if (keptBytes(*o) > kMaxGameMessageBytes) throw MessageError("options of more than a game message's bytes");
+      t.options = compactJson(*o);
+    }
   }
   return t;
 }

@@ -714,6 +714,9 @@ TEST_F(Incoming, GameMessagesAreBoundedInBytes) {
   auto const refused = client.refused;
   receiveText(padded("tables", net::kMaxGameMessageBytes + 1));
   EXPECT_EQ(client.refused, refused) << "a list is bounded by its entries";
+  receive({{"t", "table"}, {"id", 1}, {"options", {{"pad", std::string(net::kMaxGameMessageBytes, 'p')}}}});
+  EXPECT_EQ(client.refused, refused + 1) << "a table's options are as small as a game message";
+  EXPECT_EQ(client.table.options, options);
 }
 
 TEST_F(Incoming, EmptyQueuesLeaveTheArgumentAlone) {
