@@ -38,10 +38,8 @@ QString withoutMnemonic(QString text) {
   return text;
 }
 
-// The game view and the program's lists: their lines are the core's, said
-// by the core.
+// The game view: its lines are the core's, said by the core.
 bool programSays(QWidget* widget) {
-  if (qobject_cast<AudioList*>(widget)) return true;
   for (QWidget* w = widget; w; w = w->parentWidget())
     if (qobject_cast<GameView*>(w)) return true;
   // A choice's open list: its options are read as they are chosen.
@@ -202,7 +200,8 @@ void FocusVoice::follow(QWidget* widget) {
       if (speaks() && box->hasFocus())
         say(phrase(on ? "platform.state_checked" : "platform.state_unchecked"), true);
     });
-  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+  } else if (auto* list = qobject_cast<QListWidget*>(widget); list && !qobject_cast<AudioList*>(widget)) {
+    // (A side view's list says the rows its keys move to itself.)
     connect(list, &QListWidget::currentRowChanged, this, [this, list](int row) {
       if (speaks() && list->hasFocus() && row >= 0 && list->item(row)) say(list->item(row)->text(), true);
     });

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -170,26 +171,53 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
        });
 }
 
-// A form the core asks for: its title, its fields, what is typed, never a
-// password's characters.
-TEST_P(WindowVoice, AFormSaysItsFieldsAndNeverAPassword) {
+// A form the core asks for (its title, its fields, what is typed, never a
+// password's characters), then a view of lists once signed in.
+TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
   bool const reader = GetParam();
   GameServer server;
+  server.addAccount("Ann", "secret1234");
+  for (char const* name : {"Bob", "Carl"}) {
+    server.addAccount(name, "secret1234");
+    server.befriend("Ann", name);
+  }
   auto heard = std::make_shared<Heard>();
   DesktopSession s(speaking(heard, reader, server.url()));
   toMainMenu(s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(s.choose(s.phrase("platform.online")));
   ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == s.phrase("platform.account_menu"); }, 20));
+  auto const typed = [](std::string const& text) {
+    return [text](DesktopSession& s) {
+      for (char c : text) key(s, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
+    };
+  };
   walk(s, *heard, reader,
        {
            {"Sign in", [](DesktopSession& s) { ASSERT_TRUE(s.choose(s.phrase("platform.login"))); }, std::nullopt,
             {"Sign in", "Account name, text"}},
            {"A", typing(Qt::Key_A, Qt::ShiftModifier, "A"), Lines{}, {"A"}},
+           {"nn", typed("nn"), Lines{}, {"n", "n"}},
            {"Tab", typing(Qt::Key_Tab), Lines{}, {"Password, password text"}},
-           {"x", typing(Qt::Key_X, Qt::NoModifier, "x"), Lines{}, {}},
+           {"x", typed("x"), Lines{}, {}},
            {"Backspace", typing(Qt::Key_Backspace), Lines{}, {}},
            {"Tab", typing(Qt::Key_Tab), Lines{}, {"Stay signed in on this computer, check box, checked"}},
+           {"Shift+Tab", typing(Qt::Key_Backtab, Qt::ShiftModifier), Lines{}, {"Password, password text"}},
+           {"the password", typed("secret1234"), Lines{}, {}},
+           {"Enter signs in",
+            [](DesktopSession& s) {
+              key(s, Qt::Key_Return);
+              ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title.find("Ann") != std::string::npos; }, 20));
+            },
+            std::nullopt, {}},
+           {"Ctrl+4 shows the friends", [](DesktopSession& s) { s.press(Qt::Key_4, 13, Qt::ControlModifier); },
+            Lines{"Friends"}, {"Section, combo box, Friends"}},
+           {"Tab", typing(Qt::Key_Tab), Lines{}, {"People, list, Bob, offline"}},
+           // A view's list says the row its keys move to.
+           {"Down", [](DesktopSession& s) { s.press(Qt::Key_Down, keys::Down); }, Lines{}, {"Carl, offline"}},
+           {"Up", [](DesktopSession& s) { s.press(Qt::Key_Up, keys::Up); }, Lines{}, {"Bob, offline"}},
+           {"End", [](DesktopSession& s) { s.press(Qt::Key_End, keys::End); }, Lines{}, {"Carl, offline"}},
+           {"Home", [](DesktopSession& s) { s.press(Qt::Key_Home, keys::Home); }, Lines{}, {"Bob, offline"}},
        });
 }
 
