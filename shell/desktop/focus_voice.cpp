@@ -166,7 +166,11 @@ void FocusVoice::focusChanged(QWidget*, QWidget* now) {
   }
   follow(now);
   pending_ = now;
-  pendingKeyed_ = keyed_;
+  // Tab and the arrows move the focus from control to control: what they
+  // come to is said over the last. A key that opened something (a view, a
+  // sheet) has its answer said first.
+  pendingKeyed_ = keyed_ && (lastKey_ == Qt::Key_Tab || lastKey_ == Qt::Key_Backtab || isLineKey(lastKey_) ||
+                             lastKey_ == Qt::Key_Left || lastKey_ == Qt::Key_Right);
   if (flushQueued_) return;
   flushQueued_ = true;
   QTimer::singleShot(0, this, [this] {

@@ -12,8 +12,9 @@
 // choice or a volume moved by a key (choice_voice.h, volume_slider.h), and
 // the caret's jumps that a view says itself (the history's Home and End).
 //
-// A focus that a key moved is said at once, over what was being said; one
-// the window moved (a sheet opened, a view shown) is said after it. Only
+// A focus that Tab or an arrow moved is said at once, over what was being
+// said; one the window moved (a sheet opened, a view shown, by a key or
+// not) is said after what answers it. Only
 // the last of several moves in one turn of the event loop is said (a sheet
 // that gives the focus to its list, then to its field).
 
