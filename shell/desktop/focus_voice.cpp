@@ -187,12 +187,14 @@ void FocusVoice::flush() {
   QString const name = window != named_ ? windowName(window) : QString();
   named_ = window;
   bool const withValue = name.isEmpty() || !widget->property(kValueSaid).toBool();
+  auto* const field = qobject_cast<QLineEdit*>(widget);
+  bool const typed = field && !field->isReadOnly() && !field->text().isEmpty();
   if (isTextView(widget)) widget->setProperty(kBlock, caretBlock(widget));
   if (!name.isEmpty()) {
     say(name, pendingKeyed_);
-    say(describe(widget, withValue), false);
+    say(describe(widget, withValue), false, typed);
   } else {
-    say(describe(widget, withValue), pendingKeyed_);
+    say(describe(widget, withValue), pendingKeyed_, typed);
   }
 }
 
@@ -226,7 +228,7 @@ void FocusVoice::follow(QWidget* widget) {
       QString changed = now.mid(start, now.size() - start - end);
       if (changed.isEmpty()) changed = before.mid(start, before.size() - start - end);
       if (changed == QStringLiteral(" ")) changed = phrase("platform.line_space");
-      if (!changed.isEmpty()) say(changed, true);
+      if (!changed.isEmpty()) say(changed, true, true);
     });
   } else if (isTextView(widget)) {
     auto lineMoved = [this, widget] {
@@ -243,9 +245,10 @@ void FocusVoice::follow(QWidget* widget) {
   }
 }
 
-void FocusVoice::say(QString const& text, bool atOnce) {
+void FocusVoice::say(QString const& text, bool atOnce, bool typed) {
   if (text.trimmed().isEmpty()) return;
-  core_.say(text.toStdString(), atOnce ? 0 : ORV_SAY_QUEUED);
+  // What the player typed (a message, a name) stays out of the debug log.
+  core_.say(text.toStdString(), (atOnce ? 0 : ORV_SAY_QUEUED) | (typed ? ORV_SAY_PRIVATE : 0));
 }
 
 }  // namespace orv::desktop

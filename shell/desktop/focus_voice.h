@@ -55,7 +55,8 @@ class FocusVoice : public QObject {
   void flush();
   // Connects the widget's changes of value, once.
   void follow(QWidget* widget);
-  void say(QString const& text, bool atOnce);
+  // `typed`: the text holds what the player typed.
+  void say(QString const& text, bool atOnce, bool typed = false);
   QString phrase(char const* key) const;
 
   GameCore& core_;

@@ -24,6 +24,7 @@
 #include "play_steps.h"
 #include "root_view.h"
 #include "support/server/game_server.h"
+#include "support/temp_dir.h"
 
 namespace orv::test {
 namespace {
@@ -169,6 +170,14 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
            {"Shift+Tab", typing(Qt::Key_Backtab, Qt::ShiftModifier), Lines{},
             {"Path of the page, to copy, text, read only, <path>"}},
        });
+  if (reader) return;
+  // What was typed is said, and kept out of the debug log.
+  std::string log;
+  EXPECT_TRUE(s.pumpUntil([&] {
+    log = readFile(s.dataDir() / "debug.txt");
+    return log.find("[private, 5 bytes]") != std::string::npos;  // "space"
+  })) << "no typed text said privately";
+  EXPECT_FALSE(std::regex_search(log, std::regex(R"(speech: say[^\n]* (a|space)\n)")));
 }
 
 // A form the core asks for (its title, its fields, what is typed, never a
