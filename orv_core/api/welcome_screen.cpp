@@ -19,11 +19,17 @@ class WelcomeScreen final : public Screen {
     speech.say(ctx.lang->get("platform.welcome"));
     speech.say(ctx.lang->get("platform.headphones"));
     if (!ctx.settings->firstRunDone) {
-      speech.say(ctx.lang->get("platform.menu_help"));
-      // Saved at once, so a start cut short after this point does not
-      // repeat the help.
-      ctx.settings->firstRunDone = true;
-      ctx.settings->save();
+      // The first run is done once its help is heard, saved as it begins
+      // (a start cut short later does not repeat it): a host's notice that
+      // dropped the welcome, or a key that cut it, leaves it for the next
+      // start.
+      speech.sayWhile(ctx.lang->get("platform.menu_help"), [&ctx] {
+        if (!ctx.settings->firstRunDone) {
+          ctx.settings->firstRunDone = true;
+          ctx.settings->save();
+        }
+        return true;
+      });
     }
     // Dropped with the queue when a key cuts the welcome short.
     speech.then([&ctx] { ctx.replace(makeMainMenu(ctx)); });

@@ -128,7 +128,8 @@ void AudioList::publish() {
                      [self] { return self && self->readerFollows(); }});
 }
 
-bool AudioList::readerFollows() const { return hasFocus() && isVisible() && !suspended_; }
+// No reader runs: the program says the rows it moves to.
+bool AudioList::readerFollows() const { return core_.nativeMenus() && hasFocus() && isVisible() && !suspended_; }
 
 void AudioList::askFocus() {
   // Not during the update that asked for it.
@@ -193,10 +194,15 @@ void AudioList::focusInEvent(QFocusEvent* event) {
 void AudioList::currentChanged(QModelIndex const& current, QModelIndex const& previous) {
   // Not QListView's own, which tells of every current row while focused.
   QAbstractItemView::currentChanged(current, previous);
-  if (programSays_)
+  if (programSays_) {
     heard_ = current.isValid() ? current.data().toString() : QString();
-  else if (!quiet_)
+  } else if (!quiet_) {
     announceRow(true);
+    // No reader to read the row the list's own keys moved to: the program
+    // says it.
+    if (!core_.nativeMenus() && current.isValid() && hasFocus() && isVisible())
+      core_.say(current.data().toString().toStdString());
+  }
 }
 
 void AudioList::announceRow(bool again) {

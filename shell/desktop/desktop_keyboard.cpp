@@ -282,6 +282,16 @@ bool DesktopKeyboard::inSideView(KeyInput const& key, FocusInfo const& focus) {
     consumed_.insert(key.code);
     return true;
   }
+  // Shift+F1 tells the view's keys, whatever in it has the focus (a page
+  // of text would take it as nothing).
+  if (key.press && actionFor(key.code, key.modifiers) == ORV_ACTION_HELP) {
+    if (!key.autoRepeat) {
+      core_.sendAction(ORV_ACTION_HELP, true, false);
+      core_.sendAction(ORV_ACTION_HELP, false, false);
+    }
+    consumed_.insert(key.code);
+    return true;
+  }
   // Typing in a field, and every release, goes on.
   if (focus.textEditor || !key.press) return false;
 

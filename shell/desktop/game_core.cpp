@@ -58,6 +58,9 @@ bool GameCore::start(StartOptions options) {
     InCore in(calls_);
     orv_set_native_menus(core, nativeMenus_ ? 1 : 0);
     orv_set_key_releases(core, 1);  // a window hears every key let go
+    // Everything else tells itself by sound; this is said in words, before
+    // the welcome, which it would cut if it came after.
+    if (orv_sound_unheard(core)) orv_say(core, orv_phrase(core, "platform.no_sound"));
     orv_start(core);
   }
   sheets_.started(options.language);

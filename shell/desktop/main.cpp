@@ -237,7 +237,6 @@ int main(int argc, char** argv) {
     net->attach(core.handle());
     orv::shell::startRadioHost(core.handle());
     QObject::connect(&screenReader, &ScreenReaderWatch::changed, &core, &GameCore::setNativeMenus);
-    if (orv_sound_unheard(core.handle())) core.say(core.phrase("platform.no_sound"));
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, &core, [&] {
       keyringQueue.deliver();

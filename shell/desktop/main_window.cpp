@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "enter_answers.h"
+#include "focus_voice.h"
 #include "game_core.h"
 #include "root_view.h"
 
@@ -16,6 +17,7 @@ namespace orv::desktop {
 MainWindow::MainWindow(GameCore& core, Confirm confirm, QWidget* parent)
     : QMainWindow(parent), core_(core), confirm_(confirm ? std::move(confirm) : messageBox()), root_(new RootView(core, this)) {
   setCentralWidget(root_);
+  new FocusVoice(core_, this);
   resize(960, 720);
   setWindowTitle(QString::fromStdString(core_.windowTitle()));
   connect(&core_, &GameCore::windowTitleChanged, this, [this] {

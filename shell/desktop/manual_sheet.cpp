@@ -10,6 +10,7 @@
 
 #include "accessibility.h"
 #include "enter_answers.h"
+#include "focus_voice.h"
 #include "game_core.h"
 #include "host_speech_log.h"
 
@@ -35,6 +36,8 @@ ManualSheet::ManualSheet(GameCore& core, QString const& path, QWidget* parent)
   caption->setBuddy(field_);
   field_->setReadOnly(true);
   field_->setAccessibleName(phrase("platform.manual_path"));
+  // Said by the program as the sheet comes up (platform.manual_page).
+  FocusVoice::markValueSaidWithSheet(field_);
   auto* form = new QFormLayout;
   form->addRow(caption, field_);
   layout->addLayout(form);

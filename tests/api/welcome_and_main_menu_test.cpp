@@ -108,6 +108,41 @@ TEST(Welcome, ColdStartGreetsThenOpensTheMainMenuOnce) {
   EXPECT_EQ(host.handle()->context->screens.size(), 1u) << "a second start does nothing";
 }
 
+// The first run is done once its help was heard: a host's notice said
+// before the start comes first and leaves the welcome whole; one said over
+// the welcome, or a key, cuts the help and leaves it for the next start.
+TEST(Welcome, TheFirstRunIsDoneOnlyOnceItsHelpWasHeard) {
+  struct Case {
+    char const* name;
+    enum { NoticeFirst, NoticeOver, KeyOver } when;
+    bool done;
+  };
+  for (Case const c : {Case{"a notice before the start", Case::NoticeFirst, true},
+                       Case{"a notice over the welcome", Case::NoticeOver, false},
+                       Case{"a key over the welcome", Case::KeyOver, false}}) {
+    SCOPED_TRACE(c.name);
+    TestHost host;
+    orv_set_native_menus(host.handle(), 1);
+    std::string const notice = "No sound device.";
+    if (c.when == Case::NoticeFirst) orv_say(host.handle(), notice.c_str());
+    host.start();
+    host.tick(0.05, 30);  // the greeting begun
+    if (c.when == Case::NoticeOver) orv_say(host.handle(), notice.c_str());
+    if (c.when == Case::KeyOver) host.press(orv::actions::Activate);
+    ASSERT_TRUE(host.tickUntil([&] { return atMainMenu(host); }));
+    host.tick(0.5, 40);
+    Strings const spoken = host.textsOf("speak");
+    EXPECT_EQ(count(spoken, menuPhrase(host, "platform.menu_help")), c.done ? 1 : 0);
+    if (c.when == Case::NoticeFirst)
+      EXPECT_EQ(spoken, (Strings{notice, menuPhrase(host, "platform.welcome"), menuPhrase(host, "platform.headphones"),
+                                 menuPhrase(host, "platform.menu_help"), menuPhrase(host, "platform.main_menu")}));
+    orv::Settings::flush();
+    bool const stored =
+        orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true") != std::string::npos;
+    EXPECT_EQ(stored, c.done);
+  }
+}
+
 TEST(Welcome, WithoutNativeMenusTheFirstLineIsSpoken) {
   TestHost host;
   startToMainMenu(host);
