@@ -114,6 +114,8 @@ void GameCore::tick() {
   }
   saidThisFrame_.clear();
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty())
+    say(picture_.title, ORV_SAY_QUEUED);
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -145,7 +147,16 @@ void GameCore::refreshPicture() {
   }
   if (next == picture_) return;
   bool const titled = next.title != picture_.title;
+  auto const row = [](Picture const& p) {
+    return p.showsMenu() && p.selected >= 0 && p.selected < static_cast<int>(p.lines.size())
+               ? p.lines[static_cast<std::size_t>(p.selected)]
+               : std::string();
+  };
+  bool const backUp = titled && nativeMenus_ && picture_.showsMenu() && next.showsMenu() && !next.title.empty() &&
+                      row(picture_) != row(next) && !next.leaving &&
+                      std::find(saidThisFrame_.begin(), saidThisFrame_.end(), next.title) == saidThisFrame_.end();
   picture_ = std::move(next);
+  if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
   if (titled) {
     // A page come with its name said is named; one come with other words
     // is named after them; one come in silence may say them in the next

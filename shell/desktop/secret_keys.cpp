@@ -88,12 +88,16 @@ class SecretKeys : public QObject {
       return false;
     }
     auto* const key = static_cast<QKeyEvent*>(event);
+    // A reader's own modifier held (Orca's Insert or Caps Lock): the keys
+    // with it are the reader's commands, and go to it.
+    if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock)
+      readerModifier_ = event->type() == QEvent::KeyPress;
     if (!passing_) {
       expire();
-      bool const character = typesCharacter(key);
+      bool const character = typesCharacter(key) && !readerModifier_;
       bool const guarded = holdsSecret(window);
       if (!held_.empty() || (guarded && character && key->type() == QEvent::KeyPress && !onBus_.empty())) {
-        held_.push_back({window, copyOf(key)});
+        held_.push_back({window, copyOf(key), character});
         if (!retry_.isActive()) retry_.start();
         return true;
       }
@@ -110,6 +114,7 @@ class SecretKeys : public QObject {
   struct Held {
     QPointer<QWindow> window;
     std::unique_ptr<QKeyEvent> key;
+    bool character;  // a character typed, not a reader's command
   };
 
   void expire() {
@@ -122,7 +127,7 @@ class SecretKeys : public QObject {
       Held next = std::move(held_.front());
       held_.pop_front();
       if (!next.window) continue;
-      if (typesCharacter(next.key.get()) && secretFocused()) {
+      if (next.character && secretFocused()) {
         deliver(next.window, next.key.get());
         continue;
       }
@@ -148,6 +153,7 @@ class SecretKeys : public QObject {
   std::deque<Held> held_;     // keys typed behind one on the bus, in order
   bool direct_ = false;
   bool passing_ = false;
+  bool readerModifier_ = false;
 };
 
 }  // namespace

@@ -887,6 +887,13 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   EXPECT_EQ(fields[1]->text(), QStringLiteral("s1"));
   QTest::keyClick(window, Qt::Key_X);  // nothing on the bus: straight in
   EXPECT_EQ(fields[1]->text(), QStringLiteral("s1x"));
+  // With the reader's own modifier held, a key is the reader's command.
+  QTest::keyPress(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_H);
+  QTest::keyRelease(window, Qt::Key_Insert);
+  EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h"));
+  bus.answer();
+  settle();
   // Back to the name, typed at once: it waits for the Shift+Tab and goes
   // by the bus.
   QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -895,8 +902,8 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   bus.answer();
   settle();
   EXPECT_EQ(fields[0]->text(), QStringLiteral("q")) << "the name selected whole on Shift+Tab, typed over";
-  // b, Tab, Shift, Shift+Tab, q: nothing of the password.
-  EXPECT_EQ(bus.heard, QStringLiteral("b<key><key><key>q"));
+  // b, Tab, Insert, h, Shift, Shift+Tab, q: nothing of the password.
+  EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h<key><key>q"));
   qApp->removeEventFilter(&bus);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   settle();

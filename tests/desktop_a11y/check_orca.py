@@ -984,6 +984,7 @@ def online_steps(run, app, t, end_server, serve_again):
     casino = t["platform.casino_title"].split(",")[0]
     signing_in(run, app, t, login)
     change_password(run, app, t, on_field)
+    typist_sign_in(run, app, t, login)
 
     messages = t["platform.view_messages"]
     conversation, write = t["platform.messages_conversation"], t["platform.messages_write"]
@@ -1023,6 +1024,102 @@ def online_steps(run, app, t, end_server, serve_again):
     run.step("Escape from the connection back", lambda: press(ESCAPE),
              lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
     return end_server
+
+
+# A typist's pace: each key this long after the last, the reader behind.
+TYPIST = 0.13
+
+
+def typist_sign_in(run, app, t, login):
+    """Signed out, the sign-in form comes back with the name last used. A
+    typist's Enter on Sign in, then at once the name, Tab and the password,
+    each key 130 ms after the last: nothing of the password is heard, the
+    name and the password each land in their field (the form starts on the
+    name, selected), and Enter signs in."""
+    account, logout = t["platform.casino_account"], t["platform.logout"]
+    choose(run, app, account, None, lambda: menu_with(app, logout) is not None, [said_once, heard])
+
+    def signed_out():
+        """the sign-in menu"""
+        listing = menu_with(app, login)
+        return listing is not None and showing(listing)
+    choose(run, app, logout, "Enter on %r" % logout, signed_out, [said_once, heard])
+    listing = menu_with(app, login)
+    select_row(listing, [r.name for r in rows(listing)].index(login))
+    run.wait("the row %r selected" % login, lambda: selected_row(menu_with(app, login)) == login)
+    run.settle()
+    secret = "secret1234"
+
+    def typed_at_once():
+        press(RETURN)
+        for key in ["A", "n", "n", TAB] + list(secret):
+            pump(TYPIST)
+            if key == TAB:
+                press(TAB)
+            else:
+                pyatspi.Registry.generateKeyboardEvent(0, key, pyatspi.KEY_STRING)
+    fields = {}
+
+    def all_typed():
+        """the form, every key typed landed"""
+        form = dialog_named(app, login)
+        if form is None:
+            return False
+        name = find(form, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
+        password = find(form, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+        if name is None or password is None:
+            return False
+        fields.update(name=name.queryText().getText(0, -1), password=password.queryText().characterCount)
+        return fields["name"] == "Ann" and fields["password"] == len(secret) or \
+            fields["name"] != "Ann" or fields["password"] > len(secret)
+    step = run.step("Enter on %r, then at once the name, Tab and the password, 130 ms a key" % login,
+                    typed_at_once, all_typed, [hears_nothing_of(secret)])
+    landed = fields.get("name") == "Ann" and fields.get("password") == len(secret)
+
+    def each_in_its_field(step):
+        return None if landed else "the name field holds %r and the password %r characters" % (
+            fields.get("name"), fields.get("password"))
+    each_in_its_field.__name__ = "the name and the password each in its field"
+    step.checks.append(each_in_its_field)
+    if not landed:
+        fail("a typist's sign-in typed the name and the password into the wrong fields: %r" % fields)
+    signing_in(run, app, t, login, "Enter signs in, typed at once")
+
+
+def enter_over_a_loss(run, app, t, serve_again, row, secret_label):
+    """A form kept open over a loss, part of its secret typed: Enter says
+    at once that nothing was sent, and the form stays with all that was
+    typed; Escape closes it, and Escape again goes back to the main menu."""
+    end = serve_again()
+    online, register, name = t["platform.online"], t["platform.register"], t["platform.field_name"]
+    choose(run, app, online, "Enter on %r, the server back for %r" % (online, row),
+           lambda: menu_with(app, register) is not None, [said_once, heard])
+
+    def on_name():
+        now = focused_node(app)
+        return now is not None and now.name == name and now.getRole() != pyatspi.ROLE_LIST_ITEM
+    on_name.__doc__ = "the field %r focused" % name
+    choose(run, app, row, "Enter on %r before the loss" % row, on_name, [said_once, heard, reads(name)])
+    field_moves(run, app, "the form %r" % row, [(False, secret_label)])
+    field = focused_node(app)
+    type_text(run, app, "sec")
+    lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
+    run.step("The server lost under the form %r" % row, end, lambda: True, [said_once, heard], says=lost)
+    unsent = t["platform.form_unsent"]
+    step = run.step("Enter in the form %r kept over the loss" % row, lambda: press(RETURN), lambda: True,
+                    [said_once, heard, says(unsent), hears_nothing_of("sec")], says=unsent.split(":")[0])
+    kept = dialog_named(app, row) is not None and field.queryText().characterCount == 3 and \
+        field.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def form_kept(step):
+        return None if kept else "the form closed at Enter, or lost what was typed"
+    form_kept.__name__ = "the form stays with what was typed"
+    step.checks.append(form_kept)
+    run.step("Escape from the form %r after the loss" % row, lambda: press(ESCAPE),
+             lambda: dialog_named(app, row) is None, [said_once, heard])
+    main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+    run.step("Escape from the loss under the form %r" % row, lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
 
 def recovery_key(run, app, t, on_field):
@@ -1132,7 +1229,7 @@ def reconnection(run, app, t, serve_again):
     return ends[0]
 
 
-def signing_in(run, app, t, login):
+def signing_in(run, app, t, login, name="Enter signs in"):
     """Enter on the sign-in form: the casino the player comes to is named
     once, by the program or by the window's title Orca reads as the form
     closes; a title Orca reads names the casino, never the page left."""
@@ -1142,7 +1239,7 @@ def signing_in(run, app, t, login):
         """the form gone, the casino's menu"""
         return dialog_named(app, login) is None and menu_with(app, t["platform.casino_leave"]) is not None
     # Named by the program or by the title Orca reads: waited for as a page.
-    step = run.step("Enter signs in", lambda: press(RETURN), in_the_casino, [said_once, heard])
+    step = run.step(name, lambda: press(RETURN), in_the_casino, [said_once, heard])
     step.checks += [titled_truly(frame_title(app)), page_said_once("%s, Ann" % casino)]
 
 
@@ -1267,6 +1364,16 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
         return None if kept else "the form closed under the typing, or lost what was typed"
     form_kept.__name__ = "the form stays with what was typed"
     step.checks.append(form_kept)
+    # Enter: nothing can be sent; said at once, and the form stays as typed.
+    unsent = t["platform.form_unsent"]
+    step = run.step("Enter in the new account's form kept over the loss", lambda: press(RETURN), lambda: True,
+                    [said_once, heard, says(unsent), hears_nothing_of("secret1")], says=unsent.split(":")[0])
+    still = dialog_named(app, register) is not None and field.queryText().characterCount == 7
+
+    def still_kept(step):
+        return None if still else "the form closed at Enter, or lost what was typed"
+    still_kept.__name__ = "the form stays with what was typed"
+    step.checks.append(still_kept)
     # Escape: the form closes onto the page the loss left the player on.
     step = run.step("Escape from the form kept over the loss", lambda: press(ESCAPE), on_a_page,
                     [said_once, heard, not_said_again(lost)])
@@ -1311,6 +1418,9 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     # The same under the radio sheet.
     lost_under("radio", t["platform.stream_window"], "once more", "Ctrl+P", lambda: ctrl(KEY_P),
                focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]))
+
+    enter_over_a_loss(run, app, t, serve_again, login, password)
+    enter_over_a_loss(run, app, t, serve_again, t["platform.forgot_password"], t["platform.field_recovery"])
 
     # Play online with no server: a page that says why and what the player
     # can do, also when asked again with the arrows.
