@@ -114,7 +114,8 @@ void GameCore::tick() {
   }
   saidThisFrame_.clear();
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
-  if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty())
+  if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
+      nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   std::uint64_t revision = 0;
   {
@@ -152,9 +153,10 @@ void GameCore::refreshPicture() {
                ? p.lines[static_cast<std::size_t>(p.selected)]
                : std::string();
   };
+  // A menu come in silence: one the core tells of (a sign-out, a session
+  // ended) it names after its words.
   bool const backUp = titled && nativeMenus_ && picture_.showsMenu() && next.showsMenu() && !next.title.empty() &&
-                      row(picture_) != row(next) && !next.leaving &&
-                      std::find(saidThisFrame_.begin(), saidThisFrame_.end(), next.title) == saidThisFrame_.end();
+                      row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
   if (titled) {

@@ -420,9 +420,14 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
     std::vector<std::string> lines;
     char const* saidBy;              // what the core says of it, if anything
     char const* named;               // what the window says, if anything
+    char const* laterWords = nullptr;  // what the core says in the next frame
   } const cases[] = {
       {true, "Main menu", {"Play alone", "Play online"}, nullptr, "Main menu"},
       {true, "Main menu", {"Play alone", "Play online"}, "Main menu", nullptr},
+      // Come with words (signed out), or words coming next: the core names
+      // it after them.
+      {true, "Account", {"Sign in", "Create an account"}, "You are signed out.", nullptr},
+      {true, "Account", {"Sign in", "Create an account"}, nullptr, nullptr, "Your session ended."},
       {true, "Play alone, 1 saved", {"Saved games", "New game"}, nullptr, nullptr},  // the row stayed
       {false, "Main menu", {"Play alone", "Play online"}, nullptr, nullptr},
   };
@@ -437,6 +442,10 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
       fakeCore().selected = 0;
       fakeCore().changeDisplay();
       if (c.saidBy) fakeCore().host.speak(fakeCore().host.context, c.saidBy, nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = [&c] {
+      if (c.laterWords) fakeCore().host.speak(fakeCore().host.context, c.laterWords, nullptr);
     };
     tick();
     fakeCore().duringUpdate = nullptr;
