@@ -1,5 +1,6 @@
 #include "lobby/my_account_menu.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,12 +45,15 @@ class MyAccountMenu final : public OnlineMenu {
     });
   }
 
-  // The change of password; asked again, all emptied, its focus on the
-  // field to change, when a check here or the server refuses it (as the
-  // sign-in is), so that a wrong current password is typed again at once.
-  void changePassword(Context& ctx, int change = -1) {
+  // The change of password; asked again, its focus on the field to change,
+  // when a check here or the server refuses it (as the sign-in is), so that
+  // a wrong current password is typed again at once. A new password refused
+  // here keeps the current one, which is all the form asks to be typed
+  // before it; refused by the server, the form comes back emptied, from its
+  // first field.
+  void changePassword(Context& ctx, int change = -1, std::string current = {}) {
     Lang const& lang = *ctx.lang;
-    Fields fields{formField(lang, "platform.field_old_password", FormField::Password),
+    Fields fields{formField(lang, "platform.field_old_password", FormField::Password, std::move(current)),
                   formField(lang, "platform.field_new_password", FormField::Password),
                   formField(lang, "platform.field_confirm", FormField::Password)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].focus = static_cast<int>(i) == change;
@@ -60,7 +64,7 @@ class MyAccountMenu final : public OnlineMenu {
         fillAll(c);
         return changePassword(c, 0);
       }
-      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return changePassword(c, 1);
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return changePassword(c, 1, f[0].value);
       changeSent_ = true;
       c.online->changePassword(f[0].value, f[1].value);
     });
@@ -70,7 +74,7 @@ class MyAccountMenu final : public OnlineMenu {
     OnlineMenu::reply(ctx, answer);
     if (!std::exchange(changeSent_, false) || answer.kind != "account_error") return;
     if (answer.code == "wrong_credentials") changePassword(ctx, 0);
-    if (answer.code == "password_invalid") changePassword(ctx, 1);
+    if (answer.code == "password_invalid") changePassword(ctx, 0);
   }
 
   void deleteAccount(Context& ctx) {

@@ -23,6 +23,7 @@
 #include "game_view.h"
 #include "masked_passwords.h"
 #include "quiet_fields.h"
+#include "secret_keys.h"
 #include "volume_slider.h"
 
 namespace orv::desktop {
@@ -283,6 +284,7 @@ void installAccessibility() {
   maskPasswordEvents();
   quietUnfocusedFields();
   tellFieldFocusFirst();
+  keepSecretKeysFromReaders();
 }
 
 }  // namespace orv::desktop

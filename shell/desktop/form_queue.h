@@ -28,6 +28,8 @@ class FormQueue : public QObject {
   // The form on screen.
   std::optional<FormRequest> const& shown() const { return shown_; }
   bool open() const { return shown_.has_value(); }
+  // The form on screen outlived the connection: its answer has nowhere to go.
+  bool outlived() const { return outlived_; }
   // The core asked for a form (inside its call): on screen at once unless
   // another is; told to the views once the call is over.
   void ask(FormRequest form);
@@ -37,8 +39,9 @@ class FormQueue : public QObject {
   void finish(bool ok, FormRequest const& answered);
   // The connection ended: every form waiting, and the one on screen unless
   // it holds a secret, answered as cancelled. A form kept stays until the
-  // player answers it, and then counts as cancelled whatever the answer:
-  // the menu that asked is gone, and nothing typed goes anywhere.
+  // player closes it, and then counts as cancelled whatever the answer:
+  // the menu that asked is gone, and nothing typed goes anywhere (the
+  // sheet says so at OK, and stays).
   void connectionEnded();
   // The same, inside the caller's counted call, untold (the window ends).
   void cancelAll(orv_handle* core);

@@ -32,6 +32,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
 
   auto* fields = new QFormLayout;
   QWidget* first = nullptr;
+  QLineEdit* named = nullptr;  // the first text field filled in
   for (FormRequest::Field const& f : form_.fields) {
     QString const label = QString::fromStdString(f.label);
     QWidget* editor = nullptr;
@@ -41,6 +42,7 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
         auto* line = new QLineEdit(QString::fromStdString(f.text), this);
         if (f.kind == FormRequest::Kind::Password) line->setEchoMode(QLineEdit::Password);
         if (!first && f.text.empty()) first = line;
+        if (!named && f.kind == FormRequest::Kind::Text && !f.text.empty()) named = line;
         editor = line;
         break;
       }
@@ -89,8 +91,15 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
   connect(this, &QDialog::finished, this, [this] { answer(false); });
 
   // The field the core marks as the one to change (a refused form asked
-  // again), else the first empty text field (a remembered name leads to
-  // the password), else the first choice, else the first field.
+  // again), else the first empty text field, else the first choice, else
+  // the first field. A password left empty after a name filled in (a
+  // remembered name) starts on the name, selected: the habit of name, Tab,
+  // password types over it and puts the password where it belongs, never
+  // the name into the password.
+  if (auto* empty = qobject_cast<QLineEdit*>(first); empty && named && empty->echoMode() == QLineEdit::Password) {
+    first = named;
+    named->selectAll();
+  }
   for (std::size_t i = 0; i < form_.fields.size(); ++i) {
     FormRequest::Field const& f = form_.fields[i];
     bool const typed = f.kind == FormRequest::Kind::Text || f.kind == FormRequest::Kind::Password;
@@ -109,6 +118,12 @@ FormSheet::FormSheet(GameCore& core, FormRequest form, QWidget* parent)
 
 void FormSheet::answer(bool ok) {
   if (answered_) return;
+  if (ok && core_.forms().outlived()) {
+    // Sent nowhere, the answer would be lost without a word: said so, and
+    // the form stays with all that was typed.
+    core_.say(core_.phrase("platform.form_unsent"));
+    return;
+  }
   answered_ = true;
   FormRequest answered = form_;
   for (std::size_t i = 0; i < answered.fields.size(); ++i) {

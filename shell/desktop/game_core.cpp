@@ -117,6 +117,9 @@ void GameCore::tick() {
   }
   saidThisFrame_.clear();
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
+      nameAwaited_ != NameAwaited::AfterWords)
+    say(picture_.title, ORV_SAY_QUEUED);
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -148,7 +151,17 @@ void GameCore::refreshPicture() {
   }
   if (next == picture_) return;
   bool const titled = next.title != picture_.title;
+  auto const row = [](Picture const& p) {
+    return p.showsMenu() && p.selected >= 0 && p.selected < static_cast<int>(p.lines.size())
+               ? p.lines[static_cast<std::size_t>(p.selected)]
+               : std::string();
+  };
+  // A menu come in silence: one the core tells of (a sign-out, a session
+  // ended) it names after its words.
+  bool const backUp = titled && nativeMenus_ && picture_.showsMenu() && next.showsMenu() && !next.title.empty() &&
+                      row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
   picture_ = std::move(next);
+  if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
   if (titled) {
     // A page come with its name said is named; one come with other words
     // is named after them; one come in silence may say them in the next

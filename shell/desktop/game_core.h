@@ -307,6 +307,10 @@ class GameCore : public QObject {
   static constexpr int kNameGraceFrames = 5;
   // No name is awaited any more: the page's name said, or none to come.
   void nameNoLongerAwaited();
+  // A menu gone back to (Escape, a table left, No to a question) is read by
+  // the reader from its row alone: unless its name is said within these
+  // frames, the program says it.
+  int backUnnamed_ = 0;
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 

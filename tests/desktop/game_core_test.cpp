@@ -408,6 +408,54 @@ TEST_F(DesktopTest, APageReadAsItTakesTheFocusIsNotNamedAgain) {
   EXPECT_EQ(spoken, std::vector<std::string>{"Play online"});
 }
 
+// A menu gone back to (Escape to the main menu, a table left, No to the
+// quit question) is read by the reader from its row alone: the program
+// names it, unless the core does within a few frames. A menu whose title
+// only changes (a count in it), or one the core names, is not named again;
+// without a reader the core's own lines are all there is.
+TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
+  struct Case {
+    bool reader;
+    char const* title;               // the menu come back to
+    std::vector<std::string> lines;
+    char const* saidBy;              // what the core says of it, if anything
+    char const* named;               // what the window says, if anything
+    char const* laterWords = nullptr;  // what the core says in the next frame
+  } const cases[] = {
+      {true, "Main menu", {"Play alone", "Play online"}, nullptr, "Main menu"},
+      {true, "Main menu", {"Play alone", "Play online"}, "Main menu", nullptr},
+      // Come with words (signed out), or words coming next: the core names
+      // it after them.
+      {true, "Account", {"Sign in", "Create an account"}, "You are signed out.", nullptr},
+      {true, "Account", {"Sign in", "Create an account"}, nullptr, nullptr, "Your session ended."},
+      {true, "Play alone, 1 saved", {"Saved games", "New game"}, nullptr, nullptr},  // the row stayed
+      {false, "Main menu", {"Play alone", "Play online"}, nullptr, nullptr},
+  };
+  for (Case const& c : cases) {
+    core->setNativeMenus(c.reader);
+    showMenu("Play alone", {"Saved games", "New game"}, 0);
+    for (int i = 0; i < 10; ++i) tick();
+    fakeCore().said.clear();
+    fakeCore().duringUpdate = [&c] {
+      fakeCore().title = c.title;
+      fakeCore().lines = c.lines;
+      fakeCore().selected = 0;
+      fakeCore().changeDisplay();
+      if (c.saidBy) fakeCore().host.speak(fakeCore().host.context, c.saidBy, nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = [&c] {
+      if (c.laterWords) fakeCore().host.speak(fakeCore().host.context, c.laterWords, nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_EQ(fakeCore().said, c.named ? std::vector<std::string>{c.named} : std::vector<std::string>{})
+        << c.reader << " " << c.title << " " << (c.saidBy ? c.saidBy : "");
+  }
+  core->setNativeMenus(false);
+}
+
 // The title names the page the player is on at once, under a sheet too; a
 // reader reads it as the window takes the focus back, and the program leaves
 // that page's name out. A page that comes after (the casino after signing

@@ -13,17 +13,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "desktop_fixture.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
 #include "root_view.h"
+#include "secret_keys.h"
 #include "volume_slider.h"
 
 namespace orv::test {
@@ -679,7 +683,10 @@ TEST_F(SheetsTest, ATextFieldIsToldFocusedBeforeItsCaretAndSelection) {
   QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QLineEdit* name = fields[0];
+  ASSERT_EQ(QApplication::focusWidget(), name) << "a remembered name starts the form";
+  QTest::keyClick(name, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), fields[1]);
+  settle();
 
   static std::vector<QAccessible::Event>* out = nullptr;
   std::vector<QAccessible::Event> sent;
@@ -727,6 +734,7 @@ TEST_F(SheetsTest, OnlyTheFocusedFieldTellsItsCaretSelectionAndText) {
   QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QLineEdit* const focused = fields[1];
+  QTest::keyClick(fields[0], Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), focused);
   QLineEdit* const other = fields[0];
   QAccessibleTextCursorEvent caret(other, 3);
@@ -755,9 +763,12 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     std::vector<char const*> values;
     int focused;
     std::vector<int> numbers = {0, 0, 0};
+    bool selected = false;  // its text selected, to be typed over
   };
   Case const cases[] = {
-      {{0, 1}, {"ann", ""}, 1},          // a remembered name: the password
+      // A remembered name: the name, selected, so that name, Tab, password
+      // typed at once go each to its field.
+      {{0, 1}, {"ann", ""}, 0, {0, 0, 0}, true},
       {{0, 3, 3}, {"5", "a\nb", "c"}, 1},  // filled texts: the first choice
       {{2, 0}, {"", "x"}, 0},            // else the first field
       // A refused form asked again: the field the core marks, its text
@@ -774,7 +785,7 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->accessibleName().toStdString(), labels[c.focused]) << c.kinds.size();
-    if (c.numbers[static_cast<std::size_t>(c.focused)] != 0) {
+    if (c.numbers[static_cast<std::size_t>(c.focused)] != 0 || c.selected) {
       auto* marked = qobject_cast<QLineEdit*>(focus);
       ASSERT_NE(marked, nullptr);
       EXPECT_EQ(marked->selectedText().toStdString(), c.values[static_cast<std::size_t>(c.focused)]);
@@ -789,6 +800,113 @@ TEST_F(SheetsTest, FormsStartOnTheFieldToFillAndHideTheirPasswords) {
     EXPECT_FALSE(fakeCore().answers.back().ok) << "Escape cancels";
   }
   EXPECT_EQ(fakeCore().answers.size(), 4u) << "each form answered once";
+}
+
+// OK on a form kept over a lost connection has nowhere to send it: said at
+// once, and the form stays with all that was typed; Escape then closes it,
+// a cancel that carries nothing typed.
+TEST_F(SheetsTest, OkOnAFormThatOutlivedTheConnectionSaysSoAndKeepsTheTyping) {
+  QList<QLineEdit*> const fields = askSignIn();
+  ASSERT_EQ(fields.size(), 2);
+  QTest::keyClick(fields[0], Qt::Key_Tab);
+  QTest::keyClicks(fields[1], "secret1");
+  core->connectionEndedNotice()();
+  tick();
+  ASSERT_NE(root->formSheet(), nullptr) << "a form with a secret stays over the loss";
+  std::size_t const said = fakeCore().callsOf("orv_say").size();
+  QTest::keyClick(fields[1], Qt::Key_Return);
+  settle();
+  ASSERT_NE(root->formSheet(), nullptr);
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("secret1"));
+  EXPECT_EQ(fields[0]->text(), QStringLiteral("Ann"));
+  EXPECT_TRUE(fakeCore().answers.empty());
+  std::vector<std::string> const says = fakeCore().callsOf("orv_say");
+  ASSERT_EQ(says.size(), said + 1);
+  EXPECT_NE(says.back().find("platform.form_unsent"), std::string::npos) << says.back();
+  QTest::keyClick(fields[1], Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(root->formSheet(), nullptr);
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_FALSE(fakeCore().answers[0].ok);
+  EXPECT_TRUE(fakeCore().answers[0].texts.empty());
+}
+
+// Qt's accessibility bridge as a slow reader has it: every key the window
+// system gives goes to the bus (the reader hears it) and back to its window
+// only when the reader answers.
+class SlowReaderBus : public QObject {
+ public:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (!event->spontaneous() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+      return false;
+    auto* const key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress)
+      heard += key->text().isEmpty() || !key->text().at(0).isPrint() ? QStringLiteral("<key>") : key->text();
+    kept.emplace_back(target, new QKeyEvent(key->type(), key->key(), key->modifiers(), key->text()));
+    return true;
+  }
+  void answer() {
+    while (!kept.empty()) {
+      auto [target, key] = kept.front();
+      kept.pop_front();
+      if (target) QCoreApplication::postEvent(target, key);
+      else delete key;
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QString heard;
+  std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
+};
+
+// A typist's name, Tab and password, faster than the reader: the keys
+// typed while the Tab is still with the reader wait for it to land, and
+// those that then go to the password never reach the bus (a reader behind
+// the focus echoes them as if typed into the name). Keys to the name go by
+// the bus, in the order typed.
+TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
+  desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
+  QList<QLineEdit*> const fields = askSignIn();
+  ASSERT_EQ(fields.size(), 2);
+  QWindow* const window = root->formSheet()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  SlowReaderBus bus;
+  qApp->installEventFilter(&bus);
+  QEvent activated(QEvent::WindowActivate);  // the filter goes before the bus again
+  QCoreApplication::sendEvent(window, &activated);
+  settle();
+
+  QTest::keyClick(window, Qt::Key_B);
+  QTest::keyClick(window, Qt::Key_Tab);
+  QTest::keyClick(window, Qt::Key_S);  // the Tab still on the bus
+  QTest::keyClick(window, Qt::Key_1);
+  EXPECT_EQ(bus.heard, QStringLiteral("b<key>"));
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[0]->text(), QStringLiteral("b"));
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("s1"));
+  QTest::keyClick(window, Qt::Key_X);  // nothing on the bus: straight in
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("s1x"));
+  // With the reader's own modifier held, a key is the reader's command.
+  QTest::keyPress(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_H);
+  QTest::keyRelease(window, Qt::Key_Insert);
+  EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h"));
+  bus.answer();
+  settle();
+  // Back to the name, typed at once: it waits for the Shift+Tab and goes
+  // by the bus.
+  QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(window, Qt::Key_Q);
+  bus.answer();
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[0]->text(), QStringLiteral("q")) << "the name selected whole on Shift+Tab, typed over";
+  // b, Tab, Insert, h, Shift, Shift+Tab, q: nothing of the password.
+  EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h<key><key>q"));
+  qApp->removeEventFilter(&bus);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
 }
 
 }  // namespace

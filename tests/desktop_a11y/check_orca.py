@@ -109,6 +109,7 @@ class Step:
         self.heard = []  # (when, "P" or "O", line): both voices as the speech had them, in order
         self.checks = []  # (name, function of the step: a fault or None)
         self.focus_unmoved = False  # Orca, behind, found the focus where it had left it
+        self.ends = (None, None)  # the window's title and focused element as the keys began, and at the end
 
 
 class Run:
@@ -141,7 +142,18 @@ class Run:
         step = Step(name, self.session.others_said.count(), len(self.session.orca_log.said))
         step.heard_marks = (len(self.session.others_said.timed()), len(self.session.orca_said.timed()))
         step.focus_marks = (self.session.orca_log.superseded, self.session.orca_log.focus_kept)
+        step.ends = (self.where(), None)
         return step
+
+    def where(self):
+        """The page the player is on: the window's title and the element
+        last told focused (a search of the tree would read every cell of a
+        file dialog)."""
+        app = getattr(self, "app", None)
+        if app is None:
+            return None
+        focus = next((source for kind, source, _, _ in reversed(TOLD) if kind == "focus"), None)
+        return frame_title(app), focus
 
     def end(self, step):
         step.told = (step.told[0], len(TOLD))
@@ -149,7 +161,11 @@ class Run:
         step.orca = self.session.orca_log.said[step.orca_mark:]
         orca_log = self.session.orca_log
         superseded, kept = step.focus_marks
-        step.focus_unmoved = not step.orca and orca_log.superseded > superseded and orca_log.focus_kept > kept
+        step.ends = (step.ends[0], self.where())
+        # Orca's silence is its own rule only where the keys provably ended
+        # on the focused page they began on.
+        step.focus_unmoved = not step.orca and orca_log.superseded > superseded and orca_log.focus_kept > kept and \
+            step.ends[0] is not None and step.ends[0] == step.ends[1]
         marks = getattr(step, "heard_marks", (0, 0))
         for voice, log, mark in (("P", self.session.others_said, marks[0]), ("O", self.session.orca_said, marks[1])):
             step.heard += [(at, voice, line) for at, line in log.timed()[mark:]]
@@ -308,7 +324,8 @@ def named_once(page):
     window's title Orca reads, or by the focused page Orca reads, never two
     of them. Orca, seconds behind keys that end where they began, drops
     each move for the next and then finds the focus where it left it: it
-    reads nothing, by its own rule, and the player is where they were."""
+    reads nothing, by its own rule, and the player is where they were: the
+    same focused page at both ends of the step."""
     def check(step):
         want = words(page)
         named = [line for line in step.program + step.orca if want and (words(line) == want or read_page(line) == want)]
@@ -678,6 +695,7 @@ def walk(run, app, text, data):
     run.step("Escape back to the menu", lambda: press(ESCAPE), lambda: menu() is not None and showing(menu()),
              back_named)
 
+    quit_question(run, app, t)
     president_options(run, app, t)
     menu_levels(run, app, t)
 
@@ -754,6 +772,7 @@ def walk(run, app, text, data):
     # Typed, as the player types it.
     pyatspi.Registry.generateKeyboardEvent(0, data["settings_file"], pyatspi.KEY_STRING)
     run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == data["settings_file"])
+    run.settle()  # its characters echoed
     run.step("Enter imports the file", lambda: press(RETURN), lambda: file_dialog() is None,
              [said_once, heard, says(t["platform.settings_imported"].replace("{file}", "imported-settings.json")),
               says(os.path.basename(data["settings_file"])), reads(importing)])
@@ -984,6 +1003,7 @@ def online_steps(run, app, t, end_server, serve_again):
     casino = t["platform.casino_title"].split(",")[0]
     signing_in(run, app, t, login)
     change_password(run, app, t, on_field)
+    typist_sign_in(run, app, t, login)
 
     messages = t["platform.view_messages"]
     conversation, write = t["platform.messages_conversation"], t["platform.messages_write"]
@@ -1001,7 +1021,7 @@ def online_steps(run, app, t, end_server, serve_again):
     online_table_left(run, app, t)
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     run.step("Escape leaves the casino", lambda: press(ESCAPE), lambda: main_menu() is not None and showing(main_menu()),
-             [said_once, heard])
+             [said_once, heard, named_once(t["platform.main_menu"])])
 
     # The session is remembered: the casino again, at once.
     casino_menu = lambda: menu_with(app, t["platform.casino_leave"])  # noqa: E731
@@ -1021,8 +1041,117 @@ def online_steps(run, app, t, end_server, serve_again):
     run.step("Ctrl+1 after the loss", lambda: ctrl(KEY_1), on_page, [said_once, heard, reads(page)])
     end_server = reconnection(run, app, t, serve_again)
     run.step("Escape from the connection back", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard, reads(page)])
+             lambda: main_menu() is not None and showing(main_menu()),
+             [said_once, heard, reads(page), named_once(t["platform.main_menu"])])
     return end_server
+
+
+# A typist's pace: each key this long after the last, the reader behind.
+TYPIST = 0.13
+
+
+def typist_sign_in(run, app, t, login):
+    """Signed out, the sign-in form comes back with the name last used. A
+    typist's Enter on Sign in, then at once the name, Tab and the password,
+    each key 130 ms after the last: nothing of the password is heard, the
+    name and the password each land in their field (the form starts on the
+    name, selected), and Enter signs in."""
+    account, logout = t["platform.casino_account"], t["platform.logout"]
+    choose(run, app, account, None, lambda: menu_with(app, logout) is not None, [said_once, heard])
+
+    def signed_out():
+        """the sign-in menu"""
+        listing = menu_with(app, login)
+        return listing is not None and showing(listing)
+    choose(run, app, logout, "Enter on %r" % logout, signed_out, [said_once, heard])
+    listing = menu_with(app, login)
+    select_row(listing, [r.name for r in rows(listing)].index(login))
+    run.wait("the row %r selected" % login, lambda: selected_row(menu_with(app, login)) == login)
+    run.settle()
+    secret = "secret1234"
+
+    def typed_at_once():
+        press(RETURN)
+        for key in ["A", "n", "n", TAB] + list(secret):
+            pump(TYPIST)
+            if key == TAB:
+                press(TAB)
+            else:
+                pyatspi.Registry.generateKeyboardEvent(0, key, pyatspi.KEY_STRING)
+    fields = {}
+
+    def all_typed():
+        """the form, every key typed landed"""
+        form = dialog_named(app, login)
+        if form is None:
+            return False
+        name = find(form, lambda n: n.getRole() == pyatspi.ROLE_TEXT)
+        password = find(form, lambda n: n.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+        if name is None or password is None:
+            return False
+        fields.update(name=name.queryText().getText(0, -1), password=password.queryText().characterCount)
+        return fields["name"] == "Ann" and fields["password"] == len(secret) or \
+            fields["name"] != "Ann" or fields["password"] > len(secret)
+    step = run.step("Enter on %r, then at once the name, Tab and the password, 130 ms a key" % login,
+                    typed_at_once, all_typed, [hears_nothing_of(secret)])
+    landed = fields.get("name") == "Ann" and fields.get("password") == len(secret)
+
+    def each_in_its_field(step):
+        return None if landed else "the name field holds %r and the password %r characters" % (
+            fields.get("name"), fields.get("password"))
+    each_in_its_field.__name__ = "the name and the password each in its field"
+    step.checks.append(each_in_its_field)
+    if not landed:
+        fail("a typist's sign-in typed the name and the password into the wrong fields: %r" % fields)
+    signing_in(run, app, t, login, "Enter signs in, typed at once")
+
+
+def field_focused(app, label):
+    """A ready: the field named so has the focus (not a menu row so named)."""
+    def ready():
+        now = focused_node(app)
+        return now is not None and now.name == label and now.getRole() != pyatspi.ROLE_LIST_ITEM
+    ready.__doc__ = "the field %r focused" % label
+    return ready
+
+
+def enter_kept_over_a_loss(run, app, t, form, field, typed, where):
+    """Enter in a form kept over a loss: said at once that nothing was
+    sent, the form staying with all that was typed (`typed`, the secret
+    field's text) and nothing of it heard."""
+    unsent = t["platform.form_unsent"]
+    step = run.step("Enter in %s kept over the loss" % where, lambda: press(RETURN), lambda: True,
+                    [said_once, heard, says(unsent), hears_nothing_of(typed)])
+    kept = dialog_named(app, form) is not None and field.queryText().characterCount == len(typed) and \
+        field.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def form_kept(step):
+        return None if kept else "the form closed at Enter, or lost what was typed"
+    form_kept.__name__ = "the form stays with what was typed"
+    step.checks.append(form_kept)
+
+
+def enter_over_a_loss(run, app, t, serve_again, row, secret_label):
+    """A form kept open over a loss, part of its secret typed: Enter says
+    at once that nothing was sent, and the form stays with all that was
+    typed; Escape closes it, and Escape again goes back to the main menu."""
+    end = serve_again()
+    online, register, name = t["platform.online"], t["platform.register"], t["platform.field_name"]
+    choose(run, app, online, "Enter on %r, the server back for %r" % (online, row),
+           lambda: menu_with(app, register) is not None, [said_once, heard])
+    choose(run, app, row, "Enter on %r before the loss" % row, field_focused(app, name),
+           [said_once, heard, reads(name)])
+    field_moves(run, app, "the form %r" % row, [(False, secret_label)])
+    field = focused_node(app)
+    type_text(run, app, "sec")
+    lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
+    run.step("The server lost under the form %r" % row, end, lambda: True, [said_once, heard], says=lost)
+    enter_kept_over_a_loss(run, app, t, row, field, "sec", "the form %r" % row)
+    run.step("Escape from the form %r after the loss" % row, lambda: press(ESCAPE),
+             lambda: dialog_named(app, row) is None, [said_once, heard])
+    main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+    run.step("Escape from the loss under the form %r" % row, lambda: press(ESCAPE),
+             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
 
 
 def recovery_key(run, app, t, on_field):
@@ -1132,7 +1261,7 @@ def reconnection(run, app, t, serve_again):
     return ends[0]
 
 
-def signing_in(run, app, t, login):
+def signing_in(run, app, t, login, name="Enter signs in"):
     """Enter on the sign-in form: the casino the player comes to is named
     once, by the program or by the window's title Orca reads as the form
     closes; a title Orca reads names the casino, never the page left."""
@@ -1142,7 +1271,7 @@ def signing_in(run, app, t, login):
         """the form gone, the casino's menu"""
         return dialog_named(app, login) is None and menu_with(app, t["platform.casino_leave"]) is not None
     # Named by the program or by the title Orca reads: waited for as a page.
-    step = run.step("Enter signs in", lambda: press(RETURN), in_the_casino, [said_once, heard])
+    step = run.step(name, lambda: press(RETURN), in_the_casino, [said_once, heard])
     step.checks += [titled_truly(frame_title(app)), page_said_once("%s, Ann" % casino)]
 
 
@@ -1226,11 +1355,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     choose(run, app, t["platform.online"], "Enter on %r, the server back" % t["platform.online"],
            lambda: menu_with(app, register) is not None, [said_once, heard])
 
-    def on_name():
-        now = focused_node(app)
-        return now is not None and now.name == name and now.getRole() != pyatspi.ROLE_LIST_ITEM
-    on_name.__doc__ = "the field %r focused" % name
-    choose(run, app, register, "Enter on %r before the loss" % register, on_name, [said_once, heard, reads(name)])
+    choose(run, app, register, "Enter on %r before the loss" % register, field_focused(app, name),
+           [said_once, heard, reads(name)])
 
     def named(node):
         """A focused node's name; a page the focus rests on is named by the
@@ -1267,6 +1393,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
         return None if kept else "the form closed under the typing, or lost what was typed"
     form_kept.__name__ = "the form stays with what was typed"
     step.checks.append(form_kept)
+    # Enter: nothing can be sent; said at once, and the form stays as typed.
+    enter_kept_over_a_loss(run, app, t, register, field, "secret1", "the new account's form")
     # Escape: the form closes onto the page the loss left the player on.
     step = run.step("Escape from the form kept over the loss", lambda: press(ESCAPE), on_a_page,
                     [said_once, heard, not_said_again(lost)])
@@ -1311,6 +1439,9 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     # The same under the radio sheet.
     lost_under("radio", t["platform.stream_window"], "once more", "Ctrl+P", lambda: ctrl(KEY_P),
                focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]))
+
+    enter_over_a_loss(run, app, t, serve_again, login, password)
+    enter_over_a_loss(run, app, t, serve_again, t["platform.forgot_password"], t["platform.field_recovery"])
 
     # Play online with no server: a page that says why and what the player
     # can do, also when asked again with the arrows.
@@ -1461,6 +1592,10 @@ def menu_levels(run, app, t):
     run.step("Home in a menu", lambda: press(HOME), on_row(app, skill),
              [said_once, heard, reads(skill), reads_none_of("the rows passed over", kinds[1:])])
     run.step("Escape back to %r" % new_game, lambda: press(ESCAPE), on_row(app, new_game),
+             [said_once, heard, reads(new_game), named_once(first)])
+    run.step("Escape from %r to the main menu" % first, lambda: press(ESCAPE), on_row(app, first),
+             [said_once, heard, reads(first), named_once(t["platform.main_menu"])])
+    run.step("Enter on %r again" % first, lambda: press(RETURN), on_row(app, new_game),
              [said_once, heard, reads(new_game)])
 
     # Down, then Enter before Orca has read the row: the submenu is read
@@ -1480,6 +1615,18 @@ def menu_levels(run, app, t):
     step = run.step("Down and Enter at once on %r" % saved, down_and_enter, saved_kinds, [said_once, heard])
     landed = [r.name for r in rows(saved_kinds())]
     step.checks += [reads(landed[0]), reads_none_of("the rows not landed on", landed[1:])]
+
+
+def quit_question(run, app, t):
+    """Escape in the main menu asks whether to quit; No goes back to the
+    main menu, which is named once."""
+    yes, no = t["platform.yes"], t["platform.no"]
+    run.step("Escape: the quit question", lambda: press(ESCAPE), lambda: menu_with(app, yes) is not None,
+             [said_once, heard])
+    main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
+    choose(run, app, no, "Enter on %r: back to the main menu" % no,
+           lambda: main_menu() is not None and showing(main_menu()),
+           [said_once, heard, named_once(t["platform.main_menu"])])
 
 
 def form_over_a_game(run, app, t):
@@ -1589,16 +1736,6 @@ def quick_resume(run, app, t, sheet):
         for key in (ESCAPE, DOWN, RETURN, ESCAPE, ESCAPE):
             press(key)
             pump(0.25)
-        # On a loaded machine a key can come before the sheet it was to
-        # close is up: what is still open once every key is taken and the
-        # speech is over is closed, as a player would. Judged sooner, a key
-        # Orca still holds looks lost, and the Escape sent for it pauses
-        # the game again.
-        for _ in range(4):
-            run.settle()
-            if pause() is None and sheet() is None:
-                break
-            press(ESCAPE)
     step = run.step("Pause, settings, and back to the game in a hurry", in_a_hurry,
                     lambda: pause() is None and sheet() is None, [said_once, heard])
     step.checks.append(named_once(t["blackjack.name"]))
@@ -1639,6 +1776,10 @@ def leave_the_game(run, app, t):
         return menu_with(app, t["platform.table_resume"]) or menu_with(app, t["platform.table_start"])
     run.step("Enter on %r" % quit_game, lambda: press(RETURN), left,
              [said_once, heard, reads_no_line("the game left", t["blackjack.name"])])
+    alone = lambda: menu_with(app, t["platform.table_create"])  # noqa: E731
+    choose(run, app, t["platform.table_leave"], "Enter on %r: back on %r" % (t["platform.table_leave"],
+                                                                           t["platform.games"]),
+           lambda: alone() is not None and showing(alone()), [said_once, heard, named_once(t["platform.games"])])
 
 
 def choose(run, app, text, name=None, ready=None, checks=(), says=None):
@@ -1756,6 +1897,7 @@ def main():
         session.children.append(subprocess.Popen([program] + (["--server", address] if address else []), env=env))
         watch().doing("starting the program", HANG_GUARD)
         app = run.wait("the application on the accessibility bus", application)
+        run.app = app
 
         def main_menu_focused():
             listing = menu_with(app, text["platform.games"])

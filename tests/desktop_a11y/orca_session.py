@@ -47,9 +47,21 @@ AddVoice "en" "MALE1" "en"
 GenericLanguage "en" "en" "utf-8"
 """
 
-# Key echo off: the checks compare what is read, not the keys' names.
+# The characters typed are echoed, as Orca does by default (a password's
+# must never be); the other keys' names are not: the checks compare what is
+# read, not the keys' names.
 ORCA_PREFS = {
-    "enableKeyEcho": False,
+    "enableKeyEcho": True,
+    "enableAlphabeticKeys": True,
+    "enableNumericKeys": True,
+    "enablePunctuationKeys": True,
+    "enableSpace": True,
+    "enableModifierKeys": False,
+    "enableFunctionKeys": False,
+    "enableActionKeys": False,
+    "enableNavigationKeys": False,
+    "enableDiacriticalKeys": False,
+    "presentLockingKeys": False,
     "enableEchoByCharacter": False,
     "enableEchoByWord": False,
     "enableEchoBySentence": False,

@@ -101,7 +101,9 @@ TEST_F(MyAccountTest, ItsLinesFollowTheNames) {
 }
 
 // A change of password refused, here or by the server, is asked again at
-// once, emptied, the focus on the field to change; the other forms close.
+// once, the focus on the field to change: a new password refused here keeps
+// the current one typed, and everything else is emptied; the other forms
+// close.
 TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
   std::string const e4 = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 8 bytes
   struct {
@@ -139,7 +141,8 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
     ASSERT_EQ(forms.size(), c.focus < 0 ? 0u : 1u);
     if (c.focus >= 0) {
       for (std::size_t i = 0; i < forms[0].fields.size(); ++i) {
-        EXPECT_TRUE(forms[0].fields[i].value.empty());
+        bool const kept = c.line == 2 && i == 0 && c.focus == 1;  // the current password, before the refused one
+        EXPECT_EQ(forms[0].fields[i].value, kept ? c.values[0] : "") << i;
         EXPECT_EQ(forms[0].fields[i].focus, static_cast<int>(i) == c.focus);
       }
       answerForm(false);
@@ -149,7 +152,8 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(MyAccountTest, AWrongCurrentPasswordAsksAgainAsTheSignInDoes) {
-  for (auto const& [code, focus] : {std::pair{"wrong_credentials", 0}, std::pair{"password_invalid", 1}}) {
+  // Refused by the server, the form comes back emptied, from its first field.
+  for (auto const& [code, focus] : {std::pair{"wrong_credentials", 0}, std::pair{"password_invalid", 0}}) {
     SCOPED_TRACE(code);
     top()->choose(ctx, 2);
     answerForm(true, {"old", "password1", "password1"});
