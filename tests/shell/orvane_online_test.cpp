@@ -75,14 +75,15 @@ TEST(OrvaneOnline, ARefusedAccountSaysWhyBeforeTheFormComesBack) {
     char const* name;  // "" keeps the name typed before
     char const* password;
     char const* again;
-    char const* reason;
+    char const* reason;  // null: the account is made
   };
-  Attempt const refused[] = {
+  Attempt const attempts[] = {
       {"N", "password1", "password1", "platform.account_name_invalid"},
       {"Newbie", "abc", "abc", "platform.account_password_invalid"},
       {"", "password1", "password2", "platform.account_password_mismatch"},
+      {"", "password1", "password1", nullptr},
   };
-  for (Attempt const& a : refused) {
+  for (Attempt const& a : attempts) {
     ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name"))) << orvane.output();
     ASSERT_TRUE(orvane.waitFor(": ")) << orvane.output();
     orvane.type(std::string(a.name) + "\r");
@@ -92,18 +93,13 @@ TEST(OrvaneOnline, ARefusedAccountSaysWhyBeforeTheFormComesBack) {
     orvane.type(std::string(a.again) + "\r");
     ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
     orvane.type("\r");
+    if (!a.reason) {
+      ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
+      break;
+    }
     // The reason on a line of its own, then the form again from its title.
     ASSERT_TRUE(orvane.waitFor(said(a.reason) + said("platform.register"))) << a.reason << "\n" << orvane.output();
   }
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + " [Newbie]: ")) << orvane.output();
-  orvane.type("\r");
-  ASSERT_TRUE(orvane.waitFor(newPasswordPrompt())) << orvane.output();
-  orvane.type("password1\r");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
-  orvane.type("password1\r");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
-  orvane.type("\r");
-  ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
