@@ -1,5 +1,6 @@
 #include "api/online_screen.h"
 
+#include <cmath>
 #include <string>
 
 #include "api/reconnect_backoff.h"
@@ -19,6 +20,9 @@ namespace {
 using net::Status;
 
 constexpr double kReconnectWindow = 60.0;
+// While reconnecting, the player hears this often that it goes on, how long
+// it may still take and the key that stops it.
+constexpr double kStillReconnectingEvery = 15.0;
 // A connection that held this long ends the loss it came back from: the
 // next loss is a new one, said again with a new window and the first wait.
 // One lost sooner is the same loss going on.
@@ -95,8 +99,11 @@ class OnlineScreen final : public Screen {
     if (reconnecting_) {
       windowLeft_ -= seconds;
       retryIn_ -= seconds;
+      if (status == Status::Failed || status == Status::Lost || status == Status::Connecting) {
+        if (windowLeft_ <= 0 && status != Status::Connecting) return giveUp(ctx);
+        sayStillReconnecting(ctx, seconds);
+      }
       if (status == Status::Failed || status == Status::Lost) {
-        if (windowLeft_ <= 0) return giveUp(ctx);
         // Attempts inside the window fail in silence, each wait longer.
         if (retryIn_ <= 0) {
           retryIn_ = backoff_.next();
@@ -174,6 +181,8 @@ class OnlineScreen final : public Screen {
   }
 
   void help(Context& ctx) override {
+    // Enter does nothing while the attempts come by themselves.
+    if (reconnecting_) return voice(ctx).sayNow(ctx.lang->get("platform.online_reconnect_keys"));
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
   }
 
@@ -209,7 +218,17 @@ class OnlineScreen final : public Screen {
     backoff_.reset();
     windowLeft_ = kReconnectWindow;
     retryIn_ = 0;  // the first attempt in the next frame
-    voice(ctx).sayNow(ctx.lang->get("platform.online_reconnecting"));
+    nextSay_ = kStillReconnectingEvery;
+    Lang const& lang = *ctx.lang;
+    voice(ctx).sayNow(lang.get("platform.online_reconnecting") + " " + lang.get("platform.online_reconnect_keys"));
+  }
+
+  void sayStillReconnecting(Context& ctx, double seconds) {
+    nextSay_ -= seconds;
+    if (nextSay_ > 0 || windowLeft_ <= 0) return;
+    nextSay_ = kStillReconnectingEvery;
+    long long const left = std::lround(windowLeft_);
+    voice(ctx).say(ctx.lang->format("platform.online_still_reconnecting", {Arg("n", left)}));
   }
 
   // The window is over: no attempt comes by itself any more; the loss is
@@ -217,7 +236,8 @@ class OnlineScreen final : public Screen {
   void giveUp(Context& ctx) {
     reconnecting_ = false;
     lossOpen_ = false;
-    lastStatus_ = Status::Lost;
+    // Failed or lost, as the client stands: its state is said once, here.
+    lastStatus_ = ctx.online && retryable(ctx.online->status) ? ctx.online->status : Status::Lost;
     Lang const& lang = *ctx.lang;
     ctx.topVoice().sayNow(lang.get("platform.online_lost") + " " + lang.get("platform.online_help_retry"));
   }
@@ -225,7 +245,7 @@ class OnlineScreen final : public Screen {
   void sayWhereItStands(Context& ctx) {
     Lang const& lang = *ctx.lang;
     if (reconnecting_) {
-      voice(ctx).sayNow(lang.get("platform.online_reconnecting"));
+      voice(ctx).sayNow(lang.get("platform.online_reconnecting") + " " + lang.get("platform.online_reconnect_keys"));
       return;
     }
     // The failure's and a kick's own lines name the keys already.
@@ -257,6 +277,7 @@ class OnlineScreen final : public Screen {
   bool reconnecting_ = false;
   double windowLeft_ = 0;
   double retryIn_ = 0;
+  double nextSay_ = 0;  // until the reconnection is said to go on
   // A loss is being reconnected from (and said); it ends with the window or
   // with a connection that held kSteadyFor.
   bool lossOpen_ = false;

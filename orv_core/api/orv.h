@@ -871,7 +871,7 @@ void orv_stream_history_remove(orv_handle* h, int i);
    table while signed in, as its host or as an administrator; else 0. */
 int orv_stream_can_share(orv_handle* h);
 /* Play an address (http:// or https://) for the player alone (for_table 0);
-   it is remembered first in the list. Not 0 when accepted; 0 without radio
+   it is remembered first in the list once it plays. Not 0 when accepted; 0 without radio
    and for any other address. With for_table not 0 the address is shared
    with the table instead (see orv_stream_can_share): everyone there, the
    player too, hears it start once the game server passes it on; 0 when the

@@ -68,11 +68,11 @@ int orv_stream_play(orv_handle* h, char const* url, int forTable) {
     if (forTable != 0) {
       // Nobody at the table is sent to an address of the sharer's own network.
       if (orv_stream_can_share(h) == 0 || !orv::online::isPublicHost(address)) return 0;
-      h->streamHistory.add(address, "");
+      h->streamHistory.chosen = address;
       h->online->shareStream(address);
       return 1;
     }
-    h->streamHistory.add(address, "");
+    h->streamHistory.chosen = address;
     h->streams->play(address);
     h->context->tableStreamPlaying = false;
     // A station may take many seconds to answer: the player hears it is on its way.

@@ -98,7 +98,7 @@ class LocalTableMenu : public MenuScreen {
                                     Arg("n", static_cast<long long>(tablePlayers(ctx).size())),
                                     Arg("max", game.seats)});
     if (auto const* entry = savedEntry(ctx))
-      text += " " + lang.format("platform.table_saved_title", {Arg("n", game.progress(*entry))});
+      text += savedTableTitle(lang, game.id, game.progress(*entry));
     return text;
   }
 
@@ -194,6 +194,14 @@ class LocalTableMenu : public MenuScreen {
 };
 
 }  // namespace
+
+std::string savedTableTitle(Lang const& lang, std::string const& gameId, long long progress) {
+  // A game no language names the parts of (one only a server knows) says "part".
+  std::string const key = gameId + ".saved_part";
+  std::string part = lang.get(key);
+  if (part == key) part = lang.get("platform.saved_part");
+  return " " + lang.format("platform.table_saved_title", {Arg("n", progress), Arg("part", part)});
+}
 
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent) {
   return makeLocalTable(ctx, std::move(game), parent, 0);

@@ -13,11 +13,16 @@
 namespace orv {
 
 struct Context;
+struct Lang;
 
 // A new table.
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent);
 // The table of the saved entry `slot` (0: a new table).
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent, long long slot);
+
+// " (saved, hand 3)": the words after a saved table's title, the part it
+// reached named as its game names it (a hand, a round, a word).
+std::string savedTableTitle(Lang const& lang, std::string const& gameId, long long progress);
 
 // The registry entry of a game with online tables that is played alone at a
 // local table (poker, President, hangman, blackjack): `make` makes its game,

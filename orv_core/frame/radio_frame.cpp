@@ -12,6 +12,21 @@
 
 namespace orv {
 
+namespace {
+
+// Why a station failed, said with what the player can do about it.
+char const* failureKey(std::string const& reason) {
+  if (reason == "unsupported" || reason == "hls") return "platform.stream_unsupported";
+  if (reason == "refused") return "platform.account_stream_refused";
+  if (reason == "unreachable") return "platform.stream_unreachable";
+  if (reason == "not_found") return "platform.stream_not_found";
+  if (reason == "server_error") return "platform.stream_server_error";
+  if (reason == "not_audio") return "platform.stream_not_audio";
+  return "platform.stream_failed";
+}
+
+}  // namespace
+
 void updateRadio(Context& ctx, double seconds) {
   StreamPlayer& player = *ctx.streams;
   // A stream shared by the table plays only at that table, and only while
@@ -38,19 +53,12 @@ void updateRadio(Context& ctx, double seconds) {
   while (player.nextEvent(event)) {
     switch (event.kind) {
       case StreamPlayer::Event::Playing:
-        // A table's station is remembered only once it played, apart from
-        // the player's own.
-        if (ctx.streamHistory && ctx.tableStreamPlaying) {
-          ctx.streamHistory->addFromTable(player.url(), event.text);
-        } else if (ctx.streamHistory) {
-          ctx.streamHistory->setName(player.url(), event.text);
-        }
+        // A station is remembered only once it played.
+        if (ctx.streamHistory) ctx.streamHistory->played(player.url(), event.text, ctx.tableStreamPlaying);
         ctx.speech->as(Speech::Owner::host()).say(ctx.lang->format("platform.stream_playing", {Arg("name", event.text)}));
         break;
       case StreamPlayer::Event::Failed:
-        ctx.speech->as(Speech::Owner::host()).say(ctx.lang->get(event.text == "unsupported" || event.text == "hls" ? "platform.stream_unsupported"
-                                      : event.text == "refused"                          ? "platform.account_stream_refused"
-                                                                                         : "platform.stream_failed"));
+        ctx.speech->as(Speech::Owner::host()).say(ctx.lang->get(failureKey(event.text)));
         break;
       case StreamPlayer::Event::Ended:
         ctx.speech->as(Speech::Owner::host()).say(ctx.lang->get("platform.stream_ended"));

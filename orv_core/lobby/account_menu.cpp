@@ -126,7 +126,7 @@ class AccountMenu final : public OnlineMenu {
   void registerAccount(Context& ctx) {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_name", FormField::Text),
-                  formField(lang, "platform.field_password", FormField::Password),
+                  newPasswordField(lang, "platform.field_password"),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
     askAccount(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) -> Refusal {
@@ -145,7 +145,7 @@ class AccountMenu final : public OnlineMenu {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_name", FormField::Text, remembered(ctx)),
                   formField(lang, "platform.field_recovery", FormField::Password),
-                  formField(lang, "platform.field_new_password", FormField::Password),
+                  newPasswordField(lang, "platform.field_new_password"),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
     askAccount(ctx, lang.get("platform.forgot_password"), std::move(fields),

@@ -48,4 +48,10 @@ bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const&
   return true;
 }
 
+FormField newPasswordField(Lang const& lang, std::string const& key) {
+  FormField field = formField(lang, key, FormField::Password);
+  field.label = lang.format("platform.field_password_rule", {Arg("name", field.label)});
+  return field;
+}
+
 }  // namespace orv

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "frame/form_field.h"
 #include "speech/speech.h"
 
 namespace orv {
-
 
 struct Lang;
 
@@ -21,5 +21,9 @@ bool validAccountName(std::string const& name);
 // 8 to 128 bytes, equal to the confirmation; when not, the reason has been
 // spoken at once.
 bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const& password, std::string const& confirm);
+
+// The field of a new password (labelled with the phrase of `key`), its rule
+// told with its name, so that the player meets the rule before a refusal.
+FormField newPasswordField(Lang const& lang, std::string const& key);
 
 }  // namespace orv

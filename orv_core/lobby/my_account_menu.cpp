@@ -54,7 +54,7 @@ class MyAccountMenu final : public OnlineMenu {
   void changePassword(Context& ctx, int change = -1, std::string current = {}) {
     Lang const& lang = *ctx.lang;
     Fields fields{formField(lang, "platform.field_old_password", FormField::Password, std::move(current)),
-                  formField(lang, "platform.field_new_password", FormField::Password),
+                  newPasswordField(lang, "platform.field_new_password"),
                   formField(lang, "platform.field_confirm", FormField::Password)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].focus = static_cast<int>(i) == change;
     changeSent_ = false;

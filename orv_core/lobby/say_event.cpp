@@ -169,7 +169,8 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
                      false, mine);
     case Told: {
       play(ctx, "Casino/message");
-      if (e.mine) return;
+      // The server's echo of the player's own line: it went.
+      if (e.mine) return say("platform.private_sent", {Arg("name", heardName(lang, e.other))});
       // Like a recovery key, its text never reaches the debug log; the
       // player's own history keeps it.
       std::string const line = lang.format("platform.chat_private", {name, Arg("text", heardLine(lang, e.text))});

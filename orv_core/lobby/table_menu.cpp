@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/input.h"
+#include "frame/local_table.h"
 #include "lobby/game_routes.h"
 #include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
@@ -35,7 +36,7 @@ std::string tableTitle(Lang const& lang, net::OnlineClient const& client) {
                                    Arg("game", online::gameName(lang, t.game)),
                                    Arg("n", static_cast<long long>(t.players.size())),
                                    Arg("max", static_cast<long long>(t.max))});
-  if (t.saved) title += " " + lang.format("platform.table_saved_title", {Arg("n", static_cast<long long>(t.round))});
+  if (t.saved) title += savedTableTitle(lang, t.game, t.round);
   if (!t.waiting.empty()) title += " " + lang.format("platform.table_waiting", {Arg("names", online::joinNames(lang, t.waiting))});
   if (!t.code.empty())
     title += " " + lang.format("platform.table_code", {Arg("code", online::heardName(lang, spellOut(t.code)))});

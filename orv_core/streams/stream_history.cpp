@@ -82,6 +82,15 @@ void StreamHistory::addFromTable(std::string const& url, std::string const& name
   save();
 }
 
+void StreamHistory::played(std::string const& url, std::string const& name, bool fromTable) {
+  if (!chosen.empty() && url == chosen) {
+    chosen.clear();
+    return add(url, name);
+  }
+  if (fromTable) return addFromTable(url, name);
+  setName(url, name);
+}
+
 void StreamHistory::setName(std::string const& url, std::string const& name) {
   bool changed = false;
   for (Entries* list : {&entries, &tableEntries}) {

@@ -30,6 +30,10 @@ class StreamHistory {
   Entry const* at(std::size_t index) const;
   std::size_t size() const { return entries.size() + tableEntries.size(); }
 
+  // The address the player chose last, listed only once it plays: an
+  // address that never played is not offered again.
+  std::string chosen;
+
   // Replaces the list with the file's; a missing or damaged file gives an
   // empty list.
   void load();
@@ -44,6 +48,10 @@ class StreamHistory {
   // the oldest past 5 dropped, and saved; an address of the player's own
   // only takes the name.
   void addFromTable(std::string const& url, std::string const& name);
+  // A station started playing under `name`: the address the player chose
+  // goes first among their own (the choice then spent), one a table shared
+  // joins the table's entries, any other only takes the name.
+  void played(std::string const& url, std::string const& name, bool fromTable);
   // Renames the entries of an address; saves only when a name changed.
   void setName(std::string const& url, std::string const& name);
   // Forgets one entry (counted as at() counts) and saves; an index past the

@@ -28,6 +28,14 @@ constexpr unsigned kPrimeSeconds = 2;     // the reader starts at this
 
 bool contains(std::string const& text, char const* part) { return text.find(part) != std::string::npos; }
 
+// A web page (HTML, or XML such as a site's error page) is no list of
+// stations, whatever its lines hold.
+bool looksLikePage(std::string const& type, std::string const& body) {
+  if (type.starts_with("text/html") || contains(type, "xml")) return true;
+  std::size_t const first = body.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && body[first] == '<';
+}
+
 }  // namespace
 
 std::uint64_t StreamPlayer::Pcm::read(float* out, std::uint64_t frames) {
@@ -211,8 +219,12 @@ std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download,
   // published after that cancel is caught here.
   if (stopping_) return "open";
   for (int depth = 0;; ++depth) {
-    if (!download->open(address, response)) return download->refused() ? "refused" : "open";
-    if (response.status >= 400) return "open";
+    if (!download->open(address, response)) {
+      if (stopping_) return "open";
+      return download->refused() ? "refused" : "unreachable";
+    }
+    if (response.status == 404 || response.status == 410) return "not_found";
+    if (response.status >= 400) return "server_error";
     if (!stream::looksLikePlaylist(address, response.contentType)) return {};
     if (depth == kMaxPlaylistDepth) return "open";
 
@@ -223,10 +235,12 @@ std::string StreamPlayer::openStation(std::unique_ptr<StreamDownload>& download,
       if (got == 0) break;
       body.append(chunk.data(), got);
     }
+    if (looksLikePage(response.contentType, body)) return "not_audio";
     bool hls = false;
     std::string const entry = stream::firstEntry(stream::toUtf8(body), address, &hls);
     if (hls) return "hls";
-    if (entry.empty() || !stream::allowedScheme(entry)) return "open";
+    // A web page, or a list that names no station one can play.
+    if (entry.empty() || !stream::allowedScheme(entry)) return "not_audio";
     if (table && !online::isPublicHost(entry)) return "refused";
     address = entry;
 

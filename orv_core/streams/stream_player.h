@@ -36,7 +36,10 @@ class StreamPlayer {
   struct Event {
     enum Kind : std::int32_t { Playing = 0, Failed = 1, Ended = 2 };
     std::int32_t kind = Playing;
-    // Playing: the station name; Failed: "open", "refused" (it leads off
+    // Playing: the station name; Failed: "unreachable" (no answer at the
+    // address), "not_found" (HTTP 404 or 410), "server_error" (any other
+    // HTTP error), "not_audio" (a web page, or a playlist naming no
+    // station), "open" (any other failure to start), "refused" (it leads off
     // the public internet), "hls", "unsupported" or "error" (the station's
     // thread failed unexpectedly).
     std::string text;

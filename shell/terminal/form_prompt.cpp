@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace orv::shell {
 
@@ -21,7 +24,22 @@ std::vector<std::string> splitLines(std::string const& text) {
   return lines;
 }
 
+std::string filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  for (auto const& [name, value] : values)
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += value.size())
+      text.replace(at, name.size(), value);
+  return text;
+}
+
 }  // namespace
+
+std::string notYesNoText(FormIo const& io, std::string const& typed) {
+  return filled(io.notYesNo, {{"{text}", typed}, {"{yes}", io.yes}, {"{no}", io.no}});
+}
+
+std::string notInRangeText(FormIo const& io, std::string const& typed, int low, int high) {
+  return filled(io.notInRange, {{"{text}", typed}, {"{n}", std::to_string(low)}, {"{max}", std::to_string(high)}});
+}
 
 std::optional<int> yesNo(std::string const& answer, FormIo const& io) {
   std::string const a = lower(answer), yes = lower(io.yes), no = lower(io.no);
@@ -97,6 +115,9 @@ FormAnswer runForm(FormRequest const& form, FormIo const& io) {
         number = *chosen;
         break;
       }
+      std::string const why = field.kind == 2 ? notYesNoText(io, *line)
+                                              : notInRangeText(io, *line, 1, static_cast<int>(field.options.size()));
+      if (!why.empty()) io.tell(why);
     }
     answer.texts.push_back(std::move(text));
     answer.numbers.push_back(number);

@@ -46,9 +46,18 @@ struct FormIo {
   std::string no;
   // How to cancel, told once before a form's first prompt.
   std::string cancelHint;
+  // Why an answer was not taken, told before the prompt comes again: the
+  // phrases with their "{text}" (what was typed), "{yes}" and "{no}", or
+  // "{n}" and "{max}" (the numbers allowed). Empty: nothing is told.
+  std::string notYesNo;
+  std::string notInRange;
 };
 
 FormAnswer runForm(FormRequest const& form, FormIo const& io);
+
+// The reasons told for an answer that was not taken.
+std::string notYesNoText(FormIo const& io, std::string const& typed);
+std::string notInRangeText(FormIo const& io, std::string const& typed, int low, int high);
 
 // The answer to a yes/no question: 1, 0, or nullopt when it is neither
 // word (the first letter will do when the two words start differently).

@@ -335,6 +335,8 @@ class GameLoop {
     io.yes = orv_phrase(core_, "platform.yes");
     io.no = orv_phrase(core_, "platform.no");
     io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
+    io.notYesNo = orv_phrase(core_, "platform.answer_not_yes_no");
+    io.notInRange = orv_phrase(core_, "platform.answer_not_in_range");
     return io;
   }
 
@@ -398,7 +400,11 @@ class GameLoop {
   }
 
   void answer(FormRequest const& form) {
-    FormAnswer result = runForm(form, lineIo());
+    FormIo const io = lineIo();
+    // What the core said just before asking (why the last form was refused)
+    // is said and printed ahead of the form's first line.
+    orv_update_speech(core_, 0);
+    FormAnswer result = runForm(form, io);
     std::vector<char const*> texts;
     for (std::string const& t : result.texts) texts.push_back(t.c_str());
     // One spare entry each: a form without fields still needs two arrays,

@@ -146,7 +146,11 @@ int saveTextFile(void* context, char const* suggestedName, char const* text, cha
 
 int saveHistory(void* context, char const* fileName, char const* html) {
   HostState& s = stateOf(context);
-  if (!saveInDataFolder(s, fileName, textOf(html), false).empty()) return 1;
+  if (std::filesystem::path const saved = saveInDataFolder(s, fileName, textOf(html), false); !saved.empty()) {
+    // Said after "History saved.": where to find it.
+    s.notes.push_back({"platform.history_saved_in", true, saved.string()});
+    return 1;
+  }
   s.notes.push_back({"platform.history_not_saved", true});
   return 0;
 }
@@ -216,8 +220,9 @@ orv_host hostTable(HostState& state) {
 std::string noteText(Note const& note, std::string const& phrase) {
   if (!note.phraseKey) return note.text;
   std::string text = phrase;
-  for (std::size_t at = 0; (at = text.find("{path}", at)) != std::string::npos; at += note.path.size())
-    text.replace(at, 6, note.path);
+  for (std::string_view const name : {"{path}", "{file}"})
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += note.path.size())
+      text.replace(at, name.size(), note.path);
   return text;
 }
 

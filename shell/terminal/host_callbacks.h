@@ -28,7 +28,7 @@ class SpeechOut;
 struct Note {
   std::string text;
   bool phraseKey = false;  // `text` is a phrase key to look up
-  std::string path;        // put in the place of the phrase's "{path}"
+  std::string path;        // put in the place of the phrase's "{path}" or "{file}"
 };
 
 // The words of a note, given the phrase its key names.

@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
     orv_start(core);
     runGameLoop(core, state, terminal, STDIN_FILENO, signals.fd());
+    // Printed while the terminal is still the game's; said once speech-dispatcher is let go, below.
+    if (state.quitRequested) printLine(orv_phrase(core, "platform.goodbye"));
   }
   signals.stepDone();
   orv_log(core, "shell: quit");
@@ -162,6 +164,9 @@ int main(int argc, char** argv) {
   // end of the process, as its handle is never destroyed.
   speech.reset();
   state.speech = nullptr;
+  // Left by the player's own choice (not a signal, which leaves at once):
+  // a last word, so that the quit is heard to have been taken.
+  if (state.quitRequested && speak) sayAndWait(orv_phrase(core, "platform.goodbye"));
   if (AskedAside::anyLeftBehind()) {
     // A thread still waits inside Xlib on a server that does not answer:
     // exit's destructors would free that library's state under it.

@@ -73,6 +73,7 @@ class Menu {
       if (!answer || answer->empty()) return;
       std::optional<int> const n = numberIn(*answer, 1, static_cast<int>(lines.size()));
       if (!n) {
+        refuse(notInRangeText(io_, *answer, 1, static_cast<int>(lines.size())));
         list = true;
         continue;
       }
@@ -90,6 +91,11 @@ class Menu {
     SettingsDraft d(core_, systemLanguage_);
     if (d.privacy && privacySent_) d.privacy = d.initialPrivacy = privacySent_;
     return d;
+  }
+
+  // Why a typed answer was not taken, before its prompt comes again.
+  void refuse(std::string const& why) const {
+    if (!why.empty()) io_.tell(why);
   }
 
   std::string word(bool on) const { return on ? io_.yes : io_.no; }
@@ -173,6 +179,7 @@ class Menu {
             changed = true;
             break;
           }
+          refuse(notInRangeText(io_, *answer, 0, maximum));
         }
         break;
       }

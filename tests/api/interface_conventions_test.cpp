@@ -210,8 +210,7 @@ TEST(Conventions, ThePromisesOfTheHeaderHoldAtTheirEdges) {
     int const refused = orv_stream_history_count(h);
     EXPECT_EQ(refused, 0) << "nothing refused is remembered";
     EXPECT_NE(orv_stream_play(h, " http://example.com/live ", 0), 0) << "spaces around it are no part of it";
-    EXPECT_EQ(orv_stream_history_count(h), refused + 1);
-    EXPECT_STREQ(orv_stream_history_url(h, 0), " http://example.com/live ") << "kept as given";
+    EXPECT_EQ(orv_stream_history_count(h), refused) << "accepted, and remembered only once it plays";
   }
   {
     SCOPED_TRACE("what the host says reaches every callback as UTF-8");

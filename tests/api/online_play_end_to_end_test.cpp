@@ -315,7 +315,7 @@ TEST_F(OnlinePlay, ALostConnectionReconnectsAndResumes) {
   host.clearCalls();
   int const before = server.connectionCount();
   server.drop();
-  ASSERT_TRUE(said(phrase("platform.online_reconnecting")));
+  ASSERT_TRUE(said((phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys"))));
   ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
   ASSERT_TRUE(inCasino());
   EXPECT_EQ(server.received("resume").size(), 1u);
@@ -392,7 +392,7 @@ TEST_F(OnlinePlay, AServerThatDropsThePlayerEverySecondIsTriedLessAndLess) {
   EXPECT_GE(reconnections, 4);
   EXPECT_LE(reconnections, 7);
   auto const spoken = host.textsOf("speak");
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_reconnecting")), 1);
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), (phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys"))), 1);
   EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
                        phrase("platform.online_lost") + " " + phrase("platform.online_help_retry")),
             1);
@@ -408,7 +408,7 @@ TEST_F(OnlinePlay, AReconnectionThatFindsTheTableGoneSaysSo) {
   int const before = server.connectionCount();
   // The server closes the table of a player whose connection is gone.
   server.drop();
-  ASSERT_TRUE(said(phrase("platform.online_reconnecting")));
+  ASSERT_TRUE(said((phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys"))));
   ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
   ASSERT_TRUE(inCasino());
   ASSERT_TRUE(said(phrase("platform.table_closed_away")));

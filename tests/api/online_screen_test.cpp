@@ -242,13 +242,20 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   EXPECT_EQ(attempts(), 0);
   host.tick();  // the first attempt comes in the very next frame
   EXPECT_EQ(attempts(), 1);
-  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
+  std::string const keys = phrase("platform.online_reconnect_keys");
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting") + " " + keys});
   EXPECT_EQ(host.display().title, phrase("platform.online")) << "the page the player is on";
   // Every attempt fails at once: the waits between them double from a
-  // second to half a minute, each a fifth longer or shorter at most; only
-  // the end of the minute is spoken, then the failure of the attempt that
-  // ended it, with the retry key.
+  // second to half a minute, each a fifth longer or shorter at most; every
+  // quarter of the minute the player hears that it goes on, how long it
+  // may still take and the key that stops it; at the end of the minute,
+  // the failure of the attempt that ended it, with the retry key.
   std::vector<double> waits;
+  Strings said;
+  auto const keep = [&] {
+    for (auto const& text : host.textsOf("speak")) said.push_back(text);
+    host.clearCalls();
+  };
   double sinceLast = 0;
   orv_net_closed(host.handle(), connection(), "refused");
   for (int i = 0; i < 800; ++i) {
@@ -257,7 +264,7 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
     if (attempts() > 0) {
       waits.push_back(sinceLast);
       sinceLast = 0;
-      host.clearCalls();
+      keep();
       orv_net_closed(host.handle(), connection(), "refused");
     }
   }
@@ -269,11 +276,15 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
     EXPECT_LE(waits[i], base * 1.2 + 0.15) << i;
   }
   host.tick(0.01, 20);
-  auto const spoken = host.textsOf("speak");
-  ASSERT_FALSE(spoken.empty());
-  EXPECT_EQ(spoken.front(), phrase("platform.online_lost") + " " + phrase("platform.online_help_retry"));
+  keep();
+  auto still = [&](long long n) {
+    return orv_phrase_n(host.handle(), "platform.online_still_reconnecting", n, 0);
+  };
+  EXPECT_EQ(said, (Strings{still(45), still(30), still(15),
+                           phrase("platform.online_lost") + " " + phrase("platform.online_help_retry")}));
   EXPECT_EQ(host.display().title, phrase("platform.online"));
-  host.clearCalls();
+  host.press(actions::Help);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_help_retry")}) << "Enter works again";
 
   // After the window: activate makes one attempt, back leaves.
   host.press(actions::Activate);
@@ -323,7 +334,7 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
     host.tick(0.25);
     clock += 0.25;
     for (auto const& text : host.textsOf("speak"))
-      if (text == phrase("platform.online_reconnecting")) ++reconnecting;
+      if (text == phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")) ++reconnecting;
     if (attempts() > 0) {
       ++reconnections;
       tally();
@@ -333,7 +344,7 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
       host.tick(1.0);
       clock += 1.0;
       for (auto const& text : host.textsOf("speak"))
-        if (text == phrase("platform.online_reconnecting")) ++reconnecting;
+        if (text == phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")) ++reconnecting;
       tally();
       host.clearCalls();
       closed();
@@ -358,7 +369,7 @@ TEST_F(OnlineScreenTest, AServerThatDropsThePlayerAtOnceIsReconnectedLessAndLess
   host.clearCalls();
   closed();
   host.tick();
-  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting")});
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")});
 }
 
 TEST_F(OnlineScreenTest, AReconnectInsideTheWindowResumesWithoutAKey) {
@@ -371,6 +382,9 @@ TEST_F(OnlineScreenTest, AReconnectInsideTheWindowResumesWithoutAKey) {
   closed();
   host.tick();
   host.clearCalls();
+  host.press(actions::Help);
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_reconnect_keys")})
+      << "Enter does nothing while the attempts come by themselves";
   welcome();
   ASSERT_EQ(sent("resume").size(), 1u);
   serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});

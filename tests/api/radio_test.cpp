@@ -191,11 +191,11 @@ TEST_F(Radio, PlaysAStationNamesItAndRemembersItsName) {
              .body = orv::test::withMetadata(mp3(6), 16000, {"StreamTitle='First song';"}),
              .endless = true});
   ASSERT_EQ(orv_stream_play(h(), "http://radio.test/live", 0), 1);
-  ASSERT_EQ(orv_stream_history_count(h()), 1);
-  EXPECT_STREQ(orv_stream_history_url(h(), 0), "http://radio.test/live");
-  EXPECT_STREQ(orv_stream_history_name(h(), 0), "");
+  EXPECT_EQ(orv_stream_history_count(h()), 0) << "remembered once it plays";
 
   ASSERT_TRUE(waitToSay(phrase("platform.stream_playing", "Test FM")));
+  ASSERT_EQ(orv_stream_history_count(h()), 1);
+  EXPECT_STREQ(orv_stream_history_url(h(), 0), "http://radio.test/live");
   EXPECT_STREQ(orv_stream_history_name(h(), 0), "Test FM");
   orv::StreamPlayer& player = *h()->streams;
   ASSERT_TRUE(runUntil([&] { return player.title() == "First song"; }));
@@ -243,11 +243,14 @@ TEST_F(Radio, WithoutTheHostsAacFeedAnAacStationIsUnsupported) {
 TEST_F(Radio, AFailedRequestAndAnEndedStationAreSaid) {
   makeHost();
   ASSERT_EQ(orv_stream_play(h(), "http://radio.test/nowhere", 0), 1);
-  EXPECT_TRUE(waitToSay(phrase("platform.stream_failed")));
+  EXPECT_TRUE(waitToSay(phrase("platform.stream_unreachable")));
+  EXPECT_EQ(orv_stream_history_count(h()), 0) << "an address that never played is not offered again";
 
   radio.add("http://radio.test/short", {.body = mp3(0.5)});
   ASSERT_EQ(orv_stream_play(h(), "http://radio.test/short", 0), 1);
   EXPECT_TRUE(waitToSay(phrase("platform.stream_ended")));
+  ASSERT_EQ(orv_stream_history_count(h()), 1);
+  EXPECT_STREQ(orv_stream_history_name(h(), 0), "radio.test") << "a station without a name is named by its host";
   host().tick(0.02, 5);
   EXPECT_FALSE(h()->streams->running());
   EXPECT_EQ(radio.cancels(), radio.started()) << "each download cancelled once, also after its end";
@@ -281,12 +284,16 @@ TEST_F(Radio, TheRememberedStationsForTheStreamWindow) {
   EXPECT_STREQ(orv_stream_history_url(nullptr, 0), "");
   EXPECT_EQ(orv_stream_history_count(nullptr), 0);
 
-  // Playing a remembered address puts it first and keeps its name; the
-  // address is kept as given.
+  // Playing a remembered address puts it first once it plays, under the
+  // name it gives; the address is kept as given.
+  radio.add("http://a.test/", {.name = "A", .body = mp3(3), .endless = true});
+  radio.add(" HTTP://c.test/ ", {.body = mp3(3), .endless = true});
   ASSERT_EQ(orv_stream_play(h(), "http://a.test/", 0), 1);
+  ASSERT_TRUE(waitToSay(phrase("platform.stream_playing", "A")));
   EXPECT_STREQ(orv_stream_history_url(h(), 0), "http://a.test/");
   EXPECT_STREQ(orv_stream_history_name(h(), 0), "A");
   ASSERT_EQ(orv_stream_play(h(), " HTTP://c.test/ ", 0), 1);
+  ASSERT_TRUE(waitToSay(phrase("platform.stream_playing", "c.test")));
   EXPECT_STREQ(orv_stream_history_url(h(), 0), " HTTP://c.test/ ");
 
   orv_stream_history_remove(h(), -1);

@@ -133,9 +133,10 @@ TEST(Welcome, TheFirstRunIsDoneOnlyOnceItsHelpWasHeard) {
     host.tick(0.5, 40);
     Strings const spoken = host.textsOf("speak");
     EXPECT_EQ(count(spoken, menuPhrase(host, "platform.menu_help")), c.done ? 1 : 0);
-    if (c.when == Case::NoticeFirst)
+    if (c.when == Case::NoticeFirst) {
       EXPECT_EQ(spoken, (Strings{notice, menuPhrase(host, "platform.welcome"), menuPhrase(host, "platform.headphones"),
                                  menuPhrase(host, "platform.menu_help"), menuPhrase(host, "platform.main_menu")}));
+    }
     orv::Settings::flush();
     bool const stored =
         orv::test::readFile(host.dataDir() / "settings.json").find("\"firstRunDone\": true") != std::string::npos;

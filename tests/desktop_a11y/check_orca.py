@@ -960,6 +960,7 @@ def online_steps(run, app, t, end_server, serve_again):
     a named, focused page, and Escape from it back to the main menu."""
     login, register = t["platform.login"], t["platform.register"]
     name, password, again = t["platform.field_name"], t["platform.field_password"], t["platform.field_confirm"]
+    new_password = t["platform.field_password_rule"].replace("{name}", password)  # told with its rule
 
     def on_field(label):
         def ready():
@@ -969,7 +970,7 @@ def online_steps(run, app, t, end_server, serve_again):
         return ready
     choose(run, app, t["platform.online"], None, lambda: menu_with(app, login) is not None, [said_once, heard])
     choose(run, app, register, None, on_field(name), [said_once, heard, reads(name)])
-    field_moves(run, app, "the new account", [(False, password), (False, again), (True, password), (True, name)])
+    field_moves(run, app, "the new account", [(False, new_password), (False, again), (True, new_password), (True, name)])
     run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
              [said_once, heard])
     recovery_key(run, app, t, on_field)
@@ -1185,7 +1186,8 @@ def change_password(run, app, t, on_field):
     current = t["platform.field_old_password"]
     choose(run, app, account, None, lambda: menu_with(app, change) is not None, [said_once, heard])
     choose(run, app, change, None, on_field(current), [said_once, heard, reads(current)])
-    for text, where in (("wrongpass9", None), ("password99", t["platform.field_new_password"]),
+    new_password = t["platform.field_password_rule"].replace("{name}", t["platform.field_new_password"])
+    for text, where in (("wrongpass9", None), ("password99", new_password),
                         ("password99", t["platform.field_confirm"])):
         if where:
             press(TAB)
@@ -1351,7 +1353,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     server serving already."""
     end_server = end_server or serve_again()
     login, register = t["platform.login"], t["platform.register"]
-    name, password = t["platform.field_name"], t["platform.field_password"]
+    name = t["platform.field_name"]
+    password = t["platform.field_password_rule"].replace("{name}", t["platform.field_password"])  # a new account's
     choose(run, app, t["platform.online"], "Enter on %r, the server back" % t["platform.online"],
            lambda: menu_with(app, register) is not None, [said_once, heard])
 

@@ -47,14 +47,18 @@ TEST_F(AccountMenuTest, LinesAndTheirForms) {
                                    {phrase("platform.field_password"), 1, "", false},
                                    {phrase("platform.field_remember"), 2, "", true}}));
   EXPECT_EQ(forms[1].title, phrase("platform.register"));
+  // A new password's field tells its rule.
+  auto const withRule = [&](char const* key) {
+    return phrase("platform.field_password_rule", {Arg("name", phrase(key))});
+  };
   EXPECT_EQ(fieldsOf(forms[1]), (T{{phrase("platform.field_name"), 0, "", false},
-                                   {phrase("platform.field_password"), 1, "", false},
+                                   {withRule("platform.field_password"), 1, "", false},
                                    {phrase("platform.field_confirm"), 1, "", false},
                                    {phrase("platform.field_remember"), 2, "", true}}));
   EXPECT_EQ(forms[2].title, phrase("platform.forgot_password"));
   EXPECT_EQ(fieldsOf(forms[2]), (T{{phrase("platform.field_name"), 0, "Remembered", false},
                                    {phrase("platform.field_recovery"), 1, "", false},
-                                   {phrase("platform.field_new_password"), 1, "", false},
+                                   {withRule("platform.field_new_password"), 1, "", false},
                                    {phrase("platform.field_confirm"), 1, "", false},
                                    {phrase("platform.field_remember"), 2, "", true}}));
 }

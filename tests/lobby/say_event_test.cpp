@@ -97,7 +97,7 @@ TEST_F(SayEventTest, EveryKindItsSoundAndSentence) {
       {2, "Bob", "", "hi", 0, false, false, message, phrase("platform.chat_line", {bob, Arg("text", "hi")}), false},
       {2, "Ann", "", "hi", 0, false, true, message, "", false},
       {3, "Bob", "", "psst", 0, false, false, message, phrase("platform.chat_private", {bob, Arg("text", "psst")}), false},
-      {3, "Ann", "", "psst", 0, false, true, message, "", false},
+      {3, "Ann", "Bob", "psst", 0, false, true, message, phrase("platform.private_sent", {bob}), false},
       {4, "Bob", "", "calm", 0, false, false, std::nullopt, phrase("platform.casino_warned", {bob, Arg("text", "calm")}), true},
       {5, "", "", "", 0, false, false, std::nullopt, phrase("platform.casino_unmuted"), true},
       {5, "", "", "", -4, false, false, std::nullopt, phrase("platform.casino_unmuted"), true},

@@ -53,7 +53,9 @@ class TableMenuTest : public AtTableTest {
 };
 
 TEST_F(TableMenuTest, TheTitleTellsTheTableThenTheSavedRoundTheAwaitedAndTheSpelledCode) {
-  std::string const saved = " " + phrase("platform.table_saved_title", {Arg("n", 3)});
+  // This language names no game's parts: the plain word stands in.
+  std::string const saved =
+      " " + phrase("platform.table_saved_title", {Arg("n", 3), Arg("part", phrase("platform.saved_part"))});
   std::string const waiting = " " + phrase("platform.table_waiting", {Arg("names", "Cy, Di")});
   struct Case {
     json members;

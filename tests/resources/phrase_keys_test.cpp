@@ -133,3 +133,15 @@ TEST(PhraseKeys, EveryKeyNamedInTheCoreAndTheHostHasAnEnglishText) {
     }
   }
 }
+
+// A saved table's title names the part it reached with a key made from the
+// game's id: each game with saved tables has the word in every language.
+TEST(PhraseKeys, EveryGameWithSavedTablesNamesItsPartInEveryLanguage) {
+  fs::path const root(ORV_SOURCE_DIR);
+  for (char const* language : {"en", "fr"}) {
+    orv::Lang::Table table;
+    ASSERT_TRUE(orv::Lang::parse(root / "resources" / "Lang" / (std::string(language) + ".txt"), table));
+    for (char const* game : {"blackjack", "poker", "president", "hangman", "archery"})
+      EXPECT_TRUE(table.contains(std::string(game) + ".saved_part")) << language << ": " << game;
+  }
+}

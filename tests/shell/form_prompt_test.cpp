@@ -86,17 +86,28 @@ TEST(FormPrompt, AnEmptyAnswerKeepsWhatTheFieldHeld) {
   EXPECT_EQ(a.numbers, (std::vector<int>{0, 0, 1, 1}));
 }
 
-TEST(FormPrompt, AsksAgainUntilAnAnswerFits) {
+// An answer that fits no option is told why, with what would fit, before
+// the prompt comes again.
+TEST(FormPrompt, AsksAgainUntilAnAnswerFitsSayingWhy) {
   char const* labels[] = {"Sound", "Level"};
   int const kinds[] = {2, 3};
   char const* values[] = {"", "Easy\nHard"};
   int const numbers[] = {0, 0};
   Player p;
   p.answers = {"maybe", "YES", "0", "x", "3", "2"};
-  FormAnswer const a = runForm(makeFormRequest("", 2, labels, kinds, values, numbers, nullptr), p.io());
+  FormIo io = p.io();
+  io.notYesNo = "{text}: not {yes} or {no}.";
+  io.notInRange = "{text}: not from {n} to {max}.";
+  FormAnswer const a = runForm(makeFormRequest("", 2, labels, kinds, values, numbers, nullptr), io);
   ASSERT_TRUE(a.ok);
   EXPECT_EQ(a.numbers, (std::vector<int>{1, 1}));
   EXPECT_TRUE(p.answers.empty());
+  EXPECT_EQ(p.shown, (std::vector<std::string>{
+                         "? Sound (Yes/No) [No]: ", "maybe: not Yes or No.", "? Sound (Yes/No) [No]: ",
+                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "0: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "x: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "3: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level (1-2) [1]: "}));
 }
 
 TEST(FormPrompt, TakesTheFirstLetterOnlyWhenYesAndNoStartDifferently) {

@@ -72,7 +72,11 @@ TEST_F(TerminalHost, SavesFilesIntoTheDataFolderUnderASafeName) {
 
   EXPECT_EQ(table.save_history(table.context, "../History.html", "<html>again</html>"), 1);
   EXPECT_EQ(test::readFile(dir / "data" / "__History.html"), "<html>again</html>") << "a history is replaced";
-  EXPECT_TRUE(state.notes.empty());
+  // Each saved history is said with where it went, not only printed.
+  ASSERT_EQ(state.notes.size(), 2u);
+  EXPECT_EQ(state.notes[1].text, "platform.history_saved_in");
+  EXPECT_EQ(noteText(state.notes[1], "It is in the file {file}."),
+            "It is in the file " + (dir / "data" / "__History.html").string() + ".");
 }
 
 unsigned modeOf(std::filesystem::path const& path) {

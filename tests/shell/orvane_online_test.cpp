@@ -34,6 +34,13 @@ void toOnline(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(said("platform.online_connecting"))) << orvane.output();
 }
 
+// A new password's prompt: its label with the rule it must meet.
+std::string newPasswordPrompt() {
+  std::string text = phrase("platform.field_password_rule");
+  if (auto at = text.find("{name}"); at != std::string::npos) text.replace(at, 6, phrase("platform.field_password"));
+  return text + ": ";
+}
+
 // Through the account menu's Register: the form line by line, the box to
 // remember ticked. Returns once the key's menu is said.
 void registerAs(Orvane& orvane, std::string const& name) {
@@ -43,13 +50,58 @@ void registerAs(Orvane& orvane, std::string const& name) {
   orvane.type(kEnter);
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
   orvane.type(name + "\r");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.field_password") + ": ")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(newPasswordPrompt())) << orvane.output();
   orvane.type("password1\r");
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
   orvane.type("password1\r");
   ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
   orvane.type("\r");  // keeps the box ticked
   ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
+}
+
+// An account the core refuses before anything is sent: the reason is said
+// and printed before the form comes back, for each check in turn, and the
+// account is then made.
+TEST(OrvaneOnline, ARefusedAccountSaysWhyBeforeTheFormComesBack) {
+  TempDir home;
+  GameServer server;
+  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  toOnline(orvane);
+  ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
+  orvane.type(kDown);
+  ASSERT_TRUE(orvane.waitFor(said("platform.register"))) << orvane.output();
+  orvane.type(kEnter);
+  struct Attempt {
+    char const* name;  // "" keeps the name typed before
+    char const* password;
+    char const* again;
+    char const* reason;  // null: the account is made
+  };
+  Attempt const attempts[] = {
+      {"N", "password1", "password1", "platform.account_name_invalid"},
+      {"Newbie", "abc", "abc", "platform.account_password_invalid"},
+      {"", "password1", "password2", "platform.account_password_mismatch"},
+      {"", "password1", "password1", nullptr},
+  };
+  for (Attempt const& a : attempts) {
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name"))) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(": ")) << orvane.output();
+    orvane.type(std::string(a.name) + "\r");
+    ASSERT_TRUE(orvane.waitFor(newPasswordPrompt())) << orvane.output();
+    orvane.type(std::string(a.password) + "\r");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
+    orvane.type(std::string(a.again) + "\r");
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
+    orvane.type("\r");
+    if (!a.reason) {
+      ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
+      break;
+    }
+    // The reason on a line of its own, then the form again from its title.
+    ASSERT_TRUE(orvane.waitFor(said(a.reason) + said("platform.register"))) << a.reason << "\n" << orvane.output();
+  }
+  orvane.type("\x03");
+  EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }
 
 // Online, registered as `name`, past the key's menu and into the casino.
@@ -83,7 +135,7 @@ TEST(OrvaneOnline, RegistersHearsTheKeyAndResumesAfterARestart) {
     orvane.type(kEnter);
     ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name") + ": ")) << orvane.output();
     orvane.type("Zoe\r");
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_password") + ": ")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(newPasswordPrompt())) << orvane.output();
     orvane.type("password1\r");
     ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
     orvane.type("password1\r");

@@ -70,6 +70,7 @@ TEST(OrvaneProgram, PlaysFromStartToQuitWithTheKeyboard) {
   orvane.type(kUp);
   ASSERT_TRUE(orvane.waitFor(said("platform.yes"))) << orvane.output();
   orvane.type(kEnter);
+  EXPECT_TRUE(orvane.waitFor(said("platform.goodbye"))) << "the quit is heard to be taken\n" << orvane.output();
 
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
   expectTerminalRestored(orvane);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -117,7 +122,51 @@ TEST_F(RadioEndToEnd, PlaylistsLeadToTheirStationAndLiveStreamingPlaylistsAreRef
     EXPECT_STREQ(orv_stream_history_url(h(), 0), server.url(list).c_str()) << "the address played is remembered";
   }
   EXPECT_TRUE(playAndHear(server.url("/hls.m3u8"), "platform.stream_unsupported"));
-  EXPECT_TRUE(playAndHear(server.url("/nothing-here"), "platform.stream_failed"));
+  EXPECT_TRUE(server.waitIdle(3s));
+}
+
+// A port on this machine where nothing listens: a connection to it is refused.
+int portWithNobody() {
+  int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  if (fd >= 0) ::close(fd);
+  return port;
+}
+
+// Each way a station fails is said with its reason and what to do about it;
+// only the station that played is remembered, named by its host.
+TEST_F(RadioEndToEnd, EachFailureSaysWhyAndOnlyAStationThatPlayedIsRemembered) {
+  server.route("/live", {.headers = {"Content-Type: audio/mpeg"},
+                         .body = orv::test::makeMp3(dir.path(), 44100, 2, 3),
+                         .station = true});
+  server.route("/page", {.headers = {"Content-Type: text/html"},
+                         .body = "<!DOCTYPE html>\n<html><body><a href=\"/live\">Listen</a></body></html>\n"});
+  server.route("/busy", {.status = "HTTP/1.0 503 Service Unavailable", .headers = {"Content-Type: text/plain"},
+                         .body = "busy"});
+  int const nobody = portWithNobody();
+  ASSERT_NE(nobody, 0);
+  struct Case {
+    std::string url;
+    char const* key;
+  };
+  Case const cases[] = {
+      {server.url("/nothing-here"), "platform.stream_not_found"},
+      {server.url("/page"), "platform.stream_not_audio"},
+      {server.url("/busy"), "platform.stream_server_error"},
+      {"http://127.0.0.1:" + std::to_string(nobody) + "/live", "platform.stream_unreachable"},
+  };
+  ASSERT_TRUE(playAndHear(server.url("/live"), "platform.stream_playing", "127.0.0.1")) << host_.log();
+  for (Case const& c : cases) EXPECT_TRUE(playAndHear(c.url, c.key)) << c.url << "\n" << host_.log();
+  ASSERT_EQ(orv_stream_history_count(h()), 1);
+  EXPECT_STREQ(orv_stream_history_url(h(), 0), server.url("/live").c_str());
+  EXPECT_STREQ(orv_stream_history_name(h(), 0), "127.0.0.1");
   EXPECT_TRUE(server.waitIdle(3s));
 }
 

@@ -48,6 +48,8 @@ class SettingsMenuTest : public ::testing::Test {
     };
     io.yes = "Yes";
     io.no = "No";
+    io.notYesNo = orv_phrase(on, "platform.answer_not_yes_no");
+    io.notInRange = orv_phrase(on, "platform.answer_not_in_range");
     runSettingsMenu(on, io, data.path(), "en");
     EXPECT_TRUE(answers.empty()) << "the menu closed before the script ended";
   }
@@ -118,11 +120,23 @@ TEST_F(SettingsMenuTest, ExportAsksBeforeReplacingAFile) {
   EXPECT_TRUE(toldLine("Settings exported to " + file + "."));
 }
 
-TEST_F(SettingsMenuTest, AnswersThatFitNoLineShowTheListAgainAndChangeNothing) {
-  run({"0", "99", "abc", "3", "-5", "", ""});
+// An answer that fits no line, or no volume, changes nothing and is told
+// why, with the numbers that would fit, before the prompt comes again.
+TEST_F(SettingsMenuTest, AnswersThatFitNothingSayWhyAndChangeNothing) {
+  int const lines = orv_binaural_available(core) ? 16 : 15;
+  auto const why = [](std::string const& typed, int low, int high) {
+    return typed + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+           ". Type one in that range.";
+  };
+  run({"0", "99", "abc", "3", "150", "abc", "-5", "", ""});
   EXPECT_EQ(orv_get_volume(core, 1), 100);
-  // The list at the start and after each unfit answer.
+  for (std::string const typed : {"0", "99", "abc"}) EXPECT_TRUE(toldLine(why(typed, 1, lines))) << typed;
+  for (std::string const typed : {"150", "abc", "-5"}) EXPECT_TRUE(toldLine(why(typed, 0, 100))) << typed;
+  // The list at the start and after each answer that fits no line.
   EXPECT_EQ(std::count(told.begin(), told.end(), "1. Language: English"), 4);
+  auto const volumePrompt = std::find_if(told.begin(), told.end(), [](auto const& l) { return l.starts_with("? Effects"); });
+  ASSERT_NE(volumePrompt, told.end());
+  EXPECT_EQ(*(volumePrompt + 1), why("150", 0, 100)) << "said before the prompt comes again";
 }
 
 // A new language reads the whole menu again in it at once, under its name.

@@ -206,15 +206,22 @@ TEST_F(StreamPlayerTest, OutcomeOfEachKindOfResponse) {
   Reply throwing = reply("audio/aacp", aacBytes(100));
   throwing.throws = true;
   Case const cases[] = {
-      {"404", status(404), Aac::Fake, Event::Failed, "open"},
+      {"404", status(404), Aac::Fake, Event::Failed, "not_found"},
+      {"410", status(410), Aac::Fake, Event::Failed, "not_found"},
+      {"503", status(503), Aac::Fake, Event::Failed, "server_error"},
       {"status 0", status(0), Aac::Fake, Event::Playing, "h"},
       {"status 302", status(302), Aac::Fake, Event::Playing, "h"},
-      {"no answer", silent, Aac::Fake, Event::Failed, "open"},
+      {"no answer", silent, Aac::Fake, Event::Failed, "unreachable"},
       {"hls", reply("application/vnd.apple.mpegurl", "#EXTM3U\n#EXT-X-TARGETDURATION:10\nhttp://h/ok\n"),
        Aac::Fake, Event::Failed, "hls"},
-      {"empty playlist", reply("audio/x-mpegurl", "#EXTM3U\n"), Aac::Fake, Event::Failed, "open"},
-      {"ftp entry", reply("audio/x-scpls", "File1=ftp://h/a\n"), Aac::Fake, Event::Failed, "open"},
-      {"unknown entry", reply("audio/x-mpegurl", "http://h/nowhere\n"), Aac::Fake, Event::Failed, "open"},
+      {"empty playlist", reply("audio/x-mpegurl", "#EXTM3U\n"), Aac::Fake, Event::Failed, "not_audio"},
+      {"ftp entry", reply("audio/x-scpls", "File1=ftp://h/a\n"), Aac::Fake, Event::Failed, "not_audio"},
+      // A web page is no list of stations, though its lines could pass for
+      // addresses beside it.
+      {"html page", reply("text/html", "<!DOCTYPE html>\n<html><body>Listen</body></html>\n"), Aac::Fake, Event::Failed,
+       "not_audio"},
+      {"html as text", reply("text/plain", "  <html>\nhttp://h/ok\n"), Aac::Fake, Event::Failed, "not_audio"},
+      {"unknown entry", reply("audio/x-mpegurl", "http://h/nowhere\n"), Aac::Fake, Event::Failed, "unreachable"},
       {"ogg", reply("application/ogg", mp3), Aac::Fake, Event::Failed, "unsupported"},
       {"flac", reply("audio/flac", mp3), Aac::Fake, Event::Failed, "unsupported"},
       {"opus", reply("audio/opus", mp3), Aac::Fake, Event::Failed, "unsupported"},

@@ -236,7 +236,11 @@ void ArcheryOnline::end(Context& ctx, net::GameEvent const& event) {
     Context* const c = &ctx;
     speech.then([c] { archeryOvation(*c); });
   }
-  if (players.size() == 1) {
+  if (players.size() == 1 && !won && !gaveUp && myRoundScore < requirement) {
+    // Alone, the player hears no word of going out: the end says what was missing.
+    speech.say(lang.format("archery.game_over_short", {Arg("n", myRoundScore), Arg("need", requirement),
+                                                        Arg("round", round + 1)}));
+  } else if (players.size() == 1) {
     speech.say(lang.get(won ? "archery.final_win" : "archery.game_over"));
   } else if (won) {
     speech.say(lang.get(event.names.size() == 1 ? "archery.online_you_win" : "archery.online_you_tie"));

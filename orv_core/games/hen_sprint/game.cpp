@@ -429,6 +429,8 @@ void HensprintGame::help(Context& ctx) {
     // the start follow the help.
     ctx.speech->forget(owner());
     introductionReplaced = true;
+    // Enter still skips it all, and is said first, as at the first start.
+    voice(ctx).say(ctx.lang->get("hen_sprint.skip_hint"));
     instructions(ctx);
     soundTour(ctx);
     introductionEnd(ctx);

@@ -55,6 +55,8 @@ void HensprintGame::introduction(Context& ctx) {
   if (ctx.storage) {
     auto& stored = ctx.storage->game("hen_sprint");
     if (!jsonFlag(stored, "instructed", false)) {
+      // The first time runs long: the way past it comes before it.
+      speech.say(ctx.lang->get("hen_sprint.skip_hint"));
       instructions(ctx);
       soundTour(ctx);
       speech.pause(0.5);

@@ -1,6 +1,7 @@
 // Every event of the President rules, local or from the server, spoken with
 // its sounds through the speech queue, in the order things happened.
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -184,9 +185,22 @@ void PresidentEvent::deal() {
 
 void PresidentEvent::exchange() {
   auto const cards = cardsOf(event, "cards");
+  // The jokers are alike: given together they are counted ("two jokers"),
+  // never named twice.
+  std::vector<std::string> names;
+  std::size_t jokers = 0;
+  for (auto const& card : cards) {
+    if (president::isJoker(card)) {
+      ++jokers;
+    } else {
+      names.push_back(table.cardName(ctx, card));
+    }
+  }
+  if (jokers == 1) names.push_back(table.cardName(ctx, *std::find_if(cards.begin(), cards.end(), president::isJoker)));
+  if (jokers >= 2) names.push_back(table.groupText(ctx, 0, jokers));
   std::string joined;
-  for (std::size_t i = 0; i < cards.size(); ++i)
-    joined += (i > 0 ? " " + phrase(lang, "and") + " " : std::string()) + table.cardName(ctx, cards[i]);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    joined += (i > 0 ? " " + phrase(lang, "and") + " " : std::string()) + names[i];
   std::string const from = jsonText(event, "from"), to = jsonText(event, "to");
   if (isMe(from) && !cards.empty()) {
     speech.say(phrase(lang, "you_give", {Arg("cards", joined), Arg("name", to)}));

@@ -484,8 +484,10 @@ TEST_F(ArcheryScreen, ASoloMatchIsNarratedWithoutLineUpsOrRanking) {
   frame();
   drain();
   EXPECT_EQ(spoken(), (std::vector<std::string>{"archery.welcome", "archery.final_round",
-                                                "archery.online_requirement n=30", "archery.game_over",
-                                                "platform.leaderboard_place all=4 best=9 score=3 week=2"}));
+                                                "archery.online_requirement n=30",
+                                                "archery.game_over_short n=0 need=30 round=16",
+                                                "platform.leaderboard_place all=4 best=9 score=3 week=2"}))
+      << "alone, the end says what the round asked for";
   EXPECT_TRUE(screen->closeAfterSpeech);
   EXPECT_EQ(logLines("archery online: over").size(), 1u);
 }

@@ -215,6 +215,8 @@ TEST_F(HensprintTest, TheFirstGameTeachesAndSkippingStillRemembers) {
   auto taught = std::find(heard.begin(), heard.end(), "hen_sprint.instructions");
   ASSERT_NE(intro, heard.end());
   EXPECT_LT(taught, intro);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), "hen_sprint.skip_hint") << "the way past the long first time comes first";
   EXPECT_EQ(first.state, Game::kRunning) << "the end of the introduction starts the run";
   EXPECT_TRUE(storage.game("hen_sprint")["instructed"].get<bool>());
 
@@ -226,6 +228,7 @@ TEST_F(HensprintTest, TheFirstGameTeachesAndSkippingStillRemembers) {
   drain();
   heard = spoken();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "hen_sprint.instructions"), 0);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "hen_sprint.skip_hint"), 0);
 }
 
 TEST_F(HensprintTest, NothingBeginsBeforeTheSoundsAreReadyAndTheClocksStartWithTheRun) {

@@ -64,6 +64,15 @@ TEST_F(Narration, RoundsDealsAndExchanges) {
                    phrase("president.gives", {Arg("from", "C"), Arg("to", "B"), Arg("n", 2)}),
                    phrase("president.gives", {Arg("from", "C"), Arg("to", "B"), Arg("n", 1)}),
                    phrase("president.gives", {Arg("from", "A"), Arg("to", "B"), Arg("n", 0)})}));
+
+  // Two jokers are counted, never named twice.
+  std::string const jokers = phrase("president.count_2") + " " + phrase("president.plural_0");
+  EXPECT_EQ(said({{{"t", "exchange"}, {"from", "A"}, {"to", "D"}, {"cards", {{0, 0}, {0, 1}}}},
+                  {{"t", "exchange"}, {"from", "D"}, {"to", "A"}, {"cards", {{0, 1}, {13, 2}, {0, 0}}}}}),
+            (Lines{phrase("president.you_give", {Arg("cards", jokers), Arg("name", "D")}),
+                   phrase("president.you_receive",
+                          {Arg("cards", card({13, 2}) + " " + phrase("president.and") + " " + jokers),
+                           Arg("name", "D")})}));
 }
 
 TEST_F(Narration, TurnsPlaysAndPasses) {
