@@ -22,12 +22,13 @@ constexpr int kRepeatsToLearn = 8;
 bool KeyRepeats::noHands(std::vector<Time> const& copies) {
   // Each copy was made no later than it came, and no more than a link's
   // lateness before; taps are kQuickestTap apart at least. Made each as
-  // early as that allows, one that cannot be is no hand's.
+  // early as that allows, one that cannot be is no hand's; from the third
+  // copy on, as a program typing may send two at once.
   if (copies.empty()) return false;
   Time made = copies.front() - kLinkLate;
   for (std::size_t i = 1; i < copies.size(); ++i) {
     made = std::max(made + kQuickestTap, copies[i] - kLinkLate);
-    if (made > copies[i]) return true;
+    if (made > copies[i] && i >= 2) return true;
   }
   return false;
 }
@@ -104,7 +105,9 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     taps_.clear();
     return beginHold(copies, copies.size() - 1, std::nullopt, out);
   }
-  Duration const wait = gap ? waitFor(*gap) : Duration{};
+  // A copy too soon after the one before for a hand waits for a third.
+  bool const quick = gap && *gap < kQuickestTap - kLinkLate;
+  Duration const wait = gap ? (quick ? std::max(waitFor(*gap), kTapWait) : waitFor(*gap)) : Duration{};
   // Copies that come together are no hand's: the first waits for the rest
   // where it may be a stream's a stall held back, going on or from its
   // first repeat at the first delay believed.
@@ -193,8 +196,17 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
     if (hold_) letGo(now, out);
     forget();
   }
-  key_ = key;
   settle(now, out);
+  if (!key_ && count > 1) {
+    // A key not in hand, several times in one read: typed by a program
+    // (or pasted without brackets), each a press.
+    key_ = key;
+    for (int n = 0; n < count; ++n) emit(KeyKind::Press, now, out);
+    lastAt_ = now;
+    taps_ = {now};
+    return out;
+  }
+  key_ = key;
   for (int n = 0; n < count; ++n) step(now, count > 1, out);
   return out;
 }

@@ -208,7 +208,7 @@ TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAThirdTooSoonIsARepeat
 
 TEST(KeyInput, TheLinksJitterAtItsEdges) {
   // Copies a millisecond inside and outside each bound a link's jitter is
-  // read with (two copies 40 ms apart a hand's, kGapSlack 85 about a told
+  // read with (copies 40 ms apart a hand's, kGapSlack 85 about a told
   // first delay, the shortest first delay less a gap's slack, and kTapWait
   // 150): how many presses they make, and how long the last waits.
   auto const hold = [](Millis first) { return std::vector<Millis>{0ms, first, first + 33ms, first + 66ms, first + 99ms}; };
@@ -222,7 +222,10 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     std::optional<Millis> lastWaits;  // the last copy's press, after it came
   };
   Row const rows[] = {
-      {"an arrow's copy 39 ms after a press: its repeat", "\x1b[B", {}, {0ms, 39ms}, 1, {}},
+      // A copy too soon after a press for a hand waits for a third (a
+      // program typing may send two at once); with it, they are a stream.
+      {"an arrow's copy 39 ms after a press, alone", "\x1b[B", {}, {0ms, 39ms}, 2, 151ms},
+      {"an arrow's copy 39 ms after a press, and a third", "\x1b[B", {}, {0ms, 39ms, 78ms}, 1, {}},
       {"an arrow's copy 40 ms after: a tap", "\x1b[B", {}, {0ms, 40ms}, 2, 0ms},
       {"told 500/33, the first repeat 85 ms early", "\r", told, hold(415ms), 1, {}},
       {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 2, {}},
