@@ -40,7 +40,7 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
     // The same key several times in one read: repeats read late.
     std::size_t run = 1;
     while (i + run < events.size() && events[i + run] == e) ++run;
-    add(repeats_.onKey(e.key, static_cast<int>(run), at, std::min(lastLook_, at)), out);
+    add(repeats_.onKey(e.key, static_cast<int>(run), at), out);
     i += run;
   }
 }
@@ -68,7 +68,6 @@ std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
   if (reader_.loneEscape() && bytes.starts_with('\x1b')) pass(reader_.expire(), lastByte_, out);
   lastByte_ = now;
   pass(reader_.feed(bytes), now, out);
-  lastLook_ = now;
   return out;
 }
 
@@ -77,7 +76,6 @@ std::vector<TermEvent> KeyInput::expire(Time now) {
   if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait))
     pass(reader_.expire(), lastByte_, out);
   add(repeats_.expire(heardUpTo(now)), out);
-  lastLook_ = now;
   return out;
 }
 

@@ -60,8 +60,8 @@ class KeyInput {
   void setTimed(bool on) { timed_ = on; }
   // True once the terminal reported the kitty flag for key event types.
   bool releasesReported() const { return releasesReported_; }
-  // The repeat settings learned from the terminal's streams, if any.
-  std::optional<RepeatSettings> learned() const { return repeats_.learned(); }
+  // The repeat settings a hold's own stream showed, if any.
+  std::optional<RepeatSettings> learned() const { return repeats_.model().learned(); }
 
  private:
   void pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out);
@@ -78,7 +78,6 @@ class KeyInput {
   bool releasesReported_ = false;
   bool timed_ = true;
   Time lastByte_{};
-  Time lastLook_{};  // when the input was last read or found empty
   std::unique_ptr<RepeatSource> source_;
   std::optional<Time> asked_;
 };

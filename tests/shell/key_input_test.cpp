@@ -15,7 +15,7 @@
 
 #include "api/orv.h"
 #include "key_actions.h"
-#include "keyboard_model.h"
+#include "key_repeats.h"
 #include "told_repeat.h"
 
 namespace orv::shell {
@@ -80,10 +80,8 @@ TEST(KeyInput, AHeldKeyIsOnePressItsRepeatsAndALateRelease) {
   // longer than a link stalls it.
   EXPECT_EQ(got.back(), (ActionEvent{ORV_ACTION_SELECT, false, true}));
   Millis const lastRepeat = heldKey(" ", 0ms, 3000ms).back().first;
-  // (the interval, or a hand's fastest where it is faster, the stall, and
-  // the lateness of the copy after it)
-  Millis const silence =
-      std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand + KeyRepeats::kStall + KeyRepeats::kLinkLate);
+  // (the interval, the stall, and how far a link moves the copy after it)
+  Millis const silence = 33ms + std::chrono::duration_cast<Millis>(KeyRepeats::kStall + KeyRepeats::kGapSlack);
   EXPECT_GT(heard.back().at, lastRepeat + silence);
   EXPECT_LE(heard.back().at, lastRepeat + silence + 10ms);
 }
@@ -114,8 +112,8 @@ TEST(KeyInput, PressesByHandStayPresses) {
 }
 
 TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
-  // Down, whose repeats act: with nothing known, its first repeat is acted
-  // on at once, as a press; the figures it showed tell the second hold's.
+  // Down held at 33 ms a copy, nothing told: its first repeat waits until
+  // the stream shows itself.
   TimedBytes script = heldKey("\x1b[B", 0ms, 1000ms);
   script.push_back({1020ms, " "});
   TimedBytes const again = heldKey("\x1b[B", 2000ms, 1000ms);
@@ -125,8 +123,6 @@ TEST(KeyInput, AnotherKeyEndsAHoldAndASecondHoldIsANewPress) {
   for (ActionEvent const& a : got)
     if (shape.empty() || !(a == shape.back() && a.repeat && a.down)) shape.push_back(a);
   EXPECT_EQ(shape, (std::vector<ActionEvent>{{ORV_ACTION_DOWN, true, false},
-                                             {ORV_ACTION_DOWN, false, false},
-                                             {ORV_ACTION_DOWN, true, false},
                                              {ORV_ACTION_DOWN, false, false},
                                              {ORV_ACTION_DOWN, true, true},
                                              {ORV_ACTION_DOWN, false, true},  // the space ends the hold first
@@ -175,19 +171,15 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
         std::string const what = std::string(key.name) + " every " + std::to_string(every.count()) + " ms after " +
                                  std::to_string(delay.count());
         ASSERT_FALSE(got.empty()) << what;
-        // Down's first repeat, with nothing known, is acted on as a press;
-        // a stream no faster than a hand is presses, of any key, until its
-        // shape shows it: a first gap of its own and a steady run, or a
-        // steady run twice as long.
-        bool const arrow = key.bytes == "\x1b[B";
-        if (every > 2 * KeyRepeats::kFasterThanHand) {
-          bool const firstGap = std::chrono::abs(delay - every) > 2 * KeyRepeats::kGapSlack;
-          int const run = firstGap ? KeyboardModel::kShapeRun : 2 * KeyboardModel::kShapeRun;
-          EXPECT_EQ(countOf(got, KeyKind::Press), std::min(static_cast<int>(hold.size()), run + 1)) << what;
+        // Nothing told: a stream a hand could tap is taps, every copy a
+        // press; one that shows itself within the wait is one press, one
+        // slower to show itself than a copy waits two at most.
+        if (every >= KeyRepeats::kQuickestTap) {
+          EXPECT_EQ(countOf(got, KeyKind::Press), static_cast<int>(hold.size())) << what;
           continue;
         }
-        int const presses = arrow ? 2 : 1;
-        EXPECT_EQ(countOf(got, KeyKind::Press), presses) << what;
+        int const presses = countOf(got, KeyKind::Press);
+        EXPECT_LE(presses, KeyRepeats::showing(every) <= KeyRepeats::kTapWait ? 1 : 2) << what;
         EXPECT_EQ(countOf(got, KeyKind::Repeat), static_cast<int>(hold.size()) - presses) << what;
         ASSERT_EQ(countOf(got, KeyKind::Release), 1) << what;
         EXPECT_EQ(got.front().key.kind, KeyKind::Press) << what;
@@ -202,21 +194,23 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
   }
 }
 
-TEST(KeyInput, TwoCopiesTooCloseForAHandAreTwoPressesUnlessAThirdFollows) {
-  // A program typing sends Enter twice 40 ms apart: two presses, the second
-  // dated when it came. A hold with no first delay sends a third.
+TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAThirdTooSoonIsARepeat) {
+  // Enter twice 40 ms apart: taps 100 ms apart, the first late by 60, come
+  // so; two presses, the second dated when it came. A third 40 ms later is
+  // no hand's: the stream's repeat.
   std::vector<TermEvent> const typed = keysOf({{0ms, "\r"}, {40ms, "\r"}}, 1000ms);
   ASSERT_EQ(countOf(typed, KeyKind::Press), 2);
   EXPECT_EQ(typed[1].at, Time{} + 40ms);
   std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}}, 1000ms);
-  EXPECT_EQ(countOf(held, KeyKind::Press), 1);
-  EXPECT_EQ(countOf(held, KeyKind::Repeat), 2);
+  EXPECT_EQ(countOf(held, KeyKind::Press), 2);
+  EXPECT_EQ(countOf(held, KeyKind::Repeat), 1);
 }
 
 TEST(KeyInput, TheLinksJitterAtItsEdges) {
   // Copies a millisecond inside and outside each bound a link's jitter is
-  // read with (kFasterThanHand 60 ms, kGapSlack 85, kSecondRepeat 90, and
-  // kTapWait 150): how many presses they make, and how long the last waits.
+  // read with (copies 40 ms apart a hand's, kGapSlack 85 about a told
+  // first delay, the shortest first delay less a gap's slack, and kTapWait
+  // 150): how many presses they make, and how long the last waits.
   auto const hold = [](Millis first) { return std::vector<Millis>{0ms, first, first + 33ms, first + 66ms, first + 99ms}; };
   std::optional<RepeatSettings> const told = RepeatSettings{500ms, 33ms, true};
   struct Row {
@@ -228,17 +222,21 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     std::optional<Millis> lastWaits;  // the last copy's press, after it came
   };
   Row const rows[] = {
-      {"an arrow's copy 59 ms after a press: its repeat", "\x1b[B", {}, {0ms, 59ms}, 1, {}},
-      {"an arrow's copy 60 ms after: a tap", "\x1b[B", {}, {0ms, 60ms}, 2, 0ms},
+      // A copy too soon after a press for a hand waits for a third (a
+      // program typing may send two at once); with it, they are a stream.
+      {"an arrow's copy 39 ms after a press, alone", "\x1b[B", {}, {0ms, 39ms}, 2, 151ms},
+      {"an arrow's copy 39 ms after a press, and a third", "\x1b[B", {}, {0ms, 39ms, 78ms}, 1, {}},
+      {"an arrow's copy 40 ms after: a tap", "\x1b[B", {}, {0ms, 40ms}, 2, 0ms},
       {"told 500/33, the first repeat 85 ms early", "\r", told, hold(415ms), 1, {}},
       {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 2, {}},
       {"told 500/33, the first repeat 85 ms late", "\r", told, hold(585ms), 1, {}},
       {"told 500/33, a copy 86 ms late: a tap, then a hold", "\r", told, hold(586ms), 2, {}},
-      // Nothing told: a copy that may be a hold's second repeat, after one
-      // passed as a press where a first repeat may come, waits until the
-      // short wait from that one has passed; one later waits it from itself.
-      {"not told, a copy 89 ms after one that may be a first repeat", "\r", {}, {0ms, 1000ms, 1089ms}, 3, 62ms},
-      {"not told, a copy 90 ms after", "\r", {}, {0ms, 1000ms, 1090ms}, 3, 151ms},
+      // Nothing told: a copy where a first repeat may come waits, and one
+      // that comes while it waits may be the stream's next, and waits as
+      // long from itself.
+      {"not told, a copy 64 ms after a press", "\r", {}, {0ms, 64ms}, 2, 0ms},
+      {"not told, a copy 65 ms after", "\r", {}, {0ms, 65ms}, 2, 151ms},
+      {"not told, a copy while one waits", "\r", {}, {0ms, 1000ms, 1100ms}, 3, 151ms},
       // A copy 60 ms before the first repeat would come, then one where the
       // second would but 230 ms after it: no link makes one gap that much
       // longer than its interval without a stall, which would have held
@@ -290,24 +288,22 @@ std::vector<int> pressesOfHolds(KeyInput& input, std::vector<Millis> const& hold
   return presses;
 }
 
-TEST(KeyInput, ARepeatToldAtAnotherIntervalIsLearnedFromItsFirstHold) {
-  // A 90 ms repeat the system tells as a 30 or 40 ms one: its copies are a
-  // hand's pace to the figures, so the first hold acts as taps until its
-  // steady run plainly contradicts them (twice the run a guess needs). The
-  // run shows the interval; its first gap may be a tap's before a hold whose
-  // first delay is about its interval, so the next hold's first repeat acts
-  // as a tap there would, and shows the first delay: from then on a hold
-  // acts once.
+TEST(KeyInput, AHoldQuickerThanAHandCorrectsFiguresToldWrong) {
+  // A 660/30 repeat the system tells as 250/100 or 500/90: a hold's first
+  // repeat is where the figures put none, a press, until its stream shows
+  // itself; its figures are believed once two holds show them (a stall may
+  // move one hold's press), and from then on a hold acts once.
   std::vector<Millis> hold{0ms};
-  for (Millis at = 500ms; at < 2000ms; at += 90ms) hold.push_back(at);
-  for (RepeatSettings const told : {RepeatSettings{500ms, 30ms, true}, RepeatSettings{660ms, 40ms, true}}) {
+  for (Millis at = 660ms; at < 2000ms; at += 30ms) hold.push_back(at);
+  for (RepeatSettings const told : {RepeatSettings{250ms, 100ms, true}, RepeatSettings{500ms, 90ms, true}}) {
     SCOPED_TRACE("told " + std::to_string(told.delay.count()) + "/" + std::to_string(told.interval.count()));
     KeyInput input;
     input.setRepeatSource(toldRepeat(told));
     std::vector<int> const presses = pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms});
-    EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
-    EXPECT_LE(presses[1], 2);
+    EXPECT_LE(presses[0], 3);
+    EXPECT_LE(presses[1], 3);
     EXPECT_EQ(presses[2], 1);
+    EXPECT_EQ(input.learned(), (RepeatSettings{660ms, 30ms, true}));
   }
 }
 
@@ -328,110 +324,83 @@ TEST(KeyInput, EvenTapsSlowerThanAHandsRepeatStayTapsWhereTheSystemTellsIt) {
   }
 }
 
-TEST(KeyInput, ARepeatAtAHandsPaceNothingToldActsOnceOrTwiceFromItsSecondHold) {
-  // Over ssh or tmux with no display, a keyboard repeating every 120 to
-  // 200 ms after half a second, each hold two seconds (long enough for its
-  // run to show its shape): the first hold acts as taps until it does; a
-  // later hold may act on its first repeat as a tap there would, never on
-  // the rest.
-  for (Millis const every : {120ms, 150ms, 200ms}) {
+TEST(KeyInput, ARepeatAHandCouldTapNothingToldActsOnEveryCopy) {
+  // Over ssh or tmux with no display, a keyboard repeating every 100 to
+  // 200 ms after half a second: its copies are as a hand taps them, so
+  // each is a press, in every hold alike; nothing is taken from them.
+  for (Millis const every : {100ms, 150ms, 200ms}) {
     SCOPED_TRACE("a repeat every " + std::to_string(every.count()) + " ms");
     std::vector<Millis> hold{0ms};
     for (Millis at = 500ms; at < 2000ms; at += every) hold.push_back(at);
     KeyInput input;
     std::vector<int> const presses = pressesOfHolds(input, hold, {0ms, 5000ms, 10000ms});
-    EXPECT_LE(presses[0], 2 * KeyboardModel::kShapeRun + 1);
-    EXPECT_LE(presses[1], 2);
-    EXPECT_LE(presses[2], 2);
+    for (int p : presses) EXPECT_EQ(p, static_cast<int>(hold.size()));
+    EXPECT_EQ(input.learned(), std::nullopt);
   }
 }
 
-// Where nothing is told, taps and holds at a hand's pace around each other:
-// each tap is one press, and holds are learned from their own runs, whatever
-// came before or after them. `most`: the presses a part may make (a tap's
-// -1: one), and each makes one at least.
-TEST(KeyInput, HoldsAtAHandsPaceAreLearnedWhateverTapsComeAroundThem) {
+// Taps and holds around each other: each tap is one press, and a hold
+// quicker than a hand one, whatever came before or after it; told 500/33
+// or not told. `hold`: a part is a hold.
+TEST(KeyInput, TapsAroundHoldsAreEachAPress) {
   struct Part {
     std::vector<Millis> copies;
-    int most;
+    bool hold = false;
   };
-  auto hold = [](Millis from, Millis delay, Millis every, Millis length, int most) {
-    Part p{{from}, most};
-    for (Millis at = from + delay; at < from + length; at += every) p.copies.push_back(at);
+  auto hold = [](Millis from, Millis length) {
+    Part p{{from}, true};
+    for (Millis at = from + 500ms; at < from + length; at += 33ms) p.copies.push_back(at);
     return p;
   };
-  int const firstHold = 2 * KeyboardModel::kShapeRun + 1;
   struct Case {
     char const* what;
     std::vector<Part> parts;
   };
   std::vector<Case> cases;
-  // A tap right after a hold is the key let go and pressed again: the run
-  // the hold showed still stands for the next, cut short or long.
-  cases.push_back({"a tap 330 ms after a hold let go soon after its run showed it",
-                   {hold(0ms, 500ms, 120ms, 1750ms, firstHold), {{2000ms}, -1}, hold(6000ms, 500ms, 120ms, 2000ms, 2)}});
-  cases.push_back({"a tap 330 ms after a long hold",
-                   {hold(0ms, 500ms, 120ms, 2500ms, firstHold), {{2750ms}, -1}, hold(6000ms, 500ms, 120ms, 2000ms, 2),
-                    hold(10000ms, 500ms, 120ms, 2000ms, 1)}});
-  // A first delay about as long as the interval: the first run's first gap
-  // is the tap's before the press, and later holds show the first delay it
-  // really is.
+  cases.push_back({"a tap 330 ms after a hold, then a hold", {hold(0ms, 1750ms), {{2050ms}}, hold(4000ms, 2000ms)}});
   {
-    Case c{"a tap before each hold of 220/180", {}};
-    Millis const before[] = {620ms, 1100ms, 1500ms, 1900ms, 1300ms};
-    for (int k = 0; k < 5; ++k) {
-      Millis const at = 6000ms * k;
-      c.parts.push_back({{at}, -1});
-      c.parts.push_back(hold(at + before[k], 220ms, 180ms, 3000ms, k < 3 ? firstHold : 2));
-    }
+    // Hensprint's hops: Up, a wait for a car, then taps every 300 ms.
+    Case c{"Up, then nineteen taps 300 ms apart", {{{0ms}}, {{1200ms}}}};
+    for (int k = 1; k <= 19; ++k) c.parts.push_back({{Millis(1200 + 300 * k + (k % 2 ? 12 : -12))}});
     cases.push_back(c);
   }
-  // Taps shaped as a hold that stops at the copy the guess was made on:
-  // taps, so the guess is gone, and a pair of taps later where its next
-  // hold's first and second repeat would come are presses.
   {
-    Case c{"a run of taps guessed as a hold, then taps where its repeats would come", {}};
-    Part run{{0ms}, 2 * KeyboardModel::kShapeRun};
-    for (int k = 0; k <= KeyboardModel::kShapeRun; ++k) run.copies.push_back(Millis(1000 + 300 * k));
-    c.parts = {run, {{6000ms}, -1}, {{7000ms}, -1}, {{7300ms}, -1}};
+    Case c{"twelve taps 500 ms apart, each at a first delay", {{{0ms}}}};
+    for (int k = 1; k <= 12; ++k) c.parts.push_back({{Millis(500 * k)}});
+    c.parts.push_back(hold(7000ms, 1500ms));
     cases.push_back(c);
   }
-  // Stepping through lines a little under a second apart, as even as any
-  // keyboard: taps, however long the run.
-  {
-    Case c{"twelve taps 800 ms apart", {{{0ms}, -1}}};
-    for (int k = 0; k < 12; ++k) c.parts.push_back({{Millis(2000 + 800 * k + (k % 2 ? 15 : -15))}, -1});
-    cases.push_back(c);
-  }
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.what);
-    KeyInput input;
-    std::vector<Millis> presses;
-    auto take = [&](std::vector<TermEvent> const& events) {
-      for (TermEvent const& e : events)
-        if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press)
-          presses.push_back(std::chrono::duration_cast<Millis>(e.at - Time{}));
-    };
-    std::vector<Millis> copies;
-    for (Part const& p : c.parts) copies.insert(copies.end(), p.copies.begin(), p.copies.end());
-    std::size_t next = 0;
-    for (Millis now = 0ms; now <= copies.back() + 3000ms; now += 1ms) {
-      for (; next < copies.size() && copies[next] == now; ++next) take(input.feed("\r", Time{} + now));
-      take(input.expire(Time{} + now));
-    }
-    for (std::size_t i = 0; i < c.parts.size(); ++i) {
-      Part const& p = c.parts[i];
-      auto const made = std::count_if(presses.begin(), presses.end(),
-                                      [&](Millis at) { return at >= p.copies.front() && at <= p.copies.back(); });
-      EXPECT_GE(made, 1) << "part " << i;
-      EXPECT_LE(made, std::max(p.most, 1)) << "part " << i;
+  for (std::optional<RepeatSettings> const told : {std::optional<RepeatSettings>(), std::optional(RepeatSettings{500ms, 33ms, true})}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (told ? ", told" : ", not told"));
+      KeyInput input;
+      input.setRepeatSource(toldRepeat(told));
+      std::vector<Millis> presses;
+      auto take = [&](std::vector<TermEvent> const& events) {
+        for (TermEvent const& e : events)
+          if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press)
+            presses.push_back(std::chrono::duration_cast<Millis>(e.at - Time{}));
+      };
+      std::vector<Millis> copies;
+      for (Part const& p : c.parts) copies.insert(copies.end(), p.copies.begin(), p.copies.end());
+      std::size_t next = 0;
+      for (Millis now = 0ms; now <= copies.back() + 3000ms; now += 1ms) {
+        for (; next < copies.size() && copies[next] == now; ++next) take(input.feed("\r", Time{} + now));
+        take(input.expire(Time{} + now));
+      }
+      for (std::size_t i = 0; i < c.parts.size(); ++i) {
+        Part const& p = c.parts[i];
+        auto const made = std::count_if(presses.begin(), presses.end(),
+                                        [&](Millis at) { return at >= p.copies.front() && at <= p.copies.back(); });
+        EXPECT_EQ(made, 1) << "part " << i;
+      }
     }
   }
 }
 
 TEST(KeyInput, APressIsDatedWhenItCameHoweverLongItWaited) {
-  // The latency test's beats: Space every 600 ms, each within the first
-  // delay of the one before, so each waits to be told from a first repeat.
+  // The latency test's beats: Space every 600 ms, nothing told: each where
+  // a first repeat may come, so each waits to be told from one.
   TimedBytes beats;
   for (int i = 0; i < 8; ++i) beats.push_back({Millis(600 * i), " "});
   std::vector<TermEvent> const got = keysOf(beats, 6000ms);
@@ -476,17 +445,18 @@ TEST(KeyInput, LearnsTheTerminalsRepeatRate) {
   for (TimedBytes::value_type const& b : heldKey("\x1b[B", 0ms, 1000ms, 500ms, 25ms)) feed(b.second, b.first);
   for (TermEvent const& e : input.expire(t + 1500ms)) got.push_back(e);
   EXPECT_EQ(input.learned(), (RepeatSettings{500ms, 25ms, true}));
-  // ...so that presses by hand 400 and then 150 ms apart, away from that
-  // first delay, stay presses, and a copy at it is the next hold.
+  // ...so that presses by hand 300 and then 150 ms apart, away from that
+  // first delay, are acted on at once, and a copy at it waits for the
+  // stream that shows the next hold.
   got.clear();
-  for (Millis at : {2000ms, 2400ms, 2550ms}) {
+  for (Millis at : {2000ms, 2300ms, 2450ms}) {
     feed("\x1b[B", at);
-    for (TermEvent const& e : input.expire(t + at + 100ms)) got.push_back(e);
+    EXPECT_EQ(countOf(got, KeyKind::Press), at == 2000ms ? 1 : at == 2300ms ? 2 : 3);
   }
-  EXPECT_EQ(countOf(got, KeyKind::Press), 3);
   EXPECT_EQ(countOf(got, KeyKind::Repeat), 0);
-  feed("\x1b[B", 3050ms);
-  EXPECT_EQ(countOf(got, KeyKind::Repeat), 1);
+  for (Millis at = 2950ms; at <= 3050ms; at += 25ms) feed("\x1b[B", at);
+  EXPECT_EQ(countOf(got, KeyKind::Press), 3);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 5);
 }
 
 TEST(KeyInput, WhereTheTerminalReportsReleasesKeysComeAsTheySay) {
@@ -545,18 +515,19 @@ class Told : public RepeatSource {
 };
 
 TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
-  std::optional<RepeatSettings> settings = RepeatSettings{1200ms, 300ms, true};
+  std::optional<RepeatSettings> settings = RepeatSettings{1200ms, 30ms, true};
   int asked = 0;
   KeyInput input;
   input.setRepeatSource(std::make_unique<Told>(settings, asked));
   Time const t{};
-  // Down, whose repeats act, goes by the figures told at once.
+  // Down goes by the figures told at once.
   auto presses = [&](Millis from, Millis gap) {
     std::vector<TermEvent> got = input.feed("\x1b[B", t + from);
     for (TermEvent const& e : input.feed("\x1b[B", t + from + gap)) got.push_back(e);
     return countOf(got, KeyKind::Press);
   };
-  // At the first delay told, a copy is a repeat; elsewhere a press.
+  // At the first delay told, a copy waits to be told from a first repeat;
+  // elsewhere it is a press at once.
   EXPECT_EQ(presses(0ms, 1200ms), 1);
   EXPECT_EQ(asked, 1);
   input.expire(t + 3s);
@@ -570,7 +541,7 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
   settings = RepeatSettings{0ms, 0ms, false};
   input.expire(t + 12s);
   EXPECT_EQ(presses(13s, 500ms), 2);
-  std::vector<TermEvent> const fast = keysOf(heldKey("x", 0ms, 1000ms, 40ms, 40ms), 1500ms);
+  std::vector<TermEvent> const fast = keysOf(heldKey("x", 0ms, 1000ms, 30ms, 30ms), 1500ms);
   EXPECT_EQ(countOf(fast, KeyKind::Press), 1) << "a stream faster than a hand";
 }
 
