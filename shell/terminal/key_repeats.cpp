@@ -94,7 +94,9 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
 }
 
 void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
-  std::optional<Duration> const gap = lastAt_ ? std::optional(at - *lastAt_) : std::nullopt;
+  // The first copy of a session has no gap before it.
+  bool const hasGap = lastAt_.has_value();
+  Duration const gap = hasGap ? at - *lastAt_ : Duration{};
   lastAt_ = at;
   taps_.push_back(at);
   if (taps_.size() > kTapsKept) taps_.erase(taps_.begin());
@@ -106,15 +108,15 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     return beginHold(copies, copies.size() - 1, std::nullopt, out);
   }
   // A copy too soon after the one before for a hand waits for a third.
-  bool const quick = gap && *gap < kQuickestTap - kLinkLate;
-  Duration const wait = gap ? (quick ? std::max(waitFor(*gap), kTapWait) : waitFor(*gap)) : Duration{};
+  bool const quick = hasGap && gap < kQuickestTap - kLinkLate;
+  Duration const wait = hasGap ? (quick ? std::max(waitFor(gap), kTapWait) : waitFor(gap)) : Duration{};
   // Copies that come together are no hand's: the first waits for the rest
   // where it may be a stream's a stall held back, going on or from its
   // first repeat at the first delay believed.
   auto const f = model_.figures();
-  bool const held = together && gap &&
-                    (*gap <= interval() + kStall + kGapSlack ||
-                     (f && *gap + kGapSlack >= f->delay && *gap <= f->delay + kStall + kGapSlack));
+  bool const held = together && hasGap &&
+                    (gap <= interval() + kStall + kGapSlack ||
+                     (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
   if (wait <= Duration{} && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};

@@ -700,7 +700,9 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
           } else if (figures == Figures::ToldRight) {
             // Once, whatever the link; an arrow keeps moving in a menu.
             EXPECT_EQ(held.presses, 1) << what;
-            if (key.action != ORV_ACTION_DOWN) EXPECT_EQ(held.outcome, once.outcome) << what;
+            if (key.action != ORV_ACTION_DOWN) {
+              EXPECT_EQ(held.outcome, once.outcome) << what;
+            }
           } else {
             // Each play is a session's first hold: its first copies may be
             // presses until its stream shows itself.

@@ -223,7 +223,7 @@ std::string faults(Session const& s) {
   int before = -100000;  // the copy before
   int waitEnd = -100000;  // the latest a tap may wait to
   for (Copy const& c : s.copies()) {
-    bool const tapped = c.hold < 0 || s.holds()[static_cast<std::size_t>(c.hold)].first == &c - s.copies().data();
+    bool const tapped = c.hold < 0 || s.holds()[static_cast<std::size_t>(c.hold)].first == static_cast<std::size_t>(&c - s.copies().data());
     int const gap = c.came - before;
     before = c.came;
     if (!tapped) continue;
