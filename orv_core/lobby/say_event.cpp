@@ -131,7 +131,9 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) {
     std::string const text = lang.format(key, args);
     if (others) {
-      speech.sayOthers(text, mine);
+      // Other people's news is nobody's screen's nor game's: no cover
+      // keeps it with a game's lines, and no answer waits behind it.
+      ctx.speech->as(Speech::Owner::host()).sayOthers(text, mine);
     } else {
       speech.say(text);
     }
@@ -198,7 +200,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       play(ctx, "Casino/leave");
       return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});
     case TablePrivacy:
-      return speech.sayOthers(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
+      return say(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public", {});
     case TableSpectator: {
       char const* key = e.number != 0 ? (e.mine ? "platform.spectator_me" : "platform.spectator_other")
                         : e.flag      ? (e.mine ? "platform.spectator_next_me" : "platform.spectator_next_other")

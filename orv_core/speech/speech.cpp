@@ -193,7 +193,9 @@ void Speech::answer(Item item) {
   // Right after the owner's own items waiting, in their order; with none
   // waiting, first, as a text said at once (a notice being said or waiting
   // is not cut: it comes after that).
-  auto const last = std::find_if(queue.rbegin(), queue.rend(), [owner](Item const& i) { return i.owner == owner; });
+  // (Other players' lines queued on its account wait behind it all the same.)
+  auto const last = std::find_if(queue.rbegin(), queue.rend(),
+                                 [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
   auto const at = last != queue.rend()
                       ? last.base()
                       : std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });

@@ -251,6 +251,8 @@ class Speech {
   bool idle() const;
   // The items waiting behind the current one, oldest first.
   std::deque<Item> const& queued() const { return queue; }
+  // The item being said or played now (Kind::None when nothing is).
+  Item const& beingSaid() const { return current; }
   // This text is being said, waits in the queue or is kept under a cover.
   bool willSay(std::string const& text) const;
   // This text is the one being said now.
