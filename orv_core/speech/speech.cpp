@@ -112,16 +112,20 @@ void Speech::Voice::line(std::string const& text) const {
 
 void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, text, false); }
 
+void Speech::Voice::sayNowWhile(std::string const& text, std::function<bool()> fresh) const {
+  if (!text.empty()) speech->sayNow(who, text, false, false, std::move(fresh));
+}
+
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::Voice::lineNow(std::string const& text) const {
   if (!text.empty()) speech->sayNow(who, text, false, true);
 }
 
-void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe) const {
+void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe, std::function<bool()> fresh) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, secret, true, toMe);
+  speech->queueText(who, text, false, secret, true, toMe, std::move(fresh));
   speech->boundOthers();
 }
 
@@ -170,6 +174,12 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
 
 void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
+  if (current.othersDropped > 0 || current.toMeDropped > 0) {
+    // A note cut: its counts wait for the next quiet stretch.
+    countSkipped(current);
+    stopCurrent();
+    return;
+  }
   if (current.cuts == 0) {
     Item cut = again();
     ++cut.cuts;
@@ -177,13 +187,10 @@ void Speech::cutOthers() {
     return;
   }
   // Begun twice and cut twice: it is left to the history, and counted in
-  // the note of those skipped (a note cut twice simply goes).
-  Owner const owner = current.owner;
-  bool const note = current.othersDropped > 0;
-  bool const toMe = current.toMe;
+  // the next note.
   log::write("speech: cut again, left to the history: " + logged(current));
+  countSkipped(current);
   stopCurrent();
-  if (!note) noteSkipped(queue, static_cast<std::size_t>(othersStart() - queue.begin()), 1, owner, toMe);
 }
 
 void Speech::answer(Item item) {
@@ -241,7 +248,7 @@ bool Speech::willSay(std::string const& text) const {
                      [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
 }
 
-bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
+bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty() && !noteDue(); }
 
 void Speech::unsaid(Item const& item) {
   tell(Fate::Dropped, item);
@@ -324,7 +331,10 @@ void Speech::interruptOwn(Owner owner) {
 void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  if (current.owner != Owner::program() && !current.theirs) stopCurrent();
+  if (current.owner != Owner::program() && !current.theirs) {
+    if (current.othersDropped > 0 || current.toMeDropped > 0) countSkipped(current);
+    stopCurrent();
+  }
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
   for (Item const& item : dropped) unsaid(item);
@@ -460,7 +470,7 @@ void Speech::interruptFor(Owner by) {
   }
 }
 
-void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line) {
+void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line, std::function<bool()> fresh) {
   if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   Item item;
   item.kind = Kind::Text;
@@ -468,6 +478,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   item.owner = owner;
   item.secret = secret;
   item.line = line;
+  item.fresh = std::move(fresh);
   ++textsQueued;
   tell(Fate::Queued, item);
   if (covered(owner)) {
@@ -525,6 +536,9 @@ void Speech::begin(Item& item) {
 
 void Speech::beginText(Item& item) {
   tell(Fate::Begun, item);
+  // A line of the player's, a page's or a game's ends a quiet stretch.
+  if (!item.ofOthers()) notedThisStretch = false;
+  if (item.othersDropped > 0 || item.toMeDropped > 0) sinceNote = 0;
   if (!item.line) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
@@ -543,7 +557,16 @@ void Speech::beginText(Item& item) {
 }
 
 void Speech::step(double dt, bool callbacks) {
+  sinceNote += dt;
   for (int pass = 0; pass < maxPasses; ++pass) {
+    if (noteDue()) {
+      current = note();
+      if (current.text.empty()) {
+        current = Item{};
+      } else {
+        begin(current);
+      }
+    }
     if (current.kind == Kind::None) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       current = std::move(queue.front());
@@ -551,6 +574,7 @@ void Speech::step(double dt, bool callbacks) {
       if (current.fresh && !current.fresh()) {
         log::write("speech: overtaken, not said: " + logged(current));
         tell(Fate::Dropped, current);
+        if (current.toMe) countSkipped(current);
         current = Item{};
         continue;
       }
@@ -558,6 +582,13 @@ void Speech::step(double dt, bool callbacks) {
     }
     switch (current.kind) {
       case Kind::Text:
+        if (current.fresh && !current.fresh()) {
+          // No longer true: it stops where it is.
+          log::write("speech: overtaken, cut: " + logged(current));
+          if (current.toMe) countSkipped(current);
+          stopCurrent();
+          continue;
+        }
         current.elapsed += dt;
         if (current.done) {
           if (!current.done->load()) {
