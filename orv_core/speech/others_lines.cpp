@@ -41,6 +41,7 @@ void Speech::Voice::sayOthers(std::string const& text, bool toMe, std::function<
   item.others = true;
   item.toMe = toMe;
   item.fresh = std::move(fresh);
+  item.cutWhenStale = true;
   speech->push(who, std::move(item));
   ++speech->textsQueued;
   speech->boundOthers();

@@ -141,6 +141,8 @@ void Speech::queueText(Owner owner, std::string const& text, bool line, bool sec
   item.line = line;
   item.secret = secret;
   item.theirs = theirs;
+  // News no longer true (a table left) stops even where it is.
+  item.cutWhenStale = theirs;
   push(owner, std::move(item));
   ++textsQueued;
 }
@@ -152,6 +154,7 @@ void Speech::push(Owner owner, Item item) {
   tell(Fate::Queued, item);
   if (covered(owner)) {
     kept[owner].push_back(std::move(item));
+    boundKept(owner);
     return;
   }
   if (answering && *answering == owner) {
@@ -394,16 +397,20 @@ void Speech::open(Owner owner) {
     if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
   auto& keep = kept[owner];
   for (auto& item : taken) keep.push_back(std::move(item));
+  boundKept(owner);
 }
 
 void Speech::close(Owner owner) {
   auto const count = covers.find(owner);
   if (count == covers.end() || --count->second > 0) return;
   covers.erase(count);
-  auto const found = kept.find(owner);
-  if (found == kept.end()) return;
-  std::deque<Item> released = std::move(found->second);
-  kept.erase(found);
+  std::deque<Item> released;
+  if (auto const found = kept.find(owner); found != kept.end()) {
+    released = std::move(found->second);
+    kept.erase(found);
+  }
+  releaseHeld(owner, released);
+  if (released.empty()) return;
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
   // In their order, before other players' lines waiting.
   for (auto& item : released) {
@@ -419,6 +426,7 @@ void Speech::forget(Owner owner) {
   if (found == kept.end()) return;
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
+  heldDropped.erase(owner);
   for (Item const& item : dropped) unsaid(item);
 }
 
@@ -479,11 +487,13 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   item.secret = secret;
   item.line = line;
   item.fresh = std::move(fresh);
+  item.cutWhenStale = true;
   ++textsQueued;
   tell(Fate::Queued, item);
   if (covered(owner)) {
     // Under a cover it is said in its turn, after what was kept.
     kept[owner].push_back(std::move(item));
+    boundKept(owner);
     return;
   }
   interruptFor(owner);
@@ -582,7 +592,7 @@ void Speech::step(double dt, bool callbacks) {
     }
     switch (current.kind) {
       case Kind::Text:
-        if (current.fresh && !current.fresh()) {
+        if (current.cutWhenStale && current.fresh && !current.fresh()) {
           // No longer true: it stops where it is.
           log::write("speech: overtaken, cut: " + logged(current));
           if (current.toMe) countSkipped(current);

@@ -223,7 +223,8 @@ class Speech {
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
     bool toMe = false;                        // of those, addressed to the player
     int cuts = 0;                             // times cut to begin again
-    std::function<bool()> fresh;              // when set and false, it goes unsaid, or is cut if begun
+    std::function<bool()> fresh;              // when set and false as its turn comes, it goes unsaid
+    bool cutWhenStale = false;                // and once begun, it is cut when `fresh` turns false
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
@@ -329,6 +330,9 @@ class Speech {
   std::function<std::string(std::size_t came, std::size_t left)> crowdText;
   // The note of dropped lines is said no sooner than this after the last.
   static constexpr double kNoteSpacing = kOthersSeconds;
+  // The line said, back from a cover, for that many of the game's lines
+  // held under it and left to the history past kOthersSeconds.
+  std::function<std::string(std::size_t dropped)> heldDroppedText;
   // Lines dropped and not yet told in a note.
   std::size_t skippedUntold() const { return skipped + skippedToMe; }
 
@@ -344,6 +348,11 @@ class Speech {
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting, double waitingToMe);
+  // Bounds what a cover holds of `owner` (see held_lines.cpp).
+  void boundKept(Owner owner);
+  // Puts the line that counts what was left to the history at the head of
+  // what a cover releases.
+  void releaseHeld(Owner owner, std::deque<Item>& released);
   // Sums the comings and goings waiting, when there are many.
   void sumCrowd();
   // Counts a line of theirs left unsaid (or a note cut) towards the next note.
@@ -410,6 +419,7 @@ class Speech {
   double sinceNote = kNoteSpacing;
   std::map<Owner, int> covers;
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
+  std::map<Owner, std::size_t> heldDropped;  // of those, left to the history
   std::map<Owner, Owner> lent;             // voices lent, see Lend
   // The game whose interrupt or stop came in this frame: what it queues
   // until the next update is its answer (or the owner of an Answer).
