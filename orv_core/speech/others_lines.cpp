@@ -63,20 +63,29 @@ void Speech::Voice::sayComing(std::string const& text, bool came) const {
 
 void Speech::sumCrowd() {
   if (!crowdText) return;
-  auto const first = std::find_if(queue.begin(), queue.end(), crowdLine);
-  if (std::count_if(first, queue.end(), crowdLine) < kCrowdLines) return;
-  // Summed where the first of them waited; the rest go into it.
-  for (auto it = std::next(first); it != queue.end();) {
-    if (!crowdLine(*it)) {
-      ++it;
+  auto const found = std::find_if(queue.begin(), queue.end(), crowdLine);
+  if (std::count_if(found, queue.end(), crowdLine) < kCrowdLines) return;
+  // Summed where the first of them waited; the rest go into it (by index:
+  // erasing from a deque moves what the iterators point at).
+  std::size_t const first = static_cast<std::size_t>(found - queue.begin());
+  std::size_t came = 0;
+  std::size_t left = 0;
+  std::deque<Item> rest;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (i < first || !crowdLine(queue[i])) {
+      rest.push_back(std::move(queue[i]));
       continue;
     }
-    first->came += it->came;
-    first->left += it->left;
-    it = queue.erase(it);
+    came += queue[i].came;
+    left += queue[i].left;
+    if (i == first) rest.push_back(std::move(queue[i]));
   }
-  first->text = crowdText(first->came, first->left);
-  first->heard = -1;
+  queue = std::move(rest);
+  Item& sum = queue[first];
+  sum.came = came;
+  sum.left = left;
+  sum.text = crowdText(came, left);
+  sum.heard = -1;
 }
 
 void Speech::boundOthers() {

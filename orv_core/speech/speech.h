@@ -333,8 +333,15 @@ class Speech {
   // The line said, back from a cover, for that many of the game's lines
   // held under it and left to the history past kOthersSeconds.
   std::function<std::string(std::size_t dropped)> heldDroppedText;
-  // Lines dropped and not yet told in a note.
+  // Lines dropped and not yet told in a note (of those, addressed to the player).
   std::size_t skippedUntold() const { return skipped + skippedToMe; }
+  std::size_t skippedToMeUntold() const { return skippedToMe; }
+  // What a cover keeps of `owner` (empty when nothing).
+  std::deque<Item> const& keptFor(Owner owner) const {
+    static std::deque<Item> const none;
+    auto const found = kept.find(owner);
+    return found == kept.end() ? none : found->second;
+  }
 
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
