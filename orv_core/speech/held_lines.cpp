@@ -36,6 +36,7 @@ void Speech::boundKept(Owner owner) {
       waiting -= heardSeconds(item.text);
       ++dropped;
     }
+    item.leftToHistory = true;
     unsaid(item);
   }
   items = std::move(left);

@@ -112,6 +112,7 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
       continue;
     }
     (item.toMe ? waitingToMe : waiting) -= heard(item);
+    item.leftToHistory = true;
     tell(Fate::Dropped, item);
     countSkipped(item);
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));

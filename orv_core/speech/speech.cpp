@@ -583,6 +583,7 @@ void Speech::step(double dt, bool callbacks) {
       queue.pop_front();
       if (current.fresh && !current.fresh()) {
         log::write("speech: overtaken, not said: " + logged(current));
+        current.overtaken = true;
         tell(Fate::Dropped, current);
         if (current.toMe) countSkipped(current);
         current = Item{};
@@ -595,6 +596,7 @@ void Speech::step(double dt, bool callbacks) {
         if (current.cutWhenStale && current.fresh && !current.fresh()) {
           // No longer true: it stops where it is.
           log::write("speech: overtaken, cut: " + logged(current));
+          current.overtaken = true;
           if (current.toMe) countSkipped(current);
           stopCurrent();
           continue;

@@ -225,6 +225,10 @@ class Speech {
     int cuts = 0;                             // times cut to begin again
     std::function<bool()> fresh;              // when set and false as its turn comes, it goes unsaid
     bool cutWhenStale = false;                // and once begun, it is cut when `fresh` turns false
+    // Why it went unsaid, when told Dropped: no longer true, or past a bound
+    // (left to the history and counted).
+    bool overtaken = false;
+    bool leftToHistory = false;
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
