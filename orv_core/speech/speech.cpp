@@ -198,6 +198,7 @@ void Speech::cutOthers() {
 
 void Speech::answer(Item item) {
   Owner const owner = item.owner;
+  item.answer = true;
   // Its first word, or a dealer's recorded line, is not held by theirs.
   if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
   // Right after the owner's own items waiting, in their order; with none
@@ -304,6 +305,14 @@ void Speech::stopOwn(Owner owner) {
   for (Item const& item : dropped) unsaid(item);
   // What a cover keeps of it goes too: the owner said it is stale.
   forget(owner);
+}
+
+void Speech::settleOwn(Owner owner) {
+  owner = resolved(owner);
+  auto const drops = [owner](Item const& item) { return item.owner == owner && item.answer && !item.ofOthers(); };
+  if (current.kind != Kind::None && drops(current)) stopCurrent();
+  auto const dropped = takeOut(drops);
+  for (Item const& item : dropped) unsaid(item);
 }
 
 void Speech::interruptOwn(Owner owner) {
@@ -488,6 +497,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   item.line = line;
   item.fresh = std::move(fresh);
   item.cutWhenStale = true;
+  item.answer = true;
   ++textsQueued;
   tell(Fate::Queued, item);
   if (covered(owner)) {

@@ -189,6 +189,9 @@ class Speech {
     // its own; callbacks never run. Another's line goes on, or, for a game,
     // is cut by its answer as after interrupt().
     void stop() const { speech->stopOwn(who); }
+    // Before a key that leaves or saves: this owner's answers to keys go,
+    // what it told of the game (a result already decided) is said first.
+    void settle() const { speech->settleOwn(who); }
 
    private:
     Speech* speech;
@@ -228,6 +231,7 @@ class Speech {
     // Why it went unsaid, when told Dropped: no longer true, or past a bound
     // (left to the history and counted).
     bool overtaken = false;
+    bool answer = false;  // queued as the answer to a key or a move (see Answer, sayNow)
     bool leftToHistory = false;
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
@@ -394,6 +398,7 @@ class Speech {
   // See Voice.
   void interruptOwn(Owner owner);
   void stopOwn(Owner owner);
+  void settleOwn(Owner owner);
   bool idleFor(Owner owner) const;
   Owner resolved(Owner owner) const;
   void begin(Item& item);
