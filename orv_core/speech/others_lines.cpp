@@ -33,32 +33,29 @@ double heard(Speech::Item& item) {
 }  // namespace
 
 void Speech::Voice::sayOthers(std::string const& text, bool toMe, std::function<bool()> fresh) const {
-  if (text.empty()) return;
-  speech->history.message(text);
   Item item;
-  item.kind = Speech::Item::Kind::Text;
-  item.text = text;
-  item.others = true;
   item.toMe = toMe;
   item.fresh = std::move(fresh);
   item.cutWhenStale = true;
-  speech->push(who, std::move(item));
-  ++speech->textsQueued;
-  speech->boundOthers();
+  speech->queueOthers(who, text, std::move(item));
 }
 
 void Speech::Voice::sayComing(std::string const& text, bool came) const {
-  if (text.empty()) return;
-  speech->history.message(text);
   Item item;
-  item.kind = Speech::Item::Kind::Text;
+  (came ? item.came : item.left) = 1;
+  speech->queueOthers(who, text, std::move(item));
+}
+
+void Speech::queueOthers(Owner owner, std::string const& text, Item item) {
+  if (text.empty()) return;
+  history.message(text);
+  item.kind = Item::Kind::Text;
   item.text = text;
   item.others = true;
-  (came ? item.came : item.left) = 1;
-  speech->push(who, std::move(item));
-  ++speech->textsQueued;
-  speech->sumCrowd();
-  speech->boundOthers();
+  push(owner, std::move(item));
+  ++textsQueued;
+  sumCrowd();
+  boundOthers();
 }
 
 void Speech::sumCrowd() {

@@ -368,6 +368,8 @@ class Speech {
   // Puts the line that counts what was left to the history at the head of
   // what a cover releases.
   void releaseHeld(Owner owner, std::deque<Item>& released);
+  // Queues `item` as text of other people's news (see sayOthers).
+  void queueOthers(Owner owner, std::string const& text, Item item);
   // Sums the comings and goings waiting, when there are many.
   void sumCrowd();
   // Counts a line of theirs left unsaid (or a note cut) towards the next note.
