@@ -142,10 +142,14 @@ void Speech::push(Owner owner, Item item) {
     answer(std::move(item));
     return;
   }
+  place(std::move(item), false);
+}
+
+void Speech::place(Item item, bool again) {
   // The page's, the game's and the host's lines come before other players'
   // lines waiting, so that no flood of theirs holds what the player asked
-  // for or what the game says.
-  if (!item.ofOthers()) {
+  // for or what the game says; a line of theirs cut comes first of theirs.
+  if (!item.ofOthers() || again) {
     queue.insert(othersStart(), std::move(item));
     return;
   }
@@ -167,7 +171,7 @@ void Speech::cutOthers() {
   if (current.cuts == 0) {
     Item cut = again();
     ++cut.cuts;
-    queue.insert(othersStart(), std::move(cut));
+    place(std::move(cut), true);
     return;
   }
   // Begun twice and cut twice: it is left to the history, and counted in
@@ -403,12 +407,7 @@ void Speech::close(Owner owner) {
   if (released.empty()) return;
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
   // In their order, before other players' lines waiting.
-  for (auto& item : released) {
-    if (item.ofOthers())
-      queue.push_back(std::move(item));
-    else
-      queue.insert(othersStart(), std::move(item));
-  }
+  for (auto& item : released) place(std::move(item), false);
 }
 
 void Speech::forget(Owner owner) {
