@@ -23,13 +23,18 @@ void silence(std::unique_ptr<Sound>& sound) {
 }
 
 void sayWarning(Context& ctx) {
-  ctx.topVoice().sayNow(ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"));
+  // Untrue once the move is made or the turn is over: not said, or cut.
+  Deadline const* const deadline = &ctx.deadline;
+  ctx.topVoice().sayNowWhile(
+      ctx.lang->get(ctx.windowActive ? "platform.time_left_10" : "platform.time_left_10_away"),
+      [deadline, turn = deadline->turn] { return deadline->running && deadline->turn == turn; });
 }
 
 }  // namespace
 
 void Deadline::start(double seconds, Countdown voice) {
   stop();
+  ++turn;
   if (std::isnan(seconds)) seconds = 0;
   running = seconds > 0;
   remaining = seconds;
@@ -41,6 +46,7 @@ void Deadline::start(double seconds, Countdown voice) {
 }
 
 void Deadline::stop() {
+  ++turn;
   running = false;
   silence(ticktock);
   silence(beep);

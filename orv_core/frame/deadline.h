@@ -9,6 +9,7 @@
 // player's time runs on under it. Main thread only, stepped by the frame
 // right after the speech queue.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,8 @@ struct Deadline {
   bool tickStarted = false;  // the 13-second point is behind
   bool warned = false;       // the 10-second point is behind
   int lastBeep = 6;          // a signal plays only for a smaller whole second
+  // Counts turns started and stopped: a warning of one is not said in another.
+  std::uint64_t turn = 0;
   Countdown countdown;
   std::unique_ptr<Sound> beep;      // what the countdown returned last
   std::unique_ptr<Sound> ticktock;  // the ticking clock

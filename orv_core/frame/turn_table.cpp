@@ -255,7 +255,8 @@ bool PacedTable::saveToLeave(Context& ctx) {
   if (!saveRecord(ctx, slot, savedTable(), true)) return false;
   closeTable(ctx, true);
   over = false;
-  voice(ctx).stop();
+  // What the table told is said first; the goodbye follows it.
+  voice(ctx).settle();
   goodbye(ctx);
   voice(ctx).say(ctx.lang->get(tableId + ".local_saved"));
   later(ctx, [this] { over = true; });

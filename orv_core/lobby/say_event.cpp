@@ -1,6 +1,7 @@
 #include "lobby/say_event.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -118,6 +119,18 @@ bool toMe(Context const& ctx, net::CasinoEvent const& e) {
   return !me.empty() && net::foldName(e.text).find(me) != std::string::npos;
 }
 
+// News of the table the player sits at is no longer said once the player
+// has left it (what waits of it, or the line being said); other news is
+// said wherever the player is.
+std::function<bool()> whileAtTheTable(Context& ctx, net::CasinoEvent const& e) {
+  bool const ofTheTable = e.kind == TableSaid || e.kind == TableJoined || e.kind == TableParted ||
+                          e.kind == TableAway || e.kind == TableBack || e.kind == TablePrivacy ||
+                          e.kind == TableSpectator || e.kind == TableHost;
+  if (!ofTheTable || !ctx.online || !ctx.online->atTable) return {};
+  Context* const c = &ctx;
+  return [c, id = ctx.online->table.id] { return c->online && c->online->atTable && c->online->table.id == id; };
+}
+
 }  // namespace
 
 void sayEvent(Context& ctx, net::CasinoEvent const& e) {
@@ -128,10 +141,13 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   Speech::Answer const own(*ctx.speech, speech.owner(), e.answersRequest);
   bool const others = byOthers(e);
   bool const mine = toMe(ctx, e);
+  std::function<bool()> const fresh = whileAtTheTable(ctx, e);
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) {
     std::string const text = lang.format(key, args);
     if (others) {
-      speech.sayOthers(text, mine);
+      // Other people's news is nobody's screen's nor game's: no cover
+      // keeps it with a game's lines, and no answer waits behind it.
+      ctx.speech->as(Speech::Owner::host()).sayOthers(text, mine, fresh);
     } else {
       speech.say(text);
     }
@@ -155,7 +171,9 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       play(ctx, e.kind == Joined ? "Casino/join" : "Casino/leave", pal ? 1.3f : 1.0f);
       char const* key = e.kind == Joined ? (pal ? "platform.friend_joined" : "platform.casino_joined")
                                          : (pal ? "platform.friend_left" : "platform.casino_left");
-      return say(key, {name});
+      // A friend is named; the rest of a crowd may be summed.
+      if (pal || !others) return say(key, {name});
+      return ctx.speech->as(Speech::Owner::host()).sayComing(lang.format(key, {name}), e.kind == Joined);
     }
     case Said:
     case TableSaid:
@@ -166,7 +184,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       return ctx.speech->as(Speech::Owner::host())
           .sayTheirs(lang.format(e.kind == Said ? "platform.chat_line" : "platform.chat_table",
                                  {name, Arg("text", heardLine(lang, e.text))}),
-                     false, mine);
+                     false, mine, fresh);
     case Told: {
       play(ctx, "Casino/message");
       // The server's echo of the player's own line: it went.
@@ -199,7 +217,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       play(ctx, "Casino/leave");
       return say("platform.table_away", {name, Arg("n", static_cast<long long>(e.number))});
     case TablePrivacy:
-      return speech.sayOthers(lang.get(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public"));
+      return say(e.number != 0 ? "platform.table_now_private" : "platform.table_now_public", {});
     case TableSpectator: {
       char const* key = e.number != 0 ? (e.mine ? "platform.spectator_me" : "platform.spectator_other")
                         : e.flag      ? (e.mine ? "platform.spectator_next_me" : "platform.spectator_next_other")

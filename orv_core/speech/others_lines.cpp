@@ -1,10 +1,12 @@
-// Other players' lines: a flood of chat or of comings and goings may never
-// hold the voice. What waits of them is bounded by its speaking time (by
-// what is heard, not by bytes): past kOthersSeconds the oldest go, and one
-// note in their place says how many, counted on as more go. The player's
-// own lines are neither counted nor dropped, and lines addressed to the
-// player (a private line, an invitation, a mention) go only past a bound of
-// their own, far larger.
+// Other people's news: a flood of chat or of comings and goings may never
+// hold the voice. What waits of it is bounded by its speaking time (by what
+// is heard, not by bytes): past kOthersSeconds the oldest go. What goes is
+// counted, not said: one note tells the count where speech falls quiet
+// (nothing of the player's, the page's or the game's is said or waits),
+// once in each such stretch, with what was added while it waited. Lines
+// addressed to the player (a private line, an invitation, a mention) go
+// only past a bound of their own, far larger, and are counted apart. Many
+// comings and goings waiting are said as one sum.
 
 #include <algorithm>
 #include <string>
@@ -20,6 +22,8 @@ bool othersLine(Speech::Item const& item) {
   return item.kind == Speech::Item::Kind::Text && (item.others || item.theirs);
 }
 
+bool crowdLine(Speech::Item const& item) { return item.kind == Speech::Item::Kind::Text && item.came + item.left > 0; }
+
 // Counted once per line: the bound weighs every waiting line at each new one.
 double heard(Speech::Item& item) {
   if (item.heard < 0) item.heard = Speech::heardSeconds(item.text);
@@ -28,17 +32,57 @@ double heard(Speech::Item& item) {
 
 }  // namespace
 
-void Speech::Voice::sayOthers(std::string const& text, bool toMe) const {
-  if (text.empty()) return;
-  speech->history.message(text);
+void Speech::Voice::sayOthers(std::string const& text, bool toMe, std::function<bool()> fresh) const {
   Item item;
-  item.kind = Speech::Item::Kind::Text;
+  item.toMe = toMe;
+  item.fresh = std::move(fresh);
+  item.cutWhenStale = true;
+  speech->queueOthers(who, text, std::move(item));
+}
+
+void Speech::Voice::sayComing(std::string const& text, bool came) const {
+  Item item;
+  (came ? item.came : item.left) = 1;
+  speech->queueOthers(who, text, std::move(item));
+}
+
+void Speech::queueOthers(Owner owner, std::string const& text, Item item) {
+  if (text.empty()) return;
+  history.message(text);
+  item.kind = Item::Kind::Text;
   item.text = text;
   item.others = true;
-  item.toMe = toMe;
-  speech->push(who, std::move(item));
-  ++speech->textsQueued;
-  speech->boundOthers();
+  push(owner, std::move(item));
+  ++textsQueued;
+  sumCrowd();
+  boundOthers();
+}
+
+void Speech::sumCrowd() {
+  if (!crowdText) return;
+  auto const found = std::find_if(queue.begin(), queue.end(), crowdLine);
+  if (std::count_if(found, queue.end(), crowdLine) < kCrowdLines) return;
+  // Summed where the first of them waited; the rest go into it (by index:
+  // erasing from a deque moves what the iterators point at).
+  std::size_t const first = static_cast<std::size_t>(found - queue.begin());
+  std::size_t came = 0;
+  std::size_t left = 0;
+  std::deque<Item> rest;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (i < first || !crowdLine(queue[i])) {
+      rest.push_back(std::move(queue[i]));
+      continue;
+    }
+    came += queue[i].came;
+    left += queue[i].left;
+    if (i == first) rest.push_back(std::move(queue[i]));
+  }
+  queue = std::move(rest);
+  Item& sum = queue[first];
+  sum.came = came;
+  sum.left = left;
+  sum.text = crowdText(came, left);
+  sum.heard = -1;
 }
 
 void Speech::boundOthers() {
@@ -57,9 +101,7 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
   auto const over = [&] { return waiting > 0 && waiting + waitingToMe > kOthersSeconds; };
   auto const overToMe = [&] { return waitingToMe > kToMeSeconds; };
   if (!over() && !overToMe()) return;
-  std::size_t dropped = 0;
-  std::size_t at = items.size();  // where the first dropped line stood
-  Owner owner = Owner::host();    // and whose it was
+  bool const first = skipped == 0;
   for (std::size_t i = 0; i < items.size() && (over() || overToMe());) {
     Item& item = items[i];
     if (!othersLine(item) || (item.toMe ? !overToMe() : !over())) {
@@ -67,41 +109,50 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
       continue;
     }
     (item.toMe ? waitingToMe : waiting) -= heard(item);
+    item.leftToHistory = true;
     tell(Fate::Dropped, item);
-    if (dropped == 0) {
-      at = i;
-      owner = item.owner;
-    }
+    countSkipped(item);
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    ++dropped;
   }
-  if (dropped > 0 && std::none_of(items.begin(), items.end(), [](Item const& i) { return i.othersDropped > 0; }))
+  // The log tells the first of a run, so that a flood does not flood it too.
+  if (first && skipped > 0)
     log::write("speech: lines of other players dropped, more than " +
                std::to_string(static_cast<int>(kOthersSeconds)) + " s of them waiting");
-  noteSkipped(items, at, dropped, owner);
 }
 
-void Speech::noteSkipped(std::deque<Item>& items, std::size_t at, std::size_t dropped, Owner owner, bool toMe) {
-  if (dropped == 0) return;
-  auto const& text = toMe && toMeDroppedText ? toMeDroppedText : othersDroppedText;
-  // One note counts them all while it waits; the log tells each new one
-  // (at its cause), so that a flood does not flood the log too.
-  bool const ownNote = toMe && toMeDroppedText;
-  auto const note = std::find_if(items.begin(), items.end(),
-                                 [ownNote](Item const& i) { return i.othersDropped > 0 && i.toMe == ownNote; });
-  if (note != items.end()) {
-    note->othersDropped += dropped;
-    if (text) note->text = text(note->othersDropped);
+void Speech::countSkipped(Item const& item) {
+  if (item.othersDropped > 0 || item.toMeDropped > 0) {
+    // A note cut: its count waits for the next quiet stretch.
+    skipped += item.othersDropped;
+    skippedToMe += item.toMeDropped;
     return;
   }
-  if (!text) return;
+  // A sum of comings and goings counts as the lines it holds.
+  std::size_t const lines = item.came + item.left > 0 ? item.came + item.left : 1;
+  (item.toMe ? skippedToMe : skipped) += lines;
+}
+
+bool Speech::noteDue() const {
+  if (notedThisStretch || (skipped == 0 && skippedToMe == 0) || current.kind != Item::Kind::None) return false;
+  // Quiet: nothing waits, or nothing but other people's news, and then
+  // not sooner than kNoteSpacing after the last note (a busy server would
+  // otherwise have one after every move of the player's).
+  return queue.empty() || (queue.front().ofOthers() && sinceNote >= kNoteSpacing);
+}
+
+Speech::Item Speech::note() {
   Item item;
-  item.kind = Speech::Item::Kind::Text;
-  item.othersDropped = dropped;
-  item.toMe = ownNote;
-  item.text = text(dropped);
-  item.owner = owner;
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(at, items.size())), std::move(item));
+  item.kind = Item::Kind::Text;
+  item.othersDropped = skipped;
+  item.toMeDropped = skippedToMe;
+  // Lines for the player first: they are the ones to look for.
+  std::string const forMe = skippedToMe > 0 && toMeDroppedText ? toMeDroppedText(skippedToMe) : "";
+  std::string const ofOthers = skipped > 0 && othersDroppedText ? othersDroppedText(skipped) : "";
+  item.text = forMe.empty() || ofOthers.empty() ? forMe + ofOthers : forMe + " " + ofOthers;
+  skipped = 0;
+  skippedToMe = 0;
+  notedThisStretch = true;
+  return item;
 }
 
 }  // namespace orv

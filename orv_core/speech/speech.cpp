@@ -12,31 +12,12 @@ namespace {
 
 using Kind = Speech::Item::Kind;
 
-// Items handled in one update at most, so that a queue full of callbacks
-// cannot hold a frame.
-constexpr int maxPasses = 64;
-
-
-// How long a reader that promised a completion may take before the text is
-// given up.
-double completionLimit(std::string const& text) { return Speech::heardSeconds(text) * 3 + 5; }
-
-// A sound that never reports its end (a stuck stream, an output nothing
-// mixes) is given up this long after it began.
-double soundLimit(orv::Sound const& sound) {
-  double length = sound.length();
-  return length > 0 ? length + 1 : 30;
-}
-
 std::string logged(Speech::Item const& item) {
   return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
 }
 
 }  // namespace
 
-// A screen reader speaks about 18 characters a second, counted as heard:
-// a character of four bytes or an emoji of seven code points is one.
-double Speech::heardSeconds(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
 
 Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
 
@@ -112,16 +93,20 @@ void Speech::Voice::line(std::string const& text) const {
 
 void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, text, false); }
 
+void Speech::Voice::sayNowWhile(std::string const& text, std::function<bool()> fresh) const {
+  if (!text.empty()) speech->sayNow(who, text, false, false, std::move(fresh));
+}
+
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::Voice::lineNow(std::string const& text) const {
   if (!text.empty()) speech->sayNow(who, text, false, true);
 }
 
-void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe) const {
+void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe, std::function<bool()> fresh) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, secret, true, toMe);
+  speech->queueText(who, text, false, secret, true, toMe, std::move(fresh));
   speech->boundOthers();
 }
 
@@ -137,6 +122,8 @@ void Speech::queueText(Owner owner, std::string const& text, bool line, bool sec
   item.line = line;
   item.secret = secret;
   item.theirs = theirs;
+  // News no longer true (a table left) stops even where it is.
+  item.cutWhenStale = theirs;
   push(owner, std::move(item));
   ++textsQueued;
 }
@@ -148,16 +135,21 @@ void Speech::push(Owner owner, Item item) {
   tell(Fate::Queued, item);
   if (covered(owner)) {
     kept[owner].push_back(std::move(item));
+    boundKept(owner);
     return;
   }
   if (answering && *answering == owner) {
     answer(std::move(item));
     return;
   }
+  place(std::move(item), false);
+}
+
+void Speech::place(Item item, bool again) {
   // The page's, the game's and the host's lines come before other players'
   // lines waiting, so that no flood of theirs holds what the player asked
-  // for or what the game says.
-  if (!item.ofOthers()) {
+  // for or what the game says; a line of theirs cut comes first of theirs.
+  if (!item.ofOthers() || again) {
     queue.insert(othersStart(), std::move(item));
     return;
   }
@@ -170,30 +162,36 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
 
 void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
+  if (current.othersDropped > 0 || current.toMeDropped > 0) {
+    // A note cut: its counts wait for the next quiet stretch.
+    countSkipped(current);
+    stopCurrent();
+    return;
+  }
   if (current.cuts == 0) {
     Item cut = again();
     ++cut.cuts;
-    queue.insert(othersStart(), std::move(cut));
+    place(std::move(cut), true);
     return;
   }
   // Begun twice and cut twice: it is left to the history, and counted in
-  // the note of those skipped (a note cut twice simply goes).
-  Owner const owner = current.owner;
-  bool const note = current.othersDropped > 0;
-  bool const toMe = current.toMe;
+  // the next note.
   log::write("speech: cut again, left to the history: " + logged(current));
+  countSkipped(current);
   stopCurrent();
-  if (!note) noteSkipped(queue, static_cast<std::size_t>(othersStart() - queue.begin()), 1, owner, toMe);
 }
 
 void Speech::answer(Item item) {
   Owner const owner = item.owner;
+  item.answer = true;
   // Its first word, or a dealer's recorded line, is not held by theirs.
   if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
   // Right after the owner's own items waiting, in their order; with none
   // waiting, first, as a text said at once (a notice being said or waiting
   // is not cut: it comes after that).
-  auto const last = std::find_if(queue.rbegin(), queue.rend(), [owner](Item const& i) { return i.owner == owner; });
+  // (Other players' lines queued on its account wait behind it all the same.)
+  auto const last = std::find_if(queue.rbegin(), queue.rend(),
+                                 [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
   auto const at = last != queue.rend()
                       ? last.base()
                       : std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
@@ -239,7 +237,7 @@ bool Speech::willSay(std::string const& text) const {
                      [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
 }
 
-bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty(); }
+bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty() && !noteDue(); }
 
 void Speech::unsaid(Item const& item) {
   tell(Fate::Dropped, item);
@@ -294,6 +292,14 @@ void Speech::stopOwn(Owner owner) {
   forget(owner);
 }
 
+void Speech::settleOwn(Owner owner) {
+  owner = resolved(owner);
+  auto const drops = [owner](Item const& item) { return item.owner == owner && item.answer && !item.ofOthers(); };
+  if (current.kind != Kind::None && drops(current)) stopCurrent();
+  auto const dropped = takeOut(drops);
+  for (Item const& item : dropped) unsaid(item);
+}
+
 void Speech::interruptOwn(Owner owner) {
   owner = resolved(owner);
   if (owner.game()) answering = owner;
@@ -322,7 +328,10 @@ void Speech::interruptOwn(Owner owner) {
 void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  if (current.owner != Owner::program() && !current.theirs) stopCurrent();
+  if (current.owner != Owner::program() && !current.theirs) {
+    if (current.othersDropped > 0 || current.toMeDropped > 0) countSkipped(current);
+    stopCurrent();
+  }
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
   for (Item const& item : dropped) unsaid(item);
@@ -382,24 +391,23 @@ void Speech::open(Owner owner) {
     if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
   auto& keep = kept[owner];
   for (auto& item : taken) keep.push_back(std::move(item));
+  boundKept(owner);
 }
 
 void Speech::close(Owner owner) {
   auto const count = covers.find(owner);
   if (count == covers.end() || --count->second > 0) return;
   covers.erase(count);
-  auto const found = kept.find(owner);
-  if (found == kept.end()) return;
-  std::deque<Item> released = std::move(found->second);
-  kept.erase(found);
+  std::deque<Item> released;
+  if (auto const found = kept.find(owner); found != kept.end()) {
+    released = std::move(found->second);
+    kept.erase(found);
+  }
+  releaseHeld(owner, released);
+  if (released.empty()) return;
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
   // In their order, before other players' lines waiting.
-  for (auto& item : released) {
-    if (item.ofOthers())
-      queue.push_back(std::move(item));
-    else
-      queue.insert(othersStart(), std::move(item));
-  }
+  for (auto& item : released) place(std::move(item), false);
 }
 
 void Speech::forget(Owner owner) {
@@ -407,6 +415,7 @@ void Speech::forget(Owner owner) {
   if (found == kept.end()) return;
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
+  heldDropped.erase(owner);
   for (Item const& item : dropped) unsaid(item);
 }
 
@@ -458,7 +467,7 @@ void Speech::interruptFor(Owner by) {
   }
 }
 
-void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line) {
+void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line, std::function<bool()> fresh) {
   if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   Item item;
   item.kind = Kind::Text;
@@ -466,11 +475,15 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   item.owner = owner;
   item.secret = secret;
   item.line = line;
+  item.fresh = std::move(fresh);
+  item.cutWhenStale = true;
+  item.answer = true;
   ++textsQueued;
   tell(Fate::Queued, item);
   if (covered(owner)) {
     // Under a cover it is said in its turn, after what was kept.
     kept[owner].push_back(std::move(item));
+    boundKept(owner);
     return;
   }
   interruptFor(owner);
@@ -478,119 +491,6 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   auto const at = std::find_if(queue.begin(), queue.end(),
                                [](Item const& i) { return i.owner != Owner::program(); });
   queue.insert(at, std::move(item));
-}
-
-void Speech::update(double dt) {
-  // The frame's answer is queued: from now on the game's lines wait in turn.
-  answering.reset();
-  std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
-  step(dt, true);
-  output.update();
-}
-
-void Speech::updateBetweenFrames(double dt) {
-  step(dt, false);
-  output.update();
-}
-
-void Speech::begin(Item& item) {
-  switch (item.kind) {
-    case Kind::Sound:
-      if (item.pan) {
-        item.sound = engine.loadPlaced(item.path, item.bus);
-        if (item.sound) {
-          item.sound->setPan(*item.pan);
-          item.sound->setDistance(item.distance);
-        }
-      } else {
-        item.sound = engine.load(item.path, item.bus, false);
-      }
-      if (!item.sound) return;  // a missing file ends the item at once
-      item.sound->setVolume(item.volume);
-      item.sound->play();
-      // A recorded line is heard as a said one is: the log shows when.
-      if (item.bus == Bus::Dealer) log::write("speech: voice " + item.path.filename().string());
-      return;
-    case Kind::Text:
-      beginText(item);
-      return;
-    case Kind::None:
-    case Kind::Pause:
-    case Kind::Callback:
-      return;
-  }
-}
-
-void Speech::beginText(Item& item) {
-  tell(Fate::Begun, item);
-  if (!item.line) {
-    recent.push_back(item.text);
-    while (recent.size() > 3) recent.pop_front();
-  }
-  item.shown = true;
-  bool shownAsLine = (item.line || allAsLines) && output.line(item.text) != 0;
-  if (!shownAsLine) output.caption(item.text);
-
-  auto flag = std::make_shared<std::atomic<bool>>(false);
-  if (output.speak(item.text, [flag] { flag->store(true); }))
-    item.done = std::move(flag);
-  else
-    item.duration = Speech::heardSeconds(item.text);
-  log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
-             logged(item));
-}
-
-void Speech::step(double dt, bool callbacks) {
-  for (int pass = 0; pass < maxPasses; ++pass) {
-    if (current.kind == Kind::None) {
-      if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
-      current = std::move(queue.front());
-      queue.pop_front();
-      if (current.fresh && !current.fresh()) {
-        log::write("speech: overtaken, not said: " + logged(current));
-        tell(Fate::Dropped, current);
-        current = Item{};
-        continue;
-      }
-      begin(current);
-    }
-    switch (current.kind) {
-      case Kind::Text:
-        current.elapsed += dt;
-        if (current.done) {
-          if (!current.done->load()) {
-            if (current.elapsed <= completionLimit(current.text)) return;
-            log::write("speech: TIMEOUT, the screen reader never said it was done: " + logged(current));
-          }
-        } else if (current.elapsed < current.duration) {
-          return;
-        }
-        break;
-      case Kind::Pause:
-        current.elapsed += dt;
-        if (current.elapsed < current.duration) return;
-        break;
-      case Kind::Sound:
-        current.elapsed += dt;
-        if (current.sound && !current.sound->atEnd() && current.sound->isPlaying()) {
-          if (current.elapsed <= soundLimit(*current.sound)) return;
-          log::write("speech: TIMEOUT, the sound never ended: " + current.path.string());
-        }
-        break;
-      case Kind::Callback: {
-        log::write("speech: then");
-        std::function<void()> fn = std::move(current.callback);
-        current = Item{};  // cleared first, so the callback may queue, stop or interrupt
-        if (fn) fn();
-        continue;
-      }
-      case Kind::None:
-        break;
-    }
-    tell(Fate::Said, current);
-    current = Item{};
-    dt = 0;  // the frame's time belongs to the item that was current when it began
-  }
 }
 
 }  // namespace orv

@@ -148,6 +148,9 @@ class Speech {
     // begins again from its start) to be said after it: only a game drops
     // its own lines.
     void sayNow(std::string const& text) const;
+    // As sayNow, for a text that goes unsaid, or is cut, once `fresh`
+    // answers false (a warning of time running out, the move made).
+    void sayNowWhile(std::string const& text, std::function<bool()> fresh) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
     // As sayNow, for a menu line (the answer to a key in a menu): another
@@ -157,13 +160,17 @@ class Speech {
     // `toMe`: addressed to the player, as a private line or a mention). No
     // one's stop or interruption drops them, only the silence key; one cut
     // by an answer is said again after it, once (see Speech::cutOthers).
-    void sayTheirs(std::string const& text, bool secret, bool toMe = false) const;
+    // `fresh`: as in sayWhile (a table's line, once the player has left it).
+    void sayTheirs(std::string const& text, bool secret, bool toMe = false, std::function<bool()> fresh = {}) const;
     // Queues and records a line that another player caused (comings and
     // goings, a table's changes; `toMe`: an invitation or a request to the
     // player): such lines, and another player's words, never wait for more
     // than kOthersSeconds of speech in all, the oldest dropped first and
-    // said as dropped (see others_lines.cpp).
-    void sayOthers(std::string const& text, bool toMe = false) const;
+    // counted in a note said where speech falls quiet (see others_lines.cpp).
+    void sayOthers(std::string const& text, bool toMe = false, std::function<bool()> fresh = {}) const;
+    // As sayOthers, for someone who came (`came`) or left: many of these
+    // waiting are said as one sum (see crowdText).
+    void sayComing(std::string const& text, bool came) const;
 
     // The queue's own state, for code that holds only a voice.
     Speech& queue() const { return *speech; }
@@ -182,6 +189,9 @@ class Speech {
     // its own; callbacks never run. Another's line goes on, or, for a game,
     // is cut by its answer as after interrupt().
     void stop() const { speech->stopOwn(who); }
+    // Before a key that leaves or saves: this owner's answers to keys go,
+    // what it told of the game (a result already decided) is said first.
+    void settle() const { speech->settleOwn(who); }
 
    private:
     Speech* speech;
@@ -208,12 +218,21 @@ class Speech {
     bool secret = false;                      // its text never goes to the debug log
     bool others = false;                      // another player's line, see sayOthers
     std::size_t othersDropped = 0;            // a note of that many of those dropped
+    std::size_t toMeDropped = 0;              // and of that many addressed to the player
+    std::size_t came = 0;                     // comings and goings it tells, see sayComing
+    std::size_t left = 0;
     // Another player's line, or the note of those dropped.
-    bool ofOthers() const { return others || theirs || othersDropped > 0; }
+    bool ofOthers() const { return others || theirs || othersDropped > 0 || toMeDropped > 0; }
     bool theirs = false;                      // another player's words, see Voice::sayTheirs
     bool toMe = false;                        // of those, addressed to the player
     int cuts = 0;                             // times cut to begin again
     std::function<bool()> fresh;              // when set and false as its turn comes, it goes unsaid
+    bool cutWhenStale = false;                // and once begun, it is cut when `fresh` turns false
+    // Why it went unsaid, when told Dropped: no longer true, or past a bound
+    // (left to the history and counted).
+    bool overtaken = false;
+    bool answer = false;  // queued as the answer to a key or a move (see Answer, sayNow)
+    bool leftToHistory = false;
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
@@ -246,11 +265,14 @@ class Speech {
   // Whether the last item that is not a callback (queued, else current) is a
   // sound on bus.
   bool endsWithSound(Bus bus) const;
-  // Nothing is being said or waits to be: the queue is empty and no cover
-  // keeps anything (a game paced by its speech waits for its kept lines).
+  // Nothing is being said or waits to be: the queue is empty, no cover
+  // keeps anything (a game paced by its speech waits for its kept lines)
+  // and no note of dropped lines is due.
   bool idle() const;
   // The items waiting behind the current one, oldest first.
   std::deque<Item> const& queued() const { return queue; }
+  // The item being said or played now (Kind::None when nothing is).
+  Item const& beingSaid() const { return current; }
   // This text is being said, waits in the queue or is kept under a cover.
   bool willSay(std::string const& text) const;
   // This text is the one being said now.
@@ -310,6 +332,24 @@ class Speech {
   // The same for lines addressed to the player that were cut twice and left
   // to the history (the bound drops none of those but a flood).
   std::function<std::string(std::size_t dropped)> toMeDroppedText;
+  // More comings and goings than this waiting are said as one sum.
+  static constexpr std::ptrdiff_t kCrowdLines = 3;
+  // The sum said for them; without it each is said.
+  std::function<std::string(std::size_t came, std::size_t left)> crowdText;
+  // The note of dropped lines is said no sooner than this after the last.
+  static constexpr double kNoteSpacing = kOthersSeconds;
+  // The line said, back from a cover, for that many of the game's lines
+  // held under it and left to the history past kOthersSeconds.
+  std::function<std::string(std::size_t dropped)> heldDroppedText;
+  // Lines dropped and not yet told in a note (of those, addressed to the player).
+  std::size_t skippedUntold() const { return skipped + skippedToMe; }
+  std::size_t skippedToMeUntold() const { return skippedToMe; }
+  // What a cover keeps of `owner` (empty when nothing).
+  std::deque<Item> const& keptFor(Owner owner) const {
+    static std::deque<Item> const none;
+    auto const found = kept.find(owner);
+    return found == kept.end() ? none : found->second;
+  }
 
   // Texts queued so far: a caller tells from it whether a call spoke.
   std::uint64_t textsQueued = 0;
@@ -323,19 +363,33 @@ class Speech {
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting, double waitingToMe);
-  // Counts `dropped` of other players' lines in the note that says so,
-  // queued at `at` of `items` when there is none yet.
-  // (`toMe`: lines addressed to the player, counted in a note of their own).
-  void noteSkipped(std::deque<Item>& items, std::size_t at, std::size_t dropped, Owner owner, bool toMe = false);
+  // Bounds what a cover holds of `owner` (see held_lines.cpp).
+  void boundKept(Owner owner);
+  // Puts the line that counts what was left to the history at the head of
+  // what a cover releases.
+  void releaseHeld(Owner owner, std::deque<Item>& released);
+  // Queues `item` as text of other people's news (see sayOthers).
+  void queueOthers(Owner owner, std::string const& text, Item item);
+  // Sums the comings and goings waiting, when there are many.
+  void sumCrowd();
+  // Counts a line of theirs left unsaid (or a note cut) towards the next note.
+  void countSkipped(Item const& item);
+  // Speech has fallen quiet and a note may be said.
+  bool noteDue() const;
+  // The note of what was dropped, its counts taken.
+  Item note();
   // The order of what is said, in one place: the player's own answers
   // first, then the page's lines, the game's and the host's, then other
   // players' lines. Where those of other players begin in the queue.
   std::deque<Item>::iterator othersStart();
+  // Places an item queued in turn (pushed, released by a cover, or, with
+  // `again`, another player's line cut to begin again) by that order.
+  void place(Item item, bool again);
   // Another player's line being said, cut for an answer or a page: the
   // first time it is queued again at the head of theirs; a line cut once
   // before is left to the history and counted in the skipped note.
   void cutOthers();
-  void sayNow(Owner owner, std::string const& text, bool secret, bool line = false);
+  void sayNow(Owner owner, std::string const& text, bool secret, bool line = false, std::function<bool()> fresh = {});
   // Queues an item of the game answering the player in this frame (see
   // Voice::interrupt): after the game's own items waiting, else first, as
   // sayNow; its first text cuts another player's words being said, which
@@ -349,6 +403,7 @@ class Speech {
   // See Voice.
   void interruptOwn(Owner owner);
   void stopOwn(Owner owner);
+  void settleOwn(Owner owner);
   bool idleFor(Owner owner) const;
   Owner resolved(Owner owner) const;
   void begin(Item& item);
@@ -379,8 +434,13 @@ class Speech {
 
   std::deque<Item> queue;
   Item current;
+  std::size_t skipped = 0;        // other people's lines dropped, not yet told
+  std::size_t skippedToMe = 0;    // of those, addressed to the player
+  bool notedThisStretch = false;  // a note was said since the last line of the player's, a page's or a game's
+  double sinceNote = kNoteSpacing;
   std::map<Owner, int> covers;
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
+  std::map<Owner, std::size_t> heldDropped;  // of those, left to the history
   std::map<Owner, Owner> lent;             // voices lent, see Lend
   // The game whose interrupt or stop came in this frame: what it queues
   // until the next update is its answer (or the owner of an Answer).

@@ -145,18 +145,15 @@ TEST_F(HostileServer, AChatFloodLeavesTheVoiceFreeWithinTheBound) {
   settle("flood");
   Speech const& speech = *host.handle()->speech;
   double waiting = 0;
-  std::string note;
-  for (auto const& item : speech.queued()) {
+  for (auto const& item : speech.queued())
     if (item.others) waiting += static_cast<double>(item.text.size()) / 18.0 + 0.2;
-    if (item.othersDropped > 0) note = item.text;
-  }
   EXPECT_LE(waiting, Speech::kOthersSeconds);
-  EXPECT_TRUE(note.ends_with(" lines of other players skipped.")) << note;
+  std::string const note = std::to_string(speech.skippedUntold()) + " lines of other players skipped.";
   // Half a minute of speech later the voice is free.
   for (int frame = 0; frame < 340 && !speech.idle(); ++frame) host.tick(0.1);
   EXPECT_TRUE(speech.idle());
   auto const heard = host.textsOf("speak");
-  EXPECT_NE(std::find(heard.begin(), heard.end(), note), heard.end());
+  EXPECT_NE(std::find(heard.begin(), heard.end(), note), heard.end()) << note;
   EXPECT_EQ(heard.back(), "Mark: flood");
 }
 

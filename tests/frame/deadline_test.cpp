@@ -126,6 +126,25 @@ TEST_F(DeadlineTest, WarningInterruptsSpeech) {
   EXPECT_EQ(spoken(), (Strings{"Ten seconds left"}));
 }
 
+// The move made (the turn stopped) just after the warning came: it is cut
+// where it is, or never begun, and what answers the move is not held.
+TEST_F(DeadlineTest, TheWarningIsNotSaidOnceTheMoveIsMade) {
+  for (bool begun : {false, true}) {
+    deadline.start(11, nullptr);
+    ctx.topVoice().say("the dealer's line before it");
+    deadline.update(ctx, 1.5);
+    if (begun) ctx.speech->update(0.01);
+    ASSERT_EQ(ctx.speech->saying("Ten seconds left"), begun);
+    deadline.stop();
+    ctx.topVoice().say("You bet 10.");
+    ctx.speech->update(0.01);
+    EXPECT_FALSE(ctx.speech->willSay("Ten seconds left")) << begun;
+    drain();
+    Strings const said = spoken();
+    EXPECT_EQ(said.back(), "You bet 10.") << begun;
+  }
+}
+
 TEST_F(DeadlineTest, GameVoiceReplacesTheBeepsAndNullIsSilence) {
   loud("Menus/beep_low");
   loud("Menus/beep_high");

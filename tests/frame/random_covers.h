@@ -48,7 +48,15 @@ class CoverLedger {
   enum class Phase { Game, Move, Cover, Answer, Done };
 
   explicit CoverLedger(Speech& speech) : speech(speech) {
-    speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { seen(fate, item.owner, item.text); };
+    speech.watch = [this](Speech::Fate fate, Speech::Item const& item) {
+      // A line no longer true, or past the bound of what a cover holds
+      // (left to the history with a count), goes by the queue's own rule.
+      if (fate == Speech::Fate::Dropped && (item.overtaken || item.leftToHistory)) {
+        forgive(item.text);
+        return;
+      }
+      seen(fate, item.owner, item.text);
+    };
   }
   ~CoverLedger() { speech.watch = nullptr; }
   CoverLedger(CoverLedger const&) = delete;
@@ -134,6 +142,12 @@ class CoverLedger {
     std::string text;
     State state = State::Pending;
   };
+
+  void forgive(std::string const& text) {
+    auto const at = std::find_if(entries.begin(), entries.end(),
+                                 [&text](Entry const& e) { return e.state == State::Pending && e.text == text; });
+    if (at != entries.end()) at->state = State::Dropped;
+  }
 
   bool coveredNow() const {
     return (coversUp && coversUp()) ||

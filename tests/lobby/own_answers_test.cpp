@@ -141,9 +141,18 @@ TEST_F(OwnAnswers, TheMovesAnswerIsSaidWithinAFrameOfTheServersReply) {
   speech().watch = nullptr;
   ASSERT_TRUE(begunAt) << "the bet's answer waits behind Bob's lines";
   EXPECT_LE(*begunAt - *queuedAt, 1);
-  // Bob's line it cut is said again after it, from its start.
+  // Bob's line it cut is said again after it, from its start; a note cut
+  // is told again once quiet comes, with what was skipped meanwhile.
+  std::size_t const before = spoken().size();
   ASSERT_TRUE(heardAll());
-  EXPECT_EQ(times(beingSaid), 2u);
+  if (beingSaid.starts_with("Bob: ")) {
+    EXPECT_EQ(times(beingSaid), 2u);
+  } else {
+    Strings const s = spoken();
+    EXPECT_EQ(std::count_if(s.begin() + static_cast<long>(before), s.end(),
+                            [](std::string const& t) { return t.ends_with("of other players skipped."); }),
+              1);
+  }
 }
 
 // A request at the table answers as a move does: the bot Ann adds sits

@@ -49,7 +49,9 @@ std::string line(int i) {
 }
 
 // 10,000 chat lines behind a line of the player's own: 112,852 lines were
-// once held, said one every second or three until a key was pressed.
+// once held, said one every second or three until a key was pressed. Now
+// what waits is bounded, and the note of those skipped comes once the own
+// line is said, never ahead of it.
 TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
   screen.say("my own line");
   auto const recorded = speech.history.count;
@@ -57,16 +59,20 @@ TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
   auto const texts = waiting();
   // 13 lines of 2.2 s fill 28.6 s; with the one being said, 30 s.
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts.size(), 15u) << "the own line, the note and 13 of theirs";
+  EXPECT_EQ(texts.size(), 14u) << "the own line and 13 of theirs";
   EXPECT_EQ(texts[0], "my own line");
-  EXPECT_EQ(texts[1], "9987 skipped");
-  EXPECT_EQ(texts[2], line(9987));
+  EXPECT_EQ(texts[1], line(9987));
   EXPECT_EQ(texts.back(), line(9999));
+  EXPECT_EQ(speech.skippedUntold(), 9987u);
   EXPECT_EQ(speech.history.count - recorded, 10000) << "the history keeps every line";
 
   // The voice is free within the bound: the own line, the note, 30 s.
   for (int frame = 0; frame < 330 && !speech.idle(); ++frame) speech.update(0.1);
   EXPECT_TRUE(speech.idle());
+  auto const said = out.spoken();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0], "my own line");
+  EXPECT_EQ(said[1], "9987 skipped");
 }
 
 // A screen's answer to a key, and a game's line, never waits behind other
@@ -100,27 +106,70 @@ TEST_F(OthersLines, ANewPageCutsTheWordsBeingSaidAndTheyFollowIt) {
   EXPECT_EQ(waiting(), (std::vector<std::string>{line(0), line(1)})) << "said again from its start, once";
 }
 
-// A note still waiting counts on; one already said is followed by a new one.
-TEST_F(OthersLines, TheNoteCountsOnWhileItWaitsAndAKeptLineOfTheirsIsBoundedToo) {
+// What a bound drops while the player's lines are said is told in one
+// note once they are over, counting all of it; a cover's kept lines of
+// theirs are bounded the same way.
+TEST_F(OthersLines, OneNoteCountsAllDroppedAndWaitsForTheQuiet) {
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  game.say("the dealer deals");
   for (int i = 0; i < 13; ++i) screen.sayOthers(line(i));
-  EXPECT_EQ(waiting().front(), line(0)) << "13 lines of 2.2 s are under 30 s: none dropped";
+  EXPECT_EQ(speech.skippedUntold(), 0u) << "13 lines of 2.2 s are under 30 s: none dropped";
   for (int i = 13; i < 19; ++i) screen.sayOthers(line(i));
-  auto texts = waiting();
-  EXPECT_EQ(texts[0], "6 skipped");
-  EXPECT_EQ(texts[1], line(6));
+  EXPECT_EQ(speech.skippedUntold(), 6u);
+  game.say("you have twenty");
   screen.sayOthers(line(19));
-  EXPECT_EQ(waiting()[0], "7 skipped");
+  EXPECT_EQ(speech.skippedUntold(), 7u);
+  for (int frame = 0; frame < 400 && !speech.idle(); ++frame) speech.update(0.1);
+  auto said = out.spoken();
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(said.begin(), said.begin() + 3)),
+            (std::vector<std::string>{"the dealer deals", "you have twenty", "7 skipped"}));
+  EXPECT_EQ(std::count(said.begin(), said.end(), "7 skipped"), 1);
 
   // Lines that a cover keeps for a game are bounded the same way.
-  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
   speech.silence();
   auto cover = speech.cover(game.owner());
   for (int i = 0; i < 40; ++i) game.sayOthers(line(i));
   cover.close();
-  texts = waiting();
+  auto const texts = waiting();
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts[0], "27 skipped");
-  EXPECT_EQ(texts.back(), line(39));
+  EXPECT_EQ(texts[0], line(27));
+  EXPECT_EQ(speech.skippedUntold(), 27u);
+}
+
+// A note being said when the player's answer comes is cut, and its count
+// waits for the next quiet stretch, with what was dropped meanwhile: one
+// note a stretch, never ahead of the answer.
+TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnceInTheNextQuiet) {
+  for (int i = 0; i < 20; ++i) screen.sayOthers(line(i));
+  speech.update(0.01);
+  ASSERT_TRUE(speech.saying("7 skipped")) << "quiet at once: the note comes first";
+  screen.lineNow("an answer");
+  speech.update(0.01);
+  EXPECT_TRUE(speech.saying("an answer"));
+  for (int i = 20; i < 23; ++i) screen.sayOthers(line(i));
+  for (int frame = 0; frame < 600 && !speech.idle(); ++frame) speech.update(0.1);
+  auto const said = out.spoken();
+  auto const notes = std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with("skipped"); });
+  EXPECT_EQ(notes, 2) << "the one cut, and one after the answer";
+  EXPECT_NE(std::find(said.begin(), said.end(), "10 skipped"), said.end()) << "7 again and 3 more";
+}
+
+// Many comings and goings waiting are said as one sum, counted in the
+// note as the lines they hold when they go.
+TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
+  speech.crowdText = [](std::size_t came, std::size_t left) {
+    return std::to_string(came) + " came, " + std::to_string(left) + " left";
+  };
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  host.sayComing("A came", true);
+  speech.update(0.01);  // being said
+  host.sayComing("B came", true);
+  host.sayOthers("C: hello");
+  host.sayComing("B left", false);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"B came", "C: hello", "B left"}));
+  host.sayComing("D came", true);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"2 came, 1 left", "C: hello"}));
 }
 
 // Lines addressed to the player (a private line, an invitation, a mention)
@@ -137,7 +186,7 @@ TEST_F(OthersLines, LinesAddressedToThePlayerOutliveTheBound) {
   auto const texts = waiting();
   for (int i = 9; i < 50; i += 10)
     EXPECT_NE(std::find(texts.begin(), texts.end(), line(i)), texts.end()) << line(i) << " dropped";
-  EXPECT_EQ(texts.front(), "37 skipped");
+  EXPECT_EQ(speech.skippedUntold(), 37u);
 }
 
 // A line of theirs is cut and begun again once; cut again, it is left to

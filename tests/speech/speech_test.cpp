@@ -716,3 +716,33 @@ TEST(SpeechLifetime, DestructionStopsTheOutputAndDropsCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key that saves or leaves settles the game's voice: what the game told
+// (the dealer's draws, the result) is said before its goodbye; only its
+// answers to earlier keys go.
+TEST_F(SpeechTest, SettlingSaysTheDecidedResultBeforeTheGoodbye) {
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  game.say("The dealer draws 9: 23.");
+  game.say("The dealer busts.");
+  game.say("You win 10 chips.");
+  speech.update(0.01);
+  {
+    // The server's answer to a request of the player's.
+    Speech::Answer const own(speech, game.owner(), true);
+    game.say("Your balance is 1010.");
+  }
+  speech.update(0.01);
+  game.settle();
+  game.say("Table saved.");
+  for (int frame = 0; frame < 200 && !speech.idle(); ++frame) speech.update(0.1);
+  auto const said = out.spoken();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(), "Table saved.");
+  for (char const* result : {"The dealer busts.", "You win 10 chips."})
+    EXPECT_EQ(std::count(said.begin(), said.end(), result), 1) << result;
+  EXPECT_EQ(std::count(said.begin(), said.end(), "Your balance is 1010."), 0);
+}
+
+}  // namespace

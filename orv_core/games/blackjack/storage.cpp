@@ -60,7 +60,8 @@ void BlackjackGame::leaveSaved(Context& ctx) {
   writeSave(ctx);
   if (saveSlot == 0) return;  // the list was full: the table goes on
   phase = Phase::Closing;
-  voice(ctx).stop();
+  // The hand's outcome is said first; the goodbye follows it.
+  voice(ctx).settle();
   dealer.goodbye(ctx);
   voice(ctx).say(ctx.lang->get("blackjack.local_saved"));
   later(ctx, [this] { over = true; });

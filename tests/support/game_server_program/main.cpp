@@ -4,10 +4,12 @@
 // every connection and accepts no more). Each line of standard input that is
 // not empty goes as it stands, one text frame, to the newest connection: a
 // person trying the program plays a hostile server by hand.
-// Usage: orv_game_server [--tls] [--games] [--port PORT] [--idle SECONDS] [--account NAME PASSWORD]...
+// Usage: orv_game_server [--tls] [--games] [--crowd N] [--port PORT] [--idle SECONDS] [--account NAME PASSWORD]...
 // --port: serve on that port (a server come back where a client knew it).
 // --idle: the idle time-out in place of a minute (a silent client tried by
 // hand).
+// --crowd: N more players come to the casino and leave it, one every 0.2
+// to 0.8 s (a busy evening).
 // --games: blackjack tables play one scripted hand, poker tables a
 // tournament against one bot of our own engine, and President, hangman and
 // archery tables the server's side of those games.
@@ -15,9 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "support/server/blackjack_script.h"
+#include "support/server/crowd.h"
 #include "support/server/game_server.h"
 #include "support/server/poker_dealer.h"
 #include "support/server/table_scripts.h"
@@ -46,6 +50,11 @@ int main(int argc, char** argv) {
     server.playGame("poker", [] { return std::make_shared<orv::test::PokerDealer>(orv::poker::Settings{}, 1); });
     orv::test::playPresidentHangmanAndArchery(server);
   }
+  std::unique_ptr<orv::test::Crowd> crowd;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--crowd")
+      crowd = std::make_unique<orv::test::Crowd>(
+          server, orv::test::Crowd::Options{.size = static_cast<int>(std::strtol(argv[i + 1], nullptr, 10))});
   std::printf("%s\n", server.url().c_str());
   if (options.tls) std::printf("%s\n", server.certificateFile().c_str());
   std::fflush(stdout);

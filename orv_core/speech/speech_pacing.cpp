@@ -1,0 +1,178 @@
+// The pace of the queue: each item begun when the one before it is over,
+// a text over when the reader reports it spoken or, for a reader that
+// cannot report, after the estimate of its speaking time.
+
+#include <string>
+
+#include "base/log.h"
+#include "base/utf8.h"
+#include "speech/speech.h"
+
+namespace orv {
+namespace {
+
+using Kind = Speech::Item::Kind;
+
+// Items handled in one update at most, so that a queue full of callbacks
+// cannot hold a frame.
+constexpr int maxPasses = 64;
+
+
+// How long a reader that promised a completion may take before the text is
+// given up.
+double completionLimit(std::string const& text) { return Speech::heardSeconds(text) * 3 + 5; }
+
+// A sound that never reports its end (a stuck stream, an output nothing
+// mixes) is given up this long after it began.
+double soundLimit(orv::Sound const& sound) {
+  double length = sound.length();
+  return length > 0 ? length + 1 : 30;
+}
+
+
+std::string pacedText(Speech::Item const& item) {
+  return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
+}
+
+}  // namespace
+
+// A screen reader speaks about 18 characters a second, counted as heard:
+// a character of four bytes or an emoji of seven code points is one.
+double Speech::heardSeconds(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
+
+void Speech::update(double dt) {
+  // The frame's answer is queued: from now on the game's lines wait in turn.
+  answering.reset();
+  std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
+  step(dt, true);
+  output.update();
+}
+
+void Speech::updateBetweenFrames(double dt) {
+  step(dt, false);
+  output.update();
+}
+
+void Speech::begin(Item& item) {
+  switch (item.kind) {
+    case Kind::Sound:
+      if (item.pan) {
+        item.sound = engine.loadPlaced(item.path, item.bus);
+        if (item.sound) {
+          item.sound->setPan(*item.pan);
+          item.sound->setDistance(item.distance);
+        }
+      } else {
+        item.sound = engine.load(item.path, item.bus, false);
+      }
+      if (!item.sound) return;  // a missing file ends the item at once
+      item.sound->setVolume(item.volume);
+      item.sound->play();
+      // A recorded line is heard as a said one is: the log shows when.
+      if (item.bus == Bus::Dealer) log::write("speech: voice " + item.path.filename().string());
+      return;
+    case Kind::Text:
+      beginText(item);
+      return;
+    case Kind::None:
+    case Kind::Pause:
+    case Kind::Callback:
+      return;
+  }
+}
+
+void Speech::beginText(Item& item) {
+  tell(Fate::Begun, item);
+  // A line of the player's, a page's or a game's ends a quiet stretch.
+  if (!item.ofOthers()) notedThisStretch = false;
+  if (item.othersDropped > 0 || item.toMeDropped > 0) sinceNote = 0;
+  if (!item.line) {
+    recent.push_back(item.text);
+    while (recent.size() > 3) recent.pop_front();
+  }
+  item.shown = true;
+  bool shownAsLine = (item.line || allAsLines) && output.line(item.text) != 0;
+  if (!shownAsLine) output.caption(item.text);
+
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  if (output.speak(item.text, [flag] { flag->store(true); }))
+    item.done = std::move(flag);
+  else
+    item.duration = Speech::heardSeconds(item.text);
+  log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
+             pacedText(item));
+}
+
+void Speech::step(double dt, bool callbacks) {
+  sinceNote += dt;
+  for (int pass = 0; pass < maxPasses; ++pass) {
+    if (noteDue()) {
+      current = note();
+      if (current.text.empty()) {
+        current = Item{};
+      } else {
+        begin(current);
+      }
+    }
+    if (current.kind == Kind::None) {
+      if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
+      current = std::move(queue.front());
+      queue.pop_front();
+      if (current.fresh && !current.fresh()) {
+        log::write("speech: overtaken, not said: " + pacedText(current));
+        current.overtaken = true;
+        tell(Fate::Dropped, current);
+        if (current.toMe) countSkipped(current);
+        current = Item{};
+        continue;
+      }
+      begin(current);
+    }
+    switch (current.kind) {
+      case Kind::Text:
+        if (current.cutWhenStale && current.fresh && !current.fresh()) {
+          // No longer true: it stops where it is.
+          log::write("speech: overtaken, cut: " + pacedText(current));
+          current.overtaken = true;
+          if (current.toMe) countSkipped(current);
+          stopCurrent();
+          continue;
+        }
+        current.elapsed += dt;
+        if (current.done) {
+          if (!current.done->load()) {
+            if (current.elapsed <= completionLimit(current.text)) return;
+            log::write("speech: TIMEOUT, the screen reader never said it was done: " + pacedText(current));
+          }
+        } else if (current.elapsed < current.duration) {
+          return;
+        }
+        break;
+      case Kind::Pause:
+        current.elapsed += dt;
+        if (current.elapsed < current.duration) return;
+        break;
+      case Kind::Sound:
+        current.elapsed += dt;
+        if (current.sound && !current.sound->atEnd() && current.sound->isPlaying()) {
+          if (current.elapsed <= soundLimit(*current.sound)) return;
+          log::write("speech: TIMEOUT, the sound never ended: " + current.path.string());
+        }
+        break;
+      case Kind::Callback: {
+        log::write("speech: then");
+        std::function<void()> fn = std::move(current.callback);
+        current = Item{};  // cleared first, so the callback may queue, stop or interrupt
+        if (fn) fn();
+        continue;
+      }
+      case Kind::None:
+        break;
+    }
+    tell(Fate::Said, current);
+    current = Item{};
+    dt = 0;  // the frame's time belongs to the item that was current when it began
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,251 @@
+// The order of what is said on a busy server, against generated evenings:
+// people come and go every 0.2 to 5 s, chat at a human pace and in bursts,
+// send private lines and invitations, a table the player sits at talks and
+// is left, a turn's warning comes and the move overtakes it, and the player
+// plays briskly, opening covers and side views over the game. Whatever the
+// evening, the player's own answers come within a frame of the reply and
+// ahead of every note and other person's line, in the order of the moves;
+// one note at most in each quiet stretch; every line for the player that
+// goes unsaid is counted; what a cover holds stays within the bound; and
+// nothing of a left table nor an overtaken warning is said.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "speech/speech.h"
+#include "support/recording_output.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orv::Speech;
+
+constexpr double kFrame = 0.05;
+constexpr double kEvening = 120;  // seconds of each generated evening
+
+bool isNote(Speech::Item const& item) { return item.othersDropped > 0 || item.toMeDropped > 0; }
+
+class Evening {
+ public:
+  explicit Evening(std::uint32_t seed, orv::test::TempDir& dir) : random(seed), dir(dir) {
+    speech.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " of others skipped"; };
+    speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
+    speech.heldDroppedText = [](std::size_t n) { return std::to_string(n) + " earlier in the history"; };
+    speech.crowdText = [](std::size_t came, std::size_t left) {
+      return std::to_string(came) + " came, " + std::to_string(left) + " left";
+    };
+    speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { watched(fate, item); };
+  }
+
+  // The first fault seen, empty when none.
+  std::string run() {
+    double nextComing = gap(0.2, 5), nextChat = gap(2, 10), nextBurst = gap(10, 60), nextPrivate = gap(5, 30),
+           nextInvite = gap(10, 40), nextMove = gap(0.3, 3), nextNarration = gap(0.5, 4), nextCover = gap(2, 15),
+           nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10);
+    std::optional<double> coverEnds;
+    std::optional<double> warnAt;
+    for (; now < kEvening && fault.empty(); now += kFrame) {
+      if (now >= nextComing) {
+        host.sayComing("P" + std::to_string(n++) + (roll(2) ? " came" : " left"), roll(2));
+        nextComing = now + gap(0.2, 5);
+      }
+      if (now >= nextChat) {
+        host.sayTheirs("Someone: a word at a human pace " + std::to_string(n++), false);
+        nextChat = now + gap(2, 10);
+      }
+      if (now >= nextBurst) {
+        for (int i = 0, lines = 10 + roll(40); i < lines; ++i)
+          host.sayTheirs("Someone: a burst line " + std::to_string(n++), false);
+        nextBurst = now + gap(10, 60);
+      }
+      if (now >= nextPrivate) {
+        host.sayTheirs("Bob, privately: " + std::to_string(n++), true, true);
+        nextPrivate = now + gap(5, 30);
+      }
+      if (now >= nextInvite) {
+        // Half of them to the player, half to others.
+        bool const mine = roll(2);
+        host.sayOthers(std::string(mine ? "You are invited " : "Cy is invited ") + std::to_string(n++), mine);
+        nextInvite = now + gap(10, 40);
+      }
+      if (atTable && now >= nextTable) {
+        int const id = table;
+        host.sayTheirs("table " + std::to_string(id) + ": Bob says " + std::to_string(n++), false, false,
+                       [this, id] { return atTable && table == id; });
+        nextTable = now + gap(1, 6);
+      }
+      if (now >= nextLeave) {
+        // The player leaves the table, and soon sits at another.
+        atTable = !atTable;
+        if (atTable) ++table;
+        nextLeave = now + gap(5, 40);
+      }
+      if (now >= nextTurn && !warnAt) {
+        // A turn begins: its warning comes in a while, unless the move is made.
+        ++turn;
+        turnRunning = true;
+        warnAt = now + gap(0, 3);
+        nextTurn = now + gap(3, 10);
+      }
+      if (warnAt && now >= *warnAt) {
+        int const t = turn;
+        speech.as(orv::Speech::Owner::host())
+            .sayNowWhile("warning of turn " + std::to_string(t), [this, t] { return turnRunning && turn == t; });
+        warnAt.reset();
+      }
+      if (now >= nextNarration) {
+        game.say("the game tells " + std::to_string(n++));
+        if (roll(3) == 0) game.sound(dir / "cards.ogg", std::nullopt, 1.0f, 1.0f, orv::Bus::Effects);
+        nextNarration = now + gap(0.5, 4);
+      }
+      if (!coverEnds && now >= nextCover) {
+        cover = speech.cover(game.owner());
+        coverEnds = now + gap(1, 40);
+      }
+      if (coverEnds && now >= *coverEnds) {
+        cover.close();
+        coverEnds.reset();
+        nextCover = now + gap(2, 15);
+      }
+      if (now >= nextMove) {
+        // The move: its answer is the server's reply, in this frame.
+        turnRunning = false;
+        warnAt.reset();
+        move(coverEnds.has_value());
+        nextMove = now + gap(0.3, 3);
+      }
+      frame();
+    }
+    // The evening ends: the cover goes, a last line of the game, and
+    // everything is said.
+    cover.close();
+    game.say("the game's last word");
+    for (int i = 0; i < 20000 && !speech.idle() && fault.empty(); ++i) frame();
+    if (fault.empty() && !speech.idle()) fault = "the voice never fell quiet";
+    if (fault.empty() && toMeDropped > toMeTold + speech.skippedToMeUntold())
+      fault = std::to_string(toMeDropped) + " lines for the player dropped, " + std::to_string(toMeTold) +
+              " counted";
+    return fault;
+  }
+
+ private:
+  double gap(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+  int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+  void move(bool covered) {
+    game.interrupt();
+    std::string const answer = "answer " + std::to_string(++moves);
+    Speech::Answer const own(speech, game.owner(), true);
+    game.say(answer);
+    if (!covered) due = Due{answer, frames};
+  }
+
+  void frame() {
+    speech.update(kFrame);
+    ++frames;
+    // The answer is under way a frame after its reply: begun, or what is
+    // said is the game's own with nothing of others ahead of it.
+    if (due && frames > due->frame + 1) {
+      if (!begunAnswers.empty() && begunAnswers.back() == due->text) {
+        due.reset();
+      } else {
+        Speech::Item const& now = speech.beingSaid();
+        if (now.kind != Speech::Item::Kind::None && (now.ofOthers() || now.owner != game.owner()) &&
+            now.owner != Speech::Owner::host())
+          fail("\"" + now.text + "\" said while \"" + due->text + "\" waits");
+        if (now.ofOthers()) fail("\"" + now.text + "\" of others said while \"" + due->text + "\" waits");
+        for (auto const& item : speech.queued()) {
+          if (item.text == due->text) break;
+          if (item.ofOthers()) fail("\"" + item.text + "\" of others waits ahead of \"" + due->text + "\"");
+        }
+        // A line of the game's ahead of it (its card's sound, a line the
+        // interrupt left to end) is the answer's own business.
+        if (frames > due->frame + 200) fail("\"" + due->text + "\" never said");
+      }
+    }
+    double held = 0;
+    for (auto const& item : speech.keptFor(game.owner()))
+      if (item.kind == Speech::Item::Kind::Text && !item.ofOthers()) held += Speech::heardSeconds(item.text);
+    if (held > Speech::kOthersSeconds) fail("a held backlog of " + std::to_string(held) + " s");
+  }
+
+  void watched(Speech::Fate fate, Speech::Item const& item) {
+    if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
+    if (fate == Speech::Fate::Said && isNote(item)) toMeTold += item.toMeDropped;
+    if (fate != Speech::Fate::Begun) return;
+    if (isNote(item)) {
+      if (notedThisStretch) fail("two notes in one quiet stretch: \"" + item.text + "\"");
+      notedThisStretch = true;
+      if (due) fail("the note \"" + item.text + "\" before \"" + due->text + "\"");
+    } else if (!item.ofOthers()) {
+      notedThisStretch = false;
+    }
+    if (item.text.starts_with("answer ")) {
+      int const k = std::stoi(item.text.substr(7));
+      if (k < lastAnswer) fail("\"" + item.text + "\" after answer " + std::to_string(lastAnswer));
+      lastAnswer = k;
+      begunAnswers.push_back(item.text);
+      if (due && due->text == item.text) due.reset();
+    }
+    if (item.text.starts_with("table ") && (!atTable || std::stoi(item.text.substr(6)) != table))
+      fail("\"" + item.text + "\" of a table left");
+    if (item.text.starts_with("warning of turn ") && (!turnRunning || std::stoi(item.text.substr(16)) != turn))
+      fail("\"" + item.text + "\" after its move");
+    if (item.ofOthers() && !isNote(item) && due && item.text != due->text)
+      fail("\"" + item.text + "\" of others begun before \"" + due->text + "\"");
+  }
+
+  void fail(std::string const& what) {
+    if (fault.empty()) {
+      fault = "at " + std::to_string(now) + " s: " + what;
+    }
+  }
+
+  struct Due {
+    std::string text;
+    long frame;
+  };
+
+  std::mt19937 random;
+  orv::test::TempDir& dir;
+  orv::AudioEngine engine;
+  orv::test::RecordingOutput out;
+  Speech speech{engine, out};
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  Speech::Cover cover;
+  double now = 0;
+  long frames = 0;
+  int n = 0;
+  int moves = 0;
+  int lastAnswer = 0;
+  int table = 1;
+  bool atTable = true;
+  int turn = 0;
+  bool turnRunning = false;
+  bool notedThisStretch = false;
+  std::size_t toMeDropped = 0;
+  std::size_t toMeTold = 0;
+  std::optional<Due> due;
+  std::vector<std::string> begunAnswers;
+  std::string fault;
+};
+
+TEST(BusyServerGenerator, TheOrderOfWhatIsSaidHoldsOnEveryEvening) {
+  orv::test::TempDir dir;
+  orv::paths::configure(dir.path(), dir / "data", "en");
+  int const seeds = ORV_SANITIZED ? 100 : 2000;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::string const fault = Evening(static_cast<std::uint32_t>(seed), dir).run();
+    ASSERT_TRUE(fault.empty()) << "seed " << seed << ": " << fault;
+  }
+}
+
+}  // namespace

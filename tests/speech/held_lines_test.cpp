@@ -1,0 +1,66 @@
+// What a cover holds of a game is bounded: three minutes of a table under a
+// side view are not said again line by line once the player is back. The
+// newest lines, within the bound, are said after one count of the older.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "base/paths.h"
+#include "speech/speech.h"
+#include "support/recording_output.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orv::Speech;
+
+class HeldLines : public ::testing::Test {
+ protected:
+  HeldLines() {
+    orv::paths::configure(dir.path(), dir / "data", "en");
+    orv::log::open();
+    speech.heldDroppedText = [](std::size_t n) { return std::to_string(n) + " earlier in the history"; };
+  }
+  double keptSeconds() const {
+    double seconds = 0;
+    for (auto const& item : speech.queued())
+      if (item.kind == Speech::Item::Kind::Text) seconds += Speech::heardSeconds(item.text);
+    return seconds;
+  }
+
+  orv::test::TempDir dir;
+  orv::AudioEngine engine;
+  orv::test::RecordingOutput out;
+  Speech speech{engine, out};
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+};
+
+TEST_F(HeldLines, BackFromACoverTheNewestAreSaidAfterOneCount) {
+  std::vector<int> callbacks;
+  {
+    auto cover = speech.cover(game.owner());
+    for (int n = 0; n < 90; ++n) {
+      game.sound(dir / "chips.ogg", std::nullopt, 1.0f, 1.0f, orv::Bus::Effects);
+      game.say("Bob bets " + std::to_string(n) + ".");
+      game.then([&callbacks, n] { callbacks.push_back(n); });
+    }
+  }
+  ASSERT_FALSE(speech.queued().empty());
+  std::string const count = speech.queued().front().text;
+  ASSERT_TRUE(count.ends_with(" earlier in the history")) << count;
+  std::size_t const dropped = std::stoul(count);
+  EXPECT_GT(dropped, 0u);
+  EXPECT_LE(keptSeconds() - Speech::heardSeconds(count), Speech::kOthersSeconds);
+  for (int frame = 0; frame < 2000 && !speech.idle(); ++frame) speech.update(0.1);
+  auto const said = out.spoken();
+  ASSERT_EQ(said.size(), 1 + 90 - dropped);
+  EXPECT_EQ(said.front(), count);
+  EXPECT_EQ(said[1], "Bob bets " + std::to_string(dropped) + ".");
+  EXPECT_EQ(said.back(), "Bob bets 89.");
+  EXPECT_EQ(callbacks.size(), 90u) << "the game's steps all run, in order";
+}
+
+}  // namespace
