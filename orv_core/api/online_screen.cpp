@@ -27,6 +27,9 @@ constexpr double kStillReconnectingEvery = 15.0;
 // next loss is a new one, said again with a new window and the first wait.
 // One lost sooner is the same loss going on.
 constexpr double kSteadyFor = 60.0;
+// A loss this soon after the server refused the session comes with the
+// refusal: the two are one loss, told once.
+constexpr double kRefusalBurst = 2.0;
 
 std::string kickText(Context const& ctx) {
   net::OnlineClient const& client = *ctx.online;
@@ -82,12 +85,13 @@ class OnlineScreen final : public Screen {
       status = client->status;
     }
     lastStatus_ = status;
+    bool const expired = sessionEndedWith(*client, status);
     awaitingResume_ = false;
     if (status == Status::Lost && !client->token.empty()) {
       startReconnect(ctx);
     } else {
       reconnecting_ = false;
-      sayConnectionStatus(status, ctx);
+      sayStatus(ctx, status, expired);
     }
   }
 
@@ -135,7 +139,8 @@ class OnlineScreen final : public Screen {
       } else if (status == Status::Lost && !client->token.empty()) {
         startReconnect(ctx);
       } else {
-        sayConnectionStatus(status, ctx);
+        sayStatus(ctx, status, sessionEndedWith(*client, status));
+        awaitingResume_ = false;
       }
       return;
     }
@@ -146,6 +151,7 @@ class OnlineScreen final : public Screen {
     if (answer.kind == "logged_in") {
       ctx.push(makeCasinoMenu(ctx, this, {}));
     } else {
+      refusedAt_ = client->clock;
       // Why the session was refused, then a sign-in by hand.
       ctx.push(makeAccountMenu(ctx, this, online::errorText(ctx, answer, false)));
     }
@@ -157,6 +163,7 @@ class OnlineScreen final : public Screen {
     if (in.action == actions::Activate) {
       if (!client || !retryable(lastStatus_) || reconnecting_) return;
       lossOpen_ = false;
+      expired_ = false;
       client->connect(ctx.lang->code);
       lastStatus_ = client->status;
       sayConnectionStatus(lastStatus_, ctx);
@@ -197,6 +204,25 @@ class OnlineScreen final : public Screen {
   std::string music() override { return "Menus/menu_music"; }
 
  private:
+  // The connection is lost with the session the server refused: while the
+  // resume was awaited (the refusal and the loss read together) or just
+  // after the refusal was said.
+  bool sessionEndedWith(net::OnlineClient const& client, Status status) const {
+    if (status != Status::Lost || !client.token.empty()) return false;
+    return awaitingResume_ || client.clock - refusedAt_ < kRefusalBurst;
+  }
+
+  // The one place a connection's state is told. A loss that ends a refused
+  // session is told as the expiry with the key that goes on (a connection
+  // again, then the sign-in): "lost" beside "sign in again" would give the
+  // player two answers for one event.
+  void sayStatus(Context& ctx, Status status, bool expired) {
+    expired_ = expired;
+    if (!expired) return sayConnectionStatus(status, ctx);
+    Lang const& lang = *ctx.lang;
+    ctx.topVoice().sayNow(lang.get("platform.account_session_expired") + " " + lang.get("platform.online_help_retry"));
+  }
+
   void startReconnect(Context& ctx) {
     reconnecting_ = true;
     double const heldFor = ctx.online->clock - connectedAt_;
@@ -259,7 +285,7 @@ class OnlineScreen final : public Screen {
         line = lang.get("platform.online_connecting");
         break;
       case Status::Lost:
-        line = lang.get("platform.online_lost");
+        line = lang.get(expired_ ? "platform.account_session_expired" : "platform.online_lost");
         break;
       case Status::UpdateRequired:
         line = lang.get("platform.online_update");
@@ -282,6 +308,8 @@ class OnlineScreen final : public Screen {
   // with a connection that held kSteadyFor.
   bool lossOpen_ = false;
   double connectedAt_ = 0;  // on the client's clock
+  double refusedAt_ = -kRefusalBurst;  // the last refused resume, on the client's clock
+  bool expired_ = false;  // the loss now standing ended a refused session
   ReconnectBackoff backoff_;
 };
 

@@ -356,10 +356,58 @@ TEST_F(OnlinePlay, AFloodDuringAReconnectionKeepsTheSession) {
   ASSERT_EQ(resumes.size(), 2u);
   EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
   auto const spoken = host.textsOf("speak");
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), phrase("platform.online_reconnecting")), 1)
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
+                       phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")),
+            1)
       << ::testing::PrintToString(spoken);
   for (char const* never : {"platform.account_session_expired", "platform.online_lost"})
     for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
+}
+
+// The server refuses the session the reconnection offers, then the
+// connection ends: with the refusal (both read in one frame) or once the
+// account menu has told it. One loss, one line: the expiry with the key
+// that goes on, never "lost" beside "sign in again".
+TEST_F(OnlinePlay, ASessionRefusedThenLostIsToldOnce) {
+  server.respond("resume", [](int, json const&) {
+    return std::vector<json>{{{"t", "account_error"}, {"code", "session_expired"}}};
+  });
+  std::string const told = phrase("platform.account_session_expired") + " " + phrase("platform.online_help_retry");
+  enterOnline();
+  for (bool const together : {true, false}) {
+    SCOPED_TRACE(together ? "closed with the refusal" : "closed after the refusal was said");
+    signIn("Ann", "secret1234", true);
+    ASSERT_TRUE(inCasino());
+    host.clearCalls();
+    server.drop();
+    ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().replyAwaited; }));
+    if (together) {
+      // No frame runs until the refusal and the close both wait.
+      ASSERT_TRUE(server.expect("resume"));
+      server.close(1001, "going away");
+      net::Transport& transport = *h()->transport;
+      ASSERT_TRUE(server.waitFor([&] { return transport.queuedEvents() >= 2; }, 10s,
+                                 [] { std::this_thread::sleep_for(2ms); }));
+    } else {
+      ASSERT_TRUE(server.expect("resume", {}, 10s, [this] { pump(); }));
+      ASSERT_TRUE(titled("platform.account_menu"));
+      ASSERT_TRUE(said(phrase("platform.account_session_expired")));
+      server.close(1001, "going away");
+    }
+    ASSERT_TRUE(until([&] { return client().status == net::Status::Lost && titled("platform.online"); }));
+    for (int i = 0; i < 20; ++i) pump();
+    auto const spoken = host.textsOf("speak");
+    for (auto const& text : spoken) EXPECT_EQ(text.find(phrase("platform.online_lost")), std::string::npos) << text;
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), told);
+    EXPECT_TRUE(client().token.empty());
+    EXPECT_EQ(server.received("resume").size(), together ? 1u : 2u) << "no reconnection with a refused session";
+    // The page tells the same on an arrow; Enter connects, to sign in again.
+    host.press(actions::Down);
+    EXPECT_EQ(host.textsOf("speak").back(), told);
+    host.press(actions::Activate);
+  }
 }
 
 // A server that signs the player in again and drops them a second later,
