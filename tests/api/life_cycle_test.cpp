@@ -301,15 +301,14 @@ TEST(LifeCycle, SettingsThatCannotBeSavedAreToldOncePerBurst) {
     return std::count(spoken.begin(), spoken.end(), told);
   };
   host.start();
-  host.press(ORV_ACTION_ACTIVATE);
-  orv::flushDataFiles();
-  host.tick(1.0, 10);
-  EXPECT_EQ(toldTimes(), 1) << "the save at start";
-  for (int on : {0, 1, 0}) orv_set_border_sound(host.handle(), on);
-  orv_set_output(host.handle(), "");
-  orv::flushDataFiles();
-  host.tick(1.0, 10);
-  EXPECT_EQ(toldTimes(), 2) << ::testing::PrintToString(host.textsOf("speak")) << host.log();
+  host.press(ORV_ACTION_ACTIVATE);  // the welcome cut short: nothing saved yet
+  for (int burst = 1; burst <= 2; ++burst) {
+    for (int on : {0, 1, 0}) orv_set_border_sound(host.handle(), on);
+    orv_set_output(host.handle(), "");
+    orv::flushDataFiles();
+    host.tick(1.0, 10);
+    EXPECT_EQ(toldTimes(), burst) << ::testing::PrintToString(host.textsOf("speak")) << host.log();
+  }
 }
 
 // Where debug.txt could not be made, or its lines cannot be written (a full
