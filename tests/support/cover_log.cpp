@@ -57,19 +57,33 @@ bool CoverLog::read(std::filesystem::path const& log, std::size_t covered, std::
       std::find_if(lines.begin(), lines.end(), [](Line const& l) { return l.text.starts_with("speech: hold ("); });
   if (hold == lines.end()) return false;
   std::string const heldMark = "speech: held ";
+  std::string const boundMark = "speech: held lines past ";
   for (auto i = hold + 1; i != lines.end() && i->text.starts_with(heldMark); ++i)
-    held.push_back(i->text.substr(heldMark.size()));
+    if (!i->text.starts_with(boundMark)) held.push_back(i->text.substr(heldMark.size()));
   auto const back = std::find_if(hold, lines.end(), [&](Line const& l) { return l.at >= uncovered; });
   auto const from = static_cast<std::size_t>(hold - lines.begin());
   auto const to = static_cast<std::size_t>(back - lines.begin());
   under = saidIn(lines, from, to);
   after = saidIn(lines, to, lines.size());
+  // A backlog longer than the queue's bound leaves its oldest lines to the
+  // history: then the newest held lines are those said after the cover.
+  bool const bounded =
+      std::any_of(hold, lines.end(), [&](Line const& l) { return l.text.starts_with(boundMark); });
+  auto const saidInOrder = [&](std::size_t first, std::size_t& next) {
+    next = 0;
+    for (std::size_t k = first; k < held.size(); ++k) {
+      auto const at = std::find(after.begin() + static_cast<std::ptrdiff_t>(next), after.end(), held[k]);
+      if (at == after.end()) return false;
+      next = static_cast<std::size_t>(at - after.begin()) + 1;
+    }
+    return true;
+  };
   std::size_t next = 0;
-  for (auto const& text : held) {
-    auto const at = std::find(after.begin() + static_cast<std::ptrdiff_t>(next), after.end(), text);
-    if (at == after.end()) return false;
-    next = static_cast<std::size_t>(at - after.begin()) + 1;
+  std::size_t first = 0;
+  while (!saidInOrder(first, next)) {
+    if (!bounded || ++first >= held.size()) return false;
   }
+  held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(first));
   // A block said twice comes right behind the first: the lines that follow
   // as many as were held are kept to be counted too.
   after.resize(std::min(after.size(), next + held.size()));

@@ -27,7 +27,8 @@ struct CoverLog {
   // which may repeat a held line.
   void expectSaidOnce(bool restated = false) const;
 
-  // The first hold after the cover, its texts in order.
+  // The first hold after the cover, its texts in order; where the backlog
+  // passed the queue's bound, only those kept to be said after it.
   std::vector<std::string> held;
   // Texts said between that hold and the uncover's key.
   std::vector<std::string> under;
