@@ -836,6 +836,9 @@ TEST_F(SheetsTest, OkOnAFormThatOutlivedTheConnectionSaysSoAndKeepsTheTyping) {
 // only when the reader answers.
 class SlowReaderBus : public QObject {
  public:
+  ~SlowReaderBus() override {
+    for (auto& kept_key : kept) delete kept_key.second;  // keys the test never let the reader answer
+  }
   bool eventFilter(QObject* target, QEvent* event) override {
     if (!event->spontaneous() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
       return false;
