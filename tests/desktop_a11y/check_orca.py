@@ -1443,7 +1443,7 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     lost_under("radio", t["platform.stream_window"], "once more", "Ctrl+P", lambda: ctrl(KEY_P),
                focused_is(app, pyatspi.ROLE_TEXT, t["platform.stream_address"]))
 
-    enter_over_a_loss(run, app, t, serve_again, login, password)
+    enter_over_a_loss(run, app, t, serve_again, login, t["platform.field_password"])
     enter_over_a_loss(run, app, t, serve_again, t["platform.forgot_password"], t["platform.field_recovery"])
 
     # Play online with no server: a page that says why and what the player
