@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <utility>
 
 #include "window_callbacks.h"
@@ -81,6 +82,11 @@ void GameCore::tick() {
     return;
   }
   calls_.runPending();
+  if (closeAt_ && now >= *closeAt_) {
+    closeAt_ = std::numeric_limits<double>::infinity();  // once
+    if (services_.quit) services_.quit();
+    return;
+  }
   bool const connectionEnded = connectionEnded_->exchange(false);
   if (connectionEnded) forms_.connectionEnded();
   if (sheetOpen() && !connectionEnded) {

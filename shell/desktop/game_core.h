@@ -220,6 +220,8 @@ class GameCore : public QObject {
   void log(std::string const& line);
   // Answers every form still open as cancelled; the application ends.
   void shutdown();
+  // Closes the window on the next turn, without a word (a quit signal).
+  void quitAtOnce();
 
   // ---- Callbacks (game_core_callbacks.cpp; the orv_host slots lead here) ---
   int hostSpeak(char const* text, void* token);
@@ -333,6 +335,10 @@ class GameCore : public QObject {
   std::optional<std::string> focusedChoice_;
 
   bool quitRequested_ = false;
+  // The player quit: the window closes once the goodbye had this long (on
+  // the core's clock) to be heard, ticking on meanwhile so it is spoken.
+  static constexpr double kGoodbyeHold = 1.5;
+  std::optional<double> closeAt_;
   bool saveDialog_ = false;  // a save asked by the core and not yet answered
   bool ending_ = false;      // shutdown: no dialog opens any more
 };

@@ -43,8 +43,20 @@ void GameCore::hostStopSpeech() {
 }
 
 void GameCore::hostQuit() {
+  if (!calls_.handle()) return quitAtOnce();
   quitRequested_ = true;
-  // The window closes on the next turn, outside the core's call.
+  // The player's own choice: a last word, as the terminal prints, so that the
+  // quit is heard to have been taken; the window waits a short while for it.
+  whenFree([this] {
+    if (closeAt_) return;
+    say(phrase("platform.goodbye"));
+    closeAt_ = clock_() + kGoodbyeHold;
+  });
+}
+
+void GameCore::quitAtOnce() {
+  quitRequested_ = true;
+  // The window closes on the next turn, outside any core call.
   if (services_.quit) QTimer::singleShot(0, this, [this] { services_.quit(); });
 }
 

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
   // A quit signal closes the window without asking.
   QObject::connect(&quitSignal, &QSocketNotifier::activated, &core, [&] {
     quitSignal.setEnabled(false);
-    core.hostQuit();
+    core.quitAtOnce();
   });
   DesktopKeyboard keyboard(core);
   QTimer ticker;

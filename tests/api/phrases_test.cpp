@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,53 @@ TEST(Phrases, EdgeSoundIsSafeEitherWay) {
   host.handle()->settings.borderSound = false;
   orv_edge_sound(host.handle());
   EXPECT_EQ(host.log().find("failed"), std::string::npos);
+}
+
+// Every refusal the player meets says why, then what to do about it: the
+// words carrying each, from the project's English texts, as the program
+// puts them together.
+TEST(Phrases, EachRefusalSaysWhyAndWhatToDo) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  struct Case {
+    std::vector<char const*> keys;  // joined by a space, as said
+    char const* reason;
+    char const* wayOn;
+  };
+  std::vector<Case> const cases = {
+      {{"platform.account_fill_all"}, "left empty", "fill in every field"},
+      {{"platform.account_name_invalid"}, "cannot be used", "3 to 20 letters"},
+      {{"platform.account_password_invalid"}, "needs", "8 to 128 characters"},
+      {{"platform.account_password_mismatch"}, "differ", "type the same password"},
+      {{"platform.form_unsent"}, "connection to the game server was lost", "Escape goes back"},
+      {{"platform.stream_failed"}, "could not be played", "Try again"},
+      {{"platform.stream_unsupported"}, "cannot be played", "Try another"},
+      {{"platform.stream_unreachable"}, "Nothing answered", "Check the address"},
+      {{"platform.stream_not_found"}, "has nothing at this address", "Check the address"},
+      {{"platform.stream_server_error"}, "answered with an error", "Try again later"},
+      {{"platform.stream_not_audio"}, "web page", "Look on that page"},
+      {{"platform.account_stream_refused"}, "public internet", "Choose another station"},
+      {{"platform.answer_not_in_range"}, "is not a whole number", "Type one in that range"},
+      {{"platform.online_reconnecting", "platform.online_reconnect_keys"}, "connection was lost", "Escape stops"},
+      {{"platform.online_lost", "platform.online_help_retry"}, "connection to the game server was lost",
+       "Press Enter to try again"},
+      {{"platform.online_failed"}, "could not be reached", "Press Enter to try again"},
+  };
+  for (Case const& c : cases) {
+    std::string said;
+    for (char const* key : c.keys) {
+      std::string const text = orv_phrase(h, key);
+      EXPECT_NE(text, key) << "no such text";
+      said += (said.empty() ? "" : " ") + text;
+    }
+    auto const why = said.find(c.reason);
+    auto const what = said.find(c.wayOn);
+    EXPECT_NE(why, std::string::npos) << said << ": no reason";
+    EXPECT_NE(what, std::string::npos) << said << ": nothing to do";
+    if (why != std::string::npos && what != std::string::npos) {
+      EXPECT_LT(why, what) << said << ": why comes first";
+    }
+  }
 }
 
 }  // namespace

@@ -704,12 +704,35 @@ TEST_F(DesktopTest, SpeechAndQuittingFromTheCore) {
   h.stop_speech(h.context);
   EXPECT_EQ(stops, 1);
 
+  // The player quits: "Goodbye." is said once, through the core's speech, and
+  // the window closes only after a short hold that lets it be heard.
+  fakeCore().phrases["platform.goodbye"] = "Goodbye.";
+  fakeCore().said.clear();
   fakeCore().duringUpdate = [] { fakeCore().host.quit(fakeCore().host.context); };
   tick();
+  fakeCore().duringUpdate = [] { fakeCore().host.quit(fakeCore().host.context); };  // asked twice
+  tick();
+  fakeCore().duringUpdate = nullptr;
   EXPECT_TRUE(core->quitRequested());
-  EXPECT_EQ(quits, 0) << "not inside the core's call";
+  settle();
+  EXPECT_EQ(fakeCore().said, (std::vector<std::string>{"Goodbye."}));
+  EXPECT_EQ(quits, 0) << "the goodbye is given its moment";
+  tick(0.5);
+  settle();
+  EXPECT_EQ(quits, 0);
+  for (int i = 0; i < 4; ++i) tick(0.5);
+  settle();
+  EXPECT_EQ(quits, 1) << "closed once, a bounded moment later";
+  EXPECT_EQ(fakeCore().said, (std::vector<std::string>{"Goodbye."}));
+}
+
+TEST_F(DesktopTest, AQuitSignalClosesWithoutAWord) {
+  fakeCore().said.clear();
+  core->quitAtOnce();
+  EXPECT_TRUE(core->quitRequested());
   settle();
   EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(fakeCore().said.empty());
 }
 
 TEST_F(DesktopTest, ASaveIsToldAfterTheCoreCall) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -228,6 +229,31 @@ TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
            {"End", [](DesktopSession& s) { s.press(Qt::Key_End, keys::End); }, Lines{}, {"Carl, offline"}},
            {"Home", [](DesktopSession& s) { s.press(Qt::Key_Home, keys::Home); }, Lines{}, {"Bob, offline"}},
        });
+}
+
+// Quitting from the main menu: the program's last word is said once and
+// logged, and the window closes a short moment later, not before it.
+TEST_P(WindowVoice, QuittingFromTheMenuSaysGoodbyeBeforeTheWindowCloses) {
+  auto heard = std::make_shared<Heard>();
+  SessionOptions options = speaking(heard, GetParam());
+  int quits = 0;
+  options.services.quit = [&quits] { ++quits; };
+  DesktopSession s(options);
+  toMainMenu(s);
+  if (HasFatalFailure()) return;
+  std::string const goodbye = s.phrase("platform.goodbye");
+  ASSERT_TRUE(s.choose(s.phrase("platform.quit")));
+  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == s.phrase("platform.quit_confirm"); }));
+  ASSERT_TRUE(s.choose(s.phrase("platform.yes")));
+  ASSERT_TRUE(s.pumpUntil([&] { return std::count(heard->lines.begin(), heard->lines.end(), goodbye) > 0; }, 1))
+      << "no goodbye said";
+  EXPECT_EQ(quits, 0) << "closed before the goodbye was heard";
+  EXPECT_TRUE(s.pumpUntil([&] { return quits > 0; }, 3)) << "the window kept open";
+  s.pump(50);
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(std::count(heard->lines.begin(), heard->lines.end(), goodbye), 1);
+  std::regex const logged("speech: say[^\\n]* " + goodbye + "\n");
+  EXPECT_TRUE(std::regex_search(readFile(s.dataDir() / "debug.txt"), logged)) << "the goodbye is not in the log";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, WindowVoice, ::testing::Bool(),
