@@ -769,9 +769,14 @@ def walk(run, app, text, data):
         pyatspi.STATE_EDITABLE) and showing(n))
     if field is None:
         fail("the file dialog has no file name field")
-    # Typed, as the player types it.
-    pyatspi.Registry.generateKeyboardEvent(0, data["settings_file"], pyatspi.KEY_STRING)
-    run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == data["settings_file"])
+    # Typed, as the player types it: the name alone, the file being in the
+    # folder the dialog opens in. A whole path has the dialog's completer
+    # watch every folder on the way, /tmp among them, and the dialog's "Look
+    # in" box then repeats itself to the reader at each change there, which a
+    # machine running other tests makes many times a second.
+    typed = os.path.basename(data["settings_file"])
+    pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING)
+    run.wait("the file's name typed", lambda: field.queryText().getText(0, -1) == typed)
     run.settle()  # its characters echoed
     run.step("Enter imports the file", lambda: press(RETURN), lambda: file_dialog() is None,
              [said_once, heard, says(t["platform.settings_imported"].replace("{file}", "imported-settings.json")),
@@ -1803,11 +1808,12 @@ def choose(run, app, text, name=None, ready=None, checks=(), says=None):
     run.step(name or "Enter on %r" % text, lambda: press(RETURN), ready or (lambda: True), checks, says)
 
 
-def export_settings(program, env, root):
-    """A settings file to import: the one the program keeps, copied."""
+def export_settings(program, env):
+    """A settings file to import: the one the program keeps, copied into the
+    folder the file dialog opens in."""
     for folder, _, files in os.walk(env["XDG_DATA_HOME"]):
         if "settings.json" in files:
-            path = os.path.join(root, "imported-settings.json")
+            path = os.path.join(env["HOME"], "imported-settings.json")
             with open(os.path.join(folder, "settings.json")) as kept:
                 settings = json.load(kept)
             # What an export holds: the settings, marked as such.
@@ -1909,7 +1915,7 @@ def main():
         run.wait("the program's first words", lambda: session.others_said.count() > first.program_mark)
         run.settle()
         run.end(first)
-        data = {"settings_file": export_settings(program, env, root), "server": address,
+        data = {"settings_file": export_settings(program, env), "server": address,
                 "end_server": lambda: server.stdin.close(),
                 "serve_again": lambda: serve_again(sys.argv[3], address, session)}
         walk(run, app, text, data)

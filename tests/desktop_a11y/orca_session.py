@@ -47,11 +47,11 @@ AddVoice "en" "MALE1" "en"
 GenericLanguage "en" "en" "utf-8"
 """
 
-# Key echo off: with it on, a file dialog's "Look in" box flooded Orca's
-# queue in two of three loaded runs and the walk never settled. The typed
-# password is kept from the reader's key listeners whatever this says.
+# The characters typed are echoed, as Orca does by default (a password's
+# must never be); the other keys' names are not: the checks compare what is
+# read, not the keys' names.
 ORCA_PREFS = {
-    "enableKeyEcho": False,
+    "enableKeyEcho": True,
     "enableAlphabeticKeys": True,
     "enableNumericKeys": True,
     "enablePunctuationKeys": True,
