@@ -65,6 +65,21 @@ bool DesktopSession::pumpUntil(std::function<bool()> const& done, double seconds
   return done();
 }
 
+bool DesktopSession::pumpUntilAnswered(std::function<bool()> const& done, std::chrono::seconds guard) {
+  auto const start = std::chrono::steady_clock::now();
+  auto last = start;
+  while (!done()) {
+    auto const now = std::chrono::steady_clock::now();
+    if (now - start > guard) return false;
+    // Never ahead of the clock, and no jump over a timer after a stall.
+    double const elapsed = std::chrono::duration<double>(now - last).count();
+    last = now;
+    pump(1, std::clamp(elapsed, 0.001, 0.05));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void DesktopSession::send(QEvent::Type type, int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat) {
   QKeyEvent event(type, qtKey, mods, static_cast<quint32>(code), 0, 0, QString(), repeat);
   // The window system's time, in ms, goes with the core's.

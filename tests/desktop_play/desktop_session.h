@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QtCore/qnamespace.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +48,12 @@ class DesktopSession {
   void pump(int ticks = 1, double step = 0.01);
   // Pumps until `done` holds, at most `seconds` of core time.
   bool pumpUntil(std::function<bool()> const& done, double seconds = 10);
+  // Pumps until `done` holds, the core's time following the clock: a
+  // server's answer takes real time however fast the core's time runs
+  // elsewhere here, and the core's own waits for it must not run out first.
+  // `guard` only stops a hang.
+  bool pumpUntilAnswered(std::function<bool()> const& done,
+                         std::chrono::seconds guard = std::chrono::seconds(60));
   // A key press and release as the window system gives it: the Qt key, the
   // native key code, the modifiers.
   void press(int qtKey, int code, Qt::KeyboardModifiers mods = Qt::NoModifier);

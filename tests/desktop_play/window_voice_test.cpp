@@ -196,7 +196,7 @@ TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
   toMainMenu(s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(s.choose(s.phrase("platform.online")));
-  ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title == s.phrase("platform.account_menu"); }, 20));
+  ASSERT_TRUE(s.pumpUntilAnswered([&] { return s.core().picture().title == s.phrase("platform.account_menu"); }));
   auto const typed = [](std::string const& text) {
     return [text](DesktopSession& s) {
       for (char c : text) key(s, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
@@ -217,7 +217,7 @@ TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
            {"Enter signs in",
             [](DesktopSession& s) {
               key(s, Qt::Key_Return);
-              ASSERT_TRUE(s.pumpUntil([&] { return s.core().picture().title.find("Ann") != std::string::npos; }, 20));
+              ASSERT_TRUE(s.pumpUntilAnswered([&] { return s.core().picture().title.find("Ann") != std::string::npos; }));
             },
             std::nullopt, {}},
            {"Ctrl+4 shows the friends", [](DesktopSession& s) { s.press(Qt::Key_4, 13, Qt::ControlModifier); },
