@@ -130,6 +130,7 @@ class CoveredTable {
       // Other players' lines (comings and goings) come after the table's:
       // they keep no turn among its lines.
       if (fate == Speech::Fate::Queued && item.ofOthers()) othersLines.push_back(item.text);
+      if (fate == Speech::Fate::Dropped && item.leftToHistory && !item.ofOthers()) leftByBound(item.text);
       watchAnswer(fate, item.owner, item.text);
     };
   }
@@ -323,8 +324,25 @@ class CoveredTable {
           stopAt = ledger.size();
           stoppedNow = true;
         }
-        ledger.push_back({std::move(line), left});
+        bool mayDrop = left;
+        if (auto const gone = std::find(boundLeft.begin(), boundLeft.end(), line); gone != boundLeft.end()) {
+          boundLeft.erase(gone);
+          mayDrop = true;
+        }
+        ledger.push_back({std::move(line), mayDrop});
       }
+  }
+  // Past the bound of what a cover holds, the oldest of the table's lines go
+  // to the history. The server's players move in real time, so a slower
+  // machine, with more of their moves between two frames, passes it sooner.
+  void leftByBound(std::string const& text) {
+    for (std::size_t i = walk().due; i < ledger.size(); ++i)
+      if (ledger[i].text == text && !ledger[i].mayDrop) {
+        ledger[i].mayDrop = true;
+        return;
+      }
+    // Not recorded yet: it is, later in this frame.
+    boundLeft.push_back(text);
   }
   // A refusal is said at once over the table's lines, which it drops; under
   // a cover it waits behind them. Its turn in the ledger is when it came.
@@ -616,6 +634,7 @@ class CoveredTable {
   std::map<std::string, int> begun;  // another player's lines, by how often begun
   Strings lateAnswers;
   Strings othersLines;  // queued as other players' lines, not yet recorded
+  Strings boundLeft;  // the table's lines a cover's bound left to the history, not yet recorded
   std::string const leftToHistory = " for you left in the history";
   std::string const othersSkipped = " of other players skipped.";
   std::size_t seen = 0;
