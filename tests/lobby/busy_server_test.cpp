@@ -84,9 +84,9 @@ class BusyServer : public ::testing::Test {
 };
 
 TEST_F(BusyServer, TheBetAndTheHitAreAnsweredWithinAFrameOfTheirReply) {
-  // Long enough for the comings and goings to fill the bound of others' lines.
-  seat.until([] { return false; }, 6s);
-  ASSERT_GT(crowd->came(), 5);
+  // Till the comings and goings have filled the bound of others' lines: the
+  // crowd comes at its own pace, one every 0.2 to 2.5 s.
+  ASSERT_TRUE(seat.until([&] { return crowd->came() > 5; }, 60s));
   EXPECT_EQ(unanswered(ORV_ACTION_ACTIVATE, seat.opening("blackjack.online_you_bet")), std::nullopt);
   // The hand is dealt; Ann's turn comes, and the hit is answered.
   std::string const turn = seat.phrase("blackjack.your_turn");
