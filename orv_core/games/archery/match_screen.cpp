@@ -224,9 +224,19 @@ void ArcheryOnline::update(Context& ctx, double dt) {
   }
 }
 
+void ArcheryOnline::stopKeepingResults(Context& ctx) {
+  std::vector<std::string> unsaid;
+  for (std::string& text : std::exchange(results, {}))
+    if (ctx.speech->willSay(text)) unsaid.push_back(std::move(text));
+  Speech::Voice const speech = voice(ctx);
+  speech.stop();
+  // Already in the spoken history: said again without a second entry.
+  for (std::string const& text : unsaid) speech.sayTitle(text);
+}
+
 void ArcheryOnline::beginDraw(Context& ctx) {
   ctx.deadline.stop();
-  voice(ctx).stop();
+  stopKeepingResults(ctx);
   drawIndex = randomInt(0, 3);
   drawElapsed = 0;
   drawLength = 1.0;
