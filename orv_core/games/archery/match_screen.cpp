@@ -225,13 +225,12 @@ void ArcheryOnline::update(Context& ctx, double dt) {
 }
 
 void ArcheryOnline::stopKeepingResults(Context& ctx) {
-  std::vector<std::string> unsaid;
-  for (std::string& text : std::exchange(results, {}))
-    if (ctx.speech->willSay(text)) unsaid.push_back(std::move(text));
+  // Those heard to their end are forgotten; the rest wait until they are.
+  std::erase_if(results, [&ctx](std::string const& text) { return !ctx.speech->willSay(text); });
   Speech::Voice const speech = voice(ctx);
   speech.stop();
   // Already in the spoken history: said again without a second entry.
-  for (std::string const& text : unsaid) speech.sayTitle(text);
+  for (std::string const& text : results) speech.sayTitle(text);
 }
 
 void ArcheryOnline::beginDraw(Context& ctx) {
