@@ -9,40 +9,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/storage.h"
 #include "frame/form_field.h"
 #include "frame/game_registry.h"
-#include "frame/game_screen.h"
 #include "frame/input.h"
 #include "frame/menu_screen.h"
 #include "frame_fixture.h"
 #include "games/action_names.h"
 #include "games/archery/match_screen.h"
 #include "games/game_list.h"
+#include "local_tables.h"
 #include "random_covers.h"
 
 namespace orv::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// The keys a player uses at the tables (the save key is the row's own).
-constexpr Action kTableKeys[] = {
-    actions::Activate, actions::Activate, actions::Activate, actions::Select, actions::Up,    actions::Down,
-    actions::Left,     actions::Right,    actions::First,    actions::Last,   actions::Digit1, actions::KeyD,
-    actions::KeyP,     actions::KeyA,     actions::KeyV,     actions::KeyG,   actions::KeyF,   actions::KeyC,
-    actions::KeyC,     actions::KeyE,     actions::KeyI,     actions::KeyL,   actions::Score,
-};
 
 struct KeyCase {
   char const* name;
@@ -70,12 +60,15 @@ class DecidedResults : public FrameTest, public testing::WithParamInterface<KeyC
   DecidedResults() : FrameTest(Resources::Build) {
     useGameList(&makeGameList);
     ctx.storage = &storage;
-    // A sheet the game asks for (a bet, a letter) is answered at once.
+    // A sheet the game asks for (a bet, a letter) is answered at the next
+    // step, as a player types.
     ctx.showForm = [this](std::string const&, std::vector<FormField> fields,
                           std::function<void(bool, std::vector<FormField>)> done) {
-      for (FormField& f : fields)
-        if (f.kind == FormField::Text) f.value = rollOf(2) == 0 ? "e" : "20";
-      done(true, std::move(fields));
+      form = [this, fields = std::move(fields), done = std::move(done)]() mutable {
+        for (FormField& f : fields)
+          if (f.kind == FormField::Text) f.value = rollOf(2) == 0 ? "e" : "20";
+        done(true, std::move(fields));
+      };
     };
     speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { seen(fate, item); };
   }
@@ -90,26 +83,22 @@ class DecidedResults : public FrameTest, public testing::WithParamInterface<KeyC
 
   Screen* open(GameInfo const& info, int bots) {
     storage.game(info.id)["bots"] = bots >= 0 ? bots : 3 + rollOf(3);
-    ctx.push(info.table(ctx, nullptr, false));
-    auto* table = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
-    if (!table) return nullptr;
-    table->choose(ctx, 0);
-    for (int i = 0; i < 6000 && !ctx.game(); ++i) {
-      frame(0.05);
-      if (!ctx.game()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ctx.game();
+    return startAtTable(ctx, info, [this](double dt) { frame(dt); });
   }
 
   // A key pressed, held a random while (a bow drawn and let go), released.
   void play(Screen* game) {
+    if (form) {
+      std::exchange(form, nullptr)();
+      return;
+    }
     if (ctx.screens.back().get() != game) {
       // A question of the game's own: its first answer.
       if (auto* menu = dynamic_cast<MenuScreen*>(ctx.screens.back().get()); menu && !menu->items.empty())
         menu->choose(ctx, 0);
       return;
     }
-    Action const key = kTableKeys[rollOf(static_cast<int>(std::size(kTableKeys)))];
+    Action const key = kPlayKeys[rollOf(static_cast<int>(std::size(kPlayKeys)))];
     ctx.input(Input{key, true, false});
     for (int n = rollOf(5); n > 0; --n) frame(0.4);
     ctx.input(Input{key, false, false});
@@ -149,13 +138,12 @@ class DecidedResults : public FrameTest, public testing::WithParamInterface<KeyC
   ReportingReader reader{output};
   std::mt19937 rng;
   std::vector<Line> lines;
+  std::function<void()> form;
 };
 
 TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
   KeyCase const row = GetParam();
-  GameInfo const* info = nullptr;
-  for (GameInfo const& g : games())
-    if (g.id == row.id) info = &g;
+  GameInfo const* const info = findGame(row.id);
   ASSERT_NE(info, nullptr) << row.id;
   Strings const results = texts(row.resultKeys);
   std::string const told = *row.told ? lang.get(row.told) : std::string();
@@ -230,6 +218,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       }
       if (HasFailure()) break;
     }
+    form = nullptr;
     ctx.popTo(nullptr);
     ctx.update(0);
     if (HasFailure()) break;
