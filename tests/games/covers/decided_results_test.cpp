@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -49,6 +50,8 @@ struct KeyCase {
   // Bots at the table; none given: three to five (some tables need three).
   int bots = -1;
 };
+
+void PrintTo(KeyCase const& row, std::ostream* os) { *os << row.name; }
 
 bool archeryReady(Screen* s) {
   auto* match = dynamic_cast<ArcheryOnline*>(s);
