@@ -97,6 +97,15 @@ void Speech::Voice::sayNowWhile(std::string const& text, std::function<bool()> f
   if (!text.empty()) speech->sayNow(who, text, false, false, std::move(fresh));
 }
 
+void Speech::Voice::sayAfterOwn(std::string const& text, std::function<bool()> fresh) const {
+  if (text.empty()) return;
+  if (idle()) {
+    speech->sayNow(who, text, false, false, std::move(fresh));
+  } else if (!speech->willSay(text)) {
+    speech->queueText(who, text, false, false, false, false, std::move(fresh));
+  }
+}
+
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::Voice::lineNow(std::string const& text) const {

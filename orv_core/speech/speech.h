@@ -151,6 +151,12 @@ class Speech {
     // As sayNow, for a text that goes unsaid, or is cut, once `fresh`
     // answers false (a warning of time running out, the move made).
     void sayNowWhile(std::string const& text, std::function<bool()> fresh) const;
+    // The word on a key that does nothing now (not the player's turn): it
+    // cuts none of this owner's lines, which tell what was decided. Said at
+    // once when the owner is quiet, else after its lines, queued once however
+    // often the key comes, and unsaid if `fresh` (when given) answers false
+    // by then (the turn came). Not recorded.
+    void sayAfterOwn(std::string const& text, std::function<bool()> fresh = {}) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
     // As sayNow, for a menu line (the answer to a key in a menu): another

@@ -81,6 +81,21 @@ bool isLineKey(int key) {
   return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
+bool isCaretKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+// What the caret came to in a one-line field, as a reader reads it: the
+// character after it, or with Ctrl the word it jumped to.
+QString caretText(QLineEdit const* line, int at, bool byWord) {
+  QString const text = line->text();
+  if (at >= text.size()) return {};
+  if (!byWord) return text.mid(at, 1);
+  int end = at;
+  while (end < text.size() && !text[end].isSpace()) ++end;
+  return text.mid(at, end - at);
+}
+
 }  // namespace
 
 FocusVoice::FocusVoice(GameCore& core, QObject* parent) : QObject(parent), core_(core) {
@@ -101,6 +116,7 @@ QString FocusVoice::phrase(char const* key) const { return QString::fromStdStrin
 bool FocusVoice::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     lastKey_ = static_cast<QKeyEvent*>(event)->key();
+    lastMods_ = static_cast<QKeyEvent*>(event)->modifiers();
     if (!keyed_) {
       keyed_ = true;
       QTimer::singleShot(0, this, [this] { keyed_ = false; });
@@ -229,6 +245,15 @@ void FocusVoice::follow(QWidget* widget) {
       if (changed.isEmpty()) changed = before.mid(start, before.size() - start - end);
       if (changed == QStringLiteral(" ")) changed = phrase("platform.line_space");
       if (!changed.isEmpty()) say(changed, true, true);
+    });
+    // Moved by the arrows, Home or End, not by typing: what it came to.
+    connect(line, &QLineEdit::cursorPositionChanged, this, [this, line](int, int at) {
+      if (!speaks() || !line->hasFocus() || !keyed_ || !isCaretKey(lastKey_) || line->echoMode() != QLineEdit::Normal)
+        return;
+      QString what = caretText(line, at, lastMods_.testFlag(Qt::ControlModifier));
+      if (what.isEmpty()) what = phrase("platform.line_end");
+      if (what == QStringLiteral(" ")) what = phrase("platform.line_space");
+      say(what, true, true);
     });
   } else if (isTextView(widget)) {
     auto lineMoved = [this, widget] {

@@ -3,9 +3,10 @@
 // themselves through the core's speech, as a reader would read them: a
 // sheet's (or a question's) name as it comes up, each control's name, role
 // and value as it takes the focus, a check box's new state, a list's new
-// row, a read-only text's new line under the arrows, and the characters
-// typed into a field (never a password's). Where a reader runs it reads all
-// that itself, and nothing is said here: one voice per line.
+// row, a read-only text's new line under the arrows, the characters typed
+// into a field and what its caret moves to (never a password's). Where a
+// reader runs it reads all that itself, and nothing is said here: one voice
+// per line.
 //
 // What the program already says is left to it: the game view and the
 // program's own lists (their rows are the core's lines), the new value of a
@@ -66,6 +67,7 @@ class FocusVoice : public QObject {
   bool flushQueued_ = false;
   bool keyed_ = false;  // a key is being handled in this turn
   int lastKey_ = 0;
+  Qt::KeyboardModifiers lastMods_;
 };
 
 }  // namespace orv::desktop

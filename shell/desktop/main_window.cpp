@@ -59,10 +59,15 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (confirmQuit())
+  // The quit itself, once its goodbye was heard (or a signal's).
+  if (core_.quitRequested()) {
     event->accept();
-  else
-    event->ignore();
+    return;
+  }
+  event->ignore();
+  // Closed by the window manager: the player's quit, as from the menu, with
+  // its goodbye before the window goes.
+  if (confirmQuit()) core_.hostQuit();
 }
 
 MainWindow::Confirm MainWindow::messageBox() {

@@ -139,6 +139,10 @@ void Sheets::closeStreamWindow(bool play) {
   {
     CoreCalls::In in(calls_);
     streamPrompt_.reset();
+    // Back on a page of lines (a menu), its line is said, as after the
+    // settings: the keyboard is there again. A game beneath says what it
+    // held instead.
+    if (orv_display_line_count(calls_.handle()) > 0) orv_refresh(calls_.handle());
   }
   emit streamWindowChanged();
 }

@@ -937,5 +937,29 @@ TEST_F(DesktopTest, QuittingAsksOnlyWhenThePlayerWantsIt) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
+TEST_F(DesktopTest, ClosingTheWindowSaysGoodbyeAsQuittingDoes) {
+  bool yes = false;
+  desktop::MainWindow window(*core, [&yes](QString const&, QString const&, QString const&, QString const&) {
+    return yes;
+  });
+  fakeCore().phrases["platform.goodbye"] = "Goodbye.";
+  fakeCore().said.clear();
+  window.show();
+  EXPECT_FALSE(window.close()) << "the player said No";
+  settle();
+  EXPECT_TRUE(fakeCore().said.empty());
+  EXPECT_FALSE(core->quitRequested());
+  yes = true;
+  EXPECT_FALSE(window.close()) << "held for the goodbye";
+  settle();
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Goodbye."});
+  EXPECT_EQ(quits, 0);
+  for (int i = 0; i < 4; ++i) tick(0.5);
+  settle();
+  EXPECT_EQ(quits, 1) << "closed a bounded moment later";
+  EXPECT_TRUE(window.close()) << "the quit itself goes through";
+  EXPECT_EQ(fakeCore().said, std::vector<std::string>{"Goodbye."});
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -154,7 +154,21 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
            {"a", typing(Qt::Key_A, Qt::NoModifier, "a"), Lines{}, {"a"}},
            {"Space", typing(Qt::Key_Space, Qt::NoModifier, " "), Lines{}, {"space"}},
            {"Backspace", typing(Qt::Key_Backspace), Lines{}, {"space"}},
-           {"Escape", typing(Qt::Key_Escape), std::nullopt, {}},
+           // The caret's moves: the character it comes to, the word with
+           // Ctrl, blank past the end.
+           {"b c", [](DesktopSession& s) {
+              key(s, Qt::Key_B, Qt::NoModifier, "b");
+              key(s, Qt::Key_Space, Qt::NoModifier, " ");
+              key(s, Qt::Key_C, Qt::NoModifier, "c");
+            }, Lines{}, {"b", "space", "c"}},
+           {"Home", typing(Qt::Key_Home), Lines{}, {"a"}},
+           {"Right", typing(Qt::Key_Right), Lines{}, {"b"}},
+           {"Right", typing(Qt::Key_Right), Lines{}, {"space"}},
+           {"End", typing(Qt::Key_End), Lines{}, {"blank"}},
+           {"Ctrl+Left", typing(Qt::Key_Left, Qt::ControlModifier), Lines{}, {"c"}},
+           {"Ctrl+Left", typing(Qt::Key_Left, Qt::ControlModifier), Lines{}, {"ab"}},
+           // Back on the main menu, its line is said again.
+           {"Escape", typing(Qt::Key_Escape), Lines{"Play alone"}, {}},
            {"Ctrl+5 shows the history",
             [](DesktopSession& s) { s.press(Qt::Key_5, 14, Qt::ControlModifier); }, Lines{"History"},
             {"Spoken lines, text, read only, " + s.phrase("platform.menu_help")}},

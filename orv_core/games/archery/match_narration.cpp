@@ -126,7 +126,7 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     ctx.deadline.stop();
     if (target) target->stop();
     phase = Phase::Idle;
-    speech.stop();
+    stopKeepingResults(ctx);
     speech.say(host->isOnline() ? lang.format("archery.online_saved", {Arg("name", event.player)})
                                 : lang.get("archery.local_saved"));
     speech.pause(0.5);
@@ -154,8 +154,15 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   }
   // A shot is a result: one that landed while a cover was up is said on the
   // return like any other, however soon the cover came after the release.
+  // Its words are kept to be said again should the next key cut them (those
+  // already heard are forgotten).
+  std::erase_if(results, [&ctx](std::string const& text) { return !ctx.speech->willSay(text); });
+  auto result = [&](std::string const& text) {
+    speech.say(text);
+    results.push_back(text);
+  };
   if (event.timeout) {
-    speech.say(mine ? lang.get("archery.online_timeout_me")
+    result(mine ? lang.get("archery.online_timeout_me")
                     : lang.format("archery.online_timeout", {Arg("name", event.player)}));
     return;
   }
@@ -189,20 +196,20 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   }
 
   if (!mine) {
-    speech.say(event.points == 0 ? lang.format("archery.online_miss", {Arg("name", event.player)})
-                                 : lang.format("archery.online_points", {Arg("name", event.player),
-                                                                         Arg("n", event.points)}));
+    result(event.points == 0 ? lang.format("archery.online_miss", {Arg("name", event.player)})
+                             : lang.format("archery.online_points", {Arg("name", event.player),
+                                                                     Arg("n", event.points)}));
     if (event.arrow == 3)
-      speech.say(lang.format("archery.online_round_score", {Arg("name", event.player), Arg("n", event.roundScore)}));
+      result(lang.format("archery.online_round_score", {Arg("name", event.player), Arg("n", event.roundScore)}));
   } else {
     if (event.points == 0) {
-      speech.say(lang.get("archery.miss_" + std::to_string(randomInt(1, 3))));
+      result(lang.get("archery.miss_" + std::to_string(randomInt(1, 3))));
     } else if (event.points == 10) {
-      speech.say(lang.get("archery.ten_" + std::to_string(randomInt(1, 4))));
+      result(lang.get("archery.ten_" + std::to_string(randomInt(1, 4))));
     } else {
-      speech.say(lang.format("archery.shot_points", {Arg("n", event.points)}));
+      result(lang.format("archery.shot_points", {Arg("n", event.points)}));
     }
-    if (event.arrow == 3) speech.say(lang.format("archery.you_got", {Arg("n", event.roundScore)}));
+    if (event.arrow == 3) result(lang.format("archery.you_got", {Arg("n", event.roundScore)}));
   }
 
   if (event.arrow == 3 && event.roundScore >= requirement) {
@@ -218,7 +225,7 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
       } else {
         key = "archery.round_won_" + std::to_string(randomInt(1, 6));
       }
-      speech.say(lang.get(key));
+      result(lang.get(key));
     }
   }
 }

@@ -224,9 +224,18 @@ void ArcheryOnline::update(Context& ctx, double dt) {
   }
 }
 
+void ArcheryOnline::stopKeepingResults(Context& ctx) {
+  // Those heard to their end are forgotten; the rest wait until they are.
+  std::erase_if(results, [&ctx](std::string const& text) { return !ctx.speech->willSay(text); });
+  Speech::Voice const speech = voice(ctx);
+  speech.stop();
+  // Already in the spoken history: said again without a second entry.
+  for (std::string const& text : results) speech.sayTitle(text);
+}
+
 void ArcheryOnline::beginDraw(Context& ctx) {
   ctx.deadline.stop();
-  voice(ctx).stop();
+  stopKeepingResults(ctx);
   drawIndex = randomInt(0, 3);
   drawElapsed = 0;
   drawLength = 1.0;

@@ -117,8 +117,15 @@ class ArcheryOnline : public Screen {
   std::unique_ptr<Sound> target;
   std::unique_ptr<Sound> crowd;
   std::unique_ptr<Sound> crowdSecond;
+  // The shots' results not yet heard to their end (the player's and the
+  // others'): decided, they outlast the key that stops the match's lines.
+  std::vector<std::string> results;
 
  private:
+  // Stops the match's lines, then says again the shots' results the stop
+  // cut or left unsaid: the draw of the next arrow or a save must not
+  // make the last arrow seem to have done nothing.
+  void stopKeepingResults(Context& ctx);
   void beginDraw(Context& ctx);
   void cancelDraw(Context& ctx);
   void release(Context& ctx);

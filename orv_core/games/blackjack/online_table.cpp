@@ -180,7 +180,11 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
   bool const moving = a == actions::Activate || a == actions::Select || a == blackjack::keys::Double ||
                       a == blackjack::keys::Split || a == blackjack::keys::Surrender;
   if (!isMyTurn()) {
-    if (moving) say.sayNow(lang.get("blackjack.online_not_your_turn"));
+    // What the others drew, being told, is decided: the word cuts none of
+    // it, and goes unsaid if the turn came meanwhile.
+    if (moving)
+      say.sayAfterOwn(lang.get("blackjack.online_not_your_turn"),
+                      [this, token = std::weak_ptr<int>(alive)] { return !token.expired() && !isMyTurn(); });
     return;
   }
   if (a == blackjack::keys::BetUp || a == blackjack::keys::BetDown) {

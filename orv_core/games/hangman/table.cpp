@@ -41,33 +41,16 @@ bool HangmanTable::choosing() const { return online && phase == "choosing" && !m
 
 bool HangmanTable::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }
 
-namespace {
-
-// A line that only tells the player to wait never cuts what is being said
-// (the lost word's reveal, a word's result): it follows it, once, and is
-// never said again while it is being said.
-void sayWait(Speech::Voice speech, std::string const& text) {
-  Speech const& queue = speech.queue();
-  if (speech.idle()) {
-    speech.sayNow(text);
-    return;
-  }
-  if (queue.saying(text)) return;
-  for (auto const& item : queue.queued())
-    if (item.kind == Speech::Item::Kind::Text && item.text == text) return;
-  speech.say(text);
-}
-
-}  // namespace
-
 bool HangmanTable::mayMove(Context& ctx) {
   if (playing()) {
     bool const turns = game.settings.mode == hangman::TableTurns || game.settings.mode == hangman::Chosen;
     if (!online || !turns || isMe(toAct)) return true;
-    sayWait(voice(ctx), ctx.lang->get("hangman.not_your_turn"));
+    // A word to wait never cuts what is being said (the lost word's reveal,
+    // a word's result): it follows it, once.
+    voice(ctx).sayAfterOwn(ctx.lang->get("hangman.not_your_turn"));
     return false;
   }
-  sayWait(voice(ctx), ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
+  voice(ctx).sayAfterOwn(ctx.lang->get(online && you < 0 ? "hangman.watching" : "hangman.between_words"));
   return false;
 }
 

@@ -69,7 +69,10 @@ void PokerTable::input(Context& ctx, Input const& in) {
   bool const acting = in.action == keys::AllIn || in.action == keys::Fold || in.action == keys::CheckCall ||
                       in.action == keys::Raise;
   if (acting && !mayAct()) {
-    speech.sayNow(lang.get("poker.not_your_turn"));
+    // What the others did, being told, is decided: the word cuts none of
+    // it, and goes unsaid if the turn came meanwhile.
+    speech.sayAfterOwn(lang.get("poker.not_your_turn"),
+                       [this, token = lifeToken()] { return !token.expired() && !mayAct(); });
     return;
   }
   switch (in.action) {

@@ -35,9 +35,12 @@ void PresidentTable::input(Context& ctx, Input const& in) {
   auto onTurn = [&](auto&& move) {
     if (myTurn()) {
       move();
-    } else {
-      speech.sayNow(lang.get("president.not_your_turn"));
+      return;
     }
+    // The bots' plays being told are decided: the word cuts none of them,
+    // and goes unsaid if the turn came meanwhile.
+    speech.sayAfterOwn(lang.get("president.not_your_turn"),
+                       [this, token = lifeToken()] { return !token.expired() && !myTurn(); });
   };
   switch (in.action) {
     case key::Up: moveCursor(ctx, static_cast<int>(cursor) - 1, true); break;

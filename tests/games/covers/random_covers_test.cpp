@@ -25,21 +25,12 @@
 #include "frame/menu_screen.h"
 #include "frame_fixture.h"
 #include "games/game_list.h"
+#include "local_tables.h"
 
 namespace orv::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// The keys a player uses at the games' tables; a key a game does not take
-// is said to be of no use there, which is the game's own answer.
-constexpr Action kPlayKeys[] = {
-    actions::Activate, actions::Activate,   actions::Select, actions::Select, actions::Up,     actions::Down,
-    actions::Left,     actions::Right,      actions::First,  actions::Last,   actions::StepUp, actions::StepDown,
-    actions::Digit1,   actions::Digit1 + 1, actions::KeyD,   actions::KeyP,   actions::KeyA,   actions::KeyV,
-    actions::KeyG,     actions::KeyF,       actions::KeyC,   actions::KeyC,   actions::KeyE,   actions::KeyI,
-    actions::KeyL,     actions::WhoseTurn,  actions::Score,  actions::Round,
-};
 
 // Steps of play and covers in one seed.
 constexpr int kSteps = 600;
@@ -96,16 +87,7 @@ class RandomCoversAtTables : public FrameTest, public testing::WithParamInterfac
     // Every other table plays against the clock, which runs on behind a
     // side view.
     if (rollOf(2) == 0) storage.game(info.id)["options"] = {{"think_seconds", 5 + rollOf(20)}};
-    ctx.push(info.table(ctx, nullptr, false));
-    auto* table = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
-    if (!table) return nullptr;
-    table->choose(ctx, 0);
-    // The start waits for what the loader makes ready on its own thread.
-    for (int i = 0; i < 6000 && !ctx.game(); ++i) {
-      frame(0.05);
-      if (!ctx.game()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ctx.game();
+    return startAtTable(ctx, info, [this](double dt) { frame(dt); });
   }
 
   // A question of the game's own on top, or a sheet it asked for: any
@@ -125,12 +107,6 @@ class RandomCoversAtTables : public FrameTest, public testing::WithParamInterfac
   std::mt19937* rng = nullptr;
   std::function<void()> form;
 };
-
-GameInfo const* findGame(std::string const& id) {
-  for (GameInfo const& g : games())
-    if (g.id == id) return &g;
-  return nullptr;
-}
 
 TEST_P(RandomCoversAtTables, EveryLineOnceInOrderNeverUnderACover) {
   Game const game = GetParam();
