@@ -130,10 +130,14 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // lone copy after a longer silence is the key let go and pressed anew.
     // (Escapes read together come apart: the key reader holds the last two
     // back, as the start of a sequence.)
+    // A copy a hand may have tapped, well before the stream's next, is no
+    // copy of it, unless a stall brought it: taps went on after a bunch.
     Duration const gap = at - *lastAt_;
     Duration const every = interval();
     bool const bunch = together || key_->key == Key::Escape;
-    if (gap <= every + kGapSlack || (bunch && gap <= every + kStall + kGapSlack)) return repeat(at, out);
+    bool const early = gap + kGapSlack < every && gap >= kQuickestTap - kLinkLate;
+    bool const onTime = gap <= every + kGapSlack && !early;
+    if (onTime || (bunch && gap <= every + kStall + kGapSlack)) return repeat(at, out);
     letGo(at, out);
   }
   if (waiting_.empty()) return fresh(at, together, out);

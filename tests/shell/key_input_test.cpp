@@ -206,6 +206,17 @@ TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAThirdTooSoonIsARepeat
   EXPECT_EQ(countOf(held, KeyKind::Repeat), 1);
 }
 
+TEST(KeyInput, TapsGoingOnAfterAStallsBunchArePresses) {
+  // Taps every 300 ms on a keyboard told 1366/803; a stall gives two of
+  // them in one read. The bunch proves a stream, yet the taps after it come
+  // far sooner than that stream's next copy could: each is pressed.
+  TimedBytes script{{0ms, "\r"}, {300ms, "\r"}, {600ms, "\r"}, {1300ms, "\r\r"}};
+  for (Millis at = 1550ms; at <= 3350ms; at += 300ms) script.push_back({at, "\r"});
+  std::vector<TermEvent> const got = keysOf(script, 5000ms, RepeatSettings{1366ms, 803ms, true});
+  // Seven taps after the bunch; of the bunch itself, at least its first.
+  EXPECT_GE(countOf(got, KeyKind::Press), 3 + 7);
+}
+
 TEST(KeyInput, TheLinksJitterAtItsEdges) {
   // Copies a millisecond inside and outside each bound a link's jitter is
   // read with (copies 40 ms apart a hand's, kGapSlack 85 about a told
