@@ -399,7 +399,12 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
     std::string text;
     if (hands >= 2) text = lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(hand) + 1)}) + " ";
     text += cardsText(ctx, cards) + ". " + totalText(lang, cards, hands > 1) + ". " + lang.get("blackjack.your_turn");
-    voice(ctx).say(text);
+    // Untrue once this hand's turn is over (the time ran out under a
+    // cover): not said then.
+    auto const index = static_cast<std::size_t>(hand);
+    voice(ctx).sayWhile(text, [this, index, live = std::weak_ptr<int>(alive)] {
+      return !live.expired() && isMyTurn() && myHandIndex == index;
+    });
   } else {
     voice(ctx).say(lang.format("blackjack.online_turn", {Arg("name", player)}));
   }
