@@ -188,8 +188,13 @@ void BlackjackOnline::onRound(Context& ctx, nlohmann::json const& m) {
   insuranceLost = false;
   insuranceStake = 0;
   if (isSeated()) {
-    voice(ctx).say(
-        lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
+    // Untrue once the bet is placed or the bets have closed (under a
+    // cover): not said then.
+    voice(ctx).sayWhile(
+        lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}),
+        [this, hand = handNumber, live = std::weak_ptr<int>(alive)] {
+          return !live.expired() && phase == "betting" && handNumber == hand && !betPlaced;
+        });
   } else {
     voice(ctx).say(lang.format("blackjack.online_round_watch", {Arg("n", handNumber)}));
   }
