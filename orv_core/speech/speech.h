@@ -388,9 +388,13 @@ class Speech {
   // first, then the page's lines, the game's and the host's, then other
   // players' lines. Where those of other players begin in the queue.
   std::deque<Item>::iterator othersStart();
-  // Places an item queued in turn (pushed, released by a cover, or, with
-  // `again`, another player's line cut to begin again) by that order.
-  void place(Item item, bool again);
+  // How an item comes into the queue: in turn (pushed, or released by a
+  // cover), another player's line cut to begin again, the player's own
+  // answer (after its owner's items waiting), or said at once (a key's
+  // answer, a line cut by one).
+  enum class Place { InTurn, TheirsAgain, Answer, AtOnce };
+  // Places an item by that order; every item comes into the queue here.
+  void place(Item item, Place how);
   // Another player's line being said, cut for an answer or a page: the
   // first time it is queued again at the head of theirs; a line cut once
   // before is left to the history and counted in the skipped note.
