@@ -119,6 +119,7 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
     orv::Context& ctx = *h->context;
     ctx.audio = &h->audio;
     ctx.speech = h->speech.get();
+    h->speech->stillTrue = [&ctx](orv::Speech::Owner owner) { return ctx.stillTrue(owner); };
     ctx.lang = &h->lang;
     ctx.settings = &h->settings;
     ctx.storage = &h->storage;

@@ -40,6 +40,8 @@ void updateScreen(Context& ctx, Screen& s, double seconds) {
 }  // namespace
 
 Context::~Context() {
+  // Covers that outlive the stack find no game to tell what is still true.
+  if (speech) speech->stillTrue = nullptr;
   musicName.clear();
   music.reset();
   deleteRetired();
@@ -69,6 +71,12 @@ void Context::deleteRetired() {
 Screen* Context::game() const {
   auto const found = std::find_if(screens.rbegin(), screens.rend(), [](auto const& s) { return s->keepsVoice(); });
   return found == screens.rend() ? nullptr : found->get();
+}
+
+std::vector<std::string> Context::stillTrue(Speech::Owner owner) {
+  for (auto const& s : screens)
+    if (s && s->keepsVoice() && s->owner() == owner) return s->stillTrue(*this);
+  return {};
 }
 
 void Context::push(std::unique_ptr<Screen> s) {

@@ -136,6 +136,9 @@ struct Context {
   Speech::Voice topVoice();
   // The topmost screen with a voice of its own (a game), or null.
   Screen* game() const;
+  // What is still true of the game that speaks as `owner` (see
+  // Screen::stillTrue); none when no screen on the stack does.
+  std::vector<std::string> stillTrue(Speech::Owner owner);
   // The owner of help said over a game.
   Speech::Owner const helpOwner = Speech::Owner::make();
   // The cover of the help over the game, held by the help's last item.

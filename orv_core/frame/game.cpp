@@ -18,4 +18,6 @@ bool IGame::leaving() const { return false; }
 
 bool IGame::realTime() const { return false; }
 
+std::vector<std::string> IGame::stillTrue(Context&) { return {}; }
+
 }  // namespace orv

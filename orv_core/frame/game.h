@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/speaker.h"
 
@@ -38,6 +39,8 @@ class IGame : public Speaker {
   // The game is top again after a pause.
   virtual void resume(Context& ctx) = 0;
   virtual void help(Context& ctx) = 0;
+  // What is still true of the game (see Screen::stillTrue); none by default.
+  virtual std::vector<std::string> stillTrue(Context& ctx);
   // First step of leaving at the player's request. False when the progress
   // could not be kept because the game's list of saved tables is full: the
   // game screen then says so ("<id>.local_too_many") and stays, and the

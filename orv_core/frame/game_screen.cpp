@@ -81,6 +81,8 @@ class GameScreen : public Screen {
 
   void help(Context& ctx) override { game->help(ctx); }
 
+  std::vector<std::string> stillTrue(Context& ctx) override { return game->stillTrue(ctx); }
+
   std::string title(Context& ctx) override { return ctx.lang->get(info->id + ".name"); }
 
   void display(Context& ctx, Display& d) override {

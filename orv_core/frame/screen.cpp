@@ -24,6 +24,8 @@ void Screen::where(Context& ctx) {
   if (!t.empty()) voice(ctx).say(t);
 }
 
+std::vector<std::string> Screen::stillTrue(Context&) { return {}; }
+
 void Screen::viewChanged(Context&) {}
 
 std::string Screen::title(Context&) { return {}; }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/speaker.h"
 
@@ -44,6 +45,10 @@ class Screen : public Speaker {
   virtual void help(Context& ctx);
   // The player came back to the game view: say where they are.
   virtual void where(Context& ctx);
+  // What is still true of the game it runs (whose turn, the player's hand,
+  // what is asked of them), told back from a cover that left older lines
+  // to the history; none for a screen that runs no game.
+  virtual std::vector<std::string> stillTrue(Context& ctx);
   // The host switched between the game view and a side view
   // (`Context::sideView` tells which has the keys now).
   virtual void viewChanged(Context& ctx);

@@ -53,6 +53,12 @@ std::string TurnTable::quitQuestion() { return tableId + ".ask_leave"; }
 
 bool TurnTable::finished() { return over; }
 
+void TurnTable::sayTurn(Context& ctx, std::string const& text, std::function<bool()> goesOn) {
+  voice(ctx).sayWhile(text, [this, live = lifeToken(), goesOn = std::move(goesOn)] {
+    return !live.expired() && !over && goesOn();
+  });
+}
+
 bool TurnTable::uncover(Context& ctx) {
   if (questionOpen()) {
     // Answered yes, the table's move drops the clock queued here.

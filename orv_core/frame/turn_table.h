@@ -56,6 +56,12 @@ class TurnTable : public IGame {
   std::unique_ptr<Sound> ambience;
 
  protected:
+  // Announces the player's turn. It is no longer true, and goes unsaid,
+  // once the table is closed or over or `goesOn` answers false when its
+  // turn to be said comes (the move made or sent, the time run out, the
+  // table paused), wherever it waited: behind the table's lines or under a
+  // cover.
+  void sayTurn(Context& ctx, std::string const& text, std::function<bool()> goesOn);
   // Queues fn on the speech queue; it does not run once the table is gone
   // (a screen may leave while its words are still queued).
   void later(Context& ctx, std::function<void()> fn);

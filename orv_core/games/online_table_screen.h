@@ -34,6 +34,7 @@ class OnlineTableScreen : public Screen {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double dt) override;
   void help(Context& ctx) override;
+  std::vector<std::string> stillTrue(Context& ctx) override { return table().stillTrue(ctx); }
   std::string title(Context& ctx) override;
   // Marked on its way out, as a local game is: left, or its game over.
   void display(Context& ctx, Display& d) override;

@@ -57,6 +57,34 @@ CasinoMenu::CasinoMenu(Context& ctx, Screen* parent)
   onBack = [this](Context& c) { leaveCasino(c, *this); };
 }
 
+void CasinoMenu::enter(Context& ctx, bool back) {
+  if (!back && ctx.online && !ctx.online->tablesLoaded) {
+    entryWaits = true;
+    waited = 0;
+    return;
+  }
+  entryWaits = false;
+  OnlineMenu::enter(ctx, back);
+}
+
+void CasinoMenu::enterNow(Context& ctx) {
+  entryWaits = false;
+  OnlineMenu::enter(ctx, false);
+}
+
+void CasinoMenu::update(Context& ctx, double seconds) {
+  OnlineMenu::update(ctx, seconds);
+  if (!entryWaits || !ctx.online || ctx.online->status != net::Status::Connected) return;
+  waited += seconds;
+  if (ctx.online->tablesLoaded || waited >= kListWait) enterNow(ctx);
+}
+
+void CasinoMenu::input(Context& ctx, Input const& in) {
+  // A key does not wait: the entry is said first, then the key is taken.
+  if (entryWaits && in.down) enterNow(ctx);
+  OnlineMenu::input(ctx, in);
+}
+
 void CasinoMenu::help(Context& ctx) { voice(ctx).sayNow(ctx.lang->get("platform.casino_help")); }
 
 void CasinoMenu::reply(Context& ctx, net::Reply const& answer) {

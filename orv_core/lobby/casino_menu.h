@@ -18,10 +18,25 @@ class CasinoMenu final : public OnlineMenu, public CasinoLobby {
   // The context must hold an online client.
   CasinoMenu(Context& ctx, Screen* parent);
 
+  // The first entry after signing in waits for the server's list of
+  // tables (at most kListWait), so that its first line counts the tables
+  // open rather than none: the list follows the sign-in's answer, and may
+  // come a frame or more after it.
+  void enter(Context& ctx, bool back) override;
+  void update(Context& ctx, double seconds) override;
+  void input(Context& ctx, Input const& in) override;
   void help(Context& ctx) override;
   void reply(Context& ctx, net::Reply const& answer) override;
   Screen* lobbyParent() const override { return parent; }
   std::unique_ptr<Screen> inviteMenu(Context& ctx) override;
+
+  static constexpr double kListWait = 1.0;
+
+ private:
+  // The entry waits for the list of tables, this long so far.
+  bool entryWaits = false;
+  double waited = 0;
+  void enterNow(Context& ctx);
 };
 
 // `notice`, when not empty, is said once on entry, before the title.

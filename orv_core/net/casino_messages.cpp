@@ -190,6 +190,7 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     }
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
     tables = std::move(list);
+    tablesLoaded = true;
     revision += 1;
     // Back after a lost connection: a table that is no longer listed closed
     // meanwhile, and the player is told so.

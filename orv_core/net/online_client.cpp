@@ -273,6 +273,7 @@ void OnlineClient::leaveCasino() {
   conversationBytes_ = 0;
   openPartner.clear();
   tables.clear();
+  tablesLoaded = false;
   atTable = false;
   tableStream.clear();
   turnPlayer.clear();

@@ -272,6 +272,8 @@ class OnlineClient {
   bool allPlayersLoaded = false;
   Privacy privacy;
   bool privacyLoaded = false;
+  // The list of tables came since signing in.
+  bool tablesLoaded = false;
   // The record last sent and not yet answered: a second change made before
   // the server's answer builds on it, so that both take effect.
   std::optional<Privacy> privacySent;

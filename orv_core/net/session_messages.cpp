@@ -137,6 +137,8 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
     bool const isAdmin = readFlag(m, "admin", false);
     std::vector<std::string> const ignoredNames = readNames(m, "ignored");
     loggedIn = true;
+    // The casino's list of tables follows this answer.
+    tablesLoaded = false;
     ownName = name;
     loginName = login;
     token = newToken;

@@ -2,11 +2,14 @@
 // kOthersSeconds of speech the oldest of it goes (its texts and the sounds
 // and pauses between them; its callbacks stay, in order, since the game's
 // pacing runs on them), and back from the cover one line says how many went
-// to the history before the newest, which tell what is still true.
+// to the history; then the game tells what is still true of it, or, when it
+// has nothing to tell, the newest held lines are said.
 
 #include <algorithm>
 #include <string>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "speech/speech.h"
@@ -47,14 +50,36 @@ void Speech::boundKept(Owner owner) {
 void Speech::releaseHeld(Owner owner, std::deque<Item>& released) {
   auto const count = heldDropped.find(owner);
   if (count == heldDropped.end()) return;
-  std::size_t const dropped = count->second;
+  std::size_t dropped = count->second;
   heldDropped.erase(count);
-  if (dropped == 0 || !heldDroppedText) return;
-  Item item;
-  item.kind = Item::Kind::Text;
-  item.text = heldDroppedText(dropped);
-  item.owner = owner;
-  released.push_front(std::move(item));
+  if (dropped == 0) return;
+  std::vector<std::string> const truth = stillTrue ? stillTrue(owner) : std::vector<std::string>{};
+  if (!truth.empty()) {
+    // The game tells where it stands now: the newest held lines are old
+    // news too, and go to the history with the rest.
+    std::deque<Item> left;
+    for (auto& item : released) {
+      if (item.kind == Item::Kind::Callback || item.ofOthers()) {
+        left.push_back(std::move(item));
+        continue;
+      }
+      if (item.kind == Item::Kind::Text) ++dropped;
+      item.leftToHistory = true;
+      unsaid(item);
+    }
+    released = std::move(left);
+  }
+  auto const line = [owner](std::string text) {
+    Item item;
+    item.kind = Item::Kind::Text;
+    item.text = std::move(text);
+    item.owner = owner;
+    return item;
+  };
+  std::deque<Item> first;
+  if (heldDroppedText) first.push_back(line(heldDroppedText(dropped)));
+  for (std::string const& text : truth) first.push_back(line(text));
+  released.insert(released.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
 }
 
 }  // namespace orv

@@ -151,18 +151,42 @@ void Speech::push(Owner owner, Item item) {
     answer(std::move(item));
     return;
   }
-  place(std::move(item), false);
+  place(std::move(item), Place::InTurn);
 }
 
-void Speech::place(Item item, bool again) {
-  // The page's, the game's and the host's lines come before other players'
-  // lines waiting, so that no flood of theirs holds what the player asked
-  // for or what the game says; a line of theirs cut comes first of theirs.
-  if (!item.ofOthers() || again) {
-    queue.insert(othersStart(), std::move(item));
-    return;
+void Speech::place(Item item, Place how) {
+  // The program's notices are never cut nor overtaken: what is said at
+  // once comes right after those being said or waiting.
+  auto const afterNotices = [this] {
+    return std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
+  };
+  switch (how) {
+    case Place::AtOnce:
+      queue.insert(afterNotices(), std::move(item));
+      return;
+    case Place::Answer: {
+      // Right after the owner's own items waiting, in their order; with
+      // none waiting, first, as what is said at once. (Other players' lines
+      // queued on its account wait behind it all the same.)
+      Owner const owner = item.owner;
+      auto const last = std::find_if(queue.rbegin(), queue.rend(),
+                                     [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
+      queue.insert(last != queue.rend() ? last.base() : afterNotices(), std::move(item));
+      return;
+    }
+    case Place::InTurn:
+    case Place::TheirsAgain:
+      // The page's, the game's and the host's lines come before other
+      // players' lines waiting, so that no flood of theirs holds what the
+      // player asked for or what the game says; a line of theirs cut comes
+      // first of theirs.
+      if (!item.ofOthers() || how == Place::TheirsAgain) {
+        queue.insert(othersStart(), std::move(item));
+        return;
+      }
+      queue.push_back(std::move(item));
+      return;
   }
-  queue.push_back(std::move(item));
 }
 
 std::deque<Speech::Item>::iterator Speech::othersStart() {
@@ -180,7 +204,7 @@ void Speech::cutOthers() {
   if (current.cuts == 0) {
     Item cut = again();
     ++cut.cuts;
-    place(std::move(cut), true);
+    place(std::move(cut), Place::TheirsAgain);
     return;
   }
   // Begun twice and cut twice: it is left to the history, and counted in
@@ -191,20 +215,10 @@ void Speech::cutOthers() {
 }
 
 void Speech::answer(Item item) {
-  Owner const owner = item.owner;
   item.answer = true;
   // Its first word, or a dealer's recorded line, is not held by theirs.
   if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
-  // Right after the owner's own items waiting, in their order; with none
-  // waiting, first, as a text said at once (a notice being said or waiting
-  // is not cut: it comes after that).
-  // (Other players' lines queued on its account wait behind it all the same.)
-  auto const last = std::find_if(queue.rbegin(), queue.rend(),
-                                 [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
-  auto const at = last != queue.rend()
-                      ? last.base()
-                      : std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
-  queue.insert(at, std::move(item));
+  place(std::move(item), Place::Answer);
 }
 
 void Speech::Voice::pause(double seconds) const {
@@ -416,7 +430,7 @@ void Speech::close(Owner owner) {
   if (released.empty()) return;
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
   // In their order, before other players' lines waiting.
-  for (auto& item : released) place(std::move(item), false);
+  for (auto& item : released) place(std::move(item), Place::InTurn);
 }
 
 void Speech::forget(Owner owner) {
@@ -469,11 +483,7 @@ void Speech::interruptFor(Owner by) {
   for (Item const& item : dropped) unsaid(item);
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && !leaves(queue.back())) queue.pop_back();
-  if (cut) {
-    auto const at = std::find_if(queue.begin(), queue.end(),
-                                 [](Item const& i) { return i.owner != Owner::program(); });
-    queue.insert(at, std::move(*cut));
-  }
+  if (cut) place(std::move(*cut), Place::AtOnce);
 }
 
 void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line, std::function<bool()> fresh) {
@@ -496,10 +506,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
     return;
   }
   interruptFor(owner);
-  // A notice being said, or waiting, is not cut: this comes after it.
-  auto const at = std::find_if(queue.begin(), queue.end(),
-                               [](Item const& i) { return i.owner != Owner::program(); });
-  queue.insert(at, std::move(item));
+  place(std::move(item), Place::AtOnce);
 }
 
 }  // namespace orv

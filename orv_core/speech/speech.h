@@ -347,6 +347,11 @@ class Speech {
   // The line said, back from a cover, for that many of the game's lines
   // held under it and left to the history past kOthersSeconds.
   std::function<std::string(std::size_t dropped)> heldDroppedText;
+  // What is still true of `owner`'s game (whose turn, the player's hand,
+  // what is asked of them), told back from a cover that left some of its
+  // held lines to the history: these lines follow the count in place of
+  // every held line, the newest too. None: the newest held lines are said.
+  std::function<std::vector<std::string>(Owner owner)> stillTrue;
   // Lines dropped and not yet told in a note (of those, addressed to the player).
   std::size_t skippedUntold() const { return skipped + skippedToMe; }
   std::size_t skippedToMeUntold() const { return skippedToMe; }
@@ -372,7 +377,8 @@ class Speech {
   // Bounds what a cover holds of `owner` (see held_lines.cpp).
   void boundKept(Owner owner);
   // Puts the line that counts what was left to the history at the head of
-  // what a cover releases.
+  // what a cover releases, and after it what is still true of the game,
+  // which then replaces the rest of the held lines.
   void releaseHeld(Owner owner, std::deque<Item>& released);
   // Queues `item` as text of other people's news (see sayOthers).
   void queueOthers(Owner owner, std::string const& text, Item item);
@@ -388,9 +394,13 @@ class Speech {
   // first, then the page's lines, the game's and the host's, then other
   // players' lines. Where those of other players begin in the queue.
   std::deque<Item>::iterator othersStart();
-  // Places an item queued in turn (pushed, released by a cover, or, with
-  // `again`, another player's line cut to begin again) by that order.
-  void place(Item item, bool again);
+  // How an item comes into the queue: in turn (pushed, or released by a
+  // cover), another player's line cut to begin again, the player's own
+  // answer (after its owner's items waiting), or said at once (a key's
+  // answer, a line cut by one).
+  enum class Place { InTurn, TheirsAgain, Answer, AtOnce };
+  // Places an item by that order; every item comes into the queue here.
+  void place(Item item, Place how);
   // Another player's line being said, cut for an answer or a page: the
   // first time it is queued again at the head of theirs; a line cut once
   // before is left to the history and counted in the skipped note.

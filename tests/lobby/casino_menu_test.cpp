@@ -31,13 +31,40 @@ class CasinoTest : public LobbyTest {
   Screen* lobby = nullptr;
 };
 
-TEST_F(CasinoTest, EntrySaysTheNoticeThenTheTitleWithItsCounts) {
+// The list of tables follows the sign-in's answer, a frame or more after
+// it: the entry waits for it, and counts the tables open, not none.
+TEST_F(CasinoTest, EntrySaysTheNoticeThenTheTitleWithItsCountsOnceTheTablesAreListed) {
+  frame();
+  EXPECT_EQ(heard(), Strings{}) << "said before the list of tables came";
+  nlohmann::json items = nlohmann::json::array();
+  for (int id = 1; id <= 3; ++id) items.push_back({{"id", id}, {"game", "poker"}, {"host", "Bob"}});
+  receive({{"t", "tables"}, {"items", items}});
+  frame();
   EXPECT_EQ(heard(), (Strings{"Welcome back", phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 2)}),
-                              phrase("platform.casino_tables", {Arg("n", 0)})}));
+                              phrase("platform.casino_tables", {Arg("n", 3)})}));
   receive({{"t", "joined"}, {"name", "Cy"}});
   EXPECT_EQ(shown().title, phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 3)}));
   press(actions::Help);
   EXPECT_EQ(heard(), Strings{phrase("platform.casino_help")});
+}
+
+// A server that sends no list, or a key pressed meanwhile, does not leave
+// the player in silence; the key's answer is not held by the entry.
+TEST_F(CasinoTest, TheEntryWaitsForTheListOnlySoLong) {
+  Strings const entry{"Welcome back", phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 2)}),
+                      phrase("platform.casino_tables", {Arg("n", 0)})};
+  for (double t = 0; t < CasinoMenu::kListWait - 0.1; t += 0.1) frame(0.1);
+  EXPECT_EQ(heard(), Strings{});
+  frame(0.2);
+  EXPECT_EQ(heard(), entry);
+
+  ctx.pop();
+  ctx.push(makeCasinoMenu(ctx, parent, "Welcome back"));
+  heard();
+  press(actions::Down);
+  EXPECT_EQ(heard(), Strings{phrase("platform.table_create")}) << "the key is answered at once";
+  for (double t = 0; t < CasinoMenu::kListWait + 0.5; t += 0.1) frame(0.1);
+  EXPECT_EQ(heard(), Strings{}) << "nor is the entry said over it later";
 }
 
 TEST_F(CasinoTest, ItsLinesAreTheLobbysInOrder) {

@@ -1,9 +1,11 @@
 // What a cover holds of a game is bounded: three minutes of a table under a
 // side view are not said again line by line once the player is back. The
-// newest lines, within the bound, are said after one count of the older.
+// newest lines, within the bound, are said after one count of the older;
+// a game that tells what is still true of it says that in their place.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,39 @@ TEST_F(HeldLines, BackFromACoverTheNewestAreSaidAfterOneCount) {
   EXPECT_EQ(said[1], "Bob bets " + std::to_string(dropped) + ".");
   EXPECT_EQ(said.back(), "Bob bets 89.");
   EXPECT_EQ(callbacks.size(), 90u) << "the game's steps all run, in order";
+}
+
+TEST_F(HeldLines, AGameThatTellsWhatIsStillTrueSaysItInPlaceOfTheNewest) {
+  std::vector<int> callbacks;
+  int asked = 0;
+  speech.stillTrue = [&](Speech::Owner owner) {
+    ++asked;
+    return owner == game.owner() ? std::vector<std::string>{"Your turn.", "You have 16."} : std::vector<std::string>{};
+  };
+  // Within the bound the held lines are said as they were: nothing is asked.
+  {
+    auto cover = speech.cover(game.owner());
+    game.say("Bob bets 1.");
+  }
+  for (int frame = 0; frame < 100 && !speech.idle(); ++frame) speech.update(0.1);
+  EXPECT_EQ(out.spoken(), std::vector<std::string>{"Bob bets 1."});
+  EXPECT_EQ(asked, 0);
+  {
+    auto cover = speech.cover(game.owner());
+    for (int n = 0; n < 90; ++n) {
+      game.say("Bob bets " + std::to_string(n) + ".");
+      game.then([&callbacks, n] { callbacks.push_back(n); });
+    }
+  }
+  for (int frame = 0; frame < 2000 && !speech.idle(); ++frame) speech.update(0.1);
+  auto const said = out.spoken();
+  ASSERT_EQ(said.size(), 4u) << "one count and what is still true follow the line before";
+  EXPECT_EQ(said[1], "90 earlier in the history");
+  EXPECT_EQ(said[2], "Your turn.");
+  EXPECT_EQ(said[3], "You have 16.");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(callbacks.size(), 90u) << "the game's steps all run, in order";
+  EXPECT_TRUE(std::is_sorted(callbacks.begin(), callbacks.end()));
 }
 
 }  // namespace

@@ -304,16 +304,17 @@ void ArcheryOnline::help(Context& ctx) {
 }
 
 void ArcheryOnline::where(Context& ctx) {
-  Lang const& lang = *ctx.lang;
   voice(ctx).say(levelName(ctx));
+  for (std::string const& line : stillTrue(ctx)) voice(ctx).say(line);
+}
+
+std::vector<std::string> ArcheryOnline::stillTrue(Context& ctx) {
+  Lang const& lang = *ctx.lang;
   std::string const& who = host->currentPlayer();
-  if (who.empty()) return;
+  if (who.empty()) return {};
   int const n = host->currentArrow();
-  if (isMe(who)) {
-    voice(ctx).say(lang.format("archery.online_your_arrow", {Arg("n", n)}));
-  } else {
-    voice(ctx).say(lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)}));
-  }
+  if (isMe(who)) return {lang.format("archery.online_your_arrow", {Arg("n", n)})};
+  return {lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)})};
 }
 
 std::string ArcheryOnline::title(Context& ctx) { return levelName(ctx); }

@@ -59,6 +59,8 @@ class ArcheryOnline : public Screen {
   void update(Context& ctx, double dt) override;
   void help(Context& ctx) override;
   void where(Context& ctx) override;
+  // Whose arrow it is.
+  std::vector<std::string> stillTrue(Context& ctx) override;
   std::string title(Context& ctx) override;
   void display(Context& ctx, Display& d) override;
   bool quitLocal(Context& ctx) override;

@@ -188,8 +188,13 @@ void BlackjackOnline::onRound(Context& ctx, nlohmann::json const& m) {
   insuranceLost = false;
   insuranceStake = 0;
   if (isSeated()) {
-    voice(ctx).say(
-        lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
+    // Untrue once the bet is placed or the bets have closed (under a
+    // cover): not said then.
+    voice(ctx).sayWhile(
+        lang.format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}),
+        [this, hand = handNumber, live = std::weak_ptr<int>(alive)] {
+          return !live.expired() && phase == "betting" && handNumber == hand && !betPlaced;
+        });
   } else {
     voice(ctx).say(lang.format("blackjack.online_round_watch", {Arg("n", handNumber)}));
   }
@@ -399,7 +404,12 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
     std::string text;
     if (hands >= 2) text = lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(hand) + 1)}) + " ";
     text += cardsText(ctx, cards) + ". " + totalText(lang, cards, hands > 1) + ". " + lang.get("blackjack.your_turn");
-    voice(ctx).say(text);
+    // Untrue once this hand's turn is over (the time ran out under a
+    // cover): not said then.
+    auto const index = static_cast<std::size_t>(hand);
+    voice(ctx).sayWhile(text, [this, index, live = std::weak_ptr<int>(alive)] {
+      return !live.expired() && isMyTurn() && myHandIndex == index;
+    });
   } else {
     voice(ctx).say(lang.format("blackjack.online_turn", {Arg("name", player)}));
   }

@@ -99,6 +99,14 @@ void BlackjackOnline::where(Context& ctx) {
   if (isMyTurn()) voice(ctx).say(ctx.lang->get("blackjack.your_turn"));
 }
 
+std::vector<std::string> BlackjackOnline::stillTrue(Context& ctx) {
+  std::vector<std::string> lines{turnText(ctx)};
+  if (!isSeated()) return lines;
+  if (phase != "betting") lines.push_back(myHandsText(ctx));
+  lines.push_back(balanceText(ctx));
+  return lines;
+}
+
 void BlackjackOnline::input(Context& ctx, Input const& in) {
   if (!in.down) return;
   Action const a = in.action;
@@ -108,12 +116,7 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
 
   switch (a) {
     case actions::WhoseTurn:
-      if (phase == "turns" && !currentPlayer.empty()) {
-        say.sayNow(isMyTurn() ? lang.get("blackjack.t_your_turn")
-                              : lang.format("blackjack.online_turn", {Arg("name", currentPlayer)}));
-      } else {
-        say.sayNow(lang.get(phase == "betting" ? "blackjack.online_betting" : "blackjack.online_no_turn"));
-      }
+      say.sayNow(turnText(ctx));
       return;
     case actions::Score: {
       if (seats.empty()) {
@@ -143,13 +146,9 @@ void BlackjackOnline::input(Context& ctx, Input const& in) {
     case blackjack::keys::DealerCards:
       say.sayNow(dealerText(ctx));
       return;
-    case blackjack::keys::BalanceStake: {
-      std::int64_t const stake = myStake();
-      say.sayNow(
-          lang.format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
-                                                Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))}));
+    case blackjack::keys::BalanceStake:
+      say.sayNow(balanceText(ctx));
       return;
-    }
     case blackjack::keys::WholeTable:
       wholeTable(ctx);
       return;

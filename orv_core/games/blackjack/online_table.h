@@ -73,6 +73,8 @@ class BlackjackOnline : public IGame {
   void help(Context& ctx) override;
   // Back in the game view: the game and, on the player's turn, that turn.
   void where(Context& ctx);
+  // Whose turn it is, the player's hands and their chips and bet.
+  std::vector<std::string> stillTrue(Context& ctx) override;
   // The end has been told and spoken to its last word.
   bool finished() override;
   // Speaks a refusal of the server; a refused double draws the dealer's
@@ -96,6 +98,11 @@ class BlackjackOnline : public IGame {
   // "Hand n: " when the seat has two hands or more; else empty.
   static std::string handPrefix(Lang const& lang, std::vector<Hand> const& hands, std::size_t index);
   std::string myHandsText(Context& ctx) const;
+  // The whose-turn key's answer.
+  std::string turnText(Context& ctx) const;
+  // The balance and the bet (the stake of the hand in play, else the bet
+  // the next hand is dealt with).
+  std::string balanceText(Context& ctx) const;
   std::string dealerText(Context& ctx) const;
   // The card and total keys (digits, Shift with digits, G, Shift-G).
   void sayCard(Context& ctx, Action action);

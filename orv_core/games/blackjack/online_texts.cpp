@@ -48,6 +48,19 @@ std::string BlackjackOnline::myHandsText(Context& ctx) const {
   return text;
 }
 
+std::string BlackjackOnline::turnText(Context& ctx) const {
+  Lang const& lang = *ctx.lang;
+  if (phase == "turns" && !currentPlayer.empty())
+    return isMyTurn() ? lang.get("blackjack.t_your_turn") : lang.format("blackjack.online_turn", {Arg("name", currentPlayer)});
+  return lang.get(phase == "betting" ? "blackjack.online_betting" : "blackjack.online_no_turn");
+}
+
+std::string BlackjackOnline::balanceText(Context& ctx) const {
+  std::int64_t const stake = myStake();
+  return ctx.lang->format("blackjack.balance_bet", {Arg("balance", static_cast<long long>(myBalance)),
+                                                    Arg("bet", static_cast<long long>(stake >= 1 ? stake : myBet))});
+}
+
 std::string BlackjackOnline::dealerText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   if (dealerCards.empty()) return lang.get("blackjack.dealer_none");

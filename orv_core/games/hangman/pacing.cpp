@@ -192,6 +192,12 @@ void HangmanTable::resume(Context& ctx) {
   sayWhere(ctx);
 }
 
+std::vector<std::string> HangmanTable::stillTrue(Context& ctx) {
+  std::vector<std::string> lines{turnText(ctx)};
+  if (!game.board.word.empty() && phase != "choosing") lines.push_back(wordText(ctx) + ". " + errorsLeftText(ctx));
+  return lines;
+}
+
 void HangmanTable::sayWhere(Context& ctx) {
   if (playing()) voice(ctx).say(wordText(ctx) + ". " + errorsLeftText(ctx));
 }

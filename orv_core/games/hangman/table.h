@@ -38,6 +38,9 @@ class HangmanTable : public TurnTable {
   void start(Context& ctx, Mode mode) override;
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
+  // Whose turn it is (or who chooses the word), the word as far as it is
+  // found and the errors left.
+  std::vector<std::string> stillTrue(Context& ctx) override;
   void resume(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   // Once the last words after the end are heard.

@@ -97,12 +97,7 @@ void PokerTable::input(Context& ctx, Input const& in) {
       }
       break;
     case keys::Hand:
-      if (me.hole.size() >= 2 && game.street != 5) {
-        speech.sayNow(
-            lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))}));
-      } else {
-        speech.sayNow(lang.get("poker.no_cards"));
-      }
+      speech.sayNow(handText(ctx));
       break;
     case keys::Pot:
       speech.sayNow(lang.format("poker.pot_info", {Arg("n", static_cast<long long>(game.pot()))}));

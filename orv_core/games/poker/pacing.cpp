@@ -202,8 +202,10 @@ void PokerTable::sayMyTurn(Context& ctx) {
   } else {
     dealer.sometimes(ctx, 3, {"poker_action"});
   }
-  voice(ctx).say(c.canCheck ? ctx.lang->get("poker.your_turn_check")
-                             : ctx.lang->format("poker.your_turn_call", {Arg("n", static_cast<long long>(c.toCall))}));
+  sayTurn(ctx,
+          c.canCheck ? ctx.lang->get("poker.your_turn_check")
+                     : ctx.lang->format("poker.your_turn_call", {Arg("n", static_cast<long long>(c.toCall))}),
+          [this] { return you >= 0 && game.to_act == you && game.street != 5 && !sent && !stopping && !serverPaused; });
   int const think = game.settings.think_seconds;
   if (think < 1) return;
   if (online) {

@@ -45,6 +45,9 @@ class PokerTable : public PacedTable {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double seconds) override;
   bool saveProgress(Context& ctx) override;
+  // Whose turn it is, the player's cards, what they must call and their
+  // stack.
+  std::vector<std::string> stillTrue(Context& ctx) override;
 
   // Pacing, turns, moves and saving.
   // The player's thinking time ran out: check when possible, else fold.
@@ -145,6 +148,9 @@ class PokerTable : public PacedTable {
   void allInKey(Context& ctx);
   void sayWhoseTurn(Context& ctx);
   void sayToCall(Context& ctx);
+  std::string whoseTurnText(Context& ctx) const;
+  std::string toCallText(Context& ctx) const;
+  std::string handText(Context& ctx) const;
 
   // Online: the move goes to the server, which answers with the result.
   void sendMove(Context& ctx, poker::Move move);

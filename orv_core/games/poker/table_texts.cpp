@@ -23,37 +23,49 @@ Arg number(char const* name, std::int64_t value) { return Arg(name, static_cast<
 
 }  // namespace
 
-void PokerTable::sayWhoseTurn(Context& ctx) {
+void PokerTable::sayWhoseTurn(Context& ctx) { voice(ctx).sayNow(whoseTurnText(ctx)); }
+
+std::string PokerTable::whoseTurnText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
-  std::string text;
-  if (game.street == 5) {
-    text = lang.get("poker.t_between");
-  } else if (you >= 0 && game.to_act == you && prompted && !sent) {
-    text = lang.get("poker.t_your_turn");
-  } else if (online ? game.to_act < 0 || game.to_act == you : game.to_act < 1) {
-    // Seat 0 at a local table, or the player's own seat online, is the
-    // player whose turn is not announced yet. Online, seat 0 is anybody.
-    text = lang.get("poker.t_wait");
-  } else {
-    std::string name = turnName;
-    bool const stale = online ? seatOf(name) == you : isFirstSeat(name);
-    if (name.empty() || stale)
-      name = game.to_act < static_cast<int>(game.seats.size()) ? game.seats[static_cast<std::size_t>(game.to_act)].name
-                                                               : "";
-    text = lang.format("poker.t_turn", {Arg("name", name)});
-  }
-  voice(ctx).sayNow(text);
+  if (game.street == 5) return lang.get("poker.t_between");
+  if (you >= 0 && game.to_act == you && prompted && !sent) return lang.get("poker.t_your_turn");
+  // Seat 0 at a local table, or the player's own seat online, is the
+  // player whose turn is not announced yet. Online, seat 0 is anybody.
+  if (online ? game.to_act < 0 || game.to_act == you : game.to_act < 1) return lang.get("poker.t_wait");
+  std::string name = turnName;
+  bool const stale = online ? seatOf(name) == you : isFirstSeat(name);
+  if (name.empty() || stale)
+    name = game.to_act < static_cast<int>(game.seats.size()) ? game.seats[static_cast<std::size_t>(game.to_act)].name : "";
+  return lang.format("poker.t_turn", {Arg("name", name)});
 }
 
-void PokerTable::sayToCall(Context& ctx) {
+void PokerTable::sayToCall(Context& ctx) { voice(ctx).sayNow(toCallText(ctx)); }
+
+std::string PokerTable::toCallText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   poker::Seat const& me = self();
-  if (game.street == 5 || !me.in_hand || me.folded) {
-    voice(ctx).sayNow(lang.get("poker.not_in_hand"));
-    return;
-  }
+  if (game.street == 5 || !me.in_hand || me.folded) return lang.get("poker.not_in_hand");
   std::int64_t const owed = std::clamp<std::int64_t>(game.highest - me.bet, 0, std::max<std::int64_t>(me.stack, 0));
-  voice(ctx).sayNow(owed < 1 ? lang.get("poker.nothing_to_call") : lang.format("poker.to_call", {number("n", owed)}));
+  return owed < 1 ? lang.get("poker.nothing_to_call") : lang.format("poker.to_call", {number("n", owed)});
+}
+
+std::string PokerTable::handText(Context& ctx) const {
+  Lang const& lang = *ctx.lang;
+  poker::Seat const& me = self();
+  if (me.hole.size() < 2 || game.street == 5) return lang.get("poker.no_cards");
+  return lang.format("poker.your_hand", {Arg("a", cardName(ctx, me.hole[0])), Arg("b", cardName(ctx, me.hole[1]))});
+}
+
+std::vector<std::string> PokerTable::stillTrue(Context& ctx) {
+  std::vector<std::string> lines{whoseTurnText(ctx)};
+  poker::Seat const& me = self();
+  if (you < 0) return lines;
+  if (me.hole.size() >= 2 && game.street != 5) {
+    lines.push_back(handText(ctx));
+    if (me.in_hand && !me.folded) lines.push_back(toCallText(ctx));
+  }
+  lines.push_back(ctx.lang->format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
+  return lines;
 }
 
 void PokerTable::sayCard(Context& ctx, Action action) {

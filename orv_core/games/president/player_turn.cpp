@@ -52,11 +52,11 @@ void PresidentTable::sayMyTurn(Context& ctx) {
     }
   }
   std::string const group = gs.empty() ? std::string() : groupText(ctx, gs[cursor].rank, selectedCount(gs[cursor]));
-  if (!game.top.empty()) {
-    voice(ctx).say(lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}));
-  } else {
-    voice(ctx).say(lang.format("president.your_turn_open", {Arg("group", group)}));
-  }
+  sayTurn(ctx,
+          game.top.empty()
+              ? lang.format("president.your_turn_open", {Arg("group", group)})
+              : lang.format("president.your_turn_beat", {Arg("cards", cardsText(ctx, game.top)), Arg("group", group)}),
+          [this] { return game.going && game.to_act == you && !sent && !stopping && !serverPaused; });
   int const seconds = game.settings.think_seconds;
   if (seconds < 1) return;
   Context* const c = &ctx;

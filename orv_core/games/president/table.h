@@ -47,6 +47,8 @@ class PresidentTable : public PacedTable {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double dt) override;
   bool saveProgress(Context& ctx) override;
+  // Whose turn it is, what lies on the table and the player's hand.
+  std::vector<std::string> stillTrue(Context& ctx) override;
 
   // Seats, sounds and texts.
   // The first seat with this name (at an online table, the first whose
@@ -133,6 +135,9 @@ class PresidentTable : public PacedTable {
   void newGame(Context& ctx);
   // Information keys.
   void sayWhoseTurn(Context& ctx);
+  std::string whoseTurnText(Context& ctx) const;
+  // What lies on the table, and whose it is.
+  std::string tableText(Context& ctx) const;
   void sayPoints(Context& ctx);
   void sayCardsLeft(Context& ctx);
   void sayTable(Context& ctx);

@@ -74,19 +74,22 @@ void PresidentTable::input(Context& ctx, Input const& in) {
   }
 }
 
-void PresidentTable::sayWhoseTurn(Context& ctx) {
+void PresidentTable::sayWhoseTurn(Context& ctx) { voice(ctx).sayNow(whoseTurnText(ctx)); }
+
+std::string PresidentTable::whoseTurnText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
-  std::string text;
-  if (!game.going) {
-    text = lang.get("president.t_between");
-  } else if (game.to_act == you && prompted) {
-    text = lang.get("president.t_your_turn");
-  } else if (game.validSeat(game.to_act) && game.to_act != you) {
-    text = lang.format("president.t_turn", {Arg("name", game.seats[static_cast<std::size_t>(game.to_act)].name)});
-  } else {
-    text = lang.get("president.t_between");
-  }
-  voice(ctx).sayNow(text);
+  if (game.going && game.to_act == you && prompted) return lang.get("president.t_your_turn");
+  if (game.going && game.validSeat(game.to_act) && game.to_act != you)
+    return lang.format("president.t_turn", {Arg("name", game.seats[static_cast<std::size_t>(game.to_act)].name)});
+  return lang.get("president.t_between");
+}
+
+std::vector<std::string> PresidentTable::stillTrue(Context& ctx) {
+  std::vector<std::string> lines{whoseTurnText(ctx)};
+  if (!game.going) return lines;
+  lines.push_back(tableText(ctx));
+  if (!groups().empty()) lines.push_back(ctx.lang->format("president.your_hand", {Arg("cards", handText(ctx))}));
+  return lines;
 }
 
 void PresidentTable::sayPoints(Context& ctx) {
@@ -118,18 +121,14 @@ void PresidentTable::sayCardsLeft(Context& ctx) {
   voice(ctx).sayNow(text);
 }
 
-void PresidentTable::sayTable(Context& ctx) {
+void PresidentTable::sayTable(Context& ctx) { voice(ctx).sayNow(tableText(ctx)); }
+
+std::string PresidentTable::tableText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
-  std::string text;
-  if (game.top.empty() || !game.validSeat(game.top_seat)) {
-    text = lang.get("president.table_empty");
-  } else if (game.top_seat == you) {
-    text = lang.format("president.table_yours", {Arg("cards", cardsText(ctx, game.top))});
-  } else {
-    text = lang.format("president.table_by", {Arg("name", game.seats[static_cast<std::size_t>(game.top_seat)].name),
-                                              Arg("cards", cardsText(ctx, game.top))});
-  }
-  voice(ctx).sayNow(text);
+  if (game.top.empty() || !game.validSeat(game.top_seat)) return lang.get("president.table_empty");
+  if (game.top_seat == you) return lang.format("president.table_yours", {Arg("cards", cardsText(ctx, game.top))});
+  return lang.format("president.table_by", {Arg("name", game.seats[static_cast<std::size_t>(game.top_seat)].name),
+                                            Arg("cards", cardsText(ctx, game.top))});
 }
 
 void PresidentTable::sayRules(Context& ctx) {

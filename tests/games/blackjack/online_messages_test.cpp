@@ -147,6 +147,48 @@ TEST_F(OnlineMessages, ABettingCountdownOvertakenGoesUnsaid) {
   }
 }
 
+// What the table asks of the player while the pause menu holds its lines is
+// not said after it once it is over: the prompt to bet once the bets have
+// closed, the player's turn once it has passed to another.
+TEST_F(OnlineMessages, APromptHeldUnderTheMenuIsNotSaidOnceItIsOver) {
+  struct Case {
+    char const* name;
+    std::vector<json> held;  // under the menu: the prompt, then what ends it, if anything
+    std::string prompt;
+    bool said;
+  };
+  std::string const bet = phrase("blackjack.online_round", {Arg("n", 3), Arg("bet", 10)});
+  std::string const turn = phrase("blackjack.your_turn");
+  json const round = {{"t", "bj_round"}, {"hand", 3}, {"players", {"Ann", "Bob"}}};
+  json const dealt = {{"t", "bj_deal"},
+                      {"players", {{{"player", "Ann"}, {"cards", {{10, 0}, {5, 1}}}, {"bet", 20}}}},
+                      {"dealer", {9, 2}}};
+  json const annPlays = {{"t", "bj_turn"}, {"player", "Ann"}, {"cards", {{10, 0}, {5, 1}}}};
+  json const bobPlays = {{"t", "bj_turn"}, {"player", "Bob"}, {"cards", {{8, 0}, {8, 1}}}};
+  Case const cases[] = {
+      {"the prompt to bet", {round}, bet, true},
+      {"the prompt to bet, the bets closed", {round, dealt}, bet, false},
+      {"the turn", {annPlays}, turn, true},
+      {"the turn, passed to Bob", {annPlays, bobPlays}, turn, false},
+  };
+  for (Case const& c : cases) {
+    if (c.prompt == turn) deal({{10, 0}, {5, 1}}, {9, 2});
+    drain();
+    clearSpoken();
+    ctx.push(std::make_unique<MenuScreen>([] { return std::string("pause"); }, std::vector<MenuItem>{}, 0));
+    for (json const& m : c.held) {
+      receive(m);
+      frame();
+    }
+    ctx.pop();
+    drain();
+    auto const all = spoken();
+    bool const said = std::any_of(all.begin(), all.end(), [&](std::string const& s) { return s.ends_with(c.prompt); });
+    EXPECT_EQ(said, c.said) << c.name << ": " << ::testing::PrintToString(all);
+    ctx.deadline.clear();
+  }
+}
+
 TEST_F(OnlineMessages, TheDealerRemarksOnANaturalAtOnceOnlyWhenHeCannotHaveOne) {
   std::initializer_list<char const*> const natural = {"blackjack", "blackjack_2", "you_got_blackjack", "natural",
                                                       "jack_black"};

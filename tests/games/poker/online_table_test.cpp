@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "api/orv.h"
 #include "frame/menu_screen.h"
 #include "online_fixture.h"
@@ -95,6 +99,42 @@ TEST_F(PokerOnline, PausingStopsTheClockAndResumingAnnouncesTheTurnAgain) {
   drain();
   EXPECT_TRUE(said(phrase("poker.paused_by", {Arg("name", "Bob")})));
   EXPECT_TRUE(said(phrase("poker.resumed_by", {Arg("name", "Bob")})));
+}
+
+// The player's turn announced while a cover holds the table's lines is not
+// said after it once the turn is over, whatever ended it.
+TEST_F(PokerOnline, AHeldTurnIsNotSaidOnceTheTurnIsOver) {
+  struct {
+    char const* what;
+    std::function<void(PokerTable&)> ends;
+  } const cases[] = {
+      {"nothing", [](PokerTable&) {}},
+      {"the time ran out",
+       [&](PokerTable& t) {
+         t.receive(ctx, {{"t", "poker_event"}, {"e", {{"t", "time_up"}, {"player", "Ann"}, {"act", "check"}}}});
+         t.receive(ctx, view(game(3, 2), 1));
+       }},
+      {"the table was paused",
+       [&](PokerTable& t) { t.receive(ctx, {{"t", "poker_paused"}, {"paused", true}, {"by", "Bob"}}); }},
+      {"the move was sent", [](PokerTable& t) { t.sent = true; }},
+  };
+  std::string const turn = phrase("poker.your_turn_call", {Arg("n", 0)}).substr(0, 10);
+  for (auto const& c : cases) {
+    auto t = table();
+    t->receive(ctx, view(game(3, 1), 1));
+    drain();
+    clearSpoken();
+    {
+      Speech::Cover const cover = ctx.speech->cover(t->owner());
+      t->sayMyTurn(ctx);
+      c.ends(*t);
+    }
+    drain();
+    auto const spoken = output.spoken();
+    bool const turnSaid =
+        std::any_of(spoken.begin(), spoken.end(), [&](std::string const& s) { return s.starts_with(turn); });
+    EXPECT_EQ(turnSaid, std::string(c.what) == "nothing") << c.what << ": " << ::testing::PrintToString(spoken);
+  }
 }
 
 TEST_F(PokerOnline, AnEndCutsTheSpeechOnlyWhenSomebodyStoppedTheGame) {

@@ -294,6 +294,11 @@ void GameServer::refuseNext(std::string const& type, std::string const& code) {
   state_->refuseOnce[type] = code;
 }
 
+void GameServer::holdTablesAtSignIn(bool hold) {
+  std::lock_guard lock(state_->mutex);
+  state_->holdTables = hold;
+}
+
 void GameServer::refuseBots(std::string const& game) {
   std::lock_guard lock(state_->mutex);
   state_->noBots.insert(game);
@@ -336,6 +341,10 @@ void onConnection(std::shared_ptr<GameServer::State> const& s, int connection, F
 
 void GameServer::send(json const& message, int connection) {
   onConnection(state_, connection, [message](State& s, Connection& c) { s.sendTo(c, message); });
+}
+
+void GameServer::sendTables(int connection) {
+  onConnection(state_, connection, [](State& s, Connection& c) { s.sendTo(c, s.tablesJson()); });
 }
 
 void GameServer::playAs(std::string const& from, json const& message, int connection) {

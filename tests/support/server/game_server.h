@@ -97,6 +97,10 @@ class GameServer {
   void playGame(std::string const& game, std::function<std::shared_ptr<TableGame>()> make);
   // Tables of `game` take no bots ("no_bots_here").
   void refuseBots(std::string const& game);
+  // A sign-in is answered without the list of tables, which a busy server
+  // may send a moment later: sendTables sends it then.
+  void holdTablesAtSignIn(bool hold);
+  void sendTables(int connection = 0);
   // The next request of `type` gets an "account_error" of `code` and goes
   // no further (a move refused).
   void refuseNext(std::string const& type, std::string const& code);

@@ -102,7 +102,7 @@ void GameServer::State::signIn(Connection& c, Account const& a, char const* type
   json privacy = a.privacy;
   privacy["t"] = "privacy";
   sendTo(c, privacy);
-  sendTo(c, tablesJson());
+  if (!holdTables) sendTo(c, tablesJson());
   eachSignedIn([&](Connection& o) {
     if (&o != &c) sendTo(o, {{"t", "joined"}, {"name", a.name}, {"admin", a.admin}});
   });

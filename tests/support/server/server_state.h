@@ -277,6 +277,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   int nextTable = 1;
   std::map<std::string, std::function<std::shared_ptr<TableGame>()>> games;
   std::set<std::string> noBots;  // games whose tables take no bots
+  bool holdTables = false;        // a sign-in is answered without the list of tables
   std::map<std::string, std::string> refuseOnce;  // request type to the code of its refusal
   json history = json::array();
   std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways

@@ -1,0 +1,176 @@
+// Back from a side view at an online table that said more than the bound
+// of held lines keeps: the older lines are left to the history with one
+// count, and the game says what is still true of it (whose turn, the
+// player's hand, what is asked of them) in place of old news. One row per
+// game, played at the scripted server over a real WebSocket up to the
+// player's turn; the table's narration under the view is stood in for by
+// lines queued on its voice.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/api_instance.h"
+#include "api/orv.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "games/archery/online.h"
+#include "games/blackjack/online.h"
+#include "games/hangman/online.h"
+#include "games/poker/online.h"
+#include "games/president/online.h"
+#include "speech/speech.h"
+#include "support/server/archery_script.h"
+#include "support/server/blackjack_script.h"
+#include "support/server/game_server.h"
+#include "support/server/hangman_host.h"
+#include "support/server/poker_dealer.h"
+#include "support/server/president_dealer.h"
+#include "support/server/server_link.h"
+#include "support/server/table_seat.h"
+#include "support/test_host.h"
+
+namespace orv::test {
+namespace still_true {
+
+using Strings = std::vector<std::string>;
+
+// A key pressed when a line with the opening of one of the phrases is heard.
+struct Move {
+  Strings heard;
+  int action;
+};
+
+struct Row {
+  char const* game;
+  TableSeat::Maker maker;
+  int bots;
+  std::function<std::shared_ptr<TableGame>()> dealer;
+  // Played before the side view: the last one's line is the player's turn,
+  // which is not pressed.
+  std::vector<Move> moves;
+  // The lines said back from the view after the count, as phrase keys;
+  // a line matches any of its keys. "*" before a key: anything before it.
+  std::vector<Strings> truth;
+};
+
+// A phrase as a pattern: its placeholders match anything.
+std::string pattern(TestHost const& host, std::string key) {
+  bool const anyStart = key.starts_with('*');
+  if (anyStart) key.erase(0, 1);
+  std::string const text = host.phrase(key.c_str());
+  std::string out = anyStart ? ".*" : "";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      i = text.find('}', i);
+      out += ".*";
+      continue;
+    }
+    if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) out += '\\';
+    out += text[i];
+  }
+  return out;
+}
+
+void backFromTheView(Row const& row) {
+  SCOPED_TRACE(row.game);
+  GameServer server;
+  server.playGame(row.game, row.dealer);
+  TestHost host({.speech = SpeechMode::AtOnce});
+  ServerLink link(host, server);
+  host.start();
+  TableSeat seat(host, server);
+  ASSERT_TRUE(seat.sitDown("Ann", row.game, row.maker, row.bots));
+  std::size_t from = 0;
+  for (std::size_t m = 0; m < row.moves.size(); ++m) {
+    Move const& move = row.moves[m];
+    // The turn may close a longer line ("16. Your turn.").
+    auto const heard = [&] {
+      Strings const all = host.textsOf("speak");
+      for (auto line = all.begin() + static_cast<long>(std::min(from, all.size())); line != all.end(); ++line)
+        for (std::string const& key : move.heard)
+          if (line->find(seat.opening(key.c_str())) != std::string::npos) return true;
+      return false;
+    };
+    ASSERT_TRUE(seat.until(heard)) << "never heard " << move.heard.front() << "; said: " << ::testing::PrintToString(host.textsOf("speak"));
+    if (m + 1 == row.moves.size()) break;
+    from = seat.spokenSoFar();
+    host.press(move.action);
+  }
+  Context& ctx = seat.context();
+  for (int i = 0; i < 10; ++i) seat.pump();
+  ASSERT_TRUE(ctx.speech->idle());
+
+  orv_view_entered(host.handle(), 2);
+  Speech::Voice const table = seat.screen->voice(ctx);
+  for (int n = 0; n < 100; ++n) table.say("Old news " + std::to_string(n) + ".");
+  for (int i = 0; i < 5; ++i) seat.pump();
+  std::size_t const back = seat.spokenSoFar();
+  orv_view_entered(host.handle(), 1);
+  ASSERT_TRUE(seat.until([&] { return ctx.speech->idle(); }));
+
+  Strings const all = host.textsOf("speak");
+  Strings const said(all.begin() + static_cast<long>(back), all.end());
+  std::regex const count(pattern(host, "platform.held_in_history"));
+  auto at = std::find_if(said.begin(), said.end(), [&](std::string const& s) { return std::regex_match(s, count); });
+  ASSERT_NE(at, said.end()) << "no count of the lines left to the history";
+  EXPECT_GE(std::stoi(*at), 100) << *at;
+  for (Strings const& keys : row.truth) {
+    ++at;
+    ASSERT_NE(at, said.end()) << "nothing said for " << keys.front();
+    bool const matches = std::any_of(keys.begin(), keys.end(), [&](std::string const& key) {
+      return std::regex_match(*at, std::regex(pattern(host, key)));
+    });
+    EXPECT_TRUE(matches) << "\"" << *at << "\" is not " << keys.front();
+  }
+  for (std::string const& line : said) EXPECT_FALSE(line.starts_with("Old news")) << line;
+}
+
+TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
+  std::vector<Row> const rows{
+      {"blackjack",
+       makeBlackjackOnline,
+       0,
+       [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
+       {{{"blackjack.online_round"}, ORV_ACTION_ACTIVATE}, {{"blackjack.your_turn"}, 0}},
+       {{"blackjack.t_your_turn"}, {"blackjack.your_hand"}, {"blackjack.balance_bet"}}},
+      {"poker",
+       makePokerOnline,
+       1,
+       [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); },
+       {{{"poker.your_turn_check", "poker.your_turn_call"}, 0}},
+       {{"poker.t_your_turn"}, {"poker.your_hand"}, {"poker.to_call", "poker.nothing_to_call"}, {"poker.your_stack"}}},
+      {"president",
+       makePresidentOnline,
+       2,
+       [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = 1}); },
+       {{{"president.your_turn_open", "president.your_turn_beat"}, 0}},
+       {{"president.t_your_turn"}, {"president.table_empty", "president.table_by"}, {"president.your_hand"}}},
+      {"hangman",
+       makeHangmanOnline,
+       0,
+       [] {
+         HangmanHost::Options options;
+         options.settings.words = 1;
+         options.words = {"lune"};
+         return std::make_shared<HangmanHost>(options);
+       },
+       {{{"hangman.t_your_turn"}, 0}},
+       {{"hangman.t_your_turn"}, {"*hangman.errors_left"}}},
+      {"archery",
+       makeArcheryOnline,
+       1,
+       [] { return std::make_shared<ArcheryScript>(ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15}); },
+       {{{"archery.online_your_arrow"}, 0}},
+       {{"archery.online_your_arrow"}}},
+  };
+  for (Row const& row : rows) backFromTheView(row);
+}
+
+}  // namespace still_true
+}  // namespace orv::test
