@@ -220,22 +220,38 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
 
   // With a reader, the window's title names the page while a sheet is over
   // it and as the reader reads that title coming back (a form closing over
-  // the game), however late: the page says nothing more of itself until the
-  // player acts or another page comes.
+  // the game), however late: the page leaves the focus to the window, where
+  // it would name the page again, until another page comes. Whatever can
+  // take the focus has a name.
+  auto const nothingNameless = [&](char const* where) {
+    if (view->focusPolicy() != Qt::NoFocus) EXPECT_NE(a->text(QAccessible::Name), "") << where;
+    if (QWidget* focus = QApplication::focusWidget())
+      EXPECT_NE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name), "") << where;
+  };
   core->setNativeMenus(true);
   showMenu("Hangman", {}, -1);
+  settle();
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  EXPECT_NE(view->focusPolicy(), Qt::NoFocus);
+  nothingNameless("a page");
   core->setMainWindowActive(false);
-  EXPECT_EQ(a->text(QAccessible::Name), "");
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus) << "the window's title names the page for the reader";
+  EXPECT_FALSE(view->hasFocus());
   core->setMainWindowActive(true);
   for (int i = 0; i < 2000; ++i) tick();
-  EXPECT_EQ(a->text(QAccessible::Name), "") << "a reader busy with other lines reads the title late";
+  settle();
+  EXPECT_FALSE(view->hasFocus()) << "a reader busy with other lines reads the title late";
+  nothingNameless("come back to");
   core->pressAction(ORV_ACTION_DOWN);
-  EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
-  core->setMainWindowActive(false);
-  core->setMainWindowActive(true);
+  settle();
+  EXPECT_FALSE(view->hasFocus()) << "the same page, named by the title already";
+  nothingNameless("acted");
   showMenu("Hangman options", {}, -1);
+  settle();
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman options") << "another page: named by itself";
+  EXPECT_NE(view->focusPolicy(), Qt::NoFocus);
+  nothingNameless("another page");
 }
 
 // Choices read their value as text, as a reader takes it from the
