@@ -488,6 +488,10 @@ TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoR
   settle();
   EXPECT_EQ(game->childCount(), 2);
   EXPECT_EQ(QApplication::focusWidget(), list);
+  // The menu come back is new rows (read anew); Qt renews a list's row
+  // elements only while a reader runs (none here): done as it would.
+  QAccessibleTableModelChangeEvent renewed(list, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::queryAccessibleInterface(list)->tableInterface()->modelChange(&renewed);
   EXPECT_TRUE(row()->state().focused);
   EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
 }
@@ -766,6 +770,26 @@ TEST_F(MainMenuWindowTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).isValid(), !c.anew) << c.what;
     EXPECT_EQ(QApplication::focusWidget(), list) << c.what;
     EXPECT_EQ(list->currentRow(), c.selected) << c.what;
+  }
+}
+
+// Back from a side view, quickly or not, the menu is new rows on the row
+// the player was on: a reader still holding that row (it had no time to
+// follow the focus away) reads it as it takes the focus again. The core
+// hears of no move.
+TEST_F(MainMenuWindowTest, AMenuComeBackToFromASideViewIsToldFromItsRowAnew) {
+  for (PlatformView side : {PlatformView::Leaderboard, PlatformView::History}) {
+    list->setCurrentRow(1);
+    settle();
+    fakeCore().clearCalls();
+    list->item(1)->setData(Qt::UserRole, QStringLiteral("the row read"));
+    core->selectView(side);
+    core->selectView(PlatformView::Game);
+    settle();
+    EXPECT_FALSE(list->item(1)->data(Qt::UserRole).isValid()) << "a new row";
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty());
   }
 }
 
