@@ -215,7 +215,7 @@ void GameCore::setMainWindowActive(bool active) {
   // Taking the keyboard back from a sheet, the window is read by its title:
   // named for the page the player is on now.
   if (active) updateWindowTitle();
-  title_.setWindowActive(active);
+  if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
 }
 

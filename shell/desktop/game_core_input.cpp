@@ -29,8 +29,8 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
 }
 
 void GameCore::playerActed() {
-  // The reader is past the window's coming back: what comes is told afresh.
-  title_.playerActed();
+  // The reader is past the window's coming back: the title follows again.
+  if (title_.playerActed()) emit windowTitleChanged();
   followTitleNaming();
 }
 

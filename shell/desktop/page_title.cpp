@@ -18,24 +18,32 @@ void PageTitle::setReader(bool on) {
 bool PageTitle::follow(std::string const& page, bool leaving) {
   if (leaving) return false;
   page_ = page;
-  std::string title = titleOf(page_);
+  return retitle();
+}
+
+bool PageTitle::retitle() {
+  // While the reader may still read it, the title names the page the window
+  // came back to or none: never one the program or a focus names as well.
+  bool const unnamed = reader_ && awaiting_ && !titleNamesPage();
+  std::string title = titleOf(unnamed ? std::string() : page_);
   if (title == title_) return false;
   title_ = std::move(title);
   return true;
 }
 
-void PageTitle::setWindowActive(bool active) {
-  if (active == active_) return;
+bool PageTitle::setWindowActive(bool active) {
+  if (active == active_) return false;
   active_ = active;
   if (!active) {
     // The sheet has the keyboard; what the reader reads then is the sheet.
     awaiting_ = false;
     acted_ = false;
     left_.clear();
-    return;
+    return retitle();
   }
   // Come back from another window: the reading begins now.
   if (!awaiting_) sheetClosed();
+  return retitle();
 }
 
 void PageTitle::sheetClosed() {
@@ -49,10 +57,11 @@ void PageTitle::readerReads(std::string const& page) {
   if (reader_ && !page.empty()) left_ = page;
 }
 
-void PageTitle::playerActed() {
+bool PageTitle::playerActed() {
   if (page_ != cameBackTo_) awaiting_ = false;
   acted_ = true;
   left_.clear();
+  return retitle();
 }
 
 bool PageTitle::leftToReader(std::string const& line) {

@@ -11,13 +11,11 @@
 //
 // A reader busy with what came before (a closing sheet's many events) reads
 // the title when it gets to the window's coming back, however late, as the
-// title is then; and it reads it again whenever the player asks where they
-// are. So the title always names the page on show. The program leaves a
-// page's name to it only where every reading names that page: the page the
-// window came back to, while the player is still on it and has not acted
-// there. A page come since is the program's to name: a reader that read the
-// title before it came would leave it unnamed (one later than that page
-// hears its name twice, the lesser fault). Nothing here waits for a
+// title is then. So from the window's coming back until the player presses
+// a key on a page come since, the title is one that is true whenever it is
+// read: the page the window came back to while the player is still on it
+// and has not acted there, else no page at all ("Orvane"), the page on show
+// then being named by the program or by its focus. Nothing here waits for a
 // time: a loaded reader is as late as it likes. A game on its way out is no
 // page of the title's. Plain state, no Qt: the window feeds it the page, the
 // window's focus, the player's keys and the lines the program is about to
@@ -41,8 +39,9 @@ class PageTitle {
   // its way out (`leaving`, saying its last words) is no page the player
   // is on: the title stays where it was until the page below comes.
   bool follow(std::string const& page, bool leaving = false);
-  // The window took (true) or lost (false) the keyboard.
-  void setWindowActive(bool active);
+  // The window took (true) or lost (false) the keyboard; true when the
+  // title changed.
+  bool setWindowActive(bool active);
   // The window's last sheet closed: the window takes the keyboard back
   // (a moment later, from the window system), and the reader is to read
   // its title.
@@ -52,8 +51,8 @@ class PageTitle {
   void readerReads(std::string const& page);
   // The player pressed a key: what comes next is told afresh. A key on a
   // page come since the window came back is pressed once its reading is
-  // over.
-  void playerActed();
+  // over: the title follows the page again. True when the title changed.
+  bool playerActed();
 
   // True while the reader may still read the title, which names the page
   // the window came back to: the window is away (a sheet over it, another
@@ -63,6 +62,9 @@ class PageTitle {
   bool titleNamesPage() const {
     return reader_ && (awaiting_ ? !acted_ && page_ == cameBackTo_ : !active_);
   }
+  // True from the window's coming back until the player's key on a page
+  // come since (the title may be read late until then).
+  bool awaitingReader() const { return awaiting_; }
   // Whether the program leaves this line out: the name of the page the
   // title names for the reader, or of a page the reader reads by its focus
   // (once).
@@ -71,6 +73,9 @@ class PageTitle {
   std::string const& leftName() const { return left_; }
 
  private:
+  // The title for the page on show now; true when it changed.
+  bool retitle();
+
   bool reader_ = false;
   bool active_ = true;
   bool awaiting_ = false;  // the reader may still read the title

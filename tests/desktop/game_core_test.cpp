@@ -456,12 +456,12 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
   core->setNativeMenus(false);
 }
 
-// The title names the page the player is on at once, under a sheet too,
-// and after it: a reader reads it as the window takes the focus back, and
-// the program leaves that page's name out. A page that comes after (the
-// casino after signing in) is the program's to name too, as a reader may
-// have read the title before it came. Without a reader the program says
-// every page's name.
+// The title names the page the player is on at once, under a sheet too; a
+// reader reads it as the window takes the focus back, and the program leaves
+// that page's name out. A page that comes after (the casino after signing
+// in) is the program's to name: the title, which a busy reader may read
+// however late, names no page until the player's key on it. Without a
+// reader the program says every page's name.
 TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   for (bool reader : {true, false}) {
     core->setNativeMenus(reader);
@@ -483,9 +483,9 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
     tick();
     fakeCore().duringUpdate = nullptr;
     for (int i = 0; i < 2000; ++i) tick();
-    EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << "the title names the page come after the sheet: " << reader;
+    EXPECT_EQ(core->windowTitle(), reader ? "Orvane" : "Orvane - Casino") << "however late the reader: " << reader;
     EXPECT_EQ(spoken, (std::vector<std::string>{"Casino", "Open tables: 0"})) << reader;
-    // The player's key on the casino: the program answers where they are.
+    // The player's key on the casino: the title follows it again.
     core->pressAction(ORV_ACTION_DOWN);
     EXPECT_EQ(core->windowTitle(), "Orvane - Casino") << reader;
     spoken.clear();

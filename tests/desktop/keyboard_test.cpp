@@ -264,22 +264,22 @@ TEST_F(KeyboardTest, XAutoRepeatsReleaseAndPressAtOneTimeAreOneHeldKey) {
   }
 }
 
-// Come back from a sheet, the title names the page come after it at once
-// (a side view the player's key opened), and keeps naming it as the
-// player's keys go to the view's own text.
-TEST_F(KeyboardTest, TheTitleNamesASideViewOpenedAfterASheet) {
+// Come back from a sheet, the title names no page come after it until the
+// player's key; a key the window's own side view takes (the history's
+// text) is the player's too, and the title follows the view again.
+TEST_F(KeyboardTest, AKeyASideViewTakesLetsTheTitleFollowAgain) {
   core->setNativeMenus(true);
   showMenu("Main menu", {"Play alone", "Settings"}, 1);
   core->setMainWindowActive(false);  // the settings sheet
   core->setMainWindowActive(true);   // closed
   EXPECT_TRUE(press(Qt::Key_5, 14, kCtrl));
   for (int i = 0; i < 20; ++i) tick();
-  std::string const view = core->windowTitle();
-  EXPECT_TRUE(view.starts_with("Orvane - ") && view != "Orvane - Main menu") << view;
+  EXPECT_EQ(core->windowTitle(), "Orvane") << "a page come after the sheet, before any key on it";
   focus = FocusInfo{true, false, false, "text", false};
   press(Qt::Key_Up, keys::Up);
   for (int i = 0; i < 20; ++i) tick();
-  EXPECT_EQ(core->windowTitle(), view);
+  EXPECT_NE(core->windowTitle(), "Orvane") << "the key on the history left its title unnamed";
+  EXPECT_TRUE(core->windowTitle().starts_with("Orvane - ")) << core->windowTitle();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -44,18 +45,18 @@ struct TitlePath {
 
 TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
   TitlePath const paths[] = {
-      {"signing in: the casino comes as the sheet closes, the program names it and the title too",
+      {"signing in: the casino comes as the sheet closes, the program names it and the title none",
        true,
        {page("Account"), inactive, active, page("Casino, Ann, 1 player here"), say("Casino, Ann, 1 player here"),
         say("Open tables: 0")},
        {"Casino, Ann, 1 player here", "Open tables: 0"},
-       "Orvane - Casino, Ann, 1 player here",
+       "Orvane",
        false},
       {"signing in: the casino comes before the window system gives the keyboard back",
        true,
        {page("Account"), inactive, closed, page("Casino"), say("Casino"), active, say("Open tables: 0")},
        {"Casino", "Open tables: 0"},
-       "Orvane - Casino",
+       "Orvane",
        false},
       {"a loss under a sheet: the title follows under it and names the page the sheet closes onto",
        true,
@@ -70,17 +71,17 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {},
        "Orvane - Hangman",
        true},
-      {"the player acts on the page come back to: the program names it when asked, the title still names it",
+      {"the player acts on the page come back to: the program names it, the title none",
        true,
        {page("Hangman"), inactive, active, acts, say("Hangman")},
        {"Hangman"},
-       "Orvane - Hangman",
+       "Orvane",
        false},
-      {"a game resumed in a hurry after a sheet: the title names the game, which the program names too",
+      {"a game resumed in a hurry after a sheet: however late the reader reads the title, it names no page",
        true,
-       {page("Paused"), inactive, active, acts, page("Blackjack"), say("Blackjack"), say("Your turn.")},
-       {"Blackjack", "Your turn."},
-       "Orvane - Blackjack",
+       {page("Paused"), inactive, active, acts, page("Blackjack"), say("Your turn."), page("Blackjack")},
+       {"Your turn."},
+       "Orvane",
        false},
       {"the player's next key on the resumed game: the title follows it again",
        true,
@@ -90,9 +91,9 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        false},
       {"keys on the page come back to do not end the reading",
        true,
-       {page("Paused"), inactive, active, acts, acts, page("Blackjack"), say("Blackjack")},
-       {"Blackjack"},
-       "Orvane - Blackjack",
+       {page("Paused"), inactive, active, acts, acts, page("Blackjack")},
+       {},
+       "Orvane",
        false},
       {"another sheet opens before the line: the reader reads that sheet, the title the page under it",
        true,
@@ -112,11 +113,11 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {"Casino", "Casino"},
        "Orvane - Casino",
        false},
-      {"a page come by itself after the window came back: named by the program, the title too",
+      {"a page come by itself after the window came back: named by its focus or the program, the title none",
        true,
-       {page("Hangman"), inactive, active, page("Paused"), say("Paused")},
-       {"Paused"},
-       "Orvane - Paused",
+       {page("Hangman"), inactive, active, page("Paused")},
+       {},
+       "Orvane",
        false},
       {"a passing page, then the page come back to, the player not having acted: the title's again",
        true,
@@ -173,10 +174,10 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
 // the page under a sheet, and the core names each page as it comes. The
 // reader reads the title once, at any moment from the window's coming back
 // until the player presses a key on a page come since: every such moment is
-// taken. The title always names the page on show. A page's name is left out
-// by the program only where every such reading names that page, and never
-// the answer to a key; where every reading names it and the player has not
-// acted since, the program does not say it too.
+// taken. At each, the title names the page on show or none; a page it names
+// is not named by the program too, nor by its focus, since the last key;
+// no line is left out that the title does not name. Out of that stretch the
+// title follows the page at once.
 TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
   int const seeds = ORV_SANITIZED ? 300 : 5000;
   std::vector<std::string> const pages = {"Main menu", "Paused", "Hangman", "Play online", ""};
@@ -189,19 +190,18 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
     title.setReader(reader);
     std::string on = pages[0];
     bool active = true;
-    bool reading = false;               // the reader may still read the title
-    std::string cameBackTo;             // the page on show as the sheet closed
+    bool reading = false;             // the reader may still read the title
+    std::string cameBackTo;           // the page on show as the sheet closed
+    std::set<std::string> said;       // let through since the last key, while reading
+    std::set<std::string> titleNamed;  // named by the title since the last key, while reading
     std::set<std::string> titleAlways;  // named by the title at every moment since the window came back
     bool acted = false;                 // a key since the window came back
     std::string fault;
-    auto const check = [&] {
-      if (title.title() != desktop::PageTitle::titleOf(on)) fault = "the title '" + title.title() + "' on '" + on + "'";
-      if (reading && !titleAlways.count(on)) titleAlways.clear();
-    };
+    std::function<void()> check;
     auto const page = [&](std::string const& name) {
       on = name;
       title.follow(name);
-      check();
+      if (check) check();
     };
     page(on);
     auto const coreSays = [&](std::string const& line, bool answer = false) {
@@ -217,12 +217,27 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
         if (answer) fault = "'" + line + "', the answer to the player's key, left out";
         return;
       }
-      if (reading && !acted && line == on && titleAlways.count(line))
-        fault = "'" + line + "' said, which every reading of the title names";
+      if (reading && titleNamed.count(line)) fault = "'" + line + "' said, which the title named";
+      if (reading) said.insert(line);
+    };
+    check = [&] {
+      std::string const& now = title.title();
+      if (!reader || !reading) {
+        if (now != desktop::PageTitle::titleOf(on)) fault = "the title '" + now + "' on '" + on + "'";
+        return;
+      }
+      if (now == "Orvane" || now != desktop::PageTitle::titleOf(on) || !titleAlways.count(on)) titleAlways.clear();
+      if (now == "Orvane") return;
+      if (now != desktop::PageTitle::titleOf(on)) fault = "the title '" + now + "' read on '" + on + "'";
+      if (!title.titleNamesPage()) fault = "the title names '" + on + "', and so does its focus";
+      if (said.count(on)) fault = "the title names '" + on + "', which the program said";
+      titleNamed.insert(on);
     };
     auto const key = [&] {
       if (reading && on != cameBackTo) reading = false;
       acted = true;
+      said.clear();
+      titleNamed.clear();
       title.playerActed();
     };
     std::string events;
@@ -239,6 +254,8 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
           cameBackTo = on;
           reading = reader;
           acted = false;
+          said.clear();
+          titleNamed.clear();
           titleAlways = {on};
           check();
           if (chance(30)) {
@@ -249,7 +266,6 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
           active = true;
           title.setWindowActive(true);
           check();
-          if (chance(50)) coreSays(on);  // the core names where the player is
         }
       } else if (kind < 20) {
         events += "sheet ";
