@@ -272,6 +272,11 @@ void GameView::showEvent(QShowEvent* event) {
   if (!isStop()) return;
   yieldedTo_.clear();
   pageStays_.stop();
+  // Told to the reader as a new element: one that had no time to follow
+  // the focus away (a side view left at once) still holds this one, and
+  // would read nothing of it taking the focus again.
+  if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(this))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(element));
   setFocusPolicy(Qt::StrongFocus);
   takeFocusLater();
 }

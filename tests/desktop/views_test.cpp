@@ -582,6 +582,17 @@ TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
   settle();
   EXPECT_EQ(QApplication::focusWidget(), view);
   EXPECT_EQ(window.windowTitle(), "Orvane - Play online");
+
+  // A side view left at once, back to the page: the reader, still on the
+  // element it read, meets a new one named by the page, and reads it.
+  auto const element = [&] { return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)); };
+  QAccessible::Id const read = element();
+  core->selectView(PlatformView::Leaderboard);
+  core->selectView(PlatformView::Game);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_NE(element(), read);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Play online");
 }
 
 // A page without a menu that the player only passes through (a game left,
