@@ -28,7 +28,9 @@ the radio sheet); the manual page's path is heard once. A form closing
 over a game names the game once, by the title or the page read, and says
 nothing said before it again; the connection come back by itself names
 the account's menu before Orca reads its list (the two voices' lines are
-ordered by the moment the speech had them). Enter on Friends' section says it, the focus staying there, and a
+ordered by the moment the speech had them). A side view left at once
+(Ctrl+0, Ctrl+1) names where the player comes back to: the menu's row, the
+game. Enter on Friends' section says it, the focus staying there, and a
 game key pressed while the help is read is answered. A check named in
 EXPECTED_FAILURES may fail without failing the test; every result is
 printed, with the lines of each step. A line is printed as each step
@@ -694,6 +696,8 @@ def walk(run, app, text, data):
     run.step("Ctrl+0 from the main menu, again", lambda: ctrl(KEY_0), heading(board), [said_once, heard])
     run.step("Escape back to the menu", lambda: press(ESCAPE), lambda: menu() is not None and showing(menu()),
              back_named)
+    fast_side_view(run, lambda: menu() is not None and showing(menu()),
+                   back_named + [reads(row) for row in [selected_row(menu())] if row], "from the main menu")
 
     quit_question(run, app, t)
     president_options(run, app, t)
@@ -720,6 +724,7 @@ def walk(run, app, text, data):
     choose(run, app, t["platform.no"], "Insurance declined", no_menu, [said_once, heard],
            says=t["blackjack.your_turn"])
     key_during_help(run, app, t)
+    fast_side_view(run, no_menu, [said_once, heard, named_once(t["blackjack.name"])], "in the game")
 
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
 
@@ -795,6 +800,17 @@ def walk(run, app, text, data):
 # ---- Choices, fields and dialogs: each read once, with its value. -----------------
 
 F1 = 67  # X key code
+
+
+def fast_side_view(run, back, checks, where):
+    """Ctrl+0 and at once Ctrl+1: the reader, which had no time to follow
+    the focus into the leaderboard, reads where the player comes back to
+    (the menu's row, the game's name)."""
+    def at_once():
+        ctrl(KEY_0)
+        pump(0.15)
+        ctrl(KEY_1)
+    run.step("Ctrl+0 and at once Ctrl+1 " + where, at_once, back, checks)
 
 
 def focused_is(app, role, name=None):
