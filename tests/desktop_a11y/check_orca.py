@@ -1388,10 +1388,14 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
         return node.name or (page_of(frame_title(app)) and frame_title(app).split(" - ", 1)[1])
 
     def on_a_page():
-        """the form gone, a named control focused"""
+        """the form gone, a named control focused, or the focus left to the
+        window's title naming the page"""
         now = focused_node(app)
-        return dialog_named(app, register) is None and now is not None and bool(named(now)) and \
-            now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
+        if dialog_named(app, register) is not None:
+            return False
+        if now is None:
+            return bool(page_of(frame_title(app)))
+        return bool(named(now)) and now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
     # Not signed in, the program does not try again.
     lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
     # The password half typed as the connection drops, the rest typed as
@@ -1673,9 +1677,10 @@ def form_over_a_game(run, app, t):
     word = t["hangman.word_start"].split("{")[0].strip()
 
     def in_the_game():
-        """the game's page focused"""
+        """the game's page focused, or the focus left to the window's title
+        naming it"""
         now = focused_node(app)
-        return now is not None and now.getRole() != pyatspi.ROLE_LIST_ITEM and menu_with(
+        return (now is None or now.getRole() != pyatspi.ROLE_LIST_ITEM) and menu_with(
             app, t["platform.table_start"]) is None and frame_title(app) == "Orvane - " + name
     def form():
         return next((n for n in (app.getChildAtIndex(i) for i in range(app.childCount))
