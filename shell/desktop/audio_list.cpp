@@ -99,6 +99,16 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
     announceRow(anew);
 }
 
+void AudioList::renewRows() {
+  if (lines_.empty() || count() != static_cast<int>(lines_.size())) return;
+  int const row = currentRow();
+  QSignalBlocker const quiet(this);
+  bool const wasQuiet = std::exchange(quiet_, true);
+  fill(lines_, true);
+  if (row >= 0) setCurrentRow(row);
+  quiet_ = wasQuiet;
+}
+
 void AudioList::clamp() {
   int const n = count();
   int const row = currentRow();
@@ -164,6 +174,7 @@ void AudioList::rowChanged(int row) {
 void AudioList::showEvent(QShowEvent* event) {
   QListWidget::showEvent(event);
   resume();  // the row kept while hidden, to clamp
+  renewRows();
   clamp();
   publish();
   if (autofocus_) askFocus();

@@ -13,7 +13,10 @@
 // move to another line while the list has the focus, whoever made it. A
 // line the program says itself (the list keys' ends) and the same line
 // shown again (the lines changed around it) are not read a second time; a
-// list that is hidden or away from the focus says nothing.
+// list that is hidden or away from the focus says nothing. A list shown
+// again (back from a side view) is new rows: a reader that had no time to
+// follow the focus away still holds the row it read, and would read
+// nothing of that row taking the focus again.
 
 #include <QListWidget>
 
@@ -72,6 +75,8 @@ class AudioList : public QListWidget {
   void suspend(bool tell = true);
   void resume();
   void fill(std::vector<std::string> const& lines, bool anew);
+  // The same rows as new ones, the row the player is on kept.
+  void renewRows();
   // The screen reader follows the moves the program makes (it reads them).
   bool readerFollows() const;
   // Tells the screen reader of the current row's focus, while the list has

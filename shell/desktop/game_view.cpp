@@ -176,6 +176,10 @@ void GameView::followFocusPolicy() {
   // it, and the next screen takes it (a menu's row, or this view once it
   // has a title).
   bool const stop = isStop();
+  // The page whose focus went to the window's title keeps it there; another
+  // page is told by the program, and a menu's list takes the focus.
+  if (stop && !yieldedTo_.empty() && core_.picture().title == yieldedTo_) return followName();
+  yieldedTo_.clear();
   if (!stop) {
     pageStays_.stop();
     setFocusPolicy(Qt::NoFocus);
@@ -194,6 +198,7 @@ void GameView::followFocusPolicy() {
 }
 
 void GameView::followName() {
+  yieldToTitle();
   if (toldName() == told_) return;
   // A reader reads the new name of what has the focus aloud, and that name
   // is a title the program is saying (a menu's, when a question comes up in
@@ -222,6 +227,14 @@ void GameView::menuNamed() {
   list_->holdFocus(false);
 }
 
+void GameView::yieldToTitle() {
+  if (!isStop() || !core_.pageTitle().titleNamesPage() || !yieldedTo_.empty()) return;
+  yieldedTo_ = core_.picture().title;
+  pageStays_.stop();
+  setFocusPolicy(Qt::NoFocus);
+  if (hasFocus()) clearFocus();
+}
+
 bool GameView::isStop() const {
   // A game on its way out is passed through, as a status is: the page
   // below takes the focus once it comes.
@@ -231,9 +244,6 @@ bool GameView::isStop() const {
 
 QString GameView::toldName() const {
   if (menuMode()) return menuName();
-  // The window's title the reader reads names this page: the page the
-  // focus rests on says nothing more of itself then.
-  if (isStop() && core_.pageTitle().titleNamesPage()) return {};
   return plainLabel();
 }
 
@@ -260,7 +270,13 @@ void GameView::showEvent(QShowEvent* event) {
   // Back from a side view onto a page that came meanwhile (the connection
   // screen after a loss): the page takes the focus the side view had.
   if (!isStop()) return;
+  yieldedTo_.clear();
   pageStays_.stop();
+  // Told to the reader as a new element: one that had no time to follow
+  // the focus away (a side view left at once) still holds this one, and
+  // would read nothing of it taking the focus again.
+  if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(this))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(element));
   setFocusPolicy(Qt::StrongFocus);
   takeFocusLater();
 }

@@ -13,9 +13,11 @@
 // current line is a plain text inside it that never takes the focus, whose
 // changes are told as name changes (a reader reads them on request, never
 // on its own). The view's own name changes are told once it has lost the
-// focus: a reader reads aloud the new name of the focused element; it is
-// empty while the window's title names the page for the reader (a form
-// closing over the game: the title is read first, then the focus). A screen
+// focus: a reader reads aloud the new name of the focused element. While
+// the window's title names the page for the reader (a form closing over the
+// game: the title is read first, then the focus), the page leaves the focus
+// to the window until another page comes: focused, it would name the page
+// again, or be an element without a name. A screen
 // without a title is a passing status the program says, and without a line
 // there is nothing to read: the view takes no focus there. Nor does a page
 // come after a menu until it says something (a game left plays its goodbye
@@ -53,7 +55,7 @@ class GameView : public QWidget {
   // The element's name outside menus: the screen's title, else the line.
   QString plainLabel() const;
   // The element's name as the reader has it: the menu's title, or the
-  // plain label, which is left out while the window's title names the page.
+  // plain label.
   QString accessibleLabel() const { return toldName(); }
   // The text inside the element outside menus: the current line.
   QString lineText() const;
@@ -89,6 +91,9 @@ class GameView : public QWidget {
   QString toldName() const;
   // Tells the reader of a change of the element's name, once it may.
   void followName();
+  // The window's title names this page for the reader: the focus is left
+  // to the window.
+  void yieldToTitle();
   void tellName();
 
   GameCore& core_;
@@ -102,6 +107,7 @@ class GameView : public QWidget {
   bool namePending_ = false;  // changed while focused: told when it is not
   bool wasMenu_ = false;
   std::string listTitle_;  // the title of the menu the list shows
+  std::string yieldedTo_;  // the page whose focus was left to the window's title
   QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
   QTimer nameAwaited_;     // a menu, come after such a page, waiting for its name
   std::vector<std::string> subtitlesShown_;

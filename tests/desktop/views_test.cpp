@@ -220,22 +220,38 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
 
   // With a reader, the window's title names the page while a sheet is over
   // it and as the reader reads that title coming back (a form closing over
-  // the game), however late: the page says nothing more of itself until the
-  // player acts or another page comes.
+  // the game), however late: the page leaves the focus to the window, where
+  // it would name the page again, until another page comes. Whatever can
+  // take the focus has a name.
+  auto const nothingNameless = [&](char const* where) {
+    if (view->focusPolicy() != Qt::NoFocus) EXPECT_NE(a->text(QAccessible::Name), "") << where;
+    if (QWidget* focus = QApplication::focusWidget())
+      EXPECT_NE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name), "") << where;
+  };
   core->setNativeMenus(true);
   showMenu("Hangman", {}, -1);
+  settle();
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  EXPECT_NE(view->focusPolicy(), Qt::NoFocus);
+  nothingNameless("a page");
   core->setMainWindowActive(false);
-  EXPECT_EQ(a->text(QAccessible::Name), "");
+  EXPECT_EQ(a->text(QAccessible::Name), "Hangman");
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus) << "the window's title names the page for the reader";
+  EXPECT_FALSE(view->hasFocus());
   core->setMainWindowActive(true);
   for (int i = 0; i < 2000; ++i) tick();
-  EXPECT_EQ(a->text(QAccessible::Name), "") << "a reader busy with other lines reads the title late";
+  settle();
+  EXPECT_FALSE(view->hasFocus()) << "a reader busy with other lines reads the title late";
+  nothingNameless("come back to");
   core->pressAction(ORV_ACTION_DOWN);
-  EXPECT_EQ(a->text(QAccessible::Name), "Hangman") << "the player acted: told afresh";
-  core->setMainWindowActive(false);
-  core->setMainWindowActive(true);
+  settle();
+  EXPECT_FALSE(view->hasFocus()) << "the same page, named by the title already";
+  nothingNameless("acted");
   showMenu("Hangman options", {}, -1);
+  settle();
   EXPECT_EQ(a->text(QAccessible::Name), "Hangman options") << "another page: named by itself";
+  EXPECT_NE(view->focusPolicy(), Qt::NoFocus);
+  nothingNameless("another page");
 }
 
 // Choices read their value as text, as a reader takes it from the
@@ -472,6 +488,10 @@ TEST_F(DesktopTest, OnlyTheControlWithTheFocusReadsAsFocusedAndAHiddenMenuHasNoR
   settle();
   EXPECT_EQ(game->childCount(), 2);
   EXPECT_EQ(QApplication::focusWidget(), list);
+  // The menu come back is new rows (read anew); Qt renews a list's row
+  // elements only while a reader runs (none here): done as it would.
+  QAccessibleTableModelChangeEvent renewed(list, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::queryAccessibleInterface(list)->tableInterface()->modelChange(&renewed);
   EXPECT_TRUE(row()->state().focused);
   EXPECT_EQ(core->picture().selected, 1) << "nothing moved";
 }
@@ -562,6 +582,17 @@ TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
   settle();
   EXPECT_EQ(QApplication::focusWidget(), view);
   EXPECT_EQ(window.windowTitle(), "Orvane - Play online");
+
+  // A side view left at once, back to the page: the reader, still on the
+  // element it read, meets a new one named by the page, and reads it.
+  auto const element = [&] { return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)); };
+  QAccessible::Id const read = element();
+  core->selectView(PlatformView::Leaderboard);
+  core->selectView(PlatformView::Game);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_NE(element(), read);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Play online");
 }
 
 // A page without a menu that the player only passes through (a game left,
@@ -750,6 +781,26 @@ TEST_F(MainMenuWindowTest, AnotherPageIsToldFromThePlayersRowWhateverItsPlace) {
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).isValid(), !c.anew) << c.what;
     EXPECT_EQ(QApplication::focusWidget(), list) << c.what;
     EXPECT_EQ(list->currentRow(), c.selected) << c.what;
+  }
+}
+
+// Back from a side view, quickly or not, the menu is new rows on the row
+// the player was on: a reader still holding that row (it had no time to
+// follow the focus away) reads it as it takes the focus again. The core
+// hears of no move.
+TEST_F(MainMenuWindowTest, AMenuComeBackToFromASideViewIsToldFromItsRowAnew) {
+  for (PlatformView side : {PlatformView::Leaderboard, PlatformView::History}) {
+    list->setCurrentRow(1);
+    settle();
+    fakeCore().clearCalls();
+    list->item(1)->setData(Qt::UserRole, QStringLiteral("the row read"));
+    core->selectView(side);
+    core->selectView(PlatformView::Game);
+    settle();
+    EXPECT_FALSE(list->item(1)->data(Qt::UserRole).isValid()) << "a new row";
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(fakeCore().callsOf("orv_display_focus").empty());
   }
 }
 

@@ -28,7 +28,9 @@ the radio sheet); the manual page's path is heard once. A form closing
 over a game names the game once, by the title or the page read, and says
 nothing said before it again; the connection come back by itself names
 the account's menu before Orca reads its list (the two voices' lines are
-ordered by the moment the speech had them). Enter on Friends' section says it, the focus staying there, and a
+ordered by the moment the speech had them). A side view left at once
+(Ctrl+0, Ctrl+1) names where the player comes back to: the menu's row, the
+game. Enter on Friends' section says it, the focus staying there, and a
 game key pressed while the help is read is answered. A check named in
 EXPECTED_FAILURES may fail without failing the test; every result is
 printed, with the lines of each step. A line is printed as each step
@@ -694,6 +696,8 @@ def walk(run, app, text, data):
     run.step("Ctrl+0 from the main menu, again", lambda: ctrl(KEY_0), heading(board), [said_once, heard])
     run.step("Escape back to the menu", lambda: press(ESCAPE), lambda: menu() is not None and showing(menu()),
              back_named)
+    fast_side_view(run, lambda: menu() is not None and showing(menu()),
+                   back_named + [reads(row) for row in [selected_row(menu())] if row], "from the main menu")
 
     quit_question(run, app, t)
     president_options(run, app, t)
@@ -720,6 +724,7 @@ def walk(run, app, text, data):
     choose(run, app, t["platform.no"], "Insurance declined", no_menu, [said_once, heard],
            says=t["blackjack.your_turn"])
     key_during_help(run, app, t)
+    fast_side_view(run, no_menu, [said_once, heard, named_once(t["blackjack.name"])], "in the game")
 
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
 
@@ -795,6 +800,17 @@ def walk(run, app, text, data):
 # ---- Choices, fields and dialogs: each read once, with its value. -----------------
 
 F1 = 67  # X key code
+
+
+def fast_side_view(run, back, checks, where):
+    """Ctrl+0 and at once Ctrl+1: the reader, which had no time to follow
+    the focus into the leaderboard, reads where the player comes back to
+    (the menu's row, the game's name)."""
+    def at_once():
+        ctrl(KEY_0)
+        pump(0.15)
+        ctrl(KEY_1)
+    run.step("Ctrl+0 and at once Ctrl+1 " + where, at_once, back, checks)
 
 
 def focused_is(app, role, name=None):
@@ -1372,10 +1388,14 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
         return node.name or (page_of(frame_title(app)) and frame_title(app).split(" - ", 1)[1])
 
     def on_a_page():
-        """the form gone, a named control focused"""
+        """the form gone, a named control focused, or the focus left to the
+        window's title naming the page"""
         now = focused_node(app)
-        return dialog_named(app, register) is None and now is not None and bool(named(now)) and \
-            now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
+        if dialog_named(app, register) is not None:
+            return False
+        if now is None:
+            return bool(page_of(frame_title(app)))
+        return bool(named(now)) and now.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
     # Not signed in, the program does not try again.
     lost = (t["platform.online_lost"].rstrip("."), t["platform.online_reconnecting"].split(".")[0])
     # The password half typed as the connection drops, the rest typed as
@@ -1657,9 +1677,10 @@ def form_over_a_game(run, app, t):
     word = t["hangman.word_start"].split("{")[0].strip()
 
     def in_the_game():
-        """the game's page focused"""
+        """the game's page focused, or the focus left to the window's title
+        naming it"""
         now = focused_node(app)
-        return now is not None and now.getRole() != pyatspi.ROLE_LIST_ITEM and menu_with(
+        return (now is None or now.getRole() != pyatspi.ROLE_LIST_ITEM) and menu_with(
             app, t["platform.table_start"]) is None and frame_title(app) == "Orvane - " + name
     def form():
         return next((n for n in (app.getChildAtIndex(i) for i in range(app.childCount))
