@@ -1,6 +1,8 @@
-// A key that saves, starts the next turn or does nothing now (not the
-// player's turn), pressed while a game still tells what was already decided:
-// each of those lines is said to its end once, never lost to the key. Every
+// A key that saves, leaves, starts the next turn or does nothing now (not
+// the player's turn), pressed while a game still tells what was already
+// decided: each of those lines is said to its end once, never lost to the
+// key; on the way out, what was true only while the game went on (a turn's
+// prompt) is not said again. Every
 // game is played at its local table by random keys held for random times,
 // with bots in the other seats, and the key is pressed at every moment the
 // game has such lines waiting. A failing seed is printed; ORV_COVER_SEED=<n>
@@ -49,6 +51,9 @@ struct KeyCase {
   Strings resultKeys;
   // Bots at the table; none given: three to five (some tables need three).
   int bots = -1;
+  // Leaving (the key is Back, then the pause menu's last item): the lines
+  // waiting that must not be said after it.
+  Strings staleKeys;
 };
 
 void PrintTo(KeyCase const& row, std::ostream* os) { *os << row.name; }
@@ -149,6 +154,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
   GameInfo const* const info = findGame(row.id);
   ASSERT_NE(info, nullptr) << row.id;
   Strings const results = texts(row.resultKeys);
+  Strings const staleTexts = texts(row.staleKeys);
   std::string const told = *row.told ? lang.get(row.told) : std::string();
   int moments = 0;
   auto const [first, last] = coverSeeds(1, ORV_SANITIZED ? 3 : 40);
@@ -198,9 +204,17 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
         before[text] = heard(text);
         begunBefore[text] = begun(text);
       }
+      std::map<std::string, int> stale;
+      for (std::string const& text : staleTexts)
+        if (speech.willSay(text)) stale[text] = heard(text);
       std::size_t const mark = lines.size();
       ctx.input(Input{row.key, true, false});
       ctx.input(Input{row.key, false, false});
+      if (row.key == actions::Back) {
+        auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+        ASSERT_NE(pause, nullptr) << "the pause menu opened";
+        pause->choose(ctx, static_cast<int>(pause->items.size()) - 1);
+      }
       // A referee's answer comes with the next frame (nothing is heard to
       // its end in this one).
       ctx.update(0);
@@ -219,6 +233,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
         EXPECT_EQ(heard(text) - before[text], n) << "said to its end once after the key: " << text;
         EXPECT_LE(begun(text) - begunBefore[text], 2 * n) << "begun again more than once: " << text;
       }
+      for (auto const& [text, n] : stale) EXPECT_EQ(heard(text), n) << "said again on the way out: " << text;
       if (HasFailure()) break;
     }
     form = nullptr;
@@ -245,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"PokerNotYourTurn", "poker", poker::keys::CheckCall, "poker.not_your_turn"},
                     KeyCase{"PresidentSave", "president", actions::Save, "president.local_saved"},
                     KeyCase{"PresidentNotYourTurn", "president", president::keys::Lay, "president.not_your_turn"},
-                    KeyCase{"HangmanSave", "hangman", actions::Save, "hangman.local_saved"}),
+                    KeyCase{"HangmanSave", "hangman", actions::Save, "hangman.local_saved"},
+                    KeyCase{"ArcheryLeave", "archery", actions::Back, "", nullptr, kArcheryResults, 0,
+                            {"archery.online_your_arrow", "archery.you_need_1", "archery.you_need_2"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
