@@ -16,7 +16,9 @@
 #include <ostream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,12 +136,32 @@ class DecidedResults : public FrameTest, public testing::WithParamInterface<KeyC
     if (fate == Speech::Fate::Dropped) at->dropped = true;
   }
 
-  // The texts `keys` stand for, with every count a table tells.
-  Strings texts(Strings const& keys) const {
-    Strings out;
-    for (std::string const& key : keys)
-      for (int n = 0; n <= 60; ++n) out.push_back(lang.format(key, {Arg("n", n)}));
+  // The texts `keys` stand for, whatever fills their blanks, said alone or
+  // after a label ("Hand 1: ").
+  std::vector<std::regex> patterns(Strings const& keys) const {
+    std::vector<std::regex> out;
+    for (std::string const& key : keys) {
+      std::string const& raw = lang.english.at(key);
+      std::string re = "(.*: )?";
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '{') {
+          if (std::string_view(".^$|()[]*+?\\").find(raw[i]) != std::string_view::npos) re += '\\';
+          re += raw[i];
+          continue;
+        }
+        std::size_t const close = raw.find('}', i);
+        std::string const blank = raw.substr(i + 1, close - i - 1);
+        std::size_t const colon = blank.find(':');
+        // A plural's forms, a count, or any name.
+        re += colon != std::string::npos ? "(" + blank.substr(colon + 1) + ")" : blank == "n" ? "-?[0-9]+" : ".+";
+        i = close;
+      }
+      out.emplace_back(re);
+    }
     return out;
+  }
+  static bool matches(std::vector<std::regex> const& any, std::string const& text) {
+    return std::any_of(any.begin(), any.end(), [&text](std::regex const& r) { return std::regex_match(text, r); });
   }
 
   Storage storage;
@@ -153,8 +175,8 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
   KeyCase const row = GetParam();
   GameInfo const* const info = findGame(row.id);
   ASSERT_NE(info, nullptr) << row.id;
-  Strings const results = texts(row.resultKeys);
-  Strings const staleTexts = texts(row.staleKeys);
+  std::vector<std::regex> const results = patterns(row.resultKeys);
+  std::vector<std::regex> const staleLines = patterns(row.staleKeys);
   std::string const told = *row.told ? lang.get(row.told) : std::string();
   int moments = 0;
   auto const [first, last] = coverSeeds(1, ORV_SANITIZED ? 3 : 40);
@@ -175,7 +197,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       auto decided = [&](Speech::Item const& item) {
         if (item.kind != Speech::Item::Kind::Text || !item.owner.game() || item.fresh) return false;
         if (results.empty()) return !item.answer;
-        return std::find(results.begin(), results.end(), item.text) != results.end();
+        return matches(results, item.text);
       };
       if (decided(speech.beingSaid())) ++waiting[speech.beingSaid().text];
       for (Speech::Item const& item : speech.queued())
@@ -205,8 +227,12 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
         begunBefore[text] = begun(text);
       }
       std::map<std::string, int> stale;
-      for (std::string const& text : staleTexts)
-        if (speech.willSay(text)) stale[text] = heard(text);
+      auto note = [&](Speech::Item const& item) {
+        if (item.owner.game() && !waiting.contains(item.text) && matches(staleLines, item.text))
+          stale[item.text] = heard(item.text);
+      };
+      note(speech.beingSaid());
+      for (Speech::Item const& item : speech.queued()) note(item);
       std::size_t const mark = lines.size();
       ctx.input(Input{row.key, true, false});
       ctx.input(Input{row.key, false, false});
@@ -251,6 +277,12 @@ Strings const kArcheryResults{"archery.miss_1",   "archery.miss_2",      "archer
                               "archery.round_won_1", "archery.round_won_2", "archery.round_won_3",
                               "archery.round_won_4", "archery.round_won_5", "archery.round_won_6"};
 
+Strings const kBlackjackResults{"blackjack.dealer_reveals", "blackjack.dealer_draws",   "blackjack.dealer_bust",
+                                "blackjack.insurance_paid", "blackjack.even_money_paid", "blackjack.win_blackjack",
+                                "blackjack.win",            "blackjack.push",            "blackjack.lose_bust",
+                                "blackjack.lose_blackjack", "blackjack.lose",            "blackjack.online_wins",
+                                "blackjack.online_pushes",  "blackjack.online_loses"};
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DecidedResults,
     testing::Values(KeyCase{"ArcheryNextArrow", "archery", actions::Activate, "", archeryReady, kArcheryResults, 0},
@@ -262,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"PresidentNotYourTurn", "president", president::keys::Lay, "president.not_your_turn"},
                     KeyCase{"HangmanSave", "hangman", actions::Save, "hangman.local_saved"},
                     KeyCase{"ArcheryLeave", "archery", actions::Back, "", nullptr, kArcheryResults, 0,
-                            {"archery.online_your_arrow", "archery.you_need_1", "archery.you_need_2"}}),
+                            {"archery.online_your_arrow", "archery.you_need_1", "archery.you_need_2"}},
+                    KeyCase{"BlackjackLeave", "blackjack", actions::Back, "", nullptr, kBlackjackResults, -1,
+                            {"blackjack.online_round"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
