@@ -283,6 +283,10 @@ Strings const kBlackjackResults{"blackjack.dealer_reveals", "blackjack.dealer_dr
                                 "blackjack.lose_blackjack", "blackjack.lose",            "blackjack.online_wins",
                                 "blackjack.online_pushes",  "blackjack.online_loses"};
 
+Strings const kHangmanResults{"hangman.won",      "hangman.won_by",          "hangman.hanged",
+                              "hangman.game_end", "hangman.word_points",     "hangman.race_lost",
+                              "hangman.time_up",  "hangman.progress_won",    "hangman.progress_hanged"};
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DecidedResults,
     testing::Values(KeyCase{"ArcheryNextArrow", "archery", actions::Activate, "", archeryReady, kArcheryResults, 0},
@@ -296,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ArcheryLeave", "archery", actions::Back, "", nullptr, kArcheryResults, 0,
                             {"archery.online_your_arrow", "archery.you_need_1", "archery.you_need_2"}},
                     KeyCase{"BlackjackLeave", "blackjack", actions::Back, "", nullptr, kBlackjackResults, -1,
-                            {"blackjack.online_round"}}),
+                            {"blackjack.online_round"}},
+                    KeyCase{"HangmanLeave", "hangman", actions::Back, "", nullptr, kHangmanResults, -1,
+                            {"hangman.t_your_turn", "hangman.t_turn"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
