@@ -20,6 +20,7 @@
 
 #include "audio/sound.h"
 #include "frame/after_speech.h"
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/turn_table.h"
 #include "games/president/bot.h"
@@ -47,6 +48,7 @@ class PresidentTable : public PacedTable {
   void input(Context& ctx, Input const& in) override;
   void update(Context& ctx, double dt) override;
   bool saveProgress(Context& ctx) override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
 
   // Seats, sounds and texts.
   // The first seat with this name (at an online table, the first whose
@@ -107,6 +109,8 @@ class PresidentTable : public PacedTable {
   // Why the player's next move is made for them ("time_up", "cannot_beat").
   std::string why;
   std::mt19937 rng;
+  // The moves, tricks and places as told.
+  DecidedLines decided;
 
  private:
   // The narration's handlers read and mark the table's state.

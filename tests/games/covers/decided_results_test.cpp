@@ -287,6 +287,11 @@ Strings const kHangmanResults{"hangman.won",      "hangman.won_by",          "ha
                               "hangman.game_end", "hangman.word_points",     "hangman.race_lost",
                               "hangman.time_up",  "hangman.progress_won",    "hangman.progress_hanged"};
 
+Strings const kPresidentResults{"president.you_play",      "president.plays",          "president.you_pass",
+                                "president.passes",        "president.revolution",     "president.revolution_off",
+                                "president.you_win_trick", "president.wins_trick",     "president.you_out",
+                                "president.out",           "president.round_end",      "president.result"};
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DecidedResults,
     testing::Values(KeyCase{"ArcheryNextArrow", "archery", actions::Activate, "", archeryReady, kArcheryResults, 0},
@@ -302,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"BlackjackLeave", "blackjack", actions::Back, "", nullptr, kBlackjackResults, -1,
                             {"blackjack.online_round"}},
                     KeyCase{"HangmanLeave", "hangman", actions::Back, "", nullptr, kHangmanResults, -1,
-                            {"hangman.t_your_turn", "hangman.t_turn"}}),
+                            {"hangman.t_your_turn", "hangman.t_turn"}},
+                    KeyCase{"PresidentLeave", "president", actions::Back, "", nullptr, kPresidentResults, -1,
+                            {"president.your_turn_open", "president.your_turn_beat", "president.t_turn"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
