@@ -203,7 +203,9 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       for (Speech::Item const& item : speech.queued())
         if (decided(item)) ++waiting[item.text];
       bool const onTop = ctx.screens.back().get() == game;
-      if (waiting.empty() || !onTop || (row.ready && !row.ready(game)) || rollOf(3) != 0) {
+      // (Leaving ends the game: it is tried at the first such moment.)
+      bool const tried = row.key == actions::Back || rollOf(3) == 0;
+      if (waiting.empty() || !onTop || (row.ready && !row.ready(game)) || !tried) {
         play(game);
         frame(0.05 * (1 + rollOf(8)));
         continue;
@@ -292,6 +294,15 @@ Strings const kPresidentResults{"president.you_play",      "president.plays",   
                                 "president.you_win_trick", "president.wins_trick",     "president.you_out",
                                 "president.out",           "president.round_end",      "president.result"};
 
+Strings const kPokerResults{"poker.you_fold",  "poker.you_check", "poker.you_call",     "poker.you_bet",
+                            "poker.you_raise", "poker.you_allin", "poker.act_fold",     "poker.act_check",
+                            "poker.act_call",  "poker.act_bet",   "poker.act_raise",    "poker.act_allin",
+                            "poker.you_show",  "poker.show",      "poker.you_muck",     "poker.muck",
+                            "poker.you_pot_win", "poker.pot_win", "poker.pot_split",    "poker.you_returned",
+                            "poker.returned",  "poker.you_win",   "poker.win",          "poker.you_out",
+                            "poker.out",       "poker.you_winner", "poker.winner",
+                            "poker.street_flop", "poker.street_turn", "poker.street_river"};
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DecidedResults,
     testing::Values(KeyCase{"ArcheryNextArrow", "archery", actions::Activate, "", archeryReady, kArcheryResults, 0},
@@ -309,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"HangmanLeave", "hangman", actions::Back, "", nullptr, kHangmanResults, -1,
                             {"hangman.t_your_turn", "hangman.t_turn"}},
                     KeyCase{"PresidentLeave", "president", actions::Back, "", nullptr, kPresidentResults, -1,
-                            {"president.your_turn_open", "president.your_turn_beat", "president.t_turn"}}),
+                            {"president.your_turn_open", "president.your_turn_beat", "president.t_turn"}},
+                    KeyCase{"PokerLeave", "poker", actions::Back, "", nullptr, kPokerResults, -1,
+                            {"poker.your_turn_check", "poker.your_turn_call", "poker.t_turn"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
