@@ -53,8 +53,9 @@ struct KeyCase {
   Strings resultKeys;
   // Bots at the table; none given: three to five (some tables need three).
   int bots = -1;
-  // Leaving (the key is Back, then the pause menu's last item): the lines
-  // waiting that must not be said after it.
+  // Leaving (the key is Back, then the pause menu's last item; or the
+  // table key, then the stop question's Yes): the lines waiting that must
+  // not be said after it.
   Strings staleKeys;
 };
 
@@ -236,12 +237,16 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       note(speech.beingSaid());
       for (Speech::Item const& item : speech.queued()) note(item);
       std::size_t const mark = lines.size();
-      ctx.input(Input{row.key, true, false});
-      ctx.input(Input{row.key, false, false});
+      // Leaving: the pause menu's last item, or on odd seeds the stop
+      // question's Yes.
+      bool const asked = row.key == actions::Back && seed % 2 == 1;
+      Action const key = asked ? actions::TableKey : row.key;
+      ctx.input(Input{key, true, false});
+      ctx.input(Input{key, false, false});
       if (row.key == actions::Back) {
-        auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
-        ASSERT_NE(pause, nullptr) << "the pause menu opened";
-        pause->choose(ctx, static_cast<int>(pause->items.size()) - 1);
+        auto* menu = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+        ASSERT_NE(menu, nullptr) << (asked ? "the stop question opened" : "the pause menu opened");
+        menu->choose(ctx, asked ? 0 : static_cast<int>(menu->items.size()) - 1);
       }
       // A referee's answer comes with the next frame (nothing is heard to
       // its end in this one).
