@@ -8,6 +8,8 @@ bool IGame::saveProgress(Context&) { return true; }
 
 bool IGame::farewell(Context&) { return false; }
 
+std::vector<std::string> IGame::unheardResults(Context&) { return {}; }
+
 bool IGame::keepsProgress(Context&) { return true; }
 
 std::string IGame::quitQuestion() { return "platform.quit_game_confirm"; }

@@ -53,6 +53,10 @@ class IGame : public Speaker {
   // After progress was saved and speech stopped: true when a goodbye was
   // queued, and the game screen leaves once it has been spoken.
   virtual bool farewell(Context& ctx);
+  // Before speech stops on the way out: the lines telling what was already
+  // decided (a hand's outcome) not yet heard to their end. The game screen
+  // says them once after the stop, before the goodbye.
+  virtual std::vector<std::string> unheardResults(Context& ctx);
   // The phrase key of the quit confirmation.
   virtual std::string quitQuestion();
   // Asked after every update: the game has ended by itself.

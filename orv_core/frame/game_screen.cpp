@@ -138,14 +138,17 @@ class GameScreen : public Screen {
       if (ctx.screens.back().get() != this) ctx.popTo(this);
       return;
     }
+    std::vector<std::string> const decided = game->unheardResults(ctx);
     ctx.deadline.clear();
     ctx.speech->stopAll();
     bool const saidGoodbye = over;
     // Leaving: the covers go first, and with them what they kept, so that
-    // the goodbye is said at once.
+    // the goodbye is said at once, after what was decided and cut (already
+    // in the spoken history).
     over = true;
     ctx.popTo(this);
-    if (!saidGoodbye && game->farewell(ctx)) {
+    for (std::string const& text : decided) voice(ctx).sayTitle(text);
+    if ((!saidGoodbye && game->farewell(ctx)) || !decided.empty()) {
       // The screen may be gone by the time the goodbye ends.
       std::weak_ptr<int> const alive = token;
       voice(ctx).then([this, alive, &ctx] {

@@ -173,7 +173,7 @@ void ArcheryOnline::update(Context& ctx, double dt) {
     return;
   }
   if (closeAfterSpeech && voice(ctx).idle()) closing = true;
-  if (!host->seated() || closing) {
+  if ((!host->seated() && !closeAfterSpeech) || closing) {
     ctx.deadline.stop();
     // The table page the match goes back to says its name, as after every
     // game left.
@@ -426,6 +426,10 @@ void ArcheryOnline::leaveMatch(Context& ctx) {
   leaving = true;
   ctx.deadline.stop();
   host->leave();
+  // The way out stops the match's lines; the last shots' results not yet
+  // heard are said once before the page beneath says its name.
+  stopKeepingResults(ctx);
+  if (!results.empty()) closeAfterSpeech = true;
 }
 
 bool ArcheryOnline::isMe(std::string const& name) const { return net::foldName(name) == net::foldName(myName); }

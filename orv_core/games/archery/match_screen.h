@@ -65,7 +65,8 @@ class ArcheryOnline : public Screen {
   void display(Context& ctx, Display& d) override;
   bool quitLocal(Context& ctx) override;
   // Until the player leaves, what a cover cut is said again on the return.
-  bool keepsVoice() const override { return !leaving; }
+  // Leaving, it keeps its voice only to say the results the way out cut.
+  bool keepsVoice() const override { return !leaving || closeAfterSpeech; }
 
   // The narration of one referee event; live false while catching up after
   // a pause, when the others' drawing is not heard (a shot, a save and the
@@ -125,8 +126,8 @@ class ArcheryOnline : public Screen {
 
  private:
   // Stops the match's lines, then says again the shots' results the stop
-  // cut or left unsaid: the draw of the next arrow or a save must not
-  // make the last arrow seem to have done nothing.
+  // cut or left unsaid: the draw of the next arrow, a save or leaving must
+  // not make the last arrow seem to have done nothing.
   void stopKeepingResults(Context& ctx);
   void beginDraw(Context& ctx);
   void cancelDraw(Context& ctx);

@@ -215,6 +215,8 @@ bool BlackjackGame::farewell(Context& ctx) {
   return dealer.goodbye(ctx);
 }
 
+std::vector<std::string> BlackjackGame::unheardResults(Context& ctx) { return decided.unheard(*ctx.speech); }
+
 // A saved table is written again on the way out: the question says it is kept.
 std::string BlackjackGame::quitQuestion() {
   return saveSlot != 0 && !over ? "blackjack.ask_leave" : IGame::quitQuestion();

@@ -40,7 +40,7 @@ void BlackjackGame::dealerPlays(Context& ctx) {
   speech.sound(soundPath("flip"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
   dealer.holeCard(ctx, dealerCards[1]);
   later(ctx, [this] { holeShown = true; });
-  speech.say(lang.format("blackjack.dealer_reveals", {Arg("card", cardName(ctx, dealerCards[1])),
+  decided.say(speech, lang.format("blackjack.dealer_reveals", {Arg("card", cardName(ctx, dealerCards[1])),
                                                        Arg("total", total(ctx, dealerCards, true, false))}));
 
   bool live = false;
@@ -53,7 +53,7 @@ void BlackjackGame::dealerPlays(Context& ctx) {
       dealerCards.push_back(c);
       dealSound(ctx, true);
       dealer.card(ctx, c);
-      speech.say(lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, c)),
+      decided.say(speech, lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, c)),
                                                          Arg("total", total(ctx, dealerCards, true, false))}));
     }
   }
@@ -70,13 +70,13 @@ void BlackjackGame::finish(Context& ctx) {
   if (insurance >= 1) {
     long long const added = dealerNatural ? 3 * insurance : 0;
     balance += added;
-    speech.say(lang.format("blackjack.insurance_paid", {Arg("n", added - insurance)}));
+    decided.say(speech, lang.format("blackjack.insurance_paid", {Arg("n", added - insurance)}));
     insurance = 0;
   }
 
   if (blackjack::handTotal(dealerCards) > 21) {
     dealer.dealerBusts(ctx);
-    speech.say(lang.get("blackjack.dealer_bust"));
+    decided.say(speech, lang.get("blackjack.dealer_bust"));
   } else {
     dealer.dealerStands(ctx, dealerCards);
   }
@@ -109,7 +109,7 @@ void BlackjackGame::finish(Context& ctx) {
     if (!h.evenMoney) continue;
     balance += 2 * h.stake;
     speech.sound(soundPath("chips_many"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
-    speech.say(lang.format("blackjack.even_money_paid", {Arg("n", h.stake)}));
+    decided.say(speech, lang.format("blackjack.even_money_paid", {Arg("n", h.stake)}));
   }
 
   bool anyWin = false;
@@ -141,7 +141,7 @@ void BlackjackGame::finish(Context& ctx) {
         break;
       }
     }
-    speech.say(text);
+    decided.say(speech, text);
   }
   if (anyWin) {
     speech.sound(soundPath("chips_many"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
@@ -159,7 +159,7 @@ void BlackjackGame::finish(Context& ctx) {
       char const* key = botNet > 0    ? "blackjack.online_wins"
                         : botNet == 0 ? "blackjack.online_pushes"
                                       : "blackjack.online_loses";
-      speech.say(lang.format(key, {Arg("name", botName(ctx, bot, j)), Arg("n", std::llabs(botNet))}));
+      decided.say(speech, lang.format(key, {Arg("name", botName(ctx, bot, j)), Arg("n", std::llabs(botNet))}));
     }
     bot.hands.clear();
   }
@@ -167,7 +167,7 @@ void BlackjackGame::finish(Context& ctx) {
   store(ctx);
   dealer.afterHand(ctx, streak, balance, whaleCalled);
   noteBalances(ctx);
-  speech.say(lang.format("blackjack.balance", {Arg("balance", balance)}));
+  decided.say(speech, lang.format("blackjack.balance", {Arg("balance", balance)}));
 
   long long const now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -177,7 +177,7 @@ void BlackjackGame::finish(Context& ctx) {
     storage.save();
     if (net >= 1) {
       auto const place = leaderboard::offlinePlace(storage, "blackjack", balance, now);
-      speech.say(lang.format("blackjack.place", {Arg("score", balance), Arg("best", place.best),
+      decided.say(speech, lang.format("blackjack.place", {Arg("score", balance), Arg("best", place.best),
                                                   Arg("week", place.week), Arg("all", place.all)}));
     }
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/turn_table.h"
 #include "frame/input.h"
@@ -72,6 +73,7 @@ class BlackjackGame : public TurnTable, public TurnClock {
   void help(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
   bool leaving() const override { return over || phase == Phase::Closing; }
   std::string quitQuestion() override;
 
@@ -150,6 +152,8 @@ class BlackjackGame : public TurnTable, public TurnClock {
   std::uint32_t dealSounds = 0;
   std::vector<Bot> bots;
   blackjack::Dealer dealer;
+  // The hand's outcome as told: the dealer's cards, what each hand won.
+  DecidedLines decided;
   std::int32_t streak = 0;
   bool whaleCalled = false;
   bool rebet = false;

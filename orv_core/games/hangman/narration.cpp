@@ -88,6 +88,8 @@ struct HangmanEvent {
     return other ? lang.format("hangman.by", {Arg("name", player), Arg("text", std::move(line))}) : line;
   }
   std::string letterName() const { return firstLetterName(ctx, jsonText(e, "letter")); }
+  // A word's verdict, its points, the game's end: told once decided.
+  void result(std::string const& text) const { table.decided.say(speech, text); }
   void loseSound() const { queueSound(speech, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
 
   void gameStart();
@@ -218,7 +220,7 @@ void HangmanEvent::won() {
   queueSound(speech, "win");
   std::string const word = jsonText(e, "word");
   Arg const points("points", number(e, "points", 0));
-  speech.say(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
+  result(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
                    : lang.format("hangman.won", {Arg("word", word), points}));
 }
 
@@ -228,7 +230,7 @@ void HangmanEvent::hanged() {
   queueSound(speech, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
   loseSound();
   queueSound(speech, "crash");
-  speech.say(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
+  result(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
 }
 
 // A server's game ends with the standings; a local one with the player's
@@ -236,20 +238,20 @@ void HangmanEvent::hanged() {
 void HangmanEvent::gameEnd() {
   if (auto const* standings = jsonMember(e, "standings")) {
     queueSound(speech, "win");
-    speech.say(lang.format("hangman.game_end_online", {Arg("words", number(e, "words", 0))}));
+    result(lang.format("hangman.game_end_online", {Arg("words", number(e, "words", 0))}));
     if (!standings->is_array()) return;
     for (auto const& s : *standings)
-      speech.say(lang.format("hangman.standing_line", {Arg("name", jsonText(s, "name")),
+      result(lang.format("hangman.standing_line", {Arg("name", jsonText(s, "name")),
                                                        Arg("points", number(s, "points", 0)),
                                                        Arg("won", number(s, "won", 0))}));
     return;
   }
   long long const average = number(e, "average", 0);
-  speech.say(lang.format("hangman.game_end", {Arg("won", number(e, "won", 0)), Arg("words", number(e, "words", 0)),
+  result(lang.format("hangman.game_end", {Arg("won", number(e, "won", 0)), Arg("words", number(e, "words", 0)),
                                               Arg("points", number(e, "points", 0)), Arg("average", average)}));
   // The scores on this computer are those of games played on it.
   if (!table.online && ctx.storage) {
-    if (ctx.storage->submitScore("hangman", average)) speech.say(lang.get("common.new_high_score"));
+    if (ctx.storage->submitScore("hangman", average)) result(lang.get("common.new_high_score"));
     ctx.storage->save();
   }
 }
@@ -295,18 +297,18 @@ void HangmanEvent::wordRefused() {
 void HangmanEvent::notALetter() { speech.sayNow(lang.get("hangman.letters_only")); }
 
 void HangmanEvent::progress() {
-  speech.say(lang.format(jsonText(e, "result") == "won" ? "hangman.progress_won" : "hangman.progress_hanged",
+  result(lang.format(jsonText(e, "result") == "won" ? "hangman.progress_won" : "hangman.progress_hanged",
                          {Arg("name", player)}));
 }
 
 void HangmanEvent::raceLost() {
   loseSound();
-  speech.say(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
+  result(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::timeUp() {
   loseSound();
-  speech.say(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
+  result(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::wordEnd() {
@@ -317,7 +319,7 @@ void HangmanEvent::wordEnd() {
       list += lang.format("hangman.points_line", {Arg("name", jsonText(r, "name")), Arg("n", number(r, "points", 0))});
     }
   }
-  speech.say(lang.format("hangman.word_points", {Arg("list", list)}));
+  result(lang.format("hangman.word_points", {Arg("list", list)}));
 }
 
 }  // namespace orv

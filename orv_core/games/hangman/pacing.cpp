@@ -185,6 +185,8 @@ bool HangmanTable::saveProgress(Context& ctx) {
   return saveTable(ctx, false);
 }
 
+std::vector<std::string> HangmanTable::unheardResults(Context& ctx) { return decided.unheard(*ctx.speech); }
+
 void HangmanTable::resume(Context& ctx) {
   if (asking) return;
   // What the pause cut is said again, and tells where the game is.

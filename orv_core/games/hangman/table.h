@@ -13,9 +13,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/turn_table.h"
 #include "games/hangman/game.h"
@@ -43,6 +45,7 @@ class HangmanTable : public TurnTable {
   std::vector<std::string> stillTrue(Context& ctx) override;
   void resume(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
   // Once the last words after the end are heard.
   bool finished() override;
 
@@ -114,6 +117,8 @@ class HangmanTable : public TurnTable {
   std::int32_t groan = 0;  // groan variant of the last error, 1..3
   std::int32_t clock = 0;  // clock variant of the last repeated letter, 1..2
   std::mt19937 rng;
+  // The words' verdicts and the game's end as told.
+  DecidedLines decided;
   // Written from the server's views only.
   bool viewSeen = false;
   std::int32_t you = -1;

@@ -305,6 +305,8 @@ bool PokerTable::saveProgress(Context& ctx) {
   return checkpoint(ctx);
 }
 
+std::vector<std::string> PokerTable::unheardResults(Context& ctx) { return decided.unheard(*ctx.speech); }
+
 bool PokerTable::goodbye(Context& ctx) { return dealer.goodbye(ctx); }
 
 }  // namespace orv

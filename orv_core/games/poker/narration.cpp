@@ -157,6 +157,8 @@ struct PokerEvent {
   bool own;
 
   Arg n(char const* key) const { return Arg("n", static_cast<long long>(number(event, key))); }
+  // A move made, a card turned, a pot won, a place: told once decided.
+  void result(std::string const& text) const { table.decided.say(speech, text); }
   void at(char const* sound, int where) const {
     speech.sound(soundFile(sound), table.pan(where), 1.0f, 1.5f, Bus::Effects);
   }
@@ -316,9 +318,9 @@ void PokerEvent::action() {
     ++table.raisesSaid;
   if (own && act == "call" && table.game.street == 3) dealer.sometimes(ctx, 3, {"poker_keep_them_honest"});
   if (own) {
-    speech.say(lang.format("poker.you_" + word, {n("amount")}));
+    result(lang.format("poker.you_" + word, {n("amount")}));
   } else {
-    speech.say(lang.format("poker.act_" + word, {Arg("name", name), n("amount")}));
+    result(lang.format("poker.act_" + word, {Arg("name", name), n("amount")}));
   }
 }
 
@@ -336,7 +338,7 @@ void PokerEvent::street() {
     speech.sound(soundFile("flip"), 0.0f, 1.0f, 1.2f, Bus::Effects);
     speech.pause(0.15);
   }
-  speech.say(lang.format("poker.street_" + street, {Arg("cards", table.cards(ctx, turned))}));
+  result(lang.format("poker.street_" + street, {Arg("cards", table.cards(ctx, turned))}));
 }
 
 void PokerEvent::reveal() {
@@ -348,7 +350,7 @@ void PokerEvent::reveal() {
   if (!hands || !hands->is_array()) return;
   for (auto const& entry : *hands) {
     int const shower = table.seatOf(jsonText(entry, "player"));
-    speech.say(sentenceStart(lang.format("poker.reveal_hand", {Arg("name", table.who(ctx, shower)),
+    result(sentenceStart(lang.format("poker.reveal_hand", {Arg("name", table.who(ctx, shower)),
                                                                Arg("cards", table.cards(ctx, readCards(entry, "cards")))})));
   }
 }
@@ -369,15 +371,15 @@ void PokerEvent::show() {
   at("flip", seat);
   if (strength) table.handWord(ctx, *strength);
   if (own) {
-    speech.say(lang.format("poker.you_show", {Arg("cards", table.cards(ctx, shown)), Arg("hand", description)}));
+    result(lang.format("poker.you_show", {Arg("cards", table.cards(ctx, shown)), Arg("hand", description)}));
   } else {
-    speech.say(lang.format("poker.show",
+    result(lang.format("poker.show",
                            {Arg("name", name), Arg("cards", table.cards(ctx, shown)), Arg("hand", description)}));
   }
 }
 
 void PokerEvent::muck() {
-  speech.say(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
+  result(own ? lang.get("poker.you_muck") : lang.format("poker.muck", {Arg("name", name)}));
 }
 
 void PokerEvent::pot() {
@@ -409,9 +411,9 @@ void PokerEvent::pot() {
 // Chips given back to the one player who bet them.
 void PokerEvent::returned(std::vector<std::string> const& names, std::vector<int> const& winners) {
   if (table.you >= 0 && winners[0] == table.you) {
-    speech.say(lang.format("poker.you_returned", {n("amount")}));
+    result(lang.format("poker.you_returned", {n("amount")}));
   } else {
-    speech.say(lang.format("poker.returned", {Arg("name", names[0]), n("amount")}));
+    result(lang.format("poker.returned", {Arg("name", names[0]), n("amount")}));
   }
 }
 
@@ -454,9 +456,9 @@ void PokerEvent::potWinners(std::string const& potName, std::vector<std::string>
                             std::vector<int> const& winners, bool mine) {
   if (winners.size() == 1) {
     if (mine) {
-      speech.say(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
+      result(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
     } else {
-      speech.say(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
+      result(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
     }
     return;
   }
@@ -466,7 +468,7 @@ void PokerEvent::potWinners(std::string const& potName, std::vector<std::string>
     if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
     list += winners[i] >= 0 ? table.who(ctx, winners[i]) : names[i];
   }
-  speech.say(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
+  result(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
 }
 
 void PokerEvent::win() {
@@ -476,16 +478,16 @@ void PokerEvent::win() {
     table.wonPot = true;
   }
   at(amount > 10 * table.game.big ? "rake_large" : "rake_small", seat);
-  speech.say(own ? lang.format("poker.you_win", {n("amount")}) : lang.format("poker.win", {Arg("name", name), n("amount")}));
+  result(own ? lang.format("poker.you_win", {n("amount")}) : lang.format("poker.win", {Arg("name", name), n("amount")}));
 }
 
 void PokerEvent::out() {
   Arg const place("place", static_cast<long long>(number(event, "place")));
   if (own) {
     table.stopping = true;
-    speech.say(lang.format("poker.you_out", {place}));
+    result(lang.format("poker.you_out", {place}));
   } else {
-    speech.say(lang.format("poker.out", {Arg("name", name), place}));
+    result(lang.format("poker.out", {Arg("name", name), place}));
   }
 }
 
@@ -500,7 +502,7 @@ void PokerEvent::handEnd() {
 void PokerEvent::winner() {
   table.stopping = true;
   plain(soundFile("chips_many"));
-  speech.say(own ? lang.get("poker.you_winner") : lang.format("poker.winner", {Arg("name", name)}));
+  result(own ? lang.get("poker.you_winner") : lang.format("poker.winner", {Arg("name", name)}));
 }
 
 }  // namespace orv

@@ -19,6 +19,7 @@
 
 #include "audio/sound.h"
 #include "frame/after_speech.h"
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/turn_table.h"
 #include "frame/input.h"
@@ -48,6 +49,7 @@ class PokerTable : public PacedTable {
   // Whose turn it is, the player's cards, what they must call and their
   // stack.
   std::vector<std::string> stillTrue(Context& ctx) override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
 
   // Pacing, turns, moves and saving.
   // The player's thinking time ran out: check when possible, else fold.
@@ -113,6 +115,8 @@ class PokerTable : public PacedTable {
   std::vector<poker::Character> characters;
   Question question = None;
   std::mt19937 rng;
+  // The moves, the cards turned, the pots won and the places as told.
+  DecidedLines decided;
   cards::DealerVoice dealer;
   // Narration only.
   int raisesSaid = 0;

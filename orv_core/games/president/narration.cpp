@@ -78,6 +78,8 @@ struct PresidentEvent {
     std::string const forced = table.why + "_" + move;
     return table.why.empty() || lang.get("president." + forced) == "president." + forced ? "you_" + move : forced;
   }
+  // A move made, a trick taken, a place won: told once decided.
+  void result(std::string const& text) const { table.decided.say(speech, text); }
   void placed(char const* sound) const {
     speech.sound(president::soundPath(sound), table.pan(seat), 1.0f, 1.5f, Bus::Effects);
   }
@@ -226,48 +228,48 @@ void PresidentEvent::play() {
   placed("flip");
   std::string const cards = table.cardsText(ctx, cardsOf(event, "cards"));
   if (own) {
-    speech.say(phrase(lang, ownMove("play"), {Arg("cards", cards)}));
+    result(phrase(lang, ownMove("play"), {Arg("cards", cards)}));
     table.why.clear();
   } else {
-    speech.say(phrase(lang, "plays", {Arg("name", name), Arg("cards", cards)}));
+    result(phrase(lang, "plays", {Arg("name", name), Arg("cards", cards)}));
   }
 }
 
 void PresidentEvent::pass() {
   placed("check");
   if (own) {
-    speech.say(phrase(lang, ownMove("pass")));
+    result(phrase(lang, ownMove("pass")));
     table.why.clear();
   } else {
-    speech.say(phrase(lang, "passes", {Arg("name", name)}));
+    result(phrase(lang, "passes", {Arg("name", name)}));
   }
 }
 
 void PresidentEvent::revolution() {
-  speech.say(phrase(lang, jsonFlag(event, "on", false) ? "revolution" : "revolution_off"));
+  result(phrase(lang, jsonFlag(event, "on", false) ? "revolution" : "revolution_off"));
 }
 
 void PresidentEvent::trickWon() {
   placed("fold");
-  speech.say(own ? phrase(lang, "you_win_trick") : phrase(lang, "wins_trick", {Arg("name", name)}));
+  result(own ? phrase(lang, "you_win_trick") : phrase(lang, "wins_trick", {Arg("name", name)}));
 }
 
 void PresidentEvent::out() {
   std::string const title = placeTitle(lang, jsonInteger<long long>(event, "place", 0), table.game.seatCount());
-  speech.say(own ? phrase(lang, "you_out", {Arg("title", title)})
+  result(own ? phrase(lang, "you_out", {Arg("title", title)})
                  : phrase(lang, "out", {Arg("name", name), Arg("title", title)}));
 }
 
 void PresidentEvent::roundEnd() {
   plain("pot", 2);
-  speech.say(phrase(lang, "round_end", {Arg("n", jsonInteger<long long>(event, "round", 0))}));
+  result(phrase(lang, "round_end", {Arg("n", jsonInteger<long long>(event, "round", 0))}));
   auto const* results = jsonMember(event, "results");
   if (!results || !results->is_array()) return;
   for (auto const& r : *results) {
     int const title = president::titleOf(jsonText(r, "title"));
     std::string const player = jsonText(r, "player");
     int const at = player.empty() ? -1 : table.seatOf(player);
-    speech.say(phrase(lang, "result",
+    result(phrase(lang, "result",
                       {Arg("title", title == 0 ? phrase(lang, "title_none") : president::titlePhrase(lang, title)),
                        Arg("name", at >= 0 ? table.who(ctx, at) : std::string()),
                        Arg("points", jsonInteger<long long>(r, "points", 0)),

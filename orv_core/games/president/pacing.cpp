@@ -206,6 +206,8 @@ bool PresidentTable::saveProgress(Context& ctx) {
   return checkpoint(ctx);
 }
 
+std::vector<std::string> PresidentTable::unheardResults(Context& ctx) { return decided.unheard(*ctx.speech); }
+
 bool PresidentTable::endCovered(Context&) {
   if (over) return false;
   over = true;

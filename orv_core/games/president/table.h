@@ -20,6 +20,7 @@
 
 #include "audio/sound.h"
 #include "frame/after_speech.h"
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/turn_table.h"
 #include "games/president/bot.h"
@@ -49,6 +50,7 @@ class PresidentTable : public PacedTable {
   bool saveProgress(Context& ctx) override;
   // Whose turn it is, what lies on the table and the player's hand.
   std::vector<std::string> stillTrue(Context& ctx) override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
 
   // Seats, sounds and texts.
   // The first seat with this name (at an online table, the first whose
@@ -109,6 +111,8 @@ class PresidentTable : public PacedTable {
   // Why the player's next move is made for them ("time_up", "cannot_beat").
   std::string why;
   std::mt19937 rng;
+  // The moves, tricks and places as told.
+  DecidedLines decided;
 
  private:
   // The narration's handlers read and mark the table's state.

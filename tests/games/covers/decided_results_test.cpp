@@ -1,6 +1,8 @@
-// A key that saves, starts the next turn or does nothing now (not the
-// player's turn), pressed while a game still tells what was already decided:
-// each of those lines is said to its end once, never lost to the key. Every
+// A key that saves, leaves, starts the next turn or does nothing now (not
+// the player's turn), pressed while a game still tells what was already
+// decided: each of those lines is said to its end once, never lost to the
+// key; on the way out, what was true only while the game went on (a turn's
+// prompt) is not said again. Every
 // game is played at its local table by random keys held for random times,
 // with bots in the other seats, and the key is pressed at every moment the
 // game has such lines waiting. A failing seed is printed; ORV_COVER_SEED=<n>
@@ -14,7 +16,9 @@
 #include <ostream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,10 @@ struct KeyCase {
   Strings resultKeys;
   // Bots at the table; none given: three to five (some tables need three).
   int bots = -1;
+  // Leaving (the key is Back, then the pause menu's last item; or the
+  // table key, then the stop question's Yes): the lines waiting that must
+  // not be said after it.
+  Strings staleKeys;
 };
 
 void PrintTo(KeyCase const& row, std::ostream* os) { *os << row.name; }
@@ -129,12 +137,32 @@ class DecidedResults : public FrameTest, public testing::WithParamInterface<KeyC
     if (fate == Speech::Fate::Dropped) at->dropped = true;
   }
 
-  // The texts `keys` stand for, with every count a table tells.
-  Strings texts(Strings const& keys) const {
-    Strings out;
-    for (std::string const& key : keys)
-      for (int n = 0; n <= 60; ++n) out.push_back(lang.format(key, {Arg("n", n)}));
+  // The texts `keys` stand for, whatever fills their blanks, said alone or
+  // after a label ("Hand 1: ").
+  std::vector<std::regex> patterns(Strings const& keys) const {
+    std::vector<std::regex> out;
+    for (std::string const& key : keys) {
+      std::string const& raw = lang.english.at(key);
+      std::string re = "(.*: )?";
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '{') {
+          if (std::string_view(".^$|()[]*+?\\").find(raw[i]) != std::string_view::npos) re += '\\';
+          re += raw[i];
+          continue;
+        }
+        std::size_t const close = raw.find('}', i);
+        std::string const blank = raw.substr(i + 1, close - i - 1);
+        std::size_t const colon = blank.find(':');
+        // A plural's forms, a count, or any name.
+        re += colon != std::string::npos ? "(" + blank.substr(colon + 1) + ")" : blank == "n" ? "-?[0-9]+" : ".+";
+        i = close;
+      }
+      out.emplace_back(re);
+    }
     return out;
+  }
+  static bool matches(std::vector<std::regex> const& any, std::string const& text) {
+    return std::any_of(any.begin(), any.end(), [&text](std::regex const& r) { return std::regex_match(text, r); });
   }
 
   Storage storage;
@@ -148,7 +176,8 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
   KeyCase const row = GetParam();
   GameInfo const* const info = findGame(row.id);
   ASSERT_NE(info, nullptr) << row.id;
-  Strings const results = texts(row.resultKeys);
+  std::vector<std::regex> const results = patterns(row.resultKeys);
+  std::vector<std::regex> const staleLines = patterns(row.staleKeys);
   std::string const told = *row.told ? lang.get(row.told) : std::string();
   int moments = 0;
   auto const [first, last] = coverSeeds(1, ORV_SANITIZED ? 3 : 40);
@@ -169,13 +198,15 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       auto decided = [&](Speech::Item const& item) {
         if (item.kind != Speech::Item::Kind::Text || !item.owner.game() || item.fresh) return false;
         if (results.empty()) return !item.answer;
-        return std::find(results.begin(), results.end(), item.text) != results.end();
+        return matches(results, item.text);
       };
       if (decided(speech.beingSaid())) ++waiting[speech.beingSaid().text];
       for (Speech::Item const& item : speech.queued())
         if (decided(item)) ++waiting[item.text];
       bool const onTop = ctx.screens.back().get() == game;
-      if (waiting.empty() || !onTop || (row.ready && !row.ready(game)) || rollOf(3) != 0) {
+      // (Leaving ends the game: it is tried at the first such moment.)
+      bool const tried = row.key == actions::Back || rollOf(3) == 0;
+      if (waiting.empty() || !onTop || (row.ready && !row.ready(game)) || !tried) {
         play(game);
         frame(0.05 * (1 + rollOf(8)));
         continue;
@@ -198,9 +229,25 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
         before[text] = heard(text);
         begunBefore[text] = begun(text);
       }
+      std::map<std::string, int> stale;
+      auto note = [&](Speech::Item const& item) {
+        if (item.owner.game() && !waiting.contains(item.text) && matches(staleLines, item.text))
+          stale[item.text] = heard(item.text);
+      };
+      note(speech.beingSaid());
+      for (Speech::Item const& item : speech.queued()) note(item);
       std::size_t const mark = lines.size();
-      ctx.input(Input{row.key, true, false});
-      ctx.input(Input{row.key, false, false});
+      // Leaving: the pause menu's last item, or on odd seeds the stop
+      // question's Yes.
+      bool const asked = row.key == actions::Back && seed % 2 == 1;
+      Action const key = asked ? actions::TableKey : row.key;
+      ctx.input(Input{key, true, false});
+      ctx.input(Input{key, false, false});
+      if (row.key == actions::Back) {
+        auto* menu = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+        ASSERT_NE(menu, nullptr) << (asked ? "the stop question opened" : "the pause menu opened");
+        menu->choose(ctx, asked ? 0 : static_cast<int>(menu->items.size()) - 1);
+      }
       // A referee's answer comes with the next frame (nothing is heard to
       // its end in this one).
       ctx.update(0);
@@ -219,6 +266,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
         EXPECT_EQ(heard(text) - before[text], n) << "said to its end once after the key: " << text;
         EXPECT_LE(begun(text) - begunBefore[text], 2 * n) << "begun again more than once: " << text;
       }
+      for (auto const& [text, n] : stale) EXPECT_EQ(heard(text), n) << "said again on the way out: " << text;
       if (HasFailure()) break;
     }
     form = nullptr;
@@ -236,6 +284,30 @@ Strings const kArcheryResults{"archery.miss_1",   "archery.miss_2",      "archer
                               "archery.round_won_1", "archery.round_won_2", "archery.round_won_3",
                               "archery.round_won_4", "archery.round_won_5", "archery.round_won_6"};
 
+Strings const kBlackjackResults{"blackjack.dealer_reveals", "blackjack.dealer_draws",   "blackjack.dealer_bust",
+                                "blackjack.insurance_paid", "blackjack.even_money_paid", "blackjack.win_blackjack",
+                                "blackjack.win",            "blackjack.push",            "blackjack.lose_bust",
+                                "blackjack.lose_blackjack", "blackjack.lose",            "blackjack.online_wins",
+                                "blackjack.online_pushes",  "blackjack.online_loses"};
+
+Strings const kHangmanResults{"hangman.won",      "hangman.won_by",          "hangman.hanged",
+                              "hangman.game_end", "hangman.word_points",     "hangman.race_lost",
+                              "hangman.time_up",  "hangman.progress_won",    "hangman.progress_hanged"};
+
+Strings const kPresidentResults{"president.you_play",      "president.plays",          "president.you_pass",
+                                "president.passes",        "president.revolution",     "president.revolution_off",
+                                "president.you_win_trick", "president.wins_trick",     "president.you_out",
+                                "president.out",           "president.round_end",      "president.result"};
+
+Strings const kPokerResults{"poker.you_fold",  "poker.you_check", "poker.you_call",     "poker.you_bet",
+                            "poker.you_raise", "poker.you_allin", "poker.act_fold",     "poker.act_check",
+                            "poker.act_call",  "poker.act_bet",   "poker.act_raise",    "poker.act_allin",
+                            "poker.you_show",  "poker.show",      "poker.you_muck",     "poker.muck",
+                            "poker.you_pot_win", "poker.pot_win", "poker.pot_split",    "poker.you_returned",
+                            "poker.returned",  "poker.you_win",   "poker.win",          "poker.you_out",
+                            "poker.out",       "poker.you_winner", "poker.winner",
+                            "poker.street_flop", "poker.street_turn", "poker.street_river"};
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DecidedResults,
     testing::Values(KeyCase{"ArcheryNextArrow", "archery", actions::Activate, "", archeryReady, kArcheryResults, 0},
@@ -245,7 +317,17 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"PokerNotYourTurn", "poker", poker::keys::CheckCall, "poker.not_your_turn"},
                     KeyCase{"PresidentSave", "president", actions::Save, "president.local_saved"},
                     KeyCase{"PresidentNotYourTurn", "president", president::keys::Lay, "president.not_your_turn"},
-                    KeyCase{"HangmanSave", "hangman", actions::Save, "hangman.local_saved"}),
+                    KeyCase{"HangmanSave", "hangman", actions::Save, "hangman.local_saved"},
+                    KeyCase{"ArcheryLeave", "archery", actions::Back, "", nullptr, kArcheryResults, 0,
+                            {"archery.online_your_arrow", "archery.you_need_1", "archery.you_need_2"}},
+                    KeyCase{"BlackjackLeave", "blackjack", actions::Back, "", nullptr, kBlackjackResults, -1,
+                            {"blackjack.online_round"}},
+                    KeyCase{"HangmanLeave", "hangman", actions::Back, "", nullptr, kHangmanResults, -1,
+                            {"hangman.t_your_turn", "hangman.t_turn"}},
+                    KeyCase{"PresidentLeave", "president", actions::Back, "", nullptr, kPresidentResults, -1,
+                            {"president.your_turn_open", "president.your_turn_beat", "president.t_turn"}},
+                    KeyCase{"PokerLeave", "poker", actions::Back, "", nullptr, kPokerResults, -1,
+                            {"poker.your_turn_check", "poker.your_turn_call", "poker.t_turn"}}),
     [](testing::TestParamInfo<KeyCase> const& p) { return std::string(p.param.name); });
 
 }  // namespace
