@@ -224,9 +224,12 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
   // it would name the page again, until another page comes. Whatever can
   // take the focus has a name.
   auto const nothingNameless = [&](char const* where) {
-    if (view->focusPolicy() != Qt::NoFocus) EXPECT_NE(a->text(QAccessible::Name), "") << where;
-    if (QWidget* focus = QApplication::focusWidget())
+    if (view->focusPolicy() != Qt::NoFocus) {
+      EXPECT_NE(a->text(QAccessible::Name), "") << where;
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
       EXPECT_NE(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name), "") << where;
+    }
   };
   core->setNativeMenus(true);
   showMenu("Hangman", {}, -1);
