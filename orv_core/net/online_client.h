@@ -281,9 +281,10 @@ class OnlineClient {
   std::deque<CasinoEvent> events;
 
  private:
-  // One frame already parsed (`message`), or parsed here when null; a
-  // member of the wrong type leaves it refused and logged.
-  void receive(std::string const& text, nlohmann::json const* message);
+  // One frame of `bytes` already parsed (`message`; `text` may be only its
+  // start), or parsed here when null; a member of the wrong type leaves it
+  // refused and logged.
+  void receive(std::string const& text, nlohmann::json const* message, std::size_t bytes);
   // The dispatcher: handles one parsed frame by its type. Throws
   // MessageError for a member of the wrong type.
   void receiveUnguarded(nlohmann::json const& message);

@@ -36,6 +36,16 @@ bool carriesSession(Transport::Event const& event, int& reads) {
   return isSessionReply(parseMessage(text));
 }
 
+// Cuts a text read to its start, its buffer given back; its length before,
+// or 0 when it is short enough to stay whole.
+std::size_t keepStart(std::string& text) {
+  if (text.size() <= Transport::kKeptTextBytes) return 0;
+  std::size_t const length = text.size();
+  text.resize(Transport::kKeptTextBytes);
+  text.shrink_to_fit();
+  return length;
+}
+
 }  // namespace
 
 Transport::Transport(bool readAhead) : readAhead_(readAhead) {
@@ -119,12 +129,13 @@ void Transport::readLoop() {
     lock.unlock();
     nlohmann::json message = parseMessage(text);
     std::size_t const held = keptBytes(message);
+    std::size_t const length = keepStart(text);
     lock.lock();
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
       // is kept all the same, before the end the flood put there.
       if (overflowed_ && generation + 1 == generation_ && isSessionReply(message)) {
-        keepRead(Event{1, std::move(text), true, std::move(message), held});
+        keepRead(Event{1, std::move(text), true, std::move(message), held, length});
         continue;
       }
       lock.unlock();
@@ -138,7 +149,9 @@ void Transport::readLoop() {
     read.message = std::move(message);
     read.parsed = true;
     read.held = held;
+    read.length = length;
     queuedBytes_ += held;
+    queuedBytes_ -= read.bytes() - read.text.size();
     readBytes_ += held;
     ++ready_;
     read_.notify_all();

@@ -27,11 +27,20 @@ class Transport {
  public:
   struct Event {
     std::uint32_t kind = 0;  // 0 opened, 1 text message, 2 closed
-    std::string text;        // the message (1), the close reason (2), empty (0)
+    // The message (1), the close reason (2), empty (0). Once the transport
+    // read a message, only its first kKeptTextBytes stay, for the log: the
+    // text is not kept beside what was read from it.
+    std::string text;
     bool parsed = false;     // whether `message` holds the text read (1)
     nlohmann::json message;  // the message read, discarded when unreadable
     std::size_t held = 0;    // the bytes `message` holds
+    std::size_t length = 0;  // the text's bytes as they came, when only its start is kept
+    // The text's bytes as they came.
+    std::size_t bytes() const { return length ? length : text.size(); }
   };
+
+  // What stays of a text once read (see Event::text).
+  static constexpr std::size_t kKeptTextBytes = 256;
 
   // Binary frames longer than this are dropped before they reach the handler.
   static constexpr std::size_t kMaxBinaryFrame = 16 * 1024;

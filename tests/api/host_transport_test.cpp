@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "api/api_instance.h"
+#include "net/message_reader.h"
 #include "support/test_host.h"
 
 namespace orv::test {
@@ -89,6 +90,51 @@ TEST(HostTransport, BinaryFramesGoToTheHandlerOfTheCurrentConnectionOnly) {
   t.setBinaryHandler(nullptr);
   orv_net_received_binary(h, 2, "dropped", 7);  // no handler: nothing happens
   EXPECT_EQ(frames.size(), 1u);
+}
+
+// A text the transport's own thread read keeps only its start: what waits
+// is the message read, not the text beside it. The client still goes by the
+// text's length as it came: a game message past its bound is refused, the
+// log naming its size, and a secret message is logged by type and size.
+TEST(HostTransport, ATextReadKeepsOnlyItsStartAndTheClientGoesByItsLength) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  api::HostTransport& t = *h->transport;
+  t.connect("x", 443, "/");
+  std::string const said = R"({"t":"said","from":"Ann","text":")" + std::string(100000, 'w') + "\"}";
+  orv_net_received(h, 1, said.c_str());
+  t.awaitRead();
+  std::size_t const queued = t.queuedBytes();
+  net::Transport::Event e;
+  ASSERT_TRUE(t.poll(e));
+  EXPECT_TRUE(e.parsed);
+  EXPECT_EQ(e.text, said.substr(0, net::Transport::kKeptTextBytes));
+  EXPECT_EQ(e.text.capacity(), net::Transport::kKeptTextBytes) << "the text's buffer given back";
+  EXPECT_EQ(e.bytes(), said.size());
+  EXPECT_EQ(e.message["text"].get_ref<std::string const&>().size(), 100000u);
+  EXPECT_EQ(queued, e.text.size() + e.held);
+  EXPECT_EQ(t.queuedBytes(), 0u);
+
+  host.start();
+  net::OnlineClient& client = *h->online;
+  client.connect("en");
+  int const id = static_cast<int>(t.current());
+  orv_net_opened(h, id);
+  orv_net_received(h, id, R"({"t":"welcome"})");
+  host.tick();
+  std::string const view = R"({"t":"poker_view","pad":")" + std::string(net::kMaxGameMessageBytes, 'p') + "\"}";
+  std::string const told = R"({"t":"told","from":"Bob","text":")" + std::string(1000, 's') + R"(","to":7})";
+  int const refused = client.refused;
+  orv_net_received(h, id, view.c_str());
+  orv_net_received(h, id, told.c_str());
+  host.tick();
+  EXPECT_EQ(client.refused, refused + 2);
+  EXPECT_TRUE(client.gameEvents.empty());
+  std::string const log = host.log();
+  EXPECT_NE(log.find("a \"poker_view\" message of " + std::to_string(view.size()) + " bytes"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[a \"told\" message of " + std::to_string(told.size()) + " bytes]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("sss"), std::string::npos) << "a private line never logged";
 }
 
 }  // namespace
