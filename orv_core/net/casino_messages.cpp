@@ -50,11 +50,11 @@ TableInfo readTable(json const& m, bool full) {
   t.round = readI32(m, "round", 0, kCount);
   t.waiting = readNames(m, "waiting", kMaxTableSeats);
   if (full) {
-    // Written as text on the core thread: only options as small as a game
-    // message may be, which a game's own are.
+    // Kept as read: options as small as a game message, which a game's
+    // own are.
     if (auto const* o = member(m, "options"); o && o->is_object()) {
       if (keptBytes(*o) > kMaxGameMessageBytes) throw MessageError("options of more than a game message's bytes");
-      t.options = compactJson(*o);
+      t.options = *o;
     }
   }
   return t;
