@@ -164,8 +164,8 @@ void OnlineClient::handleTableMessage(json const& m) {
 bool OnlineClient::handleTable(std::string const& type, json const& m) {
   if (type == "tables") {
     std::vector<TableInfo> list;
-    if (auto const* items = member(m, "items"); items && items->is_array())
-      list.reserve(std::min(items->size(), kMaxListItems));
+    auto const* items = member(m, "items");
+    std::size_t const count = items && items->is_array() ? std::min(items->size(), kMaxListItems) : 0;
     // Read up to the list's bound in bytes and no further: 5,000 tables of
     // 64 names each would cost the frame reading what is cut anyway.
     std::size_t bytes = sizeof list;
@@ -181,6 +181,9 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
         left = 1;
         return;
       }
+      // Room for as many tables like the first as the bound takes, not for
+      // every table sent: a list cut at its bound is then not moved again.
+      if (list.empty()) list.reserve(std::min(count, (kMaxListBytes - sizeof list) / n));
       bytes += n;
       list.push_back(std::move(t));
     });
