@@ -86,7 +86,9 @@ bool take(std::deque<T>& queue, T& out, bool& capped) {
 char const* gameServerHost() { return ORV_GAME_SERVER; }
 
 OnlineClient::OnlineClient(Transport& t)
-    : transport(t) {}
+    : transport(t) {
+  transport.setPreparer(&prepareMessage);
+}
 
 OnlineClient::~OnlineClient() {
   try {
@@ -154,7 +156,9 @@ void OnlineClient::update(double dt) {
         break;
       case 1:
         lastMessageAt = clock;
+        prepared_ = &event.prepared;
         receive(event.text, event.parsed ? &event.message : nullptr, event.bytes());
+        prepared_ = nullptr;
         break;
       case 2:
         end(status == Status::Connected ? Status::Lost : Status::Failed, event.text);

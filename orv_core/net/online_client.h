@@ -8,6 +8,7 @@
 // state directly and call the request methods; nothing here takes a lock
 // except the transport's own queue.
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,10 @@
 #include "net/transport.h"
 
 namespace orv::net {
+
+// What the transport's reading thread makes of a message ahead of its
+// handler: a table list's records, read up to the list's bound.
+Transport::Prepared prepareMessage(nlohmann::json const& message);
 
 class OnlineClient {
  public:
@@ -352,6 +357,8 @@ class OnlineClient {
   // there.
   std::deque<Transport::Event> held_;
   std::size_t heldBytes_ = 0;
+  // What the reading thread made of the message being handled, or null.
+  std::any* prepared_ = nullptr;
 };
 
 // The game server's host name, fixed in the build.

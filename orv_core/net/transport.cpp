@@ -46,6 +46,15 @@ std::size_t keepStart(std::string& text) {
   return length;
 }
 
+Transport::Prepared prepare(Transport::Preparer preparer, nlohmann::json const& message) {
+  if (!preparer || message.is_discarded()) return {};
+  try {
+    return preparer(message);
+  } catch (std::exception const&) {
+    return {};  // the client reads it again and tells what is wrong
+  }
+}
+
 }  // namespace
 
 Transport::Transport(bool readAhead) : readAhead_(readAhead) {
@@ -99,6 +108,11 @@ void Transport::recycle(Event&& event) {
   wake_.notify_one();
 }
 
+void Transport::setPreparer(Preparer preparer) {
+  std::lock_guard lock(queueMutex_);
+  preparer_ = preparer;
+}
+
 void Transport::readLoop() {
   std::unique_lock lock(queueMutex_);
   for (;;) {
@@ -126,16 +140,18 @@ void Transport::readLoop() {
     // generation.
     std::string text = std::move(next.text);
     std::uint64_t const generation = generation_;
+    Preparer const preparer = preparer_;
     lock.unlock();
     nlohmann::json message = parseMessage(text);
-    std::size_t const held = keptBytes(message);
+    Prepared made = prepare(preparer, message);
+    std::size_t const held = keptBytes(message) + made.bytes;
     std::size_t const length = keepStart(text);
     lock.lock();
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
       // is kept all the same, before the end the flood put there.
       if (overflowed_ && generation + 1 == generation_ && isSessionReply(message)) {
-        keepRead(Event{1, std::move(text), true, std::move(message), held, length});
+        keepRead(Event{1, std::move(text), true, std::move(message), held, length, std::move(made.value)});
         continue;
       }
       lock.unlock();
@@ -150,6 +166,7 @@ void Transport::readLoop() {
     read.parsed = true;
     read.held = held;
     read.length = length;
+    read.prepared = std::move(made.value);
     queuedBytes_ += held;
     queuedBytes_ -= read.bytes() - read.text.size();
     readBytes_ += held;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "api/api_instance.h"
+#include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "support/test_host.h"
 
@@ -135,6 +136,69 @@ TEST(HostTransport, ATextReadKeepsOnlyItsStartAndTheClientGoesByItsLength) {
       << log;
   EXPECT_NE(log.find("[a \"told\" message of " + std::to_string(told.size()) + " bytes]"), std::string::npos) << log;
   EXPECT_EQ(log.find("sss"), std::string::npos) << "a private line never logged";
+}
+
+// A table list is read into the client's records by the transport's own
+// thread, as the client would read it: up to the list's bound in bytes,
+// with room for no more; a bad entry still refuses the message whole.
+TEST(HostTransport, ATableListIsReadAheadOfTheCoreThreadAsTheClientReadsIt) {
+  TestHost host;
+  orv_handle* h = host.handle();
+  api::HostTransport& t = *h->transport;
+  auto const list = [](int count, nlohmann::json bad = nullptr) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+      nlohmann::json players = nlohmann::json::array();
+      for (int k = 0; k < 64; ++k) {
+        std::string name = "Player" + std::to_string(i * 64 + k);
+        name.resize(20, 'x');
+        players.push_back(name);
+      }
+      items.push_back({{"id", i + 1}, {"game", "poker"}, {"host", "Ann"}, {"players", players}, {"max", 64}});
+    }
+    if (!bad.is_null()) items.push_back(bad);
+    return nlohmann::json{{"t", "tables"}, {"items", items}}.dump();
+  };
+  std::string const many = list(1000);
+  t.connect("x", 443, "/");
+  orv_net_received(h, 1, many.c_str());
+  orv_net_received(h, 1, R"({"t":"said","from":"Ann","text":"hi"})");
+  t.awaitRead();
+  net::Transport::Event e;
+  ASSERT_TRUE(t.poll(e));
+  EXPECT_TRUE(e.prepared.has_value()) << "a table list, read ahead";
+  ASSERT_TRUE(t.poll(e));
+  EXPECT_FALSE(e.prepared.has_value()) << "any other message, left to its handler";
+
+  host.start();
+  net::OnlineClient& client = *h->online;
+  client.connect("en");
+  int const id = static_cast<int>(t.current());
+  orv_net_opened(h, id);
+  orv_net_received(h, id, R"({"t":"welcome"})");
+  orv_net_received(h, id, many.c_str());
+  host.tick();
+  ASSERT_FALSE(client.tables.empty());
+  std::size_t const fit = (net::kMaxListBytes - sizeof client.tables) / net::keptBytes(client.tables[0]);
+  EXPECT_EQ(client.tables.size(), fit) << "as many as the bound takes";
+  EXPECT_EQ(client.tables.capacity(), fit);
+  EXPECT_LE(net::keptBytes(client.tables), net::kMaxListBytes);
+  EXPECT_EQ(client.tables.back().id, static_cast<int>(fit));
+  EXPECT_EQ(client.tables.back().players.size(), 64u);
+  auto const refused = client.refused;
+  std::string const bad = list(3, {{"id", "seven"}});
+  orv_net_received(h, id, bad.c_str());
+  host.tick();
+  EXPECT_EQ(client.refused, refused + 1);
+  EXPECT_EQ(client.tables.size(), fit) << "the list as it was";
+  EXPECT_NE(host.log().find("items[3]"), std::string::npos) << "the bad entry named";
+
+  // The same list read on the core thread (the client closes the
+  // connection when it goes).
+  net::OnlineClient plain(t);
+  plain.receive(many);
+  ASSERT_EQ(plain.tables.size(), client.tables.size());
+  EXPECT_EQ(plain.tables.back().players, client.tables.back().players);
 }
 
 }  // namespace
