@@ -110,7 +110,7 @@ Transport::Prepared prepareMessage(json const& m) {
   if (auto const* items = member(m, "items"); items && items->size() > kMaxListItems) return {};
   TableList read = readTableList(m);
   std::size_t const bytes = net::keptBytes(read.list);
-  return {std::move(read), bytes};
+  return {std::move(read), bytes, true};
 }
 
 bool OnlineClient::handleCasino(std::string const& type, json const& m) {
@@ -215,7 +215,10 @@ bool OnlineClient::handleTable(std::string const& type, json const& m) {
     TableList read = ahead ? std::move(*ahead) : readTableList(m);
     if (read.left > 0) noteListCut("items", read.list.size(), read.left);
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
-    tables = std::move(read.list);
+    tables.swap(read.list);
+    // The list it replaces goes back with the message, freed off the core
+    // thread too.
+    if (ahead) ahead->list = std::move(read.list);
     revision += 1;
     // Back after a lost connection: a table that is no longer listed closed
     // meanwhile, and the player is told so.

@@ -129,6 +129,7 @@ void Transport::readLoop() {
       lock.lock();
       continue;
     }
+
     Event& next = events_[ready_];
     if (next.kind != 1) {
       ++ready_;
@@ -144,6 +145,7 @@ void Transport::readLoop() {
     lock.unlock();
     nlohmann::json message = parseMessage(text);
     Prepared made = prepare(preparer, message);
+    if (made.whole) message = nlohmann::json{{"t", std::move(message["t"])}};
     std::size_t const held = keptBytes(message) + made.bytes;
     std::size_t const length = keepStart(text);
     lock.lock();

@@ -42,10 +42,12 @@ class Transport {
   };
 
   // What the client makes of a message read, on the reading thread, and the
-  // bytes it holds (counted with the message's).
+  // bytes it holds (counted with the message's). When it is `whole`, the
+  // message itself is needed no more but for its type, and only that stays.
   struct Prepared {
     std::any value;
     std::size_t bytes = 0;
+    bool whole = false;
   };
   using Preparer = Prepared (*)(nlohmann::json const& message);
 
@@ -102,6 +104,7 @@ class Transport {
   // the work of a large list is not the core thread's; one that throws
   // leaves nothing prepared.
   void setPreparer(Preparer preparer);
+
 
   // The receiver of binary frames (voice chat sets and clears it); empty
   // drops them. The bytes are valid during the call only: the frame is not

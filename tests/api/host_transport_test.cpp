@@ -167,6 +167,8 @@ TEST(HostTransport, ATableListIsReadAheadOfTheCoreThreadAsTheClientReadsIt) {
   net::Transport::Event e;
   ASSERT_TRUE(t.poll(e));
   EXPECT_TRUE(e.prepared.has_value()) << "a table list, read ahead";
+  EXPECT_EQ(e.message, nlohmann::json({{"t", "tables"}})) << "and its tree let go";
+  EXPECT_LT(e.held, net::kMaxListBytes + 1024);
   ASSERT_TRUE(t.poll(e));
   EXPECT_FALSE(e.prepared.has_value()) << "any other message, left to its handler";
 
