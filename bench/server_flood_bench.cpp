@@ -8,8 +8,9 @@
 // takes a message only while it holds under 32 MB (texts, and the messages
 // read from them, a text let go once read), its reader reads ahead only
 // while under 16 MB of read messages wait, and the kept lists have their
-// own bounds; what one message grows by when read (a table list of 7.5 MB
-// reads into 24 MB) may pass it. "handled" is the share of the flood the
+// own bounds; what one message grows by when read may pass it (a friends
+// list reads into about three times its text; a table list is read into its
+// kept records at once and its tree let go). "handled" is the share of the flood the
 // client took before it was done or the connection was dropped as a flood
 // ("dropped" 1).
 //

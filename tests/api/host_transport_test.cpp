@@ -28,6 +28,19 @@ std::vector<std::string> drain(net::Transport& t) {
   return out;
 }
 
+// The host started and its client connected, welcomed by the server; the
+// connection's number.
+int welcomed(TestHost& host) {
+  orv_handle* h = host.handle();
+  host.start();
+  h->online->connect("en");
+  int const id = static_cast<int>(h->transport->current());
+  orv_net_opened(h, id);
+  orv_net_received(h, id, R"({"t":"welcome"})");
+  host.tick();
+  return id;
+}
+
 TEST(HostTransport, NumbersConnectionsAndRefusesEventsOfOthers) {
   TestHost host;
   orv_handle* h = host.handle();
@@ -116,13 +129,8 @@ TEST(HostTransport, ATextReadKeepsOnlyItsStartAndTheClientGoesByItsLength) {
   EXPECT_EQ(queued, e.text.size() + e.held);
   EXPECT_EQ(t.queuedBytes(), 0u);
 
-  host.start();
+  int const id = welcomed(host);
   net::OnlineClient& client = *h->online;
-  client.connect("en");
-  int const id = static_cast<int>(t.current());
-  orv_net_opened(h, id);
-  orv_net_received(h, id, R"({"t":"welcome"})");
-  host.tick();
   std::string const view = R"({"t":"poker_view","pad":")" + std::string(net::kMaxGameMessageBytes, 'p') + "\"}";
   std::string const told = R"({"t":"told","from":"Bob","text":")" + std::string(1000, 's') + R"(","to":7})";
   int const refused = client.refused;
@@ -172,12 +180,8 @@ TEST(HostTransport, ATableListIsReadAheadOfTheCoreThreadAsTheClientReadsIt) {
   ASSERT_TRUE(t.poll(e));
   EXPECT_FALSE(e.prepared.has_value()) << "any other message, left to its handler";
 
-  host.start();
+  int const id = welcomed(host);
   net::OnlineClient& client = *h->online;
-  client.connect("en");
-  int const id = static_cast<int>(t.current());
-  orv_net_opened(h, id);
-  orv_net_received(h, id, R"({"t":"welcome"})");
   orv_net_received(h, id, many.c_str());
   host.tick();
   ASSERT_FALSE(client.tables.empty());
