@@ -4,10 +4,15 @@
 // and private lines, sent as fast as the server can. Each frame's figure is
 // the main thread's own CPU time (target "max_ms" under 16 ms); "peak_mb"
 // is the most the client held at once, counted (its kept records and the
-// transport's queue, see net/kept_bytes.h; target under 48 MB: the queue's
-// 32 MB and the kept lists' bounds). "handled" is the share of the flood
-// the client took before it was done or the connection was dropped as a
-// flood ("dropped" 1).
+// transport's queue, see net/kept_bytes.h). Target under 48 MB: the queue
+// takes a message only while it holds under 32 MB (texts, and the messages
+// read from them, a text let go once read), its reader reads ahead only
+// while under 16 MB of read messages wait, and the kept lists have their
+// own bounds; what one message grows by when read may pass it (a friends
+// list reads into about three times its text; a table list is read into its
+// kept records at once and its tree let go). "handled" is the share of the flood the
+// client took before it was done or the connection was dropped as a flood
+// ("dropped" 1).
 //
 // The game rows flood a table of each game, its screen open, with that
 // game's messages at the largest size taken (kMaxGameMessageBytes, a padded

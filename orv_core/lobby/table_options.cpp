@@ -14,7 +14,7 @@ namespace {
 
 // The table's options as an object; empty when they are anything else.
 nlohmann::json storedOptions(net::OnlineClient const& client) {
-  nlohmann::json options = parseJson(client.table.options.empty() ? "{}" : client.table.options);
+  nlohmann::json const& options = client.table.options;
   return options.is_object() ? options : nlohmann::json::object();
 }
 
@@ -37,7 +37,7 @@ void openTableOptions(Context& ctx) {
 void applyHangmanLanguageDefault(Context& ctx) {
   net::OnlineClient* client = ctx.online;
   if (!client || !client->atTable || client->table.game != "hangman" || client->table.saved) return;
-  nlohmann::json const options = parseJson(client->table.options.empty() ? "{}" : client->table.options);
+  nlohmann::json const& options = client->table.options;
   if (options.is_object() && !jsonText(options, "language").empty()) return;
   std::string const language = ctx.lang->code == "fr" ? "fr" : "en";
   client->sendGame({{"t", "hangman_options"}, {"options", {{"language", language}}}});

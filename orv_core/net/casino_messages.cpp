@@ -4,6 +4,7 @@
 // moderation notices.
 
 #include <algorithm>
+#include <any>
 #include <deque>
 #include <optional>
 #include <string>
@@ -50,14 +51,50 @@ TableInfo readTable(json const& m, bool full) {
   t.round = readI32(m, "round", 0, kCount);
   t.waiting = readNames(m, "waiting", kMaxTableSeats);
   if (full) {
-    // Written as text on the core thread: only options as small as a game
-    // message may be, which a game's own are.
+    // Kept as read: options as small as a game message, which a game's
+    // own are.
     if (auto const* o = member(m, "options"); o && o->is_object()) {
       if (keptBytes(*o) > kMaxGameMessageBytes) throw MessageError("options of more than a game message's bytes");
-      t.options = compactJson(*o);
+      t.options = *o;
     }
   }
   return t;
+}
+
+// A table list read up to its bound in bytes, and how many tables past it
+// were left unread.
+struct TableList {
+  std::vector<TableInfo> list;
+  std::size_t left = 0;
+};
+
+TableList readTableList(json const& m) {
+  TableList read;
+  std::vector<TableInfo>& list = read.list;
+  auto const* items = member(m, "items");
+  std::size_t const count = items && items->is_array() ? std::min(items->size(), kMaxListItems) : 0;
+  // Read up to the list's bound in bytes and no further: 5,000 tables of
+  // 64 names each would cost reading what is cut anyway.
+  std::size_t bytes = sizeof list;
+  walkList(m, "items", [&](json const& e) {
+    if (read.left > 0) {
+      ++read.left;
+      return;
+    }
+    TableInfo t = readTable(asObject(e), false);
+    std::size_t const n = net::keptBytes(t);
+    if (bytes + n > kMaxListBytes) {
+      read.left = 1;
+      return;
+    }
+    // Room for as many tables like the first as the bound takes, not for
+    // every table sent: a list cut at its bound is then not moved again.
+    if (list.empty()) list.reserve(std::min(count, (kMaxListBytes - sizeof list) / n));
+    bytes += n;
+    list.push_back(std::move(t));
+  });
+  if (read.left > 0) list.shrink_to_fit();
+  return read;
 }
 
 void renameIn(std::string& name, std::string const& oldKey, std::string const& newName) {
@@ -65,6 +102,16 @@ void renameIn(std::string& name, std::string const& oldKey, std::string const& n
 }
 
 }  // namespace
+
+Transport::Prepared prepareMessage(json const& m) {
+  auto const* t = member(m, "t");
+  if (!t || !t->is_string() || *t != "tables") return {};
+  // A list past its bound in entries is cut where it is handled, and told.
+  if (auto const* items = member(m, "items"); items && items->size() > kMaxListItems) return {};
+  TableList read = readTableList(m);
+  std::size_t const bytes = net::keptBytes(read.list);
+  return {std::move(read), bytes, true};
+}
 
 bool OnlineClient::handleCasino(std::string const& type, json const& m) {
   if (type == "casino") {
@@ -163,34 +210,16 @@ void OnlineClient::handleTableMessage(json const& m) {
 
 bool OnlineClient::handleTable(std::string const& type, json const& m) {
   if (type == "tables") {
-    std::vector<TableInfo> list;
-    if (auto const* items = member(m, "items"); items && items->is_array())
-      list.reserve(std::min(items->size(), kMaxListItems));
-    // Read up to the list's bound in bytes and no further: 5,000 tables of
-    // 64 names each would cost the frame reading what is cut anyway.
-    std::size_t bytes = sizeof list;
-    std::size_t left = 0;
-    walkList(m, "items", [&](json const& e) {
-      if (left > 0) {
-        ++left;
-        return;
-      }
-      TableInfo t = readTable(asObject(e), false);
-      std::size_t const n = net::keptBytes(t);
-      if (bytes + n > kMaxListBytes) {
-        left = 1;
-        return;
-      }
-      bytes += n;
-      list.push_back(std::move(t));
-    });
-    if (left > 0) {
-      noteListCut("items", list.size(), left);
-      list.shrink_to_fit();
-    }
+    // Read ahead by the transport's reading thread when it reads ahead.
+    TableList* ahead = prepared_ ? std::any_cast<TableList>(prepared_) : nullptr;
+    TableList read = ahead ? std::move(*ahead) : readTableList(m);
+    if (read.left > 0) noteListCut("items", read.list.size(), read.left);
     friendsRefreshWanted = friendsRefreshWanted || !friends.empty();
-    tables = std::move(list);
+    tables.swap(read.list);
     tablesLoaded = true;
+    // The list it replaces goes back with the message, freed off the core
+    // thread too.
+    if (ahead) ahead->list = std::move(read.list);
     revision += 1;
     // Back after a lost connection: a table that is no longer listed closed
     // meanwhile, and the player is told so.

@@ -125,7 +125,7 @@ bool OnlineClient::handleGame(std::string const& type, json const& m) {
   }
   if (type == "poker_options" || type == "president_options" || type == "hangman_options" ||
       type == "bj_options") {
-    if (auto const* o = member(m, "options"); o && o->is_object()) table.options = compactJson(*o);
+    if (auto const* o = member(m, "options"); o && o->is_object()) table.options = *o;
     revision += 1;
     return true;
   }

@@ -27,8 +27,8 @@ std::size_t keptBytes(ChatLine const& line) {
 }
 
 std::size_t keptBytes(TableInfo const& t) {
-  return sizeof t - 4 * sizeof(std::string) - 3 * sizeof(std::vector<std::string>) + keptBytes(t.game) +
-         keptBytes(t.host) + keptBytes(t.code) + keptBytes(t.options) + keptBytes(t.players) +
+  return sizeof t - 3 * sizeof(std::string) - 3 * sizeof(std::vector<std::string>) - sizeof t.options +
+         keptBytes(t.game) + keptBytes(t.host) + keptBytes(t.code) + keptBytes(t.options) + keptBytes(t.players) +
          keptBytes(t.spectators) + keptBytes(t.waiting);
 }
 

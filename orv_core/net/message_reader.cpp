@@ -251,10 +251,6 @@ json const& asObject(json const& element) {
   return element;
 }
 
-std::string compactJson(json const& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 bool isGameMessage(std::string_view type) {
   for (std::string_view game : {"poker_", "president_", "hangman_", "bj_", "archery_"})
     if (type.starts_with(game)) return true;

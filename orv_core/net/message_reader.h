@@ -134,9 +134,6 @@ std::vector<std::string> readNames(nlohmann::json const& message, std::string_vi
 // A list element that must be an object.
 nlohmann::json const& asObject(nlohmann::json const& element);
 
-// Compact JSON text of a value (members sorted, raw UTF-8).
-std::string compactJson(nlohmann::json const& value);
-
 // Server text made safe for one log line: control characters are escaped
 // ("\n", "\x1b"), so a message can never forge or break a line.
 std::string logSafe(std::string_view text);

@@ -28,6 +28,7 @@ constexpr double kSilenceTimeout = 60.0;
 constexpr double kPingInterval = 20.0;
 constexpr double kFriendsPacing = 2.0;
 constexpr std::size_t kLoggedMessageBytes = 200;
+static_assert(kLoggedMessageBytes < Transport::kKeptTextBytes, "the log shows only what a read text keeps");
 
 // Messages that carry secrets or private lines are logged by type and size.
 bool holdsSecretKey(nlohmann::json const& value) {
@@ -45,14 +46,14 @@ bool holdsSecretKey(nlohmann::json const& value) {
 
 // What the log may show of a message that failed: its first bytes, cut on a
 // character boundary, or only its type and size when it is private.
-std::string loggableMessage(std::string const& text) {
-  auto const parsed = parseMessage(text);
+// `text` may be only the start of a message of `bytes` read as `parsed`.
+std::string loggableMessage(std::string const& text, nlohmann::json const& parsed, std::size_t bytes) {
   std::string type;
   if (auto const* t = member(parsed, "t"); t && t->is_string()) type = t->get<std::string>();
   bool const secret = type == "registered" || type == "logged_in" || type == "password_changed" ||
                       type == "told" || type == "conversation" || holdsSecretKey(parsed);
   if (secret) {
-    return "[a \"" + logSafe(type) + "\" message of " + std::to_string(text.size()) + " bytes]";
+    return "[a \"" + logSafe(type) + "\" message of " + std::to_string(bytes) + " bytes]";
   }
   std::size_t cut = std::min(text.size(), kLoggedMessageBytes);
   if (cut < text.size()) {
@@ -85,7 +86,9 @@ bool take(std::deque<T>& queue, T& out, bool& capped) {
 char const* gameServerHost() { return ORV_GAME_SERVER; }
 
 OnlineClient::OnlineClient(Transport& t)
-    : transport(t) {}
+    : transport(t) {
+  transport.setPreparer(&prepareMessage);
+}
 
 OnlineClient::~OnlineClient() {
   try {
@@ -153,7 +156,9 @@ void OnlineClient::update(double dt) {
         break;
       case 1:
         lastMessageAt = clock;
-        receive(event.text, event.parsed ? &event.message : nullptr);
+        prepared_ = &event.prepared;
+        receive(event.text, event.parsed ? &event.message : nullptr, event.bytes());
+        prepared_ = nullptr;
         break;
       case 2:
         end(status == Status::Connected ? Status::Lost : Status::Failed, event.text);
@@ -161,7 +166,7 @@ void OnlineClient::update(double dt) {
       default:
         break;
     }
-    taken += event.text.size();
+    taken += event.bytes();
     transport.recycle(std::move(event));
     event = Transport::Event{};
     if (taken >= frameBytes || (frameClock && frameClock() - started >= kFrameSeconds)) break;
@@ -197,8 +202,8 @@ bool OnlineClient::keepAlive(double dt) {
       }
       // The server's ping is answered now, as it would be in a frame.
       if (auto const* t = member(event.message, "t"); t && t->is_string() && *t == "ping") {
-        receive(event.text, &event.message);
-        receivedBytes += event.text.size();
+        receive(event.text, &event.message, event.bytes());
+        receivedBytes += event.bytes();
         transport.recycle(std::move(event));
         event = Transport::Event{};
         continue;
@@ -234,28 +239,29 @@ void OnlineClient::dropHeld() {
   heldBytes_ = 0;
 }
 
-void OnlineClient::receive(std::string const& text) { receive(text, nullptr); }
+void OnlineClient::receive(std::string const& text) { receive(text, nullptr, text.size()); }
 
-void OnlineClient::receive(std::string const& text, nlohmann::json const* message) {
+void OnlineClient::receive(std::string const& text, nlohmann::json const* message, std::size_t bytes) {
+  nlohmann::json parsed;
   try {
-    nlohmann::json parsed;
     if (!message) {
       parsed = parseMessage(text);
       message = &parsed;
     }
-    if (text.size() > kMaxGameMessageBytes) {
+    if (bytes > kMaxGameMessageBytes) {
       auto const* t = member(*message, "t");
       if (t && t->is_string() && isGameMessage(t->get_ref<std::string const&>())) {
         ++refused;
         log::write("online: message ignored (a \"" + logSafe(t->get_ref<std::string const&>()) + "\" message of " +
-                   std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxGameMessageBytes) + ")");
+                   std::to_string(bytes) + " bytes, more than " + std::to_string(kMaxGameMessageBytes) + ")");
         return;
       }
     }
     receiveUnguarded(*message);
   } catch (std::exception const& e) {
     ++refused;
-    log::write("online: message ignored (" + logSafe(e.what()) + "): " + loggableMessage(text));
+    log::write("online: message ignored (" + logSafe(e.what()) +
+               "): " + loggableMessage(text, message ? *message : parsed, bytes));
   }
 }
 

@@ -8,6 +8,7 @@
 // state directly and call the request methods; nothing here takes a lock
 // except the transport's own queue.
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,10 @@
 #include "net/transport.h"
 
 namespace orv::net {
+
+// What the transport's reading thread makes of a message ahead of its
+// handler: a table list's records, read up to the list's bound.
+Transport::Prepared prepareMessage(nlohmann::json const& message);
 
 class OnlineClient {
  public:
@@ -283,9 +288,10 @@ class OnlineClient {
   std::deque<CasinoEvent> events;
 
  private:
-  // One frame already parsed (`message`), or parsed here when null; a
-  // member of the wrong type leaves it refused and logged.
-  void receive(std::string const& text, nlohmann::json const* message);
+  // One frame of `bytes` already parsed (`message`; `text` may be only its
+  // start), or parsed here when null; a member of the wrong type leaves it
+  // refused and logged.
+  void receive(std::string const& text, nlohmann::json const* message, std::size_t bytes);
   // The dispatcher: handles one parsed frame by its type. Throws
   // MessageError for a member of the wrong type.
   void receiveUnguarded(nlohmann::json const& message);
@@ -353,6 +359,8 @@ class OnlineClient {
   // there.
   std::deque<Transport::Event> held_;
   std::size_t heldBytes_ = 0;
+  // What the reading thread made of the message being handled, or null.
+  std::any* prepared_ = nullptr;
 };
 
 // The game server's host name, fixed in the build.

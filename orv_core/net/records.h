@@ -93,7 +93,7 @@ struct TableInfo {
   bool saved = false;
   std::int32_t round = 0;
   std::vector<std::string> waiting;
-  std::string options;  // the game's options as compact JSON, empty when none
+  nlohmann::json options;  // the game's options as the server sent them (an object), null when none
 };
 
 struct PlayerInfo {

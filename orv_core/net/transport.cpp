@@ -36,6 +36,25 @@ bool carriesSession(Transport::Event const& event, int& reads) {
   return isSessionReply(parseMessage(text));
 }
 
+// Cuts a text read to its start, its buffer given back; its length before,
+// or 0 when it is short enough to stay whole.
+std::size_t keepStart(std::string& text) {
+  if (text.size() <= Transport::kKeptTextBytes) return 0;
+  std::size_t const length = text.size();
+  text.resize(Transport::kKeptTextBytes);
+  text.shrink_to_fit();
+  return length;
+}
+
+Transport::Prepared prepare(Transport::Preparer preparer, nlohmann::json const& message) {
+  if (!preparer || message.is_discarded()) return {};
+  try {
+    return preparer(message);
+  } catch (std::exception const&) {
+    return {};  // the client reads it again and tells what is wrong
+  }
+}
+
 }  // namespace
 
 Transport::Transport(bool readAhead) : readAhead_(readAhead) {
@@ -89,6 +108,11 @@ void Transport::recycle(Event&& event) {
   wake_.notify_one();
 }
 
+void Transport::setPreparer(Preparer preparer) {
+  std::lock_guard lock(queueMutex_);
+  preparer_ = preparer;
+}
+
 void Transport::readLoop() {
   std::unique_lock lock(queueMutex_);
   for (;;) {
@@ -105,6 +129,7 @@ void Transport::readLoop() {
       lock.lock();
       continue;
     }
+
     Event& next = events_[ready_];
     if (next.kind != 1) {
       ++ready_;
@@ -116,15 +141,19 @@ void Transport::readLoop() {
     // generation.
     std::string text = std::move(next.text);
     std::uint64_t const generation = generation_;
+    Preparer const preparer = preparer_;
     lock.unlock();
     nlohmann::json message = parseMessage(text);
-    std::size_t const held = keptBytes(message);
+    Prepared made = prepare(preparer, message);
+    if (made.whole) message = nlohmann::json{{"t", std::move(message["t"])}};
+    std::size_t const held = keptBytes(message) + made.bytes;
+    std::size_t const length = keepStart(text);
     lock.lock();
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
       // is kept all the same, before the end the flood put there.
       if (overflowed_ && generation + 1 == generation_ && isSessionReply(message)) {
-        keepRead(Event{1, std::move(text), true, std::move(message), held});
+        keepRead(Event{1, std::move(text), true, std::move(message), held, length, std::move(made.value)});
         continue;
       }
       lock.unlock();
@@ -138,7 +167,10 @@ void Transport::readLoop() {
     read.message = std::move(message);
     read.parsed = true;
     read.held = held;
+    read.length = length;
+    read.prepared = std::move(made.value);
     queuedBytes_ += held;
+    queuedBytes_ -= read.bytes() - read.text.size();
     readBytes_ += held;
     ++ready_;
     read_.notify_all();

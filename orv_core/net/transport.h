@@ -8,6 +8,7 @@
 // so that a list of thousands of entries costs the core thread only its
 // handling, and frees the messages the client is done with there too.
 
+#include <any>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,31 @@ class Transport {
  public:
   struct Event {
     std::uint32_t kind = 0;  // 0 opened, 1 text message, 2 closed
-    std::string text;        // the message (1), the close reason (2), empty (0)
+    // The message (1), the close reason (2), empty (0). Once the transport
+    // read a message, only its first kKeptTextBytes stay, for the log: the
+    // text is not kept beside what was read from it.
+    std::string text;
     bool parsed = false;     // whether `message` holds the text read (1)
     nlohmann::json message;  // the message read, discarded when unreadable
     std::size_t held = 0;    // the bytes `message` holds
+    std::size_t length = 0;  // the text's bytes as they came, when only its start is kept
+    std::any prepared;       // what the preparer made of `message`, empty when nothing
+    // The text's bytes as they came.
+    std::size_t bytes() const { return length ? length : text.size(); }
   };
+
+  // What the client makes of a message read, on the reading thread, and the
+  // bytes it holds (counted with the message's). When it is `whole`, the
+  // message itself is needed no more but for its type, and only that stays.
+  struct Prepared {
+    std::any value;
+    std::size_t bytes = 0;
+    bool whole = false;
+  };
+  using Preparer = Prepared (*)(nlohmann::json const& message);
+
+  // What stays of a text once read (see Event::text).
+  static constexpr std::size_t kKeptTextBytes = 256;
 
   // Binary frames longer than this are dropped before they reach the handler.
   static constexpr std::size_t kMaxBinaryFrame = 16 * 1024;
@@ -79,6 +100,11 @@ class Transport {
   // Takes back an event the client is done with, so that a transport that
   // reads ahead frees its message off the core thread.
   void recycle(Event&& event);
+  // Run by a transport that reads ahead on each message it read, so that
+  // the work of a large list is not the core thread's; one that throws
+  // leaves nothing prepared.
+  void setPreparer(Preparer preparer);
+
 
   // The receiver of binary frames (voice chat sets and clears it); empty
   // drops them. The bytes are valid during the call only: the frame is not
@@ -114,6 +140,7 @@ class Transport {
   std::size_t readBytes_ = 0;
   std::uint64_t generation_ = 0;
   std::vector<Event> spent_;
+  Preparer preparer_ = nullptr;
   std::condition_variable wake_;
   std::condition_variable read_;
   std::mutex handlerMutex_;

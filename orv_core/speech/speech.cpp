@@ -323,6 +323,10 @@ void Speech::settleOwn(Owner owner) {
   for (Item const& item : dropped) unsaid(item);
 }
 
+void Speech::endAnswer(Owner owner) {
+  if (answers(owner)) answering.reset();
+}
+
 void Speech::interruptOwn(Owner owner) {
   owner = resolved(owner);
   if (owner.game()) answering = owner;

@@ -198,6 +198,10 @@ class Speech {
     // Before a key that leaves or saves: this owner's answers to keys go,
     // what it told of the game (a result already decided) is said first.
     void settle() const { speech->settleOwn(who); }
+    // What this owner queues after it in this frame is the game's own course
+    // (the dealer's play once the player's part is done), no longer the
+    // answer to the key: settle() keeps it.
+    void endAnswer() const { speech->endAnswer(who); }
 
    private:
     Speech* speech;
@@ -420,6 +424,7 @@ class Speech {
   void interruptOwn(Owner owner);
   void stopOwn(Owner owner);
   void settleOwn(Owner owner);
+  void endAnswer(Owner owner);
   bool idleFor(Owner owner) const;
   Owner resolved(Owner owner) const;
   void begin(Item& item);

@@ -29,15 +29,15 @@ class TableOptionsTest : public AtTableTest {
 
 TEST_F(TableOptionsTest, TheMenuOpensOverTheStoredOptionsOrAnEmptyObject) {
   struct Case {
-    std::string stored;
+    json stored;
     json settings;
   } const cases[] = {
-      {R"({"think_seconds":12})", {{"think_seconds", 12}}},
-      {R"({"think_seconds":"soon"})", {{"think_seconds", "soon"}}},
-      {"", json::object()},
-      {"not json", json::object()},
-      {"[1,2]", json::object()},
-      {"7", json::object()},
+      {{{"think_seconds", 12}}, {{"think_seconds", 12}}},
+      {{{"think_seconds", "soon"}}, {{"think_seconds", "soon"}}},
+      {nullptr, json::object()},
+      {"not an object", json::object()},
+      {{1, 2}, json::object()},
+      {7, json::object()},
   };
   sit({{"game", "blackjack"}});
   ASSERT_EQ(lines()[1], phrase("platform.table_options"));
@@ -48,7 +48,7 @@ TEST_F(TableOptionsTest, TheMenuOpensOverTheStoredOptionsOrAnEmptyObject) {
     ctx.pop();
   }
   ASSERT_EQ(opened.size(), std::size(cases));
-  for (std::size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], cases[i].settings) << cases[i].stored;
+  for (std::size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], cases[i].settings) << cases[i].stored.dump();
 }
 
 TEST_F(TableOptionsTest, ValidatedOptionsGoToTheServerUnderTheGamesPrefixEvenAfterLeaving) {
@@ -57,7 +57,7 @@ TEST_F(TableOptionsTest, ValidatedOptionsGoToTheServerUnderTheGamesPrefixEvenAft
   ASSERT_TRUE(done);
   done(ctx, {{"think_seconds", 30}});
   EXPECT_EQ(takeSent(), (std::vector<json>{{{"t", "bj_options"}, {"options", {{"think_seconds", 30}}}}}));
-  EXPECT_EQ(client.table.options, R"({"think_seconds":12})") << "until the server's answer";
+  EXPECT_EQ(client.table.options, json({{"think_seconds", 12}})) << "until the server's answer";
 
   ctx.pop();
   receive({{"t", "table_left"}});

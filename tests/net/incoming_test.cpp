@@ -365,7 +365,7 @@ TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
   EXPECT_TRUE(client.atTable);
   EXPECT_THAT(client.table.players, ElementsAre("Ann", "Bob"));
   EXPECT_EQ(client.table.code, "XK");
-  EXPECT_EQ(client.table.options, "");
+  EXPECT_TRUE(client.table.options.is_null()) << "options that are no object";
   EXPECT_EQ(client.tableStream, "http://s");
   EXPECT_EQ(drainReplies().at(0).kind, "table");
   EXPECT_EQ(drainEvents().at(0).kind, 29u);
@@ -373,8 +373,9 @@ TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
   EXPECT_TRUE(client.table.playing);
 
   // The same table again: the record only.
-  receive({{"t", "table"}, {"id", 4}, {"options", {{"b", 1}, {"a", "\xC3\xA9"}}}, {"chat", json::array()}});
-  EXPECT_EQ(client.table.options, "{\"a\":\"\xC3\xA9\",\"b\":1}");
+  json const options = {{"b", 1}, {"a", "\xC3\xA9"}, {"deep", {{"list", {1, "two", nullptr}}}}};
+  receive({{"t", "table"}, {"id", 4}, {"options", options}, {"chat", json::array()}});
+  EXPECT_EQ(client.table.options, options) << "kept as read";
   EXPECT_EQ(client.tableChat.size(), 1u);
   EXPECT_EQ(client.gameEvents.size(), 1u);
   EXPECT_TRUE(drainReplies().empty());
@@ -383,7 +384,7 @@ TEST_F(Incoming, TableEnteringUpdatingAndLeaving) {
   client.replyAwaited = true;
   receive({{"t", "table"}, {"id", 9}, {"code", 5}});
   EXPECT_EQ(client.table.id, 4);
-  EXPECT_EQ(client.table.options, "{\"a\":\"\xC3\xA9\",\"b\":1}");
+  EXPECT_EQ(client.table.options, options);
   EXPECT_TRUE(client.replyAwaited);
 
   // Another id: entering anew.
@@ -527,9 +528,9 @@ TEST_F(Incoming, GameMessagesAndTheStateTheyTouch) {
   receive({{"t", "table"}, {"id", 1}});
   auto revision = client.revision;
   receive({{"t", "bj_options"}, {"options", {{"think_seconds", 20}}}});
-  EXPECT_EQ(client.table.options, R"({"think_seconds":20})");
+  EXPECT_EQ(client.table.options, json({{"think_seconds", 20}}));
   receive({{"t", "bj_options"}});
-  EXPECT_EQ(client.table.options, R"({"think_seconds":20})");
+  EXPECT_EQ(client.table.options, json({{"think_seconds", 20}}));
   EXPECT_EQ(client.revision, revision + 2);
   EXPECT_TRUE(client.gameEvents.empty());
 
@@ -602,7 +603,7 @@ TEST_F(Incoming, MessagesOfATableThePlayerIsNotAtAreRefusedEachKindLoggedOnce) {
   EXPECT_TRUE(drainEvents().empty());
   EXPECT_TRUE(client.gameEvents.empty());
   EXPECT_TRUE(client.tableChat.empty());
-  EXPECT_EQ(client.table.options, "");
+  EXPECT_TRUE(client.table.options.is_null());
   EXPECT_EQ(client.refused, 2 * offTable.size());
   EXPECT_EQ(logged("online: \"").size(), 8u) << "once for each kind";
 
@@ -688,7 +689,7 @@ TEST_F(Incoming, KeptListsAreBoundedInBytes) {
 TEST_F(Incoming, GameMessagesAreBoundedInBytes) {
   connectNow();
   receive({{"t", "table"}, {"id", 1}});
-  std::string const options = client.table.options;
+  json const options = client.table.options;
   // The text of {"t":"<type>","pad":"<pad>"} at `bytes` bytes.
   auto const padded = [](std::string const& type, std::size_t bytes) {
     std::string const head = R"({"t":")" + type + R"(","pad":")";

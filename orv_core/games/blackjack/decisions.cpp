@@ -295,6 +295,9 @@ void BlackjackGame::nextHand(Context& ctx) {
     return;
   }
   playerTurn = false;
+  // The player's part is done: what follows is the round's course, told
+  // even when a save comes before it is heard.
+  voice(ctx).endAnswer();
   for (auto& bot : bots) {
     if (bot.hands.empty() || blackjack::isNatural(bot.hands.front().cards, false)) continue;
     playBot(ctx, bot);

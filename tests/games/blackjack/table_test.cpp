@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "api/orv.h"
@@ -662,6 +663,24 @@ TEST_F(Table, SavingMakesTheNextSlotAndCloses) {
   EXPECT_TRUE(game->finished());
   key(*game, kStand);
   EXPECT_EQ(game->handsPlayed, 0) << "a closing table deals no more";
+}
+
+// The save key pressed while the stand's narration is still being said:
+// the dealer's play and the result, decided with the stand, are told before
+// the goodbye, once each.
+TEST_F(Table, ATableSavedRightAfterStandingTellsTheResultBeforeTheGoodbye) {
+  auto game = open({card(10), card(10), card(8), card(6), card(10)});  // 18 against 16; the dealer busts
+  deal(*game);
+  clearSpoken();
+  key(*game, kStand);
+  speech.update(0.05);  // the next frame: the stand's line is being said
+  key(*game, actions::Save);
+  drain();
+  std::vector<std::string> const heard = spoken();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), lang.get("blackjack.local_saved")) << ::testing::PrintToString(heard);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), n("blackjack.win", 10)), 1) << ::testing::PrintToString(heard);
+  EXPECT_EQ(game->balance, 1010);
 }
 
 TEST_F(Table, AFullListRefusesANewSaveButAReopenedTableRewritesItsOwn) {
