@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -180,8 +181,11 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
   std::vector<std::regex> const staleLines = patterns(row.staleKeys);
   std::string const told = *row.told ? lang.get(row.told) : std::string();
   int moments = 0;
+  // Under the sanitizers a few seeds, and more while the row's moment has
+  // not come: it comes in some seeds only.
   auto const [first, last] = coverSeeds(1, ORV_SANITIZED ? 3 : 40);
-  for (int seed = first; seed <= last; ++seed) {
+  int const most = std::getenv("ORV_COVER_SEED") ? last : first + 39;
+  for (int seed = first; seed <= last || (moments == 0 && seed <= most); ++seed) {
     SCOPED_TRACE(seedTrace(seed));
     rng.seed(static_cast<std::uint32_t>(seed));
     reader.reset();
