@@ -33,6 +33,30 @@ using nlohmann::json;
 // Only a failing test waits this long: the game's pace is the core's time.
 constexpr auto kPatience = 120s;
 
+// The scripted hand from its call for bets to the stand: a bet of 10, a
+// hit (a four: 20), the stand.
+template <class Until, class Expect, class Spoke>
+void betHitAndStand(TestHost& host, Lang const& lang, Until until, Expect expect, Spoke spoke) {
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
+  host.press(actions::Activate);
+  auto const bet = expect("bj_bet");
+  ASSERT_TRUE(bet);
+  EXPECT_EQ((*bet)["amount"], 10);
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_you_bet", {Arg("n", 10)})); }));
+  ASSERT_TRUE(until([&] {
+    auto const all = host.textsOf("speak");
+    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
+  }));
+  host.press(actions::Select);
+  ASSERT_TRUE(expect("bj_hit"));
+  ASSERT_TRUE(until([&] {
+    return spoke(
+        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
+  }));
+  host.press(actions::Activate);
+  ASSERT_TRUE(expect("bj_stand"));
+}
+
 // Ann signed in over a real WebSocket at a table of the scripted server
 // whose game has begun; the core's time never outruns the network's (a
 // loaded machine).
@@ -95,24 +119,10 @@ TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
   Screen const* table = ctx.screens.back().get();
 
-  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
-  host.press(actions::Activate);
-  auto const bet = expect("bj_bet");
-  ASSERT_TRUE(bet);
-  EXPECT_EQ((*bet)["amount"], 10);
-  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_you_bet", {Arg("n", 10)})); }));
-  ASSERT_TRUE(until([&] {
-    auto const all = host.textsOf("speak");
-    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
-  }));
-  host.press(actions::Select);
-  ASSERT_TRUE(expect("bj_hit"));
-  ASSERT_TRUE(until([&] {
-    return spoke(
-        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
-  }));
-  host.press(actions::Activate);
-  ASSERT_TRUE(expect("bj_stand"));
+  betHitAndStand(
+      host, lang, [this](std::function<bool()> const& done) { return until(done); },
+      [this](char const* type) { return expect(type); }, [this](std::string const& text) { return spoke(text); });
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.win", {Arg("n", 10)})); }));
   EXPECT_TRUE(spoke(lang.format("blackjack.balance", {Arg("balance", 1010)})));
   ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)})); }));
@@ -176,21 +186,8 @@ TEST_F(OnlineBlackjackEndToEnd, LeavingRightAfterStandingSaysTheResultOnce) {
     std::string const nextHand = lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)});
     std::string const win = lang.format("blackjack.win", {Arg("n", 10)});
     std::string const balance = lang.format("blackjack.balance", {Arg("balance", 1010)});
-    ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
-    host.press(actions::Activate);
-    ASSERT_TRUE(expect("bj_bet"));
-    ASSERT_TRUE(until([&] {
-      auto const all = host.textsOf("speak");
-      return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
-    }));
-    host.press(actions::Select);
-    ASSERT_TRUE(expect("bj_hit"));
-    ASSERT_TRUE(until([&] {
-      return spoke(
-          lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
-    }));
-    host.press(actions::Activate);
-    ASSERT_TRUE(expect("bj_stand"));
+    betHitAndStand(host, lang, until, expect, spoke);
+    if (HasFatalFailure()) return;
     // The hand is settled at the table, its lines still waiting.
     ASSERT_TRUE(until([&] { return spoke(stands) && ctx.speech->willSay(balance); }));
     ASSERT_FALSE(spoke(win));
