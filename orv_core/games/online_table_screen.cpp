@@ -113,8 +113,12 @@ std::unique_ptr<Screen> OnlineTableScreen::makePause(Context& ctx) {
   items.push_back({[c] { return c->lang->get("platform.table_leave"); },
                    [this, live](Context& ctx) {
                      // Marked before the menu goes, so that the table is not
-                     // resumed beneath it.
-                     if (!live.expired()) leaving = true;
+                     // resumed beneath it; what it had decided is taken
+                     // first, as the menu's close drops it.
+                     if (!live.expired()) {
+                       keepResults(ctx);
+                       leaving = true;
+                     }
                      ctx.pop();
                      if (!live.expired()) leave(ctx);
                    }});
@@ -132,6 +136,32 @@ void OnlineTableScreen::leave(Context& ctx) {
   Screen* const top = ctx.screens.empty() ? nullptr : ctx.screens.back().get();
   if (top && top->farewell(ctx, leaveTable)) return;
   leaveTable(ctx);
+}
+
+void OnlineTableScreen::keepResults(Context& ctx) {
+  if (resultsKept) return;
+  resultsKept = true;
+  results = table().unheardResults(ctx);
+}
+
+bool OnlineTableScreen::stopButSayResults(Context& ctx) {
+  keepResults(ctx);
+  voice(ctx).stop();
+  // Already in the spoken history: said again without a second entry.
+  for (std::string const& text : results) voice(ctx).sayTitle(text);
+  bool const any = !results.empty();
+  results.clear();
+  return any;
+}
+
+bool OnlineTableScreen::farewell(Context& ctx, std::function<void(Context&)> then) {
+  keepResults(ctx);
+  if (results.empty()) return false;
+  leaving = true;
+  if (turnTimer) ctx.deadline.stop();
+  stopButSayResults(ctx);
+  pendingLeave.queue(ctx, voice(ctx), std::move(then));
+  return true;
 }
 
 }  // namespace orv

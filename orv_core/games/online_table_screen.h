@@ -12,7 +12,9 @@
 // leaves that message queued for the table. Main thread only.
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/game.h"
 #include "frame/online_table.h"
@@ -42,6 +44,9 @@ class OnlineTableScreen : public Screen {
   // to be said after; the table follows the server meanwhile.
   bool keepsVoice() const override { return !leaving; }
   bool goesOnUnderCover() const override { return true; }
+  // Without a goodbye of its own, the way out still says once the results
+  // it cut, and leaves once they are said.
+  bool farewell(Context& ctx, std::function<void(Context&)> then) override;
 
   // The game's online table, owned by the screen that derives from this one.
   virtual IGame& table() = 0;
@@ -60,6 +65,10 @@ class OnlineTableScreen : public Screen {
   PendingLeave pendingLeave;
 
  protected:
+  // Stops the table's speech on the way out and says once the results
+  // already decided that the stop cut (before any goodbye queued after);
+  // true when there were some.
+  bool stopButSayResults(Context& ctx);
   // An error reply has been spoken: the move the player sent, if any, was
   // refused.
   virtual void refused() {}
@@ -77,6 +86,10 @@ class OnlineTableScreen : public Screen {
  private:
   std::unique_ptr<Screen> makePause(Context& ctx);
   void leave(Context& ctx);
+  // The results not yet heard, taken before a cover's close can drop them.
+  void keepResults(Context& ctx);
+  std::vector<std::string> results;
+  bool resultsKept = false;
   // The pause menu's leave line holds the screen weakly.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -521,7 +521,8 @@ void BlackjackOnline::onDealer(Context& ctx, nlohmann::json const& m) {
   voice(ctx).sound(soundPath("flip"), kDealerPan, 1.0f, kDealerDistance, Bus::Effects);
   Card const last = dealerCards.back();
   dealer.holeCard(ctx, last);
-  voice(ctx).say(
+  decided.say(
+      voice(ctx),
       ctx.lang->format("blackjack.dealer_reveals",
                        {Arg("card", cardName(ctx, last)), Arg("total", totalText(*ctx.lang, dealerCards, false))}));
 }
@@ -536,7 +537,7 @@ void BlackjackOnline::onDealerCard(Context& ctx, nlohmann::json const& m) {
   // A bust is only a number here; the result announces it.
   std::string const total =
       sum > 21 ? lang.format("blackjack.total", {Arg("n", sum)}) : totalText(lang, dealerCards, false);
-  voice(ctx).say(lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, card)), Arg("total", total)}));
+  decided.say(voice(ctx), lang.format("blackjack.dealer_draws", {Arg("card", cardName(ctx, card)), Arg("total", total)}));
 }
 
 void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {

@@ -23,6 +23,8 @@ std::function<std::unique_ptr<Sound>(Context&, int)> BlackjackOnline::count() {
   };
 }
 
+std::vector<std::string> BlackjackOnline::unheardResults(Context& ctx) { return decided.unheard(*ctx.speech); }
+
 void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
   Lang const& lang = *ctx.lang;
   phase = "done";
@@ -30,7 +32,7 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
   dealerCards = blackjack::cardsAt(message, "dealer");
   if (blackjack::handTotal(dealerCards) > 21) {
     dealer.dealerBusts(ctx);
-    voice(ctx).say(lang.get("blackjack.dealer_bust"));
+    decided.say(voice(ctx), lang.get("blackjack.dealer_bust"));
   } else {
     dealer.dealerStands(ctx, dealerCards);
   }
@@ -94,24 +96,24 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
       won = won || n > 0;
       lost = lost || n < 0;
       if (outcome == "win") {
-        voice(ctx).say(prefix + lang.format("blackjack.win", {amount}));
+        decided.say(voice(ctx), prefix + lang.format("blackjack.win", {amount}));
       } else if (outcome == "blackjack") {
-        voice(ctx).say(prefix + lang.format("blackjack.win_blackjack", {amount}));
+        decided.say(voice(ctx), prefix + lang.format("blackjack.win_blackjack", {amount}));
       } else if (outcome == "push") {
-        voice(ctx).say(prefix + lang.get("blackjack.push"));
+        decided.say(voice(ctx), prefix + lang.get("blackjack.push"));
       } else if (outcome == "lose") {
         char const* key = jsonFlag(item, "bust", false) ? "blackjack.lose_bust"
                           : dealerNatural               ? "blackjack.lose_blackjack"
                                                         : "blackjack.lose";
-        voice(ctx).say(prefix + lang.format(key, {lostAmount}));
+        decided.say(voice(ctx), prefix + lang.format(key, {lostAmount}));
       } else if (outcome == "insurance") {
         if (n >= 1) {
-          voice(ctx).say(lang.format("blackjack.insurance_paid", {amount}));
+          decided.say(voice(ctx), lang.format("blackjack.insurance_paid", {amount}));
         } else if (!insuranceLost) {
-          voice(ctx).say(lang.format("blackjack.insurance_lost", {lostAmount}));
+          decided.say(voice(ctx), lang.format("blackjack.insurance_lost", {lostAmount}));
         }
       } else if (outcome == "even_money") {
-        voice(ctx).say(lang.format("blackjack.even_money_paid", {amount}));
+        decided.say(voice(ctx), lang.format("blackjack.even_money_paid", {amount}));
       }
       continue;
     }
@@ -126,9 +128,9 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
                                     : "blackjack.online_loses_short";
     Arg const size("n", static_cast<long long>(std::llabs(n)));
     if (prefix.empty()) {
-      voice(ctx).say(lang.format(key, {Arg("name", player), size}));
+      decided.say(voice(ctx), lang.format(key, {Arg("name", player), size}));
     } else {
-      voice(ctx).say(player + ", " + prefix + lang.format(shortKey, {size}));
+      decided.say(voice(ctx), player + ", " + prefix + lang.format(shortKey, {size}));
     }
   }
 
@@ -139,7 +141,7 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
   }
   if (isSeated()) {
     if (Seat const* mine = findSeat(myName)) dealer.afterHand(ctx, streak, mine->balance, whaleCalled);
-    voice(ctx).say(lang.format("blackjack.balance", {Arg("balance", static_cast<long long>(myBalance))}));
+    decided.say(voice(ctx), lang.format("blackjack.balance", {Arg("balance", static_cast<long long>(myBalance))}));
   }
 }
 

@@ -39,8 +39,8 @@ class BlackjackOnlineScreen final : public OnlineTableScreen {
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     leaving = true;
     ctx.deadline.stop();
-    voice(ctx).stop();
-    if (!game.dealer.goodbye(ctx)) return false;
+    bool const saidResults = stopButSayResults(ctx);
+    if (!game.dealer.goodbye(ctx) && !saidResults) return false;
     pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;
   }

@@ -26,6 +26,7 @@
 
 #include "audio/sound.h"
 #include "frame/after_speech.h"
+#include "frame/decided_lines.h"
 #include "frame/game.h"
 #include "frame/input.h"
 #include "frame/screen.h"
@@ -77,6 +78,7 @@ class BlackjackOnline : public IGame {
   std::vector<std::string> stillTrue(Context& ctx) override;
   // The end has been told and spoken to its last word.
   bool finished() override;
+  std::vector<std::string> unheardResults(Context& ctx) override;
   // Speaks a refusal of the server; a refused double draws the dealer's
   // remark first.
   void sayRefusal(Context& ctx, net::Reply const& reply, std::string const& text);
@@ -159,6 +161,9 @@ class BlackjackOnline : public IGame {
   std::int32_t streak = 0;
   bool whaleCalled = false;
   std::unique_ptr<Sound> ambience;
+  // The dealer's play and the hand's outcomes, until heard: the way out
+  // says those it cut.
+  DecidedLines decided;
 
  private:
   void betStep(Context& ctx, Action action, bool repeat);

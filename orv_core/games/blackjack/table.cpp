@@ -63,7 +63,10 @@ void BlackjackGame::askBets(Context& ctx) {
   ctx.speech->history.part(lang.format("blackjack.history_hand", {Arg("n", handsPlayed + 1)}));
   dealer.callBets(ctx, bots.empty());
   later(ctx, [this] { betsOpen = true; });
-  voice(ctx).say(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}));
+  // A prompt, not a result: a save or leave that closes the table first
+  // drops it.
+  voice(ctx).sayWhile(lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)}),
+                      [this, live = lifeToken()] { return !live.expired() && phase == Phase::Betting; });
 }
 
 void BlackjackGame::changeBet(Context& ctx, long long step) {

@@ -19,8 +19,8 @@ class PokerOnlineScreen final : public PacedOnlineScreen<PokerTable> {
 
   bool farewell(Context& ctx, std::function<void(Context&)> then) override {
     leaving = true;
-    voice(ctx).stop();
-    if (!game.dealer.goodbye(ctx)) return false;
+    bool const saidResults = stopButSayResults(ctx);
+    if (!game.dealer.goodbye(ctx) && !saidResults) return false;
     pendingLeave.queue(ctx, voice(ctx), std::move(then));
     return true;
   }

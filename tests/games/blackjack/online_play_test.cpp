@@ -33,6 +33,30 @@ using nlohmann::json;
 // Only a failing test waits this long: the game's pace is the core's time.
 constexpr auto kPatience = 120s;
 
+// The scripted hand from its call for bets to the stand: a bet of 10, a
+// hit (a four: 20), the stand.
+template <class Until, class Expect, class Spoke>
+void betHitAndStand(TestHost& host, Lang const& lang, Until until, Expect expect, Spoke spoke) {
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
+  host.press(actions::Activate);
+  auto const bet = expect("bj_bet");
+  ASSERT_TRUE(bet);
+  EXPECT_EQ((*bet)["amount"], 10);
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_you_bet", {Arg("n", 10)})); }));
+  ASSERT_TRUE(until([&] {
+    auto const all = host.textsOf("speak");
+    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
+  }));
+  host.press(actions::Select);
+  ASSERT_TRUE(expect("bj_hit"));
+  ASSERT_TRUE(until([&] {
+    return spoke(
+        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
+  }));
+  host.press(actions::Activate);
+  ASSERT_TRUE(expect("bj_stand"));
+}
+
 // Ann signed in over a real WebSocket at a table of the scripted server
 // whose game has begun; the core's time never outruns the network's (a
 // loaded machine).
@@ -95,24 +119,10 @@ TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
   Screen const* table = ctx.screens.back().get();
 
-  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
-  host.press(actions::Activate);
-  auto const bet = expect("bj_bet");
-  ASSERT_TRUE(bet);
-  EXPECT_EQ((*bet)["amount"], 10);
-  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_you_bet", {Arg("n", 10)})); }));
-  ASSERT_TRUE(until([&] {
-    auto const all = host.textsOf("speak");
-    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
-  }));
-  host.press(actions::Select);
-  ASSERT_TRUE(expect("bj_hit"));
-  ASSERT_TRUE(until([&] {
-    return spoke(
-        lang.format("blackjack.you_draw", {Arg("card", blackjack::cardName(lang, {4, 3})), Arg("total", "20")}));
-  }));
-  host.press(actions::Activate);
-  ASSERT_TRUE(expect("bj_stand"));
+  betHitAndStand(
+      host, lang, [this](std::function<bool()> const& done) { return until(done); },
+      [this](char const* type) { return expect(type); }, [this](std::string const& text) { return spoke(text); });
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.win", {Arg("n", 10)})); }));
   EXPECT_TRUE(spoke(lang.format("blackjack.balance", {Arg("balance", 1010)})));
   ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)})); }));
@@ -124,6 +134,94 @@ TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   ASSERT_TRUE(expect("leave_table"));
   ASSERT_TRUE(until([&] { return ctx.screens.back().get() != table; }));
   EXPECT_FALSE(online.atTable);
+}
+
+// Leaving at once after standing, by the pause menu or by the table key:
+// the dealer's play and what the hand won were decided before the key, and
+// are said once after it, before the dealer's goodbye; the next hand's
+// call for bets is not said. Speech is reported by the test, so that the
+// results are still waiting when the key comes.
+TEST_F(OnlineBlackjackEndToEnd, LeavingRightAfterStandingSaysTheResultOnce) {
+  for (bool const byTableKey : {false, true}) {
+    SCOPED_TRACE(byTableKey ? "the table key" : "the pause menu");
+    GameServer server;
+    server.addAccount("Ann", "secret");
+    TestHost host{{.speech = SpeechMode::Later}};
+    ServerLink link{host, server};
+    PacedClock paced;
+    std::string const stands = host.handle()->lang.format("blackjack.you_stand", {Arg("total", "20")});
+    bool finishing = true;
+    auto const spoke = [&](std::string const& text) {
+      auto const all = host.textsOf("speak");
+      return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    auto const pump = [&] {
+      // Held once the stand is being said: what follows stays unheard.
+      if (finishing && !spoke(stands)) host.finishSpeech();
+      host.tick(paced.step());
+      std::this_thread::sleep_for(1ms);
+    };
+    auto const until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
+    auto const expect = [&](char const* type) { return server.expect(type, {}, kPatience, pump); };
+    auto script = std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann"));
+    server.playGame("blackjack", [script] { return script; });
+    host.start();
+    net::OnlineClient& online = *host.handle()->online;
+    Lang const& lang = host.handle()->lang;
+    Context& ctx = *host.handle()->context;
+    online.connect("en");
+    ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
+    online.login("Ann", "secret", false);
+    ASSERT_TRUE(until([&] { return online.loggedIn; }));
+    online.createTable("blackjack", 8, false);
+    ASSERT_TRUE(until([&] { return online.atTable; }));
+    online.startTable();
+    ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+    if (orv_display_title(host.handle()) != lang.get("platform.main_menu")) host.press(actions::Activate);
+    host.tick();
+    ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
+    ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
+    Screen const* table = ctx.screens.back().get();
+
+    std::string const nextHand = lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)});
+    std::string const win = lang.format("blackjack.win", {Arg("n", 10)});
+    std::string const balance = lang.format("blackjack.balance", {Arg("balance", 1010)});
+    betHitAndStand(host, lang, until, expect, spoke);
+    if (HasFatalFailure()) return;
+    // The hand is settled at the table, its lines still waiting.
+    ASSERT_TRUE(until([&] { return spoke(stands) && ctx.speech->willSay(balance); }));
+    ASSERT_FALSE(spoke(win));
+    std::size_t const before = host.textsOf("speak").size();
+    if (byTableKey) {
+      host.press(actions::TableKey);
+      host.press(actions::Up);  // from No to Yes
+      host.press(actions::Activate);
+    } else {
+      host.press(actions::Back);
+      host.press(actions::Down);
+      host.press(actions::Activate);
+    }
+    finishing = false;
+    auto const after = [&] {
+      auto const all = host.textsOf("speak");
+      return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())),
+                                      all.end());
+    };
+    // Heard from here on, one line at a time.
+    auto const drain = [&] {
+      host.finishSpeech();
+      host.tick(paced.step());
+      std::this_thread::sleep_for(1ms);
+    };
+    ASSERT_TRUE(server.expect("leave_table", {}, kPatience, drain));
+    ASSERT_TRUE(server.waitFor([&] { return ctx.screens.back().get() != table; }, kPatience, drain));
+    for (int i = 0; i < 50; ++i) drain();
+    auto const heard = after();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), win), 1) << ::testing::PrintToString(heard);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), balance), 1) << ::testing::PrintToString(heard);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), nextHand), 0) << ::testing::PrintToString(heard);
+    EXPECT_FALSE(online.atTable);
+  }
 }
 
 // A server that deals a thousand cards into one hand: the deal is dropped

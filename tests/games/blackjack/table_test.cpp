@@ -680,6 +680,11 @@ TEST_F(Table, ATableSavedRightAfterStandingTellsTheResultBeforeTheGoodbye) {
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back(), lang.get("blackjack.local_saved")) << ::testing::PrintToString(heard);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), n("blackjack.win", 10)), 1) << ::testing::PrintToString(heard);
+  // The next hand will not be dealt: its call for bets is not said.
+  EXPECT_EQ(std::count(heard.begin(), heard.end(),
+                       lang.format("blackjack.online_round", {Arg("n", 2), Arg("bet", 10)})),
+            0)
+      << ::testing::PrintToString(heard);
   EXPECT_EQ(game->balance, 1010);
 }
 
