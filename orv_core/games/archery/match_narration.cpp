@@ -157,9 +157,13 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   // Its words are kept to be said again should the next key cut them (those
   // already heard are forgotten).
   std::erase_if(results, [&ctx](std::string const& text) { return !ctx.speech->willSay(text); });
+  // The whole of this shot's lines is also what back from a cover tells of
+  // the last shot.
+  lastShot.clear();
   auto result = [&](std::string const& text) {
     speech.say(text);
     results.push_back(text);
+    lastShot += (lastShot.empty() ? "" : " ") + text;
   };
   if (event.timeout) {
     result(mine ? lang.get("archery.online_timeout_me")

@@ -123,6 +123,8 @@ class ArcheryOnline : public Screen {
   // The shots' results not yet heard to their end (the player's and the
   // others'): decided, they outlast the key that stops the match's lines.
   std::vector<std::string> results;
+  // The last shot's lines as said, the player's or another's.
+  std::string lastShot;
 
  private:
   // Stops the match's lines, then says again the shots' results the stop
@@ -147,6 +149,8 @@ class ArcheryOnline : public Screen {
   void updateStandings(net::GameEvent const& event);
   int randomInt(int lo, int hi);
   std::string levelName(Context& ctx) const;
+  // Whose arrow it is; none between turns.
+  std::string arrowText(Context& ctx) const;
 };
 
 // The match screen over `host`, returning to `parent`.

@@ -90,6 +90,10 @@ struct HangmanEvent {
   std::string letterName() const { return firstLetterName(ctx, jsonText(e, "letter")); }
   // A word's verdict, its points, the game's end: told once decided.
   void result(std::string const& text) const { table.decided.say(speech, text); }
+  // A guess's verdict or a word's end, kept to be told again back from a
+  // cover (the errors left are told there apart).
+  std::string const& verdict(std::string const& text) const { return table.lastResult = text; }
+  void ended(std::string const& text) const { result(verdict(text)); }
   void loseSound() const { queueSound(speech, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
 
   void gameStart();
@@ -184,13 +188,13 @@ void HangmanEvent::good() {
   queueSound(speech, "good");
   std::string const written = jsonText(e, "written");
   std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
-  speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
-             errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))}))) +
+             " " + errorsLine());
 }
 
 void HangmanEvent::bad() {
   table.errorSounds(ctx, true);
-  speech.say(attributed(lang.format("hangman.bad", {Arg("letter", letterName())})) + " " + errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.bad", {Arg("letter", letterName())}))) + " " + errorsLine());
 }
 
 void HangmanEvent::repeat() {
@@ -201,8 +205,9 @@ void HangmanEvent::repeat() {
 void HangmanEvent::hint() {
   queueSound(speech, "good");
   table.errorSounds(ctx, false);
-  speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
-             " " + errorsLine());
+  speech.say(
+      verdict(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))}))) +
+      " " + errorsLine());
 }
 
 void HangmanEvent::hintRefused() {
@@ -213,14 +218,15 @@ void HangmanEvent::hintRefused() {
 void HangmanEvent::guess() {
   if (jsonFlag(e, "right", false)) return;  // the "won" that follows speaks
   table.errorSounds(ctx, true);
-  speech.say(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))})) + " " + errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))}))) + " " +
+             errorsLine());
 }
 
 void HangmanEvent::won() {
   queueSound(speech, "win");
   std::string const word = jsonText(e, "word");
   Arg const points("points", number(e, "points", 0));
-  result(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
+  ended(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
                    : lang.format("hangman.won", {Arg("word", word), points}));
 }
 
@@ -230,7 +236,7 @@ void HangmanEvent::hanged() {
   queueSound(speech, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
   loseSound();
   queueSound(speech, "crash");
-  result(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
 }
 
 // A server's game ends with the standings; a local one with the player's
@@ -303,12 +309,12 @@ void HangmanEvent::progress() {
 
 void HangmanEvent::raceLost() {
   loseSound();
-  result(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::timeUp() {
   loseSound();
-  result(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::wordEnd() {

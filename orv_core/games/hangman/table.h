@@ -119,6 +119,9 @@ class HangmanTable : public TurnTable {
   std::mt19937 rng;
   // The words' verdicts and the game's end as told.
   DecidedLines decided;
+  // The last guess's or word's verdict, as told; said again back from a
+  // cover.
+  std::string lastResult;
   // Written from the server's views only.
   bool viewSeen = false;
   std::int32_t you = -1;
