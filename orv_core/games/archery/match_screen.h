@@ -104,6 +104,11 @@ class ArcheryOnline : public Screen {
   int requirement = 15;
   int myRoundScore = 0;
   int arrow = 1;
+  // The player's turns given so far: a turn's prompt is said only while its
+  // turn is the latest.
+  int turnsGiven = 0;
+  // Tells the queued checks whether the screen still exists.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
   double start = 0;
   int direction = 1;
   int drawIndex = 0;
