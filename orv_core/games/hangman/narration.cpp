@@ -2,7 +2,9 @@
 // server, spoken with its sounds from the "Hangman" folder and a part of the
 // spoken history at each new word.
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -159,6 +161,15 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
   std::string player = jsonText(e, "player");
   bool const me = isMe(player);
   bool const other = online && !player.empty() && !me;
+  // What the server told after the player's turn that ends it for certain:
+  // a newer turn, the turn passed, the player's own guess decided, the word
+  // or the game over. The table's view that names whose turn it is comes
+  // after the turn's event, so it cannot tell.
+  static std::set<std::string> const ends{"turn", "turn_passed", "won",      "hanged",  "time_up",
+                                          "race_lost", "word_start", "game_end", "word_end"};
+  static std::set<std::string> const moves{"good", "bad", "guess"};
+  std::string const type = jsonText(e, "t");
+  if (ends.contains(type) || (me && moves.contains(type))) ++turnsTold;
   HangmanEvent heard{*this, ctx, e, *ctx.lang, voice(ctx), std::move(player), me, other};
   (heard.*handler->second)();
 }
@@ -263,7 +274,14 @@ void HangmanEvent::gameEnd() {
 }
 
 void HangmanEvent::turn() {
-  speech.say(me ? lang.get("hangman.t_your_turn") : lang.format("hangman.t_turn", {Arg("name", player)}));
+  if (!me) {
+    speech.say(lang.format("hangman.t_turn", {Arg("name", player)}));
+    return;
+  }
+  HangmanTable* const t = &table;
+  speech.sayWhile(lang.get("hangman.t_your_turn"), [t, told = table.turnsTold, token = std::weak_ptr<int>(table.alive)] {
+    return !token.expired() && told == t->turnsTold;
+  });
 }
 
 void HangmanEvent::turnPassed() {
