@@ -1,10 +1,11 @@
 // Back from a side view at an online table that said more than the bound
 // of held lines keeps: the older lines are left to the history with one
 // count, and the game says what is still true of it (whose turn, the
-// player's hand, what is asked of them) in place of old news. One row per
-// game, played at the scripted server over a real WebSocket up to the
-// player's turn; the table's narration under the view is stood in for by
-// lines queued on its voice.
+// player's hand, what is asked of them, the last result) in place of old
+// news. Each game is played at the scripted server over a real WebSocket up
+// to the player's turn, and past a result where one can be had first; the
+// table's narration under the view is stood in for by lines queued on its
+// voice.
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,13 @@ namespace still_true {
 
 using Strings = std::vector<std::string>;
 
-// A key pressed when a line with the opening of one of the phrases is heard.
+// A key pressed when a line with the opening of one of the phrases is heard:
+// held a moment (a bow drawn and released) or answering the form it opens.
 struct Move {
   Strings heard;
   int action;
+  bool held = false;
+  char const* form = nullptr;
 };
 
 struct Row {
@@ -100,11 +104,21 @@ void backFromTheView(Row const& row) {
     ASSERT_TRUE(seat.until(heard)) << "never heard " << move.heard.front() << "; said: " << ::testing::PrintToString(host.textsOf("speak"));
     if (m + 1 == row.moves.size()) break;
     from = seat.spokenSoFar();
-    host.press(move.action);
+    if (move.held) {
+      host.down(move.action);
+      host.tick(0.05, 30);
+      host.up(move.action);
+    } else {
+      host.press(move.action);
+    }
+    if (move.form) {
+      char const* texts[] = {move.form};
+      int numbers[] = {0};
+      orv_form_done(host.handle(), host.callsOf("show_form").back().token, 1, texts, numbers);
+    }
   }
   Context& ctx = seat.context();
-  for (int i = 0; i < 10; ++i) seat.pump();
-  ASSERT_TRUE(ctx.speech->idle());
+  ASSERT_TRUE(seat.until([&] { return ctx.speech->idle(); }));
 
   orv_view_entered(host.handle(), 2);
   Speech::Voice const table = seat.screen->voice(ctx);
@@ -132,6 +146,9 @@ void backFromTheView(Row const& row) {
 }
 
 TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
+  Strings const shot{"*archery.shot_points", "*archery.ten_1", "*archery.ten_2", "*archery.ten_3", "*archery.ten_4",
+                     "*archery.miss_1", "*archery.miss_2", "*archery.miss_3", "*archery.online_points",
+                     "*archery.online_miss"};
   std::vector<Row> const rows{
       {"blackjack",
        makeBlackjackOnline,
@@ -139,18 +156,42 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
        [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
        {{{"blackjack.online_round"}, ORV_ACTION_ACTIVATE}, {{"blackjack.your_turn"}, 0}},
        {{"blackjack.t_your_turn"}, {"blackjack.your_hand"}, {"blackjack.balance_bet"}}},
+      // The hand played out (a hit to twenty, a stand) and won: the next
+      // round's bets are open, and the win is the last result.
+      {"blackjack",
+       makeBlackjackOnline,
+       0,
+       [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
+       {{{"blackjack.online_round"}, ORV_ACTION_ACTIVATE},
+        {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
+        {{"blackjack.you_draw"}, ORV_ACTION_ACTIVATE},
+        {{"blackjack.online_round"}, 0}},
+       {{"blackjack.online_betting"}, {"blackjack.balance_bet"}, {"blackjack.win"}}},
+      // A fold gives the first pot to the bot; the next hand's turn follows.
       {"poker",
        makePokerOnline,
        1,
        [] { return std::make_shared<PokerDealer>(poker::Settings{}, 1); },
-       {{{"poker.your_turn_check", "poker.your_turn_call"}, 0}},
-       {{"poker.t_your_turn"}, {"poker.your_hand"}, {"poker.to_call", "poker.nothing_to_call"}, {"poker.your_stack"}}},
+       {{{"poker.your_turn_check", "poker.your_turn_call"}, ORV_ACTION_POKER_FOLD},
+        {{"poker.ask_fold"}, ORV_ACTION_UP},
+        {{"platform.yes"}, ORV_ACTION_ACTIVATE},
+        {{"poker.your_turn_check", "poker.your_turn_call"}, 0}},
+       {{"poker.t_your_turn"},
+        {"poker.your_hand"},
+        {"poker.to_call", "poker.nothing_to_call"},
+        {"poker.your_stack"},
+        {"poker.win", "poker.you_win", "poker.pot_win", "poker.you_pot_win"}}},
+      // The player lays at each turn until a trick is taken.
       {"president",
        makePresidentOnline,
        2,
        [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = 1}); },
-       {{{"president.your_turn_open", "president.your_turn_beat"}, 0}},
-       {{"president.t_your_turn"}, {"president.table_empty", "president.table_by"}, {"president.your_hand"}}},
+       {{{"president.your_turn_open", "president.your_turn_beat"}, ORV_ACTION_PRESIDENT_LAY},
+        {{"president.you_win_trick", "president.wins_trick"}, 0}},
+       {{"president.t_your_turn", "president.t_turn", "president.t_between"},
+        {"president.table_empty", "president.table_by"},
+        {"president.your_hand"},
+        {"president.you_win_trick", "president.wins_trick"}}},
       {"hangman",
        makeHangmanOnline,
        0,
@@ -160,14 +201,14 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
          options.words = {"lune"};
          return std::make_shared<HangmanHost>(options);
        },
-       {{{"hangman.t_your_turn"}, 0}},
-       {{"hangman.t_your_turn"}, {"*hangman.errors_left"}}},
+       {{{"hangman.t_your_turn"}, ORV_ACTION_HANGMAN_LETTER, false, "e"}, {{"hangman.t_your_turn"}, 0}},
+       {{"hangman.t_your_turn"}, {"*hangman.errors_left"}, {"hangman.good"}}},
       {"archery",
        makeArcheryOnline,
        1,
        [] { return std::make_shared<ArcheryScript>(ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15}); },
-       {{{"archery.online_your_arrow"}, 0}},
-       {{"archery.online_your_arrow"}}},
+       {{{"archery.online_your_arrow"}, 7, true}, {{"archery.online_your_arrow", "archery.online_turn_arrow"}, 0}},
+       {{"archery.online_your_arrow", "archery.online_turn_arrow"}, shot}},
   };
   for (Row const& row : rows) backFromTheView(row);
 }

@@ -96,11 +96,18 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     direction = event.direction;
     arrow = event.arrow;
     idleTime = 0;
-    say(lang.format("archery.online_your_arrow", {Arg("n", arrow)}));
+    // The turn's prompt goes unsaid once the arrow is shot, the turn passed
+    // or the table was left while it waited (under a cover, say).
+    int const turn = ++turnsGiven;
+    auto const stillMine = [this, turn, token = std::weak_ptr<int>(alive)] {
+      return !token.expired() && turn == turnsGiven &&
+             (phase == Phase::Ready || phase == Phase::Drawing || phase == Phase::Aiming);
+    };
+    if (live) speech.sayWhile(lang.format("archery.online_your_arrow", {Arg("n", arrow)}), stillMine);
     if (arrow == 3) say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
     if (arrow >= 2) {
       char const* key = randomInt(0, 1) == 1 ? "archery.you_need_2" : "archery.you_need_1";
-      say(lang.format(key, {Arg("n", requirement)}));
+      if (live) speech.sayWhile(lang.format(key, {Arg("n", requirement)}), stillMine);
     }
   } else if (type == "archery_drawing") {
     if (!live || isMe(event.player)) return;
@@ -157,9 +164,13 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   // Its words are kept to be said again should the next key cut them (those
   // already heard are forgotten).
   std::erase_if(results, [&ctx](std::string const& text) { return !ctx.speech->willSay(text); });
+  // The whole of this shot's lines is also what back from a cover tells of
+  // the last shot.
+  lastShot.clear();
   auto result = [&](std::string const& text) {
     speech.say(text);
     results.push_back(text);
+    lastShot += (lastShot.empty() ? "" : " ") + text;
   };
   if (event.timeout) {
     result(mine ? lang.get("archery.online_timeout_me")

@@ -305,16 +305,23 @@ void ArcheryOnline::help(Context& ctx) {
 
 void ArcheryOnline::where(Context& ctx) {
   voice(ctx).say(levelName(ctx));
-  for (std::string const& line : stillTrue(ctx)) voice(ctx).say(line);
+  if (std::string const turn = arrowText(ctx); !turn.empty()) voice(ctx).say(turn);
 }
 
-std::vector<std::string> ArcheryOnline::stillTrue(Context& ctx) {
+std::string ArcheryOnline::arrowText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   std::string const& who = host->currentPlayer();
   if (who.empty()) return {};
   int const n = host->currentArrow();
-  if (isMe(who)) return {lang.format("archery.online_your_arrow", {Arg("n", n)})};
-  return {lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)})};
+  if (isMe(who)) return lang.format("archery.online_your_arrow", {Arg("n", n)});
+  return lang.format("archery.online_turn_arrow", {Arg("name", who), Arg("n", n)});
+}
+
+std::vector<std::string> ArcheryOnline::stillTrue(Context& ctx) {
+  std::vector<std::string> lines;
+  if (std::string turn = arrowText(ctx); !turn.empty()) lines.push_back(std::move(turn));
+  if (!lastShot.empty()) lines.push_back(lastShot);
+  return lines;
 }
 
 std::string ArcheryOnline::title(Context& ctx) { return levelName(ctx); }

@@ -104,6 +104,11 @@ class ArcheryOnline : public Screen {
   int requirement = 15;
   int myRoundScore = 0;
   int arrow = 1;
+  // The player's turns given so far: a turn's prompt is said only while its
+  // turn is the latest.
+  int turnsGiven = 0;
+  // Tells the queued checks whether the screen still exists.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
   double start = 0;
   int direction = 1;
   int drawIndex = 0;
@@ -123,6 +128,8 @@ class ArcheryOnline : public Screen {
   // The shots' results not yet heard to their end (the player's and the
   // others'): decided, they outlast the key that stops the match's lines.
   std::vector<std::string> results;
+  // The last shot's lines as said, the player's or another's.
+  std::string lastShot;
 
  private:
   // Stops the match's lines, then says again the shots' results the stop
@@ -147,6 +154,8 @@ class ArcheryOnline : public Screen {
   void updateStandings(net::GameEvent const& event);
   int randomInt(int lo, int hi);
   std::string levelName(Context& ctx) const;
+  // Whose arrow it is; none between turns.
+  std::string arrowText(Context& ctx) const;
 };
 
 // The match screen over `host`, returning to `parent`.

@@ -80,6 +80,11 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
 
   bool won = false;
   bool lost = false;
+  std::string mine;
+  auto const own = [&](std::string const& text) {
+    decided.say(voice(ctx), text);
+    mine += (mine.empty() ? "" : " ") + text;
+  };
   bool const dealerNatural = blackjack::isNatural(dealerCards, false);
   for (auto const& item : items) {
     std::string const player = jsonText(item, "player");
@@ -96,24 +101,24 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
       won = won || n > 0;
       lost = lost || n < 0;
       if (outcome == "win") {
-        decided.say(voice(ctx), prefix + lang.format("blackjack.win", {amount}));
+        own(prefix + lang.format("blackjack.win", {amount}));
       } else if (outcome == "blackjack") {
-        decided.say(voice(ctx), prefix + lang.format("blackjack.win_blackjack", {amount}));
+        own(prefix + lang.format("blackjack.win_blackjack", {amount}));
       } else if (outcome == "push") {
-        decided.say(voice(ctx), prefix + lang.get("blackjack.push"));
+        own(prefix + lang.get("blackjack.push"));
       } else if (outcome == "lose") {
         char const* key = jsonFlag(item, "bust", false) ? "blackjack.lose_bust"
                           : dealerNatural               ? "blackjack.lose_blackjack"
                                                         : "blackjack.lose";
-        decided.say(voice(ctx), prefix + lang.format(key, {lostAmount}));
+        own(prefix + lang.format(key, {lostAmount}));
       } else if (outcome == "insurance") {
         if (n >= 1) {
-          decided.say(voice(ctx), lang.format("blackjack.insurance_paid", {amount}));
+          own(lang.format("blackjack.insurance_paid", {amount}));
         } else if (!insuranceLost) {
-          decided.say(voice(ctx), lang.format("blackjack.insurance_lost", {lostAmount}));
+          own(lang.format("blackjack.insurance_lost", {lostAmount}));
         }
       } else if (outcome == "even_money") {
-        decided.say(voice(ctx), lang.format("blackjack.even_money_paid", {amount}));
+        own(lang.format("blackjack.even_money_paid", {amount}));
       }
       continue;
     }
@@ -134,6 +139,9 @@ void BlackjackOnline::result(Context& ctx, nlohmann::json const& message) {
     }
   }
 
+  // The player's own lines of the hand are what back from a cover tells of
+  // it; a hand the player sat out leaves the last one standing.
+  if (!mine.empty()) lastResult = mine;
   if (won) {
     voice(ctx).sound(soundPath("chips_many"), std::nullopt, 1.0f, 1.0f, Bus::Effects);
   } else if (lost) {

@@ -104,6 +104,7 @@ std::vector<std::string> BlackjackOnline::stillTrue(Context& ctx) {
   if (!isSeated()) return lines;
   if (phase != "betting") lines.push_back(myHandsText(ctx));
   lines.push_back(balanceText(ctx));
+  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

@@ -159,6 +159,8 @@ class BlackjackOnline : public IGame {
   bool insuranceLost = false;
   std::string lastDoubler;
   std::int32_t streak = 0;
+  // The player's own outcome of the last settled hand, as it was said.
+  std::string lastResult;
   bool whaleCalled = false;
   std::unique_ptr<Sound> ambience;
   // The dealer's play and the hand's outcomes, until heard: the way out

@@ -2,7 +2,9 @@
 // server, spoken with its sounds from the "Hangman" folder and a part of the
 // spoken history at each new word.
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -90,6 +92,10 @@ struct HangmanEvent {
   std::string letterName() const { return firstLetterName(ctx, jsonText(e, "letter")); }
   // A word's verdict, its points, the game's end: told once decided.
   void result(std::string const& text) const { table.decided.say(speech, text); }
+  // A guess's verdict or a word's end, kept to be told again back from a
+  // cover (the errors left are told there apart).
+  std::string const& verdict(std::string const& text) const { return table.lastResult = text; }
+  void ended(std::string const& text) const { result(verdict(text)); }
   void loseSound() const { queueSound(speech, "lose_" + std::to_string(randomIn(table.rng, 1, 3))); }
 
   void gameStart();
@@ -155,6 +161,15 @@ void HangmanTable::say(Context& ctx, nlohmann::json const& e) {
   std::string player = jsonText(e, "player");
   bool const me = isMe(player);
   bool const other = online && !player.empty() && !me;
+  // What the server told after the player's turn that ends it for certain:
+  // a newer turn, the turn passed, the player's own guess decided, the word
+  // or the game over. The table's view that names whose turn it is comes
+  // after the turn's event, so it cannot tell.
+  static std::set<std::string> const ends{"turn", "turn_passed", "won",      "hanged",  "time_up",
+                                          "race_lost", "word_start", "game_end", "word_end"};
+  static std::set<std::string> const moves{"good", "bad", "guess"};
+  std::string const type = jsonText(e, "t");
+  if (ends.contains(type) || (me && moves.contains(type))) ++turnsTold;
   HangmanEvent heard{*this, ctx, e, *ctx.lang, voice(ctx), std::move(player), me, other};
   (heard.*handler->second)();
 }
@@ -184,13 +199,13 @@ void HangmanEvent::good() {
   queueSound(speech, "good");
   std::string const written = jsonText(e, "written");
   std::string const name = written.empty() ? letterName() : firstLetterName(ctx, written);
-  speech.say(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))})) + " " +
-             errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.good", {Arg("letter", name), Arg("n", number(e, "count", 1))}))) +
+             " " + errorsLine());
 }
 
 void HangmanEvent::bad() {
   table.errorSounds(ctx, true);
-  speech.say(attributed(lang.format("hangman.bad", {Arg("letter", letterName())})) + " " + errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.bad", {Arg("letter", letterName())}))) + " " + errorsLine());
 }
 
 void HangmanEvent::repeat() {
@@ -201,8 +216,9 @@ void HangmanEvent::repeat() {
 void HangmanEvent::hint() {
   queueSound(speech, "good");
   table.errorSounds(ctx, false);
-  speech.say(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))})) +
-             " " + errorsLine());
+  speech.say(
+      verdict(attributed(lang.format("hangman.hint", {Arg("letter", letterName()), Arg("n", number(e, "count", 1))}))) +
+      " " + errorsLine());
 }
 
 void HangmanEvent::hintRefused() {
@@ -213,14 +229,15 @@ void HangmanEvent::hintRefused() {
 void HangmanEvent::guess() {
   if (jsonFlag(e, "right", false)) return;  // the "won" that follows speaks
   table.errorSounds(ctx, true);
-  speech.say(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))})) + " " + errorsLine());
+  speech.say(verdict(attributed(lang.format("hangman.guess_wrong", {Arg("word", jsonText(e, "word"))}))) + " " +
+             errorsLine());
 }
 
 void HangmanEvent::won() {
   queueSound(speech, "win");
   std::string const word = jsonText(e, "word");
   Arg const points("points", number(e, "points", 0));
-  result(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
+  ended(other ? lang.format("hangman.won_by", {Arg("name", player), Arg("word", word), points})
                    : lang.format("hangman.won", {Arg("word", word), points}));
 }
 
@@ -230,7 +247,7 @@ void HangmanEvent::hanged() {
   queueSound(speech, "rope_" + std::to_string(randomIn(table.rng, 1, 6)));
   loseSound();
   queueSound(speech, "crash");
-  result(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.hanged", {Arg("word", jsonText(e, "word"))}));
 }
 
 // A server's game ends with the standings; a local one with the player's
@@ -257,7 +274,14 @@ void HangmanEvent::gameEnd() {
 }
 
 void HangmanEvent::turn() {
-  speech.say(me ? lang.get("hangman.t_your_turn") : lang.format("hangman.t_turn", {Arg("name", player)}));
+  if (!me) {
+    speech.say(lang.format("hangman.t_turn", {Arg("name", player)}));
+    return;
+  }
+  HangmanTable* const t = &table;
+  speech.sayWhile(lang.get("hangman.t_your_turn"), [t, told = table.turnsTold, token = std::weak_ptr<int>(table.alive)] {
+    return !token.expired() && told == t->turnsTold;
+  });
 }
 
 void HangmanEvent::turnPassed() {
@@ -303,12 +327,12 @@ void HangmanEvent::progress() {
 
 void HangmanEvent::raceLost() {
   loseSound();
-  result(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.race_lost", {Arg("name", player), Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::timeUp() {
   loseSound();
-  result(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
+  ended(lang.format("hangman.time_up", {Arg("word", jsonText(e, "word"))}));
 }
 
 void HangmanEvent::wordEnd() {

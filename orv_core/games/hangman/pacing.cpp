@@ -197,6 +197,7 @@ void HangmanTable::resume(Context& ctx) {
 std::vector<std::string> HangmanTable::stillTrue(Context& ctx) {
   std::vector<std::string> lines{turnText(ctx)};
   if (!game.board.word.empty() && phase != "choosing") lines.push_back(wordText(ctx) + ". " + errorsLeftText(ctx));
+  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

@@ -119,6 +119,14 @@ class HangmanTable : public TurnTable {
   std::mt19937 rng;
   // The words' verdicts and the game's end as told.
   DecidedLines decided;
+  // The last guess's or word's verdict, as told; said again back from a
+  // cover.
+  std::string lastResult;
+  // The server's events that end a turn, counted: the player's turn is said
+  // only while no such event came after it.
+  int turnsTold = 0;
+  // Tells the queued checks whether the table still exists.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
   // Written from the server's views only.
   bool viewSeen = false;
   std::int32_t you = -1;

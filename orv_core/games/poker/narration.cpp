@@ -159,6 +159,11 @@ struct PokerEvent {
   Arg n(char const* key) const { return Arg("n", static_cast<long long>(number(event, key))); }
   // A move made, a card turned, a pot won, a place: told once decided.
   void result(std::string const& text) const { table.decided.say(speech, text); }
+  // A pot's winner, kept to be told again back from a cover.
+  void won(std::string const& text) const {
+    table.lastResult = text;
+    result(text);
+  }
   void at(char const* sound, int where) const {
     speech.sound(soundFile(sound), table.pan(where), 1.0f, 1.5f, Bus::Effects);
   }
@@ -456,9 +461,9 @@ void PokerEvent::potWinners(std::string const& potName, std::vector<std::string>
                             std::vector<int> const& winners, bool mine) {
   if (winners.size() == 1) {
     if (mine) {
-      result(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
+      won(lang.format("poker.you_pot_win", {Arg("pot", potName), n("amount")}));
     } else {
-      result(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
+      won(lang.format("poker.pot_win", {Arg("name", names[0]), Arg("pot", potName), n("amount")}));
     }
     return;
   }
@@ -468,7 +473,7 @@ void PokerEvent::potWinners(std::string const& potName, std::vector<std::string>
     if (i > 0) list += i + 1 == winners.size() ? " " + lang.get("poker.and") + " " : ", ";
     list += winners[i] >= 0 ? table.who(ctx, winners[i]) : names[i];
   }
-  result(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
+  won(sentenceStart(lang.format("poker.pot_split", {Arg("names", list), Arg("pot", potName), n("amount")})));
 }
 
 void PokerEvent::win() {
@@ -478,7 +483,7 @@ void PokerEvent::win() {
     table.wonPot = true;
   }
   at(amount > 10 * table.game.big ? "rake_large" : "rake_small", seat);
-  result(own ? lang.format("poker.you_win", {n("amount")}) : lang.format("poker.win", {Arg("name", name), n("amount")}));
+  won(own ? lang.format("poker.you_win", {n("amount")}) : lang.format("poker.win", {Arg("name", name), n("amount")}));
 }
 
 void PokerEvent::out() {

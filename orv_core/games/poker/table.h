@@ -117,6 +117,8 @@ class PokerTable : public PacedTable {
   std::mt19937 rng;
   // The moves, the cards turned, the pots won and the places as told.
   DecidedLines decided;
+  // The last pot won, as told; said again back from a cover.
+  std::string lastResult;
   cards::DealerVoice dealer;
   // Narration only.
   int raisesSaid = 0;

@@ -65,6 +65,7 @@ std::vector<std::string> PokerTable::stillTrue(Context& ctx) {
     if (me.in_hand && !me.folded) lines.push_back(toCallText(ctx));
   }
   lines.push_back(ctx.lang->format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
+  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

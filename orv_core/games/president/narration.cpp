@@ -80,6 +80,12 @@ struct PresidentEvent {
   }
   // A move made, a trick taken, a place won: told once decided.
   void result(std::string const& text) const { table.decided.say(speech, text); }
+  // A trick taken, a place or a round's end, kept to be told again back
+  // from a cover.
+  void ended(std::string const& text) const {
+    table.lastResult = text;
+    result(text);
+  }
   void placed(char const* sound) const {
     speech.sound(president::soundPath(sound), table.pan(seat), 1.0f, 1.5f, Bus::Effects);
   }
@@ -251,18 +257,18 @@ void PresidentEvent::revolution() {
 
 void PresidentEvent::trickWon() {
   placed("fold");
-  result(own ? phrase(lang, "you_win_trick") : phrase(lang, "wins_trick", {Arg("name", name)}));
+  ended(own ? phrase(lang, "you_win_trick") : phrase(lang, "wins_trick", {Arg("name", name)}));
 }
 
 void PresidentEvent::out() {
   std::string const title = placeTitle(lang, jsonInteger<long long>(event, "place", 0), table.game.seatCount());
-  result(own ? phrase(lang, "you_out", {Arg("title", title)})
+  ended(own ? phrase(lang, "you_out", {Arg("title", title)})
                  : phrase(lang, "out", {Arg("name", name), Arg("title", title)}));
 }
 
 void PresidentEvent::roundEnd() {
   plain("pot", 2);
-  result(phrase(lang, "round_end", {Arg("n", jsonInteger<long long>(event, "round", 0))}));
+  ended(phrase(lang, "round_end", {Arg("n", jsonInteger<long long>(event, "round", 0))}));
   auto const* results = jsonMember(event, "results");
   if (!results || !results->is_array()) return;
   for (auto const& r : *results) {

@@ -113,6 +113,9 @@ class PresidentTable : public PacedTable {
   std::mt19937 rng;
   // The moves, tricks and places as told.
   DecidedLines decided;
+  // The last trick taken, place or round's end, as told; said again back
+  // from a cover.
+  std::string lastResult;
 
  private:
   // The narration's handlers read and mark the table's state.

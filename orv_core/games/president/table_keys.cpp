@@ -89,6 +89,7 @@ std::vector<std::string> PresidentTable::stillTrue(Context& ctx) {
   if (!game.going) return lines;
   lines.push_back(tableText(ctx));
   if (!groups().empty()) lines.push_back(ctx.lang->format("president.your_hand", {Arg("cards", handText(ctx))}));
+  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

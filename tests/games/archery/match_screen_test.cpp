@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <sstream>
 
 #include "archery_fixture.h"
@@ -586,6 +587,43 @@ TEST_F(ArcheryScreen, AComicMissIsHeardAtTheArchersSeat) {
   EXPECT_TRUE(heard());
   drain();
   EXPECT_TRUE(said("archery.online_miss name=Bot 1"));
+}
+
+// The player's turn told while a cover is up (a side view: the match goes on
+// under it) waits there; once the arrow is shot, the time ran out or the
+// turn went on, it is no longer said.
+TEST_F(ArcheryScreen, AHeldTurnIsNotSaidOnceItIsOver) {
+  struct Case {
+    char const* what;
+    std::function<void()> ending;
+    bool said;
+  };
+  std::vector<Case> const cases{
+      {"nothing ends it", [] {}, true},
+      {"shot", [this] { shotBy("You", 1, 7, 7); }, false},
+      {"time up", [this] { shotBy("You", 1, 0, 0, false, true); }, false},
+      {"the next archer's turn",
+       [this] {
+         event({{"t", "archery_turn"}, {"player", "Bot 1"}, {"arrow", 1}});
+         frame();
+       },
+       false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (!ctx.screens.empty()) ctx.pop();
+    open([](ScriptedHost& h) { h.online = true; });
+    roundOf(1);
+    drain();
+    std::optional<Speech::Cover> cover(ctx.speech->cover(screen->owner()));
+    myTurn(1);
+    c.ending();
+    for (int i = 0; i < 5; ++i) frame();
+    output.calls.clear();
+    cover.reset();
+    drain();
+    EXPECT_EQ(said("archery.online_your_arrow n=1"), c.said) << ::testing::PrintToString(spoken());
+  }
 }
 
 TEST_F(ArcheryScreen, ATimedOutShotSaysOnlyThat) {

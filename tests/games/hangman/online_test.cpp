@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "api/orv.h"
@@ -175,6 +176,43 @@ TEST_F(HangmanOnline, MessagesItCannotUseAreLoggedAndDroppedWhole) {
                           "hangman: \"hangman_view\" with unreadable settings, dropped",
                           "hangman: \"hangman_event\" without \"e\", dropped",
                           "hangman: a game message that is not an object is dropped"));
+}
+
+// The player's turn told while a cover is up waits there; it goes unsaid
+// once the server told something that surely ends it (the turn passed, a
+// newer turn, the player's guess decided), but not on a view alone, which
+// may come late.
+TEST_F(HangmanOnline, AHeldTurnIsNotSaidOnceItIsSurelyOver) {
+  struct Case {
+    char const* what;
+    std::vector<json> after;
+    bool said;
+  };
+  auto const event = [](json e) { return json{{"t", "hangman_event"}, {"e", std::move(e)}}; };
+  std::vector<Case> const cases{
+      {"nothing ends it", {}, true},
+      {"a view naming another", {{{"t", "hangman_view"}, {"view", wordView(0, "playing", "", "Bo")}}}, true},
+      {"time up", {event({{"t", "turn_passed"}, {"player", "Ann"}, {"why", "time"}})}, false},
+      {"a newer turn", {event({{"t", "turn"}, {"player", "Bo"}})}, false},
+      {"the player's guess decided", {event({{"t", "bad"}, {"player", "Ann"}, {"letter", "z"}})}, false},
+  };
+  std::string const turn = ctx.lang->get("hangman.t_your_turn");
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    view(wordView());
+    frame();
+    said();
+    {
+      Speech::Cover const cover = ctx.speech->cover(online.owner());
+      receive(event({{"t", "turn"}, {"player", "Ann"}}));
+      for (json const& m : c.after) receive(m);
+      frame();
+      frame();
+    }
+    drain();
+    auto const heard = said();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), turn), c.said ? 1 : 0) << ::testing::PrintToString(heard);
+  }
 }
 
 TEST_F(HangmanOnline, TheTablesNewsAndItsEnd) {
