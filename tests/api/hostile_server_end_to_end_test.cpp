@@ -144,13 +144,20 @@ TEST_F(HostileServer, AChatFloodLeavesTheVoiceFreeWithinTheBound) {
   for (int i = 0; i < 10000; ++i) server.send({{"t", "said"}, {"from", "Mallory"}, {"text", "spam " + std::to_string(i)}});
   settle("flood");
   Speech const& speech = *host.handle()->speech;
-  double waiting = 0;
-  for (auto const& item : speech.queued())
-    if (item.others) waiting += static_cast<double>(item.text.size()) / 18.0 + 0.2;
+  double waiting = 0;  // other players' lines
+  double queued = 0;   // everything
+  for (auto const& item : speech.queued()) {
+    queued += Speech::heardSeconds(item.text);
+    if (item.ofOthers()) waiting += Speech::heardSeconds(item.text);
+  }
   EXPECT_LE(waiting, Speech::kOthersSeconds);
   std::string const note = std::to_string(speech.skippedUntold()) + " lines of other players skipped.";
-  // Half a minute of speech later the voice is free.
-  for (int frame = 0; frame < 340 && !speech.idle(); ++frame) host.tick(0.1);
+  // Once the text being said, what waits and the note are heard the voice
+  // is free: frames of a 60-Hz host, each text ending at most a frame late.
+  double const frame = 1.0 / 60;
+  double const free = Speech::heardSeconds(speech.beingSaid().text) + queued + Speech::heardSeconds(note) +
+                      static_cast<double>(speech.queued().size() + 3) * frame;
+  for (double t = 0; t < free && !speech.idle(); t += frame) host.tick(frame);
   EXPECT_TRUE(speech.idle());
   auto const heard = host.textsOf("speak");
   EXPECT_NE(std::find(heard.begin(), heard.end(), note), heard.end()) << note;
