@@ -105,7 +105,6 @@ class Transport {
   // leaves nothing prepared.
   void setPreparer(Preparer preparer);
 
-
   // The receiver of binary frames (voice chat sets and clears it); empty
   // drops them. The bytes are valid during the call only: the frame is not
   // copied, so that a voice frame costs the network thread no allocation.

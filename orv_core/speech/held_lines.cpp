@@ -6,8 +6,8 @@
 // has nothing to tell, the newest held lines are said.
 
 #include <algorithm>
-#include <string>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -18,7 +18,6 @@ std::string logged(Speech::Item const& item) {
 
 }  // namespace
 
-
 Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
 
 Speech::~Speech() {

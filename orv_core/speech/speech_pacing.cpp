@@ -17,7 +17,6 @@ using Kind = Speech::Item::Kind;
 // cannot hold a frame.
 constexpr int maxPasses = 64;
 
-
 // How long a reader that promised a completion may take before the text is
 // given up.
 double completionLimit(std::string const& text) { return Speech::heardSeconds(text) * 3 + 5; }
@@ -28,7 +27,6 @@ double soundLimit(orv::Sound const& sound) {
   double length = sound.length();
   return length > 0 ? length + 1 : 30;
 }
-
 
 std::string pacedText(Speech::Item const& item) {
   return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;

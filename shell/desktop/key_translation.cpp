@@ -8,7 +8,6 @@
 
 namespace orv::desktop {
 
-
 namespace {
 
 constexpr std::array<int, 10> kRowDigits{19, 10, 11, 12, 13, 14, 15, 16, 17, 18};     // 0 to 9
