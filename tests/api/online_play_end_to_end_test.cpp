@@ -342,12 +342,15 @@ TEST_F(OnlinePlay, AFloodDuringAReconnectionKeepsTheSession) {
   std::string const said = R"({"t":"said","from":"Bo","text":")" + std::string(1024 * 1024, 'x') + R"("})";
   for (std::size_t sent = 0; sent <= net::Transport::kMaxQueuedBytes; sent += said.size()) server.sendText(said);
   net::Transport& transport = *h()->transport;
-  ASSERT_TRUE(server.waitFor([&] { return transport.overflowed(); }, 30s, [] { std::this_thread::sleep_for(2ms); }));
+  // Reading 32 MB takes a sanitizer's build a minute or more: the waits
+  // below only guard against a hang.
+  constexpr auto hang = 600s;
+  ASSERT_TRUE(server.waitFor([&] { return transport.overflowed(); }, hang, [] { std::this_thread::sleep_for(2ms); }));
 
   // The server's transcript holds the flood: it is read once, at the end.
   int const reconnected = server.connectionCount() + 1;
   ASSERT_TRUE(server.waitFor(
-      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, 30s,
+      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, hang,
       [this] { pump(); }))
       << host.log();
   ASSERT_TRUE(inCasino());
