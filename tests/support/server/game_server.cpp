@@ -408,7 +408,9 @@ std::vector<json> GameServer::received(std::string const& type) const {
 
 bool GameServer::waitFor(std::function<bool()> const& done, std::chrono::milliseconds timeout,
                          std::function<void()> const& pump) const {
-  auto const until = std::chrono::steady_clock::now() + timeout;
+  // The timeout only guards against a hang; a sanitized build under a
+  // loaded machine runs many times slower, and a passing wait never reaches it.
+  auto const until = std::chrono::steady_clock::now() + timeout * (ORV_SANITIZED ? 10 : 1);
   while (true) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= until) return false;

@@ -135,7 +135,8 @@ class GameServer {
   std::vector<TranscriptEntry> transcript() const;
   // The client's messages of one type so far, parsed.
   std::vector<nlohmann::json> received(std::string const& type) const;
-  // Waits (bounded, pumping) until `done` holds; true when it did.
+  // Waits (bounded, pumping) until `done` holds; true when it did. The
+  // bound guards against a hang (ten times longer in a sanitized build).
   bool waitFor(std::function<bool()> const& done, std::chrono::milliseconds timeout = std::chrono::seconds(10),
                std::function<void()> const& pump = {}) const;
 
