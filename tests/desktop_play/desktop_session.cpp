@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "api/api_instance.h"
 #include "key_translation.h"
+#include "net/online_client.h"
+#include "net/transport.h"
 #include "net_host.h"
 #include "shared_links.h"
 #include "support/build_paths.h"
@@ -49,10 +52,29 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::pump(int ticks, double step) {
   for (int i = 0; i < ticks; ++i) {
+    awaitPong();
     now_ += step;
     core_->tick();
     QCoreApplication::processEvents();
   }
+}
+
+void DesktopSession::awaitPong() {
+  // Not from inside a core call (a dialog's loop): the core is busy there.
+  orv_handle* const h = core_->inCore() ? nullptr : core_->handle();
+  if (!h || !h->online || !h->transport) return;
+  net::OnlineClient const& client = *h->online;
+  // The client pings a quiet server every 20 s of its time and takes 60 s
+  // of silence as a loss. That time runs far ahead of the clock here, while
+  // the server answers in real time: once a ping has gone unanswered for
+  // 10 s of the core's time, its time waits for the answer, once (a guard
+  // of 10 s for a server that never gives one).
+  if (client.status != net::Status::Connected || client.clock - client.lastMessageAt < 30.0) return;
+  if (client.lastMessageAt == pongAwaitedAfter_) return;
+  pongAwaitedAfter_ = client.lastMessageAt;
+  auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (h->transport->queuedEvents() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool DesktopSession::pumpUntil(std::function<bool()> const& done, double seconds) {

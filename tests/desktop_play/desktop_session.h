@@ -70,9 +70,12 @@ class DesktopSession {
 
  private:
   void send(QEvent::Type type, int qtKey, int code, Qt::KeyboardModifiers mods, bool repeat);
+  // Holds the core's time while a server's answer to its ping is due.
+  void awaitPong();
 
   TempDir data_;
   double now_ = 1000;
+  double pongAwaitedAfter_ = -1;  // the last message time awaitPong waited after
   std::shared_ptr<host::NetHost> net_;
   std::unique_ptr<desktop::GameCore> core_;
   std::unique_ptr<desktop::MainWindow> window_;
