@@ -25,11 +25,12 @@ sheet closes onto (the casino after signing in, the page a loss leaves) is
 named once, by the program or by the window's title Orca reads, and that
 title names the page the player is on (under a form, the settings or
 the radio sheet); Orca's own command for the title, which the window
-never sees, finds the page there after a sheet (the casino after signing
-in, the game after a quick resume, the page under the manual's sheet, the
-stop question after hangman's forms); the manual page's path is heard
-once. A form closing over a game names the game once, by the title or the
-page read, and says nothing said before it again; the connection come back by itself names
+never sees, finds the page there (the account page after its form, the
+casino after signing in, the game after a quick resume, the page under the
+manual's sheet, the quit question, the stop question after hangman's
+forms); the manual page's path is heard once. A form closing over a game
+names the game once, by the title or the page read, and says nothing said
+before it again; the connection come back by itself names
 the account's menu before Orca reads its list (the two voices' lines are
 ordered by the moment the speech had them). A side view left at once
 (Ctrl+0, Ctrl+1) names where the player comes back to: the menu's row, the
@@ -997,6 +998,7 @@ def online_steps(run, app, t, end_server, serve_again):
     field_moves(run, app, "the new account", [(False, new_password), (False, again), (True, new_password), (True, name)])
     run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
              [said_once, heard])
+    title_asked(run, app, "on the account page after the new account's form", t["platform.account_menu"])
     recovery_key(run, app, t, on_field)
 
     choose(run, app, login, None, on_field(name), [said_once, heard, reads(name)])
@@ -1680,6 +1682,7 @@ def quit_question(run, app, t):
     yes, no = t["platform.yes"], t["platform.no"]
     run.step("Escape: the quit question", lambda: press(ESCAPE), lambda: menu_with(app, yes) is not None,
              [said_once, heard])
+    title_asked(run, app, "on the quit question", t["platform.quit_confirm"])
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     choose(run, app, no, "Enter on %r: back to the main menu" % no,
            lambda: main_menu() is not None and showing(main_menu()),
