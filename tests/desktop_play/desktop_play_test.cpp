@@ -296,6 +296,22 @@ TEST(DesktopPlay, TheSignInSheetLeftOpenKeepsTheConnection) {
   EXPECT_TRUE(inRealTime(s, [&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
 }
 
+// From the main menu, the account "Zoe" made through the form sheet: its
+// fields filled, OK clicked.
+void registerZoe(DesktopSession& s) {
+  toAccountMenu(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
+  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
+  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 3);
+  fields[0]->setText(QStringLiteral("Zoe"));
+  fields[1]->setText(QStringLiteral("password1"));
+  fields[2]->setText(QStringLiteral("password1"));
+  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+}
+
 // Registering in the window: the recovery key's save dialog, opened once
 // the core's call is over, stays open over two idle minutes of the window's
 // time, its loop ticking. Meanwhile the core keeps its connection (its pings
@@ -334,17 +350,8 @@ TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
   };
   DesktopSession s(options);
   session = &s;
-  toAccountMenu(s);
+  registerZoe(s);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
-  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
-  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
-  ASSERT_EQ(fields.size(), 3);
-  fields[0]->setText(QStringLiteral("Zoe"));
-  fields[1]->setText(QStringLiteral("password1"));
-  fields[2]->setText(QStringLiteral("password1"));
-  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
-    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
 
   ASSERT_TRUE(inRealTime(s, [&] { return dialogs == 1; }, 10)) << "no save dialog";
   EXPECT_FALSE(dialogInCore);
@@ -390,17 +397,8 @@ TEST(DesktopPlay, ALossUnderTheKeysSaveDialogIsSaidWhileItIsOpen) {
   };
   DesktopSession s(options);
   session = &s;
-  toAccountMenu(s);
+  registerZoe(s);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
-  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
-  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
-  ASSERT_EQ(fields.size(), 3);
-  fields[0]->setText(QStringLiteral("Zoe"));
-  fields[1]->setText(QStringLiteral("password1"));
-  fields[2]->setText(QStringLiteral("password1"));
-  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
-    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
   ASSERT_TRUE(inRealTime(s, [&] { return lossesInDialog > 0; }, 15)) << "the loss waited for the dialog's answer";
   EXPECT_EQ(lossesInDialog, 1u);
   s.pump(20);
