@@ -67,8 +67,16 @@ class RecoveryScreen final : public OnlineMenu {
   }
 
   // The key needs no server: a dropped connection does not take it away.
+  // The loss is said as it comes, once, after what is being said (the key's
+  // notice); Continue then leads to the page that reconnects.
   void update(Context& ctx, double seconds) override {
-    if (ctx.online && ctx.online->status == net::Status::Connected) OnlineMenu::update(ctx, seconds);
+    if (!ctx.online) return;
+    if (ctx.online->status == net::Status::Connected) {
+      lossTold_ = false;
+      OnlineMenu::update(ctx, seconds);
+    } else if (!std::exchange(lossTold_, true)) {
+      voice(ctx).say(ctx.lang->get("platform.online_lost"));
+    }
   }
 
   void sayNotice(Context& ctx, std::string const&) override {
@@ -112,6 +120,7 @@ class RecoveryScreen final : public OnlineMenu {
   std::string recordedNotice_;
   bool notified_ = false;       // the host told where the key went
   bool enteredUntold_ = false;  // entered before that, in silence
+  bool lossTold_ = false;       // the connection's loss was said here
 };
 
 }  // namespace

@@ -114,6 +114,9 @@ class GameCore : public QObject {
   // A key of the player's in the window, whatever takes it (the core, a
   // side view's own text or list): the title follows the page again.
   void playerActed();
+  // A command the player gave the screen reader itself, which the window
+  // may never see: the title names the page for the reader's reading.
+  void readerAsked();
   void pressAction(int action);
   void silenceSpeech();
   void releaseHeldKeys();

@@ -34,6 +34,11 @@ void GameCore::playerActed() {
   followTitleNaming();
 }
 
+void GameCore::readerAsked() {
+  if (title_.readerAsked()) emit windowTitleChanged();
+  followTitleNaming();
+}
+
 void GameCore::pressAction(int action) {
   if (!free()) return;
   if (view_ != PlatformView::Game) selectView(PlatformView::Game);

@@ -32,6 +32,7 @@
 #include "net_host.h"
 #include "quit_signals.h"
 #include "radio_host.h"
+#include "reader_commands.h"
 #include "secret_store.h"
 #include "session_bus.h"
 #include "shared_links.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
     core.quitAtOnce();
   });
   DesktopKeyboard keyboard(core);
+  ReaderCommands readerCommands([&core] { core.readerAsked(); });
   QTimer ticker;
 
   if (core.start(options)) {

@@ -64,6 +64,13 @@ bool PageTitle::playerActed() {
   return retitle();
 }
 
+bool PageTitle::readerAsked() {
+  if (!reader_ || !awaiting_) return false;
+  awaiting_ = false;
+  acted_ = true;
+  return retitle();
+}
+
 bool PageTitle::leftToReader(std::string const& line) {
   if (!reader_) return false;
   // The page the title names for the reader: its name is the title's as

@@ -15,8 +15,10 @@
 // a key on a page come since, the title is one that is true whenever it is
 // read: the page the window came back to while the player is still on it
 // and has not acted there, else no page at all ("Orvane"), the page on show
-// then being named by the program or by its focus. Nothing here waits for a
-// time: a loaded reader is as late as it likes. A game on its way out is no
+// then being named by the program or by its focus. A command the player
+// gives the reader itself ends that stretch as a key on the page does: the
+// reader reads the title for the asking, and finds the page there. Nothing
+// here waits for a time: a loaded reader is as late as it likes. A game on its way out is no
 // page of the title's. Plain state, no Qt: the window feeds it the page, the
 // window's focus, the player's keys and the lines the program is about to
 // say.
@@ -53,6 +55,10 @@ class PageTitle {
   // page come since the window came back is pressed once its reading is
   // over: the title follows the page again. True when the title changed.
   bool playerActed();
+  // The player gave the reader a command of its own (where am I, the
+  // window's title): the reader reads the window as it is now, so the title
+  // names the page on show from this moment. True when the title changed.
+  bool readerAsked();
 
   // True while the reader may still read the title, which names the page
   // the window came back to: the window is away (a sheet over it, another

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +14,7 @@
 #include "desktop_fixture.h"
 #include "desktop_keyboard.h"
 #include "key_translation.h"
+#include "reader_commands.h"
 
 namespace orv::test {
 namespace {
@@ -280,6 +282,40 @@ TEST_F(KeyboardTest, AKeyASideViewTakesLetsTheTitleFollowAgain) {
   for (int i = 0; i < 20; ++i) tick();
   EXPECT_NE(core->windowTitle(), "Orvane") << "the key on the history left its title unnamed";
   EXPECT_TRUE(core->windowTitle().starts_with("Orvane - ")) << core->windowTitle();
+}
+
+// Where am I, or the window's title, asked of the reader itself: a key the
+// reader keeps, which the window never sees. Seen ahead of the reader, it
+// lets the title name the page come after the sheet before the reader reads
+// it; the keys the reader leaves to the window change nothing here.
+TEST_F(KeyboardTest, ACommandToTheReaderFindsThePageInTheTitle) {
+  desktop::ReaderCommands commands([this] { core->readerAsked(); });
+  QWindow window;
+  struct Case {
+    char const* what;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;  // pressed and let go in turn
+    bool asks;
+  } const cases[] = {
+      {"a plain Down", {{Qt::Key_Down, Qt::NoModifier}}, false},
+      {"the modifier alone", {{Qt::Key_Insert, Qt::NoModifier}}, false},
+      {"where am I, on the keypad", {{Qt::Key_Enter, Qt::KeypadModifier}}, true},
+      {"the title, with Insert", {{Qt::Key_Insert, Qt::NoModifier}, {Qt::Key_T, Qt::NoModifier}}, true},
+      {"the title, with Caps Lock", {{Qt::Key_CapsLock, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
+  };
+  core->setNativeMenus(true);
+  for (Case const& c : cases) {
+    showMenu("Account", {"Sign in"}, 0);
+    core->setMainWindowActive(false);  // the sign-in sheet
+    core->setMainWindowActive(true);   // closed
+    showMenu("Casino", {"Open tables: 0"}, 0);
+    for (int i = 0; i < 20; ++i) tick();
+    ASSERT_EQ(core->windowTitle(), "Orvane") << c.what << ": a page come after the sheet, before any key on it";
+    // The modifier stays down while the next key is pressed.
+    for (auto const& [key, modifiers] : c.keys) QTest::keyPress(&window, key, modifiers);
+    for (auto const& [key, modifiers] : c.keys) QTest::keyRelease(&window, key, modifiers);
+    EXPECT_EQ(core->windowTitle(), c.asks ? "Orvane - Casino" : "Orvane") << c.what;
+    core->pressAction(ORV_ACTION_DOWN);  // the player's key: the title follows again
+  }
 }
 
 }  // namespace

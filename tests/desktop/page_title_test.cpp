@@ -17,7 +17,7 @@ namespace {
 
 // One thing that happens on a path.
 struct TitleStep {
-  enum Kind { Page, Leaving, Active, Inactive, Closed, Reads, Acts, Say } kind;
+  enum Kind { Page, Leaving, Active, Inactive, Closed, Reads, Acts, Asks, Say } kind;
   std::string text;  // the page, or the line the program is about to say
 };
 
@@ -27,6 +27,7 @@ TitleStep say(std::string line) { return {TitleStep::Say, std::move(line)}; }
 TitleStep const active{TitleStep::Active, {}};
 TitleStep const inactive{TitleStep::Inactive, {}};
 TitleStep const acts{TitleStep::Acts, {}};
+TitleStep const asksReader{TitleStep::Asks, {}};
 TitleStep const closed{TitleStep::Closed, {}};
 TitleStep readsByFocus(std::string name) { return {TitleStep::Reads, std::move(name)}; }
 
@@ -131,6 +132,24 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
        {},
        "Orvane - Paused",
        false},
+      {"the player asks the reader where they are: it reads the title, which names the page come since",
+       true,
+       {page("Account"), inactive, active, page("Casino"), say("Casino"), asksReader, say("Casino")},
+       {"Casino", "Casino"},
+       "Orvane - Casino",
+       false},
+      {"asked after a key on the page come back to: the title names that page again",
+       true,
+       {page("List of keys"), inactive, active, acts, asksReader},
+       {},
+       "Orvane - List of keys",
+       false},
+      {"asked with no reading awaited: nothing changes",
+       true,
+       {page("Main menu"), asksReader, say("Main menu")},
+       {"Main menu"},
+       "Orvane - Main menu",
+       false},
       {"a game stopped: its page on the way out is not the title's, the table's is",
        true,
        {page("Stop this game?"), acts, leaving("Hangman"), say("Game stopped."), page("You at Hangman"),
@@ -158,6 +177,7 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
         case TitleStep::Closed: title.sheetClosed(); break;
         case TitleStep::Reads: title.readerReads(step.text); break;
         case TitleStep::Acts: title.playerActed(); break;
+        case TitleStep::Asks: title.readerAsked(); break;
         case TitleStep::Say:
           if (!title.leftToReader(step.text)) said.push_back(step.text);
           break;
@@ -174,10 +194,11 @@ TEST(PageTitle, EachPageIsNamedOnceByTheTitleTheReaderReadsOrByTheProgram) {
 // the page under a sheet, and the core names each page as it comes. The
 // reader reads the title once, at any moment from the window's coming back
 // until the player presses a key on a page come since: every such moment is
-// taken. At each, the title names the page on show or none; a page it names
-// is not named by the program too, nor by its focus, since the last key;
-// no line is left out that the title does not name. Out of that stretch the
-// title follows the page at once.
+// taken. A command the player gives the reader is read at once: the title
+// then names the page on show. At each moment, the title names the page on
+// show or none; a page it names is not named by the program too, nor by its
+// focus, since the last key; no line is left out that the title does not
+// name. Out of that stretch the title follows the page at once.
 TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
   int const seeds = ORV_SANITIZED ? 300 : 5000;
   std::vector<std::string> const pages = {"Main menu", "Paused", "Hangman", "Play online", ""};
@@ -276,6 +297,15 @@ TEST(PageTitle, SimulatedPlayersHearEachPageOnceHoweverLateTheReaderReads) {
         events += "page ";
         page(anyPage());
         coreSays(on);
+      } else if (kind < 50 && reader) {
+        // A command to the reader: it reads the title now.
+        events += "ask ";
+        title.readerAsked();
+        if (title.title() != desktop::PageTitle::titleOf(on))
+          fault = "the reader, asked, reads '" + title.title() + "' on '" + on + "'";
+        reading = false;
+        said.clear();
+        titleNamed.clear();
       } else if (kind < 70) {
         events += "key ";
         key();

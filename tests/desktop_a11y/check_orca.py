@@ -24,9 +24,13 @@ answers the arrows with what the player can do. The page a form or a
 sheet closes onto (the casino after signing in, the page a loss leaves) is
 named once, by the program or by the window's title Orca reads, and that
 title names the page the player is on (under a form, the settings or
-the radio sheet); the manual page's path is heard once. A form closing
-over a game names the game once, by the title or the page read, and says
-nothing said before it again; the connection come back by itself names
+the radio sheet); Orca's own command for the title, which the window
+never sees, finds the page there (the account page after its form, the
+casino after signing in, the game after a quick resume, the page under the
+manual's sheet, the quit question, the stop question after hangman's
+forms); the manual page's path is heard once. A form closing over a game
+names the game once, by the title or the page read, and says nothing said
+before it again; the connection come back by itself names
 the account's menu before Orca reads its list (the two voices' lines are
 ordered by the moment the speech had them). A side view left at once
 (Ctrl+0, Ctrl+1) names where the player comes back to: the menu's row, the
@@ -994,6 +998,7 @@ def online_steps(run, app, t, end_server, serve_again):
     field_moves(run, app, "the new account", [(False, new_password), (False, again), (True, new_password), (True, name)])
     run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
              [said_once, heard])
+    title_asked(run, app, "on the account page after the new account's form", t["platform.account_menu"])
     recovery_key(run, app, t, on_field)
 
     choose(run, app, login, None, on_field(name), [said_once, heard, reads(name)])
@@ -1023,7 +1028,7 @@ def online_steps(run, app, t, end_server, serve_again):
     run.step("Typing the password", lambda: pyatspi.Registry.generateKeyboardEvent(0, secret, pyatspi.KEY_STRING),
              lambda: field.queryText().characterCount >= len(secret), [hears_nothing_of(secret)])
     casino = t["platform.casino_title"].split(",")[0]
-    signing_in(run, app, t, login)
+    signing_in(run, app, t, login, ask_title=True)
     change_password(run, app, t, on_field)
     typist_sign_in(run, app, t, login)
 
@@ -1284,7 +1289,7 @@ def reconnection(run, app, t, serve_again):
     return ends[0]
 
 
-def signing_in(run, app, t, login, name="Enter signs in"):
+def signing_in(run, app, t, login, name="Enter signs in", ask_title=False):
     """Enter on the sign-in form: the casino the player comes to is named
     once, by the program or by the window's title Orca reads as the form
     closes; a title Orca reads names the casino, never the page left."""
@@ -1296,6 +1301,31 @@ def signing_in(run, app, t, login, name="Enter signs in"):
     # Named by the program or by the title Orca reads: waited for as a page.
     step = run.step(name, lambda: press(RETURN), in_the_casino, [said_once, heard])
     step.checks += [titled_truly(frame_title(app)), page_said_once("%s, Ann" % casino)]
+    if ask_title:
+        title_asked(run, app, "on the casino after signing in", "%s, Ann" % casino)
+
+
+INSERT, KP_ENTER = 118, 104  # X key codes
+
+
+def title_asked(run, app, where, page=None):
+    """Orca's own command for the window's title (Insert and the keypad's
+    Enter), which the window never sees: Orca reads the title, and it names
+    the page the player is on (`page`, the start of its name, when given)."""
+    def ask():
+        pyatspi.Registry.generateKeyboardEvent(INSERT, None, pyatspi.KEY_PRESS)
+        press(KP_ENTER)
+        pyatspi.Registry.generateKeyboardEvent(INSERT, None, pyatspi.KEY_RELEASE)
+    step = run.step("Orca's title command " + where, ask, lambda: True, [said_once])
+    title = frame_title(app)
+
+    def names_the_page(step):
+        read = [line for line in step.orca if words(line) == words(title or "")]
+        if not read or not page_of(title) or (page and not page_of(title).startswith(words(page))):
+            return "Orca reads %r, the window's title being %r" % (step.orca, title)
+        return None
+    names_the_page.__name__ = "the title read names the page"
+    step.checks.append(names_the_page)
 
 
 def named_where_lost(app, step):
@@ -1534,6 +1564,7 @@ def manual_steps(run, app, t):
     step.checks += [reads_whole_once(path[0], "the page's path"), reads(t["platform.manual_path"]),
                     heard_once(path[0])]
     run.step("Enter closes the manual page", lambda: press(RETURN), lambda: sheet() is None, [said_once, heard])
+    title_asked(run, app, "after the manual page")
 
 
 def radio_steps(run, app, t):
@@ -1651,6 +1682,7 @@ def quit_question(run, app, t):
     yes, no = t["platform.yes"], t["platform.no"]
     run.step("Escape: the quit question", lambda: press(ESCAPE), lambda: menu_with(app, yes) is not None,
              [said_once, heard])
+    title_asked(run, app, "on the quit question", t["platform.quit_confirm"])
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     choose(run, app, no, "Enter on %r: back to the main menu" % no,
            lambda: main_menu() is not None and showing(main_menu()),
@@ -1768,6 +1800,7 @@ def quick_resume(run, app, t, sheet):
     step = run.step("Pause, settings, and back to the game in a hurry", in_a_hurry,
                     lambda: pause() is None and sheet() is None, [said_once, heard])
     step.checks.append(named_once(t["blackjack.name"]))
+    title_asked(run, app, "on the game after a quick resume", t["blackjack.name"])
 
 
 def stop_question(run, app, t):
@@ -1776,6 +1809,7 @@ def stop_question(run, app, t):
     yes = t["platform.yes"]
     run.step("x: the stop question", lambda: press(KEY_X), lambda: menu_with(app, yes) is not None,
              [said_once, heard])
+    title_asked(run, app, "on the stop question after the forms")
     run.step("Up to %r" % yes, lambda: press(UP), on_row(app, yes), [said_once, heard, reads(yes)])
     run.step("Enter on %r: the table's page" % yes, lambda: press(RETURN),
              lambda: menu_with(app, t["platform.table_start"]) is not None,

@@ -296,6 +296,22 @@ TEST(DesktopPlay, TheSignInSheetLeftOpenKeepsTheConnection) {
   EXPECT_TRUE(inRealTime(s, [&] { return s.core().handle()->online->ownName == "Ann"; })) << "not signed in";
 }
 
+// From the main menu, the account "Zoe" made through the form sheet: its
+// fields filled, OK clicked.
+void registerZoe(DesktopSession& s) {
+  toAccountMenu(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
+  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
+  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 3);
+  fields[0]->setText(QStringLiteral("Zoe"));
+  fields[1]->setText(QStringLiteral("password1"));
+  fields[2]->setText(QStringLiteral("password1"));
+  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
+    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
+}
+
 // Registering in the window: the recovery key's save dialog, opened once
 // the core's call is over, stays open over two idle minutes of the window's
 // time, its loop ticking. Meanwhile the core keeps its connection (its pings
@@ -334,17 +350,8 @@ TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
   };
   DesktopSession s(options);
   session = &s;
-  toAccountMenu(s);
+  registerZoe(s);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(s.choose(s.phrase("platform.register")));
-  ASSERT_TRUE(inRealTime(s, [&] { return s.window().root()->formSheet() != nullptr; }, 3));
-  QList<QLineEdit*> const fields = s.window().root()->formSheet()->findChildren<QLineEdit*>();
-  ASSERT_EQ(fields.size(), 3);
-  fields[0]->setText(QStringLiteral("Zoe"));
-  fields[1]->setText(QStringLiteral("password1"));
-  fields[2]->setText(QStringLiteral("password1"));
-  for (QPushButton* b : s.window().root()->formSheet()->findChildren<QPushButton*>())
-    if (b->text().toStdString() == s.phrase("platform.ok")) b->click();
 
   ASSERT_TRUE(inRealTime(s, [&] { return dialogs == 1; }, 10)) << "no save dialog";
   EXPECT_FALSE(dialogInCore);
@@ -360,6 +367,46 @@ TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(server.openConnections(), 1);
   EXPECT_EQ(s.core().handle()->online->status, net::Status::Connected);
+}
+
+
+// The connection lost while the recovery key's save dialog is open: the
+// loss is said then, once, the dialog still open, not when the player goes
+// on from the key; Continue then reconnects, back to the casino.
+TEST(DesktopPlay, ALossUnderTheKeysSaveDialogIsSaidWhileItIsOpen) {
+  GameServer server;
+  DesktopSession* session = nullptr;
+  std::size_t lossesInDialog = 0;
+  auto const losses = [&] {
+    std::vector<std::string> const said = saidSince(*session, 0);
+    return static_cast<std::size_t>(std::count_if(said.begin(), said.end(), [&](std::string const& line) {
+      return line.find(session->phrase("platform.online_reconnecting")) != std::string::npos ||
+             line.find(session->phrase("platform.online_lost")) != std::string::npos;
+    }));
+  };
+  SessionOptions options{.server = server.url()};
+  options.services.saveTextFile = [&](std::string const&, std::string const&) {
+    server.drop();
+    auto const held = [&] {
+      session->pump(1, 0.1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    server.waitFor([&] { return losses() > 0; }, std::chrono::seconds(10), held);
+    lossesInDialog = losses();
+    return desktop::SaveOutcome{true, nullptr, "Zoe key.txt", "/home/zoe/Zoe key.txt"};
+  };
+  DesktopSession s(options);
+  session = &s;
+  registerZoe(s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(inRealTime(s, [&] { return lossesInDialog > 0; }, 15)) << "the loss waited for the dialog's answer";
+  EXPECT_EQ(lossesInDialog, 1u);
+  s.pump(20);
+  EXPECT_EQ(losses(), 1u) << "said once";
+  ASSERT_TRUE(s.choose(s.phrase("platform.continue")));
+  std::string const casino = s.phrase("platform.casino_title").substr(0, 6);
+  EXPECT_TRUE(inRealTime(s, [&] { return s.core().picture().title.starts_with(casino); }, 10))
+      << s.core().picture().title;
 }
 
 }  // namespace

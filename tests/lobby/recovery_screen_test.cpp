@@ -185,7 +185,9 @@ TEST_F(RecoveryTest, TheKeyOutlivesALostConnection) {
   heard();
   client.end(net::Status::Lost, "test");
   frame();
+  frame();
   EXPECT_EQ(top(), screen);
+  EXPECT_EQ(heard(), Strings{lang.get("platform.online_lost")}) << "the loss is said as it comes, once";
   top()->choose(ctx, 0);
   EXPECT_EQ(heard(), Strings{"K E Y 1"});
   top()->choose(ctx, 1);  // no connection: back to the connection screen
