@@ -19,16 +19,27 @@ constexpr int kRepeatsToLearn = 8;
 
 }  // namespace
 
-bool KeyRepeats::noHands(std::vector<Time> const& copies) {
+bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from) {
   // Each copy was made no later than it came, and no more than a link's
-  // lateness before; taps are kQuickestTap apart at least. Made each as
-  // early as that allows, one that cannot be is no hand's; from the third
-  // copy on, as a program typing may send two at once.
+  // lateness before, unless a stall held it back: a read after a silence
+  // of kShortestStall or more may bring copies made as early as a stall
+  // and a lateness before, though not before the read before it came.
+  // Taps are kQuickestTap apart at least. Made each as early as that
+  // allows, one that cannot be is no hand's; from the third copy on, as a
+  // program typing may send two at once. Copies before `from` were judged
+  // already, on what came before them.
   if (copies.empty()) return false;
-  Time made = copies.front() - kLinkLate;
+  Time made = copies.front() - kStall - kLinkLate;
+  std::optional<Time> before;  // the read before this one; unknown for the first
   for (std::size_t i = 1; i < copies.size(); ++i) {
-    made = std::max(made + kQuickestTap, copies[i] - kLinkLate);
-    if (made > copies[i] && i >= 2) return true;
+    if (copies[i] != copies[i - 1]) before = copies[i - 1];
+    Time earliest = copies[i] - kLinkLate;
+    if (!before || copies[i] - *before >= kShortestStall) {
+      earliest = copies[i] - kStall - kLinkLate;
+      if (before) earliest = std::max(earliest, *before - kLinkLate);
+    }
+    made = std::max(made + kQuickestTap, earliest);
+    if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
   }
   return false;
 }
@@ -36,8 +47,10 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies) {
 KeyRepeats::Duration KeyRepeats::showing(Duration interval) {
   if (interval <= Duration{} || interval >= kFasterThanHand) return Duration{};
   // n gaps of the stream, its first copy on time and its last late, are
-  // shorter than n taps made as early as their lateness allows.
-  auto const gaps = 2 * kLinkLate / (kQuickestTap - interval) + 1;
+  // shorter than n taps made as early as their lateness allows; counted
+  // from the stream's second copy, as a stall may have held back its
+  // first, which then shows nothing.
+  auto const gaps = 2 * kLinkLate / (kQuickestTap - interval) + 2;
   return gaps * interval + kLinkLate;
 }
 
@@ -93,22 +106,30 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
   taps_.clear();
 }
 
+void KeyRepeats::keep(Time pressed) {
+  taps_.push_back(pressed);
+  if (taps_.size() > kTapsKept) taps_.erase(taps_.begin());
+}
+
 void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // The first copy of a session has no gap before it.
   bool const hasGap = lastAt_.has_value();
   Duration const gap = hasGap ? at - *lastAt_ : Duration{};
   lastAt_ = at;
-  taps_.push_back(at);
-  if (taps_.size() > kTapsKept) taps_.erase(taps_.begin());
-  if (noHands(taps_)) {
+  keep(at);
+  if (noHands(taps_, taps_.size() - 1)) {
     // A stream whose first copies were acted on as presses: what was
     // believed of its first delay was wrong.
     std::vector<Time> const copies = std::move(taps_);
     taps_.clear();
     return beginHold(copies, copies.size() - 1, std::nullopt, out);
   }
-  // A copy too soon after the one before for a hand waits for a third.
-  bool const quick = hasGap && gap < kQuickestTap - kLinkLate;
+  // A copy too soon after the one before for a hand waits for a third,
+  // unless a stall may have held that one back: it came after a silence.
+  Time const previous = at - gap;
+  auto const before = std::find_if(taps_.rbegin(), taps_.rend(), [&](Time t) { return t < previous; });
+  bool const quick =
+      hasGap && gap < kQuickestTap - kLinkLate && (before == taps_.rend() || previous - *before < kShortestStall);
   Duration const wait = hasGap ? (quick ? std::max(waitFor(gap), kTapWait) : waitFor(gap)) : Duration{};
   // Copies that come together are no hand's: the first waits for the rest
   // where it may be a stream's a stall held back, going on or from its
@@ -141,17 +162,33 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     letGo(at, out);
   }
   if (waiting_.empty()) return fresh(at, together, out);
+  if (!together && key_->key != Key::Escape && at - *lastAt_ > interval() + kGapSlack) {
+    // A lone copy later than the believed stream's next shows none: what
+    // waited were presses.
+    for (Time const t : waiting_) {
+      emit(KeyKind::Press, t, out);
+      keep(t);
+    }
+    waiting_.clear();
+    return fresh(at, together, out);
+  }
   waiting_.push_back(at);
   lastAt_ = at;
   std::vector<Time> copies = taps_;
   copies.insert(copies.end(), waiting_.begin(), waiting_.end());
-  if (!noHands(copies)) return;
+  if (!noHands(copies, taps_.size())) return;
   // Where figures put the first waiting copy at their first delay, it is
-  // the first repeat.
+  // the first repeat, if the next came where their interval puts one, or
+  // in a stall's bunch; else it was a press, and the next is.
   std::size_t const acted = taps_.size();
   waiting_.clear();
   taps_.clear();
-  beginHold(copies, acted, model_.figures() ? std::optional(acted) : std::nullopt, out);
+  std::optional<std::size_t> first;
+  if (auto const f = model_.figures()) {
+    bool const bunched = acted + 2 < copies.size() && copies[acted + 2] == copies[acted + 1];
+    first = bunched || copies[acted + 1] - copies[acted] <= f->interval + kLinkLate ? acted : acted + 1;
+  }
+  beginHold(copies, acted, first, out);
 }
 
 void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, std::optional<std::size_t> firstRepeat,
@@ -187,7 +224,7 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
     Time const pressed = waiting_.front();
     waiting_.erase(waiting_.begin());
     emit(KeyKind::Press, pressed, out);
-    taps_.push_back(pressed);
+    keep(pressed);
     if (!waiting_.empty()) waitEnd_ = waiting_.front() + waitLength_;
   }
   if (hold_ && now > holdEnd()) letGo(now, out);

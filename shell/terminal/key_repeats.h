@@ -6,10 +6,14 @@
 // press (its release is made up at once by KeyActions).
 //
 // The rule: a hold shows itself only by copies no hand makes, allowing for
-// the link (kLinkLate): copies a hand cannot have tapped kQuickestTap apart
-// however late each came. Where that cannot tell, the copies are taps, which
-// loses none. Its one cost: a repeat slower than about 60 ms acts on many of
-// its copies, one slower than kQuickestTap on every one.
+// the link (kLinkLate, and a stall of kShortestStall to kStall that may
+// have held back what came after a silence, bringing it together): copies
+// a hand cannot have tapped kQuickestTap apart however late each came.
+// Where that cannot tell, the copies are taps, which loses none. Its
+// costs: a repeat slower than about 60 ms acts on many of its copies, one
+// slower than kQuickestTap on every one; a hold whose first repeats a
+// stall held back acts on those and on the copies after them until its
+// stream shows itself.
 // A copy that may be a hold's first repeat waits, so that a held key acts
 // once: where figures are believed, only a copy at their first delay, until
 // the stream at their interval has had time to show itself (under
@@ -53,9 +57,11 @@ class KeyRepeats {
   // How long a link may hold a stream back and then bring it at once (tmux
   // on a busy machine and ssh showed gaps of 255 ms inside 33 ms streams).
   static constexpr Duration kStall = std::chrono::milliseconds(400);
+  // The shortest stall a link makes: a silence shorter held nothing back.
+  static constexpr Duration kShortestStall = std::chrono::milliseconds(100);
   // With nothing believed, the longest a copy waits to be told from a
   // first repeat: short enough that a tap is not felt late, long enough for
-  // a 33 ms stream to show itself.
+  // a 30 ms stream to show itself.
   static constexpr Duration kTapWait = std::chrono::milliseconds(150);
   // A believed interval no longer than this is worth waiting for: its
   // stream shows itself within three gaps.
@@ -86,8 +92,8 @@ class KeyRepeats {
   // The key last pressed, whose repeats and release may still come.
   std::optional<KeyEvent> inHand() const { return key_; }
 
-  // Whether copies at these times can be no hand's taps.
-  static bool noHands(std::vector<Time> const& copies);
+  // Whether copies at these times, from `from` on, can be no hand's taps.
+  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0);
   // How long a copy at a first delay waits for a stream at `interval` to
   // show itself; zero where it is too slow to.
   static Duration showing(Duration interval);
@@ -106,6 +112,7 @@ class KeyRepeats {
   // presses already; its first repeat, where known.
   void beginHold(std::vector<Time> const& copies, std::size_t acted, std::optional<std::size_t> firstRepeat,
                  std::vector<Timed>& out);
+  void keep(Time pressed);
   void settle(Time now, std::vector<Timed>& out);
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void repeat(Time at, std::vector<Timed>& out);

@@ -81,6 +81,30 @@ Millis inMillis(KeyRepeats::Duration d) { return std::chrono::duration_cast<Mill
 // is taps, told or not, each copy a press.
 bool showsAtOnce(Cell keyboard) { return keyboard.every < inMillis(KeyRepeats::kFasterThanHand); }
 
+// The copies after its first repeat that a stream quicker than a hand needs
+// to show itself: as many gaps as n taps made as early as their lateness
+// allows take longer than n of its own, the last late, counted from its
+// second copy, as a stall may have held back its first.
+int gapsToShow(Millis every) {
+  return static_cast<int>(2 * KeyRepeats::kLinkLate / (KeyRepeats::kQuickestTap - every)) + 2;
+}
+
+// The most a hold quicker than a hand may act where the figures believed
+// are not its own (told wrong, or nothing told and its stream slower to
+// show itself than a copy waits): its press, the copies the link's
+// lateness alone brings in one read after the first delay's silence (as
+// taps a stall held back come), and those its stream needs to show itself.
+int mostUnbelieved(Millis every) { return 1 + static_cast<int>(KeyRepeats::kLinkLate / every) + gapsToShow(every); }
+
+// The most a hold quicker than a hand may act where a stall held back its
+// press or first repeats before its stream could show itself: its press,
+// the taps a hand could make in the longest stall and a copy's lateness,
+// and the copies its stream needs after them to show itself.
+int mostStalledAtItsStart(Millis every) {
+  return 1 + static_cast<int>((KeyRepeats::kStall + KeyRepeats::kLinkLate) / KeyRepeats::kQuickestTap) + 1 +
+         gapsToShow(every);
+}
+
 // The longest a tap may wait to be told from a first repeat, `gap` after
 // the copy before it: where the figures told (or shown by a hold) put a
 // first repeat, until a stream at their interval could show itself
@@ -132,9 +156,10 @@ class FakeTerminal {
   // Copies of one key made at `made` (from now), as a link delivers them:
   // each late by 0 to 60 ms (`seed` varies which) and never before the one
   // before, and those that would come within `stall` of the middle one
-  // (after the third repeat at the earliest), or of the one numbered
-  // `stallAt`, held back to the stall's end, brought together. When each
-  // came, from the start.
+  // (after the fifth repeat at the earliest: after a stream quicker than a
+  // hand can show itself, though a stall held back its first repeat), or
+  // of the one numbered `stallAt`, held back to the stall's end, brought
+  // together. When each came, from the start.
   std::vector<Millis> overALink(std::string const& bytes, std::vector<Millis> const& made, int seed,
                                 Millis stall = 0ms, std::optional<std::size_t> stallAt = std::nullopt) {
     std::vector<Millis> came;
@@ -143,7 +168,7 @@ class FakeTerminal {
     for (std::size_t n = 0; n < made.size(); ++n) {
       Millis const late(lateness(seed, n));
       Millis arrives = std::max(previous, now_ + made[n] + late);
-      if (n == stallAt.value_or(std::max<std::size_t>(4, made.size() / 2)) && stall > 0ms) stallFrom = arrives;
+      if (n == stallAt.value_or(std::max<std::size_t>(6, made.size() / 2)) && stall > 0ms) stallFrom = arrives;
       if (stallFrom >= 0ms && arrives >= stallFrom && arrives < stallFrom + stall) arrives = stallFrom + stall;
       script_.emplace(arrives, bytes);
       came.push_back(arrives);
@@ -659,8 +684,8 @@ Played play(AtPlace& place, KeyCase const& key, std::optional<Cell> hold, Figure
   int const forms = terminal.formsShown();
   Millis length = 0ms;
   if (hold) {
-    // The first repeat, then five more.
-    length = hold->delay + 5 * hold->every + 1ms;
+    // The first repeat, then six more.
+    length = hold->delay + 6 * hold->every + 1ms;
     terminal.holdOverALink(key.bytes, length, hold->every, hold->delay, stall, seed);
   } else {
     terminal.press(key.bytes);
@@ -696,7 +721,7 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
           Played const held = play(place, key, cell, figures, stall, seed);
           if (!showsAtOnce(cell)) {
             // A repeat a hand could tap is taps: a press a copy at most.
-            EXPECT_LE(held.presses, 7) << what;
+            EXPECT_LE(held.presses, 8) << what;
           } else if (figures == Figures::ToldRight) {
             // Once, whatever the link; an arrow keeps moving in a menu.
             EXPECT_EQ(held.presses, 1) << what;
@@ -705,8 +730,11 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
             }
           } else {
             // Each play is a session's first hold: its first copies may be
-            // presses until its stream shows itself.
-            EXPECT_LE(held.presses, figures == Figures::ToldWrong ? 3 : 2) << what;
+            // presses until its stream shows itself, which nothing told
+            // takes the wait of one copy for a stream quick to show itself.
+            bool const slowToShow = KeyRepeats::showing(cell.every) > KeyRepeats::kTapWait;
+            EXPECT_LE(held.presses, figures == Figures::ToldWrong || slowToShow ? mostUnbelieved(cell.every) : 2)
+                << what;
           }
         }
       }
@@ -1070,35 +1098,31 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             EXPECT_LE(presses, s.copies());
           } else if (figures == Figures::ToldRight) {
             EXPECT_EQ(presses, 1);
-          } else if (shownBefore) {
-            // Once, and once more for the stall where nothing tells the
-            // figures and the stream is slower to show itself than a copy
-            // waits; where the figures told are another keyboard's, each
-            // hold's first repeat may be a press until one shows its own.
-            EXPECT_LE(presses, figures == Figures::ToldWrong ? 3 : slowToShow ? 2 : 1);
+          } else if (shownBefore && figures == Figures::NotTold) {
+            // Once, and once more for the stall where the stream is slower
+            // to show itself than a copy waits.
+            EXPECT_LE(presses, slowToShow ? 2 : 1);
           } else {
-            EXPECT_LE(presses, 3);
+            // Where the figures told are another keyboard's, each hold's
+            // first copies may be presses until its stream shows itself.
+            EXPECT_LE(presses, mostUnbelieved(keyboard.every));
           }
           s.rest(1000ms);
         }
       }
 
       // Where the repeats come faster than a hand, a stall that holds back
-      // the first repeat brings it with the next ones, the hold's; one that
-      // holds back the second may leave the first a press, never more.
+      // the first or second repeat brings it with the next ones, as it
+      // would bring taps it held back: they are taps, and so are the
+      // copies after them until the stream shows itself. Taps after each
+      // hold are still each a press.
       if (showsAtOnce(keyboard)) {
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
         for (std::size_t const repeat : {1, 2, 1, 2}) {
           for (Millis const stall : {100ms, 300ms}) {
             SCOPED_TRACE("a stall of " + std::to_string(stall.count()) + " ms from repeat " + std::to_string(repeat));
-            bool const shownBefore = s.shown();
-            int const presses = s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat);
-            if (repeat == 1 && (figures == Figures::ToldRight || (shownBefore && figures == Figures::NotTold))) {
-              EXPECT_EQ(presses, 1);
-            } else {
-              EXPECT_LE(presses, 2);
-            }
+            EXPECT_LE(s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat), mostStalledAtItsStart(keyboard.every));
             s.rest(1000ms);
           }
         }

@@ -6,12 +6,13 @@
 // one key no sooner than 100 ms after the last. The keyboard has any first
 // delay from 150 ms to 2.5 s and any interval from 16 ms to 1 s, told
 // right, nearly right, wrong or not at all. The link makes each copy late
-// by 0 to 60 ms and stalls holds for 100 to 400 ms.
-// A session fails on any tap lost, on a tap later than its frame where the
-// keyboard is told right, and on a hold quicker than a hand (under 60 ms a
-// copy) acting more than once, twice where the link stalled it, where the
-// figures believed are the keyboard's (see faults() for the others). Its
-// seed and copies are printed.
+// by 0 to 60 ms and stalls holds, and taps, for 100 to 400 ms.
+// A session fails on any tap lost (taps a stall gave in one read too), on
+// a tap later than its frame where the keyboard is told right, and on a
+// hold quicker than a hand (under 60 ms a copy) acting more than once,
+// twice where the link stalled it, where the figures believed are the
+// keyboard's (see faults() for the others, and for a hold whose start a
+// stall caught). Its seed and copies are printed.
 
 #include <gtest/gtest.h>
 
@@ -138,11 +139,16 @@ class Session {
   }
 
   void hold() {
-    // Pressed as a tap is, and held to its fourth copy at least (a link
-    // may bring the second and third as far apart as taps), or seconds.
+    // Pressed as a tap is, and held at least until its stream can show
+    // itself, or seconds: a link may bring its copies as far apart as
+    // taps, and a stall may have held back its first repeat, so past that
+    // as many gaps as n taps made as early as their lateness allows take
+    // longer than n of its own, the last late (for a stream slower than a
+    // hand, three).
     tap(between(100, 2000));
     std::size_t const first = copies_.size() - 1;
-    int const length = delay_ + interval_ * between(3, 6) + between(0, 3000);
+    int const shows = interval_ < ms(KeyRepeats::kFasterThanHand) ? 2 * kLinkLate / (kQuickestTap - interval_) + 2 : 3;
+    int const length = delay_ + interval_ * between(shows, shows + 3) + between(0, 3000);
     for (int at = delay_; at <= length; at += interval_)
       copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size())});
     copies_[first].hold = static_cast<int>(holds_.size());
@@ -193,11 +199,24 @@ class Session {
         if (from + len > copies_[h.last].made) continue;
         h.stalled = true;
         int const firstRepeat = copies_[h.first].made + delay_;
+        // Early: it held back the press, or first repeats before the
+        // stream could show itself.
         h.stalledEarly |= from <= firstRepeat + ms(KeyRepeats::showing(milliseconds(interval_))) + kLinkLate &&
-                          from + len >= firstRepeat;
+                          (from + len >= firstRepeat || from <= copies_[h.first].came);
         for (std::size_t i = h.first; i <= h.last; ++i)
           if (copies_[i].came >= from && copies_[i].came < from + len) copies_[i].came = from + len;
       }
+    }
+    // Stalls among taps: taps it held back come together at its end.
+    for (int k = between(0, 2); k > 0; --k) {
+      int const len = between(100, 400);
+      Copy const& tapped = copies_[static_cast<std::size_t>(between(0, static_cast<int>(copies_.size()) - 1))];
+      int const from = between(tapped.came - len + 1, tapped.came);
+      if (std::any_of(copies_.begin(), copies_.end(),
+                      [&](Copy const& c) { return c.hold >= 0 && c.came >= from - len && c.came < from + len + len; }))
+        continue;
+      for (Copy& c : copies_)
+        if (c.came >= from && c.came < from + len) c.came = from + len;
     }
     for (std::size_t i = 1; i < copies_.size(); ++i) copies_[i].came = std::max(copies_[i].came, copies_[i - 1].came);
   }
@@ -241,13 +260,23 @@ std::string faults(Session const& s) {
     if (found->given > std::max(c.came, waitEnd) / kFrame * kFrame + kFrame)
       what << "a tap at " << c.came << " given at " << found->given << "; ";
   }
-  // A hold quicker than a hand acts once, twice where the link stalled it,
-  // three times where the stall came before its stream could show itself.
+  // A hold quicker than a hand acts once, twice where the link stalled it
+  // or its lateness alone opens silences a stall may have made (a stream
+  // slower than kShortestStall less a copy's lateness).
   // Where the figures believed are not the keyboard's (told other ones, or
   // nothing told and the stream slower to show itself than a copy waits),
-  // the copies before its stream shows itself may each act: its press and
-  // as many as the gaps a stream needs to be no hand's, and one more where
-  // the link stalled it.
+  // the copies before its stream shows itself may each act: its press, the
+  // copies the link's lateness alone brings in one read after the first
+  // delay's silence (as taps a stall held back come), and as many as the
+  // gaps a stream needs to be no hand's, and one more where it stalled.
+  // Where a stall held back its press or first repeats before its stream
+  // could show itself, those copies are taps a stall may have held back:
+  // its press, as many as a hand taps in the longest stall and a copy's
+  // lateness ((400 + 60) / 100 + 1 = 5), and the gaps its stream needs
+  // after them to show itself.
+  // Those gaps: n gaps of the stream, its first copy on time and its last
+  // late, are shorter than n taps made as early as their lateness allows,
+  // counted from its second copy, as a stall may have held back its first.
   for (Hold const& h : s.holds()) {
     if (s.interval() >= ms(KeyRepeats::kFasterThanHand)) continue;
     int const from = s.copies()[h.first].came;
@@ -256,8 +285,13 @@ std::string faults(Session const& s) {
     bool const slowToShow = KeyRepeats::showing(milliseconds(s.interval())) > KeyRepeats::kTapWait;
     bool const believedOther =
         s.telling() == Telling::Nearly || s.telling() == Telling::Wrong || (s.telling() == Telling::None && slowToShow);
-    int const gaps = 2 * kLinkLate / (kQuickestTap - s.interval()) + 1;
-    int const most = believedOther ? 1 + gaps + h.stalled : 1 + h.stalled + h.stalledEarly;
+    int const gaps = 2 * kLinkLate / (kQuickestTap - s.interval()) + 2;
+    int const handsInStall = (ms(KeyRepeats::kStall) + kLinkLate) / kQuickestTap + 1;
+    int const jittered = kLinkLate / s.interval();
+    bool const jitterStalls = s.interval() + kLinkLate >= ms(KeyRepeats::kShortestStall);
+    int const most = h.stalledEarly ? 1 + handsInStall + gaps
+                     : believedOther ? 1 + jittered + gaps + h.stalled
+                                     : 1 + (h.stalled || jitterStalls);
     if (made > most) what << "a hold from " << from << " made " << made << " presses; ";
   }
   return what.str();

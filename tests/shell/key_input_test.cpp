@@ -194,15 +194,16 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
   }
 }
 
-TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAThirdTooSoonIsARepeat) {
+TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAStreamTooSoonIsAHold) {
   // Enter twice 40 ms apart: taps 100 ms apart, the first late by 60, come
-  // so; two presses, the second dated when it came. A third 40 ms later is
+  // so; two presses, the second dated when it came. A third 40 ms later
+  // may be a tap yet (a stall may have held back the first); a fourth is
   // no hand's: the stream's repeat.
   std::vector<TermEvent> const typed = keysOf({{0ms, "\r"}, {40ms, "\r"}}, 1000ms);
   ASSERT_EQ(countOf(typed, KeyKind::Press), 2);
   EXPECT_EQ(typed[1].at, Time{} + 40ms);
-  std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}}, 1000ms);
-  EXPECT_EQ(countOf(held, KeyKind::Press), 2);
+  std::vector<TermEvent> const held = keysOf({{0ms, "\r"}, {40ms, "\r"}, {80ms, "\r"}, {120ms, "\r"}}, 1000ms);
+  EXPECT_EQ(countOf(held, KeyKind::Press), 3);
   EXPECT_EQ(countOf(held, KeyKind::Repeat), 1);
 }
 
@@ -239,9 +240,10 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"an arrow's copy 39 ms after a press, and a third", "\x1b[B", {}, {0ms, 39ms, 78ms}, 1, {}},
       {"an arrow's copy 40 ms after: a tap", "\x1b[B", {}, {0ms, 40ms}, 2, 0ms},
       {"told 500/33, the first repeat 85 ms early", "\r", told, hold(415ms), 1, {}},
-      {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 2, {}},
+      // (the copy after it may be a tap too: a stall may have held it back)
+      {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 3, {}},
       {"told 500/33, the first repeat 85 ms late", "\r", told, hold(585ms), 1, {}},
-      {"told 500/33, a copy 86 ms late: a tap, then a hold", "\r", told, hold(586ms), 2, {}},
+      {"told 500/33, a copy 86 ms late: a tap, then a hold", "\r", told, hold(586ms), 3, {}},
       // Nothing told: a copy where a first repeat may come waits, and one
       // that comes while it waits may be the stream's next, and waits as
       // long from itself.
@@ -557,18 +559,18 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
 }
 
 
-TEST(KeyInput, CopiesReadTogetherCameSinceTheInputWasLastFoundEmpty) {
-  // A hold whose first repeat and the next came in one late read, 600 ms
-  // after the press, the input found empty 590 ms after it: both repeats.
-  KeyInput input;
-  Time const t{};
-  std::vector<TermEvent> got = input.feed("\r", t);
-  for (Millis at = 5ms; at <= 590ms; at += 5ms)
-    for (TermEvent const& e : input.expire(t + at)) got.push_back(e);
-  for (TermEvent const& e : input.feed("\r\r", t + 625ms)) got.push_back(e);
-  for (TermEvent const& e : input.feed("\r", t + 650ms)) got.push_back(e);
-  EXPECT_EQ(countOf(got, KeyKind::Press), 1);
-  EXPECT_EQ(countOf(got, KeyKind::Repeat), 3);
+TEST(KeyInput, CopiesAStallBringsTogetherAreTapsUntilAStreamShowsAHold) {
+  // Enter, then two copies in one late read 625 ms after it and one more
+  // 25 ms later: a hold whose first repeats a stall brought, or taps a
+  // stall held back; nothing tells them apart, so they are taps. Where a
+  // stream quicker than a hand goes on after them, they were its repeats.
+  TimedBytes bunch{{0ms, "\r"}, {625ms, "\r\r"}, {650ms, "\r"}};
+  std::vector<TermEvent> const taps = keysOf(bunch, 2000ms);
+  EXPECT_EQ(countOf(taps, KeyKind::Press), 4);
+  for (Millis at = 683ms; at <= 1200ms; at += 33ms) bunch.push_back({at, "\r"});
+  std::vector<TermEvent> const held = keysOf(bunch, 2000ms);
+  EXPECT_EQ(countOf(held, KeyKind::Press), 1);
+  EXPECT_EQ(countOf(held, KeyKind::Repeat), static_cast<int>(bunch.size()));
 }
 
 }  // namespace
