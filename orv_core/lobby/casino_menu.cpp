@@ -73,11 +73,16 @@ void CasinoMenu::enterNow(Context& ctx) {
 }
 
 void CasinoMenu::update(Context& ctx, double seconds) {
+  // The entry before the news that came with the list (a table closed while
+  // the connection was lost): an entry drops what the screens had said.
+  if (entryWaits && ctx.online && ctx.online->status == net::Status::Connected) {
+    waited += seconds;
+    if (ctx.online->tablesLoaded || waited >= kListWait) enterNow(ctx);
+  }
   OnlineMenu::update(ctx, seconds);
-  if (!entryWaits || !ctx.online || ctx.online->status != net::Status::Connected) return;
-  waited += seconds;
-  if (ctx.online->tablesLoaded || waited >= kListWait) enterNow(ctx);
 }
+
+bool CasinoMenu::receivesEvents() const { return !entryWaits; }
 
 void CasinoMenu::input(Context& ctx, Input const& in) {
   // A key does not wait: the entry is said first, then the key is taken.

@@ -37,6 +37,8 @@ class CasinoMenu final : public OnlineMenu, public CasinoLobby {
   bool entryWaits = false;
   double waited = 0;
   void enterNow(Context& ctx);
+  // News waits for the entry.
+  bool receivesEvents() const override;
 };
 
 // `notice`, when not empty, is said once on entry, before the title.

@@ -457,12 +457,14 @@ TEST_F(OnlinePlay, AReconnectionThatFindsTheTableGoneSaysSo) {
   ASSERT_TRUE(until([&] { return client().atTable; }));
   host.clearCalls();
   int const before = server.connectionCount();
-  // The server closes the table of a player whose connection is gone.
+  // The server closes the table of a player whose connection is gone; the
+  // client runs no frame, so no reconnection, until it has.
   server.drop();
+  ASSERT_TRUE(server.waitFor([&] { return server.openConnections() == 0; }));
   ASSERT_TRUE(said((phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys"))));
   ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
   ASSERT_TRUE(inCasino());
-  ASSERT_TRUE(said(phrase("platform.table_closed_away")));
+  ASSERT_TRUE(said(phrase("platform.table_closed_away"))) << host.log();
   EXPECT_FALSE(client().atTable);
   EXPECT_EQ(client().tableAtLoss, 0);
 }

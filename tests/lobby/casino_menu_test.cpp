@@ -48,6 +48,18 @@ TEST_F(CasinoTest, EntrySaysTheNoticeThenTheTitleWithItsCountsOnceTheTablesAreLi
   EXPECT_EQ(heard(), Strings{phrase("platform.casino_help")});
 }
 
+// Back after a lost connection, the list that ends the entry's wait tells
+// that the player's table closed meanwhile: that news follows the entry,
+// which once dropped it as a screen's old line.
+TEST_F(CasinoTest, NewsThatCameWithTheListIsSaidAfterTheEntry) {
+  frame();
+  client.tableAtLoss = 7;
+  receive({{"t", "tables"}, {"items", nlohmann::json::array()}});
+  frame();
+  EXPECT_EQ(heard(), (Strings{"Welcome back", phrase("platform.casino_title", {Arg("name", "Ann"), Arg("n", 2)}),
+                              phrase("platform.casino_tables", {Arg("n", 0)}), phrase("platform.table_closed_away")}));
+}
+
 // A server that sends no list, or a key pressed meanwhile, does not leave
 // the player in silence; the key's answer is not held by the entry.
 TEST_F(CasinoTest, TheEntryWaitsForTheListOnlySoLong) {
