@@ -430,6 +430,7 @@ TEST_F(OnlineScreenTest, MarksInANameNeverTurnItsLineAround) {
   welcome();
   serverSays({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
   serverSays({{"t", "casino"}, {"players", {{{"name", "Ann"}}}}});
+  serverSays({{"t", "tables"}, {"items", nlohmann::json::array()}});  // the casino's entry waits for it
   host.tick();
   ASSERT_TRUE(orv::topCasinoMenu(ctx()));
   heard();
