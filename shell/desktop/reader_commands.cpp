@@ -9,11 +9,16 @@
 
 namespace orv::desktop {
 
-namespace {
+bool readerModifier(int qtKey) { return qtKey == Qt::Key_Insert || qtKey == Qt::Key_CapsLock; }
 
-bool readerModifier(int key) { return key == Qt::Key_Insert || key == Qt::Key_CapsLock; }
-
-}  // namespace
+bool aheadOfTheBridge(QObject* filter, QEvent const* event) {
+  if (event->type() != QEvent::WindowActivate) return false;
+  QTimer::singleShot(0, filter, [filter] {
+    qApp->removeEventFilter(filter);
+    qApp->installEventFilter(filter);
+  });
+  return true;
+}
 
 ReaderCommands::ReaderCommands(std::function<void()> asked, QObject* parent)
     : QObject(parent), asked_(std::move(asked)) {
@@ -21,15 +26,7 @@ ReaderCommands::ReaderCommands(std::function<void()> asked, QObject* parent)
 }
 
 bool ReaderCommands::eventFilter(QObject* target, QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) {
-    // Qt's bridge puts its own filter first when a reader starts: this one
-    // goes first again (the last installed runs first).
-    QTimer::singleShot(0, this, [this] {
-      qApp->removeEventFilter(this);
-      qApp->installEventFilter(this);
-    });
-    return false;
-  }
+  if (aheadOfTheBridge(this, event)) return false;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   // The window system's key, on its way to the bus: never one the bus gives
   // back, nor one handed to a widget.

@@ -10,7 +10,18 @@
 
 #include <functional>
 
+class QEvent;
+
 namespace orv::desktop {
+
+// Whether `qtKey` is a reader's own modifier (Orca's Insert or Caps Lock).
+bool readerModifier(int qtKey);
+
+// For an application-wide filter that must see keys before Qt's bridge to
+// the bus: the bridge puts its own filter first when a reader starts, so on
+// each window activation `filter` goes first again (the last installed runs
+// first). True when `event` was that activation.
+bool aheadOfTheBridge(QObject* filter, QEvent const* event);
 
 class ReaderCommands : public QObject {
  public:

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "masked_passwords.h"
+#include "reader_commands.h"
 
 namespace orv::desktop {
 namespace {
@@ -62,15 +63,7 @@ class SecretKeys : public QObject {
   }
 
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate) {
-      // Qt's bridge puts its own filter first when a reader starts: this
-      // one goes first again (the last installed runs first).
-      QTimer::singleShot(0, this, [this] {
-        qApp->removeEventFilter(this);
-        qApp->installEventFilter(this);
-      });
-      return false;
-    }
+    if (aheadOfTheBridge(this, event)) return false;
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || direct_) return false;
     auto* const window = qobject_cast<QWindow*>(target);
     if (!event->spontaneous()) {
@@ -90,8 +83,7 @@ class SecretKeys : public QObject {
     auto* const key = static_cast<QKeyEvent*>(event);
     // A reader's own modifier held (Orca's Insert or Caps Lock): the keys
     // with it are the reader's commands, and go to it.
-    if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_CapsLock)
-      readerModifier_ = event->type() == QEvent::KeyPress;
+    if (readerModifier(key->key())) readerModifier_ = event->type() == QEvent::KeyPress;
     if (!passing_) {
       expire();
       bool const character = typesCharacter(key) && !readerModifier_;
