@@ -54,7 +54,7 @@ std::string TurnTable::quitQuestion() { return tableId + ".ask_leave"; }
 bool TurnTable::finished() { return over; }
 
 void TurnTable::sayTurn(Context& ctx, std::string const& text, std::function<bool()> goesOn) {
-  voice(ctx).sayWhile(text, [this, live = lifeToken(), goesOn = std::move(goesOn)] {
+  voice(ctx).sayTurn(text, [this, live = lifeToken(), goesOn = std::move(goesOn)] {
     return !live.expired() && !over && goesOn();
   });
 }

@@ -105,6 +105,15 @@ void Speech::Voice::sayAfterOwn(std::string const& text, std::function<bool()> f
   }
 }
 
+void Speech::Voice::sayTurn(std::string const& text, std::function<bool()> fresh) const {
+  if (text.empty()) return;
+  speech->history.message(text);
+  bool const held = speech->covered(speech->resolved(who));
+  speech->queueText(who, text, false, false, false, false, std::move(fresh));
+  // The turn comes ahead of every line of others', the one being said too.
+  if (!held) speech->cutOthers();
+}
+
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::Voice::lineNow(std::string const& text) const {
@@ -299,9 +308,16 @@ Speech::Owner Speech::resolved(Owner owner) const {
 
 bool Speech::idleFor(Owner owner) const {
   owner = resolved(owner);
-  if (current.kind != Kind::None && current.owner == owner) return false;
-  if (kept.contains(owner)) return false;
-  return std::none_of(queue.begin(), queue.end(), [owner](Item const& item) { return item.owner == owner; });
+  // Other people's news queued on its account (lent to a table) is not its
+  // own: a game paced by its lines never waits on it.
+  auto const own = [owner](Item const& item) {
+    return item.kind != Kind::None && item.owner == owner && !item.ofOthers();
+  };
+  if (own(current)) return false;
+  if (auto const found = kept.find(owner);
+      found != kept.end() && std::any_of(found->second.begin(), found->second.end(), own))
+    return false;
+  return std::none_of(queue.begin(), queue.end(), own);
 }
 
 void Speech::stopOwn(Owner owner) {
@@ -432,7 +448,11 @@ void Speech::close(Owner owner) {
   releaseHeld(owner, released);
   if (released.empty()) return;
   log::write("speech: release (" + std::to_string(released.size()) + " items)");
-  // In their order, before other players' lines waiting.
+  // Back from a cover the player is owed the game: in its order, before
+  // other players' lines, the one being said among them.
+  if (std::any_of(released.begin(), released.end(),
+                  [](Item const& item) { return item.kind == Kind::Text && !item.ofOthers(); }))
+    cutOthers();
   for (auto& item : released) place(std::move(item), Place::InTurn);
 }
 

@@ -157,6 +157,10 @@ class Speech {
     // often the key comes, and unsaid if `fresh` (when given) answers false
     // by then (the turn came). Not recorded.
     void sayAfterOwn(std::string const& text, std::function<bool()> fresh = {}) const;
+    // The player's turn, as sayWhile: queued after this owner's lines, and
+    // ahead of other people's news, whose line being said is cut for it
+    // (said again after it, see cutOthers).
+    void sayTurn(std::string const& text, std::function<bool()> fresh) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
     // As sayNow, for a menu line (the answer to a key in a menu): another

@@ -7,7 +7,12 @@
 // ahead of every note and other person's line, in the order of the moves;
 // one note at most in each quiet stretch; every line for the player that
 // goes unsaid is counted; what a cover holds stays within the bound; and
-// nothing of a left table nor an overtaken warning is said.
+// nothing of a left table nor an overtaken warning is said. The table is
+// paced as the online games pace theirs: the server gives the player the
+// turn after its moves, and the game announces it once its own lines are
+// said; the casino's news at the table is queued on the table's account, as
+// the table's screen lends it. The turn is said within a frame of the
+// game's last line of its own, whatever news is said or waits.
 
 #include <gtest/gtest.h>
 
@@ -32,9 +37,16 @@ constexpr double kEvening = 120;  // seconds of each generated evening
 
 bool isNote(Speech::Item const& item) { return item.othersDropped > 0 || item.toMeDropped > 0; }
 
+// What a paced table waits for before it announces the turn given.
+enum class Pacer {
+  OwnLines,    // its own lines said, as the games do
+  WholeVoice,  // the whole voice quiet: others' news holds the turn
+};
+
 class Evening {
  public:
-  explicit Evening(std::uint32_t seed, orv::test::TempDir& dir) : random(seed), dir(dir) {
+  Evening(std::uint32_t seed, orv::test::TempDir& dir, Pacer pacer = Pacer::OwnLines)
+      : random(seed), dir(dir), pacer(pacer) {
     speech.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " of others skipped"; };
     speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
     speech.heldDroppedText = [](std::size_t n) { return std::to_string(n) + " earlier in the history"; };
@@ -48,10 +60,14 @@ class Evening {
   std::string run() {
     double nextComing = gap(0.2, 5), nextChat = gap(2, 10), nextBurst = gap(10, 60), nextPrivate = gap(5, 30),
            nextInvite = gap(10, 40), nextMove = gap(0.3, 3), nextNarration = gap(0.5, 4), nextCover = gap(2, 15),
-           nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10);
+           nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10), nextGiven = gap(1, 8);
     std::optional<double> coverEnds;
     std::optional<double> warnAt;
     for (; now < kEvening && fault.empty(); now += kFrame) {
+      // The casino's news at the table is the table's to queue, as its
+      // screen lends the host's voice to it.
+      std::optional<Speech::Lend> lend;
+      if (atTable) lend.emplace(speech, host.owner(), game.owner());
       if (now >= nextComing) {
         host.sayComing("P" + std::to_string(n++) + (roll(2) ? " came" : " left"), roll(2));
         nextComing = now + gap(0.2, 5);
@@ -100,6 +116,19 @@ class Evening {
             .sayNowWhile("warning of turn " + std::to_string(t), [this, t] { return turnRunning && turn == t; });
         warnAt.reset();
       }
+      lend.reset();
+      if (!given && now >= nextGiven) {
+        // The server's moves, then the player's turn.
+        for (int i = 0, lines = roll(4); i < lines; ++i) game.say("bot plays " + std::to_string(n++));
+        given = true;
+        prompted = false;
+        ++givenTurn;
+      }
+      if (given && !prompted && (pacer == Pacer::OwnLines ? game.idle() : speech.idle())) {
+        int const t = givenTurn;
+        game.sayTurn("your turn " + std::to_string(t), [this, t] { return given && givenTurn == t; });
+        prompted = true;
+      }
       if (now >= nextNarration) {
         game.say("the game tells " + std::to_string(n++));
         if (roll(3) == 0) game.sound(dir / "cards.ogg", std::nullopt, 1.0f, 1.0f, orv::Bus::Effects);
@@ -117,15 +146,18 @@ class Evening {
       if (now >= nextMove) {
         // The move: its answer is the server's reply, in this frame.
         turnRunning = false;
+        if (given) nextGiven = now + gap(0.5, 8);
+        given = false;
         warnAt.reset();
         move(coverEnds.has_value());
         nextMove = now + gap(0.3, 3);
       }
-      frame();
+      frame(coverEnds.has_value());
     }
     // The evening ends: the cover goes, a last line of the game, and
     // everything is said.
     cover.close();
+    given = false;
     game.say("the game's last word");
     for (int i = 0; i < 20000 && !speech.idle() && fault.empty(); ++i) frame();
     if (fault.empty() && !speech.idle()) fault = "the voice never fell quiet";
@@ -147,7 +179,26 @@ class Evening {
     if (!covered) due = Due{answer, frames};
   }
 
-  void frame() {
+  // The turn given is said within a frame of the last line of the game's
+  // own (or of the host's, or of the player's answers): frames in which
+  // nothing but others' news is said or waits ahead of it are counted.
+  void checkTurn(bool covered) {
+    if (!given || turnBegun == givenTurn || covered) {
+      unsaidFrames = 0;
+      return;
+    }
+    std::string const text = "your turn " + std::to_string(givenTurn);
+    auto const own = [&text](Speech::Item const& item) {
+      return item.kind != Speech::Item::Kind::None && !item.ofOthers() && item.text != text;
+    };
+    bool const ownAhead = own(speech.beingSaid()) || std::any_of(speech.queued().begin(), speech.queued().end(), own);
+    unsaidFrames = ownAhead ? 0 : unsaidFrames + 1;
+    if (unsaidFrames > 1)
+      fail("\"" + text + "\" unsaid " + std::to_string(unsaidFrames) + " frames after the game's last line, \"" +
+           speech.beingSaid().text + "\" being said");
+  }
+
+  void frame(bool covered = false) {
     speech.update(kFrame);
     ++frames;
     // The answer is under way a frame after its reply: begun, or what is
@@ -170,6 +221,7 @@ class Evening {
         if (frames > due->frame + 200) fail("\"" + due->text + "\" never said");
       }
     }
+    checkTurn(covered);
     double held = 0;
     for (auto const& item : speech.keptFor(game.owner()))
       if (item.kind == Speech::Item::Kind::Text && !item.ofOthers()) held += Speech::heardSeconds(item.text);
@@ -187,6 +239,7 @@ class Evening {
     } else if (!item.ofOthers()) {
       notedThisStretch = false;
     }
+    if (item.text.starts_with("your turn ")) turnBegun = std::stoi(item.text.substr(10));
     if (item.text.starts_with("answer ")) {
       int const k = std::stoi(item.text.substr(7));
       if (k < lastAnswer) fail("\"" + item.text + "\" after answer " + std::to_string(lastAnswer));
@@ -215,6 +268,7 @@ class Evening {
 
   std::mt19937 random;
   orv::test::TempDir& dir;
+  Pacer pacer;
   orv::AudioEngine engine;
   orv::test::RecordingOutput out;
   Speech speech{engine, out};
@@ -230,6 +284,12 @@ class Evening {
   bool atTable = true;
   int turn = 0;
   bool turnRunning = false;
+  // The server's turn for the player, given and announced.
+  bool given = false;
+  bool prompted = false;
+  int givenTurn = 0;
+  int turnBegun = 0;
+  int unsaidFrames = 0;
   bool notedThisStretch = false;
   std::size_t toMeDropped = 0;
   std::size_t toMeTold = 0;
@@ -246,6 +306,17 @@ TEST(BusyServerGenerator, TheOrderOfWhatIsSaidHoldsOnEveryEvening) {
     std::string const fault = Evening(static_cast<std::uint32_t>(seed), dir).run();
     ASSERT_TRUE(fault.empty()) << "seed " << seed << ": " << fault;
   }
+}
+
+// The generator sees a table that waits for the whole voice to fall quiet
+// before it announces the turn: the casino's news then holds it.
+TEST(BusyServerGenerator, ATableHeldByOthersNewsIsCaught) {
+  orv::test::TempDir dir;
+  orv::paths::configure(dir.path(), dir / "data", "en");
+  bool caught = false;
+  for (int seed = 1; seed <= 200 && !caught; ++seed)
+    caught = Evening(static_cast<std::uint32_t>(seed), dir, Pacer::WholeVoice).run().find("unsaid") != std::string::npos;
+  EXPECT_TRUE(caught);
 }
 
 }  // namespace

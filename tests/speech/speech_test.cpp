@@ -454,13 +454,15 @@ TEST_F(SpeechTest, AnOwnersStopReachesItsOwnLinesOnly) {
          s.as(g).say("answer");
        },
        {"answer", "host", "screen", "words"}},
+      // Back from the cover the game comes ahead of the words, which are
+      // cut and said again after it.
       {"the game's move under a cover", true,
        [](Speech& s, Speech::Owner g, Speech::Owner) {
          Speech::Cover const cover = s.cover(g);
          s.as(g).interrupt();
          s.as(g).say("answer");
        },
-       {"host", "screen", "answer"}},
+       {"host", "screen", "answer", "words"}},
       {"a screen's stop", false, [](Speech& s, Speech::Owner, Speech::Owner sc) { s.as(sc).stop(); },
        {"host", "game 2", "words"}},
       // Another's answer drops the screens' and the host's lines, not the

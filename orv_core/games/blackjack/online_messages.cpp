@@ -407,7 +407,7 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
     // Untrue once this hand's turn is over (the time ran out under a
     // cover): not said then.
     auto const index = static_cast<std::size_t>(hand);
-    voice(ctx).sayWhile(text, [this, index, live = std::weak_ptr<int>(alive)] {
+    voice(ctx).sayTurn(text, [this, index, live = std::weak_ptr<int>(alive)] {
       return !live.expired() && isMyTurn() && myHandIndex == index;
     });
   } else {

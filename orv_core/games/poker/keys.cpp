@@ -68,6 +68,9 @@ void PokerTable::input(Context& ctx, Input const& in) {
   poker::Seat const& me = self();
   bool const acting = in.action == keys::AllIn || in.action == keys::Fold || in.action == keys::CheckCall ||
                       in.action == keys::Raise;
+  // Online the turn is the server's to give: a key comes before its
+  // announcement is heard, and is taken all the same.
+  if (acting && !prompted && turnGiven()) sayMyTurn(ctx);
   if (acting && !mayAct()) {
     // What the others did, being told, is decided: the word cuts none of
     // it, and goes unsaid if the turn came meanwhile.

@@ -70,9 +70,9 @@ bool sidePotAhead(std::deque<net::GameEvent> const& queue) {
 void PokerTable::onlineUpdate(Context& ctx, double seconds) {
   // A message that ends the table is the last one read.
   if (!followServer(ctx, seconds, false)) return;
-  if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.street != 5 && game.to_act == you &&
-      voice(ctx).idle())
-    sayMyTurn(ctx);
+  // Paced by the table's own lines alone: other people's news never holds
+  // the turn (see Voice::idle).
+  if (!prompted && turnGiven() && voice(ctx).idle()) sayMyTurn(ctx);
 }
 
 void PokerTable::serverTime(double seconds) {

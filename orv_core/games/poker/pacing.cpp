@@ -239,6 +239,10 @@ bool PokerTable::mayAct() const {
   return !stopping && you >= 0 && game.street != 5 && game.to_act == you && prompted && !sent;
 }
 
+bool PokerTable::turnGiven() const {
+  return online && viewed && !stopping && !sent && !serverPaused && you >= 0 && game.street != 5 && game.to_act == you;
+}
+
 int PokerTable::seatOf(std::string const& name) const {
   std::string const folded = net::foldName(name);
   for (std::size_t i = 0; i < game.seats.size(); ++i)

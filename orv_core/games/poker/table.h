@@ -136,6 +136,8 @@ class PokerTable : public PacedTable {
 
   // The player may act now.
   bool mayAct() const;
+  // Online: the server gave the player the turn, announced or not.
+  bool turnGiven() const;
   bool questionOpen() const override { return question != None; }
   // A tournament decided while covered forgets its saved record now; one
   // saved to leave just ends.

@@ -28,7 +28,7 @@ void PokerTable::sayWhoseTurn(Context& ctx) { voice(ctx).sayNow(whoseTurnText(ct
 std::string PokerTable::whoseTurnText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
   if (game.street == 5) return lang.get("poker.t_between");
-  if (you >= 0 && game.to_act == you && prompted && !sent) return lang.get("poker.t_your_turn");
+  if (you >= 0 && game.to_act == you && ((prompted && !sent) || turnGiven())) return lang.get("poker.t_your_turn");
   // Seat 0 at a local table, or the player's own seat online, is the
   // player whose turn is not announced yet. Online, seat 0 is anybody.
   if (online ? game.to_act < 0 || game.to_act == you : game.to_act < 1) return lang.get("poker.t_wait");

@@ -62,9 +62,9 @@ nlohmann::json const* eventOf(nlohmann::json const& m) {
 
 void PresidentTable::onlineUpdate(Context& ctx, double dt) {
   if (!followServer(ctx, dt, true)) return;
-  if (viewed && you >= 0 && !sent && !prompted && !serverPaused && game.going && game.to_act == you &&
-      voice(ctx).idle() && (game.top.empty() || game.canBeat(you)))
-    sayMyTurn(ctx);
+  // Paced by the table's own lines alone: other people's news never holds
+  // the turn (see Voice::idle).
+  if (!prompted && turnGiven() && voice(ctx).idle()) sayMyTurn(ctx);
 }
 
 void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {

@@ -24,6 +24,11 @@ void playOnce(Context& ctx, char const* sound) {
 
 bool PresidentTable::myTurn() const { return game.going && game.to_act == you && game.validSeat(you) && prompted; }
 
+bool PresidentTable::turnGiven() const {
+  return online && viewed && !sent && !serverPaused && game.going && game.to_act == you && game.validSeat(you) &&
+         (game.top.empty() || game.canBeat(you));
+}
+
 std::size_t PresidentTable::layCount(Group const& g) const {
   if (g.rank == 0) return 1;
   if (!game.top.empty()) return game.top.size();

@@ -133,6 +133,8 @@ class PresidentTable : public PacedTable {
   // those the lay key would lay, else the whole group.
   std::size_t selectedCount(Group const& g) const;
   bool myTurn() const;
+  // Online: the server gave the player the turn, announced or not.
+  bool turnGiven() const;
   // A local round in which no move is possible ends, so the table never
   // waits for ever.
   void endStuckRound(Context& ctx, std::string const& reason);

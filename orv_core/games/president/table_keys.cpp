@@ -33,6 +33,9 @@ void PresidentTable::input(Context& ctx, Input const& in) {
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = voice(ctx);
   auto onTurn = [&](auto&& move) {
+    // Online the turn is the server's to give: a key comes before its
+    // announcement is heard, and is taken all the same.
+    if (!prompted && turnGiven()) sayMyTurn(ctx);
     if (myTurn()) {
       move();
       return;
@@ -78,7 +81,7 @@ void PresidentTable::sayWhoseTurn(Context& ctx) { voice(ctx).sayNow(whoseTurnTex
 
 std::string PresidentTable::whoseTurnText(Context& ctx) const {
   Lang const& lang = *ctx.lang;
-  if (game.going && game.to_act == you && prompted) return lang.get("president.t_your_turn");
+  if (game.going && game.to_act == you && (prompted || turnGiven())) return lang.get("president.t_your_turn");
   if (game.going && game.validSeat(game.to_act) && game.to_act != you)
     return lang.format("president.t_turn", {Arg("name", game.seats[static_cast<std::size_t>(game.to_act)].name)});
   return lang.get("president.t_between");

@@ -294,7 +294,8 @@ TEST_F(PokerOnline, WhoseTurnNamesSeatZeroAndNeverThePlayerAsSomebodyElse) {
     return output.spoken();
   };
   EXPECT_THAT(whoseTurn(0), ElementsAre(phrase("poker.t_turn", {Arg("name", "Bob")})));
-  EXPECT_THAT(whoseTurn(1), ElementsAre(phrase("poker.t_wait")));
+  // The server gave the player the turn: it is theirs, announced or not.
+  EXPECT_THAT(whoseTurn(1), ElementsAre(phrase("poker.t_your_turn")));
   t->turnName = "Ann";
   EXPECT_THAT(whoseTurn(2), ElementsAre(phrase("poker.t_turn", {Arg("name", "Cleo")})));
   t->turnName = "Bob";
