@@ -119,6 +119,16 @@ bool toMe(Context const& ctx, net::CasinoEvent const& e) {
   return !me.empty() && net::foldName(e.text).find(me) != std::string::npos;
 }
 
+// What happens at the table the player sits at (people and bots sitting
+// down, leaving, watching, the table's host and privacy) is the table's own
+// line, said as its game's are: never summed with the casino's crowd, never
+// dropped into a count of others' lines.
+bool ofOwnTable(Context const& ctx, net::CasinoEvent const& e) {
+  bool const tableLine = e.kind == TableJoined || e.kind == TableParted || e.kind == TableAway || e.kind == TableBack ||
+                         e.kind == TablePrivacy || e.kind == TableSpectator || e.kind == TableHost;
+  return tableLine && ctx.online && ctx.online->atTable;
+}
+
 // News of the table the player sits at is no longer said once the player
 // has left it (what waits of it, or the line being said); other news is
 // said wherever the player is.
@@ -139,7 +149,7 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
   Speech::Voice const speech = ctx.topVoice();
   // The table's answer to the player's own request is said as a key's is.
   Speech::Answer const own(*ctx.speech, speech.owner(), e.answersRequest);
-  bool const others = byOthers(e);
+  bool const others = byOthers(e) && !ofOwnTable(ctx, e);
   bool const mine = toMe(ctx, e);
   std::function<bool()> const fresh = whileAtTheTable(ctx, e);
   auto say = [&](std::string const& key, std::initializer_list<Arg> args) {
@@ -148,6 +158,8 @@ void sayEvent(Context& ctx, net::CasinoEvent const& e) {
       // Other people's news is nobody's screen's nor game's: no cover
       // keeps it with a game's lines, and no answer waits behind it.
       ctx.speech->as(Speech::Owner::host()).sayOthers(text, mine, fresh);
+    } else if (fresh) {
+      speech.sayWhile(text, fresh);
     } else {
       speech.say(text);
     }
