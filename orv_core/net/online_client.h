@@ -24,6 +24,7 @@
 
 #include "net/player_list.h"
 #include "net/records.h"
+#include "net/seat_placement.h"
 #include "net/status.h"
 #include "net/transport.h"
 
@@ -179,6 +180,10 @@ class OnlineClient {
   // Where a person at the table is heard from the player's seat, and how far.
   float seatPan(std::string const& name) const;
   float seatDistance(std::string const& name) const;
+  // Everybody at the table but the player (players, then spectators), each
+  // placed as seatPan and seatDistance place them, in time that grows with
+  // the table, not with its square.
+  std::vector<SeatPlace> seatPlaces() const;
 
   // ---- Remembered session -----------------------------------------------
   // The session kept in the file (moved into the store when it takes it).
