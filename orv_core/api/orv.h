@@ -754,8 +754,16 @@ void orv_restore_defaults(orv_handle* h);
    another computer (the devices stay out); not 0 on success. A file already
    there is replaced (the host asks first); the file is readable by all
    unless it lies in the data folder or replaces one readable by its owner
-   only. Both outcomes are logged with the file's name. */
+   only. Only a regular file is replaced, or a missing one made (through a
+   link, where it leads): a folder, a named pipe, a device or a socket is
+   refused and left as it is, and so is one of the program's own data files
+   (games.json, settings.json, ...). Both outcomes are logged with the
+   file's name. */
 int orv_settings_export(orv_handle* h, const char* path);
+/* The sentence to say after an export that failed: why (not a file, one of
+   the program's own files, or the system's reason); "" after one that
+   worked. Valid until the next export. */
+const char* orv_settings_export_refusal(orv_handle* h);
 /* Read such a file: its settings and game options replace the current ones
    (the devices stay); not 0 on success. A file that cannot be read or is not
    an export changes nothing. Only a regular file of at most a megabyte is
