@@ -137,12 +137,12 @@ std::string tableMessage(int i, std::size_t bytes) {
   json seated = json::array();
   seated.push_back("Ann");
   for (int k = 1; k < 64; ++k) seated.push_back(name(k));
-  json m = {{"t", "table"}, {"id", gTableId}, {"game", "poker"}, {"host", "Ann"}, {"players", seated},
-            {"max", 64}, {"playing", false}, {"spectators", json::array()}};
-  std::string const head = m.dump();
-  std::string text = head.substr(0, head.size() - 3);  // up to the spectators' "["
-  std::size_t const tail = 2;                          // "]}"
-  for (int k = 0; text.size() + 40 + tail < bytes; ++k) {
+  json const m = {{"t", "table"}, {"id", gTableId}, {"game", "poker"}, {"host", "Ann"},
+                  {"players", seated}, {"max", 64}, {"playing", false}};
+  std::string text = m.dump();
+  text.pop_back();  // its "}"
+  text += R"(,"spectators":[)";
+  for (int k = 0; text.size() + 40 < bytes; ++k) {
     if (k) text += ',';
     std::string n = "S" + std::to_string(i) + "-" + std::to_string(k);
     n.resize(32, 's');  // the longest name kept
@@ -309,10 +309,12 @@ BENCHMARK_CAPTURE(BM_ServerFlood, archery_shot, Flood{[](int) { return gameMessa
 // The player's table with spectators: the issue's 3,000 (108 KB, each
 // message a new crowd), and the largest "table" message the host takes.
 BENCHMARK_CAPTURE(BM_ServerFlood, table_3000_spectators,
-                  Flood{[](int i) { return tableMessage(i, 3000 * 35); }, 200, "poker"})
+                  Flood{[](int i) { return tableMessage(i + 1, 3000 * 35); }, 200, "poker",
+                        [] { return tableMessage(0, 2000); }})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, table_16mb_spectators,
-                  Flood{[](int i) { return tableMessage(i, 16 * 1024 * 1024 - 64); }, 3, "poker"})
+                  Flood{[](int i) { return tableMessage(i + 1, 16 * 1024 * 1024 - 64); }, 2, "poker",
+                        [] { return tableMessage(0, 2000); }})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 // Every one of 5,000 spectators speaking, four frames each.
 BENCHMARK_CAPTURE(BM_ServerFlood, voice_5000_talkers,

@@ -121,7 +121,7 @@ void BM_VoiceMix(benchmark::State& state) {
     frame += std::string("\x00\x00\xf8", 3);
     chat.receive(frame);
   }
-  chat.update();
+  for (std::size_t made = 0; made < room.size(); made += orv::VoiceChat::kStreamsPerFrame) chat.update();
   engine.update();
 
   auto const voice = speech(48000);

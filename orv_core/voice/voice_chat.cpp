@@ -115,15 +115,20 @@ void VoiceChat::setRoom(std::vector<Person> const& people) {
 }
 
 void VoiceChat::makeHeardStreams() {
-  std::array<Member*, kMaxStreams> heard{};
+  // A few each frame: a crowd that starts talking at once costs the frames
+  // that follow a stream or two each, not one frame all of them.
+  std::array<Member*, kStreamsPerFrame> heard{};
   std::size_t count = 0;
   {
     std::lock_guard lock(streamsMutex_);
-    for (; count < heardCount_; ++count) {
-      heard[count] = heard_[count];
-      heard[count]->heard = false;
+    count = std::min(heardCount_, heard.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      heard[i] = heard_[i];
+      heard[i]->heard = false;
     }
-    heardCount_ = 0;
+    std::copy(heard_.begin() + static_cast<std::ptrdiff_t>(count),
+              heard_.begin() + static_cast<std::ptrdiff_t>(heardCount_), heard_.begin());
+    heardCount_ -= count;
   }
   // Only the main thread changes the room: the members stay where they are.
   for (std::size_t i = 0; i < count && streams_.size() < kMaxStreams; ++i) {

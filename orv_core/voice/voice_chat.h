@@ -12,7 +12,8 @@
 // What a room costs: the room itself is names and places (at most kMaxRoom
 // people, the table's seats and its bound of spectators). A person's stream
 // (a second of playout, a decoder, a sound) is made only when their voice
-// arrives, on the next main-thread frame, and ended after kSilenceMs without
+// arrives, on one of the next main-thread frames (kStreamsPerFrame a frame),
+// and ended after kSilenceMs without
 // a frame; at most kMaxStreams are heard at once, and the voice of anybody
 // past that waits until one of them falls silent.
 //
@@ -106,8 +107,9 @@ class VoiceChat {
   // The most people a room holds: the seats and the spectators a table
   // message is read with; later ones are not heard.
   static constexpr std::size_t kMaxRoom = 64 + 5000;
-  // The most voices heard at once.
+  // The most voices heard at once, and the most streams made in one frame.
   static constexpr std::size_t kMaxStreams = 32;
+  static constexpr std::size_t kStreamsPerFrame = 4;
   // A stream without a frame for this long is ended; the next frame makes
   // it again.
   static constexpr std::int64_t kSilenceMs = 10'000;

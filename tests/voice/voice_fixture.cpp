@@ -66,7 +66,7 @@ std::vector<std::string> VoiceRig::voiceLog() const { return logLines(dir / "dat
 void VoiceRig::heard(std::vector<std::string> const& names) {
   static std::string const packet = encodeAll(tone(480))[0];
   for (std::string const& name : names) voice->receive(serverFrame(name, 0, packet));
-  voice->update();
+  for (std::size_t made = 0; made < names.size(); made += VoiceChat::kStreamsPerFrame) voice->update();
 }
 
 std::string serverFrame(std::string const& name, std::uint16_t sequence, std::string const& packet) {
