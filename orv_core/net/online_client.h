@@ -206,6 +206,13 @@ class OnlineClient {
   double nextPingAt = 0;
   std::int64_t pingCounter = 0;
   bool replyAwaited = false;
+  // A resume or sign-in was sent and its answer not yet taken.
+  bool sessionAwaited = false;
+  // The request awaited is a resume; then, that it was answered with the
+  // session: a second answer to it (a resume answered twice, the second
+  // time refused as used already) is left aside, once.
+  bool resuming = false;
+  bool resumeAnswered = false;
   // The player's own game moves sent, and how many of them a game message
   // of the server's has answered: the first message naming the player
   // after a move is its answer (GameEvent::answersMove).
@@ -335,6 +342,8 @@ class OnlineClient {
   bool signedIn() const { return connected() && loggedIn; }
   void sendMessage(nlohmann::json const& message);
   void sendReplyRequest(nlohmann::json const& message);
+  // Marks a session request sent now (here and to the transport).
+  void awaitSession();
   void sendHello();
   // The next event: one keepAlive held, else one of the transport's.
   bool takeEvent(Transport::Event& out);
