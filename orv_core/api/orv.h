@@ -436,8 +436,11 @@ void orv_start(orv_handle* h);
    from then on every setter returns only once its file is written, so the
    process may end at once. Once it has returned the core makes no call to
    the host, from any thread, and none is still running inside the host: the
-   host may free whatever its callbacks reach. Functions called afterwards
-   still do their work (a setter still saves) but call back no more. Call it
+   host may free whatever its callbacks reach. The sound stops there: the
+   audio devices and the microphone close, and no thread of the handle goes
+   on using the processor (those left wait idle until orv_destroy).
+   Functions called afterwards still do their work (a setter still saves)
+   but call back no more, and open no audio device. Call it
    once, after the last frame and before the network thread ends (the host
    bounds how long the close may take); the handle stays valid. */
 void orv_goodbye(orv_handle* h);
