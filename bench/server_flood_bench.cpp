@@ -123,7 +123,46 @@ struct Flood {
   std::function<std::string(int)> message;
   int count;
   std::string game = {};  // the table the player sits at, its screen open; none when empty
+  std::function<std::string()> before = {};  // a message sent before the figures, when set
+  bool binary = false;                       // the messages go as binary (voice) frames
 };
+
+// The table the player sits at, for the messages that name it.
+int gTableId = 0;
+
+// A "table" message for the player's table: 64 seats and spectators whose
+// names fill it to `bytes` (the host's socket takes 16 MiB), the `i`th
+// message's names differing from the one before.
+std::string tableMessage(int i, std::size_t bytes) {
+  json seated = json::array();
+  seated.push_back("Ann");
+  for (int k = 1; k < 64; ++k) seated.push_back(name(k));
+  json const m = {{"t", "table"}, {"id", gTableId}, {"game", "poker"}, {"host", "Ann"},
+                  {"players", seated}, {"max", 64}, {"playing", false}};
+  std::string text = m.dump();
+  text.pop_back();  // its "}"
+  text += R"(,"spectators":[)";
+  for (int k = 0; text.size() + 40 < bytes; ++k) {
+    if (k) text += ',';
+    std::string n = "S" + std::to_string(i) + "-" + std::to_string(k);
+    n.resize(32, 's');  // the longest name kept
+    text += '"' + n + '"';
+  }
+  return text + "]}";
+}
+
+// A voice frame of the `i`th spectator of a table of 5,000.
+std::string voiceFrame(int i) {
+  std::string n = "S0-" + std::to_string(i % 5000);
+  n.resize(32, 's');
+  std::string out = "\x01";
+  out += static_cast<char>(n.size());
+  out += n;
+  out += static_cast<char>((i / 5000) >> 8);
+  out += static_cast<char>((i / 5000) & 0xFF);
+  out += std::string("\xf8\xff\xfe", 3);  // an Opus packet of silence
+  return out;
+}
 
 // Signed in through the menus, as a player, and seated at a new table of
 // `game`: the table's screen is open and takes the game's messages.
@@ -176,7 +215,11 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
         return;
       }
     }
-    if (!flood.game.empty()) {
+    gTableId = client.table.id;
+    if (flood.before) {
+      server.sendText(flood.before());
+      server.waitFor([&] { return transport.queuedEvents() == 0; }, std::chrono::seconds(30), pump);
+    } else if (!flood.game.empty()) {
       // The game's screen opens with its first message, not in the figures.
       server.sendText(gameMessage(nlohmann::json::parse(flood.message(0))["t"].get<std::string>(), 64));
       server.waitFor([&] { return client.gameEvents.empty() && transport.queuedEvents() == 0; },
@@ -192,7 +235,11 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
     for (int i = 0; i < flood.count; ++i) {
       std::string text = flood.message(i);
       sent += text.size();
-      server.sendText(text);
+      if (flood.binary) {
+        server.sendBinary(text);
+      } else {
+        server.sendText(text);
+      }
     }
     server.send({{"t", "said"}, {"from", "Mark"}, {"text", "done"}});
     std::vector<double> frames;
@@ -224,7 +271,8 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["flood_mb"] = static_cast<double>(sent) / (1024.0 * 1024.0);
-    state.counters["handled"] = static_cast<double>(client.receivedBytes - received) / static_cast<double>(sent);
+    if (!flood.binary)
+      state.counters["handled"] = static_cast<double>(client.receivedBytes - received) / static_cast<double>(sent);
     state.counters["dropped"] = dropped ? 1 : 0;
     state.counters["rss_peak_mb"] = (rssPeak - rssBefore) / (1024.0 * 1024.0);
     state.counters["rss_left_mb"] = (rssLeft - rssBefore) / (1024.0 * 1024.0);
@@ -257,6 +305,20 @@ BENCHMARK_CAPTURE(BM_ServerFlood, president_event,
                   Flood{[](int) { return gameMessage("president_event"); }, 500, "president"})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, archery_shot, Flood{[](int) { return gameMessage("archery_shot"); }, 500, "archery"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+// The player's table with spectators: the issue's 3,000 (108 KB, each
+// message a new crowd), and the largest "table" message the host takes.
+BENCHMARK_CAPTURE(BM_ServerFlood, table_3000_spectators,
+                  Flood{[](int i) { return tableMessage(i + 1, 3000 * 35); }, 200, "poker",
+                        [] { return tableMessage(0, 2000); }})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, table_16mb_spectators,
+                  Flood{[](int i) { return tableMessage(i + 1, 16 * 1024 * 1024 - 64); }, 2, "poker",
+                        [] { return tableMessage(0, 2000); }})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every one of 5,000 spectators speaking, four frames each.
+BENCHMARK_CAPTURE(BM_ServerFlood, voice_5000_talkers,
+                  Flood{voiceFrame, 20000, "poker", [] { return tableMessage(0, 5000 * 35 + 4000); }, true})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, conversations, Flood{[](int i) { return conversation(i).dump(); }, 300})
     ->Unit(benchmark::kMillisecond)->Iterations(1);

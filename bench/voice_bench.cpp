@@ -112,6 +112,16 @@ void BM_VoiceMix(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i)
     room.push_back({"Player " + std::to_string(i), static_cast<float>(i) / 2.0f - 2.0f, 1.5f + static_cast<float>(i)});
   chat.setRoom(room);
+  // A frame from each makes their streams (a voice's first frame only
+  // announces it).
+  for (auto const& person : room) {
+    std::string frame = "\x01";
+    frame += static_cast<char>(person.name.size());
+    frame += person.name;
+    frame += std::string("\x00\x00\xf8", 3);
+    chat.receive(frame);
+  }
+  for (std::size_t made = 0; made < room.size(); made += orv::VoiceChat::kStreamsPerFrame) chat.update();
   engine.update();
 
   auto const voice = speech(48000);

@@ -92,6 +92,7 @@ struct ApiInstance {
   std::vector<std::string> outputNames;
   std::vector<std::pair<std::string, std::string>> languages;  // (code, display name)
   std::string importRefusal;  // why the last import failed, to be said; "" after one that worked
+  std::string exportRefusal;  // why the last export failed, to be said; "" after one that worked
 
   // Side-view lists, rebuilt by their count functions.
   std::vector<std::string> leaderboardLines;

@@ -2,6 +2,7 @@
 // defaults, export and import of the settings, and privacy on the server.
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -19,8 +20,10 @@
 #include "base/json.h"
 #include "base/language_code.h"
 #include "base/log.h"
+#include "base/own_files.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/write_json.h"
 #include "frame/game_registry.h"
 #include "net/online_client.h"
 
@@ -236,6 +239,24 @@ bool ownerOnly(std::filesystem::path const& file) {
          (status.permissions() & (perms::group_all | perms::others_all)) == perms::none;
 }
 
+// Whether `file`, or what a link there leads to, is one of the files the
+// program keeps in its data folder (games.json, settings.json, ...): an
+// export over it would replace the player's data without a word.
+bool isOwnDataFile(std::filesystem::path const& file) {
+  std::error_code error;
+  std::filesystem::path const data = std::filesystem::weakly_canonical(orv::paths::dataDir(), error);
+  if (error) return false;
+  orv::OwnFiles const own;
+  for (std::filesystem::path const& at : {std::filesystem::absolute(file, error).lexically_normal(),
+                                          std::filesystem::weakly_canonical(file, error)}) {
+    if (error || at.empty()) continue;
+    std::error_code folderError;
+    std::filesystem::path const folder = std::filesystem::weakly_canonical(at.parent_path(), folderError);
+    if (!folderError && folder == data && own.isOwnFile(at.filename().string())) return true;
+  }
+  return false;
+}
+
 // The sentence that tells the player why an import failed, and the same
 // for the log.
 std::pair<std::string, std::string> importRefusal(orv::Lang const& lang, std::optional<orv::FileRefusal> const& refusal) {
@@ -275,8 +296,17 @@ void orv_restore_defaults(orv_handle* h) {
 }
 
 int orv_settings_export(orv_handle* h, char const* path) {
-  if (!h || !path) return 0;
+  if (!h) return 0;
+  h->exportRefusal.clear();
+  if (!path) return 0;
   return guarded("orv_settings_export", 0, [&] {
+    std::filesystem::path const file = path;
+    std::string const name = file.filename().string();
+    if (isOwnDataFile(file)) {
+      h->exportRefusal = h->lang.format("platform.settings_export_own_file", {orv::Arg("file", name)});
+      orv::log::write("api: settings not exported to " + name + ": one of the program's own files");
+      return 0;
+    }
     // The files in the data folder and the export agree once this returns.
     orv::flushDataFiles();
     std::map<std::string, nlohmann::json> options;
@@ -286,13 +316,21 @@ int orv_settings_export(orv_handle* h, char const* path) {
       auto const* own = stored ? orv::jsonMember(*stored, "options") : nullptr;
       if (own && own->is_object()) options[game.id] = *own;
     }
-    std::filesystem::path const file = path;
+    errno = 0;
     bool const written = h->settings.exportTo(file, options, ownerOnly(file));
-    orv::log::write(written ? "api: settings exported to " + file.filename().string()
-                            : "api: settings not exported to " + file.filename().string());
+    if (!written) {
+      int const error = errno ? errno : EIO;
+      h->exportRefusal = error == orv::kNotRegularFile
+                             ? h->lang.get("platform.settings_export_not_file")
+                             : h->lang.format("platform.settings_export_unwritable",
+                                              {orv::Arg("reason", orv::writeFailureReason(error))});
+    }
+    orv::log::write(written ? "api: settings exported to " + name : "api: settings not exported to " + name);
     return written ? 1 : 0;
   });
 }
+
+char const* orv_settings_export_refusal(orv_handle* h) { return h ? h->exportRefusal.c_str() : ""; }
 
 int orv_settings_import(orv_handle* h, char const* path) {
   if (!h) return 0;

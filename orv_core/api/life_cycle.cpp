@@ -178,6 +178,13 @@ void orv_goodbye(orv_handle* h) {
     // The station's thread, with its download and decoder, ends here: the
     // host hears its cancel now, not from a thread left running.
     if (h->streams) h->streams->stop();
+    // Nothing goes on using the processor for a handle said goodbye to: the
+    // microphone closes, and the mixing threads end with their cards.
+    if (h->voice) {
+      h->voice->setMonitor(false);
+      h->voice->setMicOpen(false);
+    }
+    h->audio.stopCards();
   });
   // The process may end the moment this returns: every save is on disk
   // first, and any later one is written before its setter returns.

@@ -436,8 +436,11 @@ void orv_start(orv_handle* h);
    from then on every setter returns only once its file is written, so the
    process may end at once. Once it has returned the core makes no call to
    the host, from any thread, and none is still running inside the host: the
-   host may free whatever its callbacks reach. Functions called afterwards
-   still do their work (a setter still saves) but call back no more. Call it
+   host may free whatever its callbacks reach. The sound stops there: the
+   audio devices and the microphone close, and no thread of the handle goes
+   on using the processor (those left wait idle until orv_destroy).
+   Functions called afterwards still do their work (a setter still saves)
+   but call back no more, and open no audio device. Call it
    once, after the last frame and before the network thread ends (the host
    bounds how long the close may take); the handle stays valid. */
 void orv_goodbye(orv_handle* h);
@@ -754,8 +757,16 @@ void orv_restore_defaults(orv_handle* h);
    another computer (the devices stay out); not 0 on success. A file already
    there is replaced (the host asks first); the file is readable by all
    unless it lies in the data folder or replaces one readable by its owner
-   only. Both outcomes are logged with the file's name. */
+   only. Only a regular file is replaced, or a missing one made (through a
+   link, where it leads): a folder, a named pipe, a device or a socket is
+   refused and left as it is, and so is one of the program's own data files
+   (games.json, settings.json, ...). Both outcomes are logged with the
+   file's name. */
 int orv_settings_export(orv_handle* h, const char* path);
+/* The sentence to say after an export that failed: why (not a file, one of
+   the program's own files, or the system's reason); "" after one that
+   worked. Valid until the next export. */
+const char* orv_settings_export_refusal(orv_handle* h);
 /* Read such a file: its settings and game options replace the current ones
    (the devices stay); not 0 on success. A file that cannot be read or is not
    an export changes nothing. Only a regular file of at most a megabyte is

@@ -129,25 +129,39 @@ void syncVoiceRoom(ApiInstance& h) {
   if (!h.voice || !h.online) return;
   h.voice->update();
   net::OnlineClient const& online = *h.online;
-  std::vector<std::string> names;
-  if (signedIn(h) && online.atTable) {
-    names = online.table.players;
-    names.insert(names.end(), online.table.spectators.begin(), online.table.spectators.end());
-  }
-  std::vector<std::string> key = names;
-  key.push_back("|");
-  key.insert(key.end(), online.archeryLine.begin(), online.archeryLine.end());
-  if (key == h.roomKey) return;
+  bool const present = signedIn(h) && online.atTable;
+  // The room's names against the last ones, compared in place: a table of
+  // thousands of spectators is not copied every frame.
+  std::vector<std::string> const none;
+  std::vector<std::string> const& players = present ? online.table.players : none;
+  std::vector<std::string> const& spectators = present ? online.table.spectators : none;
+  std::size_t const count = players.size() + spectators.size();
+  static std::string const bar = "|";
+  auto nameAt = [&](std::size_t i) -> std::string const& {
+    if (i < players.size()) return players[i];
+    if (i < count) return spectators[i - players.size()];
+    if (i == count) return bar;
+    return online.archeryLine[i - count - 1];
+  };
+  std::vector<std::string> const& key = h.roomKey;
+  bool same = key.size() == count + 1 + online.archeryLine.size();
+  for (std::size_t i = 0; same && i < key.size(); ++i) same = nameAt(i) == key[i];
+  if (same) return;
   bool const hadRoom = !h.roomKey.empty();
-  h.roomKey = std::move(key);
+  std::vector<std::string> next;
+  next.reserve(count + 1 + online.archeryLine.size());
+  next.insert(next.end(), players.begin(), players.end());
+  next.insert(next.end(), spectators.begin(), spectators.end());
+  next.push_back(bar);
+  next.insert(next.end(), online.archeryLine.begin(), online.archeryLine.end());
+  h.roomKey = std::move(next);
 
-  std::string const me = net::foldName(online.ownName);
   std::vector<VoiceChat::Person> room;
-  for (std::string const& name : names)
-    if (net::foldName(name) != me) room.push_back({name, online.seatPan(name), online.seatDistance(name)});
+  if (present)
+    for (net::SeatPlace const& p : online.seatPlaces()) room.push_back({p.name, p.pan, p.distance});
   h.voice->setRoom(room);
   // The table was left with the microphone open.
-  if (names.empty() && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
+  if (count == 0 && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
   log::write(h.voice->describe());
 }
 

@@ -83,6 +83,12 @@ void AudioEngine::closeCard(Card& card) {
   }
 }
 
+void AudioEngine::stopCards() {
+  cardsStopped = true;
+  for (auto& c : cards) closeCard(*c);
+  cards.clear();
+}
+
 void AudioEngine::closeUnused() {
   std::erase_if(cards, [this](std::unique_ptr<Card>& c) {
     if (c->mask.load() != 0) return false;

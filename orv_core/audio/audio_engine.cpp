@@ -125,7 +125,7 @@ void AudioEngine::logSilent(std::vector<std::string> const& silent) {
 std::vector<std::string> AudioEngine::switchOutputs(
     std::vector<std::pair<Output, std::string>> const& settings) {
   std::vector<std::string> silent;
-  if (!ready || !resources) return silent;
+  if (!ready || !resources || cardsStopped) return silent;
   struct Move {
     unsigned output;
     Card* card;

@@ -108,6 +108,10 @@ class AudioEngine {
   std::string resolve(std::string const& setting);
   Card* card(std::string const& id);
   void closeUnused();
+  // For a host that said goodbye: every card stops and closes, so that no
+  // mixing thread goes on using the processor, and none opens again. Sounds
+  // are still made and published, mixed by nobody.
+  void stopCards();
   void setBusVolume(Bus bus, int percent);
   void setBusLinear(Bus bus, float gain);
   // Once per frame: frees ended one-shots, publishes the frame's changes of
@@ -228,6 +232,7 @@ class AudioEngine {
   std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;
   std::unique_ptr<audio::SoundLoader> loader;  // made with the engines
   bool ready = false;
+  bool cardsStopped = false;  // stopCards ran
 };
 
 }  // namespace orv

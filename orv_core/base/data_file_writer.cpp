@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -50,10 +51,13 @@ bool carryOut(std::filesystem::path const& path, Job const& job) {
 }
 
 // The files whose saves failed since the player was last told: each file
-// once however many of its saves failed in between.
+// once however many of its saves failed in between. Something in a file's
+// way (a folder named settings.json, a link to a device) fails every save
+// the same way: it is told once, and again only after a save worked.
 struct Failures {
   std::mutex mutex;
   std::vector<FailedSave> untold;
+  std::set<std::filesystem::path> inTheWay;
 };
 // Never destroyed: the writer may still save while the process exits.
 Failures& failures() {
@@ -61,10 +65,14 @@ Failures& failures() {
   return *f;
 }
 
-void noteOutcome(std::filesystem::path const& path, bool saved, std::string reason, bool logged) {
+void noteOutcome(std::filesystem::path const& path, bool saved, int error, std::string reason, bool logged) {
   Failures& f = failures();
   std::lock_guard lock(f.mutex);
-  if (saved) return;
+  if (saved) {
+    f.inTheWay.erase(path);
+    return;
+  }
+  if (error == kNotRegularFile && !f.inTheWay.insert(path).second) return;
   for (FailedSave const& told : f.untold)
     if (told.path == path) return;
   f.untold.push_back({path, std::move(reason), logged});
@@ -106,19 +114,21 @@ class Writer {
       writing_ = path;
       lock.unlock();
       bool saved = false;
+      int error = 0;
       std::string reason;
       // Any line lost meanwhile may be this save's reason.
       bool const logOpen = log::isOpen();
       std::uint64_t const lostBefore = log::linesLost();
       try {
         saved = carryOut(path, job);
-        if (!saved) reason = std::strerror(errno ? errno : EIO);
+        if (!saved) error = errno ? errno : EIO;
+        if (!saved) reason = writeFailureReason(error);
       } catch (std::exception const& e) {
         // Out of memory: this value is lost, the next save writes again.
         log::write("data: " + path.filename().string() + " not saved: " + e.what());
         reason = e.what();
       }
-      noteOutcome(path, saved, std::move(reason), logOpen && log::linesLost() == lostBefore);
+      noteOutcome(path, saved, error, std::move(reason), logOpen && log::linesLost() == lostBefore);
       job = Job{};  // freed before the lock is taken again
       lock.lock();
       writing_.reset();

@@ -52,8 +52,9 @@ struct FailedSave {
 };
 
 // The files whose save failed (each logged with its reason) since the last
-// call, each named once however many of its saves failed in between: every
-// failure is told, and one burst of saves is told once.
+// call, each named once however many of its saves failed in between. A file
+// refused because something else is in its place (a folder, a link to a
+// device) is named once, and again only after one of its saves worked.
 std::vector<FailedSave> takeFailedSaves();
 
 }  // namespace orv

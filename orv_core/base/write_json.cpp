@@ -88,12 +88,27 @@ int openFreshTemporary(std::filesystem::path const& path, mode_t mode, std::file
 
 // Every failed save is logged: which file, at which step, and why.
 bool failed(std::filesystem::path const& path, char const* step, int error) {
-  log::write("data: " + path.filename().string() + " not saved: " + step + ": " + std::strerror(error));
+  log::write("data: " + path.filename().string() + " not saved: " + step + ": " + writeFailureReason(error));
   errno = error;  // for a caller that tells the player why
   return false;
 }
 
+// Whether `target` may be replaced: a regular file, or nothing there (not
+// following a last link: a resolved target that is still a link was
+// changed meanwhile, and is left alone). A place that cannot be looked at
+// is left to the writing to fail with the system's reason.
+bool replaceable(std::filesystem::path const& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return true;
+  return S_ISREG(st.st_mode);
+}
+
 }  // namespace
+
+std::string writeFailureReason(int error) {
+  if (error == kNotRegularFile) return "not a regular file but a folder, a pipe, a device or a socket";
+  return std::strerror(error);
+}
 
 bool writeFileDurably(std::filesystem::path const& path, std::string const& text, bool ownerOnly) {
   mode_t const mode = ownerOnly ? 0600 : 0644;
@@ -110,6 +125,9 @@ bool writeFileDurably(std::filesystem::path const& path, std::string const& text
       if (!linkError) target = std::move(resolved);
     }
   }
+  // A folder, a pipe or a device (the system's own, when run as root) is
+  // never replaced by a file.
+  if (!replaceable(target)) return failed(path, "refused", kNotRegularFile);
   std::filesystem::path tmp;
   int const fd = openFreshTemporary(target, mode, tmp);
   if (fd < 0) return failed(path, "temporary file", errno);
@@ -118,6 +136,9 @@ bool writeFileDurably(std::filesystem::path const& path, std::string const& text
   errno = 0;
   if (!writeAll(fd, text) || ::fsync(fd) != 0) error = errno ? errno : EIO;
   if (::close(fd) != 0 && error == 0) error = errno;
+  // Looked at again just before: what was there may have been replaced
+  // while the text was written.
+  if (error == 0 && !replaceable(target)) error = kNotRegularFile;
   if (error == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(tmp.c_str());  // this call's own file

@@ -21,7 +21,18 @@ namespace orv {
 // owner only, unless `ownerOnly` is false (a file exported for sharing).
 bool writeJson(std::filesystem::path const& path, nlohmann::json const& value, bool ownerOnly = true);
 
-// The same routine for any text. The temporary has the target's mode from
+// The errno of a write refused because the target (or what a link leads to)
+// is there but is not a regular file: a folder, a named pipe, a device or a
+// socket. Nothing is written beside it and nothing replaces it.
+inline constexpr int kNotRegularFile = 0x4e52;
+
+// A failed write's reason in words: the system's, or for kNotRegularFile
+// that the target is not a regular file.
+std::string writeFailureReason(int error);
+
+// The same routine for any text. The target, or the end of a chain of links
+// it starts, is replaced only when it is a regular file or missing; a file
+// reached through a link is written where the link leads, which stays. The temporary has the target's mode from
 // the moment it exists: with `ownerOnly` 0600 whatever the umask, otherwise
 // the usual 0644 less the umask. No file the call did not make is ever
 // removed. A failure is logged with the file's name and its reason, and

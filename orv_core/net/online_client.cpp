@@ -122,6 +122,8 @@ void OnlineClient::disconnect() {
   }
   transport.close();
   dropHeld();
+  sessionAwaited = resuming = resumeAnswered = false;
+  transport.awaitSession(false);
   status = Status::Offline;
   tableAtLoss = 0;
   leaveCasino();
@@ -131,6 +133,8 @@ void OnlineClient::end(Status s, std::string const& reason) {
   log::write(std::string("online: ") + statusName(s) + " (" + logSafe(reason) + ")");
   transport.close();
   dropHeld();
+  sessionAwaited = resuming = resumeAnswered = false;
+  transport.awaitSession(false);
   if (s == Status::Lost && atTable) tableAtLoss = table.id;
   status = s;
   leaveCasino();

@@ -24,6 +24,7 @@
 
 #include "net/player_list.h"
 #include "net/records.h"
+#include "net/seat_placement.h"
 #include "net/status.h"
 #include "net/transport.h"
 
@@ -179,6 +180,10 @@ class OnlineClient {
   // Where a person at the table is heard from the player's seat, and how far.
   float seatPan(std::string const& name) const;
   float seatDistance(std::string const& name) const;
+  // Everybody at the table but the player (players, then spectators), each
+  // placed as seatPan and seatDistance place them, in time that grows with
+  // the table, not with its square.
+  std::vector<SeatPlace> seatPlaces() const;
 
   // ---- Remembered session -----------------------------------------------
   // The session kept in the file (moved into the store when it takes it).
@@ -201,6 +206,13 @@ class OnlineClient {
   double nextPingAt = 0;
   std::int64_t pingCounter = 0;
   bool replyAwaited = false;
+  // A resume or sign-in was sent and its answer not yet taken.
+  bool sessionAwaited = false;
+  // The request awaited is a resume; then, that it was answered with the
+  // session: a second answer to it (a resume answered twice, the second
+  // time refused as used already) is left aside, once.
+  bool resuming = false;
+  bool resumeAnswered = false;
   // The player's own game moves sent, and how many of them a game message
   // of the server's has answered: the first message naming the player
   // after a move is its answer (GameEvent::answersMove).
@@ -330,6 +342,8 @@ class OnlineClient {
   bool signedIn() const { return connected() && loggedIn; }
   void sendMessage(nlohmann::json const& message);
   void sendReplyRequest(nlohmann::json const& message);
+  // Marks a session request sent now (here and to the transport).
+  void awaitSession();
   void sendHello();
   // The next event: one keepAlive held, else one of the transport's.
   bool takeEvent(Transport::Event& out);

@@ -29,22 +29,37 @@ void OnlineClient::sendReplyRequest(json const& message) {
 
 void OnlineClient::registerAccount(std::string const& name, std::string const& password, bool keep) {
   remember = keep;
+  awaitSession();
   sendReplyRequest(json::object({{"t", "register"}, {"name", name}, {"password", password}}));
 }
 
 void OnlineClient::login(std::string const& name, std::string const& password, bool keep) {
   remember = keep;
+  awaitSession();
   sendReplyRequest(json::object({{"t", "login"}, {"name", name}, {"password", password}}));
 }
 
 void OnlineClient::recover(std::string const& name, std::string const& recovery, std::string const& password,
                            bool keep) {
   remember = keep;
+  awaitSession();
   sendReplyRequest(
       json::object({{"t", "recover"}, {"name", name}, {"recovery", recovery}, {"password", password}}));
 }
 
-void OnlineClient::resume() { sendReplyRequest(json::object({{"t", "resume"}, {"token", token}})); }
+void OnlineClient::resume() {
+  awaitSession();
+  resuming = true;
+  sendReplyRequest(json::object({{"t", "resume"}, {"token", token}}));
+}
+
+void OnlineClient::awaitSession() {
+  if (!connected()) return;
+  sessionAwaited = true;
+  resuming = false;
+  resumeAnswered = false;
+  transport.awaitSession(true);
+}
 
 void OnlineClient::logout() { sendReplyRequest(json::object({{"t", "logout"}})); }
 

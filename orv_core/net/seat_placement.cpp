@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "net/fold_name.h"
 #include "net/online_client.h"
@@ -83,6 +84,80 @@ float OnlineClient::seatPan(std::string const& name) const {
 float OnlineClient::seatDistance(std::string const& name) const {
   if (archeryLine.empty()) return 1.5f;
   return lineDistance(archeryLine, name, ownName);
+}
+
+std::vector<SeatPlace> OnlineClient::seatPlaces() const {
+  std::vector<SeatPlace> out;
+  if (!atTable) return out;
+  std::vector<std::string const*> people;
+  people.reserve(table.players.size() + table.spectators.size());
+  for (auto const& n : table.players) people.push_back(&n);
+  for (auto const& n : table.spectators) people.push_back(&n);
+  std::vector<std::string> folded;
+  folded.reserve(people.size());
+  for (auto const* n : people) folded.push_back(foldName(*n));
+  std::string const own = foldName(ownName);
+
+  // Each name's first place in a list, as placeOf finds it.
+  auto firstPlaces = [](std::vector<std::string> const& keys) {
+    std::unordered_map<std::string, int> at;
+    at.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) at.try_emplace(keys[i], static_cast<int>(i));
+    return at;
+  };
+  auto placeIn = [](std::unordered_map<std::string, int> const& at, std::string const& key) {
+    auto found = at.find(key);
+    return found == at.end() ? -1 : found->second;
+  };
+
+  out.reserve(people.size());
+  if (archeryLine.empty()) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      if (folded[i] == own) {
+        start = i + 1;
+        break;
+      }
+    }
+    std::vector<std::string> others;
+    others.reserve(people.size());
+    for (std::size_t u = 0; u < people.size(); ++u) {
+      std::size_t const i = (start + u) % people.size();
+      if (folded[i] != own) others.push_back(folded[i]);
+    }
+    auto const at = firstPlaces(others);
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      if (folded[i] == own) continue;
+      int const k = placeIn(at, folded[i]);
+      out.push_back({*people[i], panOf((k + 0.5) * 360.0 / static_cast<double>(others.size()) - 180.0), 1.5f});
+    }
+    return out;
+  }
+
+  std::vector<std::string> line;
+  line.reserve(archeryLine.size());
+  for (auto const& n : archeryLine) line.push_back(foldName(n));
+  auto const inLine = firstPlaces(line);
+  int const ownPlace = placeIn(inLine, own);
+  std::vector<std::string> others;
+  for (std::size_t i = 0; i < people.size(); ++i)
+    if (folded[i] != own && placeIn(inLine, folded[i]) < 0) others.push_back(folded[i]);
+  auto const behind = firstPlaces(others);
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    if (folded[i] == own) continue;
+    int const j = placeIn(inLine, folded[i]);
+    float const distance = j < 0 || ownPlace < 0 ? 5.0f : std::max(2.0f * static_cast<float>(std::abs(j - ownPlace)), 1.5f);
+    float pan = 0.0f;
+    if (j >= 0) {
+      auto const n = line.size();
+      pan = n < 2 ? 0.0f : static_cast<float>(j * 1.6 / static_cast<double>(n - 1) - 0.8);
+    } else {
+      int const k = placeIn(behind, folded[i]);
+      pan = panOf((k + 0.5) * -100.0 / static_cast<double>(others.size()) - 130.0);
+    }
+    out.push_back({*people[i], pan, distance});
+  }
+  return out;
 }
 
 }  // namespace orv::net

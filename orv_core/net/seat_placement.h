@@ -14,4 +14,11 @@ float linePan(std::vector<std::string> const& line, std::string const& name);
 // Twice the gap between two places, at least 1.5; 5 when either is missing.
 float lineDistance(std::vector<std::string> const& line, std::string const& a, std::string const& b);
 
+// One person of a table as heard from the player's seat.
+struct SeatPlace {
+  std::string name;
+  float pan = 0.0f;
+  float distance = 1.5f;
+};
+
 }  // namespace orv::net

@@ -114,9 +114,22 @@ bool OnlineClient::handleReply(std::string const& type, json const& m) {
       newSaved.push_back(std::move(s));
     });
   }
+  bool const signIn = type == "registered" || type == "logged_in";
+  if (signIn || type == "account_error") {
+    // One request, one answer: a second answer to a resume would undo the
+    // first.
+    if (!sessionAwaited && resumeAnswered && (signIn || reply.code == "session_expired")) {
+      resumeAnswered = false;
+      log::write("online: a second answer to the resume left aside (" + type + ")");
+      return true;
+    }
+    resumeAnswered = sessionAwaited && resuming && signIn;
+    sessionAwaited = false;
+    resuming = false;
+    transport.awaitSession(false);
+  }
   replyAwaited = false;
 
-  bool const signIn = type == "registered" || type == "logged_in";
   if (type == "ignored") {
     // Bounded like every list the server can grow.
     if (ignored.size() < kMaxListItems) ignored.insert(foldName(reply.name));

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/give_back_memory.h"
 #include "base/take_front.h"
 #include "net/kept_bytes.h"
 #include "net/message_reader.h"
@@ -15,11 +16,24 @@ namespace {
 constexpr std::size_t kMaxSessionReplyBytes = 64 * 1024;
 // How many texts that name a session reply are read to find the real one.
 constexpr int kMaxSessionReplyReads = 64;
+// Freeing this much at once is worth a walk of the heap to give it back.
+constexpr std::size_t kGiveBackBytes = 4 * 1024 * 1024;
 
 bool isSessionReply(nlohmann::json const& message) {
   auto const* t = member(message, "t");
-  return t && t->is_string() &&
-         (*t == "logged_in" || *t == "registered" || *t == "password_changed");
+  return t && t->is_string() && (*t == "logged_in" || *t == "registered" || *t == "password_changed");
+}
+
+// The answer to a session request: a session token, or an account error
+// (a refused resume or sign-in).
+bool isSessionAnswer(std::string_view text) {
+  if (text.size() > kMaxSessionReplyBytes) return false;
+  if (text.find("logged_in") == std::string_view::npos && text.find("registered") == std::string_view::npos &&
+      text.find("password_changed") == std::string_view::npos && text.find("account_error") == std::string_view::npos)
+    return false;
+  nlohmann::json const message = parseMessage(text);
+  auto const* t = member(message, "t");
+  return isSessionReply(message) || (t && t->is_string() && *t == "account_error");
 }
 
 // Whether a waiting event hands the client a new session token. An unread
@@ -76,6 +90,10 @@ void Transport::sendBinary(std::string const&) {}
 bool Transport::poll(Event& out) {
   {
     std::lock_guard lock(queueMutex_);
+    // A server gone quiet after its flood is not waited for longer.
+    if (draining_ &&
+        std::chrono::steady_clock::now() - lastDrained_ > std::chrono::duration<double>(kDrainSilenceSeconds))
+      endFlood();
     if (readAhead_) {
       if (ready_ == 0) return false;
       --ready_;
@@ -94,9 +112,7 @@ void Transport::awaitRead() {
   std::size_t const target = events_.size();
   std::uint64_t const generation = generation_;
   // The reader stops at its bound until the client takes some.
-  read_.wait(lock, [&] {
-    return ready_ >= target || generation_ != generation || readBytes_ >= kMaxReadAheadBytes;
-  });
+  read_.wait(lock, [&] { return ready_ >= target || generation_ != generation || readBytes_ >= kMaxReadAheadBytes; });
 }
 
 void Transport::recycle(Event&& event) {
@@ -125,7 +141,13 @@ void Transport::readLoop() {
       std::vector<Event> spent;
       spent.swap(spent_);
       lock.unlock();
+      std::size_t freed = 0;
+      for (Event const& e : spent) freed += e.held + e.text.capacity();
       spent.clear();
+      spent.shrink_to_fit();
+      // A large message's tree, freed here after the client let it go, goes
+      // back to the system: the client's own giving back came before it.
+      if (freed >= kGiveBackBytes) giveBackMemory();
       lock.lock();
       continue;
     }
@@ -197,41 +219,97 @@ void Transport::pushEvent(Event event) {
   // Freed after the lock is let go, so the core thread never waits on it;
   // made only then, as an empty deque already allocates.
   std::optional<std::deque<Event>> dropped;
-  std::lock_guard lock(queueMutex_);
-  if (overflowed_) return;
-  if (event.kind == 1 && queuedBytes_ + event.text.size() > kMaxQueuedBytes) {
-    overflowed_ = true;
-    dropped.emplace().swap(events_);
-    std::size_t const wasReady = ready_;
-    forgetRead();
-    // The newest session token waiting is all that is kept: without it the
-    // next resume would offer one the server has already replaced.
-    int reads = kMaxSessionReplyReads;
-    for (std::size_t i = dropped->size(); i-- > 0;) {
-      Event& waiting = (*dropped)[i];
-      if (!carriesSession(waiting, reads)) continue;
-      if (i < wasReady) {
-        keepRead(std::move(waiting));
-      } else {
-        waiting.parsed = false;
-        events_.push_back(std::move(waiting));
-        queuedBytes_ += events_.back().text.size();
-      }
-      break;
+  [&] {
+    std::lock_guard lock(queueMutex_);
+    if (overflowed_) {
+      if (draining_) drainFor(event);
+      return;
     }
-    event = Event{2, kFloodReason};
+    if (event.kind == 1 && queuedBytes_ + event.text.size() > kMaxQueuedBytes) {
+      overflowed_ = true;
+      dropped.emplace().swap(events_);
+      std::size_t const wasReady = ready_;
+      forgetRead();
+      // The newest session token waiting is all that is kept: without it the
+      // next resume would offer one the server has already replaced.
+      int reads = kMaxSessionReplyReads;
+      bool kept = false;
+      for (std::size_t i = dropped->size(); i-- > 0;) {
+        Event& waiting = (*dropped)[i];
+        if (!carriesSession(waiting, reads)) continue;
+        if (i < wasReady) {
+          keepRead(std::move(waiting));
+        } else {
+          waiting.parsed = false;
+          events_.push_back(std::move(waiting));
+          queuedBytes_ += events_.back().text.size();
+        }
+        kept = true;
+        break;
+      }
+      // The answer to the player's own session request may still be on its
+      // way behind the flood: it is read for before the end.
+      if (!kept && sessionAwaited_.load()) {
+        draining_ = true;
+        drainedBytes_ = 0;
+        lastDrained_ = std::chrono::steady_clock::now();
+        drainFor(event);
+        return;
+      }
+      endFlood();
+      return;
+    }
+    queuedBytes_ += event.text.size();
+    events_.push_back(std::move(event));
+    if (readAhead_) wake_.notify_one();
+  }();
+  // A flood's queue, dropped whole: what it held goes back to the system.
+  if (dropped) {
+    dropped.reset();
+    giveBackMemory();
   }
-  queuedBytes_ += event.text.size();
-  events_.push_back(std::move(event));
+}
+
+// What is not kept is freed by the caller, after the lock.
+void Transport::drainFor(Event& event) {
+  if (event.kind == 2) return endFlood();
+  if (event.kind != 1) return;
+  drainedBytes_ += event.text.size();
+  lastDrained_ = std::chrono::steady_clock::now();
+  if (isSessionAnswer(event.text)) {
+    queuedBytes_ += event.text.size();
+    events_.push_back(std::move(event));
+    return endFlood();
+  }
+  if (drainedBytes_ > kMaxDrainBytes) endFlood();
+}
+
+void Transport::endFlood() {
+  draining_ = false;
+  Event end{2, kFloodReason};
+  queuedBytes_ += end.text.size();
+  events_.push_back(std::move(end));
   if (readAhead_) wake_.notify_one();
+}
+
+bool Transport::draining() {
+  std::lock_guard lock(queueMutex_);
+  return draining_;
 }
 
 void Transport::dropEvents() {
   std::deque<Event> dropped;
-  std::lock_guard lock(queueMutex_);
-  dropped.swap(events_);
-  forgetRead();
-  overflowed_ = false;
+  {
+    std::lock_guard lock(queueMutex_);
+    dropped.swap(events_);
+    forgetRead();
+    overflowed_ = false;
+    draining_ = false;
+  }
+  std::size_t freed = 0;
+  for (Event const& e : dropped) freed += e.held + e.text.capacity();
+  dropped.clear();
+  if (freed >= kGiveBackBytes) giveBackMemory();
 }
 
 void Transport::keepRead(Event event) {

@@ -9,6 +9,8 @@
 // handling, and frees the messages the client is done with there too.
 
 #include <any>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +64,14 @@ class Transport {
   // The close reason of a connection whose queue overflowed. Of what was
   // waiting, only the newest reply that carries a session token is kept,
   // ahead of the end, so that the next resume offers the token in force.
+  // When none was waiting and the client awaits the answer to a session
+  // request (awaitSession), the connection is read on without keeping
+  // anything but that answer (a session token, or an account error) until
+  // it comes, kMaxDrainBytes more were read, or nothing came for
+  // kDrainSilenceSeconds; the end follows the answer.
   static constexpr char const* kFloodReason = "the server sent more than the program could take";
+  static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
+  static constexpr double kDrainSilenceSeconds = 10.0;
 
   // Past this many bytes of read messages waiting, the reading thread waits
   // for the client to take some: a flood waits as text, its smaller form.
@@ -93,6 +102,11 @@ class Transport {
   std::size_t queuedEvents();
   // Whether the queue overflowed since the connection began (any thread).
   bool overflowed();
+  // Whether the client awaits the answer to a session request (a resume, a
+  // sign-in): an overflow meanwhile reads on for that answer (any thread).
+  void awaitSession(bool awaited) { sessionAwaited_.store(awaited); }
+  // Whether an overflow is reading on for a session answer (any thread).
+  bool draining();
   // Waits until every event queued now is read, or the read ones reach
   // their bound: a test's step, for the core thread never waits for the
   // network.
@@ -125,11 +139,22 @@ class Transport {
   void forgetRead();
   // Puts back a read event after the read ones (under the queue lock).
   void keepRead(Event event);
+  // Queues the end of a connection whose queue overflowed (under the queue
+  // lock).
+  void endFlood();
+  // Reads one event while draining: keeps only a session answer, which
+  // ends the drain, as its bound does (under the queue lock).
+  void drainFor(Event& event);
 
   std::mutex queueMutex_;
   std::deque<Event> events_;
   std::size_t queuedBytes_ = 0;
   bool overflowed_ = false;
+  std::atomic<bool> sessionAwaited_{false};
+  // After an overflow, reading on for a session answer (under the lock).
+  bool draining_ = false;
+  std::size_t drainedBytes_ = 0;
+  std::chrono::steady_clock::time_point lastDrained_;
   // Reading ahead: the first `ready_` events are read, the one after them
   // may be in reading; a drop of the queue meanwhile changes the
   // generation, and the reader then throws away what it read.

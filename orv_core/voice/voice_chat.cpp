@@ -52,6 +52,7 @@ VoiceChat::~VoiceChat() {
   }
   streams.clear();
   retired_.clear();
+  room_.clear();
 }
 
 void VoiceChat::place(Stream& stream, float pan, float distance) {
@@ -65,78 +66,162 @@ void VoiceChat::place(Stream& stream, float pan, float distance) {
 void VoiceChat::setRoom(std::vector<Person> const& people) {
   // Of names that fold alike, the later takes the place.
   std::map<std::string, Person const*> chosen;
-  for (Person const& p : people) chosen[net::foldName(p.name)] = &p;
+  for (Person const& p : people) {
+    if (chosen.size() == kMaxRoom) break;
+    chosen[net::foldName(p.name)] = &p;
+  }
 
-  // New streams are made here, with no lock held: only the main thread
+  // The new room is made here, with no lock held: only the main thread
   // changes the room, so it reads the old one freely.
-  std::map<std::string, std::shared_ptr<Stream>> next;
+  std::map<std::string, Member> next;
   for (auto const& [key, person] : chosen) {
-    auto old = streams_.find(key);
-    if (old != streams_.end()) {
-      place(*old->second, person->pan, person->distance);
-      next.emplace(key, old->second);
+    Member& m = next[key];
+    m.name = person->name;
+    m.pan = person->pan;
+    m.distance = person->distance;
+    if (auto old = room_.find(key); old != room_.end()) {
+      m.volume = old->second.volume;
+      m.muted = old->second.muted;
     } else {
-      next.emplace(key, makeStream(person->name, person->pan, person->distance));
+      if (auto v = volumes_.find(key); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
+      m.muted = mutedNames_.count(key) != 0;
     }
   }
+  std::vector<std::shared_ptr<Stream>> left;
   {
     std::lock_guard lock(streamsMutex_);
-    next.swap(streams_);
-    inRoom.store(!people.empty());
+    next.swap(room_);
+    // The old room's people go with it.
+    heardCount_ = 0;
+    for (auto it = streams_.begin(); it != streams_.end();) {
+      if (room_.count(it->first)) {
+        ++it;
+      } else {
+        left.push_back(std::move(it->second));
+        it = streams_.erase(it);
+      }
+    }
+    inRoom.store(!room_.empty());
   }
-  // `next` now holds the old room: those who left end here, or later when a
-  // network thread still decodes into them.
-  for (auto& [key, stream] : next)
-    if (!streams_.count(key)) retired_.push_back(std::move(stream));
+  for (auto& [key, stream] : streams_) {
+    Member const& m = room_.at(key);
+    place(*stream, m.pan, m.distance);
+  }
+  // Those who left end here, or later when a network thread still decodes
+  // into them; the old room goes with no lock held.
+  for (auto& stream : left) retired_.push_back(std::move(stream));
   next.clear();
   sweep();
+}
+
+void VoiceChat::makeHeardStreams() {
+  // A few each frame: a crowd that starts talking at once costs the frames
+  // that follow a stream or two each, not one frame all of them.
+  std::array<Member*, kStreamsPerFrame> heard{};
+  std::size_t count = 0;
+  {
+    std::lock_guard lock(streamsMutex_);
+    count = std::min(heardCount_, heard.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      heard[i] = heard_[i];
+      heard[i]->heard = false;
+    }
+    std::copy(heard_.begin() + static_cast<std::ptrdiff_t>(count),
+              heard_.begin() + static_cast<std::ptrdiff_t>(heardCount_), heard_.begin());
+    heardCount_ -= count;
+  }
+  // Only the main thread changes the room: the members stay where they are.
+  for (std::size_t i = 0; i < count && streams_.size() < kMaxStreams; ++i) {
+    Member const& m = *heard[i];
+    std::string const key = net::foldName(m.name);
+    if (streams_.count(key)) continue;
+    auto stream = makeStream(m.name, m.pan, m.distance);
+    stream->volume = m.volume;
+    stream->muted = m.muted;
+    if (stream->sound) stream->sound->setVolume(m.muted ? 0.0f : m.volume);
+    stream->heardMs.store(clock_.nowMs(), std::memory_order_relaxed);
+    std::lock_guard lock(streamsMutex_);
+    streams_.emplace(key, std::move(stream));
+  }
+}
+
+void VoiceChat::endSilentStreams() {
+  std::int64_t const now = clock_.nowMs();
+  for (auto it = streams_.begin(); it != streams_.end();) {
+    if (now - it->second->heardMs.load(std::memory_order_relaxed) < kSilenceMs) {
+      ++it;
+      continue;
+    }
+    std::shared_ptr<Stream> stream;
+    {
+      std::lock_guard lock(streamsMutex_);
+      stream = std::move(it->second);
+      it = streams_.erase(it);
+    }
+    retired_.push_back(std::move(stream));
+  }
 }
 
 void VoiceChat::sweep() {
   std::erase_if(retired_, [](std::shared_ptr<Stream> const& s) { return s->users.load(std::memory_order_acquire) == 0; });
 }
 
-void VoiceChat::update() { sweep(); }
+void VoiceChat::update() {
+  endSilentStreams();
+  makeHeardStreams();
+  sweep();
+}
 
-VoiceChat::Stream* VoiceChat::find(std::string const& name) const {
-  auto found = streams_.find(net::foldName(name));
-  return found == streams_.end() ? nullptr : found->second.get();
+VoiceChat::Member* VoiceChat::member(std::string const& name) {
+  auto found = room_.find(net::foldName(name));
+  return found == room_.end() ? nullptr : &found->second;
+}
+
+VoiceChat::Member const* VoiceChat::member(std::string const& name) const {
+  auto found = room_.find(net::foldName(name));
+  return found == room_.end() ? nullptr : &found->second;
 }
 
 float VoiceChat::volume(std::string const& name) const {
-  Stream const* s = find(name);
-  return s ? s->volume : 1.0f;
+  Member const* m = member(name);
+  return m ? m->volume : 1.0f;
 }
 
 bool VoiceChat::muted(std::string const& name) const {
-  Stream const* s = find(name);
-  return s && s->muted;
+  Member const* m = member(name);
+  return m && m->muted;
 }
 
 void VoiceChat::setVolume(std::string const& name, float factor) {
-  Stream* s = find(name);
-  if (!s) return;
+  Member* m = member(name);
+  if (!m) return;
   factor = std::isfinite(factor) ? std::max(factor, 0.0f) : 0.0f;
-  s->volume = factor;
-  if (s->sound && !s->muted) s->sound->setVolume(factor);
+  m->volume = factor;
   std::string const key = net::foldName(name);
+  if (auto s = streams_.find(key); s != streams_.end()) {
+    s->second->volume = factor;
+    if (s->second->sound && !m->muted) s->second->sound->setVolume(factor);
+  }
   int const percent = percentOf(factor);
   volumes_[key] = percent;
-  if (choicesChanged) choicesChanged(key, percent, s->muted);
+  if (choicesChanged) choicesChanged(key, percent, m->muted);
 }
 
 void VoiceChat::setMuted(std::string const& name, bool mute) {
-  Stream* s = find(name);
-  if (!s) return;
-  s->muted = mute;
-  if (s->sound) s->sound->setVolume(mute ? 0.0f : s->volume);
+  Member* m = member(name);
+  if (!m) return;
+  m->muted = mute;
   std::string const key = net::foldName(name);
+  if (auto s = streams_.find(key); s != streams_.end()) {
+    s->second->muted = mute;
+    if (s->second->sound) s->second->sound->setVolume(mute ? 0.0f : m->volume);
+  }
   if (mute) {
     mutedNames_.insert(key);
   } else {
     mutedNames_.erase(key);
   }
-  if (choicesChanged) choicesChanged(key, percentOf(s->volume), mute);
+  if (choicesChanged) choicesChanged(key, percentOf(m->volume), mute);
 }
 
 void VoiceChat::remember(std::map<std::string, int> const& volumes, std::set<std::string> const& muted) {
@@ -145,7 +230,9 @@ void VoiceChat::remember(std::map<std::string, int> const& volumes, std::set<std
 }
 
 std::string VoiceChat::describe() const {
-  std::string out = "voice: " + std::to_string(streams_.size()) + " in the room, microphone " +
+  // Only the people heard now are listed: a room of thousands stays one
+  // short line.
+  std::string out = "voice: " + std::to_string(room_.size()) + " in the room, microphone " +
                     (micOpen.load() ? "open" : "closed");
   for (auto const& [key, stream] : streams_)
     out += "; " + stream->name + " " + std::to_string(stream->playout->buffered() * 1000 / voice::kSampleRate) + " ms";

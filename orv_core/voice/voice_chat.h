@@ -9,13 +9,22 @@
 // person is decoded on the network thread into that person's stream, which
 // the mixing thread plays through a panner at the person's seat.
 //
+// What a room costs: the room itself is names and places (at most kMaxRoom
+// people, the table's seats and its bound of spectators). A person's stream
+// (a second of playout, a decoder, a sound) is made only when their voice
+// arrives, on one of the next main-thread frames (kStreamsPerFrame a frame),
+// and ended after kSilenceMs without
+// a frame; at most kMaxStreams are heard at once, and the voice of anybody
+// past that waits until one of them falls silent.
+//
 // Threads and locks:
 // - main: everything public but receive and onCapture. It alone makes and
 //   destroys streams and devices, and never does either under a voice lock;
 //   it also writes the remembered volumes and mutes, which only it reads.
 // - network (the transport's binary handler, under the transport's handler
 //   lock): receive. Takes streamsMutex_ only to find the stream and lease it
-//   (Stream::users); decodes with no voice lock held.
+//   (Stream::users), or to mark a person of the room as heard (Member::heard)
+//   for the main thread to make their stream; decodes with no voice lock held.
 // - capture (the audio engine's capture device): onCapture. Takes
 //   monitorMutex_ to feed the monitor, and the send queue's own lock; never
 //   both at once.
@@ -87,10 +96,23 @@ class VoiceChat {
     // The network thread's: the sequence number that should come next.
     std::uint16_t expected = 0;
     bool sequenced = false;
+    // When a frame last came (the voice clock's milliseconds); set by the
+    // network thread, read by the main thread to end a silent stream.
+    std::atomic<std::int64_t> heardMs{0};
     // Last, so it goes first: the mixing thread stops reading before the
     // rest is freed. Null when the engine cannot play it.
     std::unique_ptr<Sound> sound;
   };
+
+  // The most people a room holds: the seats and the spectators a table
+  // message is read with; later ones are not heard.
+  static constexpr std::size_t kMaxRoom = 64 + 5000;
+  // The most voices heard at once, and the most streams made in one frame.
+  static constexpr std::size_t kMaxStreams = 32;
+  static constexpr std::size_t kStreamsPerFrame = 4;
+  // A stream without a frame for this long is ended; the next frame makes
+  // it again.
+  static constexpr std::int64_t kSilenceMs = 10'000;
 
   VoiceChat(AudioEngine& engine, net::Transport& transport, voice::Clock const& clock = voice::steadyClock());
   ~VoiceChat();
@@ -102,9 +124,9 @@ class VoiceChat {
   std::function<void(std::string const& foldedName, int percent, bool muted)> choicesChanged;
 
   // ---- Room, volumes and mutes (main thread) ------------------------------
-  // The people heard and where. People already in the room keep their
-  // stream and move; two names that fold alike are one person, placed where
-  // the later says.
+  // The people who may be heard and where. People already in the room keep
+  // their stream and move; two names that fold alike are one person, placed
+  // where the later says. Makes no stream.
   void setRoom(std::vector<Person> const& people);
   // A person in the room's volume factor (1.0 for anybody else) and mute.
   float volume(std::string const& name) const;
@@ -115,9 +137,12 @@ class VoiceChat {
   void remember(std::map<std::string, int> const& volumes, std::set<std::string> const& muted);
   // "voice: 2 in the room, microphone closed; Ann 40 ms; Bob 0 ms".
   std::string describe() const;
-  // Once a frame: frees the streams that left the room once no network
-  // thread holds them any more.
+  // Once a frame: makes the streams of the people whose voice arrived, ends
+  // those silent for kSilenceMs, and frees the streams that left once no
+  // network thread holds them any more.
   void update();
+  // People in the room (tests).
+  std::size_t roomSize() const { return room_.size(); }
   // Streams waiting to be freed (tests).
   std::size_t retiredStreams() const { return retired_.size(); }
 
@@ -151,7 +176,7 @@ class VoiceChat {
   int inputChannel = 0;
   // The next sent frame's number; the capture thread's while it runs.
   std::uint16_t sequence = 0;
-  // The streams of the room (tests read them on the main thread).
+  // The streams of the people heard now (tests read them on the main thread).
   std::map<std::string, std::shared_ptr<Stream>> const& streams() const { return streams_; }
   std::shared_ptr<Stream> monitorStream() const;
   voice::SendQueue& sendQueue() { return queue_; }
@@ -162,15 +187,35 @@ class VoiceChat {
   void stopCapture();
   void sendLoop();
   void place(Stream& stream, float pan, float distance);
-  Stream* find(std::string const& name) const;
   void sweep();
+  void makeHeardStreams();
+  void endSilentStreams();
+
+  // One person of the room: where they sit and what the player chose for
+  // them; a stream only while they are heard.
+  struct Member {
+    std::string name;
+    float pan = 0.0f;
+    float distance = 1.0f;
+    float volume = 1.0f;  // main thread
+    bool muted = false;   // main thread
+    // Waiting in heard_ for a stream (under streamsMutex_).
+    bool heard = false;
+  };
+  Member* member(std::string const& name);
+  Member const* member(std::string const& name) const;
 
   AudioEngine& engine_;
   net::Transport& transport_;
   voice::Clock const& clock_;
 
   mutable std::mutex streamsMutex_;
+  std::map<std::string, Member> room_;                      // by folded name; main writes under the lock
   std::map<std::string, std::shared_ptr<Stream>> streams_;  // by folded name; main writes under the lock
+  // The people whose voice found no stream, in the order they came: the
+  // network thread adds, the main thread takes, both under the lock.
+  std::array<Member*, kMaxStreams> heard_{};
+  std::size_t heardCount_ = 0;
   std::string folded_;                                       // receive's, under the lock
   std::map<std::string, int> volumes_;                       // main thread
   std::set<std::string> mutedNames_;                         // main thread

@@ -40,11 +40,21 @@ void VoiceChat::receive(std::string_view bytes) {
   {
     std::lock_guard lock(streamsMutex_);
     net::foldNameInto(frame->name, folded_);
-    auto found = folded_.empty() ? streams_.end() : streams_.find(folded_);
-    if (found == streams_.end()) return;
+    if (folded_.empty()) return;
+    auto found = streams_.find(folded_);
+    if (found == streams_.end()) {
+      // A voice not heard until now: its stream is made on the main thread,
+      // and this frame is lost to it.
+      auto person = room_.find(folded_);
+      if (person == room_.end() || person->second.heard || heardCount_ == heard_.size()) return;
+      person->second.heard = true;
+      heard_[heardCount_++] = &person->second;
+      return;
+    }
     stream = found->second.get();
     stream->users.fetch_add(1, std::memory_order_relaxed);
   }
+  stream->heardMs.store(clock_.nowMs(), std::memory_order_relaxed);
   if (stream->decoder) {
     float pcm[voice::kMaxDecoded];
     if (stream->sequenced) {

@@ -73,7 +73,8 @@ void Sheets::transferSettings(bool importing) {
     written = orv_settings_export(calls_.handle(), path.c_str()) != 0;
   }
   if (!written || !services_.exportFile) {
-    calls_.say(calls_.phrase("platform.settings_export_failed"));
+    std::string const refusal = written ? std::string() : std::string(orv_settings_export_refusal(calls_.handle()));
+    calls_.say(refusal.empty() ? calls_.phrase("platform.settings_export_failed") : refusal);
     return;
   }
   SaveOutcome const outcome = services_.exportFile(path, "platform.settings_export_failed");

@@ -228,8 +228,10 @@ class Menu {
         }
         std::filesystem::create_directories(path->parent_path(), error);
         bool const written = orv_settings_export(core_, path->c_str()) != 0;
-        io_.tell(written ? SettingsDraft::aboutFile(phrase("platform.settings_exported"), path->string())
-                         : phrase("platform.settings_export_failed"));
+        std::string const refusal = written ? std::string() : std::string(orv_settings_export_refusal(core_));
+        io_.tell(written            ? SettingsDraft::aboutFile(phrase("platform.settings_exported"), path->string())
+                 : refusal.empty() ? phrase("platform.settings_export_failed")
+                                   : refusal);
         return false;
       }
       case Item::Import: {

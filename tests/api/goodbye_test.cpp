@@ -134,5 +134,21 @@ TEST(Goodbye, NoCallReachesTheHostOnceItHasReturned) {
   EXPECT_TRUE(host.lateCalls().empty()) << ::testing::PrintToString(host.lateCalls());
 }
 
+// After goodbye nothing of the handle uses the processor: its cards close
+// (their mixing threads end with them) and a setter called afterwards opens
+// none again, while it still saves.
+TEST(Goodbye, TheMixingThreadsEndAndNoCardOpensAgain) {
+  TestHost host;
+  host.start();
+  host.tick(0.01, 3);
+  orv_handle* h = host.handle();
+  ASSERT_FALSE(h->audio.openCards().empty()) << "a card to close";
+  orv_goodbye(h);
+  EXPECT_TRUE(h->audio.openCards().empty());
+  orv_set_output(h, "");
+  orv_update(h, 0.016);
+  EXPECT_TRUE(h->audio.openCards().empty());
+}
+
 }  // namespace
 }  // namespace orv::test

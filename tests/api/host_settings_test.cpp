@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -455,7 +457,58 @@ TEST(HostSettings, ExportToAPlaceThatCannotBeWrittenFails) {
   orv::test::TempDir files;
   TestHost host;
   EXPECT_EQ(orv_settings_export(host.handle(), (files / "no" / "such" / "folder.json").c_str()), 0);
+  EXPECT_EQ(orv_settings_export_refusal(host.handle()),
+            host.handle()->lang.format("platform.settings_export_unwritable",
+                                       {orv::Arg("reason", std::strerror(ENOENT))}));
   EXPECT_EQ(orv_settings_export(host.handle(), nullptr), 0);
+}
+
+// An export over a pipe, a folder or a device node (as root), directly or
+// through a link, is refused with the reason and leaves it as it was; so is
+// one over the program's own games.json, which keeps the saved tables.
+TEST(HostSettings, AnExportReplacesOnlyARegularFileThatIsNotTheProgramsOwn) {
+  orv::test::TempDir files;
+  TestHost host;
+  orv_handle* h = host.handle();
+  std::string const notFile = orv_phrase(h, "platform.settings_export_not_file");
+  struct stat st {};
+  std::vector<std::filesystem::path> inTheWay;
+  ASSERT_EQ(::mkfifo((files / "pipe").c_str(), 0600), 0);
+  inTheWay.push_back(files / "pipe");
+  std::filesystem::create_directory(files / "folder");
+  inTheWay.push_back(files / "folder");
+  if (::geteuid() == 0 && ::mknod((files / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0)
+    inTheWay.push_back(files / "null");
+  for (std::filesystem::path const& thing : inTheWay) {
+    std::filesystem::path const link = files / (thing.filename().string() + " link.json");
+    std::filesystem::create_symlink(thing, link);
+    ASSERT_EQ(::lstat(thing.c_str(), &st), 0);
+    auto const before = std::make_pair(st.st_mode, st.st_ino);
+    for (std::filesystem::path const& at : {thing, link}) {
+      SCOPED_TRACE(at.string());
+      EXPECT_EQ(orv_settings_export(h, at.c_str()), 0);
+      EXPECT_EQ(orv_settings_export_refusal(h), notFile);
+      ASSERT_EQ(::lstat(thing.c_str(), &st), 0);
+      EXPECT_EQ(std::make_pair(st.st_mode, st.st_ino), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+
+  std::filesystem::path const games = host.dataDir() / "games.json";
+  orv::test::writeFile(games, R"({"poker": {"progress": {"table": 1}}})");
+  std::filesystem::create_symlink(games, files / "games link.json");
+  for (std::filesystem::path const& at : {games, files / "games link.json"}) {
+    EXPECT_EQ(orv_settings_export(h, at.c_str()), 0);
+    EXPECT_EQ(orv_settings_export_refusal(h),
+              h->lang.format("platform.settings_export_own_file", {orv::Arg("file", at.filename().string())}));
+  }
+  EXPECT_EQ(orv::test::readFile(games), R"({"poker": {"progress": {"table": 1}}})");
+  EXPECT_NE(host.log().find("api: settings not exported to games.json: one of the program's own files"),
+            std::string::npos);
+
+  // An export that worked says nothing.
+  EXPECT_NE(orv_settings_export(h, (files / "settings.json").c_str()), 0);
+  EXPECT_STREQ(orv_settings_export_refusal(h), "");
 }
 
 // ---- Privacy and the NULL handle -------------------------------------------

@@ -89,6 +89,7 @@ std::vector<Case> everyFunction() {
       {"orv_view_name", [](orv_handle* h) { return text(orv_view_name(h, 0)); }, ""},
       {"orv_view_refusal", [](orv_handle* h) { return text(orv_view_refusal(h, 1)); }, ""},
       {"orv_settings_import_refusal", [](orv_handle* h) { return text(orv_settings_import_refusal(h)); }, ""},
+      {"orv_settings_export_refusal", [](orv_handle* h) { return text(orv_settings_export_refusal(h)); }, ""},
       {"orv_view_entered", [](orv_handle* h) { orv_view_entered(h, 1); return std::string(); }, ""},
       {"orv_host_prompt_opened", [](orv_handle* h) { orv_host_prompt_opened(h); return std::string(); }, ""},
       {"orv_host_prompt_closed", [](orv_handle* h) { orv_host_prompt_closed(h); return std::string(); }, ""},

@@ -20,6 +20,7 @@
 #include "api/api_instance.h"
 #include "api/host_output.h"
 #include "base/data_file_writer.h"
+#include "base/write_json.h"
 #include "base/lang.h"
 #include "base/log.h"
 #include "base/paths.h"
@@ -264,9 +265,9 @@ TEST(LifeCycle, NoSettingIsLostWhenTheProcessEndsAfterGoodbye) {
 }
 
 // A save that fails on the writer's thread (a table saved on leaving, after
-// "Table saved." was said) is told to the player by the file's name, each
-// time, by the program: the entry of the menu the player opens next does not
-// drop it.
+// "Table saved." was said) is told to the player by the file's name, by the
+// program: the entry of the menu the player opens next does not drop it. A
+// folder in the file's way fails every save alike: told once.
 TEST(LifeCycle, AFailedSaveIsToldByTheFilesNameWhateverScreenFollows) {
   TestHost host;
   orv::takeFailedSaves();
@@ -283,14 +284,14 @@ TEST(LifeCycle, AFailedSaveIsToldByTheFilesNameWhateverScreenFollows) {
   }
   auto const spoken = host.textsOf("speak");
   std::string const told = host.handle()->lang.format("platform.save_failed", {orv::Arg("file", "games.json")});
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 2) << ::testing::PrintToString(spoken);
-  EXPECT_NE(host.log().find("data: games.json not saved: write: "), std::string::npos) << host.log();
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << ::testing::PrintToString(spoken);
+  EXPECT_NE(host.log().find("data: games.json not saved: refused: "), std::string::npos) << host.log();
 }
 
 // A settings file that is a folder from the start: the player hears that
-// it cannot be saved, as of any other file, not only debug.txt; and once for
-// each burst of settings the host changes.
-TEST(LifeCycle, SettingsThatCannotBeSavedAreToldOncePerBurst) {
+// it cannot be saved, as of any other file, not only debug.txt; and once,
+// however many changes follow.
+TEST(LifeCycle, SettingsThatCannotBeSavedAreToldOnce) {
   orv::takeFailedSaves();
   TestHost host({.prepareData = [](std::filesystem::path const& data) {
     std::filesystem::create_directory(data / "settings.json");
@@ -307,7 +308,7 @@ TEST(LifeCycle, SettingsThatCannotBeSavedAreToldOncePerBurst) {
     orv_set_output(host.handle(), "");
     orv::flushDataFiles();
     host.tick(1.0, 10);
-    EXPECT_EQ(toldTimes(), burst) << ::testing::PrintToString(host.textsOf("speak")) << host.log();
+    EXPECT_EQ(toldTimes(), 1) << burst << ::testing::PrintToString(host.textsOf("speak")) << host.log();
   }
 }
 
@@ -344,7 +345,7 @@ TEST(LifeCycle, AFailedSaveWhoseReasonDebugTxtLacksIsToldWithItsReason) {
     host.tick(0.01, 5);
     auto const spoken = host.textsOf("speak");
     std::string const told = host.handle()->lang.format(
-        "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", std::strerror(EISDIR))});
+        "platform.save_failed_because", {orv::Arg("file", "games.json"), orv::Arg("reason", orv::writeFailureReason(orv::kNotRegularFile))});
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), 1) << c.name << ::testing::PrintToString(spoken);
     orv::log::open();  // the next test's log is whole again
   }

@@ -367,6 +367,91 @@ TEST_F(OnlinePlay, AFloodDuringAReconnectionKeepsTheSession) {
     for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
 }
 
+// A flood of 40 MB, past what the program takes in, starting before the
+// resume (on the greeting), while it is answered, or after its answer, and
+// a server that gives a new token on every resume: the answer is read for
+// behind the flood and kept, so the next resume offers the token in force.
+// The player is back in the casino, signed in, told once.
+struct FloodAround {
+  char const* what;
+  char const* around;
+  std::size_t before, after;
+};
+class FloodAroundAResume : public OnlinePlay, public ::testing::WithParamInterface<FloodAround> {};
+
+TEST_P(FloodAroundAResume, KeepsTheSession) {
+  FloodAround const& c = GetParam();
+  // A sanitizer's build tries the one the reading on is for.
+  if (ORV_SANITIZED && std::string_view(c.around) != "resume") GTEST_SKIP();
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  net::Transport& transport = *h()->transport;
+  // Reading 40 MB takes a sanitizer's build a minute or more: the waits
+  // below only guard against a hang.
+  constexpr auto hang = 600s;
+  host.clearCalls();
+  server.floodAround(c.around, c.before, c.after);
+  server.drop();
+  // Frames run until the client asks to resume, then stop: the flood waits
+  // in the transport, unread, past its bound.
+  ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().sessionAwaited; }));
+  ASSERT_TRUE(server.waitFor([&] { return transport.overflowed() && !transport.draining(); }, hang,
+                             [] { std::this_thread::sleep_for(2ms); }));
+  int const reconnected = server.connectionCount() + 1;
+  ASSERT_TRUE(server.waitFor(
+      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, hang,
+      [this] { pump(); }))
+      << host.log();
+  ASSERT_TRUE(inCasino());
+  EXPECT_EQ(client().status, net::Status::Connected);
+  auto const resumes = server.received("resume");
+  ASSERT_EQ(resumes.size(), 2u);
+  EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
+  auto const spoken = host.textsOf("speak");
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
+                       phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")),
+            1)
+      << ::testing::PrintToString(spoken);
+  for (char const* never : {"platform.account_session_expired", "platform.online_lost", "platform.online_failed"})
+    for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
+}
+
+constexpr std::size_t kMB = 1024 * 1024;
+INSTANTIATE_TEST_SUITE_P(FromBeforeToAfter, FloodAroundAResume,
+                         ::testing::Values(FloodAround{"BeforeTheResume", "hello", 0, 40 * kMB},
+                                           FloodAround{"WhileItIsAnswered", "resume", 36 * kMB, 4 * kMB},
+                                           FloodAround{"AfterItsAnswer", "resume", 0, 40 * kMB}),
+                         [](auto const& info) { return std::string(info.param.what); });
+
+// A resume answered twice, the second time refused as its token was used
+// by the first: the player stays signed in and hears no expiry, and the
+// next loss reconnects by itself.
+TEST_F(OnlinePlay, AResumeAnsweredTwiceIsTakenOnce) {
+  enterOnline();
+  signIn("Ann", "secret1234", true);
+  ASSERT_TRUE(inCasino());
+  host.clearCalls();
+  server.drop();
+  ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().loggedIn &&
+                                 !client().replyAwaited; }));
+  // The second answer: the token offered was used by the first.
+  server.send({{"t", "account_error"}, {"code", "session_expired"}});
+  ASSERT_TRUE(inCasino());
+  for (int i = 0; i < 50; ++i) pump();
+  EXPECT_TRUE(client().loggedIn);
+  EXPECT_FALSE(client().token.empty());
+  auto spoken = host.textsOf("speak");
+  for (auto const& text : spoken)
+    EXPECT_EQ(text.find(phrase("platform.account_session_expired")), std::string::npos) << text;
+
+  int const before = server.connectionCount();
+  server.drop();
+  ASSERT_TRUE(until([&] { return server.connectionCount() > before; }));
+  ASSERT_TRUE(until([&] { return client().loggedIn && !client().replyAwaited; }));
+  ASSERT_TRUE(inCasino());
+}
+
 // The server refuses the session the reconnection offers, then the
 // connection ends: with the refusal (both read in one frame) or once the
 // account menu has told it. One loss, one line: the expiry with the key

@@ -5,11 +5,14 @@
 #include "base/data_file_writer.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/storage.h"
+#include "base/write_json.h"
 #include "disk_sync.h"
 #include "support/temp_dir.h"
 
@@ -150,3 +154,93 @@ TEST_F(DataFileWriter, FlushingOneFileWaitsForItOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands where a link leads: its kind and its identity, to tell that
+// nothing replaced it.
+struct Standing {
+  mode_t kind = 0;
+  ino_t inode = 0;
+  bool operator==(Standing const&) const = default;
+};
+Standing standing(fs::path const& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_ino};
+}
+
+}  // namespace
+
+// A data file that is a link to a named pipe, a folder or (as root) a device
+// node: every writer refuses it, leaves the link and what it leads to as they
+// were and nothing beside them.
+TEST_F(DataFileWriter, ALinkToAnythingButARegularFileIsRefusedAndLeftAsItWas) {
+  struct Case {
+    char const* what;
+    std::function<bool(fs::path const&)> make;  // false: cannot be made here
+  };
+  Case const cases[] = {
+      {"a named pipe", [](fs::path const& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+      {"a folder", [](fs::path const& p) { return fs::create_directory(p); }},
+      {"a device node", [](fs::path const& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0; }},
+  };
+  struct Writer {
+    char const* what;
+    std::function<bool(fs::path const&)> write;  // false: refused
+  };
+  Writer const writers[] = {
+      {"a data file", [](fs::path const& p) { orv::saveDataFileLater(p, json::object({{"a", 1}})); orv::flushDataFile(p); return false; }},
+      {"a private file", [](fs::path const& p) { orv::savePrivateFileLater(p, "secret"); orv::flushDataFile(p); return false; }},
+      {"a file at once", [](fs::path const& p) { return orv::writeJson(p, json::object()); }},
+  };
+  orv::log::open();
+  fs::path const elsewhere = t / "elsewhere";
+  fs::create_directory(elsewhere);
+  int made = 0;
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path const target = elsewhere / (std::string("target ") + std::to_string(made));
+    if (!c.make(target)) continue;
+    ++made;
+    fs::path const link = folder / "settings.json";
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    Standing const before = standing(target);
+    for (Writer const& w : writers) {
+      SCOPED_TRACE(w.what);
+      EXPECT_FALSE(w.write(link));
+      EXPECT_FALSE(w.write(link));
+      EXPECT_EQ(standing(target), before);
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(fs::read_symlink(link), target);
+      EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), made) << "nothing beside";
+    }
+  }
+  EXPECT_GE(made, 2);
+  std::string const log = readFile(folder / "debug.txt");
+  EXPECT_NE(log.find("data: settings.json not saved: refused: not a regular file"), std::string::npos) << log;
+}
+
+// Something in a data file's way fails each save alike: told once, and
+// again only after a save of the file worked in between.
+TEST_F(DataFileWriter, AFileInTheWayIsToldOnceUntilASaveWorks) {
+  orv::takeFailedSaves();
+  fs::path const file = folder / "games.json";
+  fs::create_directory(file);
+  auto named = [&] {
+    orv::saveDataFileLater(file, json::object());
+    orv::flushDataFile(file);
+    return orv::takeFailedSaves();
+  };
+  auto const first = named();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].reason, orv::writeFailureReason(orv::kNotRegularFile));
+  EXPECT_TRUE(named().empty());
+  fs::remove(file);
+  EXPECT_TRUE(named().empty());
+  EXPECT_EQ(readFile(file), "{}");
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(named().size(), 1u);
+}

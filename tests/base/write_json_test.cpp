@@ -146,13 +146,14 @@ TEST(WriteJson, FailureLeavesTheTargetUntouchedAndIsLogged) {
   EXPECT_FALSE(orv::writeJson(t / "file/b.json", json::object())) << "folder below a regular file";
 
   fs::create_directory(t / "dir.json");
-  EXPECT_FALSE(orv::writeJson(t / "dir.json", json::object())) << "rename over a folder";
+  EXPECT_FALSE(orv::writeJson(t / "dir.json", json::object())) << "a folder is never replaced";
   EXPECT_TRUE(fs::is_directory(t / "dir.json"));
+  EXPECT_EQ(namesIn(t.path()), (std::vector<std::string>{"a.json", "data", "dir.json", "file"})) << "nothing beside";
 
   std::string const log = readFile(t / "data/debug.txt");
   for (char const* line : {"data: a.json not saved: write: Input/output error",
                            "data: b.json not saved: temporary file: Not a directory",
-                           "data: dir.json not saved: write: Is a directory"})
+                           "data: dir.json not saved: refused: not a regular file"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 

@@ -257,6 +257,7 @@ int orv_settings_import(orv_handle*, char const* path) {
   if (fakeCore().duringImport) fakeCore().duringImport();
   return fakeCore().importResult;
 }
+char const* orv_settings_export_refusal(orv_handle*) { return ""; }
 char const* orv_settings_import_refusal(orv_handle*) {
   return fakeCore().importResult ? "" : single(phraseOf("platform.settings_import_failed"));
 }

@@ -54,7 +54,7 @@ std::vector<VoiceChat::Person> room(unsigned mask) {
 }
 
 void checkVoices(VoiceChat const& voice, std::size_t people) {
-  ORV_FUZZ_CHECK(voice.streams().size() == people);
+  ORV_FUZZ_CHECK(voice.streams().size() <= people);
   for (auto const& [name, stream] : voice.streams()) {
     ORV_FUZZ_CHECK(stream->playout->buffered() <= JitterBuffer::kCapacity);
     ORV_FUZZ_CHECK(stream->playout->targetDelay() >= JitterBuffer::kMinDelay);
@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       }
       case 2: {
         clock.now += in.byte();
+        voice.update();
         std::size_t const samples = std::size_t{in.byte()} * 120;
         for (auto const& [name, stream] : voice.streams()) stream->read(mixed.data(), samples);
         break;

@@ -122,5 +122,44 @@ TEST_F(FrameBudget, AQueuePastItsBoundInBytesEndsTheConnectionOnce) {
   EXPECT_EQ(client.status, net::Status::Connected);
 }
 
+// A flood past the bound while the player's resume awaits its answer: the
+// connection is read on, nothing of the flood kept, until the answer comes
+// (then the end) or the flood passes its own bound; without a session
+// request waiting, the end comes at once.
+TEST_F(FrameBudget, AnOverflowReadsOnForTheAnswerToTheSessionRequestOnly) {
+  std::string const big = chat(1, 6 * 1024 * 1024);
+  std::string const answer = R"({"t":"logged_in","name":"Ann","token":"t2"})";
+  std::size_t const fits = net::Transport::kMaxQueuedBytes / big.size();
+  struct Case {
+    char const* what;
+    bool resumed;
+    std::size_t floodAfter;  // texts of the flood past the bound before the answer
+    bool answered;           // the answer is taken before the end
+  };
+  Case const cases[] = {
+      {"no session request", false, 1, false},
+      {"the answer behind a little more flood", true, 2, true},
+      {"the answer behind more than the drain takes", true, net::Transport::kMaxDrainBytes / big.size() + 2, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    connectNow();
+    client.token = "t1";
+    if (c.resumed) client.resume();
+    for (std::size_t i = 0; i < fits + 1; ++i) transport.text(big);
+    EXPECT_TRUE(transport.overflowed());
+    EXPECT_EQ(transport.draining(), c.resumed);
+    for (std::size_t i = 0; i < c.floodAfter; ++i) transport.text(big);
+    transport.text(answer);
+    transport.text(chat(2, 0));  // after the end: never queued
+    EXPECT_FALSE(transport.draining());
+    EXPECT_LE(transport.queuedBytes(), answer.size() + std::string(net::Transport::kFloodReason).size());
+    client.update(0.016);
+    EXPECT_EQ(client.status, net::Status::Lost);
+    EXPECT_EQ(client.token, c.answered ? "t2" : "t1");
+    EXPECT_TRUE(client.casinoChat.empty());
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

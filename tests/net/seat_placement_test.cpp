@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "net_fixture.h"
 
 namespace orv::test {
@@ -72,6 +74,35 @@ TEST_F(Seats, DuringArcheryArchersStandInARowAndOnlookersBehind) {
   client.archeryLine = {"A", "Me", "B"};
   EXPECT_NEAR(client.seatPan("S"), -155.0 / 90.0, 1e-6);
   EXPECT_NEAR(client.seatPan("T"), 155.0 / 90.0, 1e-6);
+}
+
+// Tables drawn at random (repeated names, names spelt in other cases, the
+// player anywhere or nowhere, an archery line or none): every person of the
+// room is placed at once exactly where seatPan and seatDistance place them.
+TEST_F(Seats, PlacingEverybodyAtOnceAgreesWithPlacingEachAlone) {
+  char const* const names[] = {"Me", "me", "A", "a", "B", "C", "\xC3\x89va", "\xC3\xA9VA", "D"};
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::minstd_rand random(seed);
+    auto draw = [&](std::size_t most) {
+      std::vector<std::string> list(random() % (most + 1));
+      for (auto& n : list) n = names[random() % std::size(names)];
+      return list;
+    };
+    seat(draw(6), draw(6));
+    client.archeryLine = random() % 2 ? draw(5) : std::vector<std::string>{};
+    std::vector<std::string> people = client.table.players;
+    people.insert(people.end(), client.table.spectators.begin(), client.table.spectators.end());
+    std::erase_if(people, [](std::string const& n) { return net::foldName(n) == "me"; });
+
+    auto const places = client.seatPlaces();
+    ASSERT_EQ(places.size(), people.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].name, people[i]);
+      EXPECT_FLOAT_EQ(places[i].pan, client.seatPan(people[i]));
+      EXPECT_FLOAT_EQ(places[i].distance, client.seatDistance(people[i]));
+    }
+  }
 }
 
 }  // namespace

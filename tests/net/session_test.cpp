@@ -197,6 +197,28 @@ TEST_F(Session, MessagesThatForgetTheSession) {
   EXPECT_EQ(client.kickDays, 0);
 }
 
+// A resume answered twice (the second time refused, its token used by the
+// first): the first answer is taken, the second left aside; the session and
+// its token stay, and a later refusal counts again.
+TEST_F(Session, ASecondAnswerToOneResumeIsLeftAside) {
+  giveStore();
+  connectNow();
+  client.login("Ann", "pw", true);
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "tok"}});
+  client.resume();
+  receive({{"t", "logged_in"}, {"name", "Ann"}, {"token", "t2"}});
+  receive({{"t", "account_error"}, {"code", "session_expired"}});
+  EXPECT_TRUE(client.loggedIn);
+  EXPECT_EQ(client.token, "t2");
+  EXPECT_FALSE(stored.empty());
+  net::Reply r;
+  while (client.nextReply(r)) EXPECT_NE(r.code, "session_expired");
+  EXPECT_FALSE(logged("online: a second answer to the resume left aside (account_error)").empty());
+
+  receive({{"t", "account_error"}, {"code", "session_expired"}});
+  EXPECT_TRUE(client.token.empty());
+}
+
 TEST_F(Session, RenameWithoutRememberStoresNothing) {
   giveStore();
   connectNow();

@@ -129,6 +129,7 @@ TEST(JitterBuffer, ABlockThatWouldHoldMoreThanOneSecondIsDroppedWhole) {
 TEST(JitterBuffer, WithJitterAndLossesTheDelaySettlesAtOrBelowSixtyMilliseconds) {
   VoiceRig rig({.start = false});
   rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  rig.heard({"Ann"});
   auto const stream = rig.voice->streams().at("ann");
   auto const packets = encodeAll(tone(48000, 300.0f, 0.3f));
 

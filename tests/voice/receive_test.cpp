@@ -10,7 +10,10 @@ namespace {
 
 class Receive : public ::testing::Test {
  protected:
-  Receive() { rig.voice->setRoom({{"Ann", 0.0f, 1.0f}, {"Élodie", 0.5f, 1.5f}}); }
+  Receive() {
+    rig.voice->setRoom({{"Ann", 0.0f, 1.0f}, {"Élodie", 0.5f, 1.5f}});
+    rig.heard({"Ann", "Élodie"});
+  }
   std::uint64_t buffered(std::string const& key) { return rig.voice->streams().at(key)->playout->buffered(); }
 
   VoiceRig rig{{.start = false}};

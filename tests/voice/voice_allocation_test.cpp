@@ -70,6 +70,8 @@ void noAllocationAtRate(unsigned outputRate) {
   char const* names[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal"};
   for (int i = 0; i < 8; ++i) room.push_back({names[i], static_cast<float>(i) / 4.0f - 1.0f, 1.0f + i});
   voice.setRoom(room);
+  rig.heard({names, names + 8});
+  ASSERT_EQ(voice.streams().size(), 8u);
   ASSERT_TRUE(voice.setMicOpen(true));
   ASSERT_TRUE(voice.setMonitor(true));
   rig.engine->update();

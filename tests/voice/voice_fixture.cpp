@@ -56,11 +56,18 @@ void VoiceRig::speak(std::vector<float> const& samples, unsigned block, unsigned
 }
 
 std::vector<float> VoiceRig::mix(unsigned frames) {
+  voice->update();
   engine->update();
   return fake->pull("", frames);
 }
 
 std::vector<std::string> VoiceRig::voiceLog() const { return logLines(dir / "data/debug.txt", "voice: "); }
+
+void VoiceRig::heard(std::vector<std::string> const& names) {
+  static std::string const packet = encodeAll(tone(480))[0];
+  for (std::string const& name : names) voice->receive(serverFrame(name, 0, packet));
+  for (std::size_t made = 0; made < names.size(); made += VoiceChat::kStreamsPerFrame) voice->update();
+}
 
 std::string serverFrame(std::string const& name, std::uint16_t sequence, std::string const& packet) {
   std::string out(1, '\x01');

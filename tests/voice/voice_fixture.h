@@ -65,6 +65,9 @@ class VoiceRig {
   void speak(std::vector<float> const& samples, unsigned block = 480, unsigned channels = 1);
   // A frame of the main thread, then `frames` stereo frames of the mix.
   std::vector<float> mix(unsigned frames);
+  // A frame from each of `names` (lost to them, as a voice's first is) and a
+  // frame of the main thread: their streams are made.
+  void heard(std::vector<std::string> const& names);
   // The voice chat's log lines so far, without their prefix.
   std::vector<std::string> voiceLog() const;
 

@@ -43,6 +43,7 @@ class Room : public ::testing::Test {
 
 TEST_F(Room, NewPlacesMoveTheSameStreamsWithoutBufferingAgain) {
   rig.voice->setRoom({{"Ann", -1.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  rig.heard({"Ann"});
   auto const ann = rig.voice->streams().at("ann");
   auto [left, right] = sides(hear("Ann"));
   EXPECT_GT(left, 10 * right);
@@ -58,6 +59,7 @@ TEST_F(Room, NewPlacesMoveTheSameStreamsWithoutBufferingAgain) {
 
 TEST_F(Room, AnEmptyRoomEndsEveryStream) {
   rig.voice->setRoom({{"Ann", 0.0f, 1.0f}, {"Bob", 0.0f, 1.0f}});
+  rig.heard({"Ann", "Bob"});
   std::weak_ptr<VoiceChat::Stream> const ann = rig.voice->streams().at("ann");
   rig.voice->setRoom({});
   EXPECT_TRUE(rig.voice->streams().empty());
@@ -67,6 +69,7 @@ TEST_F(Room, AnEmptyRoomEndsEveryStream) {
 
 TEST_F(Room, NamesThatFoldAlikeAreOnePersonPlacedWhereTheLaterSays) {
   rig.voice->setRoom({{"ann", 0.0f, 1.0f}, {"ANN", -1.0f, 1.0f}});
+  rig.heard({"aNn"});
   ASSERT_EQ(rig.voice->streams().size(), 1u);
   auto const first = rig.voice->streams().at("ann");
   EXPECT_EQ(first->name, "ANN");
@@ -130,6 +133,7 @@ TEST_F(Room, ChoicesAreKeptInTheSettingsAndOneHundredPercentLeavesNoTrace) {
 
 TEST_F(Room, TheStateLineListsThePeopleInFoldedOrderWithWhatTheyHoldBuffered) {
   rig.voice->setRoom({{"Bob", 0.0f, 1.0f}, {"Ann", 0.0f, 1.0f}});
+  rig.heard({"Bob", "Ann"});
   std::vector<float> const samples(1920, 0.1f);
   rig.voice->streams().at("ann")->push(samples.data(), 1920);
   EXPECT_EQ(rig.voice->describe(), "voice: 2 in the room, microphone closed; Ann 40 ms; Bob 0 ms");
@@ -141,6 +145,7 @@ TEST_F(Room, TheStateLineListsThePeopleInFoldedOrderWithWhatTheyHoldBuffered) {
 // until the decoding ends, and is then freed on the main thread.
 TEST_F(Room, AStreamInUseWhenItsPersonLeavesIsFreedByALaterFrame) {
   rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  rig.heard({"Ann"});
   std::weak_ptr<VoiceChat::Stream> const ann = rig.voice->streams().at("ann");
   std::atomic<int>& users = rig.voice->streams().at("ann")->users;
   users.fetch_add(1);
@@ -154,9 +159,50 @@ TEST_F(Room, AStreamInUseWhenItsPersonLeavesIsFreedByALaterFrame) {
   EXPECT_TRUE(ann.expired());
 }
 
+// A room of thousands costs names: streams are made only for the voices
+// that arrive, at most kMaxStreams at once, and end after a silence; what
+// the player chose for a person holds across their streams.
+TEST_F(Room, StreamsAreMadeForVoicesThatArriveAtMostABoundAtOnceAndEndAfterASilence) {
+  std::vector<Person> crowd;
+  for (int i = 0; i < 5000; ++i) crowd.push_back({"Spectator " + std::to_string(i), 0.0f, 1.0f});
+  rig.voice->setRoom(crowd);
+  rig.voice->update();
+  EXPECT_EQ(rig.voice->roomSize(), 5000u);
+  EXPECT_TRUE(rig.voice->streams().empty());
+  EXPECT_TRUE(rig.voice->inRoom.load());
+
+  rig.voice->setMuted("spectator 7", true);
+  rig.voice->setVolume("Spectator 8", 0.5f);
+  std::vector<std::string> talkers;
+  for (int i = 0; i < 100; ++i) talkers.push_back("Spectator " + std::to_string(i));
+  rig.heard(talkers);
+  EXPECT_EQ(rig.voice->streams().size(), VoiceChat::kMaxStreams);
+  EXPECT_TRUE(rig.voice->streams().at("spectator 7")->muted);
+  EXPECT_FLOAT_EQ(rig.voice->streams().at("spectator 8")->volume, 0.5f);
+
+  // The first 8 go on talking; the others fall silent and end.
+  auto const packet = encodeAll(tone(480))[0];
+  std::weak_ptr<VoiceChat::Stream> const quiet = rig.voice->streams().at("spectator 20");
+  for (std::int64_t ms = 0; ms <= VoiceChat::kSilenceMs; ms += 1000) {
+    rig.clock.advance(1000);
+    for (int i = 0; i < 8; ++i) rig.voice->receive(serverFrame("Spectator " + std::to_string(i), sequence, packet));
+    ++sequence;
+    rig.voice->update();
+  }
+  EXPECT_EQ(rig.voice->streams().size(), 8u);
+  EXPECT_TRUE(quiet.expired());
+
+  // A voice past the bound is heard once there is room.
+  rig.heard({"Spectator 4999"});
+  EXPECT_TRUE(rig.voice->streams().count("spectator 4999"));
+  EXPECT_TRUE(rig.voice->muted("Spectator 7"));
+  EXPECT_EQ(rig.voice->describe().find("Spectator 20 "), std::string::npos);
+}
+
 TEST(RoomWithoutSound, StreamsOfAnEngineThatNeverStartedBufferSilently) {
   VoiceRig rig({.start = false});
   rig.voice->setRoom({{"Ann", 0.0f, 1.0f}});
+  rig.heard({"Ann"});
   auto const ann = rig.voice->streams().at("ann");
   EXPECT_EQ(ann->sound, nullptr);
   rig.voice->receive(serverFrame("Ann", 0, encodeAll(tone(480))[0]));

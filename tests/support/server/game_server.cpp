@@ -247,6 +247,11 @@ void GameServer::respond(std::string const& type, Responder responder) {
   state_->responders[type] = std::move(responder);
 }
 
+void GameServer::floodAround(std::string const& type, std::size_t before, std::size_t after) {
+  std::lock_guard lock(state_->mutex);
+  state_->floods[type] = {before, after};
+}
+
 void GameServer::setEcho(int connection, bool on, std::string const& as) {
   std::lock_guard lock(state_->mutex);
   if (on) {

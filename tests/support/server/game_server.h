@@ -78,6 +78,9 @@ class GameServer {
   void setFault(ServerFault fault);
   // Replaces the built-in answer to every later request of `type`.
   void respond(std::string const& type, Responder responder);
+  // The next request of `type` is answered inside a flood: `before` bytes of
+  // casino chat lines of 1 MiB sent ahead of the answer, `after` behind it.
+  void floodAround(std::string const& type, std::size_t before, std::size_t after);
   // A connection whose voice frames come back to itself as well: under its
   // own name, or under `as` (a member at its table who repeats what it
   // hears: the "echo member").

@@ -96,6 +96,18 @@ void GameServer::State::onText(Connection& c, std::string const& data) {
   }
   std::string const type = m["t"].get<std::string>();
   if (fault == ServerFault::Silence && type != "hello") return;
+  if (auto flood = floods.find(type); flood != floods.end()) {
+    auto const [before, after] = flood->second;
+    floods.erase(flood);
+    sendFlood(c, before);
+    answer(c, type, m);
+    sendFlood(c, after);
+    return;
+  }
+  answer(c, type, m);
+}
+
+void GameServer::State::answer(Connection& c, std::string const& type, json const& m) {
   if (auto it = responders.find(type); it != responders.end()) {
     for (auto const& reply : it->second(c.number, m)) sendTo(c, reply);
     return;

@@ -173,6 +173,9 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   void registerAccount(Request const& r);
   void logIn(Request const& r);
   void resumeSession(Request const& r);
+  // A request's answer: a test's responder, a refusal asked for, or the
+  // built-in one.
+  void answer(Connection& c, std::string const& type, json const& m);
   void recoverAccount(Request const& r);
   void logOut(Request const& r);
   void changePassword(Request const& r);
@@ -279,6 +282,15 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   std::set<std::string> noBots;  // games whose tables take no bots
   bool holdTables = false;        // a sign-in is answered without the list of tables
   std::map<std::string, std::string> refuseOnce;  // request type to the code of its refusal
+  // Request type to the bytes of flood sent before and after its answer, once.
+  std::map<std::string, std::pair<std::size_t, std::size_t>> floods;
+  void sendFlood(Connection& c, std::size_t bytes) {
+    std::string const line = R"({"t":"said","from":"Bo","text":")" + std::string(1024 * 1024, 'x') + R"("})";
+    for (std::size_t sent = 0; sent < bytes; sent += line.size()) {
+      record(c.number, false, false, line);
+      c.write(false, std::string(line));
+    }
+  }
   json history = json::array();
   std::set<std::pair<std::string, std::string>> friendships;  // folded, both ways
   std::set<std::pair<std::string, std::string>> requests;     // folded (from, to)
