@@ -169,11 +169,13 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   bool const held = together && hasGap &&
                     (gap <= interval() + kStall + kGapSlack ||
                      (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
-  if (wait <= Duration{} && !held) return emit(KeyKind::Press, at, out);
+  // Told, every other copy is a press in its frame: the copies of one read
+  // are judged together, and no longer waited for.
+  if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};
-  waitLength_ = wait;
-  waitEnd_ = at + wait;
+  waitLength_ = model_.told() ? Duration{} : wait;
+  waitEnd_ = at + waitLength_;
 }
 
 void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
@@ -233,13 +235,13 @@ void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, s
                            std::vector<Timed>& out) {
   // Its first repeat, where not known, is the copy after the last gap that
   // is none of its own: a link moves those by its lateness from their
-  // mean, and never as far as the shortest first delay. Copies not yet
+  // mean; copies a stall brought in one read are its own. Copies not yet
   // acted on before it were presses; those acted on after it count as its
   // repeats.
   std::size_t first = copies.size() - 1;
   auto const own = [&](Duration gap) {
     auto const n = static_cast<long>(copies.size() - 1 - first);
-    return gap < kShortestDelay - kLinkLate || (n > 0 && gap <= (copies.back() - copies[first]) / n + kLinkLate);
+    return gap == Duration{} || (n > 0 && gap <= (copies.back() - copies[first]) / n + kLinkLate);
   };
   while (first > 0 && own(copies[first] - copies[first - 1])) --first;
   if (firstRepeat) first = *firstRepeat;

@@ -197,6 +197,10 @@ class Session {
         int const len = between(kShortestStall, kLongestStall);
         int const from = between(copies_[h.first].came - len / 2, copies_[h.last].made);
         if (from + len > copies_[h.last].made) continue;
+        // One stall at a time: two in a row would be one longer than any.
+        if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
+                        [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
+          continue;
         stall(from, len, h.first, h.last);
       }
       for (std::size_t i = h.first; i <= h.last; ++i) h.stalled |= copies_[i].stalled;
@@ -256,7 +260,9 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const closer = prevAlone && nextAlone && gap < kQuickestTap - kLate;
     if (closer && !s.told() && copies[n - 1].first) repeat[n - 1] = true;
     std::optional<int> const late = std::exchange(lateNext, std::nullopt);
-    if (!c.first) {
+    // Not told, a hold's copies are its repeats; told, each copy is where
+    // the figures put it, whoever made it.
+    if (!c.first && !s.told()) {
       repeat[n] = true;
       continue;
     }
@@ -332,7 +338,9 @@ std::string faults(Session const& s, Tally& tally) {
       // A stall that held back its press or first repeat hides them; one
       // later makes a copy late, which may act.
       bool const early = h.pressStalled || copies[h.first + 1].stalled;
-      most = early ? std::min(n, 1 + inStall + toShow) : h.stalled ? 2 : 1;
+      int pressed = 0;  // its copies where the figures put no repeat
+      for (std::size_t k = h.first + 1; k <= h.last; ++k) pressed += !truth[k];
+      most = early ? std::min(n, 1 + inStall + toShow) : 1 + pressed;
     } else {
       // Not told: its press and first repeat, and those its stream needs
       // to show itself; a stall at its press, the taps it may hide too.
@@ -353,13 +361,18 @@ std::string faults(Session const& s, Tally& tally) {
   int const tapped = static_cast<int>(presses.size()) - inHolds;
   if (tapped < taps - unclear || tapped > taps)
     what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
-  // Told, a tap is given in the frame it came in.
+  // Told, a tap is given in the frame it came in (Escape once the wait
+  // for the rest of a sequence is over).
   if (s.told()) {
     int late = 0;
-    // (Escape once the wait for the rest of a sequence is over.)
     int const wait = s.escape() ? ms(KeyInput::kEscapeWait) : 0;
-    for (auto const& p : presses) late += p.given > (p.at + wait) / kFrame * kFrame + kFrame;
-    if (late > 0) what << late << " presses given after their frame; ";
+    for (auto const& p : presses) {
+      bool const ofAHold = std::any_of(s.holds().begin(), s.holds().end(), [&](Hold const& h) {
+        return p.at >= copies[h.first].came && p.at <= copies[h.last].came;
+      });
+      late += !ofAHold && p.given > (p.at + wait) / kFrame * kFrame + kFrame;
+    }
+    if (late > 0) what << late << " taps given after their frame; ";
   }
   return what.str();
 }
