@@ -81,7 +81,10 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
   if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
   Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
-  return hold_->repeats >= kRepeatsToLearn || !f ? mean : std::max(mean, believed);
+  // Nothing believed, a hold is a stream quicker than a hand: a slower
+  // mean is taps it took in; over its first few, a link moves it by much.
+  if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
+  return hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed);
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return *lastAt_ + interval() + kStall + kGapSlack; }

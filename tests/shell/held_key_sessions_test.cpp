@@ -261,21 +261,25 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     if (closer && !s.told() && copies[n - 1].first) repeat[n - 1] = true;
     std::optional<int> const late = std::exchange(lateNext, std::nullopt);
     // Not told, a hold's copies are its repeats; told, each copy is where
-    // the figures put it, whoever made it.
+    // the figures put it, whoever made it, and a stream quicker than a hand
+    // shows itself besides.
     if (!c.first && !s.told()) {
       repeat[n] = true;
       continue;
     }
     bool const afterRepeat = repeat[n - 1];
+    // A stream quicker than a hand may have shown itself: the copy after
+    // its latest may be its next.
+    bool const afterStream = c.first && s.told() && i < kQuickestTap && !copies[n - 1].first;
     bool r = closer;
-    // Where the next repeat comes: told, or, not told, as a stream quicker
-    // than a hand may.
-    int const next = s.told() ? i : std::max(i, kQuickestTap);
+    // Where the next repeat comes: told, or, not told, where a stream
+    // quicker than a hand may.
+    int const next = s.told() ? i : kQuickestTap;
     bool const afterBunch = n >= 2 && copies[n - 1].came == copies[n - 2].came;
     bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
-    if (afterRepeat) {
+    if (afterRepeat || afterStream)
       r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
-    } else if (s.told()) {
+    if (!afterRepeat && s.told()) {
       r |= std::abs(gap - d) <= kLate || (together && readGap + kLate >= d && readGap <= d + kLongestStall + kLate);
       r |= late && (std::abs(c.came - *late) <= kLate || (together && c.came + kLate >= *late && c.came <= *late + kLongestStall + kLate));
     }
@@ -298,12 +302,6 @@ struct Tally {
 std::string faults(Session const& s, Tally& tally) {
   auto const presses = s.run();
   auto const truth = repeatsByTruth(s);
-  if (getenv("DBG_SEED") && s.describe().starts_with(std::string("seed ") + getenv("DBG_SEED") + ":")) {
-    for (auto const& p : presses) std::cout << "P" << p.at << "@" << p.given << " ";
-    std::cout << "\n";
-    for (std::size_t n = 0; n < truth.size(); ++n) if (truth[n] && s.copies()[n].first) std::cout << "U" << s.copies()[n].came << " ";
-    std::cout << "\n";
-  }
   std::ostringstream what;
   auto const& copies = s.copies();
   auto const within = [&](int from, int to) {
@@ -387,7 +385,7 @@ TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
     std::string const f = faults(s, tally);
     if (f.empty()) continue;
     failed.push_back(seed);
-    if (failed.size() <= (getenv("DBG_ALL") ? 10000u : 4u)) examples += "\n" + f + "\n" + s.describe();
+    if (failed.size() <= 4) examples += "\n" + f + "\n" + s.describe();
   }
   std::string seeds;
   for (unsigned s : failed) seeds += " " + std::to_string(s);
