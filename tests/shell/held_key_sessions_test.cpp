@@ -259,6 +259,11 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const nextAlone = n + 1 >= copies.size() || copies[n + 1].came != c.came;
     bool const closer = prevAlone && nextAlone && gap < kQuickestTap - kLate;
     if (closer && !s.told() && copies[n - 1].first) repeat[n - 1] = true;
+    // A hold's press a stall made late, closer to its first repeat than a
+    // first delay can be: not told, one more copy of its stream.
+    if (!s.told() && !c.first && copies[n - 1].first && copies[n - 1].stalled &&
+        gap < ms(key_facts::kShortestDelay) - kLate)
+      repeat[n - 1] = true;
     std::optional<int> const late = std::exchange(lateNext, std::nullopt);
     // Not told, a hold's copies are its repeats; told, each copy is where
     // the figures put it, whoever made it, and a stream quicker than a hand
