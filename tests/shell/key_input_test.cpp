@@ -575,5 +575,55 @@ TEST(KeyInput, CopiesAStallBringsTogetherAreTapsUntilAStreamShowsAHold) {
   EXPECT_EQ(countOf(held, KeyKind::Repeat), static_cast<int>(bunch.size()));
 }
 
+TEST(KeyInput, EscapesCopiesAreReadAsEntersAre) {
+  // The same copy times, as one read or several, told or not: Escape's
+  // ESC, which also starts other keys' sequences, makes the presses,
+  // repeats and releases Enter makes, each dated the same.
+  std::vector<std::vector<Millis>> const holds = {
+      {0ms, 250ms, 280ms},                                        // let go just after the first delay
+      {0ms, 500ms, 510ms, 510ms, 510ms, 533ms, 566ms, 599ms},     // a stall's bunch
+      {0ms, 1200ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms},      // a long first delay
+      {0ms, 300ms, 340ms, 700ms, 700ms, 1000ms},                  // taps, two in one read
+  };
+  for (std::optional<RepeatSettings> const told : {std::optional<RepeatSettings>(), std::optional(RepeatSettings{250ms, 30ms, true})}) {
+    for (auto const& copies : holds) {
+      auto const events = [&](std::string const& key) {
+        TimedBytes script;
+        for (Millis const at : copies) {
+          if (!script.empty() && script.back().first == at) {
+            script.back().second += key;
+          } else {
+            script.push_back({at, key});
+          }
+        }
+        std::vector<std::pair<KeyKind, Time>> got;
+        for (TermEvent const& e : keysOf(script, copies.back() + 2000ms, told))
+          if (e.type == TermEvent::Type::Key) got.push_back({e.key.kind, e.at});
+        return got;
+      };
+      EXPECT_EQ(events("\x1b"), events("\r")) << copies.size() << " copies, " << (told ? "told" : "not told");
+    }
+  }
+}
+
+TEST(KeyInput, ATapStillWaitingIsPressedWhenTheKeysGoOutOfSight) {
+  // Nothing told, a tap a second after another waits to be told from a
+  // first repeat; the focus goes (or the program stops, or the input ends)
+  // before that: it is pressed, dated when it came, and nothing waits.
+  for (std::string const key : {"\r", "\x1b"}) {
+    KeyInput input;
+    input.feed(key, Time{});
+    input.expire(Time{} + 200ms);
+    std::vector<TermEvent> got = input.feed(key, Time{} + 1000ms);
+    for (TermEvent const& e : input.expire(Time{} + 1060ms)) got.push_back(e);
+    ASSERT_EQ(countOf(got, KeyKind::Press), 0) << "it waits";
+    got = input.letGo(Time{} + 1070ms);
+    ASSERT_EQ(countOf(got, KeyKind::Press), 1);
+    EXPECT_EQ(got.front().at, Time{} + 1000ms);
+    EXPECT_EQ(input.due(), std::nullopt);
+    EXPECT_EQ(input.inHand(), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace orv::shell
