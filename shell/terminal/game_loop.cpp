@@ -74,7 +74,11 @@ class GameLoop {
       if (fds[0].revents != 0) {
         char bytes[512];
         ssize_t const n = ::read(input_, bytes, sizeof bytes);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;  // end of input
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+          // The end of input: a tap still waiting is acted on.
+          handle(keys_.letGo(checked));
+          return;
+        }
         if (n > 0) handle(keys_.feed({bytes, static_cast<std::size_t>(n)}, checked));
         more = n == static_cast<ssize_t>(sizeof bytes);
       }
@@ -103,6 +107,17 @@ class GameLoop {
  private:
   bool done() const { return stop_ || state_.quitRequested; }
 
+  // Keys go out of this terminal's sight (`e` says how): what waits to be
+  // told from a repeat comes before `e`, which is handled again after it.
+  // False where nothing waited.
+  bool letGoKeys(TermEvent const& e) {
+    std::vector<TermEvent> events = keys_.letGo(system_.now());
+    if (events.empty()) return false;
+    batch_.push_front(e);
+    batch_.insert(batch_.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    return true;
+  }
+
   void handle(std::vector<TermEvent> const& events) {
     // A line a key opens takes the keys read with it that follow it.
     batch_.assign(events.begin(), events.end());
@@ -119,8 +134,9 @@ class GameLoop {
           orv_set_window_active(core_, 1);
           break;
         case TermEvent::Type::FocusOut:
-          // Keys let go in another window never report their release here.
-          keys_.forget();
+          // Keys let go in another window never report their release here;
+          // a tap still waiting to be told from a repeat is acted on first.
+          if (letGoKeys(e)) break;
           send(actions_.releaseHeld());
           orv_set_window_active(core_, 0);
           break;
@@ -136,7 +152,7 @@ class GameLoop {
           } else if (stopsProgram(e.key)) {
             if (e.key.kind == KeyKind::Press && terminal_.isTerminal()) {
               // Keys let go while it stands stopped never report it here.
-              keys_.forget();
+              if (letGoKeys(e)) break;
               send(actions_.releaseHeld());
               terminal_.stop();
             }

@@ -63,19 +63,56 @@ void KeyInput::unread(std::vector<TermEvent> events) {
 
 std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
   std::vector<TermEvent> out = takeUnread();
-  // A lone ESC and another in the next read: Escape was pressed (held, its
-  // repeats come closer than the wait for a sequence).
-  if (reader_.loneEscape() && bytes.starts_with('\x1b')) pass(reader_.expire(), lastByte_, out);
+  // ESCs waiting and another in the next read: Escape was pressed (held,
+  // its repeats come closer than the wait for a sequence), as often as they
+  // came; otherwise what the escapes read before came with was Escapes.
+  if (reader_.onlyEscapes() && bytes.starts_with('\x1b')) {
+    escapes(lastByte_, out);
+  } else {
+    passEscapesRead(out);
+  }
   lastByte_ = now;
-  pass(reader_.feed(bytes), now, out);
+  std::vector<TermEvent> events = reader_.feed(bytes);
+  // Escapes read with the ESCs the reader holds back came together with
+  // them: they are told together, as the copies of any other key are.
+  if (reader_.onlyEscapes())
+    while (!events.empty() && events.back().type == TermEvent::Type::Key && events.back().key.key == Key::Escape &&
+           events.back().key.kind == KeyKind::Press) {
+      escapesRead_.insert(escapesRead_.begin(), std::move(events.back()));
+      events.pop_back();
+    }
+  pass(events, now, out);
   return out;
 }
 
 std::vector<TermEvent> KeyInput::expire(Time now) {
   std::vector<TermEvent> out = takeUnread();
-  if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait))
-    pass(reader_.expire(), lastByte_, out);
+  if (reader_.pending() && now - lastByte_ >= (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait)) {
+    if (reader_.onlyEscapes()) {
+      escapes(lastByte_, out);
+    } else {
+      pass(reader_.expire(), lastByte_, out);
+    }
+  }
   add(repeats_.expire(heardUpTo(now)), out);
+  return out;
+}
+
+void KeyInput::escapes(Time at, std::vector<TermEvent>& out) {
+  // The ESCs held back are Escapes, read with those before them.
+  std::vector<TermEvent> events = std::exchange(escapesRead_, {});
+  for (TermEvent& e : reader_.expire()) events.push_back(std::move(e));
+  pass(events, at, out);
+}
+
+void KeyInput::passEscapesRead(std::vector<TermEvent>& out) {
+  if (!escapesRead_.empty()) pass(std::exchange(escapesRead_, {}), lastByte_, out);
+}
+
+std::vector<TermEvent> KeyInput::letGo(Time now) {
+  std::vector<TermEvent> out = takeUnread();
+  if (reader_.onlyEscapes()) escapes(lastByte_, out);
+  add(repeats_.letGoAll(now), out);
   return out;
 }
 

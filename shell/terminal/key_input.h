@@ -50,8 +50,9 @@ class KeyInput {
   // Events taken but not used (what followed the end of a typed line) come
   // first again from the next feed() or expire().
   void unread(std::vector<TermEvent> events);
-  // Forgets the key in hand, without events (keys let go elsewhere).
-  void forget() { repeats_.forget(); }
+  // Keys let go elsewhere (the focus went, the program stops): what waited
+  // to be told from a held key's repeat is pressed, a hold let go.
+  std::vector<TermEvent> letGo(Time now);
   // The key last pressed, whose repeats and release may still come.
   std::optional<KeyEvent> inHand() const { return timed_ ? repeats_.inHand() : std::nullopt; }
   void setLineFeedIsCtrlJ(bool on) { reader_.setLineFeedIsCtrlJ(on); }
@@ -71,6 +72,11 @@ class KeyInput {
   // bytes' time while the reader holds some back.
   Time heardUpTo(Time now) const;
   void askSystem(Time now);
+  // The ESCs the reader holds back, and the Escapes read with them, told at
+  // `at` as one read's copies.
+  void escapes(Time at, std::vector<TermEvent>& out);
+  // Escapes read with ESCs held back that turned out to start a sequence.
+  void passEscapesRead(std::vector<TermEvent>& out);
 
   KeyReader reader_;
   KeyRepeats repeats_;
@@ -80,6 +86,7 @@ class KeyInput {
   Time lastByte_{};
   std::unique_ptr<RepeatSource> source_;
   std::optional<Time> asked_;
+  std::vector<TermEvent> escapesRead_;  // Escapes held back with the reader's ESCs
 };
 
 }  // namespace orv::shell

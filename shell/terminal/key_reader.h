@@ -92,9 +92,9 @@ class KeyReader {
   // True while a paste has begun and its end has not come: a slow link may
   // bring it in pieces, so the caller waits longer before expire().
   bool pasting() const { return pasting_; }
-  // True when all that waits is one ESC: the Escape key, or the start of
-  // a sequence the next bytes bring.
-  bool loneEscape() const { return !pasting_ && buffer_ == "\x1b"; }
+  // True when all that waits is ESCs: Escape keys, or the last the start
+  // of a sequence.
+  bool onlyEscapes() const { return !pasting_ && !buffer_.empty() && buffer_.find_first_not_of('\x1b') == std::string::npos; }
   // A raw terminal sends CR for Enter and LF for Ctrl+J (the default); keys
   // piped in end their lines with LF, which is Enter there.
   void setLineFeedIsCtrlJ(bool on) { lineFeedIsCtrlJ_ = on; }

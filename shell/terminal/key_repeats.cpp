@@ -9,6 +9,7 @@ namespace {
 using std::chrono::milliseconds;
 
 KeyRepeats::Duration apart(KeyRepeats::Duration a, KeyRepeats::Duration b) { return a > b ? a - b : b - a; }
+KeyRepeats::Duration apart(KeyRepeats::Time a, KeyRepeats::Time b) { return a > b ? a - b : b - a; }
 
 // Copies acted on as presses kept to find a stream in: enough for one at
 // 80 ms a copy to show itself.
@@ -40,6 +41,9 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from) {
     }
     made = std::max(made + kQuickestTap, earliest);
     if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
+    // Two copies each alone in its read, closer than taps come.
+    bool const alone = copies[i] != copies[i - 1] && (i < 2 || copies[i - 1] != copies[i - 2]);
+    if (alone && copies[i] - copies[i - 1] < kCloserThanTaps && i >= std::max<std::size_t>(from, 1)) return true;
   }
   return false;
 }
@@ -57,6 +61,8 @@ KeyRepeats::Duration KeyRepeats::showing(Duration interval) {
 KeyRepeats::Duration KeyRepeats::waitFor(Duration gap) const {
   auto const f = model_.figures();
   if (!f) return gap >= kShortestDelay - kGapSlack && gap <= kLongestDelay + kGapSlack ? kTapWait : Duration{};
+  // Told, a copy is a repeat or a press where it comes (fresh()).
+  if (model_.told()) return Duration{};
   // A first delay a hold showed was moved by two copies' lateness.
   Duration const slack = model_.delayTold() ? kGapSlack : kGapSlack + kLinkLate;
   if (!f->repeats || apart(gap, f->delay) > slack) return Duration{};
@@ -69,11 +75,16 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   // The hold's own mean gap, which neither a late copy nor a stall's bunch
   // moves for long; over its first few, a link moves it by much, and what
   // is believed is the least it is taken for.
+  // Told, the interval is the told one.
+  if (auto const t = model_.toldFigures(); t && t->repeats) return t->interval;
   auto const f = model_.figures();
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
   if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
   Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
-  return hold_->repeats >= kRepeatsToLearn || !f ? mean : std::max(mean, believed);
+  // Nothing believed, a hold is a stream quicker than a hand: a slower
+  // mean is taps it took in; over its first few, a link moves it by much.
+  if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
+  return hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed);
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return *lastAt_ + interval() + kStall + kGapSlack; }
@@ -115,6 +126,29 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // The first copy of a session has no gap before it.
   bool const hasGap = lastAt_.has_value();
   Duration const gap = hasGap ? at - *lastAt_ : Duration{};
+  bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_;
+  // Where the next repeat comes if the press before was a late one.
+  std::optional<Time> const lateNext = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_
+                                           ? std::optional(lateRepeat_->next)
+                                           : std::nullopt;
+  lateRepeat_.reset();
+  if (auto const t = model_.toldFigures(); t && t->repeats && afterPress) {
+    // What the system tells is the keyboard: a copy where its figures put
+    // a hold's first repeat (its first delay after a press, or a stall's
+    // bunch from then on) is one, however soon the hold ends; so is one
+    // where the next repeat comes after a press that was maybe a repeat a
+    // stall made late.
+    bool const first = apart(gap, t->delay) <= kGapSlack ||
+                       (together && gap + kGapSlack >= t->delay && gap <= t->delay + kStall + kGapSlack);
+    bool const goesOn = lateNext && (apart(at, *lateNext) <= kGapSlack ||
+                                     (together && at + kGapSlack >= *lateNext && at <= *lateNext + kStall + kGapSlack));
+    if (first || goesOn) {
+      std::vector<Time> const copies{*lastAt_, at};
+      taps_.clear();
+      lastAt_ = at;
+      return beginHold(copies, 1, 1, out);
+    }
+  }
   lastAt_ = at;
   keep(at);
   if (noHands(taps_, taps_.size() - 1)) {
@@ -138,31 +172,40 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   bool const held = together && hasGap &&
                     (gap <= interval() + kStall + kGapSlack ||
                      (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
-  if (wait <= Duration{} && !held) return emit(KeyKind::Press, at, out);
+  // Told, every other copy is a press in its frame: the copies of one read
+  // are judged together, and no longer waited for.
+  if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};
-  waitLength_ = wait;
-  waitEnd_ = at + wait;
+  waitLength_ = model_.told() ? Duration{} : wait;
+  waitEnd_ = at + waitLength_;
 }
 
 void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
   if (hold_) {
     // The stream goes on, or a stall brings what it held back at once; a
     // lone copy after a longer silence is the key let go and pressed anew.
-    // (Escapes read together come apart: the key reader holds the last two
-    // back, as the start of a sequence.)
     // A copy a hand may have tapped, well before the stream's next, is no
     // copy of it, unless a stall brought it: taps went on after a bunch.
     Duration const gap = at - *lastAt_;
     Duration const every = interval();
-    bool const bunch = together || key_->key == Key::Escape;
-    bool const early = gap + kGapSlack < every && gap >= kQuickestTap - kLinkLate;
+    // (After a stall's bunch, whose copies were made earlier, any time.)
+    bool const early = gap + kGapSlack < every && gap >= kCloserThanTaps && !lastTogether_;
     bool const onTime = gap <= every + kGapSlack && !early;
-    if (onTime || (bunch && gap <= every + kStall + kGapSlack)) return repeat(at, out);
+    if (onTime || (together && gap <= every + kStall + kGapSlack)) return repeat(at, out);
+    // Told, a lone copy a stall may have made late is a press, and the
+    // hold goes on if the next comes where the figures put its repeat.
+    bool const late = model_.told() && !early && gap <= every + kStall + kGapSlack;
+    Time const next = *lastAt_ + 2 * every;
     letGo(at, out);
+    if (late && waiting_.empty()) {
+      fresh(at, together, out);
+      if (!taps_.empty() && taps_.back() == at) lateRepeat_ = Late{at, next};
+      return;
+    }
   }
   if (waiting_.empty()) return fresh(at, together, out);
-  if (!together && key_->key != Key::Escape && at - *lastAt_ > interval() + kGapSlack) {
+  if (!together && at - *lastAt_ > interval() + kGapSlack) {
     // A lone copy later than the believed stream's next shows none: what
     // waited were presses.
     for (Time const t : waiting_) {
@@ -194,14 +237,16 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
 void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, std::optional<std::size_t> firstRepeat,
                            std::vector<Timed>& out) {
   // Its first repeat, where not known, is the copy after the last gap that
-  // is none of its own: a link moves those by its lateness from their
-  // mean, and never as far as the shortest first delay. Copies not yet
-  // acted on before it were presses; those acted on after it count as its
-  // repeats.
+  // is none of its own: the last two are closer than taps, and a link moves
+  // the others by its lateness from their mean (a press a stall made that
+  // late cannot be told from them); copies a stall brought in one read are
+  // its own. Copies not yet acted on before it were presses; those acted on
+  // after it count as its repeats.
   std::size_t first = copies.size() - 1;
   auto const own = [&](Duration gap) {
     auto const n = static_cast<long>(copies.size() - 1 - first);
-    return gap < kShortestDelay - kLinkLate || (n > 0 && gap <= (copies.back() - copies[first]) / n + kLinkLate);
+    if (n == 0) return gap < kCloserThanTaps;
+    return gap == Duration{} || gap <= (copies.back() - copies[first]) / n + kLinkLate;
   };
   while (first > 0 && own(copies[first] - copies[first - 1])) --first;
   if (firstRepeat) first = *firstRepeat;
@@ -232,13 +277,9 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
 
 std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now) {
   std::vector<Timed> out;
-  if (key_ && !sameKey(*key_, key)) {
-    // Another key: what waited was pressed by hand, and a held key was let
-    // go (a terminal repeats only the latest key).
-    settle(Time::max(), out);
-    if (hold_) letGo(now, out);
-    forget();
-  }
+  // Another key: what waited was pressed by hand, and a held key was let
+  // go (a terminal repeats only the latest key).
+  if (key_ && !sameKey(*key_, key)) out = letGoAll(now);
   settle(now, out);
   if (!key_ && count > 1) {
     // A key not in hand, several times in one read: typed by a program
@@ -251,6 +292,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
   }
   key_ = key;
   for (int n = 0; n < count; ++n) step(now, count > 1, out);
+  lastTogether_ = count > 1;
   return out;
 }
 
@@ -268,7 +310,17 @@ std::optional<KeyRepeats::Time> KeyRepeats::due() const {
   return std::nullopt;
 }
 
+std::vector<KeyRepeats::Timed> KeyRepeats::letGoAll(Time now) {
+  std::vector<Timed> out;
+  if (!key_) return out;
+  settle(Time::max(), out);
+  if (hold_) letGo(now, out);
+  forget();
+  return out;
+}
+
 void KeyRepeats::forget() {
+  lateRepeat_.reset();
   key_.reset();
   taps_.clear();
   waiting_.clear();

@@ -36,6 +36,7 @@
 #include <optional>
 #include <vector>
 
+#include "key_facts.h"
 #include "key_reader.h"
 #include "keyboard_model.h"
 #include "repeat_settings.h"
@@ -47,28 +48,25 @@ class KeyRepeats {
   using Time = std::chrono::steady_clock::time_point;
   using Duration = std::chrono::steady_clock::duration;
 
-  // How late a link (a pty, tmux, ssh) makes one copy, stalls aside.
-  static constexpr Duration kLinkLate = std::chrono::milliseconds(60);
-  // How far that moves a gap between two copies: one copy's lateness, and
-  // a read and a frame.
-  static constexpr Duration kGapSlack = std::chrono::milliseconds(85);
-  // No hand taps one key again sooner: ten taps a second.
-  static constexpr Duration kQuickestTap = std::chrono::milliseconds(100);
-  // How long a link may hold a stream back and then bring it at once (tmux
-  // on a busy machine and ssh showed gaps of 255 ms inside 33 ms streams).
-  static constexpr Duration kStall = std::chrono::milliseconds(400);
-  // The shortest stall a link makes: a silence shorter held nothing back.
-  static constexpr Duration kShortestStall = std::chrono::milliseconds(100);
+  // What hands, links and keyboards do (key_facts.h).
+  static constexpr Duration kLinkLate = key_facts::kLinkLate;
+  // How far the link moves a gap between two copies: one copy's lateness.
+  static constexpr Duration kGapSlack = key_facts::kLinkLate;
+  static constexpr Duration kQuickestTap = key_facts::kQuickestTap;
+  static constexpr Duration kStall = key_facts::kLongestStall;
+  static constexpr Duration kShortestStall = key_facts::kShortestStall;
+  static constexpr Duration kShortestDelay = key_facts::kShortestDelay;
+  static constexpr Duration kLongestDelay = key_facts::kLongestDelay;
+  // Two copies that came closer than this, each in a read of its own, are
+  // no hand's: a hand's taps, each late by up to kLinkLate, come further
+  // apart.
+  static constexpr Duration kCloserThanTaps = kQuickestTap - kLinkLate;
   // With nothing believed, the longest a copy waits to be told from a
   // first repeat: short enough that a tap is not felt late, long enough for
   // a 30 ms stream to show itself.
   static constexpr Duration kTapWait = std::chrono::milliseconds(150);
-  // A believed interval no longer than this is worth waiting for: its
-  // stream shows itself within three gaps.
-  static constexpr Duration kFasterThanHand = std::chrono::milliseconds(60);
-  // First delays a keyboard may be set to.
-  static constexpr Duration kShortestDelay = std::chrono::milliseconds(150);
-  static constexpr Duration kLongestDelay = std::chrono::milliseconds(2500);
+  // A believed interval shorter than this can show itself by its stream.
+  static constexpr Duration kFasterThanHand = kQuickestTap;
 
   struct Timed {
     KeyEvent key;
@@ -87,7 +85,10 @@ class KeyRepeats {
   std::vector<Timed> expire(Time now);
   // When expire() next settles something; nullopt when nothing waits.
   std::optional<Time> due() const;
-  // Forgets the key in hand, without events (keys let go elsewhere).
+  // Forgets the key in hand (keys let go elsewhere): what waited to be
+  // told from a first repeat is pressed, a hold is let go.
+  std::vector<Timed> letGoAll(Time now);
+  // Forgets the key in hand, without events.
   void forget();
   // The key last pressed, whose repeats and release may still come.
   std::optional<KeyEvent> inHand() const { return key_; }
@@ -129,6 +130,14 @@ class KeyRepeats {
   Time waitEnd_{};
   std::optional<Hold> hold_;
   std::optional<Time> lastAt_;
+  // A copy pressed that may have been a repeat a stall made late, and
+  // where the next repeat comes if it was.
+  struct Late {
+    Time pressed;
+    Time next;
+  };
+  std::optional<Late> lateRepeat_;
+  bool lastTogether_ = false;  // the latest read brought several copies
 };
 
 }  // namespace orv::shell

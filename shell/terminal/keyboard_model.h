@@ -36,6 +36,7 @@ class KeyboardModel {
   // Whether the first delay believed is the told one.
   bool delayTold() const;
   bool told() const { return told_.has_value(); }
+  std::optional<RepeatSettings> toldFigures() const { return told_; }
   std::optional<RepeatSettings> learned() const { return learned_; }
 
  private:

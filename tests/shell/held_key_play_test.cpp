@@ -26,6 +26,7 @@
 #include "frame/input.h"
 #include "frame/menu_screen.h"
 #include "key_actions.h"
+#include "key_facts.h"
 #include "key_input.h"
 #include "repeat_settings.h"
 #include "support/test_host.h"
@@ -123,13 +124,14 @@ Millis mayWait(Millis gap, std::optional<Cell> told, std::optional<Cell> shown) 
   return w;
 }
 
-// How late a link brings copy `n` of a seed's hold: 0 to 60 ms, each copy
-// on its own (a hash of both), so that a run reaches the edges.
+// How late a link brings copy `n` of a seed's hold: up to the link's
+// lateness, each copy on its own (a hash of both), so that a run reaches
+// the edges.
 int lateness(int seed, std::size_t n) {
   std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) + n + 0x9e3779b97f4a7c15ull;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<int>((z ^ (z >> 31)) % 61);
+  return static_cast<int>((z ^ (z >> 31)) % (shell::key_facts::kLinkLate.count() + 1));
 }
 
 class FakeTerminal {
@@ -154,7 +156,7 @@ class FakeTerminal {
     overALink(bytes, made, seed, stall);
   }
   // Copies of one key made at `made` (from now), as a link delivers them:
-  // each late by 0 to 60 ms (`seed` varies which) and never before the one
+  // each late by up to the link's lateness (`seed` varies which) and never before the one
   // before, and those that would come within `stall` of the middle one
   // (after the fifth repeat at the earliest: after a stream quicker than a
   // hand can show itself, though a stall held back its first repeat), or

@@ -1,18 +1,19 @@
 // Sessions of a simulated player on a simulated keyboard through a
-// simulated link, read as the terminal host reads them (no key releases).
-// The player is drawn without regard to how copies are read: single taps
-// and pauses, steady runs of 2 to 40 taps at 100 ms to 1 s, uneven runs,
-// bursts and double letters, holds, taps right after holds; a hand taps
-// one key no sooner than 100 ms after the last. The keyboard has any first
-// delay from 150 ms to 2.5 s and any interval from 16 ms to 1 s, told
-// right, nearly right, wrong or not at all. The link makes each copy late
-// by 0 to 60 ms and stalls holds, and taps, for 100 to 400 ms.
-// A session fails on any tap lost (taps a stall gave in one read too), on
-// a tap later than its frame where the keyboard is told right, and on a
-// hold quicker than a hand (under 60 ms a copy) acting more than once,
-// twice where the link stalled it, where the figures believed are the
-// keyboard's (see faults() for the others, and for a hold whose start a
-// stall caught). Its seed and copies are printed.
+// simulated link, read as the terminal host reads them (no key releases),
+// with Enter or Escape. Player, keyboard and link are drawn from what is
+// known of hands, keyboards and links (key_facts.h), never from the rule:
+// taps from the quickest a hand taps on, single, in steady runs, in bursts;
+// holds of every length from 0 to 2 s, many let go just after the first
+// delay; a tap right after a hold, once the key is let go. The keyboard is
+// one players use or any other, told right or not told. The link makes
+// each copy late by up to its lateness and stalls holds and taps.
+//
+// The test counts presses: one for each tap, one for each hold. A tap the
+// told figures or the link's bounds make a repeat (see Truth) is known not
+// to be told from one and may act or not; every other tap acts. A hold told
+// right acts once (twice where a stall made a copy late, more where a stall
+// held back its press); one not told acts no more often than the README
+// says. Its seed and copies are printed.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "key_facts.h"
 #include "key_input.h"
-#include "key_repeats.h"
 #include "repeat_settings.h"
 #include "told_repeat.h"
 
@@ -36,52 +37,50 @@ namespace {
 using Time = KeyInput::Time;
 using std::chrono::milliseconds;
 
-int ms(KeyRepeats::Duration d) { return static_cast<int>(std::chrono::round<milliseconds>(d).count()); }
+int ms(milliseconds d) { return static_cast<int>(d.count()); }
 
-int const kLinkLate = ms(KeyRepeats::kLinkLate);
-int const kQuickestTap = ms(KeyRepeats::kQuickestTap);
+int const kQuickestTap = ms(key_facts::kQuickestTap);
+int const kLate = ms(key_facts::kLinkLate);
+int const kShortestStall = ms(key_facts::kShortestStall);
+int const kLongestStall = ms(key_facts::kLongestStall);
 int const kFrame = 10;  // the host looks at its input this often
-
-enum class Telling { Right, Nearly, Wrong, None };
-char const* nameOf(Telling t) {
-  return t == Telling::Right ? "told right" : t == Telling::Nearly ? "told nearly right" : t == Telling::Wrong ? "told wrong" : "not told";
-}
 
 struct Copy {
   int made;
   int came = 0;
-  int hold = -1;  // the hold it is of; -1: a tap
+  int hold = -1;       // the hold it is of; -1: a tap
+  bool first = true;   // a press by the player: a tap, or a hold's first copy
+  bool stalled = false;
 };
 
 struct Hold {
   std::size_t first;  // its copies
   std::size_t last;
-  bool stalled = false;
-  bool stalledEarly = false;  // before its stream could show itself
+  int length = 0;
+  bool stalled = false;       // a stall made a copy of it late
+  bool pressStalled = false;  // ... its press
 };
 
 class Session {
  public:
   explicit Session(unsigned seed) : seed_(seed), rng_(seed) {
-    delay_ = between(150, 2500);
-    // Intervals spread evenly over their ratio: as many quick ones as slow.
-    interval_ = static_cast<int>(std::lround(std::exp(std::uniform_real_distribution<>(std::log(16.0), std::log(1000.0))(rng_))));
-    telling_ = static_cast<Telling>(between(0, 3));
-    if (telling_ == Telling::Right) told_ = RepeatSettings{milliseconds(delay_), milliseconds(interval_), true};
-    if (telling_ == Telling::Nearly)
-      told_ = RepeatSettings{milliseconds(delay_ + between(-50, 50)),
-                             milliseconds(std::max(10, interval_ + between(-std::min(50, interval_ / 3), std::min(50, interval_ / 3)))),
-                             true};
-    if (telling_ == Telling::Wrong) {
-      int const delays[] = {250, 500, 660, 1000};
-      int const intervals[] = {25, 33, 40, 100};
-      told_ = RepeatSettings{milliseconds(delays[between(0, 3)]), milliseconds(intervals[between(0, 3)]), true};
+    escape_ = between(0, 1) == 1;
+    if (between(0, 1) == 0) {
+      auto const& k = key_facts::kKeyboards[static_cast<std::size_t>(between(0, static_cast<int>(std::size(key_facts::kKeyboards)) - 1))];
+      delay_ = ms(k.delay);
+      interval_ = ms(k.interval);
+    } else {
+      delay_ = between(ms(key_facts::kShortestDelay), ms(key_facts::kLongestDelay));
+      // Intervals spread evenly over their ratio: as many quick ones as slow.
+      interval_ = static_cast<int>(std::lround(std::exp(std::uniform_real_distribution<>(
+          std::log(double(ms(key_facts::kShortestInterval))), std::log(double(ms(key_facts::kLongestInterval))))(rng_))));
     }
+    told_ = between(0, 1) == 0;
     play();
     deliver();
   }
 
-  // Each press the host made: when it says it came, and the frame it was
+  // Each press the host made: when its copy came, and the frame it was
   // given in.
   struct Given {
     int at;
@@ -89,19 +88,21 @@ class Session {
   };
   std::vector<Given> run() const {
     KeyInput input;
-    input.setRepeatSource(toldRepeat(told_));
+    input.setRepeatSource(toldRepeat(told_ ? std::optional(RepeatSettings{milliseconds(delay_), milliseconds(interval_), true})
+                                           : std::nullopt));
     std::vector<Given> presses;
     auto take = [&](std::vector<TermEvent> const& events, int now) {
       for (TermEvent const& e : events)
-        if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press) presses.push_back({ms(e.at - Time{}), now});
+        if (e.type == TermEvent::Type::Key && e.key.kind == KeyKind::Press) presses.push_back({ms(std::chrono::round<milliseconds>(e.at - Time{})), now});
     };
+    std::string const key = escape_ ? "\x1b" : "\r";
     std::size_t next = 0;
     int const end = copies_.back().came + 3000;
     for (int now = kFrame; now <= end; now += kFrame) {
       while (next < copies_.size() && copies_[next].came <= now) {
         int const came = copies_[next].came;
         std::string bytes;
-        for (; next < copies_.size() && copies_[next].came == came; ++next) bytes += "\r";
+        for (; next < copies_.size() && copies_[next].came == came; ++next) bytes += key;
         take(input.feed(bytes, Time{} + milliseconds(came)), now);
       }
       take(input.expire(Time{} + milliseconds(now)), now);
@@ -109,7 +110,8 @@ class Session {
     return presses;
   }
 
-  Telling telling() const { return telling_; }
+  bool told() const { return told_; }
+  bool escape() const { return escape_; }
   int delay() const { return delay_; }
   int interval() const { return interval_; }
   std::vector<Copy> const& copies() const { return copies_; }
@@ -117,10 +119,9 @@ class Session {
 
   std::string describe() const {
     std::ostringstream s;
-    s << "seed " << seed_ << ": a keyboard at " << delay_ << " ms, then every " << interval_ << " ms, " << nameOf(telling_);
-    if (told_) s << " (" << told_->delay.count() << "/" << told_->interval.count() << ")";
-    s << "\ncopies (made>came, h: a hold's):";
-    for (Copy const& c : copies_) s << " " << (c.hold >= 0 ? "h" : "") << c.made << ">" << c.came;
+    s << "seed " << seed_ << ": " << (escape_ ? "Escape" : "Enter") << " on a keyboard at " << delay_ << " ms, then every "
+      << interval_ << " ms, " << (told_ ? "told" : "not told") << "\ncopies (made>came, h: a hold's, +: its press):";
+    for (Copy const& c : copies_) s << " " << (c.hold >= 0 ? (c.first ? "+" : "h") : "") << c.made << ">" << c.came;
     return s.str();
   }
 
@@ -128,32 +129,22 @@ class Session {
   int between(int low, int high) { return std::uniform_int_distribution<>(low, high)(rng_); }
 
   void tap(int gap) {
-    // After a hold, let go before its next copy, and pressed again a
-    // quickest tap after the latest a link could bring that copy (late by
-    // its most, the hold's last one on time, and a read apart): sooner,
-    // the link makes it the hold's next copy.
-    if (!copies_.empty() && copies_.back().hold >= 0)
-      gap = std::max(gap, interval_ + ms(KeyRepeats::kGapSlack + KeyRepeats::kLinkLate + KeyRepeats::kQuickestTap));
-    now_ += std::max(gap, kQuickestTap);
+    // A key is pressed again no sooner than a hand can, and after a hold
+    // only once it was let go.
+    now_ = std::max(now_ + std::max(gap, kQuickestTap), released_ + kQuickestTap);
     copies_.push_back({now_});
   }
 
   void hold() {
-    // Pressed as a tap is, and held at least until its stream can show
-    // itself, or seconds: a link may bring its copies as far apart as
-    // taps, and a stall may have held back its first repeat, so past that
-    // as many gaps as n taps made as early as their lateness allows take
-    // longer than n of its own, the last late (for a stream slower than a
-    // hand, three).
-    tap(between(100, 2000));
+    tap(between(kQuickestTap, 2000));
     std::size_t const first = copies_.size() - 1;
-    int const shows = interval_ < ms(KeyRepeats::kFasterThanHand) ? 2 * kLinkLate / (kQuickestTap - interval_) + 2 : 3;
-    int const length = delay_ + interval_ * between(shows, shows + 3) + between(0, 3000);
+    // Any length up to 2 s, and as often just past the first delay.
+    int const length = between(0, 1) == 0 ? between(0, 2000) : delay_ + between(0, 3 * interval_);
     for (int at = delay_; at <= length; at += interval_)
-      copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size())});
+      copies_.push_back({copies_[first].made + at, 0, static_cast<int>(holds_.size()), false});
     copies_[first].hold = static_cast<int>(holds_.size());
-    holds_.push_back({first, copies_.size() - 1});
-    now_ = copies_.back().made;
+    holds_.push_back({first, copies_.size() - 1, length});
+    released_ = copies_[first].made + length;
     if (between(0, 1) == 0) tap(between(0, 400));  // a tap right after it
   }
 
@@ -163,147 +154,240 @@ class Session {
     for (int n = 0; n < 24; ++n) {
       int const what = between(0, 99);
       if (what < 20) {
-        tap(between(100, 2000));
+        tap(between(kQuickestTap, 2000));
       } else if (what < 28) {
         tap(between(2000, 6000));  // a pause
       } else if (what < 43) {
         // A steady run, as stepping through lines or a game's beat: each
         // gap a hand's 12 ms off the pace.
-        int const pace = between(100, 1000);
-        tap(between(100, 2000));
+        int const pace = between(kQuickestTap, 1000);
+        tap(between(kQuickestTap, 2000));
         for (int k = between(1, 39); k > 0; --k) tap(pace + between(-12, 12));
       } else if (what < 53) {
-        for (int k = between(3, 8); k > 0; --k) tap(between(100, 2000));
+        for (int k = between(3, 8); k > 0; --k) tap(between(kQuickestTap, 2000));
       } else if (what < 68) {
         // A burst of quick taps; two of them are a double letter.
-        tap(between(100, 2000));
-        for (int k = between(1, 5); k > 0; --k) tap(between(100, 200));
+        tap(between(kQuickestTap, 2000));
+        for (int k = between(1, 5); k > 0; --k) tap(between(kQuickestTap, 200));
       } else {
         hold();
       }
     }
   }
 
+  // A stall from `from` for `len`: what would come meanwhile comes at its end.
+  void stall(int from, int len, std::size_t a, std::size_t b) {
+    for (std::size_t i = a; i <= b; ++i)
+      if (copies_[i].came >= from && copies_[i].came < from + len) {
+        copies_[i].came = from + len;
+        copies_[i].stalled = true;
+      }
+  }
+
   void deliver() {
     int previous = 0;
     for (Copy& c : copies_) {
-      c.came = std::max(previous, c.made + between(0, kLinkLate));
+      c.came = std::max(previous, c.made + between(0, kLate));
       previous = c.came;
     }
-    // Stalls inside holds: what would come meanwhile comes at the stall's
-    // end, before the hold's last copy is made (taps after it stay apart).
+    // Stalls in holds, from just before the press to the hold's last copy
+    // (taps after it stay apart).
     for (Hold& h : holds_) {
       for (int k = between(0, 2); k > 0; --k) {
-        int const len = between(100, 400);
-        int const from = between(copies_[h.first].came, copies_[h.last].made);
+        int const len = between(kShortestStall, kLongestStall);
+        int const from = between(copies_[h.first].came - len / 2, copies_[h.last].made);
         if (from + len > copies_[h.last].made) continue;
-        h.stalled = true;
-        int const firstRepeat = copies_[h.first].made + delay_;
-        // Early: it held back the press, or first repeats before the
-        // stream could show itself.
-        h.stalledEarly |= from <= firstRepeat + ms(KeyRepeats::showing(milliseconds(interval_))) + kLinkLate &&
-                          (from + len >= firstRepeat || from <= copies_[h.first].came);
-        for (std::size_t i = h.first; i <= h.last; ++i)
-          if (copies_[i].came >= from && copies_[i].came < from + len) copies_[i].came = from + len;
+        // One stall at a time: two in a row would be one longer than any.
+        if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
+                        [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
+          continue;
+        stall(from, len, h.first, h.last);
       }
+      for (std::size_t i = h.first; i <= h.last; ++i) h.stalled |= copies_[i].stalled;
+      h.pressStalled = copies_[h.first].stalled;
     }
-    // Stalls among taps: taps it held back come together at its end.
+    // Stalls among taps, away from holds: taps it held back come together
+    // at its end.
     for (int k = between(0, 2); k > 0; --k) {
-      int const len = between(100, 400);
+      int const len = between(kShortestStall, kLongestStall);
       Copy const& tapped = copies_[static_cast<std::size_t>(between(0, static_cast<int>(copies_.size()) - 1))];
       int const from = between(tapped.came - len + 1, tapped.came);
       if (std::any_of(copies_.begin(), copies_.end(),
                       [&](Copy const& c) { return c.hold >= 0 && c.came >= from - len && c.came < from + len + len; }))
         continue;
-      for (Copy& c : copies_)
-        if (c.came >= from && c.came < from + len) c.came = from + len;
+      stall(from, len, 0, copies_.size() - 1);
     }
     for (std::size_t i = 1; i < copies_.size(); ++i) copies_[i].came = std::max(copies_[i].came, copies_[i - 1].came);
   }
 
   unsigned seed_;
   std::mt19937 rng_;
+  bool escape_ = false;
   int delay_ = 0;
   int interval_ = 0;
-  Telling telling_ = Telling::None;
-  std::optional<RepeatSettings> told_;
+  bool told_ = false;
   std::vector<Copy> copies_;
   std::vector<Hold> holds_;
   int now_ = 0;
+  int released_ = -100000;
+};
+
+// Which of the player's presses no reading can tell from a repeat, by the
+// told figures and the link's bounds alone: a copy where the told figures
+// put a repeat (the first delay after a press, the interval after a
+// repeat, each give or take a copy's lateness, or a stall's bunch from
+// then on; the interval after a copy alone a stall may have made late);
+// a copy where the keyboard's next repeat would come, after a hold's; two
+// copies each alone in a read and closer than two taps can come (the one
+// before late by more than the link's lateness: a stall), the second, and,
+// where nothing is told and so the first may have been a first repeat that
+// waited, the first.
+std::vector<bool> repeatsByTruth(Session const& s) {
+  auto const& copies = s.copies();
+  std::vector<bool> repeat(copies.size(), false);
+  int const d = s.delay();
+  int const i = s.interval();
+  int readGap = 0;  // the gap before the first copy of the latest read
+  std::optional<int> lateNext;  // after a copy maybe a late repeat: where the next comes
+  for (std::size_t n = 0; n < copies.size(); ++n) {
+    Copy const& c = copies[n];
+    if (n == 0) continue;
+    int const gap = c.came - copies[n - 1].came;
+    bool const together = gap == 0 || (n + 1 < copies.size() && copies[n + 1].came == c.came);
+    if (gap > 0) readGap = gap;
+    bool const prevAlone = copies[n - 1].came != (n >= 2 ? copies[n - 2].came : -1) && gap > 0;
+    bool const nextAlone = n + 1 >= copies.size() || copies[n + 1].came != c.came;
+    bool const closer = prevAlone && nextAlone && gap < kQuickestTap - kLate;
+    if (closer && !s.told() && copies[n - 1].first) repeat[n - 1] = true;
+    // A hold's press a stall made late, closer to its first repeat than a
+    // first delay can be: not told, one more copy of its stream.
+    if (!s.told() && !c.first && copies[n - 1].first && copies[n - 1].stalled &&
+        gap < ms(key_facts::kShortestDelay) - kLate)
+      repeat[n - 1] = true;
+    std::optional<int> const late = std::exchange(lateNext, std::nullopt);
+    // Not told, a hold's copies are its repeats; told, each copy is where
+    // the figures put it, whoever made it, and a stream quicker than a hand
+    // shows itself besides.
+    if (!c.first && !s.told()) {
+      repeat[n] = true;
+      continue;
+    }
+    bool const afterRepeat = repeat[n - 1];
+    // A stream quicker than a hand may have shown itself: the copy after
+    // its latest may be its next.
+    bool const afterStream = c.first && s.told() && i < kQuickestTap && !copies[n - 1].first;
+    bool r = closer;
+    // Where the next repeat comes: told, or, not told, where a stream
+    // quicker than a hand may.
+    int const next = s.told() ? i : kQuickestTap;
+    bool const afterBunch = n >= 2 && copies[n - 1].came == copies[n - 2].came;
+    bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
+    if (afterRepeat || afterStream)
+      r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
+    if (!afterRepeat && s.told()) {
+      r |= std::abs(gap - d) <= kLate || (together && readGap + kLate >= d && readGap <= d + kLongestStall + kLate);
+      r |= late && (std::abs(c.came - *late) <= kLate || (together && c.came + kLate >= *late && c.came <= *late + kLongestStall + kLate));
+    }
+    // A copy alone after a repeat, later than the told interval by up to a
+    // stall: the next one where the hold's next repeat comes goes on with it.
+    if (s.told() && afterRepeat && !r && !together && !early && gap <= i + kLongestStall + kLate)
+      lateNext = copies[n - 1].came + 2 * i;
+    repeat[n] = r;
+  }
+  return repeat;
+}
+
+struct Tally {
+  int taps = 0;
+  int unclear = 0;  // taps no reading can tell from a repeat
+  int holds = 0;
 };
 
 // What went wrong in a session; empty: nothing.
-std::string faults(Session const& s) {
+std::string faults(Session const& s, Tally& tally) {
   auto const presses = s.run();
+  auto const truth = repeatsByTruth(s);
   std::ostringstream what;
-  auto const pressAt = [&](int came) {
-    return std::find_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at == came; });
+  auto const& copies = s.copies();
+  auto const within = [&](int from, int to) {
+    return static_cast<int>(std::count_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at >= from && p.at <= to; }));
   };
-  int before = -100000;  // the copy before
-  int waitEnd = -100000;  // the latest a tap may wait to
-  for (Copy const& c : s.copies()) {
-    bool const tapped = c.hold < 0 || s.holds()[static_cast<std::size_t>(c.hold)].first == static_cast<std::size_t>(&c - s.copies().data());
-    int const gap = c.came - before;
-    before = c.came;
-    if (!tapped) continue;
-    auto const found = pressAt(c.came);
-    if (found == presses.end()) {
-      what << "a tap at " << c.came << " lost; ";
+  // Holds: the presses made while one was coming in.
+  int inHolds = 0;
+  int const l = kLate;
+  int const q = kQuickestTap;
+  int const i = s.interval();
+  for (Hold const& h : s.holds()) {
+    int const from = copies[h.first].came;
+    int const to = copies[h.last].came;
+    int const made = within(from, to);
+    inHolds += made;
+    int const n = static_cast<int>(h.last - h.first + 1);
+    ++tally.holds;
+    bool const unclear = truth[h.first];
+    if (!unclear && made < 1) what << "a hold from " << from << " lost; ";
+    // Its press taken for a repeat, its copies may each be a press.
+    if (unclear) continue;
+    if (n == 1) {
+      if (made > 1) what << "a hold from " << from << " of one copy made " << made << " presses; ";
       continue;
     }
-    if (s.telling() != Telling::Right) continue;
-    // Given in its frame; where the told hold's first repeat would come,
-    // once that stream could show itself; a tap while it waits may be that
-    // stream's next copy, and waits as long.
-    if (std::abs(gap - s.delay()) <= ms(KeyRepeats::kGapSlack) || c.came <= waitEnd)
-      waitEnd = std::max(waitEnd, c.came + ms(KeyRepeats::showing(milliseconds(s.interval()))));
-    if (found->given > std::max(c.came, waitEnd) / kFrame * kFrame + kFrame)
-      what << "a tap at " << c.came << " given at " << found->given << "; ";
+    // The copies a hand might have tapped in the longest stall, and those
+    // a repeat quicker than a hand then needs to be no hand's taps.
+    int const inStall = (kLongestStall + l) / q + 1;
+    int const toShow = i < q ? (2 * l + q - i - 1) / (q - i) + 1 : n;
+    int most = 1;
+    if (s.told()) {
+      // A stall that held back its press or first repeat hides them; one
+      // later makes a copy late, which may act.
+      bool const early = h.pressStalled || copies[h.first + 1].stalled;
+      int pressed = 0;  // its copies where the figures put no repeat
+      for (std::size_t k = h.first + 1; k <= h.last; ++k) pressed += !truth[k];
+      most = early ? std::min(n, 1 + inStall + toShow) : 1 + pressed;
+    } else {
+      // Not told: its press and first repeat, and those its stream needs
+      // to show itself; a stall at its press, the taps it may hide too.
+      most = std::min(n, 2 + (i < q ? toShow : n) + (h.stalled ? inStall : 0));
+    }
+    if (made > most) what << "a hold from " << from << " made " << made << " presses (at most " << most << "); ";
   }
-  // A hold quicker than a hand acts once, twice where the link stalled it
-  // or its lateness alone opens silences a stall may have made (a stream
-  // slower than kShortestStall less a copy's lateness).
-  // Where the figures believed are not the keyboard's (told other ones, or
-  // nothing told and the stream slower to show itself than a copy waits),
-  // the copies before its stream shows itself may each act: its press, the
-  // copies the link's lateness alone brings in one read after the first
-  // delay's silence (as taps a stall held back come), and as many as the
-  // gaps a stream needs to be no hand's, and one more where it stalled.
-  // Where a stall held back its press or first repeats before its stream
-  // could show itself, those copies are taps a stall may have held back:
-  // its press, as many as a hand taps in the longest stall and a copy's
-  // lateness ((400 + 60) / 100 + 1 = 5), and the gaps its stream needs
-  // after them to show itself.
-  // Those gaps: n gaps of the stream, its first copy on time and its last
-  // late, are shorter than n taps made as early as their lateness allows,
-  // counted from its second copy, as a stall may have held back its first.
-  for (Hold const& h : s.holds()) {
-    if (s.interval() >= ms(KeyRepeats::kFasterThanHand)) continue;
-    int const from = s.copies()[h.first].came;
-    int const to = s.copies()[h.last].came;
-    auto const made = std::count_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at >= from && p.at <= to; });
-    bool const slowToShow = KeyRepeats::showing(milliseconds(s.interval())) > KeyRepeats::kTapWait;
-    bool const believedOther =
-        s.telling() == Telling::Nearly || s.telling() == Telling::Wrong || (s.telling() == Telling::None && slowToShow);
-    int const gaps = 2 * kLinkLate / (kQuickestTap - s.interval()) + 2;
-    int const handsInStall = (ms(KeyRepeats::kStall) + kLinkLate) / kQuickestTap + 1;
-    int const jittered = kLinkLate / s.interval();
-    bool const jitterStalls = s.interval() + kLinkLate >= ms(KeyRepeats::kShortestStall);
-    int const most = h.stalledEarly ? 1 + handsInStall + gaps
-                     : believedOther ? 1 + jittered + gaps + h.stalled
-                                     : 1 + (h.stalled || jitterStalls);
-    if (made > most) what << "a hold from " << from << " made " << made << " presses; ";
+  // Taps: the presses made outside holds.
+  int taps = 0;
+  int unclear = 0;
+  for (std::size_t n = 0; n < copies.size(); ++n) {
+    if (copies[n].hold >= 0) continue;
+    ++taps;
+    unclear += truth[n];
+  }
+  tally.taps += taps;
+  tally.unclear += unclear;
+  int const tapped = static_cast<int>(presses.size()) - inHolds;
+  if (tapped < taps - unclear || tapped > taps)
+    what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
+  // Told, a tap is given in the frame it came in (Escape once the wait
+  // for the rest of a sequence is over).
+  if (s.told()) {
+    int late = 0;
+    int const wait = s.escape() ? ms(KeyInput::kEscapeWait) : 0;
+    for (auto const& p : presses) {
+      bool const ofAHold = std::any_of(s.holds().begin(), s.holds().end(), [&](Hold const& h) {
+        return p.at >= copies[h.first].came && p.at <= copies[h.last].came;
+      });
+      late += !ofAHold && p.given > (p.at + wait) / kFrame * kFrame + kFrame;
+    }
+    if (late > 0) what << late << " taps given after their frame; ";
   }
   return what.str();
 }
 
-TEST(HeldKeySessions, NoTapIsLostAndAHoldQuickerThanAHandActsOnce) {
+TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
   int const sessions = ORV_SANITIZED ? 300 : 4000;
   std::vector<unsigned> failed;
   std::string examples;
+  Tally tally;
   for (unsigned seed = 1; seed <= static_cast<unsigned>(sessions); ++seed) {
     Session const s(seed);
-    std::string const f = faults(s);
+    std::string const f = faults(s, tally);
     if (f.empty()) continue;
     failed.push_back(seed);
     if (failed.size() <= 4) examples += "\n" + f + "\n" + s.describe();
@@ -311,6 +395,7 @@ TEST(HeldKeySessions, NoTapIsLostAndAHoldQuickerThanAHandActsOnce) {
   std::string seeds;
   for (unsigned s : failed) seeds += " " + std::to_string(s);
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sessions << " sessions failed, seeds" << seeds << examples;
+  std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be), " << tally.holds << " holds\n";
 }
 
 }  // namespace

@@ -173,13 +173,16 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
         ASSERT_FALSE(got.empty()) << what;
         // Nothing told: a stream a hand could tap is taps, every copy a
         // press; one that shows itself within the wait is one press, one
-        // slower to show itself than a copy waits two at most.
+        // slower to show itself acts until it has: its press, its first
+        // repeat, and the gaps n a stream needs to be no n taps' however
+        // late the link makes each (n gaps + 2 lateness < n taps).
         if (every >= KeyRepeats::kQuickestTap) {
           EXPECT_EQ(countOf(got, KeyKind::Press), static_cast<int>(hold.size())) << what;
           continue;
         }
         int const presses = countOf(got, KeyKind::Press);
-        EXPECT_LE(presses, KeyRepeats::showing(every) <= KeyRepeats::kTapWait ? 1 : 2) << what;
+        auto const gaps = 2 * KeyRepeats::kLinkLate / (KeyRepeats::kQuickestTap - every) + 1;
+        EXPECT_LE(presses, KeyRepeats::showing(every) <= KeyRepeats::kTapWait ? 1 : 2 + static_cast<int>(gaps)) << what;
         EXPECT_EQ(countOf(got, KeyKind::Repeat), static_cast<int>(hold.size()) - presses) << what;
         ASSERT_EQ(countOf(got, KeyKind::Release), 1) << what;
         EXPECT_EQ(got.front().key.kind, KeyKind::Press) << what;
@@ -195,10 +198,10 @@ TEST(KeyInput, AHeldKeyIsOnePressWhateverTheKeyAndTheRepeatRate) {
 }
 
 TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAStreamTooSoonIsAHold) {
-  // Enter twice 40 ms apart: taps 100 ms apart, the first late by 60, come
-  // so; two presses, the second dated when it came. A third 40 ms later
-  // may be a tap yet (a stall may have held back the first); a fourth is
-  // no hand's: the stream's repeat.
+  // Enter twice 40 ms apart: taps at a hand's quickest, the first late by
+  // the link's most, come so; two presses, the second dated when it came.
+  // A third and a fourth 40 ms apart: three gaps of 40 are shorter than
+  // three taps a link can bring, the stream's repeat.
   std::vector<TermEvent> const typed = keysOf({{0ms, "\r"}, {40ms, "\r"}}, 1000ms);
   ASSERT_EQ(countOf(typed, KeyKind::Press), 2);
   EXPECT_EQ(typed[1].at, Time{} + 40ms);
@@ -209,22 +212,28 @@ TEST(KeyInput, TwoCopiesAHandMayHaveTappedAreTwoPressesAndAStreamTooSoonIsAHold)
 
 TEST(KeyInput, TapsGoingOnAfterAStallsBunchArePresses) {
   // Taps every 300 ms on a keyboard told 1366/803; a stall gives two of
-  // them in one read. The bunch proves a stream, yet the taps after it come
-  // far sooner than that stream's next copy could: each is pressed.
+  // them in one read. The taps after it come far sooner than a stream's
+  // next copy could: each is pressed.
   TimedBytes script{{0ms, "\r"}, {300ms, "\r"}, {600ms, "\r"}, {1300ms, "\r\r"}};
   for (Millis at = 1550ms; at <= 3350ms; at += 300ms) script.push_back({at, "\r"});
   std::vector<TermEvent> const got = keysOf(script, 5000ms, RepeatSettings{1366ms, 803ms, true});
-  // Seven taps after the bunch; of the bunch itself, at least its first.
-  EXPECT_GE(countOf(got, KeyKind::Press), 3 + 7);
+  // Three taps, the two of the bunch (nowhere the figures put a repeat),
+  // and seven after it: each acts once.
+  EXPECT_EQ(countOf(got, KeyKind::Press), 3 + 2 + 7);
+  EXPECT_EQ(countOf(got, KeyKind::Repeat), 0);
 }
 
 TEST(KeyInput, TheLinksJitterAtItsEdges) {
-  // Copies a millisecond inside and outside each bound a link's jitter is
-  // read with (copies 40 ms apart a hand's, kGapSlack 85 about a told
-  // first delay, the shortest first delay less a gap's slack, and kTapWait
-  // 150): how many presses they make, and how long the last waits.
+  // Copies a millisecond inside and outside each bound a link's lateness
+  // is read with (two copies closer than taps come, a copy's lateness about
+  // a told first delay, the shortest first delay less a copy's lateness,
+  // and kTapWait 150): how many presses they make, and how long the last
+  // waits.
   auto const hold = [](Millis first) { return std::vector<Millis>{0ms, first, first + 33ms, first + 66ms, first + 99ms}; };
   std::optional<RepeatSettings> const told = RepeatSettings{500ms, 33ms, true};
+  Millis const closer = std::chrono::duration_cast<Millis>(KeyRepeats::kCloserThanTaps);
+  Millis const late = std::chrono::duration_cast<Millis>(KeyRepeats::kLinkLate);
+  Millis const shortest = std::chrono::duration_cast<Millis>(KeyRepeats::kShortestDelay - KeyRepeats::kLinkLate);
   struct Row {
     char const* what;
     std::string key;
@@ -234,32 +243,26 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     std::optional<Millis> lastWaits;  // the last copy's press, after it came
   };
   Row const rows[] = {
-      // A copy too soon after a press for a hand waits for a third (a
-      // program typing may send two at once); with it, they are a stream.
-      {"an arrow's copy 39 ms after a press, alone", "\x1b[B", {}, {0ms, 39ms}, 2, 151ms},
-      {"an arrow's copy 39 ms after a press, and a third", "\x1b[B", {}, {0ms, 39ms, 78ms}, 1, {}},
-      {"an arrow's copy 40 ms after: a tap", "\x1b[B", {}, {0ms, 40ms}, 2, 0ms},
-      {"told 500/33, the first repeat 85 ms early", "\r", told, hold(415ms), 1, {}},
-      // (the copy after it may be a tap too: a stall may have held it back)
-      {"told 500/33, a copy 86 ms early: a tap, then a hold", "\r", told, hold(414ms), 3, {}},
-      {"told 500/33, the first repeat 85 ms late", "\r", told, hold(585ms), 1, {}},
-      {"told 500/33, a copy 86 ms late: a tap, then a hold", "\r", told, hold(586ms), 3, {}},
+      // Two copies closer than taps come are a hold: the second its repeat.
+      {"an arrow's copy closer than taps after a press", "\x1b[B", {}, {0ms, closer - 1ms}, 1, {}},
+      {"an arrow's copy as close as taps come: a tap", "\x1b[B", {}, {0ms, closer}, 2, 0ms},
+      {"told 500/33, the first repeat a copy's lateness early", "\r", told, hold(500ms - late), 1, {}},
+      // (the copies after it, closer than taps, a hold of it)
+      {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - late), 2, {}},
+      {"told 500/33, the first repeat a copy's lateness late", "\r", told, hold(500ms + late), 1, {}},
+      {"told 500/33, a copy a millisecond later: a tap, then a hold", "\r", told, hold(501ms + late), 2, {}},
       // Nothing told: a copy where a first repeat may come waits, and one
       // that comes while it waits may be the stream's next, and waits as
       // long from itself.
-      {"not told, a copy 64 ms after a press", "\r", {}, {0ms, 64ms}, 2, 0ms},
-      {"not told, a copy 65 ms after", "\r", {}, {0ms, 65ms}, 2, 151ms},
-      {"not told, a copy while one waits", "\r", {}, {0ms, 1000ms, 1100ms}, 3, 151ms},
-      // A copy 60 ms before the first repeat would come, then one where the
-      // second would but 230 ms after it: no link makes one gap that much
-      // longer than its interval without a stall, which would have held
-      // back the copy before too.
+      {"not told, a copy sooner than a first delay after a press", "\r", {}, {0ms, shortest - 1ms}, 2, 0ms},
+      {"not told, a copy at the shortest first delay", "\r", {}, {0ms, shortest}, 2, 151ms},
+      {"not told, a copy while one waits", "\r", {}, {0ms, 1000ms, 1070ms}, 3, 151ms},
+      // Told, a copy off the figures is a press at once: one 60 ms before
+      // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
        {0ms, 1640ms, 1870ms}, 3, 0ms},
       // A hold of a 436/758 repeat told as 396/736: its copies are off the
       // figures, each a press, and a tap 439 ms after its last is one more.
-      // No stall held back its first repeats: each of them came late on its
-      // own, and the latest an interval after the copy before.
       {"told 396/736, a tap after a hold the figures misread", "\r", RepeatSettings{396ms, 736ms, true},
        {0ms, 489ms, 1222ms, 2000ms, 2738ms, 3177ms}, 6, {}},
   };
@@ -301,22 +304,18 @@ std::vector<int> pressesOfHolds(KeyInput& input, std::vector<Millis> const& hold
   return presses;
 }
 
-TEST(KeyInput, AHoldQuickerThanAHandCorrectsFiguresToldWrong) {
-  // A 660/30 repeat the system tells as 250/100 or 500/90: a hold's first
-  // repeat is where the figures put none, a press, until its stream shows
-  // itself; its figures are believed once two holds show them (a stall may
-  // move one hold's press), and from then on a hold acts once.
+TEST(KeyInput, AHoldQuickerThanAHandActsTwiceAtMostOnFiguresToldWrong) {
+  // A 660/30 repeat the system tells as 250/100 or 500/90: what is told is
+  // believed, so a hold's first repeat, where the figures put none, is a
+  // press; its next, closer than taps come, shows the stream, and the
+  // hold acts no more. Every hold alike: taps never change what is told.
   std::vector<Millis> hold{0ms};
   for (Millis at = 660ms; at < 2000ms; at += 30ms) hold.push_back(at);
   for (RepeatSettings const told : {RepeatSettings{250ms, 100ms, true}, RepeatSettings{500ms, 90ms, true}}) {
     SCOPED_TRACE("told " + std::to_string(told.delay.count()) + "/" + std::to_string(told.interval.count()));
     KeyInput input;
     input.setRepeatSource(toldRepeat(told));
-    std::vector<int> const presses = pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms});
-    EXPECT_LE(presses[0], 3);
-    EXPECT_LE(presses[1], 3);
-    EXPECT_EQ(presses[2], 1);
-    EXPECT_EQ(input.learned(), (RepeatSettings{660ms, 30ms, true}));
+    EXPECT_EQ(pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms}), (std::vector<int>{2, 2, 2}));
   }
 }
 
@@ -378,6 +377,8 @@ TEST(KeyInput, TapsAroundHoldsAreEachAPress) {
     cases.push_back(c);
   }
   {
+    // (Told 500/33, a tap at the told first delay after a press is that
+    // press's first repeat, as the README says: not told only.)
     Case c{"twelve taps 500 ms apart, each at a first delay", {{{0ms}}}};
     for (int k = 1; k <= 12; ++k) c.parts.push_back({{Millis(500 * k)}});
     c.parts.push_back(hold(7000ms, 1500ms));
@@ -385,6 +386,7 @@ TEST(KeyInput, TapsAroundHoldsAreEachAPress) {
   }
   for (std::optional<RepeatSettings> const told : {std::optional<RepeatSettings>(), std::optional(RepeatSettings{500ms, 33ms, true})}) {
     for (Case const& c : cases) {
+      if (told && std::string(c.what).starts_with("twelve")) continue;
       SCOPED_TRACE(std::string(c.what) + (told ? ", told" : ", not told"));
       KeyInput input;
       input.setRepeatSource(toldRepeat(told));
@@ -567,10 +569,60 @@ TEST(KeyInput, CopiesAStallBringsTogetherAreTapsUntilAStreamShowsAHold) {
   TimedBytes bunch{{0ms, "\r"}, {625ms, "\r\r"}, {650ms, "\r"}};
   std::vector<TermEvent> const taps = keysOf(bunch, 2000ms);
   EXPECT_EQ(countOf(taps, KeyKind::Press), 4);
-  for (Millis at = 683ms; at <= 1200ms; at += 33ms) bunch.push_back({at, "\r"});
+  for (Millis at = 680ms; at <= 1200ms; at += 30ms) bunch.push_back({at, "\r"});
   std::vector<TermEvent> const held = keysOf(bunch, 2000ms);
   EXPECT_EQ(countOf(held, KeyKind::Press), 1);
   EXPECT_EQ(countOf(held, KeyKind::Repeat), static_cast<int>(bunch.size()));
+}
+
+TEST(KeyInput, EscapesCopiesAreReadAsEntersAre) {
+  // The same copy times, as one read or several, told or not: Escape's
+  // ESC, which also starts other keys' sequences, makes the presses,
+  // repeats and releases Enter makes, each dated the same.
+  std::vector<std::vector<Millis>> const holds = {
+      {0ms, 250ms, 280ms},                                        // let go just after the first delay
+      {0ms, 500ms, 510ms, 510ms, 510ms, 533ms, 566ms, 599ms},     // a stall's bunch
+      {0ms, 1200ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms},      // a long first delay
+      {0ms, 300ms, 340ms, 700ms, 700ms, 1000ms},                  // taps, two in one read
+  };
+  for (std::optional<RepeatSettings> const told : {std::optional<RepeatSettings>(), std::optional(RepeatSettings{250ms, 30ms, true})}) {
+    for (auto const& copies : holds) {
+      auto const events = [&](std::string const& key) {
+        TimedBytes script;
+        for (Millis const at : copies) {
+          if (!script.empty() && script.back().first == at) {
+            script.back().second += key;
+          } else {
+            script.push_back({at, key});
+          }
+        }
+        std::vector<std::pair<KeyKind, Time>> got;
+        for (TermEvent const& e : keysOf(script, copies.back() + 2000ms, told))
+          if (e.type == TermEvent::Type::Key) got.push_back({e.key.kind, e.at});
+        return got;
+      };
+      EXPECT_EQ(events("\x1b"), events("\r")) << copies.size() << " copies, " << (told ? "told" : "not told");
+    }
+  }
+}
+
+TEST(KeyInput, ATapStillWaitingIsPressedWhenTheKeysGoOutOfSight) {
+  // Nothing told, a tap a second after another waits to be told from a
+  // first repeat; the focus goes (or the program stops, or the input ends)
+  // before that: it is pressed, dated when it came, and nothing waits.
+  for (std::string const key : {"\r", "\x1b"}) {
+    KeyInput input;
+    input.feed(key, Time{});
+    input.expire(Time{} + 200ms);
+    std::vector<TermEvent> got = input.feed(key, Time{} + 1000ms);
+    for (TermEvent const& e : input.expire(Time{} + 1060ms)) got.push_back(e);
+    ASSERT_EQ(countOf(got, KeyKind::Press), 0) << "it waits";
+    got = input.letGo(Time{} + 1070ms);
+    ASSERT_EQ(countOf(got, KeyKind::Press), 1);
+    EXPECT_EQ(got.front().at, Time{} + 1000ms);
+    EXPECT_EQ(input.due(), std::nullopt);
+    EXPECT_EQ(input.inHand(), std::nullopt);
+  }
 }
 
 }  // namespace
