@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "desktop_fixture.h"
 #include "manual_sheet.h"
@@ -862,22 +864,21 @@ class SlowReaderBus : public QObject {
   std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
 };
 
-// A typist's name, Tab and password, faster than the reader: the keys
-// typed while the Tab is still with the reader wait for it to land, and
-// those that then go to the password never reach the bus (a reader behind
-// the focus echoes them as if typed into the name). Keys to the name go by
-// the bus, in the order typed.
+// A typist's name, Tab and password, faster than the reader, whose reader
+// started with the form open (its bridge came after the window's filters,
+// and no window was activated since): the keys typed while the Tab is still
+// with the reader wait for it to land, and those that then go to the
+// password never reach the bus (a reader behind the focus echoes them as if
+// typed into the name). Keys to the name go by the bus, in the order typed.
 TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
   QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QWindow* const window = root->formSheet()->windowHandle();
   ASSERT_NE(window, nullptr);
+  settle();
   SlowReaderBus bus;
   qApp->installEventFilter(&bus);
-  QEvent activated(QEvent::WindowActivate);  // the filter goes before the bus again
-  QCoreApplication::sendEvent(window, &activated);
-  settle();
 
   QTest::keyClick(window, Qt::Key_B);
   QTest::keyClick(window, Qt::Key_Tab);
@@ -897,6 +898,7 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h"));
   bus.answer();
   settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("s1x")) << "the reader's command given back acts nowhere";
   // Back to the name, typed at once: it waits for the Shift+Tab and goes
   // by the bus.
   QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -910,6 +912,103 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   qApp->removeEventFilter(&bus);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   settle();
+}
+
+// The password field focused, its text typed before the reader came: what
+// the next keys do there, the reader's bus slow.
+class SecretKeysTest : public SheetsTest {
+ protected:
+  void SetUp() override {
+    SheetsTest::SetUp();
+    fields = askSignIn();
+    ASSERT_EQ(fields.size(), 2);
+    window = root->formSheet()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    fields[1]->setFocus();
+    fields[1]->setText(QStringLiteral("abc"));
+    settle();
+    qApp->installEventFilter(&bus);
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&bus);
+    if (root->formSheet()) QTest::keyClick(root->formSheet(), Qt::Key_Escape);
+    settle();
+    desktop::keepSecretKeysFromReaders(60000);
+    SheetsTest::TearDown();
+  }
+  QList<QLineEdit*> fields;
+  QWindow* window = nullptr;
+  SlowReaderBus bus;
+};
+
+// The window stands still longer than the bound with a Backspace on the
+// bus (a stall of the main thread, or a busy machine): the answer waits
+// behind the stall, so the Backspace is still the reader's to give back,
+// and the character typed after it waits for it.
+TEST_F(SecretKeysTest, ABackspaceStillOnTheBusThroughAStallKeepsItsPlace) {
+  desktop::keepSecretKeysFromReaders(300);
+  QTest::keyClick(window, Qt::Key_Backspace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  QTest::keyClick(window, Qt::Key_X);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abx"));
+  EXPECT_EQ(bus.heard, QStringLiteral("<key>"));
+}
+
+// The reader's modifier pressed here and let go in another window: the
+// next characters are the player's again, and go to the password unheard.
+TEST_F(SecretKeysTest, AReadersModifierLetGoInAnotherWindowHoldsNothing) {
+  QTest::keyPress(window, Qt::Key_Insert);
+  QEvent away(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(window, &away);
+  QEvent back(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(window, &back);
+  bus.answer();
+  settle();
+  QTest::keyClick(window, Qt::Key_K);
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abck"));
+  EXPECT_EQ(bus.heard, QStringLiteral("<key>"));
+}
+
+// Orca's commands (its modifier held, or the keypad of its desktop
+// layout) come back from the bus when Qt's wait for the reader's answer
+// runs out: in the password field none of them acts, types or sends.
+TEST_F(SecretKeysTest, TheReadersCommandsGivenBackNeverActInAForm) {
+  struct Case {
+    char const* what;
+    bool withModifier;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } const cases[] = {
+      {"the title, Insert+KP_Enter", true, Qt::Key_Enter, Qt::KeypadModifier},
+      {"the title, Insert+T", true, Qt::Key_T, Qt::NoModifier},
+      {"Caps Lock+Return", true, Qt::Key_Return, Qt::NoModifier},
+      {"where am I, KP_Enter", false, Qt::Key_Enter, Qt::KeypadModifier},
+      {"say all, KP_Plus", false, Qt::Key_Plus, Qt::KeypadModifier},
+  };
+  for (Case const& c : cases) {
+    Qt::Key const modifier = c.key == Qt::Key_Return ? Qt::Key_CapsLock : Qt::Key_Insert;
+    if (c.withModifier) QTest::keyPress(window, modifier);
+    QTest::keyClick(window, c.key, c.modifiers);
+    if (c.withModifier) QTest::keyRelease(window, modifier);
+    bus.answer();
+    settle();
+    EXPECT_NE(root->formSheet(), nullptr) << c.what;
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("abc")) << c.what;
+    EXPECT_TRUE(fakeCore().answers.empty()) << c.what;
+  }
+  // The player's own keys still work: the keypad's digits and Enter.
+  QTest::keyClick(window, Qt::Key_7, Qt::KeypadModifier);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abc7"));
+  EXPECT_FALSE(bus.heard.contains(QLatin1Char('7')));
+  QTest::keyClick(window, Qt::Key_Return);
+  bus.answer();
+  settle();
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_TRUE(fakeCore().answers[0].ok);
 }
 
 }  // namespace
