@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <random>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -860,6 +861,16 @@ class SlowReaderBus : public QObject {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
+  // The reader answers the oldest key it holds: gives it back, or keeps it
+  // (its own command).
+  void answerOldest(bool keep) {
+    if (kept.empty()) return;
+    auto [target, key] = kept.front();
+    kept.pop_front();
+    if (target && !keep) QCoreApplication::postEvent(target, key);
+    else delete key;
+    QCoreApplication::processEvents();
+  }
   QString heard;
   std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
 };
@@ -1009,6 +1020,101 @@ TEST_F(SecretKeysTest, TheReadersCommandsGivenBackNeverActInAForm) {
   settle();
   ASSERT_EQ(fakeCore().answers.size(), 1u);
   EXPECT_TRUE(fakeCore().answers[0].ok);
+}
+
+
+// A typist drawn at random in the sign-in form: letters, digits,
+// Backspace, arrows, Tab into the password and Shift+Tab out of it, the
+// reader's commands (Insert+T, KP_Enter) among them, a reader answering
+// now and then, some keys at once, keeping its own commands or giving them
+// back. Nothing typed into the password is heard, and both fields end as
+// they would with no reader at all.
+TEST_F(SecretKeysTest, ARandomTypistsSecretIsNeverHeardAndLandsAsTyped) {
+  qApp->removeEventFilter(&bus);
+  int const seeds = ORV_SANITIZED ? 100 : 1000;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      bool readers;
+      bool inSecret;
+    };
+    std::vector<Key> keys;
+    bool inSecret = true;
+    int const count = 5 + draw(40);
+    for (int i = 0; i < count; ++i) {
+      int const pick = draw(20);
+      // Name characters from a..m, the password's from n..z but t (the
+      // reader's Insert+T): any of the latter heard is a leak.
+      int const letter = inSecret ? 13 + draw(12) : draw(13);
+      if (pick < 9) keys.push_back({Qt::Key(Qt::Key_A + letter + (letter >= 19 ? 1 : 0)), {}, false, inSecret});
+      else if (pick < 11) keys.push_back({Qt::Key_Backspace, {}, false, inSecret});
+      else if (pick < 13) keys.push_back({draw(2) ? Qt::Key_Left : Qt::Key_Right, {}, false, inSecret});
+      else if (pick < 15) {
+        keys.push_back({inSecret ? Qt::Key_Backtab : Qt::Key_Tab, inSecret ? Qt::ShiftModifier : Qt::NoModifier,
+                        false, inSecret});
+        inSecret = !inSecret;
+      } else if (pick < 17) keys.push_back({Qt::Key_T, {}, true, inSecret});
+      else if (pick < 18) keys.push_back({Qt::Key_Enter, Qt::KeypadModifier, true, inSecret});
+      else keys.push_back({Qt::Key(Qt::Key_0 + draw(10)), {}, false, inSecret});
+    }
+    auto type = [&](bool withReader) {
+      if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+      fields[0]->setText(QStringLiteral("Ann"));
+      fields[1]->clear();
+      fields[1]->setFocus();
+      settle();
+      bus.heard.clear();
+      if (withReader) qApp->installEventFilter(&bus);
+      for (Key const& k : keys) {
+        if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+        if (k.readers && !withReader) continue;  // nobody's command without a reader
+        if (k.readers && k.key == Qt::Key_T) {
+          QTest::keyPress(window, Qt::Key_Insert);
+          QTest::keyClick(window, k.key, k.modifiers);
+          QTest::keyRelease(window, Qt::Key_Insert);
+        } else {
+          QTest::keyClick(window, k.key, k.modifiers);
+        }
+        if (!withReader) continue;
+        // The reader answers some of what it holds.
+        for (int n = draw(4); n > 0 && !bus.kept.empty(); --n) {
+          bool const itsOwn = bus.kept.front().second->key() == Qt::Key_Insert ||
+                              bus.kept.front().second->modifiers() & Qt::KeypadModifier;
+          bus.answerOldest(itsOwn && draw(2) == 0);
+        }
+      }
+      if (withReader) {
+        // Every key comes back in the end, held ones behind others.
+        for (int quiet = 0, round = 0; quiet < 3 && round < 1000; ++round) {
+          quiet = bus.kept.empty() ? quiet + 1 : 0;
+          bus.answer();
+          settle();
+        }
+        qApp->removeEventFilter(&bus);
+      }
+      settle();
+      if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+      return std::make_pair(fields[0]->text(), fields[1]->text());
+    };
+    auto const heard = [&] {
+      auto const texts = type(true);
+      return std::make_pair(texts, bus.heard);
+    }();
+    auto const alone = type(false);
+    QString leaked;
+    for (QChar c : QString(heard.second).remove(QStringLiteral("<key>")))
+      if (c >= QLatin1Char('n') && c <= QLatin1Char('z') && c != QLatin1Char('t')) leaked += c;
+    ASSERT_TRUE(leaked.isEmpty()) << "seed " << seed << ": heard " << heard.second.toStdString();
+    ASSERT_NE(root->formSheet(), nullptr) << "seed " << seed << ": a reader's command sent the form";
+    std::string typed;
+    for (Key const& k : keys) typed += QKeySequence(k.key).toString().toStdString() + (k.readers ? "! " : " ");
+    ASSERT_EQ(heard.first, alone) << "seed " << seed << ", typed " << typed << ": " << heard.first.first.toStdString() << " / "
+                                  << heard.first.second.toStdString() << " instead of "
+                                  << alone.first.toStdString() << " / " << alone.second.toStdString();
+  }
 }
 
 }  // namespace
