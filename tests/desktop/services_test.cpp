@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "file_export.h"
 #include "form_request.h"
 #include "secret_store.h"
+#include "session_bus.h"
 #include "support/pipe_in_the_way.h"
 
 namespace orv::test {
@@ -225,6 +227,25 @@ TEST(FileExport, KeysAndHistoriesAreOwnerOnlyAndAKeyIsOfferedAFreeName) {
     EXPECT_TRUE(info.exists()) << name.toStdString();
     EXPECT_EQ(info.permissions() & others, 0) << name.toStdString();
   }
+}
+
+// A reader is the player's own process of a name the window knows; any
+// other process, or the name on a process of another user, is none.
+TEST(ScreenReaderWatch, AReaderIsAKnownProcessOfThePlayers) {
+  QTemporaryDir processes;
+  ASSERT_TRUE(processes.isValid());
+  auto add = [&](char const* pid, char const* name) {
+    QDir(processes.path()).mkdir(QString::fromLatin1(pid));
+    QFile comm(processes.filePath(QString::fromLatin1(pid) + "/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+    comm.write(name);
+  };
+  add("1", "bash\n");
+  add("self", "orca\n");  // not a process number
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid()));
+  add("4242", "orca\n");
+  EXPECT_TRUE(desktop::readerProcessRuns(processes.path(), ::getuid()));
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid() + 1)) << "another user's reader";
 }
 
 }  // namespace
