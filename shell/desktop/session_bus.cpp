@@ -45,7 +45,8 @@ bool secretServiceAvailable() {
   return activatable.isValid() && activatable.value().contains(QString::fromLatin1(kSecrets));
 }
 
-bool readerProcessRuns(QString const& processes, uint uid) {
+bool readerProcessRuns(QString const& processes, uint uid, QByteArray const& sessionBus) {
+  QByteArray const session = "DBUS_SESSION_BUS_ADDRESS=" + sessionBus;
   // Orca runs as a script: its process is named for it.
   static QStringList const readers{QStringLiteral("orca")};
   QDir const root(processes);
@@ -55,7 +56,9 @@ bool readerProcessRuns(QString const& processes, uint uid) {
     if (info.ownerId() != uid) continue;
     QFile comm(root.filePath(pid + QStringLiteral("/comm")));
     if (!comm.open(QIODevice::ReadOnly)) continue;
-    if (readers.contains(QString::fromUtf8(comm.readAll()).trimmed())) return true;
+    if (!readers.contains(QString::fromUtf8(comm.readAll()).trimmed())) continue;
+    QFile environment(root.filePath(pid + QStringLiteral("/environ")));
+    if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(session)) return true;
   }
   return false;
 }
@@ -98,7 +101,8 @@ void ScreenReaderWatch::propertiesChanged(QString const& interface, QVariantMap 
 }
 
 void ScreenReaderWatch::decide() {
-  bool const now = readerProcessRuns(QStringLiteral("/proc"), ::getuid()) || (flag_ && listeners_);
+  bool const now = readerProcessRuns(QStringLiteral("/proc"), ::getuid(), qgetenv("DBUS_SESSION_BUS_ADDRESS")) ||
+                   (flag_ && listeners_);
   if (now == enabled_) return;
   enabled_ = now;
   emit changed(now);

@@ -4,8 +4,8 @@
 // for changes. Without a session bus both are no; nothing is ever started
 // on the bus's behalf.
 //
-// A screen reader runs when one of the player's own processes is a reader
-// the window knows (Orca), or, for any other, when AT-SPI's
+// A screen reader runs when one of the player's own processes in this
+// session is a reader the window knows (Orca), or, for any other, when AT-SPI's
 // ScreenReaderEnabled is set and someone listens to the keys on AT-SPI's
 // registry. The setting alone is a hint: other tools set it, and it
 // outlives a reader that stopped. Read at once when the setting changes,
@@ -20,8 +20,10 @@ namespace orv::desktop {
 bool secretServiceAvailable();
 
 // Whether a process under `processes` (the layout of /proc) that `uid`
-// owns is a screen reader the window knows by name.
-bool readerProcessRuns(QString const& processes, uint uid);
+// owns, in the session whose bus is `sessionBus` (its environment's
+// DBUS_SESSION_BUS_ADDRESS), is a screen reader the window knows by name.
+// Another session's reader reads another desktop.
+bool readerProcessRuns(QString const& processes, uint uid, QByteArray const& sessionBus);
 
 class ScreenReaderWatch : public QObject {
   Q_OBJECT

@@ -229,23 +229,30 @@ TEST(FileExport, KeysAndHistoriesAreOwnerOnlyAndAKeyIsOfferedAFreeName) {
   }
 }
 
-// A reader is the player's own process of a name the window knows; any
-// other process, or the name on a process of another user, is none.
-TEST(ScreenReaderWatch, AReaderIsAKnownProcessOfThePlayers) {
+// A reader is the player's own process, in the player's session, of a name
+// the window knows; any other process, the name on a process of another
+// user or in another session (a second desktop), is none.
+TEST(ScreenReaderWatch, AReaderIsAKnownProcessOfThePlayersSession) {
   QTemporaryDir processes;
   ASSERT_TRUE(processes.isValid());
-  auto add = [&](char const* pid, char const* name) {
+  auto add = [&](char const* pid, char const* name, QByteArray const& bus) {
     QDir(processes.path()).mkdir(QString::fromLatin1(pid));
     QFile comm(processes.filePath(QString::fromLatin1(pid) + "/comm"));
     ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
     comm.write(name);
+    QFile environment(processes.filePath(QString::fromLatin1(pid) + "/environ"));
+    ASSERT_TRUE(environment.open(QIODevice::WriteOnly));
+    QByteArray const entries[] = {"HOME=/home/ann", "DBUS_SESSION_BUS_ADDRESS=" + bus, "LANG=C"};
+    for (QByteArray const& entry : entries) environment.write(entry + '\0');
   };
-  add("1", "bash\n");
-  add("self", "orca\n");  // not a process number
-  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid()));
-  add("4242", "orca\n");
-  EXPECT_TRUE(desktop::readerProcessRuns(processes.path(), ::getuid()));
-  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid() + 1)) << "another user's reader";
+  QByteArray const ours = "unix:path=/run/user/1000/bus";
+  add("1", "bash\n", ours);
+  add("self", "orca\n", ours);  // not a process number
+  add("77", "orca\n", "unix:path=/tmp/another-session");
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid(), ours));
+  add("4242", "orca\n", ours);
+  EXPECT_TRUE(desktop::readerProcessRuns(processes.path(), ::getuid(), ours));
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid() + 1, ours)) << "another user's reader";
 }
 
 }  // namespace
