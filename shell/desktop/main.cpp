@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "accessibility.h"
+#include "desktop_application.h"
 #include "announcer.h"
 #include "desktop_keyboard.h"
 #include "file_export.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   // Before the core's audio starts: SDL takes these signals only when
   // nobody else has.
   orv::shell::QuitSignals quitSignals;
-  QApplication app(argc, argv);
+  orv::desktop::DesktopApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   // No display name: Qt would add it to every window title, which already
   // names the product.

@@ -1,27 +1,30 @@
 #pragma once
 // The keys a player gives the screen reader itself: pressed with its
 // modifier held (Orca's Insert or Caps Lock) or on the keypad, where its
-// reading commands lie (where am I, the window's title). Qt hands every key
-// to the accessibility bus before the window gets it, and the reader keeps
-// its own commands: the window never sees them. Watched ahead of the bus,
-// so that what the reader is about to read is true when it reads it.
+// desktop layout puts its reading commands (where am I, the window's
+// title). Qt hands every key to the accessibility bus before the window
+// gets it, and the reader keeps its own commands; one Qt gets back (its
+// wait for the reader's answer over) is still the reader's, and never acts
+// in the program (secret_keys.h). Watched ahead of the bus, so that what
+// the reader is about to read is true when it reads it.
 
 #include <QObject>
 
 #include <functional>
 
 class QEvent;
+class QKeyEvent;
 
 namespace orv::desktop {
 
 // Whether `qtKey` is a reader's own modifier (Orca's Insert or Caps Lock).
 bool readerModifier(int qtKey);
 
-// For an application-wide filter that must see keys before Qt's bridge to
-// the bus: the bridge puts its own filter first when a reader starts, so on
-// each window activation `filter` goes first again (the last installed runs
-// first). True when `event` was that activation.
-bool aheadOfTheBridge(QObject* filter, QEvent const* event);
+// Whether `key` is the reader's command: its modifier itself, a key with
+// it held, or a keypad key its layout takes (Orca's desktop layout, unless
+// the player's Orca settings name the laptop one; the keypad's digits with
+// Num Lock on stay the player's).
+bool readerCommand(QKeyEvent const* key, bool modifierHeld);
 
 class ReaderCommands : public QObject {
  public:

@@ -12,9 +12,12 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
+#include "desktop_application.h"
 #include "masked_passwords.h"
 #include "reader_commands.h"
 
@@ -22,8 +25,7 @@ namespace orv::desktop {
 namespace {
 
 // Qt gives a key back from the bus once the reader answers, or after 100 ms
-// without an answer; one kept longer was taken by the reader (its own
-// command) and never comes back.
+// without an answer; one kept longer was kept by the reader.
 qint64 gOnBusAtMost = 300;
 
 bool typesCharacter(QKeyEvent const* key) {
@@ -54,97 +56,190 @@ std::unique_ptr<QKeyEvent> copyOf(QKeyEvent const* key) {
                                      key->isAutoRepeat(), key->count());
 }
 
-class SecretKeys : public QObject {
+// Milliseconds the window ran: a beat every 20 ms while it matters, and a
+// gap between beats far longer than that (the main thread stalled, or the
+// machine was busy) left out, also while it lasts.
+class RunningClock {
  public:
-  SecretKeys() : QObject(qApp) {
-    clock_.start();
-    retry_.setInterval(50);
-    connect(&retry_, &QTimer::timeout, this, &SecretKeys::flush);
-  }
+  static constexpr qint64 kBeat = 20;
+  static constexpr qint64 kStall = 100;
 
-  bool eventFilter(QObject* target, QEvent* event) override {
-    if (aheadOfTheBridge(this, event)) return false;
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || direct_) return false;
-    auto* const window = qobject_cast<QWindow*>(target);
-    if (!event->spontaneous()) {
-      // The bus gives a key back to its window: what waited behind it goes
-      // on once the key has landed.
-      if (window && !onBus_.empty()) {
-        onBus_.pop_front();
-        QTimer::singleShot(0, this, &SecretKeys::flush);
-      }
-      return false;
-    }
-    if (!window) {
-      // The window hands on a key no bus took (no reader runs).
-      if (!onBus_.empty()) onBus_.pop_front();
-      return false;
-    }
-    auto* const key = static_cast<QKeyEvent*>(event);
-    // A reader's own modifier held (Orca's Insert or Caps Lock): the keys
-    // with it are the reader's commands, and go to it.
-    if (readerModifier(key->key())) readerModifier_ = event->type() == QEvent::KeyPress;
-    if (!passing_) {
-      expire();
-      bool const character = typesCharacter(key) && !readerModifier_;
-      bool const guarded = holdsSecret(window);
-      if (!held_.empty() || (guarded && character && key->type() == QEvent::KeyPress && !onBus_.empty())) {
-        held_.push_back({window, copyOf(key), character});
-        if (!retry_.isActive()) retry_.start();
-        return true;
-      }
-      if (guarded && character && secretFocused()) {
-        deliver(window, copyOf(key).get());
-        return true;
-      }
-    }
-    onBus_.push_back(clock_.elapsed());
-    return false;
+  RunningClock() { wall_.start(); }
+
+  qint64 now() const {
+    qint64 const wall = wall_.elapsed();
+    qint64 const gap = wall - lastBeat_;
+    return wall - stalled_ - (gap > kStall ? gap - kBeat : 0);
+  }
+  void beat() {
+    qint64 const wall = wall_.elapsed();
+    if (wall - lastBeat_ > kStall) stalled_ += wall - lastBeat_ - kBeat;
+    lastBeat_ = wall;
   }
 
  private:
+  QElapsedTimer wall_;
+  qint64 lastBeat_ = 0;
+  qint64 stalled_ = 0;
+};
+
+class SecretKeys : public QObject {
+ public:
+  SecretKeys() : QObject(qApp) {
+    beat_.setInterval(RunningClock::kBeat);
+    connect(&beat_, &QTimer::timeout, this, [this] {
+      clock_.beat();
+      flush();
+    });
+  }
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::WindowDeactivate ||
+        (event->type() == QEvent::ApplicationStateChange && QGuiApplication::applicationState() != Qt::ApplicationActive))
+      readerModifier_ = false;  // its release goes to another window
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* const key = static_cast<QKeyEvent*>(event);
+    auto* const window = qobject_cast<QWindow*>(target);
+    // A key this filter hands on goes its way.
+    if (std::any_of(handing_.begin(), handing_.end(), [event](QEvent const* h) { return h == event; })) return false;
+    if (!window) return false;
+    if (!event->spontaneous()) return landed(key);
+    return arrived(window, key);
+  }
+
+ private:
+  struct OnBus {
+    std::uint64_t id;
+    QEvent::Type type;
+    int key;
+    QString text;
+    qint64 since;  // on the running clock
+    bool readers;  // the reader's command
+  };
   struct Held {
     QPointer<QWindow> window;
     std::unique_ptr<QKeyEvent> key;
     bool character;  // a character typed, not a reader's command
+    bool readers;
+  };
+  // Sees whether one key reaches the window.
+  struct Arrival : QObject {
+    explicit Arrival(QEvent const* key) : key(key) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event == key) reached = true;
+      return false;
+    }
+    QEvent const* key;
+    bool reached = false;
   };
 
-  void expire() {
-    while (!onBus_.empty() && clock_.elapsed() - onBus_.front() > gOnBusAtMost) onBus_.pop_front();
+  // A key of the player's, before the bus.
+  bool arrived(QWindow* window, QKeyEvent* key) {
+    bool const press = key->type() == QEvent::KeyPress;
+    if (readerModifier(key->key())) readerModifier_ = press;
+    bool const readers = readerCommand(key, readerModifier_);
+    bool const character = typesCharacter(key) && !readers;
+    bool const guarded = holdsSecret(window);
+    if (!held_.empty() || (guarded && character && press && waiting())) {
+      held_.push_back({window, copyOf(key), character, readers});
+      keepTime();
+      return true;
+    }
+    if (guarded && character && secretFocused()) {
+      hand(window, key, false);
+      return true;
+    }
+    toBus(window, key, readers);
+    return true;
+  }
+
+  // The bus gives a key back: the keys sent before it that never came back
+  // were kept by the reader. A reader's command given back (Qt's wait for
+  // the answer ran out) is still the reader's.
+  bool landed(QKeyEvent const* key) {
+    auto const it = std::find_if(onBus_.begin(), onBus_.end(), [key](OnBus const& b) {
+      return b.type == key->type() && b.key == key->key() && b.text == key->text();
+    });
+    if (it == onBus_.end()) return false;
+    bool const readers = it->readers;
+    onBus_.erase(onBus_.begin(), it + 1);
+    QTimer::singleShot(0, this, &SecretKeys::flush);
+    return readers;
+  }
+
+  void toBus(QWindow* window, QKeyEvent* key, bool readers) {
+    std::uint64_t const id = ++lastId_;
+    onBus_.push_back({id, key->type(), key->key(), key->text(), clock_.now(), readers});
+    if (onBus_.size() > 64) onBus_.pop_front();  // a reader that keeps everything
+    if (hand(window, key, true)) {
+      auto const it = std::find_if(onBus_.begin(), onBus_.end(), [id](OnBus const& b) { return b.id == id; });
+      if (it != onBus_.end()) onBus_.erase(it);
+    }
+    keepTime();
+  }
+
+  // Hands `key` on past this filter: to the bus (and the window after it)
+  // when `spontaneous`, else straight to the focused widget. True when the
+  // window had it at once (no bus kept it): the window's own filters come
+  // after the application's, the bridge among them.
+  bool hand(QWindow* window, QKeyEvent* key, bool spontaneous) {
+    std::unique_ptr<QKeyEvent> const direct = spontaneous ? nullptr : copyOf(key);
+    QKeyEvent* const event = spontaneous ? key : direct.get();
+    handing_.push_back(event);
+    Arrival arrival(event);
+    QPointer<QWindow> const guard = window;  // a key may close it
+    window->installEventFilter(&arrival);
+    if (spontaneous) DesktopApplication::passOn(this, window, event);
+    else QCoreApplication::sendEvent(window, event);
+    if (guard) guard->removeEventFilter(&arrival);
+    handing_.pop_back();
+    return arrival.reached;
+  }
+
+  // Whether a key of the player's is on the bus (the reader's commands
+  // aside: they move no focus).
+  bool waiting() const {
+    qint64 const now = clock_.now();
+    return std::any_of(onBus_.begin(), onBus_.end(),
+                       [now](OnBus const& b) { return !b.readers && now - b.since <= gOnBusAtMost; });
+  }
+
+  void keepTime() {
+    bool const needed =
+        !held_.empty() || std::any_of(onBus_.begin(), onBus_.end(), [](OnBus const& b) { return !b.readers; });
+    if (needed && !beat_.isActive()) {
+      clock_.beat();
+      beat_.start();
+    } else if (!needed) {
+      beat_.stop();
+    }
   }
 
   void flush() {
-    expire();
-    while (!held_.empty() && onBus_.empty()) {
+    while (!held_.empty() && !waiting()) {
       Held next = std::move(held_.front());
       held_.pop_front();
       if (!next.window) continue;
       if (next.character && secretFocused()) {
-        deliver(next.window, next.key.get());
+        hand(next.window, next.key.get(), false);
         continue;
       }
       QSpontaneKeyEvent::setSpontaneous(next.key.get());
-      passing_ = true;
-      QApplication::instance()->notify(next.window, next.key.get());
-      passing_ = false;
+      toBus(next.window, next.key.get(), next.readers);
     }
-    if (held_.empty()) retry_.stop();
+    // A key of the player's kept past the bound was the reader's; its
+    // commands stay until a later key comes back, to be dropped if they do.
+    qint64 const now = clock_.now();
+    std::erase_if(onBus_, [now](OnBus const& b) { return !b.readers && now - b.since > gOnBusAtMost; });
+    keepTime();
   }
 
-  // To the focused widget, past the bus: only an event the window system
-  // gave goes to the reader.
-  void deliver(QWindow* window, QKeyEvent* key) {
-    direct_ = true;
-    QCoreApplication::sendEvent(window, key);
-    direct_ = false;
-  }
-
-  QElapsedTimer clock_;
-  QTimer retry_;
-  std::deque<qint64> onBus_;  // when each key that is on the bus went there
-  std::deque<Held> held_;     // keys typed behind one on the bus, in order
-  bool direct_ = false;
-  bool passing_ = false;
+  RunningClock clock_;
+  QTimer beat_;
+  std::uint64_t lastId_ = 0;
+  std::deque<OnBus> onBus_;        // keys on the bus, oldest first
+  std::deque<Held> held_;          // keys typed behind one on the bus, in order
+  std::vector<QEvent const*> handing_;  // keys being handed on, innermost last
   bool readerModifier_ = false;
 };
 
@@ -154,7 +249,7 @@ void keepSecretKeysFromReaders(int onBusAtMostMs) {
   if (onBusAtMostMs > 0) gOnBusAtMost = onBusAtMostMs;
   static auto* const keys = [] {
     auto* filter = new SecretKeys;
-    qApp->installEventFilter(filter);
+    DesktopApplication::addFrontFilter(filter);
     return filter;
   }();
   (void)keys;

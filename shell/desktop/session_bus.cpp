@@ -4,8 +4,17 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -36,14 +45,47 @@ bool secretServiceAvailable() {
   return activatable.isValid() && activatable.value().contains(QString::fromLatin1(kSecrets));
 }
 
+bool readerProcessRuns(QString const& processes, uint uid, QByteArray const& sessionBus) {
+  QByteArray const session = "DBUS_SESSION_BUS_ADDRESS=" + sessionBus;
+  // Orca runs as a script: its process is named for it.
+  static QStringList const readers{QStringLiteral("orca")};
+  QDir const root(processes);
+  for (QString const& pid : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (pid.isEmpty() || !pid.at(0).isDigit()) continue;
+    QFileInfo const info(root.filePath(pid));
+    if (info.ownerId() != uid) continue;
+    QFile comm(root.filePath(pid + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly)) continue;
+    if (!readers.contains(QString::fromUtf8(comm.readAll()).trimmed())) continue;
+    QFile environment(root.filePath(pid + QStringLiteral("/environ")));
+    if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(session)) return true;
+  }
+  return false;
+}
+
 ScreenReaderWatch::ScreenReaderWatch(QObject* parent) : QObject(parent) {
-  if (!haveSessionBus()) return;
+  poll_.setInterval(1000);
+  connect(&poll_, &QTimer::timeout, this, [this] {
+    askListeners();
+    decide();
+  });
+  poll_.start();
+  if (!haveSessionBus()) {
+    decide();
+    return;
+  }
   QDBusConnection bus = QDBusConnection::sessionBus();
   QDBusInterface properties(QString::fromLatin1(kA11yService), QString::fromLatin1(kA11yPath),
                             QString::fromLatin1(kProperties), bus);
   QDBusReply<QDBusVariant> const reply =
       properties.call(QStringLiteral("Get"), QString::fromLatin1(kA11yStatus), QStringLiteral("ScreenReaderEnabled"));
-  if (reply.isValid()) enabled_ = reply.value().variant().toBool();
+  if (reply.isValid()) flag_ = reply.value().variant().toBool();
+  QDBusReply<QString> const address = QDBusInterface(QString::fromLatin1(kA11yService), QString::fromLatin1(kA11yPath),
+                                                     QStringLiteral("org.a11y.Bus"), bus)
+                                          .call(QStringLiteral("GetAddress"));
+  if (address.isValid()) a11yBus_ = address.value();
+  decide();
+  askListeners();
   bus.connect(QString::fromLatin1(kA11yService), QString::fromLatin1(kA11yPath), QString::fromLatin1(kProperties),
               QStringLiteral("PropertiesChanged"), this,
               SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
@@ -53,10 +95,45 @@ void ScreenReaderWatch::propertiesChanged(QString const& interface, QVariantMap 
   if (interface != QString::fromLatin1(kA11yStatus)) return;
   auto const found = values.find(QStringLiteral("ScreenReaderEnabled"));
   if (found == values.end()) return;
-  bool const now = found->toBool();
+  flag_ = found->toBool();
+  decide();
+  askListeners();
+}
+
+void ScreenReaderWatch::decide() {
+  bool const now = readerProcessRuns(QStringLiteral("/proc"), ::getuid(), qgetenv("DBUS_SESSION_BUS_ADDRESS")) ||
+                   (flag_ && listeners_);
   if (now == enabled_) return;
   enabled_ = now;
   emit changed(now);
+}
+
+// Without waiting: the registry may be slow, and the window never stands
+// still for it.
+void ScreenReaderWatch::askListeners() {
+  if (a11yBus_.isEmpty() || !flag_) {
+    listeners_ = false;
+    return;
+  }
+  QDBusConnection registry = QDBusConnection::connectToBus(a11yBus_, QStringLiteral("orv-reader-watch"));
+  if (!registry.isConnected()) return;
+  QDBusMessage const ask = QDBusMessage::createMethodCall(
+      QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+      QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GetKeystrokeListeners"));
+  auto* const watcher = new QDBusPendingCallWatcher(registry.asyncCall(ask, 500), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    QDBusMessage const reply = call->reply();
+    bool any = false;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      QDBusArgument const list = reply.arguments().at(0).value<QDBusArgument>();
+      list.beginArray();
+      any = !list.atEnd();
+      list.endArray();
+    }
+    listeners_ = any;
+    decide();
+  });
 }
 
 }  // namespace orv::desktop

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "file_export.h"
 #include "form_request.h"
 #include "secret_store.h"
+#include "session_bus.h"
 #include "support/pipe_in_the_way.h"
 
 namespace orv::test {
@@ -225,6 +227,32 @@ TEST(FileExport, KeysAndHistoriesAreOwnerOnlyAndAKeyIsOfferedAFreeName) {
     EXPECT_TRUE(info.exists()) << name.toStdString();
     EXPECT_EQ(info.permissions() & others, 0) << name.toStdString();
   }
+}
+
+// A reader is the player's own process, in the player's session, of a name
+// the window knows; any other process, the name on a process of another
+// user or in another session (a second desktop), is none.
+TEST(ScreenReaderWatch, AReaderIsAKnownProcessOfThePlayersSession) {
+  QTemporaryDir processes;
+  ASSERT_TRUE(processes.isValid());
+  auto add = [&](char const* pid, char const* name, QByteArray const& bus) {
+    QDir(processes.path()).mkdir(QString::fromLatin1(pid));
+    QFile comm(processes.filePath(QString::fromLatin1(pid) + "/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+    comm.write(name);
+    QFile environment(processes.filePath(QString::fromLatin1(pid) + "/environ"));
+    ASSERT_TRUE(environment.open(QIODevice::WriteOnly));
+    QByteArray const entries[] = {"HOME=/home/ann", "DBUS_SESSION_BUS_ADDRESS=" + bus, "LANG=C"};
+    for (QByteArray const& entry : entries) environment.write(entry + '\0');
+  };
+  QByteArray const ours = "unix:path=/run/user/1000/bus";
+  add("1", "bash\n", ours);
+  add("self", "orca\n", ours);  // not a process number
+  add("77", "orca\n", "unix:path=/tmp/another-session");
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid(), ours));
+  add("4242", "orca\n", ours);
+  EXPECT_TRUE(desktop::readerProcessRuns(processes.path(), ::getuid(), ours));
+  EXPECT_FALSE(desktop::readerProcessRuns(processes.path(), ::getuid() + 1, ours)) << "another user's reader";
 }
 
 }  // namespace

@@ -21,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <random>
+#include <thread>
 
 #include "desktop_fixture.h"
 #include "manual_sheet.h"
@@ -858,26 +861,35 @@ class SlowReaderBus : public QObject {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
+  // The reader answers the oldest key it holds: gives it back, or keeps it
+  // (its own command).
+  void answerOldest(bool keep) {
+    if (kept.empty()) return;
+    auto [target, key] = kept.front();
+    kept.pop_front();
+    if (target && !keep) QCoreApplication::postEvent(target, key);
+    else delete key;
+    QCoreApplication::processEvents();
+  }
   QString heard;
   std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
 };
 
-// A typist's name, Tab and password, faster than the reader: the keys
-// typed while the Tab is still with the reader wait for it to land, and
-// those that then go to the password never reach the bus (a reader behind
-// the focus echoes them as if typed into the name). Keys to the name go by
-// the bus, in the order typed.
+// A typist's name, Tab and password, faster than the reader, whose reader
+// started with the form open (its bridge came after the window's filters,
+// and no window was activated since): the keys typed while the Tab is still
+// with the reader wait for it to land, and those that then go to the
+// password never reach the bus (a reader behind the focus echoes them as if
+// typed into the name). Keys to the name go by the bus, in the order typed.
 TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
   QList<QLineEdit*> const fields = askSignIn();
   ASSERT_EQ(fields.size(), 2);
   QWindow* const window = root->formSheet()->windowHandle();
   ASSERT_NE(window, nullptr);
+  settle();
   SlowReaderBus bus;
   qApp->installEventFilter(&bus);
-  QEvent activated(QEvent::WindowActivate);  // the filter goes before the bus again
-  QCoreApplication::sendEvent(window, &activated);
-  settle();
 
   QTest::keyClick(window, Qt::Key_B);
   QTest::keyClick(window, Qt::Key_Tab);
@@ -897,6 +909,7 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   EXPECT_EQ(bus.heard, QStringLiteral("b<key><key>h"));
   bus.answer();
   settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("s1x")) << "the reader's command given back acts nowhere";
   // Back to the name, typed at once: it waits for the Shift+Tab and goes
   // by the bus.
   QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -910,6 +923,198 @@ TEST_F(SheetsTest, KeysTypedIntoASecretNeverReachTheReader) {
   qApp->removeEventFilter(&bus);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   settle();
+}
+
+// The password field focused, its text typed before the reader came: what
+// the next keys do there, the reader's bus slow.
+class SecretKeysTest : public SheetsTest {
+ protected:
+  void SetUp() override {
+    SheetsTest::SetUp();
+    fields = askSignIn();
+    ASSERT_EQ(fields.size(), 2);
+    window = root->formSheet()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    fields[1]->setFocus();
+    fields[1]->setText(QStringLiteral("abc"));
+    settle();
+    qApp->installEventFilter(&bus);
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&bus);
+    if (root->formSheet()) QTest::keyClick(root->formSheet(), Qt::Key_Escape);
+    settle();
+    desktop::keepSecretKeysFromReaders(60000);
+    SheetsTest::TearDown();
+  }
+  QList<QLineEdit*> fields;
+  QWindow* window = nullptr;
+  SlowReaderBus bus;
+};
+
+// The window stands still longer than the bound with a Backspace on the
+// bus (a stall of the main thread, or a busy machine): the answer waits
+// behind the stall, so the Backspace is still the reader's to give back,
+// and the character typed after it waits for it.
+TEST_F(SecretKeysTest, ABackspaceStillOnTheBusThroughAStallKeepsItsPlace) {
+  desktop::keepSecretKeysFromReaders(300);
+  QTest::keyClick(window, Qt::Key_Backspace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  QTest::keyClick(window, Qt::Key_X);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abx"));
+  EXPECT_EQ(bus.heard, QStringLiteral("<key>"));
+}
+
+// The reader's modifier pressed here and let go in another window: the
+// next characters are the player's again, and go to the password unheard.
+TEST_F(SecretKeysTest, AReadersModifierLetGoInAnotherWindowHoldsNothing) {
+  QTest::keyPress(window, Qt::Key_Insert);
+  QEvent away(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(window, &away);
+  QEvent back(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(window, &back);
+  bus.answer();
+  settle();
+  QTest::keyClick(window, Qt::Key_K);
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abck"));
+  EXPECT_EQ(bus.heard, QStringLiteral("<key>"));
+}
+
+// Orca's commands (its modifier held, or the keypad of its desktop
+// layout) come back from the bus when Qt's wait for the reader's answer
+// runs out: in the password field none of them acts, types or sends.
+TEST_F(SecretKeysTest, TheReadersCommandsGivenBackNeverActInAForm) {
+  struct Case {
+    char const* what;
+    bool withModifier;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } const cases[] = {
+      {"the title, Insert+KP_Enter", true, Qt::Key_Enter, Qt::KeypadModifier},
+      {"the title, Insert+T", true, Qt::Key_T, Qt::NoModifier},
+      {"Caps Lock+Return", true, Qt::Key_Return, Qt::NoModifier},
+      {"where am I, KP_Enter", false, Qt::Key_Enter, Qt::KeypadModifier},
+      {"say all, KP_Plus", false, Qt::Key_Plus, Qt::KeypadModifier},
+  };
+  for (Case const& c : cases) {
+    Qt::Key const modifier = c.key == Qt::Key_Return ? Qt::Key_CapsLock : Qt::Key_Insert;
+    if (c.withModifier) QTest::keyPress(window, modifier);
+    QTest::keyClick(window, c.key, c.modifiers);
+    if (c.withModifier) QTest::keyRelease(window, modifier);
+    bus.answer();
+    settle();
+    EXPECT_NE(root->formSheet(), nullptr) << c.what;
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("abc")) << c.what;
+    EXPECT_TRUE(fakeCore().answers.empty()) << c.what;
+  }
+  // The player's own keys still work: the keypad's digits and Enter.
+  QTest::keyClick(window, Qt::Key_7, Qt::KeypadModifier);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abc7"));
+  EXPECT_FALSE(bus.heard.contains(QLatin1Char('7')));
+  QTest::keyClick(window, Qt::Key_Return);
+  bus.answer();
+  settle();
+  ASSERT_EQ(fakeCore().answers.size(), 1u);
+  EXPECT_TRUE(fakeCore().answers[0].ok);
+}
+
+
+// A typist drawn at random in the sign-in form: letters, digits,
+// Backspace, arrows, Tab into the password and Shift+Tab out of it, the
+// reader's commands (Insert+T, KP_Enter) among them, a reader answering
+// now and then, some keys at once, keeping its own commands or giving them
+// back. Nothing typed into the password is heard, and both fields end as
+// they would with no reader at all.
+TEST_F(SecretKeysTest, ARandomTypistsSecretIsNeverHeardAndLandsAsTyped) {
+  qApp->removeEventFilter(&bus);
+  int const seeds = ORV_SANITIZED ? 100 : 1000;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      bool readers;
+      bool inSecret;
+    };
+    std::vector<Key> keys;
+    bool inSecret = true;
+    int const count = 5 + draw(40);
+    for (int i = 0; i < count; ++i) {
+      int const pick = draw(20);
+      // Name characters from a..m, the password's from n..z but t (the
+      // reader's Insert+T): any of the latter heard is a leak.
+      int const letter = inSecret ? 13 + draw(12) : draw(13);
+      if (pick < 9) keys.push_back({Qt::Key(Qt::Key_A + letter + (letter >= 19 ? 1 : 0)), {}, false, inSecret});
+      else if (pick < 11) keys.push_back({Qt::Key_Backspace, {}, false, inSecret});
+      else if (pick < 13) keys.push_back({draw(2) ? Qt::Key_Left : Qt::Key_Right, {}, false, inSecret});
+      else if (pick < 15) {
+        keys.push_back({inSecret ? Qt::Key_Backtab : Qt::Key_Tab, inSecret ? Qt::ShiftModifier : Qt::NoModifier,
+                        false, inSecret});
+        inSecret = !inSecret;
+      } else if (pick < 17) keys.push_back({Qt::Key_T, {}, true, inSecret});
+      else if (pick < 18) keys.push_back({Qt::Key_Enter, Qt::KeypadModifier, true, inSecret});
+      else keys.push_back({Qt::Key(Qt::Key_0 + draw(10)), {}, false, inSecret});
+    }
+    auto type = [&](bool withReader) {
+      if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+      fields[0]->setText(QStringLiteral("Ann"));
+      fields[1]->clear();
+      fields[1]->setFocus();
+      settle();
+      bus.heard.clear();
+      if (withReader) qApp->installEventFilter(&bus);
+      for (Key const& k : keys) {
+        if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+        if (k.readers && !withReader) continue;  // nobody's command without a reader
+        if (k.readers && k.key == Qt::Key_T) {
+          QTest::keyPress(window, Qt::Key_Insert);
+          QTest::keyClick(window, k.key, k.modifiers);
+          QTest::keyRelease(window, Qt::Key_Insert);
+        } else {
+          QTest::keyClick(window, k.key, k.modifiers);
+        }
+        if (!withReader) continue;
+        // The reader answers some of what it holds.
+        for (int n = draw(4); n > 0 && !bus.kept.empty(); --n) {
+          bool const itsOwn = bus.kept.front().second->key() == Qt::Key_Insert ||
+                              bus.kept.front().second->modifiers() & Qt::KeypadModifier;
+          bus.answerOldest(itsOwn && draw(2) == 0);
+        }
+      }
+      if (withReader) {
+        // Every key comes back in the end, held ones behind others.
+        for (int quiet = 0, round = 0; quiet < 3 && round < 1000; ++round) {
+          quiet = bus.kept.empty() ? quiet + 1 : 0;
+          bus.answer();
+          settle();
+        }
+        qApp->removeEventFilter(&bus);
+      }
+      settle();
+      if (!root->formSheet()) return std::make_pair(QStringLiteral("(sent)"), QString());
+      return std::make_pair(fields[0]->text(), fields[1]->text());
+    };
+    auto const heard = [&] {
+      auto const texts = type(true);
+      return std::make_pair(texts, bus.heard);
+    }();
+    auto const alone = type(false);
+    QString leaked;
+    for (QChar c : QString(heard.second).remove(QStringLiteral("<key>")))
+      if (c >= QLatin1Char('n') && c <= QLatin1Char('z') && c != QLatin1Char('t')) leaked += c;
+    ASSERT_TRUE(leaked.isEmpty()) << "seed " << seed << ": heard " << heard.second.toStdString();
+    ASSERT_NE(root->formSheet(), nullptr) << "seed " << seed << ": a reader's command sent the form";
+    std::string typed;
+    for (Key const& k : keys) typed += QKeySequence(k.key).toString().toStdString() + (k.readers ? "! " : " ");
+    ASSERT_EQ(heard.first, alone) << "seed " << seed << ", typed " << typed << ": " << heard.first.first.toStdString() << " / "
+                                  << heard.first.second.toStdString() << " instead of "
+                                  << alone.first.toStdString() << " / " << alone.second.toStdString();
+  }
 }
 
 }  // namespace

@@ -794,6 +794,7 @@ def walk(run, app, text, data):
     run.step("Tab after the import", lambda: press(TAB), lambda: True,
              [said_once, heard, reads(t["platform.restore_defaults"])])
     run.step("Escape closes the settings sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
+    title_asked(run, app, "after the settings sheet")
     manual_steps(run, app, t)
     radio_steps(run, app, t)
     quick_resume(run, app, t, sheet)
@@ -1003,7 +1004,9 @@ def online_steps(run, app, t, end_server, serve_again):
 
     choose(run, app, login, None, on_field(name), [said_once, heard, reads(name)])
     type_text(run, app, "Ann")
-    field_moves(run, app, "the sign-in", [(False, password), (True, name), (False, password)])
+    first_secret(run, app, "the sign-in", "wrongpass9")
+    title_asked(run, app, "inside the password field", in_a_form=True)
+    field_moves(run, app, "the sign-in", [(True, name), (False, password)])
     signed = next(step for step in run.steps if step.name == "Shift+Tab to %r in the sign-in" % name)
     signed.checks.append(reads_whole_once("Ann"))
     # A wrong password: the form stays with the name, the password emptied
@@ -1075,6 +1078,33 @@ def online_steps(run, app, t, end_server, serve_again):
 
 # A typist's pace: each key this long after the last, the reader behind.
 TYPIST = 0.13
+FIRST_KEY = 0.07
+BACKSPACE = 22  # X key code
+
+
+def first_secret(run, app, where, secret):
+    """A form's secret on its first use: Tab, and 70 ms later its
+    characters, 110 ms apart, a mistyped one taken back with Backspace and
+    the arrows moved over it: nothing of it heard, all of it in the field."""
+    typed = list(secret[:3]) + ["x", BACKSPACE, LEFT, RIGHT] + list(secret[3:])
+
+    def type_it():
+        press(TAB)
+        pump(FIRST_KEY)
+        for key in typed:
+            if isinstance(key, int):
+                press(key)
+            else:
+                pyatspi.Registry.generateKeyboardEvent(0, key, pyatspi.KEY_STRING)
+            pump(0.11)
+
+    def landed():
+        now = focused_node(app)
+        return now is not None and now.getRole() == pyatspi.ROLE_PASSWORD_TEXT and \
+            now.queryText().characterCount >= len(secret)
+    landed.__doc__ = "the secret in its field"
+    run.step("Tab in %s, then its secret 70 ms later with Backspace and arrows" % where, type_it, landed,
+             [hears_nothing_of(secret + "x")])
 
 
 def typist_sign_in(run, app, t, login):
@@ -1303,20 +1333,59 @@ def signing_in(run, app, t, login, name="Enter signs in", ask_title=False):
     step.checks += [titled_truly(frame_title(app)), page_said_once("%s, Ann" % casino)]
     if ask_title:
         title_asked(run, app, "on the casino after signing in", "%s, Ann" % casino)
+        where_asked(run, app, "on the casino after signing in")
 
 
 INSERT, KP_ENTER = 118, 104  # X key codes
 
 
-def title_asked(run, app, where, page=None):
+def window_state(app):
+    """What a key acting in the program would change: the windows shown,
+    the focused element and, in a field, what it holds."""
+    shown = sorted(app.getChildAtIndex(i).name for i in range(app.childCount) if showing(app.getChildAtIndex(i)))
+    now = focused_node(app)
+    held = None
+    if now is not None and now.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT):
+        held = now.queryText().characterCount
+    return shown, None if now is None else (now.getRole(), now.name), held
+
+
+def command_to_orca(run, app, name, send):
+    """A step of Orca's own command, sent by `send`: it never acts in the
+    program."""
+    before = {}
+
+    def ask():
+        before.update(where=window_state(app))
+        send()
+    step = run.step(name, ask, lambda: True, [said_once])
+    after = window_state(app)
+
+    def acts_nowhere(step):
+        if after != before.get("where"):
+            return "Orca's command acted in the program: %r became %r" % (before.get("where"), after)
+        return None
+    acts_nowhere.__name__ = "Orca's command acts nowhere in the program"
+    step.checks.append(acts_nowhere)
+    return step
+
+
+def where_asked(run, app, where):
+    """Orca's "where am I" (the keypad's Enter, Enter were it the
+    program's)."""
+    command_to_orca(run, app, "Orca's where am I " + where, lambda: press(KP_ENTER))
+
+
+def title_asked(run, app, where, page=None, in_a_form=False):
     """Orca's own command for the window's title (Insert and the keypad's
-    Enter), which the window never sees: Orca reads the title, and it names
-    the page the player is on (`page`, the start of its name, when given)."""
+    Enter), which never acts in the program: Orca reads the title, and it
+    names the page the player is on (`page`, the start of its name, when
+    given), or, `in_a_form`, the form's own."""
     def ask():
         pyatspi.Registry.generateKeyboardEvent(INSERT, None, pyatspi.KEY_PRESS)
         press(KP_ENTER)
         pyatspi.Registry.generateKeyboardEvent(INSERT, None, pyatspi.KEY_RELEASE)
-    step = run.step("Orca's title command " + where, ask, lambda: True, [said_once])
+    step = command_to_orca(run, app, "Orca's title command " + where, ask)
     title = frame_title(app)
 
     def names_the_page(step):
@@ -1325,7 +1394,8 @@ def title_asked(run, app, where, page=None):
             return "Orca reads %r, the window's title being %r" % (step.orca, title)
         return None
     names_the_page.__name__ = "the title read names the page"
-    step.checks.append(names_the_page)
+    if not in_a_form:
+        step.checks.append(names_the_page)
 
 
 def named_where_lost(app, step):
@@ -1486,7 +1556,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
                         reads_none_of("the menu left", [login, register]), not_said_again(lost)]
         named_where_lost(app, step)
         run.step("Escape from the loss under the %s" % sheet_name, lambda: press(ESCAPE),
-                 lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+                 lambda: main_menu() is not None and showing(main_menu()),
+                 [said_once, heard, named_once(t["platform.main_menu"])])
 
     # The settings, which do not hang on the server.
     def settings_open():
@@ -1515,7 +1586,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     run.step("Down on the page of the server out of reach", lambda: press(DOWN), lambda: True,
              [said_once, heard, says(failed)], says=failed.split(".")[0])
     run.step("Escape from the server out of reach", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+             lambda: main_menu() is not None and showing(main_menu()),
+             [said_once, heard, named_once(t["platform.main_menu"])])
 
 
 def file_dialog_of(app, t):
@@ -1544,6 +1616,7 @@ def export_steps(run, app, t, file_dialog):
              [said_once, heard, reads_whole_once(t["platform.settings_file"])])
     run.step("Escape from the save dialog", lambda: press(ESCAPE), lambda: file_dialog() is None,
              [said_once, heard, reads(exporting)])
+    title_asked(run, app, "after the save dialog", in_a_form=True)
 
 
 def manual_steps(run, app, t):
@@ -1580,6 +1653,7 @@ def radio_steps(run, app, t):
     run.step("Shift+Tab back to the address", lambda: shift(TAB), focused_is(app, pyatspi.ROLE_TEXT, address),
              [said_once, heard, reads(address)])
     run.step("Escape closes the radio sheet", lambda: press(ESCAPE), lambda: sheet() is None, [said_once, heard])
+    title_asked(run, app, "after the radio sheet")
 
 
 def president_options(run, app, t):
@@ -1770,6 +1844,7 @@ def hangman_forms(run, app, t, start_and_ask, form, field_focused, in_the_game):
     step = run.step("Enter on the first word, a letter and Enter at once", letter_at_once,
                     lambda: form() is None and in_the_game(), [said_once, heard], says=letter)
     step.checks += [named_once_after(name, t["hangman.letter_title"]), nothing_said_again(said_before)]
+    title_asked(run, app, "after hangman's letter form", name)
 
     said_before = run.session.others_said.lines()[-3:]
     run.step("Ctrl+Enter: the whole word form over the game", lambda: ctrl(RETURN), field_focused,
