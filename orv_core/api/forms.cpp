@@ -7,6 +7,7 @@
 #include "api/host_lists.h"
 #include "frame/context.h"
 #include "frame/screen.h"
+#include "lobby/account_rules.h"
 #include "speech/speech.h"
 
 namespace orv::api {
@@ -110,5 +111,24 @@ void orv_form_done(orv_handle* h, void* token, int ok, char const* const* texts,
     }
     orv::api::fill(form->fields, texts, numbers);
     form->done(true, std::move(form->fields));
+  });
+}
+
+char const* orv_form_check(orv_handle* h, void* token, int field, char const* const* texts, int* again) {
+  if (!h || !texts || field < 0) return nullptr;
+  return orv::api::guarded("orv_form_check", static_cast<char const*>(nullptr), [&]() -> char const* {
+    std::uint64_t const wanted = orv::api::tokenValue(token);
+    auto const& forms = h->pendingForms;
+    auto it = std::find_if(forms.begin(), forms.end(), [&](auto const& f) { return f->token == wanted; });
+    if (it == forms.end() || static_cast<std::size_t>(field) >= (*it)->fields.size()) return nullptr;
+    std::vector<orv::FormField> answered((*it)->fields.begin(), (*it)->fields.begin() + field + 1);
+    for (std::size_t i = 0; i < answered.size(); ++i)
+      if (answered[i].kind == orv::FormField::Text || answered[i].kind == orv::FormField::Password)
+        answered[i].value = orv::api::textOf(texts[i]);
+    std::optional<orv::FieldRefusal> const refused =
+        orv::refusedByRule(h->lang, answered, static_cast<std::size_t>(field));
+    if (!refused) return nullptr;
+    if (again) *again = static_cast<int>(refused->again);
+    return orv::api::singleText(*h, refused->reason);
   });
 }

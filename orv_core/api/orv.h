@@ -538,6 +538,13 @@ void orv_refresh(orv_handle* h);
    fields, numbers for check boxes and choices). A NULL array counts as a
    cancel. Unknown or already answered tokens are ignored. */
 void orv_form_done(orv_handle* h, void* token, int ok, const char* const* texts, const int* numbers);
+/* For a host that asks a form's fields one at a time: checks the answer to
+   field `field` of the form of `token` as it is given, texts[0..field] the
+   answers so far (entries of check boxes and choices are not read). NULL
+   when it is taken; else the reason to tell the player (valid until the
+   next call), and *again the field to ask again: this one, or the earlier
+   one it must match (a confirmation that differs from its password). */
+const char* orv_form_check(orv_handle* h, void* token, int field, const char* const* texts, int* again);
 
 /* ---- Saved files ------------------------------------------------------------ */
 

@@ -25,6 +25,10 @@ struct FormField {
   // A text or password field the player is to change first: the host puts
   // the focus there (a refused form asked again).
   bool focus = false;
+  // What a host that asks field by field checks as this field is answered,
+  // so that a mistake is refused where it was made.
+  enum Rule : std::int32_t { Free = 0, AccountName = 1, NewPassword = 2, Confirmation = 3 };
+  std::int32_t rule = Free;
 };
 
 // A field labelled with the phrase of `key`; a check box starts checked.

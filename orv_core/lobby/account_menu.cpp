@@ -129,6 +129,8 @@ class AccountMenu final : public OnlineMenu {
                   newPasswordField(lang, "platform.field_password"),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
+    fields[0].rule = FormField::AccountName;
+    fields[2].rule = FormField::Confirmation;
     askAccount(ctx, lang.get("platform.register"), std::move(fields), [](Context& c, Fields const& f) -> Refusal {
       if (f.size() < 4 || !c.online) return {};
       if (!validAccountName(f[0].value)) {
@@ -148,6 +150,7 @@ class AccountMenu final : public OnlineMenu {
                   newPasswordField(lang, "platform.field_new_password"),
                   formField(lang, "platform.field_confirm", FormField::Password),
                   formField(lang, "platform.field_remember", FormField::CheckBox)};
+    fields[3].rule = FormField::Confirmation;
     askAccount(ctx, lang.get("platform.forgot_password"), std::move(fields),
                [this](Context& c, Fields const& f) -> Refusal {
                  if (f.size() < 5 || !c.online) return {};

@@ -48,8 +48,34 @@ bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const&
   return true;
 }
 
+std::optional<FieldRefusal> refusedByRule(Lang const& lang, std::vector<FormField> const& fields, std::size_t index) {
+  if (index >= fields.size()) return std::nullopt;
+  FormField const& f = fields[index];
+  switch (f.rule) {
+    case FormField::AccountName:
+      if (!validAccountName(f.value)) return FieldRefusal{lang.get("platform.account_name_invalid"), index};
+      break;
+    case FormField::NewPassword:
+      if (f.value.size() < 8 || f.value.size() > 128)
+        return FieldRefusal{lang.get("platform.account_password_invalid"), index};
+      break;
+    case FormField::Confirmation:
+      // Against the new password before it: a mismatch may be either's.
+      for (std::size_t i = index; i-- > 0;)
+        if (fields[i].rule == FormField::NewPassword) {
+          if (fields[i].value != f.value) return FieldRefusal{lang.get("platform.account_password_mismatch"), i};
+          break;
+        }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 FormField newPasswordField(Lang const& lang, std::string const& key) {
   FormField field = formField(lang, key, FormField::Password);
+  field.rule = FormField::NewPassword;
   field.label = lang.format("platform.field_password_rule", {Arg("name", field.label)});
   return field;
 }

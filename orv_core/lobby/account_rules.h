@@ -3,7 +3,9 @@
 // names (at registration) and of new passwords (registration, recovery and
 // the password change).
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/form_field.h"
 #include "speech/speech.h"
@@ -21,6 +23,16 @@ bool validAccountName(std::string const& name);
 // 8 to 128 bytes, equal to the confirmation; when not, the reason has been
 // spoken at once.
 bool checkNewPassword(Speech::Voice speech, Lang const& lang, std::string const& password, std::string const& confirm);
+
+// A field's answer refused by its rule, for a host that asks field by
+// field: the reason, and the field to ask again (a confirmation that does
+// not match asks for the password again). `fields` holds the answers up to
+// `index`; nothing when taken.
+struct FieldRefusal {
+  std::string reason;
+  std::size_t again = 0;
+};
+std::optional<FieldRefusal> refusedByRule(Lang const& lang, std::vector<FormField> const& fields, std::size_t index);
 
 // The field of a new password (labelled with the phrase of `key`), its rule
 // told with its name, so that the player meets the rule before a refusal.

@@ -56,6 +56,7 @@ class MyAccountMenu final : public OnlineMenu {
     Fields fields{formField(lang, "platform.field_old_password", FormField::Password, std::move(current)),
                   newPasswordField(lang, "platform.field_new_password"),
                   formField(lang, "platform.field_confirm", FormField::Password)};
+    fields[2].rule = FormField::Confirmation;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].focus = static_cast<int>(i) == change;
     changeSent_ = false;
     ask(ctx, lang.get("platform.change_password"), std::move(fields), [this](Context& c, Fields const& f) {

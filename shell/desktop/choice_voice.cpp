@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "game_core.h"
 
 namespace orv::desktop {
@@ -39,11 +41,20 @@ class KeyedChanges : public QObject {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || box_->view()->isVisible() ||
         box_->count() == 0)
       return false;
-    bool const forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown;
-    bool const backward = key->key() == Qt::Key_Up || key->key() == Qt::Key_Home || key->key() == Qt::Key_PageUp;
+    bool const sideways = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+    bool const forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_End || key->key() == Qt::Key_PageDown ||
+                         key->key() == Qt::Key_Right;
+    bool const backward = key->key() == Qt::Key_Up || key->key() == Qt::Key_Home || key->key() == Qt::Key_PageUp ||
+                          key->key() == Qt::Key_Left;
     int const end = forward ? box_->count() - 1 : 0;
     if ((forward || backward) && box_->currentIndex() == end) {
       core_.sayAtEdge(forward, box_->currentText().toStdString());
+      return true;
+    }
+    // Left and Right step through the options as in the program's own
+    // choices (the box itself leaves them alone); the change is said above.
+    if (sideways) {
+      box_->setCurrentIndex(std::clamp(box_->currentIndex() + (forward ? 1 : -1), 0, box_->count() - 1));
       return true;
     }
     return false;

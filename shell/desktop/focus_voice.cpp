@@ -20,6 +20,7 @@
 #include "audio_list.h"
 #include "game_core.h"
 #include "game_view.h"
+#include "typed_echo.h"
 #include "volume_slider.h"
 
 namespace orv::desktop {
@@ -235,15 +236,8 @@ void FocusVoice::follow(QWidget* widget) {
       QString const before = line->property(kText).toString();
       line->setProperty(kText, now);
       if (!speaks() || line->echoMode() != QLineEdit::Normal) return;
-      qsizetype start = 0;
-      while (start < before.size() && start < now.size() && before[start] == now[start]) ++start;
-      qsizetype end = 0;
-      while (end < before.size() - start && end < now.size() - start &&
-             before[before.size() - 1 - end] == now[now.size() - 1 - end])
-        ++end;
-      QString changed = now.mid(start, now.size() - start - end);
-      if (changed.isEmpty()) changed = before.mid(start, before.size() - start - end);
-      if (changed == QStringLiteral(" ")) changed = phrase("platform.line_space");
+      QString const changed = QString::fromStdString(
+          host::typedEcho(before.toStdString(), now.toStdString(), core_.phrase("platform.line_space")));
       if (!changed.isEmpty()) say(changed, true, true);
     });
     // Moved by the arrows, Home or End, not by typing: what it came to.

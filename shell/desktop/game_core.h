@@ -131,8 +131,9 @@ class GameCore : public QObject {
   // ---- Lists ----------------------------------------------------------------
   bool moveInList(bool backward, bool toEdge, bool stepping, ListEdge const* list = nullptr);
   // A key that would move past an end of a list, a choice or a slider: the
-  // edge sound, and "Top" or "Bottom" said with the line or value there.
-  void sayAtEdge(bool last, std::string const& line);
+  // edge sound, and "Top" or "Bottom" said with the line or value there
+  // (`named`), or the value alone (a slider's end).
+  void sayAtEdge(bool last, std::string const& line, bool named = true);
   // Chooses / focuses a line of the game view's menu.
   void choose(int index);
   void focusLine(int index);

@@ -152,9 +152,9 @@ bool GameCore::moveInList(bool backward, bool toEdge, bool stepping, ListEdge co
   return true;
 }
 
-void GameCore::sayAtEdge(bool last, std::string const& line) {
+void GameCore::sayAtEdge(bool last, std::string const& line, bool named) {
   // At the end already: the edge sound and the end named with its line.
-  std::string const text = phrase(last ? "platform.last" : "platform.first") + ", " + line;
+  std::string const text = named ? phrase(last ? "platform.last" : "platform.first") + ", " + line : line;
   useCore([](orv_handle* core) { orv_edge_sound(core); });
   say(text);
 }

@@ -12,6 +12,7 @@
 #include "manual_sheet.h"
 #include "messages_view.h"
 #include "settings_sheet.h"
+#include "sheet_help.h"
 #include "stream_sheet.h"
 #include "voice_view.h"
 
@@ -25,6 +26,7 @@ RootView::RootView(GameCore& core, QWidget* parent) : QStackedWidget(parent), co
   connect(&core_.sheets(), &Sheets::settingsChanged, this, &RootView::followSettings);
   connect(&core_.sheets(), &Sheets::streamWindowChanged, this, &RootView::followStreamWindow);
   connect(&core_.sheets(), &Sheets::manualPathChanged, this, &RootView::followManualPath);
+  new SheetHelp(core_, this);
 }
 
 QWidget* RootView::makeSideView(PlatformView view) {

@@ -17,6 +17,7 @@
 #include "game_core.h"
 #include "host_speech_log.h"
 #include "settings_draft.h"
+#include "sheet_help.h"
 #include "volume_slider.h"
 
 namespace orv::desktop {
@@ -39,6 +40,7 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
   installAccessibility();
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose);
+  SheetHelp::setHelp(this, "platform.settings_sheet_help");
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
   setWindowTitle(phrase("platform.settings"));
   setMinimumWidth(680);
@@ -117,7 +119,8 @@ SettingsSheet::SettingsSheet(GameCore& core, QWidget* parent) : QDialog(parent),
     connect(slider, &VolumeSlider::movedByKey, this,
             [this, slider] { core_.say(slider->valueText().toStdString()); });
     connect(slider, &VolumeSlider::pressedPastEnd, this,
-            [this, slider](bool last) { core_.sayAtEdge(last, slider->valueText().toStdString()); });
+            // Its end is its value: "Top" and "Bottom" would read upside down.
+            [this, slider](bool last) { core_.sayAtEdge(last, slider->valueText().toStdString(), false); });
   }
   borderSound_ = new QCheckBox(phrase("platform.border_sound"), audio);
   audioForm->addRow(borderSound_);

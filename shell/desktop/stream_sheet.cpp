@@ -19,6 +19,7 @@
 #include "game_core.h"
 #include "host_speech_log.h"
 #include "row_focus.h"
+#include "sheet_help.h"
 #include "stream_draft.h"
 
 namespace orv::desktop {
@@ -27,6 +28,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
     : QDialog(parent), core_(core) {
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose);
+  SheetHelp::setHelp(this, "platform.stream_sheet_help");
   auto phrase = [this](char const* key) { return QString::fromStdString(core_.phrase(key)); };
   setWindowTitle(phrase("platform.stream_window"));
   setMinimumWidth(440);

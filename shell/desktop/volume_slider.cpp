@@ -23,15 +23,9 @@ void keyedValues(QAccessibleEvent* event) {
   gKeyedValues.forward(event);
 }
 
-// Which way a key moves the slider: 1 up, -1 down, 0 neither.
+// Which way a key moves the slider: 1 up, -1 down, 0 neither. With Ctrl,
+// Alt or Shift held the slider moves all the same, and is said the same.
 int keyDirection(QKeyEvent const* event) {
-  Qt::KeyboardModifiers const mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::ShiftModifier) {
-    if (event->key() == Qt::Key_Up) return 1;
-    if (event->key() == Qt::Key_Down) return -1;
-    return 0;
-  }
-  if (mods != Qt::NoModifier) return 0;
   switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -79,7 +73,8 @@ void VolumeSlider::keyPressEvent(QKeyEvent* event) {
   bool const standIn = !gKeyedValues.installed();
   if (standIn) gKeyedValues.install();
   keying_ = true;
-  if (event->modifiers() & Qt::ShiftModifier) {
+  bool const arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if ((event->modifiers() & Qt::ShiftModifier) && arrow) {
     setValue(std::clamp(value() + direction * 5, minimum(), maximum()));
     event->accept();
   } else {

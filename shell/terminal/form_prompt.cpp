@@ -86,41 +86,78 @@ FormRequest makeFormRequest(char const* title, int count, char const* const* lab
   return form;
 }
 
+namespace {
+
+std::string labelled(std::string const& phrase, std::string const& label,
+                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  if (phrase.empty()) return label;
+  std::string out = filled(phrase, values);
+  // The label last: braces of its own stay as they are.
+  if (std::size_t const at = out.find("{label}"); at != std::string::npos) out.replace(at, 7, label);
+  return out;
+}
+
+std::string promptFor(FormField const& field, FormIo const& io, std::string const& text, int number) {
+  if (field.kind == 2)
+    return labelled(io.now, labelled(io.yesOrNo, field.label, {{"{yes}", io.yes}, {"{no}", io.no}}),
+                    {{"{value}", number != 0 ? io.yes : io.no}}) +
+           ": ";
+  if (field.kind == 3) {
+    bool const inside = number >= 0 && static_cast<std::size_t>(number) < field.options.size();
+    return promptText(io, field.label, std::pair{1, static_cast<int>(field.options.size())},
+                      inside ? std::to_string(number + 1) : std::string());
+  }
+  return promptText(io, field.label, std::nullopt, field.kind == 0 ? text : std::string());
+}
+
+}  // namespace
+
+std::string promptText(FormIo const& io, std::string const& label, std::optional<std::pair<int, int>> range,
+                       std::string const& value) {
+  std::string prompt = label;
+  if (range)
+    prompt = labelled(io.range, prompt, {{"{n}", std::to_string(range->first)}, {"{max}", std::to_string(range->second)}});
+  if (!value.empty()) prompt = labelled(io.now, prompt, {{"{value}", value}});
+  return prompt + ": ";
+}
+
 FormAnswer runForm(FormRequest const& form, FormIo const& io) {
-  FormAnswer answer;
   if (!form.title.empty()) io.tell(form.title);
   if (!form.fields.empty() && !io.cancelHint.empty()) io.tell(io.cancelHint);
+  FormAnswer answer;
   for (FormField const& field : form.fields) {
-    std::string text = field.text;
-    int number = field.number;
-    for (;;) {
-      std::string prompt = field.label;
-      if (field.kind == 0 && !text.empty()) prompt += " [" + text + "]";
-      if (field.kind == 2) prompt += " (" + io.yes + "/" + io.no + ") [" + (number != 0 ? io.yes : io.no) + "]";
-      if (field.kind == 3) {
-        for (std::size_t i = 0; i < field.options.size(); ++i)
-          io.tell(std::to_string(i + 1) + ". " + field.options[i]);
-        prompt += " (1-" + std::to_string(field.options.size()) + ")";
-        if (number >= 0 && static_cast<std::size_t>(number) < field.options.size())
-          prompt += " [" + std::to_string(number + 1) + "]";
-      }
-      prompt += ": ";
-
-      std::optional<std::string> line = io.ask(prompt, field.kind == 1);
-      if (!line) return FormAnswer{};
-      if (field.kind == 1 || (field.kind == 0 && !line->empty())) text = *line;
-      if (line->empty() || field.kind <= 1) break;
+    answer.texts.push_back(field.text);
+    answer.numbers.push_back(field.number);
+  }
+  for (std::size_t i = 0; i < form.fields.size();) {
+    FormField const& field = form.fields[i];
+    std::string& text = answer.texts[i];
+    int& number = answer.numbers[i];
+    if (field.kind == 3)
+      for (std::size_t o = 0; o < field.options.size(); ++o) io.tell(std::to_string(o + 1) + ". " + field.options[o]);
+    std::optional<std::string> line = io.ask(promptFor(field, io, text, number), field.kind == 1);
+    if (!line) return FormAnswer{};
+    if (field.kind == 1 || (field.kind == 0 && !line->empty())) text = *line;
+    if (field.kind >= 2 && !line->empty()) {
       std::optional<int> chosen = field.kind == 2 ? yesNo(*line, io) : optionNumber(*line, field.options.size());
-      if (chosen) {
-        number = *chosen;
-        break;
+      if (!chosen) {
+        std::string const why = field.kind == 2
+                                    ? notYesNoText(io, *line)
+                                    : notInRangeText(io, *line, 1, static_cast<int>(field.options.size()));
+        if (!why.empty()) io.tell(why);
+        continue;
       }
-      std::string const why = field.kind == 2 ? notYesNoText(io, *line)
-                                              : notInRangeText(io, *line, 1, static_cast<int>(field.options.size()));
-      if (!why.empty()) io.tell(why);
+      number = *chosen;
     }
-    answer.texts.push_back(std::move(text));
-    answer.numbers.push_back(number);
+    if (field.kind <= 1 && io.check) {
+      std::vector<std::string> const sofar(answer.texts.begin(), answer.texts.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      if (std::optional<FormIo::Refusal> refused = io.check(i, sofar)) {
+        io.tell(refused->reason);
+        i = std::min(refused->again, i);
+        continue;
+      }
+    }
+    ++i;
   }
   answer.ok = true;
   return answer;

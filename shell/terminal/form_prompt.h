@@ -2,10 +2,15 @@
 // A form the core asks for, put to the player as a row of line prompts: a
 // text for each text field, yes or no for a check box, a number for a
 // choice. An empty answer keeps what the field held; Escape cancels the form.
+// Each answer is checked as it is given: one refused is told why and its
+// field (or the one it must match) asked again, the answers before it kept.
+// A prompt reads as it is said: "Name, now ann: ".
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::shell {
@@ -51,9 +56,27 @@ struct FormIo {
   // "{n}" and "{max}" (the numbers allowed). Empty: nothing is told.
   std::string notYesNo;
   std::string notInRange;
+  // How a prompt reads: "{label}" with "{value}" (what the field holds),
+  // a check box's "{yes}" and "{no}", a choice's "{n}" to "{max}". Empty:
+  // the label alone.
+  std::string now;
+  std::string yesOrNo;
+  std::string range;
+  // Checks the answer to field `field` (`texts` the text answers so far);
+  // a refusal's reason and the field to ask again. None: all are taken.
+  struct Refusal {
+    std::string reason;
+    std::size_t again = 0;
+  };
+  std::function<std::optional<Refusal>(std::size_t field, std::vector<std::string> const& texts)> check;
 };
 
 FormAnswer runForm(FormRequest const& form, FormIo const& io);
+
+// A prompt as it is said: the label, the numbers allowed when `range` is
+// given, what the field holds when `value` is not empty, then ": ".
+std::string promptText(FormIo const& io, std::string const& label, std::optional<std::pair<int, int>> range,
+                       std::string const& value);
 
 // The reasons told for an answer that was not taken.
 std::string notYesNoText(FormIo const& io, std::string const& typed);

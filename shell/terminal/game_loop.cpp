@@ -344,8 +344,11 @@ class GameLoop {
     io.ask = [this](std::string const& prompt, bool secret) {
       keys_.unread({std::make_move_iterator(batch_.begin()), std::make_move_iterator(batch_.end())});
       batch_.clear();
-      host::logHostSpeech(core_, prompt);
-      if (state_.speech) state_.speech->say(prompt);
+      // Said as a sentence, without the colon that ends it on the screen.
+      std::string spoken = prompt;
+      while (!spoken.empty() && (spoken.back() == ' ' || spoken.back() == ':')) spoken.pop_back();
+      host::logHostSpeech(core_, spoken);
+      if (state_.speech) state_.speech->say(spoken);
       return terminal_.readLine(printable(prompt), secret, quitSignal_, keys_);
     };
     io.yes = orv_phrase(core_, "platform.yes");
@@ -353,6 +356,9 @@ class GameLoop {
     io.cancelHint = orv_phrase(core_, "platform.form_cancel_hint");
     io.notYesNo = orv_phrase(core_, "platform.answer_not_yes_no");
     io.notInRange = orv_phrase(core_, "platform.answer_not_in_range");
+    io.now = orv_phrase(core_, "platform.form_prompt_now");
+    io.yesOrNo = orv_phrase(core_, "platform.form_prompt_yes_no");
+    io.range = orv_phrase(core_, "platform.form_prompt_range");
     return io;
   }
 
@@ -416,7 +422,17 @@ class GameLoop {
   }
 
   void answer(FormRequest const& form) {
-    FormIo const io = lineIo();
+    FormIo io = lineIo();
+    // Each answer checked by the core as it is given, not after the last.
+    io.check = [this, token = form.token](std::size_t field,
+                                          std::vector<std::string> const& sofar) -> std::optional<FormIo::Refusal> {
+      std::vector<char const*> texts;
+      for (std::string const& t : sofar) texts.push_back(t.c_str());
+      int again = static_cast<int>(field);
+      char const* const reason = orv_form_check(core_, token, static_cast<int>(field), texts.data(), &again);
+      if (!reason) return std::nullopt;
+      return FormIo::Refusal{reason, static_cast<std::size_t>(std::max(again, 0))};
+    };
     // What the core said just before asking (why the last form was refused)
     // is said and printed ahead of the form's first line.
     orv_update_speech(core_, 0);

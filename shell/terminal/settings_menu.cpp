@@ -168,9 +168,9 @@ class Menu {
       }
       case Item::Volume: {
         int const maximum = SettingsDraft::volumeMaximum(line.volume);
-        std::string const prompt = phrase(SettingsDraft::volumeLabel(line.volume)) + " (0-" +
-                                   std::to_string(maximum) + ") [" +
-                                   std::to_string(std::lround(draft.volume(line.volume))) + "]: ";
+        std::string const prompt = promptText(io_, phrase(SettingsDraft::volumeLabel(line.volume)),
+                                              std::pair{0, maximum},
+                                              std::to_string(std::lround(draft.volume(line.volume))));
         for (;;) {
           std::optional<std::string> const answer = io_.ask(prompt, false);
           if (!answer || answer->empty()) break;

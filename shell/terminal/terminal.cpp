@@ -3,6 +3,7 @@
 #include "key_actions.h"
 #include "key_input.h"
 #include "key_reader.h"
+#include "typed_echo.h"
 #include "typed_line.h"
 
 #include <fcntl.h>
@@ -225,10 +226,18 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt, bool secr
   // A continue that came before this line is no reason to show it again.
   if (rescue.in == in_) takeContinues();
 
-  // The character the cursor came to, spoken (never in a secret line).
-  TypedLine line(secret, keys.inHand(), [this](std::string const& c) {
-    if (voice_.say) voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
-  });
+  // The character the cursor came to, and what was typed or removed,
+  // spoken (never in a secret line).
+  TypedLine line(
+      secret, keys.inHand(),
+      [this](std::string const& c) {
+        if (voice_.say) voice_.say(c.empty() ? voice_.end : c == " " ? voice_.space : c);
+      },
+      [this](std::string const& before, std::string const& after) {
+        if (!voice_.say) return;
+        std::string const changed = host::typedEcho(before, after, voice_.space);
+        if (!changed.empty()) voice_.say(changed);
+      });
   auto tickAt = Clock::now() + kLineTick;
   while (!line.done()) {
     std::vector<TermEvent> events;

@@ -50,7 +50,8 @@ class Terminal {
   // True when the last line read was cancelled by Escape.
   bool escaped() const { return escaped_; }
 
-  // How a line being typed speaks the character the cursor comes to.
+  // How a line being typed speaks what is typed or removed and the
+  // character the cursor comes to.
   struct LineVoice {
     std::function<void(std::string const&)> say;
     std::string space;  // said for a space

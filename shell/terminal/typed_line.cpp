@@ -20,20 +20,31 @@ std::size_t pasteBreak(std::string_view text) {
 
 }  // namespace
 
-TypedLine::TypedLine(bool secret, std::optional<KeyEvent> opener, std::function<void(std::string const&)> onPlace)
-    : secret_(secret), edit_(secret), opener_(opener), onPlace_(std::move(onPlace)) {}
+TypedLine::TypedLine(bool secret, std::optional<KeyEvent> opener, std::function<void(std::string const&)> onPlace,
+                     Change onChange)
+    : secret_(secret), edit_(secret), opener_(opener), onPlace_(std::move(onPlace)), onChange_(std::move(onChange)) {}
 
 void TypedLine::finish(bool ok) {
   done_ = true;
   if (ok) result_ = edit_.text();
 }
 
-void TypedLine::place() {
-  if (!secret_ && onPlace_) onPlace_(edit_.underCursor());
-}
-
 std::string TypedLine::take(TermEvent const& e) {
   if (done_) return {};
+  std::string const before = secret_ ? std::string() : edit_.text();
+  moved_ = false;
+  std::string echo = apply(e);
+  if (secret_) return echo;
+  // What changed is said, as the window says it; a move alone, where it came.
+  if (edit_.text() != before) {
+    if (onChange_) onChange_(before, edit_.text());
+  } else if (moved_ && onPlace_) {
+    onPlace_(edit_.underCursor());
+  }
+  return echo;
+}
+
+std::string TypedLine::apply(TermEvent const& e) {
   if (e.type == TermEvent::Type::Paste) {
     opener_.reset();
     std::size_t const cut = pasteBreak(e.text);

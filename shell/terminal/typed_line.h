@@ -21,8 +21,12 @@ namespace orv::shell {
 class TypedLine {
  public:
   // `onPlace` hears the character the cursor moved to ("" at the end of the
-  // line); never for a secret line.
-  TypedLine(bool secret, std::optional<KeyEvent> opener, std::function<void(std::string const&)> onPlace = {});
+  // line) when a key moved it without changing the text; `onChange` hears
+  // the text before and after a key or paste that changed it. Neither for a
+  // secret line.
+  using Change = std::function<void(std::string const& before, std::string const& after)>;
+  TypedLine(bool secret, std::optional<KeyEvent> opener, std::function<void(std::string const&)> onPlace = {},
+            Change onChange = {});
 
   // Takes one event and answers the bytes that show what it did.
   std::string take(TermEvent const& e);
@@ -41,13 +45,16 @@ class TypedLine {
 
  private:
   void finish(bool ok);
-  void place();
+  void place() { moved_ = true; }
+  std::string apply(TermEvent const& e);
   std::string typed(KeyEvent const& k);
 
   bool secret_;
   LineEdit edit_;
   std::optional<KeyEvent> opener_;
   std::function<void(std::string const&)> onPlace_;
+  Change onChange_;
+  bool moved_ = false;  // the last key moved the cursor
   bool done_ = false;
   bool escaped_ = false;
   std::optional<std::string> result_;

@@ -593,12 +593,15 @@ TEST_F(SheetsTest, AChoiceMovedWithTheKeysSaysItsNewOption) {
   pressOn(language, Qt::Key_End);
   pressOn(language, Qt::Key_Up);
   pressOn(language, Qt::Key_Home);  // the first
+  // Left and Right step as in the program's own choices.
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) pressOn(language, key);
   EXPECT_EQ(f.said, (Strings{"Français", "platform.last, Français", "platform.last, Français", "English",
+                             "platform.first, English", "Français", "platform.last, Français", "English",
                              "platform.first, English"}));
-  EXPECT_EQ(f.callsOf("orv_edge_sound").size(), 3u);
+  EXPECT_EQ(f.callsOf("orv_edge_sound").size(), 5u);
   EXPECT_EQ(language->currentIndex(), 0);
   language->setCurrentIndex(1);
-  EXPECT_EQ(f.said.size(), 5u) << "a change by the program";
+  EXPECT_EQ(f.said.size(), 9u) << "a change by the program";
   clickRole(settings, QDialogButtonBox::RejectRole);
   settle();
 
@@ -647,9 +650,10 @@ TEST_F(SheetsTest, TheSettingsChoicesSayTheirOptionOnTheKeysThatWouldOpenTheirLi
   settle();
 }
 
-// A volume moved with the keys: each value said once, by the program (the
-// reader, not told of it, is heard in the screen-reader walk); a key past
-// an end says it, as in a menu.
+// A volume moved with the keys, whatever modifier is held: each value said
+// once, by the program (the reader, not told of it, is heard in the
+// screen-reader walk); a key past an end says the value there with the
+// edge sound ("Top" and "Bottom" would read upside down on a volume).
 TEST_F(SheetsTest, AVolumeMovedWithTheKeysIsSaidOncePerKeyAndEachEndSaid) {
   desktop::SettingsSheet* settings = openSettings();
   ASSERT_NE(settings, nullptr);
@@ -670,11 +674,47 @@ TEST_F(SheetsTest, AVolumeMovedWithTheKeysIsSaidOncePerKeyAndEachEndSaid) {
   pressOn(volume, Qt::Key_PageUp);
   pressOn(volume, Qt::Key_PageUp);
   pressOn(volume, Qt::Key_PageDown);
-  EXPECT_EQ(f.said, (Strings{"100 %", "platform.last, 100 %", "95 %", "90 %", "85 %", "90 %", "0 %",
-                             "platform.first, 0 %", "20 %", "40 %", "20 %"}));
+  QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(volume->window()->windowHandle(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(f.said, (Strings{"100 %", "100 %", "95 %", "90 %", "85 %", "90 %", "0 %", "0 %", "20 %", "40 %", "20 %",
+                             "25 %", "20 %", "25 %"}));
+  EXPECT_EQ(f.callsOf("orv_edge_sound").size(), 2u);
   volume->setValue(40);
-  EXPECT_EQ(f.said.size(), 11u) << "a value the program sets is the reader's";
+  EXPECT_EQ(f.said.size(), 14u) << "a value the program sets is the reader's";
   clickRole(settings, QDialogButtonBox::RejectRole);
+  settle();
+}
+
+// Shift+F1 in every sheet says what it is for and its keys, F1 opens the
+// manual page, whatever control has the focus.
+TEST_F(SheetsTest, TheHelpKeysAnswerInEverySheet) {
+  FakeCore& f = fakeCore();
+  auto expectHelp = [&](QWidget* focused, std::string const& help) {
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    f.said.clear();
+    std::size_t const inputs = f.callsOf("orv_input " + std::to_string(ORV_ACTION_MANUAL) + " 1 0").size();
+    QTest::keyClick(focused->window()->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(f.said, Strings{help});
+    QTest::keyClick(focused->window()->windowHandle(), Qt::Key_F1);
+    EXPECT_EQ(f.callsOf("orv_input " + std::to_string(ORV_ACTION_MANUAL) + " 1 0").size(), inputs + 1) << help;
+  };
+  desktop::SettingsSheet* settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  expectHelp(settings->findChild<desktop::VolumeSlider*>(), "platform.settings_sheet_help");
+  expectHelp(settings->findChild<QComboBox*>(), "platform.settings_sheet_help");
+  clickRole(settings, QDialogButtonBox::RejectRole);
+  settle();
+  desktop::StreamSheet* streams = openStreams();
+  ASSERT_NE(streams, nullptr);
+  expectHelp(streams->findChild<QLineEdit*>(), "platform.stream_sheet_help");
+  streams->close();
+  settle();
+  QList<QLineEdit*> const fields = askSignIn();
+  ASSERT_FALSE(fields.isEmpty());
+  expectHelp(fields.front(), "platform.sheet_help");
+  QTest::keyClick(fields.front()->window()->windowHandle(), Qt::Key_Escape);
   settle();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace orv::test {
@@ -16,6 +17,7 @@ namespace {
 struct Client {
   std::string buffer;
   bool text = false;  // between SPEAK and the line "."
+  std::string said;   // the text so far
 };
 
 void send(int socket, std::string const& bytes) {
@@ -53,6 +55,11 @@ FakeSpeechServer::~FakeSpeechServer() {
   std::filesystem::remove(socket_, error);
 }
 
+std::vector<std::string> FakeSpeechServer::spoken() const {
+  std::lock_guard lock(mutex_);
+  return spoken_;
+}
+
 void FakeSpeechServer::serve() {
   std::map<int, Client> clients;
   int nextMessage = 1;
@@ -80,11 +87,19 @@ void FakeSpeechServer::serve() {
       for (std::size_t end; (end = c.buffer.find("\r\n")) != std::string::npos;) {
         std::string const line = c.buffer.substr(0, end);
         c.buffer.erase(0, end + 2);
-        if (c.text && line != ".") continue;  // a line of the text itself
+        if (c.text && line != ".") {  // a line of the text itself, its leading dot doubled
+          if (!c.said.empty()) c.said += '\n';
+          c.said += line.starts_with("..") ? line.substr(1) : line;
+          continue;
+        }
         int const count = ++commands_;
         if (answered_ != kAnswersAll && count > answered_) continue;  // silent from now on
         if (c.text) {
           c.text = false;
+          {
+            std::lock_guard lock(mutex_);
+            spoken_.push_back(std::exchange(c.said, {}));
+          }
           std::string const id = std::to_string(nextMessage++);
           send(fd, "225-" + id + "\r\n225 OK MESSAGE QUEUED\r\n");
           send(fd, "702-" + id + "\r\n702-1\r\n702 END\r\n");

@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orv::test {
 
@@ -27,6 +29,8 @@ class FakeSpeechServer {
   std::string address() const { return "unix_socket:" + socket_.string(); }
   // Commands received so far, answered or not.
   int commands() const { return commands_.load(); }
+  // The texts it was given to speak so far, in order.
+  std::vector<std::string> spoken() const;
 
  private:
   void serve();
@@ -36,6 +40,8 @@ class FakeSpeechServer {
   int listener_ = -1;
   int stop_[2] = {-1, -1};
   std::atomic<int> commands_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> spoken_;
   std::thread thread_;
 };
 

@@ -30,6 +30,9 @@ struct Player {
     };
     io.yes = "Yes";
     io.no = "No";
+    io.now = "{label}, now {value}";
+    io.yesOrNo = "{label}, {yes} or {no}";
+    io.range = "{label}, {n} to {max}";
     return io;
   }
 };
@@ -70,9 +73,9 @@ TEST(FormPrompt, AsksEveryFieldInTurnAndAnswersWithTheValues) {
   ASSERT_TRUE(a.ok);
   EXPECT_EQ(a.texts, (std::vector<std::string>{"bob", "secret", "", ""}));
   EXPECT_EQ(a.numbers, (std::vector<int>{0, 0, 0, 2}));
-  EXPECT_EQ(p.shown, (std::vector<std::string>{"Sign in", "? Name [ann]: ", "? Password: ",
-                                               "? Remember me (Yes/No) [Yes]: ", "1. Small", "2. Large",
-                                               "3. Huge", "? Table (1-3) [2]: "}));
+  EXPECT_EQ(p.shown, (std::vector<std::string>{"Sign in", "? Name, now ann: ", "? Password: ",
+                                               "? Remember me, Yes or No, now Yes: ", "1. Small", "2. Large",
+                                               "3. Huge", "? Table, 1 to 3, now 2: "}));
   EXPECT_EQ(p.secret, (std::vector<bool>{false, true, false, false}));
 }
 
@@ -103,11 +106,11 @@ TEST(FormPrompt, AsksAgainUntilAnAnswerFitsSayingWhy) {
   EXPECT_EQ(a.numbers, (std::vector<int>{1, 1}));
   EXPECT_TRUE(p.answers.empty());
   EXPECT_EQ(p.shown, (std::vector<std::string>{
-                         "? Sound (Yes/No) [No]: ", "maybe: not Yes or No.", "? Sound (Yes/No) [No]: ",
-                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "0: not from 1 to 2.",
-                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "x: not from 1 to 2.",
-                         "1. Easy", "2. Hard", "? Level (1-2) [1]: ", "3: not from 1 to 2.",
-                         "1. Easy", "2. Hard", "? Level (1-2) [1]: "}));
+                         "? Sound, Yes or No, now No: ", "maybe: not Yes or No.", "? Sound, Yes or No, now No: ",
+                         "1. Easy", "2. Hard", "? Level, 1 to 2, now 1: ", "0: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level, 1 to 2, now 1: ", "x: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level, 1 to 2, now 1: ", "3: not from 1 to 2.",
+                         "1. Easy", "2. Hard", "? Level, 1 to 2, now 1: "}));
 }
 
 TEST(FormPrompt, TakesTheFirstLetterOnlyWhenYesAndNoStartDifferently) {
@@ -138,8 +141,35 @@ TEST(FormPrompt, TellsHowToCancelOnceBeforeTheFirstPrompt) {
   ASSERT_GE(p.shown.size(), 3u);
   EXPECT_EQ(p.shown[0], "Sign in");
   EXPECT_EQ(p.shown[1], "Escape cancels.");
-  EXPECT_EQ(p.shown[2], "? Name [ann]: ");
+  EXPECT_EQ(p.shown[2], "? Name, now ann: ");
   EXPECT_EQ(std::count(p.shown.begin(), p.shown.end(), "Escape cancels."), 1);
+}
+
+// Each answer is checked as it is given: a refused one is told why and its
+// field asked again at once, or the earlier field it must match; the
+// answers before it stay.
+TEST(FormPrompt, ARefusedAnswerIsAskedAgainAtItsField) {
+  FormRequest form;
+  form.fields = {{"Name", 0, "", {}, 0}, {"Password", 1, "", {}, 0}, {"Confirm", 1, "", {}, 0}};
+  Player p;
+  p.answers = {"N", "Ned", "short", "password1", "password2", "password3", "password3"};
+  FormIo io = p.io();
+  std::vector<std::size_t> checked;
+  io.check = [&](std::size_t field, std::vector<std::string> const& texts) -> std::optional<FormIo::Refusal> {
+    checked.push_back(field);
+    EXPECT_EQ(texts.size(), field + 1);
+    if (field == 0 && texts[0].size() < 3) return FormIo::Refusal{"Too short a name.", 0};
+    if (field == 1 && texts[1].size() < 8) return FormIo::Refusal{"Too short a password.", 1};
+    if (field == 2 && texts[2] != texts[1]) return FormIo::Refusal{"They differ.", 1};
+    return std::nullopt;
+  };
+  FormAnswer const a = runForm(form, io);
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.texts, (std::vector<std::string>{"Ned", "password3", "password3"}));
+  EXPECT_EQ(p.shown, (std::vector<std::string>{"? Name: ", "Too short a name.", "? Name, now N: ", "? Password: ",
+                                               "Too short a password.", "? Password: ", "? Confirm: ", "They differ.",
+                                               "? Password: ", "? Confirm: "}));
+  EXPECT_EQ(checked, (std::vector<std::size_t>{0, 0, 1, 1, 2, 1, 2}));
 }
 
 TEST(FormPrompt, CancellingAnyPromptCancelsTheForm) {

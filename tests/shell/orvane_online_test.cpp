@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "fake_speech_server.h"
 #include "orvane_process.h"
 #include "support/server/game_server.h"
 #include "support/server/server_player.h"
@@ -59,49 +62,85 @@ void registerAs(Orvane& orvane, std::string const& name) {
   ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
 }
 
-// An account the core refuses before anything is sent: the reason is said
-// and printed before the form comes back, for each check in turn, and the
-// account is then made.
-TEST(OrvaneOnline, ARefusedAccountSaysWhyBeforeTheFormComesBack) {
+// An account the core refuses before anything is sent: each answer is
+// checked as it is typed, its reason said and printed, and that field (or
+// the password a confirmation must match) asked again at once, the answers
+// before it kept. With the program's own speech, the name's characters are
+// heard as they are typed and no password's ever.
+TEST(OrvaneOnline, ARefusedAnswerIsAskedAgainAtItsField) {
   TempDir home;
   GameServer server;
-  Orvane orvane(home.path(), {"--no-speech-dispatcher", "--server", server.url()});
+  FakeSpeechServer speech(home / "speechd.sock", FakeSpeechServer::kAnswersAll);
+  ASSERT_TRUE(speech.listening());
+#if defined(__SANITIZE_THREAD__)
+  // libspeechd's thread cancellation deadlocks ThreadSanitizer's runtime.
+  bool const speaks = false;
+#else
+  bool const speaks = true;
+#endif
+  std::vector<std::string> args{"--server", server.url()};
+  if (!speaks) args.insert(args.begin(), "--no-speech-dispatcher");
+  Orvane orvane(home.path(), args, {"SPEECHD_ADDRESS=" + speech.address()});
   toOnline(orvane);
   ASSERT_TRUE(orvane.waitFor(said("platform.account_menu"))) << orvane.output();
   orvane.type(kDown);
   ASSERT_TRUE(orvane.waitFor(said("platform.register"))) << orvane.output();
   orvane.type(kEnter);
-  struct Attempt {
-    char const* name;  // "" keeps the name typed before
-    char const* password;
-    char const* again;
-    char const* reason;  // null: the account is made
+  std::string const name = phrase("platform.field_name") + ": ";
+  std::string const password = newPasswordPrompt();
+  std::string const confirm = phrase("platform.field_confirm") + ": ";
+  struct Step {
+    std::string typed;
+    char const* reason;      // null: taken
+    std::string next;        // the prompt that follows
   };
-  Attempt const attempts[] = {
-      {"N", "password1", "password1", "platform.account_name_invalid"},
-      {"Newbie", "abc", "abc", "platform.account_password_invalid"},
-      {"", "password1", "password2", "platform.account_password_mismatch"},
-      {"", "password1", "password1", nullptr},
+  Step const steps[] = {
+      {"N", "platform.account_name_invalid", phrase("platform.field_name") + ", now N: "},
+      {"Newbie", nullptr, password},
+      {"qz1", "platform.account_password_invalid", password},
+      {"qzxqzx11", nullptr, confirm},
+      {"qzxqzx22", "platform.account_password_mismatch", password},  // back to the password
+      {"qzxqzx33", nullptr, confirm},
+      {"qzxqzx33", nullptr, phrase("platform.field_remember")},
   };
-  for (Attempt const& a : attempts) {
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_name"))) << orvane.output();
-    ASSERT_TRUE(orvane.waitFor(": ")) << orvane.output();
-    orvane.type(std::string(a.name) + "\r");
-    ASSERT_TRUE(orvane.waitFor(newPasswordPrompt())) << orvane.output();
-    orvane.type(std::string(a.password) + "\r");
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_confirm") + ": ")) << orvane.output();
-    orvane.type(std::string(a.again) + "\r");
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.field_remember"))) << orvane.output();
-    orvane.type("\r");
-    if (!a.reason) {
-      ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
-      break;
+  ASSERT_TRUE(orvane.waitFor(name)) << orvane.output();
+  for (Step const& s : steps) {
+    if (speaks && s.typed == "N") {
+      // Typed one key at a time, each said.
+      orvane.type("N");
+      for (auto const start = Clock::now(); Clock::now() - start < kPatience;) {
+        auto const spoken = speech.spoken();
+        if (!spoken.empty() && spoken.back() == "N") break;
+        std::this_thread::sleep_for(10ms);
+      }
+      orvane.type("\r");
+    } else {
+      orvane.type(s.typed + "\r");
     }
-    // The reason on a line of its own, then the form again from its title.
-    ASSERT_TRUE(orvane.waitFor(said(a.reason) + said("platform.register"))) << a.reason << "\n" << orvane.output();
+    if (s.reason) ASSERT_TRUE(orvane.waitFor(said(s.reason))) << s.typed << "\n" << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(s.next)) << s.typed << "\n" << orvane.output();
   }
+  orvane.type("\r");
+  ASSERT_TRUE(orvane.waitFor(said("platform.recovery_repeat"))) << orvane.output();
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
+  if (!speaks) return;
+  std::vector<std::string> const spoken = speech.spoken();
+  std::string all;
+  for (std::string const& t : spoken) all += "[" + t + "] ";
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "N"), spoken.end()) << all;
+  // No password, nor any character of one, between a password's prompt and
+  // the prompt after it.
+  bool secret = false;
+  for (std::string const& t : spoken) {
+    if (t.starts_with(phrase("platform.field_confirm")) || t.starts_with(password.substr(0, password.size() - 2)))
+      secret = true;
+    else if (t.starts_with(phrase("platform.field_remember")) || t.starts_with(phrase("platform.field_name")))
+      secret = false;
+    else if (secret)
+      EXPECT_GT(t.size(), 1u) << "a character heard in a password: " << t << "\n" << all;
+    EXPECT_EQ(t.find("qz"), std::string::npos) << all;
+  }
 }
 
 // Online, registered as `name`, past the key's menu and into the casino.

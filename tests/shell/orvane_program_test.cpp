@@ -235,9 +235,9 @@ TEST(OrvaneProgram, TheSettingsMenuChangesTheLanguageAndAVolume) {
     ASSERT_TRUE(orvane.waitFor("3. " + phrase("platform.effects_volume") + ": 100")) << orvane.output();
     ASSERT_TRUE(orvane.waitFor(phrase("platform.settings_choose"))) << orvane.output();
     orvane.type("3\r");
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + " (0-100) [100]: ")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + ", 0 to 100, now 100: ")) << orvane.output();
     orvane.type("140\r");  // out of range: asked again
-    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + " (0-100) [100]: ")) << orvane.output();
+    ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + ", 0 to 100, now 100: ")) << orvane.output();
     orvane.type("40\r");
     ASSERT_TRUE(orvane.waitFor(phrase("platform.effects_volume") + ": 40")) << orvane.output();
     orvane.type("1\r");

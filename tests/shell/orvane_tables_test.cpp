@@ -121,13 +121,13 @@ TEST(OrvaneTables, MakesATableInvitesSharesAStationBansStartsAndLeaves) {
   orvane.type("\x1bp");
   ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
   orvane.type("http://192.168.1.5/live\r");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + " (1-2) [1]: ")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + ", 1 to 2, now 1: ")) << orvane.output();
   orvane.type("2\r");
   ASSERT_TRUE(orvane.waitFor(said("platform.account_stream_refused"))) << orvane.output();
   orvane.type("\x1bp");  // the refused address was not remembered
   ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_address") + ": ")) << orvane.output();
   orvane.type("http://radio.example.com/live\r");
-  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + " (1-2) [1]: ")) << orvane.output();
+  ASSERT_TRUE(orvane.waitFor(phrase("platform.stream_for") + ", 1 to 2, now 1: ")) << orvane.output();
   orvane.type("2\r");
   auto const shared = bob.next("table_stream");
   ASSERT_TRUE(shared) << orvane.output();
