@@ -19,7 +19,13 @@
 // field). "rss_peak_mb" and "rss_left_mb" are the process's resident memory
 // over its size before the flood, at the peak and once the player left the
 // server: the first under 200 MB (the transport's 32 MB of text and what
-// its reader parsed ahead), the second under 16 MB.
+// its reader parsed ahead), the second under 16 MB. The scripted server runs
+// in this process: what it sent is counted too.
+//
+// The rows of what a message makes per entry: the player's table with
+// 3,000 spectators (each message a new crowd), the largest "table" message
+// the host's socket takes (16 MiB, 64 seats and spectators of the longest
+// names), and 5,000 spectators each speaking (voice frames, binary).
 
 #if ORV_BENCH_HOST && ORV_BENCH_SERVER
 

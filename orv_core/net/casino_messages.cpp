@@ -4,6 +4,7 @@
 // moderation notices.
 
 #include <algorithm>
+#include <limits>
 #include <any>
 #include <deque>
 #include <optional>
@@ -76,8 +77,10 @@ TableList readTableList(json const& m) {
   // Read up to the list's bound in bytes and no further: 5,000 tables of
   // 64 names each would cost reading what is cut anyway.
   std::size_t bytes = sizeof list;
-  walkList(m, "items", [&](json const& e) {
-    if (read.left > 0) {
+  // Past either bound, in entries or in bytes, the rest is counted only:
+  // the cut is told once, with all that was left out.
+  auto const readOne = [&](json const& e) {
+    if (read.left > 0 || list.size() == kMaxListItems) {
       ++read.left;
       return;
     }
@@ -92,7 +95,8 @@ TableList readTableList(json const& m) {
     if (list.empty()) list.reserve(std::min(count, (kMaxListBytes - sizeof list) / n));
     bytes += n;
     list.push_back(std::move(t));
-  });
+  };
+  walkList(m, "items", readOne, std::numeric_limits<std::size_t>::max());
   if (read.left > 0) list.shrink_to_fit();
   return read;
 }

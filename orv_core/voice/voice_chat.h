@@ -141,8 +141,9 @@ class VoiceChat {
   // those silent for kSilenceMs, and frees the streams that left once no
   // network thread holds them any more.
   void update();
-  // People in the room (tests).
+  // People in the room, and whether one is (tests).
   std::size_t roomSize() const { return room_.size(); }
+  bool inTheRoom(std::string const& name) const { return member(name) != nullptr; }
   // Streams waiting to be freed (tests).
   std::size_t retiredStreams() const { return retired_.size(); }
 

@@ -136,7 +136,7 @@ TEST_F(VoiceEcho, TheEchoedVoiceIsHeardAsTheSweepThatWasSpoken) {
                {"players", {"Me", "Echo"}}, {"spectators", nlohmann::json::array()}, {"max", 8},
                {"private", false}, {"playing", false}, {"code", ""}});
   VoiceChat& voice = *host.handle()->voice;
-  ASSERT_TRUE(until([&] { return voice.streams().count("echo") == 1; }));
+  ASSERT_TRUE(until([&] { return voice.inTheRoom("Echo"); }));
 
   orv_voice_toggle_mic(host.handle());
   ASSERT_TRUE(voice.micOpen.load());

@@ -112,9 +112,8 @@ TEST_F(VoicePanel, PeopleAreListedButBotsAreOnlyInTheRoom) {
   seat({"Me", "Ann", "Bot 3"}, {"Cy", "Bot 12b"});
   EXPECT_THAT(lines(), ElementsAre("Me (me, mic off), mic volume, 100%", "Ann, volume, 100%", "Cy, volume, 100%",
                                    "Bot 12b, volume, 100%"));
-  std::vector<std::string> room;
-  for (auto const& [key, stream] : voice().streams()) room.push_back(key);
-  EXPECT_THAT(room, ElementsAre("ann", "bot 12b", "bot 3", "cy"));
+  EXPECT_EQ(voice().roomSize(), 4u);
+  for (char const* name : {"Ann", "Bot 12b", "bot 3", "CY"}) EXPECT_TRUE(voice().inTheRoom(name)) << name;
 }
 
 TEST_F(VoicePanel, StepsStopAtTheirLimitsAndRoundHalvesAway) {
@@ -210,6 +209,9 @@ TEST_F(VoicePanel, TheRoomIsSentWhenThePeopleOrTheArcheryOrderChange) {
   seat({"Me", "Ann", "Bob"});
   host.tick(0.01, 5);
   EXPECT_EQ(states().size(), 2u);
+  // Ann's voice arrives: her stream is made.
+  host.handle()->transport->deliverBinary(std::string("\x01\x03" "Ann\x00\x00\xf8\xff\xfe", 10));
+  host.tick();
   auto const ann = voice().streams().at("ann");
   online().archeryLine = {"Bob", "Me", "Ann"};
   host.tick();

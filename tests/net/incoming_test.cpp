@@ -233,6 +233,18 @@ TEST_F(Incoming, ListsAreBoundedAndTheRestIsLeftOut) {
   EXPECT_EQ(client.tables.size(), net::kMaxListItems);
   EXPECT_EQ(logged().back(), "online: \"items\" lists 3 more than the 5000 kept; they are left out");
 
+  // Cut by its bytes as well as its entries: one line, with all left out.
+  json full = json::array();
+  json seated = json::array();
+  for (int k = 0; k < net::kMaxTableSeats; ++k) seated.push_back(std::string(32, static_cast<char>('a' + k % 26)));
+  for (std::size_t i = 0; i < net::kMaxListItems + 1; ++i) full.push_back({{"id", i + 1}, {"players", seated}});
+  auto const linesBefore = logged().size();
+  receive({{"t", "tables"}, {"items", full}});
+  ASSERT_LT(client.tables.size(), net::kMaxListItems);
+  ASSERT_EQ(logged().size(), linesBefore + 1);
+  EXPECT_EQ(logged().back(), "online: \"items\" lists " + std::to_string(net::kMaxListItems + 1 - client.tables.size()) +
+                                 " more than the " + std::to_string(client.tables.size()) + " kept; they are left out");
+
   json players = json::array();
   for (std::size_t i = 0; i < net::PlayerList::kMaxPlayers + 2; ++i)
     players.push_back({{"name", "P" + std::to_string(i)}});
