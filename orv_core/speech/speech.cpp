@@ -469,6 +469,7 @@ void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
   stopCurrent();
+  tableCrowd.clear();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
   for (Item const& item : dropped) unsaid(item);
 }

@@ -12,11 +12,14 @@
 // turn after its moves, and the game announces it once its own lines are
 // said; the casino's news at the table is queued on the table's account, as
 // the table's screen lends it. The turn is said within a frame of the
-// game's last line of its own, whatever news is said or waits.
+// game's last line of its own, whatever news is said or waits. At the
+// table others' news (not people's words) keeps to its share: none of it
+// begins once Speech::kTableShare seconds of it began in the last minute.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <random>
 #include <string>
@@ -199,6 +202,8 @@ class Evening {
   }
 
   void frame(bool covered = false) {
+    if (atTable && now < kEvening) speech.playing();
+    elapsed += kFrame;
     speech.update(kFrame);
     ++frames;
     // The answer is under way a frame after its reply: begun, or what is
@@ -232,6 +237,14 @@ class Evening {
     if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
     if (fate == Speech::Fate::Said && isNote(item)) toMeTold += item.toMeDropped;
     if (fate != Speech::Fate::Begun) return;
+    if ((item.others || isNote(item)) && !item.toMe && item.toMeDropped == 0) {
+      while (!shared.empty() && shared.front().first <= elapsed - Speech::kShareWindow) shared.pop_front();
+      double spent = 0;
+      for (auto const& [began, seconds] : shared) spent += seconds;
+      if (speech.atTable() && spent >= Speech::kTableShare)
+        fail("\"" + item.text + "\" begun at the table after " + std::to_string(spent) + " s of others' news this minute");
+      shared.emplace_back(elapsed, Speech::heardSeconds(item.text));
+    }
     if (isNote(item)) {
       if (notedThisStretch) fail("two notes in one quiet stretch: \"" + item.text + "\"");
       notedThisStretch = true;
@@ -276,6 +289,8 @@ class Evening {
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
   Speech::Cover cover;
   double now = 0;
+  double elapsed = 0;  // the queue's time
+  std::deque<std::pair<double, double>> shared;  // others' lines begun: when, heard seconds
   long frames = 0;
   int n = 0;
   int moves = 0;

@@ -169,7 +169,9 @@ TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
   host.sayComing("B left", false);
   EXPECT_EQ(waiting(), (std::vector<std::string>{"B came", "C: hello", "B left"}));
   host.sayComing("D came", true);
-  EXPECT_EQ(waiting(), (std::vector<std::string>{"2 came, 1 left", "C: hello"}));
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"B came", "C: hello", "B left", "D came"})) << "a sum is of more than three";
+  host.sayComing("E came", true);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"3 came, 1 left", "C: hello"}));
 }
 
 // Lines addressed to the player (a private line, an invitation, a mention)
