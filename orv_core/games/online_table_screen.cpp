@@ -69,6 +69,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
+    ctx.speech->replied();
     sayRefusal(ctx, reply, tableErrorText(ctx, reply, game));
     refused();
   }

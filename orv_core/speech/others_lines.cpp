@@ -125,7 +125,10 @@ bool sharedNews(Speech::Item const& item) {
 
 }  // namespace
 
-bool Speech::heldByShare(Item const& item) const { return atTable() && sharedNews(item) && shareSpent(); }
+bool Speech::heldByShare(Item const& item) const {
+  if (item.kind == Item::Kind::Text && item.ofOthers() && owed()) return true;
+  return atTable() && sharedNews(item) && shareSpent();
+}
 
 bool Speech::shareSpent() const {
   double spent = 0;
@@ -188,7 +191,8 @@ void Speech::countSkipped(Item const& item) {
 }
 
 bool Speech::noteDue() const {
-  if (notedThisStretch || (skipped == 0 && skippedToMe == 0) || current.kind != Item::Kind::None) return false;
+  if (notedThisStretch || (skipped == 0 && skippedToMe == 0) || current.kind != Item::Kind::None || owed())
+    return false;
   // At a table the note is others' news, and waits for its share, unless
   // it counts lines for the player.
   if (skippedToMe == 0 && atTable() && shareSpent()) return false;

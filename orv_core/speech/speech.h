@@ -359,6 +359,14 @@ class Speech {
   // At a table the casino's comings and goings are gathered and said at
   // most this often, as one sum when there are more than kCrowdLines.
   static constexpr double kTableCrowdSpacing = 30.0;
+  // The player is owed an answer: nothing of others begins in the frame of
+  // a key (keyed, till the next update is over), nor while a request of the
+  // player's awaits its reply (owe, till replied or kOwedSeconds).
+  void keyed() { keyFrame = true; }
+  void owe() { owedFor = kOwedSeconds; }
+  void replied() { owedFor = 0; }
+  static constexpr double kOwedSeconds = 1.0;
+  bool owed() const { return keyFrame || owedFor > 0; }
   // A game is under way at the player's table: called every frame it is.
   void playing() { sincePlaying = 0; }
   bool atTable() const { return sincePlaying <= kPlayingLapse; }
@@ -411,12 +419,15 @@ class Speech {
   // Other people's news begun in the last kShareWindow seconds has had its
   // share at the table.
   bool shareSpent() const;
-  // A line that waits for the share (at a table, others', not for the player).
+  // A line of others' that waits: for the player's answer, or for the share
+  // (at a table, news, not for the player).
   bool heldByShare(Item const& item) const;
   // Keeps the share's account of a line of others' begun.
   void countShare(Item const& item);
   // Counts a line of theirs left unsaid (or a note cut) towards the next note.
   void countSkipped(Item const& item);
+  // A line for the player (or a note counting some) dropped: counted.
+  void forYou(Item const& item);
   // Speech has fallen quiet and a note may be said.
   bool noteDue() const;
   // The note of what was dropped, its counts taken.
@@ -485,6 +496,8 @@ class Speech {
   // Speaking time of the queue, and of the share's account: (began at,
   // heard seconds) of others' lines in the last window.
   double clock = 0;
+  bool keyFrame = false;
+  double owedFor = 0;
   std::deque<std::pair<double, double>> shared;
   // A table's frames come at least this often.
   static constexpr double kPlayingLapse = 0.5;

@@ -43,6 +43,7 @@ void Speech::update(double dt) {
   answering.reset();
   std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
   step(dt, true);
+  keyFrame = false;
   output.update();
 }
 
@@ -105,6 +106,7 @@ void Speech::beginText(Item& item) {
 void Speech::step(double dt, bool callbacks) {
   sinceNote += dt;
   clock += dt;
+  owedFor -= dt;
   sincePlaying += dt;
   sinceTableCrowd += dt;
   if (!tableCrowd.empty() && (sinceTableCrowd >= kTableCrowdSpacing || !atTable())) releaseTableCrowd();
