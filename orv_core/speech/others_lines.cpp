@@ -126,7 +126,7 @@ bool sharedNews(Speech::Item const& item) {
 }  // namespace
 
 bool Speech::heldByShare(Item const& item) const {
-  if (item.kind == Item::Kind::Text && item.ofOthers() && owed()) return true;
+  if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
   return atTable() && sharedNews(item) && shareSpent();
 }
 
@@ -196,6 +196,7 @@ bool Speech::noteDue() const {
   // At a table the note is others' news, and waits for its share, unless
   // it counts lines for the player.
   if (skippedToMe == 0 && atTable() && shareSpent()) return false;
+  if (atTable() && sinceOwn < kOwnGrace) return false;
   // Quiet: nothing waits, or nothing but other people's news, and then
   // not sooner than kNoteSpacing after the last note (a busy server would
   // otherwise have one after every move of the player's).

@@ -359,6 +359,10 @@ class Speech {
   // At a table the casino's comings and goings are gathered and said at
   // most this often, as one sum when there are more than kCrowdLines.
   static constexpr double kTableCrowdSpacing = 30.0;
+  // At a table, nothing of others begins this soon after a line of the
+  // game's own ended: the game's next line (its prompt, a paced move)
+  // comes first instead of cutting it a frame later.
+  static constexpr double kOwnGrace = 0.3;
   // The player is owed an answer: nothing of others begins in the frame of
   // a key (keyed, till the next update is over), nor while a request of the
   // player's awaits its reply (owe, till replied or kOwedSeconds).
@@ -498,6 +502,7 @@ class Speech {
   double clock = 0;
   bool keyFrame = false;
   double owedFor = 0;
+  double sinceOwn = kOwnGrace;  // since a line not of others' was said
   std::deque<std::pair<double, double>> shared;
   // A table's frames come at least this often.
   static constexpr double kPlayingLapse = 0.5;

@@ -107,6 +107,7 @@ void Speech::step(double dt, bool callbacks) {
   sinceNote += dt;
   clock += dt;
   owedFor -= dt;
+  sinceOwn = current.kind != Kind::None && !current.ofOthers() ? 0 : sinceOwn + dt;
   sincePlaying += dt;
   sinceTableCrowd += dt;
   if (!tableCrowd.empty() && (sinceTableCrowd >= kTableCrowdSpacing || !atTable())) releaseTableCrowd();
@@ -180,6 +181,7 @@ void Speech::step(double dt, bool callbacks) {
         break;
     }
     tell(Fate::Said, current);
+    if (!current.ofOthers()) sinceOwn = 0;
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }
