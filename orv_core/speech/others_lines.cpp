@@ -96,6 +96,18 @@ void Speech::releaseTableCrowd() {
   sinceTableCrowd = 0;
   std::vector<Item> gathered = std::move(tableCrowd);
   tableCrowd.clear();
+  // A sum still waiting (the game gave it no room) takes them in: the
+  // player hears one sum, not one for every spacing that went by.
+  if (auto const waiting = std::find_if(queue.begin(), queue.end(), crowdLine); waiting != queue.end()) {
+    for (Item const& item : gathered) {
+      waiting->came += item.came;
+      waiting->left += item.left;
+    }
+    waiting->text = crowdText(waiting->came, waiting->left);
+    waiting->heard = -1;
+    boundOthers();
+    return;
+  }
   if (static_cast<std::ptrdiff_t>(gathered.size()) > kCrowdLines) {
     Item sum = std::move(gathered.front());
     sum.came = sum.left = 0;
