@@ -301,6 +301,8 @@ void Context::update(double seconds) {
 }
 
 void Context::input(Input const& in) {
+  // What the key answers comes before anything of others.
+  if (in.down && !in.repeat && speech) speech->keyed();
   if (!in.repeat) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }

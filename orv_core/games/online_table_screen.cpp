@@ -58,6 +58,8 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     ctx.popTo(parent);
     return;
   }
+  // A game under way: the casino's news takes its share of the minute.
+  if (!leaving) ctx.speech->playing();
   {
     // The casino's news at the table is the table's to say: a cover keeps
     // it with the game's lines.
@@ -67,6 +69,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
+    ctx.speech->replied();
     sayRefusal(ctx, reply, tableErrorText(ctx, reply, game));
     refused();
   }

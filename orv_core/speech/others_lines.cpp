@@ -52,6 +52,13 @@ void Speech::queueOthers(Owner owner, std::string const& text, Item item) {
   item.kind = Item::Kind::Text;
   item.text = text;
   item.others = true;
+  if (atTable() && crowdText && item.came + item.left > 0) {
+    // Gathered, said with the rest at most every kTableCrowdSpacing.
+    item.owner = Owner::host();
+    tableCrowd.push_back(std::move(item));
+    ++textsQueued;
+    return;
+  }
   push(owner, std::move(item));
   ++textsQueued;
   sumCrowd();
@@ -61,7 +68,7 @@ void Speech::queueOthers(Owner owner, std::string const& text, Item item) {
 void Speech::sumCrowd() {
   if (!crowdText) return;
   auto const found = std::find_if(queue.begin(), queue.end(), crowdLine);
-  if (std::count_if(found, queue.end(), crowdLine) < kCrowdLines) return;
+  if (std::count_if(found, queue.end(), crowdLine) <= kCrowdLines) return;
   // Summed where the first of them waited; the rest go into it (by index:
   // erasing from a deque moves what the iterators point at).
   std::size_t const first = static_cast<std::size_t>(found - queue.begin());
@@ -83,6 +90,69 @@ void Speech::sumCrowd() {
   sum.left = left;
   sum.text = crowdText(came, left);
   sum.heard = -1;
+}
+
+void Speech::releaseTableCrowd() {
+  sinceTableCrowd = 0;
+  std::vector<Item> gathered = std::move(tableCrowd);
+  tableCrowd.clear();
+  // A sum still waiting (the game gave it no room) takes them in: the
+  // player hears one sum, not one for every spacing that went by.
+  if (auto const waiting = std::find_if(queue.begin(), queue.end(), crowdLine); waiting != queue.end()) {
+    for (Item const& item : gathered) {
+      waiting->came += item.came;
+      waiting->left += item.left;
+    }
+    waiting->text = crowdText(waiting->came, waiting->left);
+    waiting->heard = -1;
+    boundOthers();
+    return;
+  }
+  if (static_cast<std::ptrdiff_t>(gathered.size()) > kCrowdLines) {
+    Item sum = std::move(gathered.front());
+    sum.came = sum.left = 0;
+    for (Item const& item : gathered) {
+      sum.came += item.came;
+      sum.left += item.left;
+    }
+    sum.text = crowdText(sum.came, sum.left);
+    sum.heard = -1;
+    gathered.clear();
+    gathered.push_back(std::move(sum));
+  }
+  for (Item& item : gathered) push(Owner::host(), std::move(item));
+  sumCrowd();
+  boundOthers();
+}
+
+namespace {
+
+// What the share counts and holds: the casino's news and the note of what
+// was skipped, not people's words (a chat keeps only the bound on what
+// waits) nor a line addressed to the player.
+bool sharedNews(Speech::Item const& item) {
+  return item.kind == Speech::Item::Kind::Text && !item.toMe && item.toMeDropped == 0 &&
+         (item.others || item.othersDropped > 0);
+}
+
+}  // namespace
+
+bool Speech::heldByShare(Item const& item) const {
+  if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
+  return atTable() && sharedNews(item) && shareSpent();
+}
+
+bool Speech::shareSpent() const {
+  double spent = 0;
+  for (auto const& [began, seconds] : shared)
+    if (began > clock - kShareWindow) spent += seconds;
+  return spent >= kTableShare;
+}
+
+void Speech::countShare(Item const& item) {
+  if (!sharedNews(item)) return;
+  shared.emplace_back(clock, heardSeconds(item.text));
+  while (!shared.empty() && shared.front().first <= clock - kShareWindow) shared.pop_front();
 }
 
 void Speech::boundOthers() {
@@ -133,7 +203,12 @@ void Speech::countSkipped(Item const& item) {
 }
 
 bool Speech::noteDue() const {
-  if (notedThisStretch || (skipped == 0 && skippedToMe == 0) || current.kind != Item::Kind::None) return false;
+  if (notedThisStretch || (skipped == 0 && skippedToMe == 0) || current.kind != Item::Kind::None || owed())
+    return false;
+  // At a table the note is others' news, and waits for its share, unless
+  // it counts lines for the player.
+  if (skippedToMe == 0 && atTable() && shareSpent()) return false;
+  if (atTable() && sinceOwn < kOwnGrace) return false;
   // Quiet: nothing waits, or nothing but other people's news, and then
   // not sooner than kNoteSpacing after the last note (a busy server would
   // otherwise have one after every move of the player's).

@@ -371,12 +371,18 @@ void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
   if (current.owner != Owner::program() && !current.theirs) {
-    if (current.othersDropped > 0 || current.toMeDropped > 0) countSkipped(current);
+    if (current.othersDropped > 0 || current.toMeDropped > 0)
+      countSkipped(current);
+    else
+      forYou(current);
     stopCurrent();
   }
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
-  for (Item const& item : dropped) unsaid(item);
+  for (Item const& item : dropped) {
+    forYou(item);
+    unsaid(item);
+  }
 }
 
 void Speech::stopScreens() {
@@ -465,12 +471,23 @@ void Speech::forget(Owner owner) {
   for (Item const& item : dropped) unsaid(item);
 }
 
+void Speech::forYou(Item const& item) {
+  if (item.kind == Kind::Text && (item.toMe || item.toMeDropped > 0)) countSkipped(item);
+}
+
 void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
+  forYou(current);
   stopCurrent();
+  tableCrowd.clear();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
-  for (Item const& item : dropped) unsaid(item);
+  for (Item const& item : dropped) {
+    forYou(item);
+    unsaid(item);
+  }
+  // Told in the next quiet stretch, not in the silence just asked for.
+  if (skippedToMe > 0) notedThisStretch = true;
 }
 
 void Speech::interruptFor(Owner by) {

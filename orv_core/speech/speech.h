@@ -348,6 +348,32 @@ class Speech {
   std::function<std::string(std::size_t dropped)> toMeDroppedText;
   // More comings and goings than this waiting are said as one sum.
   static constexpr std::ptrdiff_t kCrowdLines = 3;
+  // While a game is under way at the player's table, other people's news
+  // (sayOthers, and the note of lines skipped) takes a share of the minute:
+  // none of it begins once this much of it (estimated as heard) began in
+  // the last kShareWindow seconds; it waits, and the bound above drops its
+  // oldest. People's words (sayTheirs) and lines addressed to the player
+  // are neither held nor counted by it.
+  static constexpr double kTableShare = 12.0;
+  static constexpr double kShareWindow = 60.0;
+  // At a table the casino's comings and goings are gathered and said at
+  // most this often, as one sum when there are more than kCrowdLines.
+  static constexpr double kTableCrowdSpacing = 30.0;
+  // At a table, nothing of others begins this soon after a line of the
+  // game's own ended: the game's next line (its prompt, a paced move)
+  // comes first instead of cutting it a frame later.
+  static constexpr double kOwnGrace = 0.3;
+  // The player is owed an answer: nothing of others begins in the frame of
+  // a key (keyed, till the next update is over), nor while a request of the
+  // player's awaits its reply (owe, till replied or kOwedSeconds).
+  void keyed() { keyFrame = true; }
+  void owe() { owedFor = kOwedSeconds; }
+  void replied() { owedFor = 0; }
+  static constexpr double kOwedSeconds = 1.0;
+  bool owed() const { return keyFrame || owedFor > 0; }
+  // A game is under way at the player's table: called every frame it is.
+  void playing() { sincePlaying = 0; }
+  bool atTable() const { return sincePlaying <= kPlayingLapse; }
   // The sum said for them; without it each is said.
   std::function<std::string(std::size_t came, std::size_t left)> crowdText;
   // The note of dropped lines is said no sooner than this after the last.
@@ -392,8 +418,20 @@ class Speech {
   void queueOthers(Owner owner, std::string const& text, Item item);
   // Sums the comings and goings waiting, when there are many.
   void sumCrowd();
+  // At a table: what the comings and goings gathered come to, queued.
+  void releaseTableCrowd();
+  // Other people's news begun in the last kShareWindow seconds has had its
+  // share at the table.
+  bool shareSpent() const;
+  // A line of others' that waits: for the player's answer, or for the share
+  // (at a table, news, not for the player).
+  bool heldByShare(Item const& item) const;
+  // Keeps the share's account of a line of others' begun.
+  void countShare(Item const& item);
   // Counts a line of theirs left unsaid (or a note cut) towards the next note.
   void countSkipped(Item const& item);
+  // A line for the player (or a note counting some) dropped: counted.
+  void forYou(Item const& item);
   // Speech has fallen quiet and a note may be said.
   bool noteDue() const;
   // The note of what was dropped, its counts taken.
@@ -459,6 +497,18 @@ class Speech {
 
   std::deque<Item> queue;
   Item current;
+  // Speaking time of the queue, and of the share's account: (began at,
+  // heard seconds) of others' lines in the last window.
+  double clock = 0;
+  bool keyFrame = false;
+  double owedFor = 0;
+  double sinceOwn = kOwnGrace;  // since a line not of others' was said
+  std::deque<std::pair<double, double>> shared;
+  // A table's frames come at least this often.
+  static constexpr double kPlayingLapse = 0.5;
+  double sincePlaying = kPlayingLapse + 1;
+  std::vector<Item> tableCrowd;  // comings and goings gathered at a table
+  double sinceTableCrowd = kTableCrowdSpacing;
   std::size_t skipped = 0;        // other people's lines dropped, not yet told
   std::size_t skippedToMe = 0;    // of those, addressed to the player
   bool notedThisStretch = false;  // a note was said since the last line of the player's, a page's or a game's

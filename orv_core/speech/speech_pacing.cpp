@@ -43,6 +43,7 @@ void Speech::update(double dt) {
   answering.reset();
   std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
   step(dt, true);
+  keyFrame = false;
   output.update();
 }
 
@@ -81,6 +82,7 @@ void Speech::begin(Item& item) {
 
 void Speech::beginText(Item& item) {
   tell(Fate::Begun, item);
+  countShare(item);
   // A line of the player's, a page's or a game's ends a quiet stretch.
   if (!item.ofOthers()) notedThisStretch = false;
   if (item.othersDropped > 0 || item.toMeDropped > 0) sinceNote = 0;
@@ -103,6 +105,12 @@ void Speech::beginText(Item& item) {
 
 void Speech::step(double dt, bool callbacks) {
   sinceNote += dt;
+  clock += dt;
+  owedFor -= dt;
+  sinceOwn = current.kind != Kind::None && !current.ofOthers() ? 0 : sinceOwn + dt;
+  sincePlaying += dt;
+  sinceTableCrowd += dt;
+  if (!tableCrowd.empty() && (sinceTableCrowd >= kTableCrowdSpacing || !atTable())) releaseTableCrowd();
   for (int pass = 0; pass < maxPasses; ++pass) {
     if (noteDue()) {
       current = note();
@@ -114,8 +122,13 @@ void Speech::step(double dt, bool callbacks) {
     }
     if (current.kind == Kind::None) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
-      current = std::move(queue.front());
-      queue.pop_front();
+      // Others' news past its share at a table waits; a line for the
+      // player behind it does not.
+      auto next = queue.begin();
+      while (next != queue.end() && heldByShare(*next)) ++next;
+      if (next == queue.end()) return;
+      current = std::move(*next);
+      queue.erase(next);
       if (current.fresh && !current.fresh()) {
         log::write("speech: overtaken, not said: " + pacedText(current));
         current.overtaken = true;
@@ -168,6 +181,7 @@ void Speech::step(double dt, bool callbacks) {
         break;
     }
     tell(Fate::Said, current);
+    if (!current.ofOthers()) sinceOwn = 0;
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }

@@ -12,11 +12,17 @@
 // turn after its moves, and the game announces it once its own lines are
 // said; the casino's news at the table is queued on the table's account, as
 // the table's screen lends it. The turn is said within a frame of the
-// game's last line of its own, whatever news is said or waits.
+// game's last line of its own, whatever news is said or waits. At the
+// table others' news (not people's words) keeps to its share: none of it
+// begins once Speech::kTableShare seconds of it began in the last minute.
+// Nothing of others begins in the frame of the player's key, nor while a
+// request of the player's awaits its reply (a second at most). The
+// silence key and leaving a game drop lines, those for the player counted.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <random>
 #include <string>
@@ -60,7 +66,9 @@ class Evening {
   std::string run() {
     double nextComing = gap(0.2, 5), nextChat = gap(2, 10), nextBurst = gap(10, 60), nextPrivate = gap(5, 30),
            nextInvite = gap(10, 40), nextMove = gap(0.3, 3), nextNarration = gap(0.5, 4), nextCover = gap(2, 15),
-           nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10), nextGiven = gap(1, 8);
+           nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10), nextGiven = gap(1, 8),
+           nextRequest = gap(2, 15), nextSilence = gap(10, 40), nextStopAll = gap(20, 60);
+    std::optional<double> replyAt;
     std::optional<double> coverEnds;
     std::optional<double> warnAt;
     for (; now < kEvening && fault.empty(); now += kFrame) {
@@ -117,6 +125,30 @@ class Evening {
         warnAt.reset();
       }
       lend.reset();
+      if (!replyAt && now >= nextRequest) {
+        // A request of the player's: its reply comes, late or not.
+        speech.owe();
+        requestAt = elapsed;
+        requestOpen = true;
+        replyAt = now + gap(0.05, 1.5);
+      }
+      if (replyAt && now >= *replyAt) {
+        Speech::Answer const own(speech, game.owner(), true);
+        game.say("reply " + std::to_string(n++));
+        speech.replied();
+        requestOpen = false;
+        replyAt.reset();
+        nextRequest = now + gap(2, 15);
+      }
+      if (now >= nextSilence) {
+        speech.silence();
+        nextSilence = now + gap(10, 40);
+      }
+      if (now >= nextStopAll) {
+        // Leaving a game, and back at the table at once.
+        speech.stopAll();
+        nextStopAll = now + gap(20, 60);
+      }
       if (!given && now >= nextGiven) {
         // The server's moves, then the player's turn.
         for (int i = 0, lines = roll(4); i < lines; ++i) game.say("bot plays " + std::to_string(n++));
@@ -172,6 +204,8 @@ class Evening {
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
 
   void move(bool covered) {
+    speech.keyed();
+    keyFrame = true;
     game.interrupt();
     std::string const answer = "answer " + std::to_string(++moves);
     Speech::Answer const own(speech, game.owner(), true);
@@ -199,7 +233,10 @@ class Evening {
   }
 
   void frame(bool covered = false) {
+    if (atTable && now < kEvening) speech.playing();
+    elapsed += kFrame;
     speech.update(kFrame);
+    keyFrame = false;
     ++frames;
     // The answer is under way a frame after its reply: begun, or what is
     // said is the game's own with nothing of others ahead of it.
@@ -232,6 +269,17 @@ class Evening {
     if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
     if (fate == Speech::Fate::Said && isNote(item)) toMeTold += item.toMeDropped;
     if (fate != Speech::Fate::Begun) return;
+    if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
+    if (item.ofOthers() && requestOpen && elapsed - requestAt < Speech::kOwedSeconds - 1e-9)
+      fail("\"" + item.text + "\" of others begun while a request awaits its reply");
+    if ((item.others || isNote(item)) && !item.toMe && item.toMeDropped == 0) {
+      while (!shared.empty() && shared.front().first <= elapsed - Speech::kShareWindow) shared.pop_front();
+      double spent = 0;
+      for (auto const& [began, seconds] : shared) spent += seconds;
+      if (speech.atTable() && spent >= Speech::kTableShare)
+        fail("\"" + item.text + "\" begun at the table after " + std::to_string(spent) + " s of others' news this minute");
+      shared.emplace_back(elapsed, Speech::heardSeconds(item.text));
+    }
     if (isNote(item)) {
       if (notedThisStretch) fail("two notes in one quiet stretch: \"" + item.text + "\"");
       notedThisStretch = true;
@@ -276,6 +324,11 @@ class Evening {
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
   Speech::Cover cover;
   double now = 0;
+  double elapsed = 0;  // the queue's time
+  bool keyFrame = false;
+  bool requestOpen = false;
+  double requestAt = 0;
+  std::deque<std::pair<double, double>> shared;  // others' lines begun: when, heard seconds
   long frames = 0;
   int n = 0;
   int moves = 0;

@@ -169,7 +169,39 @@ TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
   host.sayComing("B left", false);
   EXPECT_EQ(waiting(), (std::vector<std::string>{"B came", "C: hello", "B left"}));
   host.sayComing("D came", true);
-  EXPECT_EQ(waiting(), (std::vector<std::string>{"2 came, 1 left", "C: hello"}));
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"B came", "C: hello", "B left", "D came"})) << "a sum is of more than three";
+  host.sayComing("E came", true);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{"3 came, 1 left", "C: hello"}));
+}
+
+// At a table the casino's comings and goings are gathered: while the game
+// talks without a pause none is said, and once it falls quiet one sum of
+// them all is, not one for every half minute that went by.
+TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoOneSum) {
+  speech.crowdText = [](std::size_t came, std::size_t left) {
+    return std::to_string(came) + " came, " + std::to_string(left) + " left";
+  };
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  auto const sums = [&] {
+    auto const said = out.spoken();
+    return std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with(" left"); });
+  };
+  for (int frame = 0; frame < 700; ++frame) {
+    speech.playing();
+    if (frame % 5 == 0) host.sayComing("P" + std::to_string(frame) + " came", true);
+    if (game.idle()) game.say("the game goes on");
+    speech.update(0.1);
+  }
+  EXPECT_EQ(sums(), 0) << "the game gave it no room";
+  for (int frame = 0; frame < 100; ++frame) {
+    speech.playing();
+    speech.update(0.1);
+  }
+  EXPECT_EQ(sums(), 1);
+  auto const said = out.spoken();
+  EXPECT_EQ(std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with(" came"); }), 0)
+      << "none said one by one";
 }
 
 // Lines addressed to the player (a private line, an invitation, a mention)

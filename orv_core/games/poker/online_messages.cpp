@@ -3,6 +3,8 @@
 // save and end), and the moves and requests that go to the server. The
 // events are narrated by the same `say` as at a local table.
 
+#include <utility>
+
 #include "base/json.h"
 #include "base/lang.h"
 #include "base/log.h"
@@ -96,7 +98,8 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     }
     you = jsonInteger<int>(view, "you", -1);
     serverPaused = jsonFlag(view, "paused", false);
-    sent = false;
+    // The reply to a move sent: the player is no longer owed it.
+    if (std::exchange(sent, false)) ctx.speech->replied();
     viewed = true;
     if (before) return;
     dealer.welcome(ctx, game.hand != 0 ? cards::Arrival::Join : cards::Arrival::NewGame);
@@ -133,6 +136,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
   char const* const name = move.kind >= 0 && move.kind <= 3 ? names[move.kind] : "check_call";
   sendAct(ctx, {{"move", name}, {"to", move.kind == 2 ? move.amount : 0}});
   sent = true;
+  ctx.speech->owe();
   sentFor = 0;
   ctx.deadline.stop();
   voice(ctx).stop();

@@ -5,6 +5,7 @@
 // its own; the messages after it are handled as usual.
 
 #include <string>
+#include <utility>
 
 #include "base/json.h"
 #include "base/lang.h"
@@ -84,7 +85,8 @@ void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
     if (!game.validSeat(you)) you = -1;
     serverPaused = jsonFlag(*view, "paused", false);
     viewed = true;
-    sent = false;
+    // The reply to a move sent: the player is no longer owed it.
+    if (std::exchange(sent, false)) ctx.speech->replied();
     if (!(game.going && you >= 0 && game.to_act == you)) ctx.deadline.stop();
     if (before) return;
     if (game.round >= 1) speech.say(lang.format("president.joined", {Arg("n", game.round)}));
@@ -107,6 +109,7 @@ void PresidentTable::send(Context& ctx, nlohmann::json const& move) {
   voice(ctx).stop();
   sendAct(ctx, move);
   sent = true;
+  ctx.speech->owe();
   sentFor = 0;
   turnName.clear();
   cursor = 0;
