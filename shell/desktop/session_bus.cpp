@@ -66,7 +66,7 @@ bool readerProcessRuns(QString const& processes, uint uid, QByteArray const& ses
 ScreenReaderWatch::ScreenReaderWatch(QObject* parent) : QObject(parent) {
   poll_.setInterval(1000);
   connect(&poll_, &QTimer::timeout, this, [this] {
-    askListeners();
+    askListeners(false);
     decide();
   });
   poll_.start();
@@ -84,8 +84,8 @@ ScreenReaderWatch::ScreenReaderWatch(QObject* parent) : QObject(parent) {
                                                      QStringLiteral("org.a11y.Bus"), bus)
                                           .call(QStringLiteral("GetAddress"));
   if (address.isValid()) a11yBus_ = address.value();
+  askListeners(true);
   decide();
-  askListeners();
   bus.connect(QString::fromLatin1(kA11yService), QString::fromLatin1(kA11yPath), QString::fromLatin1(kProperties),
               QStringLiteral("PropertiesChanged"), this,
               SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
@@ -96,8 +96,8 @@ void ScreenReaderWatch::propertiesChanged(QString const& interface, QVariantMap 
   auto const found = values.find(QStringLiteral("ScreenReaderEnabled"));
   if (found == values.end()) return;
   flag_ = found->toBool();
+  askListeners(false);
   decide();
-  askListeners();
 }
 
 void ScreenReaderWatch::decide() {
@@ -108,30 +108,50 @@ void ScreenReaderWatch::decide() {
   emit changed(now);
 }
 
-// Without waiting: the registry may be slow, and the window never stands
-// still for it.
-void ScreenReaderWatch::askListeners() {
+namespace {
+
+// Whether the registry's answer names a listener to the focus, as a
+// reader has (the events of every listener, by its bus name).
+bool focusListened(QDBusMessage const& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  QDBusArgument const list = reply.arguments().at(0).value<QDBusArgument>();
+  bool found = false;
+  list.beginArray();
+  while (!list.atEnd()) {
+    QString listener, event;
+    list.beginStructure();
+    list >> listener >> event;
+    list.endStructure();
+    // A listener to a whole family ("object:") hears the focus too.
+    for (char const* focus : {"focus:", "object:state-changed:focused"})
+      if (!event.isEmpty() && QString::fromLatin1(focus).startsWith(event)) found = true;
+  }
+  list.endArray();
+  return found;
+}
+
+}  // namespace
+
+// At start the answer is waited for (half a second at most); later never:
+// the registry may be slow, and the window never stands still for it.
+void ScreenReaderWatch::askListeners(bool wait) {
   if (a11yBus_.isEmpty() || !flag_) {
     listeners_ = false;
     return;
   }
   QDBusConnection registry = QDBusConnection::connectToBus(a11yBus_, QStringLiteral("orv-reader-watch"));
   if (!registry.isConnected()) return;
-  QDBusMessage const ask = QDBusMessage::createMethodCall(
-      QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
-      QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GetKeystrokeListeners"));
+  QDBusMessage const ask =
+      QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                                     QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents"));
+  if (wait) {
+    listeners_ = focusListened(registry.call(ask, QDBus::Block, 500));
+    return;
+  }
   auto* const watcher = new QDBusPendingCallWatcher(registry.asyncCall(ask, 500), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
     call->deleteLater();
-    QDBusMessage const reply = call->reply();
-    bool any = false;
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-      QDBusArgument const list = reply.arguments().at(0).value<QDBusArgument>();
-      list.beginArray();
-      any = !list.atEnd();
-      list.endArray();
-    }
-    listeners_ = any;
+    listeners_ = focusListened(call->reply());
     decide();
   });
 }

@@ -5,11 +5,12 @@
 // on the bus's behalf.
 //
 // A screen reader runs when one of the player's own processes in this
-// session is a reader the window knows (Orca), or, for any other, when AT-SPI's
-// ScreenReaderEnabled is set and someone listens to the keys on AT-SPI's
-// registry. The setting alone is a hint: other tools set it, and it
-// outlives a reader that stopped. Read at once when the setting changes,
-// and once a second besides (a reader started or stopped without it).
+// session is a reader the window knows (Orca), or, for any other, when
+// AT-SPI's ScreenReaderEnabled is set and someone listens to the focus on
+// AT-SPI's registry, as readers do. The setting alone is a hint: other tools
+// set it, and it outlives a reader that stopped. Read at start, at once when
+// the setting changes, and once a second besides (a reader started or
+// stopped without it).
 
 #include <QObject>
 #include <QString>
@@ -40,10 +41,10 @@ class ScreenReaderWatch : public QObject {
 
  private:
   void decide();
-  void askListeners();
+  void askListeners(bool wait);
 
   bool flag_ = false;       // ScreenReaderEnabled
-  bool listeners_ = false;  // keys listened to on AT-SPI's registry
+  bool listeners_ = false;  // the focus listened to on AT-SPI's registry
   bool enabled_ = false;
   QString a11yBus_;         // its address, once asked
   QTimer poll_;

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "desktop_fixture.h"
+#include "desktop_keyboard.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
 #include "root_view.h"
@@ -1063,6 +1064,32 @@ TEST_F(SecretKeysTest, TheReadersCommandsGivenBackNeverActInAForm) {
 }
 
 
+// The same commands in the window's list: Insert+KP_Enter given back by
+// the bus after a sheet moves nothing and opens nothing; Enter still does.
+TEST_F(SheetsTest, TheReadersCommandsGivenBackNeverActInAList) {
+  showMenu("Main menu", {"Play alone", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  desktop::DesktopKeyboard keyboard(*core);
+  keyboard.install(window);
+  SlowReaderBus bus;
+  qApp->installEventFilter(&bus);
+  fakeCore().clearCalls();
+  QTest::keyPress(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyRelease(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);  // where am I
+  bus.answer();
+  settle();
+  EXPECT_TRUE(fakeCore().callsOf("orv_input").empty()) << fakeCore().callsOf("orv_input").front();
+  QTest::keyClick(window, Qt::Key_Return);
+  bus.answer();
+  settle();
+  EXPECT_FALSE(fakeCore().callsOf("orv_input").empty()) << "the player's Enter";
+  qApp->removeEventFilter(&bus);
+}
+
 // A typist drawn at random in the sign-in form: letters, digits,
 // Backspace, arrows, Tab into the password and Shift+Tab out of it, the
 // reader's commands (Insert+T, KP_Enter) among them, a reader answering
@@ -1145,7 +1172,8 @@ TEST_F(SecretKeysTest, ARandomTypistsSecretIsNeverHeardAndLandsAsTyped) {
     }();
     auto const alone = type(false);
     QString leaked;
-    for (QChar c : QString(heard.second).remove(QStringLiteral("<key>")))
+    QString const characters = QString(heard.second).remove(QStringLiteral("<key>"));
+    for (QChar c : characters)
       if (c >= QLatin1Char('n') && c <= QLatin1Char('z') && c != QLatin1Char('t')) leaked += c;
     ASSERT_TRUE(leaked.isEmpty()) << "seed " << seed << ": heard " << heard.second.toStdString();
     ASSERT_NE(root->formSheet(), nullptr) << "seed " << seed << ": a reader's command sent the form";
