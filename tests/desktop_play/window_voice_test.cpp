@@ -131,7 +131,8 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
   if (HasFatalFailure()) return;
   s.pump(1500);
   heard->fresh();
-  std::string const help = s.phrase("platform.side_view_help");
+  // The history is a page to read: its help names the reading keys.
+  std::string const help = s.phrase("platform.history_view_help");
   walk(s, *heard, reader,
        {
            {"Ctrl+, opens the settings", [](DesktopSession& s) { s.window().settingsAction()->trigger(); }, Lines{},
