@@ -140,7 +140,7 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
            {"Tab", typing(Qt::Key_Tab), Lines{}, {"Ask before quitting, check box, checked"}},
            {"Space", typing(Qt::Key_Space, Qt::NoModifier, " "), Lines{}, {"not checked"}},
            {"Tab to the first volume", typing(Qt::Key_Tab, Qt::NoModifier, {}, 6), Lines{},
-            {"Maximize the window at start, check box, checked", "Export the settings…, button",
+            {"Maximize the window at start, check box, checked", "Export settings…, button",
              "Import settings…, button", "Restore the defaults, button", "Sound output, combo box, System default",
              "Effects volume, slider, 100 %"}},
            // The volume's new value is the program's, with a reader too.
