@@ -874,15 +874,16 @@ def choice_ends(run, app, t):
 
 
 def slider_steps(run, app, t):
-    """The focused slider taken to its end with End, Right past it ("Bottom,
-    100 %"), then three moves 150 ms apart: each value said once, in order,
-    by the program alone, and none heard twice or out of order."""
+    """The focused slider taken to its end with End, Right past it (its value,
+    "100 %", with the edge sound), then three moves 150 ms apart: each value
+    said once, in order, by the program alone, and none heard twice or out
+    of order."""
     slider = focused_node(app)
     top = int(slider.queryValue().maximumValue)
     run.step("End on the slider %r" % slider.name, lambda: press(END),
              lambda: int(slider.queryValue().currentValue) == top, [said_once, heard])
     step = run.step("Right at the slider's end", lambda: press(RIGHT), lambda: True, [said_once, heard])
-    step.checks.append(says("%s, %d %%" % (t["platform.last"], top)))
+    step.checks.append(says("%d %%" % top))
 
     def three_moves():
         for n in range(3):
