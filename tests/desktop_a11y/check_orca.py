@@ -16,8 +16,8 @@ passed through), a move is never silent (each menu level down and back up,
 Home and End, keys in a hurry), a choice is read with its value, and an
 import says what it did. Nothing of a password typed is heard; a sign-in
 refused comes back with the name, the password emptied and focused, the
-reason said; a choice, a volume, the history and President's options answer
-at their ends as a menu does ("Bottom, …"), three quick moves of a volume
+reason said; a choice, the history and President's options answer at their
+ends as a menu does ("Bottom, …") and a volume with its value, three quick moves of a volume
 say each value once, Left and Right step an option, Home and End in the
 history say the oldest and newest entry, and Play online with no server
 answers the arrows with what the player can do. The page a form or a
