@@ -83,6 +83,8 @@ void orv_view_entered(orv_handle* h, int number) {
       if (v.number != number) continue;
       bool const side = v.id != orv::views::gameView;
       std::string const name = h->lang.get(v.nameKey);
+      // The history (5) is a page that is only read.
+      h->context->sideViewHelp = v.number == 5 ? "platform.history_view_help" : "platform.side_view_help";
       h->context->viewEntered(side, side ? name : gameViewName(*h->context, name));
       return;
     }

@@ -83,6 +83,8 @@ struct Context {
   bool windowActive = true;
   // One of the host's side views (not the game view) has the keys.
   bool sideView = false;
+  // The side view's help phrase: a page that is only read has no line to act on.
+  std::string sideViewHelp = "platform.side_view_help";
   // The host reports key releases as they happen; without them a held key
   // cannot be told from a press.
   bool keyReleases = true;

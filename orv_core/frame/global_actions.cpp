@@ -30,7 +30,7 @@ Screen* topScreen(Context& ctx) { return ctx.screens.empty() ? nullptr : ctx.scr
 // In a side view the keys are the view's, not those of the screen under it.
 void help(Context& ctx) {
   if (ctx.sideView) {
-    sayKey(ctx, "platform.side_view_help");
+    sayKey(ctx, ctx.sideViewHelp.c_str());
   } else if (Screen* top = topScreen(ctx)) {
     ctx.helpOver(*top);
   }

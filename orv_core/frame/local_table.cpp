@@ -195,12 +195,17 @@ class LocalTableMenu : public MenuScreen {
 
 }  // namespace
 
-std::string savedTableTitle(Lang const& lang, std::string const& gameId, long long progress) {
+std::string savedPartName(Lang const& lang, std::string const& gameId) {
   // A game no language names the parts of (one only a server knows) says "part".
   std::string const key = gameId + ".saved_part";
   std::string part = lang.get(key);
   if (part == key) part = lang.get("platform.saved_part");
-  return " " + lang.format("platform.table_saved_title", {Arg("n", progress), Arg("part", part)});
+  return part;
+}
+
+std::string savedTableTitle(Lang const& lang, std::string const& gameId, long long progress) {
+  return " " + lang.format("platform.table_saved_title",
+                           {Arg("n", progress), Arg("part", savedPartName(lang, gameId))});
 }
 
 std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* parent) {

@@ -23,6 +23,9 @@ std::unique_ptr<Screen> makeLocalTable(Context& ctx, LocalGame game, Screen* par
 // " (saved, hand 3)": the words after a saved table's title, the part it
 // reached named as its game names it (a hand, a round, a word).
 std::string savedTableTitle(Lang const& lang, std::string const& gameId, long long progress);
+// What a game calls the parts a saved table counts ("round", "hand"), the
+// same wherever a saved table is named.
+std::string savedPartName(Lang const& lang, std::string const& gameId);
 
 // The registry entry of a game with online tables that is played alone at a
 // local table (poker, President, hangman, blackjack): `make` makes its game,

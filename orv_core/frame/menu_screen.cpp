@@ -152,7 +152,11 @@ void MenuScreen::help(Context& ctx) {
     voice(ctx).say(titleFn());
     sayCurrent(ctx, "");
   } else {
-    Screen::help(ctx);
+    // What the menu is (its title), then its keys.
+    std::string const title = titleFn ? titleFn() : std::string();
+    std::string text = ctx.lang->get("platform.menu_help");
+    if (!title.empty()) text = title + ". " + text;
+    voice(ctx).sayNow(text);
   }
 }
 

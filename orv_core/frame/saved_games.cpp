@@ -65,7 +65,8 @@ class LocalSavedMenu : public MenuScreen {
       for (std::size_t i = 1; i < names.size(); ++i) joined += (joined.empty() ? "" : ", ") + names[i];
       long long const days = calendarDaysBetween(jsonInteger<long long>(entry, "when", 0), now);
       std::string const line =
-          lang.format("platform.saved_line", {Arg("game", lang.get(game.id + ".name")), Arg("n", game.progress(entry))}) +
+          lang.format("platform.saved_line", {Arg("game", lang.get(game.id + ".name")), Arg("n", game.progress(entry)),
+                                                Arg("part", savedPartName(lang, game.id))}) +
           (joined.empty() ? "" : ", " + lang.format("platform.saved_with", {Arg("names", joined)})) + ", " +
           (days <= 0 ? lang.get("platform.saved_today") : lang.format("platform.saved_days", {Arg("n", days)}));
       long long const id = entryId(entry);

@@ -8,6 +8,7 @@
 #include "base/lang.h"
 #include "frame/context.h"
 #include "frame/input.h"
+#include "frame/local_table.h"
 #include "lobby/online_menu.h"
 #include "lobby/online_texts.h"
 #include "lobby/table_menu.h"
@@ -21,7 +22,8 @@ constexpr Action kDelete = actions::Delete;
 
 std::string savedLine(Lang const& lang, net::SavedGameInfo const& g) {
   std::string line = lang.format("platform.saved_line", {Arg("game", online::gameName(lang, g.game)),
-                                                         Arg("n", static_cast<long long>(g.round))});
+                                                         Arg("n", static_cast<long long>(g.round)),
+                                                         Arg("part", savedPartName(lang, g.game))});
   line += ", " + lang.format("platform.saved_with", {Arg("names", online::joinNames(lang, g.players))});
   line += ", " + (g.daysAgo != 0 ? lang.format("platform.saved_days", {Arg("n", static_cast<long long>(g.daysAgo))})
                                  : lang.get("platform.saved_today"));

@@ -5,6 +5,7 @@
 
 #include "base/lang.h"
 #include "frame/context.h"
+#include "frame/local_table.h"
 #include "lobby/kept_list.h"
 #include "lobby/heard_text.h"
 #include "lobby/online_texts.h"
@@ -22,7 +23,8 @@ std::string tableLine(Lang const& lang, net::TableInfo const& t) {
                                   Arg("n", static_cast<long long>(t.players.size())),
                                   Arg("max", static_cast<long long>(t.max))});
   if (t.saved) {
-    line += ", " + lang.format("platform.table_saved", {Arg("n", static_cast<long long>(t.round))});
+    line += ", " + lang.format("platform.table_saved", {Arg("n", static_cast<long long>(t.round)),
+                                                            Arg("part", savedPartName(lang, t.game))});
     if (!t.waiting.empty()) line += ", " + lang.format("platform.table_waits_for", {Arg("names", online::joinNames(lang, t.waiting))});
   }
   if (t.isPrivate) line += ", " + lang.get("platform.table_private");

@@ -133,6 +133,7 @@ void Sheets::closeStreamWindow(bool play) {
       // Said by now; the sheet stays with what was typed, and the reason.
       streamWindow_->refusal = calls_.phrase(host::streamRefusalKey(url));
       emit streamWindowChanged();
+      emit streamRefused();
       return;
     }
   }
@@ -150,6 +151,9 @@ void Sheets::closeStreamWindow(bool play) {
 
 void Sheets::removeRememberedStream(int index) {
   if (!streamWindow_ || !calls_.free()) return;
+  std::string name;
+  for (StreamDraft::Remembered const& r : streamWindow_->remembered)
+    if (r.id == index) name = r.label;
   {
     CoreCalls::In in(calls_);
     orv_stream_history_remove(calls_.handle(), index);
@@ -158,6 +162,10 @@ void Sheets::removeRememberedStream(int index) {
   int const count = static_cast<int>(streamWindow_->remembered.size());
   streamWindow_->selection = count == 0 ? std::nullopt : std::optional<int>(std::min(index, count - 1));
   emit streamWindowChanged();
+  // Said done, before the line the list comes to.
+  std::string done = calls_.phrase("platform.stream_forgotten");
+  if (auto const at = done.find("{name}"); at != std::string::npos) done.replace(at, 6, name);
+  calls_.say(done);
 }
 
 // ---- Manual page --------------------------------------------------------------------------

@@ -83,6 +83,8 @@ class Sheets : public QObject {
  signals:
   void settingsChanged();
   void streamWindowChanged();
+  // The address was refused (its reason said): the sheet stays.
+  void streamRefused();
   void settingsTitleChanged();
   void manualPathChanged();
 

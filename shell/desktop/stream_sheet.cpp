@@ -45,6 +45,7 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   caption->setBuddy(list_);
   layout->addWidget(caption);
   list_->setAccessibleName(phrase("platform.stream_remembered"));
+  list_->setAccessibleDescription(phrase("platform.stream_delete_hint"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMinimumHeight(160);
   list_->installEventFilter(this);
@@ -89,6 +90,16 @@ StreamSheet::StreamSheet(GameCore& core, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { answer(true); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { answer(false); });
   connect(this, &QDialog::finished, this, [this] { answer(false); });
+  // A refused address: selected, so that typing replaces it, and read
+  // back after the reason where nothing else reads it (the focus already
+  // there; a focus moved there is read as it comes).
+  connect(&core_.sheets(), &Sheets::streamRefused, this, [this] {
+    if (!draft() || draft()->address.empty() || address_->text().isEmpty()) return;
+    bool const there = address_->hasFocus();
+    address_->setFocus();
+    address_->selectAll();
+    if (there && !core_.nativeMenus()) core_.say(address_->text().toStdString(), ORV_SAY_QUEUED);
+  });
   // A station forgotten: the list again.
   connect(&core_.sheets(), &Sheets::streamWindowChanged, this, [this] {
     if (draft()) present();

@@ -298,7 +298,8 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
   EXPECT_EQ(fakeCore().callsOf("orv_stream_play").back(), "orv_stream_play HTTP://blocked.test/ 1");
   EXPECT_EQ(fakeCore().said.back(), "platform.account_stream_refused");
 
-  // A refused address stays in the sheet, with the reason under it.
+  // A refused address stays in the sheet, with the reason under it,
+  // selected (typing replaces it) and read back after the reason.
   struct Refused {
     char const* typed;
     char const* reason;
@@ -309,8 +310,10 @@ TEST_F(SheetsTest, TheStreamSheetPlaysATypedAddressOrTheSelectedStation) {
     sheet->address()->setText(r.typed);
     QTest::keyClick(sheet->address(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(fakeCore().said.back(), r.reason);
+    ASSERT_GE(fakeCore().said.size(), 2u);
+    EXPECT_EQ(Strings(fakeCore().said.end() - 2, fakeCore().said.end()), (Strings{r.reason, r.typed}));
     EXPECT_EQ(sheet->address()->text().toStdString(), r.typed);
+    EXPECT_EQ(sheet->address()->selectedText().toStdString(), r.typed);
     EXPECT_EQ(sheet->refusal()->text().toStdString(), r.reason);
     EXPECT_FALSE(sheet->refusal()->isHidden());
   }
@@ -365,7 +368,10 @@ TEST_F(SheetsTest, TheStreamSheetCoversTheGameUntilItCloses) {
 TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   fakeCore().stations = {{"http://a.test/", "A"}, {"http://b.test/", "B"}};
   fakeCore().phrases["platform.stream_delete_confirm"] = "Forget {name}?";
+  fakeCore().phrases["platform.stream_forgotten"] = "{name} forgotten.";
   desktop::StreamSheet* sheet = openStreams();
+  // Its line's help offers it.
+  EXPECT_EQ(sheet->list()->accessibleDescription().toStdString(), "platform.stream_delete_hint");
   ASSERT_NE(sheet, nullptr);
   sheet->list()->setCurrentRow(1);
   QTest::keyClick(sheet->list(), Qt::Key_Delete);
@@ -383,6 +389,7 @@ TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   answer(question(), true);
   settle();
   EXPECT_EQ(fakeCore().callsOf("orv_stream_history_remove"), Strings{"orv_stream_history_remove 1"});
+  EXPECT_EQ(fakeCore().said, Strings{"B forgotten."}) << "said when done";
   EXPECT_EQ(sheet->list()->count(), 1);
   EXPECT_EQ(core->sheets().streamWindow()->selection, 0) << "the new last station";
 
@@ -391,6 +398,7 @@ TEST_F(SheetsTest, ForgettingAStationAsksFirstAndKeepsTheSelectionInTheList) {
   answer(question(), true);
   settle();
   EXPECT_EQ(core->sheets().streamWindow()->selection, std::nullopt) << "nothing left to select";
+  fakeCore().said.clear();
   clickRole(sheet, QDialogButtonBox::AcceptRole);
   settle();
   EXPECT_TRUE(fakeCore().callsOf("orv_stream_play").empty()) << "nothing chosen: closed silently";

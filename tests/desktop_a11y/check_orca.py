@@ -18,8 +18,8 @@ import says what it did. Nothing of a password typed is heard, also on
 the sign-in's first use 70 ms after Tab, a mistyped character taken back
 and the arrows among its keys; a sign-in
 refused comes back with the name, the password emptied and focused, the
-reason said; a choice, a volume, the history and President's options answer
-at their ends as a menu does ("Bottom, …"), three quick moves of a volume
+reason said; a choice, the history and President's options answer at their
+ends as a menu does ("Bottom, …") and a volume with its value, three quick moves of a volume
 say each value once, Left and Right step an option, Home and End in the
 history say the oldest and newest entry, and Play online with no server
 answers the arrows with what the player can do. The page a form or a
@@ -886,15 +886,16 @@ def choice_ends(run, app, t):
 
 
 def slider_steps(run, app, t):
-    """The focused slider taken to its end with End, Right past it ("Bottom,
-    100 %"), then three moves 150 ms apart: each value said once, in order,
-    by the program alone, and none heard twice or out of order."""
+    """The focused slider taken to its end with End, Right past it (its value,
+    "100 %", with the edge sound), then three moves 150 ms apart: each value
+    said once, in order, by the program alone, and none heard twice or out
+    of order."""
     slider = focused_node(app)
     top = int(slider.queryValue().maximumValue)
     run.step("End on the slider %r" % slider.name, lambda: press(END),
              lambda: int(slider.queryValue().currentValue) == top, [said_once, heard])
     step = run.step("Right at the slider's end", lambda: press(RIGHT), lambda: True, [said_once, heard])
-    step.checks.append(says("%s, %d %%" % (t["platform.last"], top)))
+    step.checks.append(says("%d %%" % top))
 
     def three_moves():
         for n in range(3):

@@ -131,7 +131,8 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
   if (HasFatalFailure()) return;
   s.pump(1500);
   heard->fresh();
-  std::string const help = s.phrase("platform.side_view_help");
+  // The history is a page to read: its help names the reading keys.
+  std::string const help = s.phrase("platform.history_view_help");
   walk(s, *heard, reader,
        {
            {"Ctrl+, opens the settings", [](DesktopSession& s) { s.window().settingsAction()->trigger(); }, Lines{},
@@ -139,7 +140,7 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
            {"Tab", typing(Qt::Key_Tab), Lines{}, {"Ask before quitting, check box, checked"}},
            {"Space", typing(Qt::Key_Space, Qt::NoModifier, " "), Lines{}, {"not checked"}},
            {"Tab to the first volume", typing(Qt::Key_Tab, Qt::NoModifier, {}, 6), Lines{},
-            {"Maximize the window at start, check box, checked", "Export the settings…, button",
+            {"Maximize the window at start, check box, checked", "Export settings…, button",
              "Import settings…, button", "Restore the defaults, button", "Sound output, combo box, System default",
              "Effects volume, slider, 100 %"}},
            // The volume's new value is the program's, with a reader too.

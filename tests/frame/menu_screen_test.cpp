@@ -301,7 +301,7 @@ TEST_F(MenuTest, DialogHelpRepeatsTheQuestionAndPlainHelpExplains) {
   auto& m = pushMenu(menu(1));
   m.help(ctx);
   drain();
-  EXPECT_EQ(spoken(), (Strings{"Menu help"}));
+  EXPECT_EQ(spoken(), (Strings{"Menu. Menu help"})) << "what the menu is, then its keys";
 
   output.calls.clear();
   m.dialog = true;

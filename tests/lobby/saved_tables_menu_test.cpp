@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/local_table.h"
+
 #include "api/orv.h"
 #include "lobby/online_texts.h"
 #include "table_fixture.h"
@@ -37,7 +39,8 @@ class SavedTablesTest : public AtTableTest {
     heard();
   }
   std::string line(std::string const& game, int round, std::string const& names, std::string const& when) {
-    return phrase("platform.saved_line", {Arg("game", online::gameName(lang, game)), Arg("n", round)}) + ", " +
+    return phrase("platform.saved_line", {Arg("game", online::gameName(lang, game)), Arg("n", round),
+                                           Arg("part", savedPartName(lang, game))}) + ", " +
            phrase("platform.saved_with", {Arg("names", names)}) + ", " + when;
   }
   void deleteSelected() {

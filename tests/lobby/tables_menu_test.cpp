@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/local_table.h"
+
 #include "lobby/online_texts.h"
 #include "table_fixture.h"
 
@@ -43,7 +45,7 @@ TEST_F(TablesMenuTest, WithoutTablesOneLineSaysSo) {
 }
 
 TEST_F(TablesMenuTest, ALineTellsHostGameAndSeatsThenSavedRoundAwaitedPrivateAndPlaying) {
-  std::string const saved = ", " + phrase("platform.table_saved", {Arg("n", 4)});
+  std::string const saved = ", " + phrase("platform.table_saved", {Arg("n", 4), Arg("part", savedPartName(lang, "poker"))});
   std::string const waits = ", " + phrase("platform.table_waits_for", {Arg("names", "Cy, Di")});
   std::string const secret = ", " + phrase("platform.table_private");
   std::string const playing = ", " + phrase("platform.table_playing");

@@ -129,23 +129,27 @@ TEST(Terminal, EditsTheLineAsAShellDoesAndSaysWhereTheCursorIs) {
     char const* line;
     std::vector<std::string> heard;
   };
+  // Each character typed is said, and what a removal took; a move alone
+  // says where the cursor came.
   Case const cases[] = {
-      {"hous\x1b[D\x1b[Dx\r", "hoxus", {"s", "u"}},            // Left, Left
-      {"hous\x1b[H\x1b[C\x1b[3~\r", "hus", {"h", "o", "u"}},   // Home, Right, Delete
-      {"ab c\x1bOH\x1b[C\x1b[C\x1b[F!\r", "ab c!", {"a", "b", "space", "blank"}},  // End
-      {"\xc3\xa9t\xc3\xa9\x1b[D\x1b[D\x7f\r", "t\xc3\xa9", {"\xc3\xa9", "t"}},  // Backspace
-      {"abc\x1b[D\x15\r", "c", {"c"}},                             // Ctrl+U: all before the cursor
-      {"ab\x1b[D\x1b[D\x1b[D\x1b[C\x1b[C\x1b[C\r", "ab", {"b", "a", "a", "b", "blank", "blank"}},
+      {"hous\x1b[D\x1b[Dx\r", "hoxus", {"h", "o", "u", "s", "s", "u", "x"}},  // Left, Left
+      {"hous\x1b[H\x1b[C\x1b[3~\r", "hus", {"h", "o", "u", "s", "h", "o", "o"}},  // Home, Right, Delete
+      {"ab c\x1bOH\x1b[C\x1b[C\x1b[F!\r", "ab c!", {"a", "b", "space", "c", "a", "b", "space", "blank", "!"}},  // End
+      {"\xc3\xa9t\xc3\xa9\x1b[D\x1b[D\x7f\r", "t\xc3\xa9",
+       {"\xc3\xa9", "t", "\xc3\xa9", "\xc3\xa9", "t", "\xc3\xa9"}},  // Backspace
+      {"abc\x1b[D\x15\r", "c", {"a", "b", "c", "c", "ab"}},               // Ctrl+U: all before the cursor
+      {"ab\x1b[D\x1b[D\x1b[D\x1b[C\x1b[C\x1b[C\r", "ab", {"a", "b", "b", "a", "a", "b", "blank", "blank"}},
       // readline's word keys: Alt+B, Alt+F, Alt+D, Alt+Backspace, Ctrl+W;
       // any other Alt key types nothing and cancels nothing.
-      {"one two\x1b" "b\x1b" "d\r", "one ", {"t", "blank"}},
-      {"one two\x1b" "b\x1b" "b\x1b" "f\r", "one two", {"t", "o", "space"}},
-      {"one two\x1b\x7f\r", "one ", {}},
-      {"one two\x17\r", "one ", {}},
-      {"a\x1bxb\x1b.\r", "ab", {}},
+      {"one two\x1b" "b\x1b" "d\r", "one ", {"o", "n", "e", "space", "t", "w", "o", "t", "two"}},
+      {"one two\x1b" "b\x1b" "b\x1b" "f\r", "one two", {"o", "n", "e", "space", "t", "w", "o", "t", "o", "space"}},
+      {"one two\x1b\x7f\r", "one ", {"o", "n", "e", "space", "t", "w", "o", "two"}},
+      {"one two\x17\r", "one ", {"o", "n", "e", "space", "t", "w", "o", "two"}},
+      {"a\x1bxb\x1b.\r", "ab", {"a", "b"}},
       // A wide character and one with a combining mark are one character.
-      {"\xe6\x97\xa5\xe6\x9c\xac\x1b[Dx\r", "\xe6\x97\xa5x\xe6\x9c\xac", {"\xe6\x9c\xac"}},
-      {"ae\xcc\x81\x1b[D\x7f\r", "e\xcc\x81", {"e\xcc\x81"}},
+      {"\xe6\x97\xa5\xe6\x9c\xac\x1b[Dx\r", "\xe6\x97\xa5x\xe6\x9c\xac",
+       {"\xe6\x97\xa5", "\xe6\x9c\xac", "\xe6\x9c\xac", "x"}},
+      {"ae\xcc\x81\x1b[D\x7f\r", "e\xcc\x81", {"a", "e", "e\xcc\x81", "e\xcc\x81", "a"}},
   };
   for (Case const& c : cases) {
     heard.clear();
@@ -336,6 +340,7 @@ TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
   termios const before = pty.settings();
   LineInChild child(pty, false);
   ASSERT_EQ(::write(pty.master, "abd\x1b[D\x1a", 7), 7);  // Left, then Ctrl+Z
+  for (char const* typed : {"a", "b", "d"}) EXPECT_EQ(child.told(), typed);
   EXPECT_EQ(child.told(), "d");  // where Left took the cursor
   int status = 0;
   ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
@@ -348,6 +353,7 @@ TEST(Terminal, CtrlZStopsALineAndContinuingShowsAndSaysItAgain) {
   EXPECT_EQ(child.told(), "Name: abd");
   EXPECT_FALSE(pty.settings().c_lflag & ICANON);
   ASSERT_EQ(::write(pty.master, "c\r", 2), 2);
+  EXPECT_EQ(child.told(), "c");
   EXPECT_EQ(child.told(), "line: abcd");
 }
 
@@ -362,6 +368,7 @@ TEST(Terminal, CtrlZWhereTheSystemDropsTheStopKeepsTheLineGoing) {
   EXPECT_NE(shown.find("\x1b[?2004h"), std::string::npos) << shown;
   EXPECT_FALSE(pty.settings().c_lflag & ICANON);
   ASSERT_EQ(::write(pty.master, "c\r", 2), 2);
+  for (char const* typed : {"a", "b", "c"}) EXPECT_EQ(child.told(), typed);
   EXPECT_EQ(child.told(), "line: abc");
 }
 

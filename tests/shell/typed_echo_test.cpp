@@ -26,6 +26,8 @@ TEST(TypedEcho, SaysWhatCameOrWentAsWholeCharacters) {
       {"ab", "a  b", "  "},
       {"", "pasted text", "pasted text"},
       {"same", "same", ""},
+      {"ae", "ae\xcc\x81", "e\xcc\x81"},         // a mark, with its letter
+      {"ae\xcc\x81", "ae", "e\xcc\x81"},
   };
   for (Case const& c : cases) EXPECT_EQ(typedEcho(c.before, c.after, "space"), c.heard) << c.before << " -> " << c.after;
 }

@@ -307,7 +307,7 @@ void HensprintGame::updateFarmer(Context& ctx, double dt) {
   if (chase) chase->setVolume(gap > 10 ? 0.0f : gap > 0 ? static_cast<float>(1.0 - gap / 10.0) : 1.0f);
 }
 
-void HensprintGame::gameOver(Context& ctx, bool caught) {
+void HensprintGame::gameOver(Context& ctx, bool caught, int achieved) {
   if (state == kOver) return;
   state = kOver;
   hop = kStanding;
@@ -321,6 +321,7 @@ void HensprintGame::gameOver(Context& ctx, bool caught) {
     if (ctx.speech) voice(ctx).pause(1.0);
     say(ctx, voice(ctx), "hen_sprint.die_" + std::to_string(uniformInt(1, 3)));
   }
+  if (achieved) achievement(ctx, achieved);
   int total = score();
   if (ctx.storage && ctx.storage->submitScore(kId, total)) say(ctx, voice(ctx), "common.new_high_score");
   if (ctx.speech && ctx.lang) {

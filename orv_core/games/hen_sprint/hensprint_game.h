@@ -140,7 +140,8 @@ class HensprintGame : public IGame {
   void becomeMegaHen(Context& ctx);
   void updateMegaHen(Context& ctx, double seconds);
   void updateFarmer(Context& ctx, double seconds);
-  void gameOver(Context& ctx, bool caught);
+  // `achieved`: an achievement the end earned, said after what ended it.
+  void gameOver(Context& ctx, bool caught, int achieved = 0);
   void achievement(Context& ctx, int number);
   void stopEverything();
   void restartSounds();

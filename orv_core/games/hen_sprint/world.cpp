@@ -311,9 +311,8 @@ void HensprintGame::checkVehicles(Context& ctx) {
   }
   if (!hit) return;
   ctx.vibrate(2);
-  if (achieved) achievement(ctx, achieved);
   playOnce(ctx, "cackle_" + std::to_string(uniformInt(1, 3)), xPan(x));
-  gameOver(ctx, false);
+  gameOver(ctx, false, achieved);
 }
 
 void HensprintGame::playOnce(Context& ctx, std::string const& name, float pan, float volume, float pitch) {

@@ -309,6 +309,40 @@ TEST_F(HensprintTest, ALateFrameAtRowAThousandStillHitsTheCarCrossingTheHen) {
   EXPECT_EQ(game.state, Game::kOver) << "crushed, not passed through";
 }
 
+// A truck or a train that crushes the hen earns its achievement, said after
+// what crushed her, never before.
+TEST_F(HensprintTest, AnAchievementOfTheCrushIsSaidAfterIt) {
+  for (auto const& [kind, key] : {std::pair{Game::kTruck, "hen_sprint.ach_omelette"},
+                                  std::pair{Game::kTrain, "hen_sprint.ach_last_stop"}}) {
+    SCOPED_TRACE(key);
+    Game g(3u);
+    g.context = &ctx;
+    for (int row = 0; row < 15; ++row) g.lanes[row].row = row;
+    g.nextRow = 15;
+    g.state = Game::kRunning;
+    g.cell = {0, 5};
+    g.x = 0, g.y = 5;
+    // The train's body trails its front by 3 to 17 units.
+    Game::Vehicle v = car(5, kind == Game::kTrain ? -10 : 0, 1);
+    v.kind = kind;
+    g.vehicles.push_back(std::move(v));
+    speech.stopAll();
+    output.calls.clear();
+    g.checkVehicles(ctx);
+    ASSERT_EQ(g.state, Game::kOver);
+    drain();
+    std::vector<std::string> const said = spoken();
+    std::string const earned = ctx.lang->format("hen_sprint.achievement", {{"name", ctx.lang->get(key)}});
+    auto const achieved = std::find(said.begin(), said.end(), earned);
+    ASSERT_NE(achieved, said.end()) << earned;
+    bool crushedBefore = false;
+    for (auto it = said.begin(); it != achieved; ++it)
+      for (char const* die : {"hen_sprint.die_1", "hen_sprint.die_2", "hen_sprint.die_3"})
+        crushedBefore = crushedBefore || *it == ctx.lang->get(die);
+    EXPECT_TRUE(crushedBefore) << "the achievement came before the crush";
+  }
+}
+
 // A recording of one second of silence and then one second of tone.
 void writeHalfToneWav(std::filesystem::path const& path) {
   std::filesystem::create_directories(path.parent_path());
