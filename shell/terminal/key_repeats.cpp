@@ -237,16 +237,14 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
 void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, std::optional<std::size_t> firstRepeat,
                            std::vector<Timed>& out) {
   // Its first repeat, where not known, is the copy after the last gap that
-  // is none of its own: the last two are closer than taps, and a link moves
-  // the others by its lateness from their mean (a press a stall made that
-  // late cannot be told from them); copies a stall brought in one read are
-  // its own. Copies not yet acted on before it were presses; those acted on
-  // after it count as its repeats.
+  // is none of its own: a link moves those by its lateness from their
+  // mean, and never as far as the shortest first delay (a press a stall
+  // made that late cannot be told from them). Copies not yet acted on
+  // before it were presses; those acted on after it count as its repeats.
   std::size_t first = copies.size() - 1;
   auto const own = [&](Duration gap) {
     auto const n = static_cast<long>(copies.size() - 1 - first);
-    if (n == 0) return gap < kCloserThanTaps;
-    return gap == Duration{} || gap <= (copies.back() - copies[first]) / n + kLinkLate;
+    return gap < kShortestDelay - kLinkLate || (n > 0 && gap <= (copies.back() - copies[first]) / n + kLinkLate);
   };
   while (first > 0 && own(copies[first] - copies[first - 1])) --first;
   if (firstRepeat) first = *firstRepeat;
