@@ -174,12 +174,12 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
                      (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
   // Told, every other copy is a press in its frame: the copies of one read
   // are judged together, and no longer waited for; but a copy alone after
-  // a press, off the first delay by no more than a stall (the link held
-  // back the press or the first repeat), waits for the next of a stream
-  // quicker than a hand, as such a first repeat would have one.
+  // a press, later than the first delay by no more than a stall, waits for
+  // the next of a stream quicker than a hand, as a first repeat the link
+  // made late would have one.
   auto const t = model_.toldFigures();
   bool const late = t && t->repeats && afterPress && !together && t->interval < kFasterThanHand &&
-                    apart(gap, t->delay) > kGapSlack && apart(gap, t->delay) <= kStall + kGapSlack;
+                    gap > t->delay + kGapSlack && gap <= t->delay + kStall + kGapSlack;
   if ((wait <= Duration{} || model_.told()) && !held && !late) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};

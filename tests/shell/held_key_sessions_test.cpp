@@ -284,13 +284,13 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
     if (afterRepeat || afterStream)
       r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
-    // Told, a copy alone after a press, off the first delay by no more
-    // than a stall, then one a stream quicker than a hand's interval after
-    // it: a first repeat the link moved, and the next.
+    // Told, a copy alone after a press, later than the first delay by no
+    // more than a stall, then one a stream quicker than a hand's interval
+    // after it: a first repeat the link made late, and the next.
     if (s.told() && i < kQuickestTap && n >= 2 && !afterRepeat && !together && gap <= i + kLate) {
       int const before = copies[n - 1].came - copies[n - 2].came;
       bool const alone = n < 3 || copies[n - 2].came != copies[n - 3].came;
-      if (alone && !repeat[n - 2] && std::abs(before - d) > kLate && std::abs(before - d) <= kLongestStall + kLate) {
+      if (alone && !repeat[n - 2] && before > d + kLate && before <= d + kLongestStall + kLate) {
         r = true;
         repeat[n - 1] = true;
       }
@@ -377,8 +377,8 @@ std::string faults(Session const& s, Tally& tally) {
     what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
   // Told, a tap is given in the frame it came in (Escape once the wait
   // for the rest of a sequence is over), but one alone after a press,
-  // off the first delay by no more than a stall, which may be a first
-  // repeat the link moved: it waits for the next copy of a
+  // later than the first delay by no more than a stall, which may be a
+  // first repeat the link made late: it waits for the next copy of a
   // stream quicker than a hand (its interval and a copy's lateness).
   if (s.told()) {
     int late = 0;
@@ -390,7 +390,7 @@ std::string faults(Session const& s, Tally& tally) {
       int wait = escapeWait;
       for (std::size_t n = 1; n < copies.size(); ++n) {
         int const gap = copies[n].came - copies[n - 1].came;
-        if (copies[n].came == p.at && i < q && std::abs(gap - s.delay()) > l && std::abs(gap - s.delay()) <= kLongestStall + l)
+        if (copies[n].came == p.at && i < q && gap > s.delay() + l && gap <= s.delay() + kLongestStall + l)
           wait = std::max(wait, i + l);
       }
       late += !ofAHold && p.given > (p.at + wait) / kFrame * kFrame + kFrame;

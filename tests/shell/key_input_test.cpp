@@ -247,11 +247,11 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"an arrow's copy closer than taps after a press", "\x1b[B", {}, {0ms, closer - 1ms}, 1, {}},
       {"an arrow's copy as close as taps come: a tap", "\x1b[B", {}, {0ms, closer}, 2, 0ms},
       {"told 500/33, the first repeat a copy's lateness early", "\r", told, hold(500ms - late), 1, {}},
-      // Off by more, and by no more than a stall, it waits for the stream's
-      // next (the link may have held back the press): with it, a hold.
-      {"told 500/33, a copy a millisecond earlier, and its stream", "\r", told, hold(499ms - late), 1, {}},
+      // (the copies after it, closer than taps, a hold of it)
+      {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - late), 2, {}},
       {"told 500/33, the first repeat a copy's lateness late", "\r", told, hold(500ms + late), 1, {}},
-      // So for a copy later; alone, a tap, after that wait.
+      // Later, by no more than a stall, it waits for the stream's next: a
+      // first repeat the link made late; alone, a tap, after that wait.
       {"told 500/33, a copy a millisecond later, and its stream", "\r", told, hold(501ms + late), 1, {}},
       {"told 500/33, a copy a millisecond later, alone", "\r", told, {0ms, 501ms + late}, 2, 33ms + late + 1ms},
       {"told 500/33, a copy later than a stall", "\r", told, {0ms, 501ms + late + std::chrono::duration_cast<Millis>(KeyRepeats::kStall)}, 2, 0ms},

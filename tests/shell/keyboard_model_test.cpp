@@ -77,16 +77,14 @@ TEST(KeyboardModel, EvenStepsThroughLinesAreEachAPress) {
     ASSERT_EQ(presses.size(), taps.size());
     for (std::size_t i = 0; i < taps.size(); ++i) {
       EXPECT_EQ(presses[i].first, taps[i]) << i;
-      // Told, a tap waits only where a first repeat the link moved would
-      // come (off the first delay by no more than a stall), for the next
-      // copy of a stream quicker than a hand.
+      // Told, a tap waits only where a first repeat the link made late
+      // would come (later than the first delay by no more than a stall),
+      // for the next copy of a stream quicker than a hand.
       auto const slack = std::chrono::duration_cast<Millis>(KeyRepeats::kGapSlack);
       auto const stall = std::chrono::duration_cast<Millis>(KeyRepeats::kStall);
       Millis const gap = i == 0 ? 10s : taps[i] - taps[i - 1];
       Millis wait = told ? 0ms : std::chrono::duration_cast<Millis>(KeyRepeats::kTapWait);
-      if (told && told->interval < std::chrono::duration_cast<Millis>(KeyRepeats::kFasterThanHand) &&
-          std::chrono::abs(gap - told->delay) > slack && std::chrono::abs(gap - told->delay) <= stall + slack)
-        wait = told->interval + slack;
+      if (told && gap > told->delay + slack && gap <= told->delay + stall + slack) wait = told->interval + slack;
       EXPECT_LE(presses[i].second - taps[i], wait + 5ms) << i;
     }
   }
