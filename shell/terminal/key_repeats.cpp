@@ -173,19 +173,12 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
                     (gap <= interval() + kStall + kGapSlack ||
                      (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
   // Told, every other copy is a press in its frame: the copies of one read
-  // are judged together, and no longer waited for; but a copy alone after
-  // a press, later than the first delay by no more than a stall, waits for
-  // the next of a stream quicker than a hand, as a first repeat the link
-  // made late would have one.
-  auto const t = model_.toldFigures();
-  bool const late = t && t->repeats && afterPress && !together && t->interval < kFasterThanHand &&
-                    gap > t->delay + kGapSlack && gap <= t->delay + kStall + kGapSlack;
-  if ((wait <= Duration{} || model_.told()) && !held && !late) return emit(KeyKind::Press, at, out);
+  // are judged together, and no longer waited for.
+  if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};
-  waitLength_ = late ? t->interval + kGapSlack : model_.told() ? Duration{} : wait;
+  waitLength_ = model_.told() ? Duration{} : wait;
   waitEnd_ = at + waitLength_;
-  lateFirst_ = late;
 }
 
 void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
@@ -212,14 +205,6 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     }
   }
   if (waiting_.empty()) return fresh(at, together, out);
-  if (std::exchange(lateFirst_, false) && at - waiting_.front() <= interval() + kGapSlack && !taps_.empty()) {
-    // The stream's next: the copy that waited was its first repeat.
-    std::vector<Time> const copies{taps_.back(), waiting_.front(), at};
-    waiting_.clear();
-    taps_.clear();
-    lastAt_ = at;
-    return beginHold(copies, 1, 1, out);
-  }
   if (!together && at - *lastAt_ > interval() + kGapSlack) {
     // A lone copy later than the believed stream's next shows none: what
     // waited were presses.
@@ -285,7 +270,6 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
     keep(pressed);
     if (!waiting_.empty()) waitEnd_ = waiting_.front() + waitLength_;
   }
-  if (waiting_.empty()) lateFirst_ = false;
   if (hold_ && now > holdEnd()) letGo(now, out);
 }
 
@@ -335,7 +319,6 @@ std::vector<KeyRepeats::Timed> KeyRepeats::letGoAll(Time now) {
 
 void KeyRepeats::forget() {
   lateRepeat_.reset();
-  lateFirst_ = false;
   key_.reset();
   taps_.clear();
   waiting_.clear();

@@ -138,7 +138,6 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
-  bool lateFirst_ = false;     // what waits may be a first repeat the link made late
 };
 
 }  // namespace orv::shell

@@ -284,17 +284,6 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
     if (afterRepeat || afterStream)
       r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
-    // Told, a copy alone after a press, later than the first delay by no
-    // more than a stall, then one a stream quicker than a hand's interval
-    // after it: a first repeat the link made late, and the next.
-    if (s.told() && i < kQuickestTap && n >= 2 && !afterRepeat && !together && gap <= i + kLate) {
-      int const before = copies[n - 1].came - copies[n - 2].came;
-      bool const alone = n < 3 || copies[n - 2].came != copies[n - 3].came;
-      if (alone && !repeat[n - 2] && before > d + kLate && before <= d + kLongestStall + kLate) {
-        r = true;
-        repeat[n - 1] = true;
-      }
-    }
     if (!afterRepeat && s.told()) {
       r |= std::abs(gap - d) <= kLate || (together && readGap + kLate >= d && readGap <= d + kLongestStall + kLate);
       r |= late && (std::abs(c.came - *late) <= kLate || (together && c.came + kLate >= *late && c.came <= *late + kLongestStall + kLate));
@@ -376,23 +365,14 @@ std::string faults(Session const& s, Tally& tally) {
   if (tapped < taps - unclear || tapped > taps)
     what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
   // Told, a tap is given in the frame it came in (Escape once the wait
-  // for the rest of a sequence is over), but one alone after a press,
-  // later than the first delay by no more than a stall, which may be a
-  // first repeat the link made late: it waits for the next copy of a
-  // stream quicker than a hand (its interval and a copy's lateness).
+  // for the rest of a sequence is over).
   if (s.told()) {
     int late = 0;
-    int const escapeWait = s.escape() ? ms(KeyInput::kEscapeWait) : 0;
+    int const wait = s.escape() ? ms(KeyInput::kEscapeWait) : 0;
     for (auto const& p : presses) {
       bool const ofAHold = std::any_of(s.holds().begin(), s.holds().end(), [&](Hold const& h) {
         return p.at >= copies[h.first].came && p.at <= copies[h.last].came;
       });
-      int wait = escapeWait;
-      for (std::size_t n = 1; n < copies.size(); ++n) {
-        int const gap = copies[n].came - copies[n - 1].came;
-        if (copies[n].came == p.at && i < q && gap > s.delay() + l && gap <= s.delay() + kLongestStall + l)
-          wait = std::max(wait, i + l);
-      }
       late += !ofAHold && p.given > (p.at + wait) / kFrame * kFrame + kFrame;
     }
     if (late > 0) what << late << " taps given after their frame; ";

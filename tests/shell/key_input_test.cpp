@@ -250,11 +250,7 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // (the copies after it, closer than taps, a hold of it)
       {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - late), 2, {}},
       {"told 500/33, the first repeat a copy's lateness late", "\r", told, hold(500ms + late), 1, {}},
-      // Later, by no more than a stall, it waits for the stream's next: a
-      // first repeat the link made late; alone, a tap, after that wait.
-      {"told 500/33, a copy a millisecond later, and its stream", "\r", told, hold(501ms + late), 1, {}},
-      {"told 500/33, a copy a millisecond later, alone", "\r", told, {0ms, 501ms + late}, 2, 33ms + late + 1ms},
-      {"told 500/33, a copy later than a stall", "\r", told, {0ms, 501ms + late + std::chrono::duration_cast<Millis>(KeyRepeats::kStall)}, 2, 0ms},
+      {"told 500/33, a copy a millisecond later: a tap, then a hold", "\r", told, hold(501ms + late), 2, {}},
       // Nothing told: a copy where a first repeat may come waits, and one
       // that comes while it waits may be the stream's next, and waits as
       // long from itself.

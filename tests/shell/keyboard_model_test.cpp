@@ -77,14 +77,13 @@ TEST(KeyboardModel, EvenStepsThroughLinesAreEachAPress) {
     ASSERT_EQ(presses.size(), taps.size());
     for (std::size_t i = 0; i < taps.size(); ++i) {
       EXPECT_EQ(presses[i].first, taps[i]) << i;
-      // Told, a tap waits only where a first repeat the link made late
-      // would come (later than the first delay by no more than a stall),
-      // for the next copy of a stream quicker than a hand.
+      // Told, a tap waits only where the first repeat would come, until
+      // the stream could show itself.
       auto const slack = std::chrono::duration_cast<Millis>(KeyRepeats::kGapSlack);
-      auto const stall = std::chrono::duration_cast<Millis>(KeyRepeats::kStall);
       Millis const gap = i == 0 ? 10s : taps[i] - taps[i - 1];
       Millis wait = told ? 0ms : std::chrono::duration_cast<Millis>(KeyRepeats::kTapWait);
-      if (told && gap > told->delay + slack && gap <= told->delay + stall + slack) wait = told->interval + slack;
+      if (told && std::chrono::abs(gap - told->delay) <= slack)
+        wait = std::chrono::duration_cast<Millis>(KeyRepeats::showing(told->interval));
       EXPECT_LE(presses[i].second - taps[i], wait + 5ms) << i;
     }
   }
