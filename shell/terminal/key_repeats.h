@@ -97,8 +97,10 @@ class KeyRepeats {
   // The key last pressed, whose repeats and release may still come.
   std::optional<KeyEvent> inHand() const { return key_; }
 
-  // Whether copies at these times, from `from` on, can be no hand's taps.
-  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0);
+  // Whether copies at these times, from `from` on, can be no hand's taps;
+  // `afterAnother`: a copy of the key came before them (two closer than
+  // taps come are a hold's only after one: a program may send two).
+  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false);
   // How long a copy at a first delay waits for a stream at `interval` to
   // show itself; zero where it is too slow to.
   static Duration showing(Duration interval);
@@ -142,6 +144,7 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
+  bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 
 }  // namespace orv::shell
