@@ -905,12 +905,15 @@ TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
 
 TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
   // Space every 30 ms from the start, for three seconds, at the first
-  // arrow: drawn once, no shot while it goes on, the shot once it stops.
+  // arrow, nothing told: drawn once, no shot while it goes on, the shot
+  // once it stops. (Told, its first two copies are where the figures put
+  // no repeat, and no two copies before a third are a hold: a program may
+  // send two. They act twice.)
   TestHost host;
   toMainMenu(host);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(toArcheryTable(host, true));
-  FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
+  FakeTerminal terminal(host);
   int const before = pressesOf(host, ORV_ACTION_SELECT);
   terminal.hold(kSpaceKey, 3s, 30ms, 30ms);
   terminal.run(2900ms);
