@@ -20,7 +20,7 @@ constexpr int kRepeatsToLearn = 8;
 
 }  // namespace
 
-bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from) {
+bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool afterAnother) {
   // Each copy was made no later than it came, and no more than a link's
   // lateness before, unless a stall held it back: a read after a silence
   // of kShortestStall or more may bring copies made as early as a stall
@@ -41,9 +41,12 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from) {
     }
     made = std::max(made + kQuickestTap, earliest);
     if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
-    // Two copies each alone in its read, closer than taps come.
-    bool const alone = copies[i] != copies[i - 1] && (i < 2 || copies[i - 1] != copies[i - 2]);
-    if (alone && copies[i] - copies[i - 1] < kCloserThanTaps && i >= std::max<std::size_t>(from, 1)) return true;
+    // Two copies each alone in its read, closer than taps come, after a
+    // copy before them (a hold's press; a program typing may send two).
+    bool const first = i == 1 && !afterAnother;
+    if (i >= std::max<std::size_t>(from, 1) && !first && copies[i] != copies[i - 1] &&
+        (i < 2 || copies[i - 1] != copies[i - 2]) && copies[i] - copies[i - 1] < kCloserThanTaps)
+      return true;
   }
   return false;
 }
@@ -115,6 +118,7 @@ void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
     model_.learn({std::chrono::round<milliseconds>(*hold_->delay), std::chrono::round<milliseconds>(interval()), true});
   hold_.reset();
   taps_.clear();
+  afterHold_ = true;
 }
 
 void KeyRepeats::keep(Time pressed) {
@@ -151,7 +155,7 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   }
   lastAt_ = at;
   keep(at);
-  if (noHands(taps_, taps_.size() - 1)) {
+  if (noHands(taps_, taps_.size() - 1, afterHold_)) {
     // A stream whose first copies were acted on as presses: what was
     // believed of its first delay was wrong.
     std::vector<Time> const copies = std::move(taps_);
@@ -219,7 +223,7 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
   lastAt_ = at;
   std::vector<Time> copies = taps_;
   copies.insert(copies.end(), waiting_.begin(), waiting_.end());
-  if (!noHands(copies, taps_.size())) return;
+  if (!noHands(copies, taps_.size(), afterHold_)) return;
   // Where figures put the first waiting copy at their first delay, it is
   // the first repeat, if the next came where their interval puts one, or
   // in a stall's bunch; else it was a press, and the next is.
@@ -237,16 +241,14 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
 void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, std::optional<std::size_t> firstRepeat,
                            std::vector<Timed>& out) {
   // Its first repeat, where not known, is the copy after the last gap that
-  // is none of its own: the last two are closer than taps, and a link moves
-  // the others by its lateness from their mean (a press a stall made that
-  // late cannot be told from them); copies a stall brought in one read are
-  // its own. Copies not yet acted on before it were presses; those acted on
-  // after it count as its repeats.
+  // is none of its own: a link moves those by its lateness from their
+  // mean, and never as far as the shortest first delay (a press a stall
+  // made that late cannot be told from them). Copies not yet acted on
+  // before it were presses; those acted on after it count as its repeats.
   std::size_t first = copies.size() - 1;
   auto const own = [&](Duration gap) {
     auto const n = static_cast<long>(copies.size() - 1 - first);
-    if (n == 0) return gap < kCloserThanTaps;
-    return gap == Duration{} || gap <= (copies.back() - copies[first]) / n + kLinkLate;
+    return gap < kShortestDelay - kLinkLate || (n > 0 && gap <= (copies.back() - copies[first]) / n + kLinkLate);
   };
   while (first > 0 && own(copies[first] - copies[first - 1])) --first;
   if (firstRepeat) first = *firstRepeat;
@@ -321,6 +323,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::letGoAll(Time now) {
 
 void KeyRepeats::forget() {
   lateRepeat_.reset();
+  afterHold_ = false;
   key_.reset();
   taps_.clear();
   waiting_.clear();

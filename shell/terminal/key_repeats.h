@@ -5,21 +5,25 @@
 // one press, repeats, and a release once it stops; every other copy is a
 // press (its release is made up at once by KeyActions).
 //
-// The rule: a hold shows itself only by copies no hand makes, allowing for
+// Told figures (the console, X, the desktop) are the keyboard: a copy at
+// the told first delay after a press, or at the told interval after a
+// repeat (each within kGapSlack, or a stall's bunch from there), is a
+// repeat, however soon the hold ends; every other copy is a press in its
+// frame. A copy alone that a stall may have made late goes on with the
+// hold if the next comes where its next repeat would.
+// Untold, a hold shows itself only by copies no hand makes, allowing for
 // the link (kLinkLate, and a stall of kShortestStall to kStall that may
-// have held back what came after a silence, bringing it together): copies
-// a hand cannot have tapped kQuickestTap apart however late each came.
-// Where that cannot tell, the copies are taps, which loses none. Its
-// costs: a repeat slower than about 60 ms acts on many of its copies, one
-// slower than kQuickestTap on every one; a hold whose first repeats a
-// stall held back acts on those and on the copies after them until its
-// stream shows itself.
-// A copy that may be a hold's first repeat waits, so that a held key acts
-// once: where figures are believed, only a copy at their first delay, until
-// the stream at their interval has had time to show itself (under
-// kFasterThanHand only; told, that may be past kTapWait); with nothing
-// believed, any copy at a first delay a keyboard may have, for kTapWait.
-// Every other copy is acted on as it comes.
+// have held back what came after a silence, bringing it together): two
+// copies each alone in a read closer than kCloserThanTaps, or copies a
+// hand cannot have tapped kQuickestTap apart however late each came. A
+// copy at a first delay a keyboard may have waits up to kTapWait for that,
+// so that a held key acts once; where it cannot tell, copies are taps,
+// which loses none. A shown hold's figures are learned (KeyboardModel).
+// Costs (the README's): told, a tap at the first delay after a press, or
+// at the interval after a hold's copy, is a repeat; untold, a repeat
+// slower than about 35 ms acts until its stream shows itself, one slower
+// than kQuickestTap on every copy; a hold whose press a stall held back
+// acts on the copies until its stream shows itself.
 //
 // What a reader must track:
 // - key_: the key in hand; taps_: the times of its latest copies acted on
@@ -93,8 +97,10 @@ class KeyRepeats {
   // The key last pressed, whose repeats and release may still come.
   std::optional<KeyEvent> inHand() const { return key_; }
 
-  // Whether copies at these times, from `from` on, can be no hand's taps.
-  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0);
+  // Whether copies at these times, from `from` on, can be no hand's taps;
+  // `afterAnother`: a copy of the key came before them (two closer than
+  // taps come are a hold's only after one: a program may send two).
+  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false);
   // How long a copy at a first delay waits for a stream at `interval` to
   // show itself; zero where it is too slow to.
   static Duration showing(Duration interval);
@@ -138,6 +144,7 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
+  bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 
 }  // namespace orv::shell

@@ -119,12 +119,11 @@ std::string latencyOnTheBeats(std::optional<RepeatSettings> told) {
 }
 
 TEST(GameLoop, TheLatencyTestHearsPressesOnTheBeatWithinAFrame) {
-  // Not told; told the figures of X's default, whose first delay the beats'
-  // 600 ms lie within (each Space waits there to be told from a repeat);
-  // told a keyboard whose first delay is the beat.
+  // Not told; told the figures of X's default, whose first delay is near
+  // the beats' 600 ms. (Told a first delay of the beat, every other Space
+  // is the first repeat of a hold, as the README says.)
   for (std::optional<RepeatSettings> const told :
-       {std::optional<RepeatSettings>(), std::optional<RepeatSettings>(RepeatSettings{660ms, 40ms, true}),
-        std::optional<RepeatSettings>(RepeatSettings{600ms, 500ms, true})}) {
+       {std::optional<RepeatSettings>(), std::optional<RepeatSettings>(RepeatSettings{660ms, 40ms, true})}) {
     SCOPED_TRACE(told ? std::to_string(told->delay.count()) + "/" + std::to_string(told->interval.count()) : "not told");
     std::string const line = latencyOnTheBeats(told);
     EXPECT_NE(line.find("8 presses with the beats (12 in all)"), std::string::npos) << line;

@@ -744,13 +744,12 @@ TEST(HeldKeyPlay, EveryHoldOverAJitteryLinkIsOnePressInEveryPlace) {
   }
 }
 
-TEST(HeldKeyPlay, AFastHoldIsOnePressAndASlowHoldAPressACopy) {
+TEST(HeldKeyPlay, AFastHoldAndASlowHoldToldAreEachOnePress) {
   // Told by the system, which changes its settings between the two: a slow
-  // repeat's copies come as a hand could tap them, so each is a press, as
-  // it would be in any terminal program.
+  // repeat's copies come as a hand could tap them, but where the told
+  // figures put them they are the hold's repeats: one press.
   TestHost host;
   if (!goTo(host, Place::Menu)) FAIL();
-  std::string const games = host.display().title;
   host.press(actions::Back);
   host.tick();
   Told settings = told(Cell{600ms, 25ms});
@@ -769,8 +768,7 @@ TEST(HeldKeyPlay, AFastHoldIsOnePressAndASlowHoldAPressACopy) {
   int const xs = pressesOf(host, ORV_ACTION_KEY_X);
   terminal.hold("x", 1000ms + 8 * 300ms, 300ms, 1000ms);
   terminal.run(1000ms + 9 * 300ms + 500ms);
-  EXPECT_EQ(pressesOf(host, ORV_ACTION_KEY_X) - xs, 9);
-  EXPECT_NE(host.display().title, games);
+  EXPECT_EQ(pressesOf(host, ORV_ACTION_KEY_X) - xs, 1);
 }
 
 constexpr char const* kXKey = "x";  // a key that commits and does nothing in a menu
@@ -885,7 +883,9 @@ TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
   // lasts a second at least): where that copy waits to be told from a
   // first repeat, it is acted on once the bow is drawn, as of when it was
   // made; where it does not, it comes while the bow is drawing.
-  for (std::optional<Cell> const settings : {std::optional<Cell>(), std::optional<Cell>(Cell{900ms, 50ms}),
+  // (Told 900 ms, the second would be the first repeat of a hold let go
+  // just after it: told figures make repeats.)
+  for (std::optional<Cell> const settings : {std::optional<Cell>(), std::optional<Cell>(Cell{1000ms, 50ms}),
                                              std::optional<Cell>(Cell{500ms, 33ms})}) {
     SCOPED_TRACE(settings ? "told " + nameOf(*settings) : std::string("not known"));
     TestHost host;
@@ -905,12 +905,15 @@ TEST(HeldKeyPlay, ASecondSpaceBeforeTheBowIsDrawnNeverShoots) {
 
 TEST(HeldKeyPlay, AStreamFasterThanAHandIsAHoldEvenWithNoFirstDelay) {
   // Space every 30 ms from the start, for three seconds, at the first
-  // arrow: drawn once, no shot while it goes on, the shot once it stops.
+  // arrow, nothing told: drawn once, no shot while it goes on, the shot
+  // once it stops. (Told, its first two copies are where the figures put
+  // no repeat, and no two copies before a third are a hold: a program may
+  // send two. They act twice.)
   TestHost host;
   toMainMenu(host);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(toArcheryTable(host, true));
-  FakeTerminal terminal(host, told(Cell{500ms, 33ms}));
+  FakeTerminal terminal(host);
   int const before = pressesOf(host, ORV_ACTION_SELECT);
   terminal.hold(kSpaceKey, 3s, 30ms, 30ms);
   terminal.run(2900ms);
@@ -1045,6 +1048,16 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
       rows.push_back({0ms, 300ms, 420ms, 1200ms, 1700ms, 1850ms, 3350ms});
       for (auto const& taps : rows) {
         SCOPED_TRACE(nameOf(taps));
+        // Told, a tap at the told first delay after the one before is that
+        // one's first repeat (the README's cost; the sessions test counts
+        // them): rows with one are for the other figures.
+        std::optional<Cell> const toldAs = figures == Figures::NotTold ? std::nullopt
+                                          : figures == Figures::ToldRight ? std::optional(keyboard)
+                                          : std::optional(keyboard.delay == 660ms ? Cell{1000ms, 100ms} : Cell{660ms, 40ms});
+        bool atDelay = false;
+        for (std::size_t i = 1; i < taps.size(); ++i)
+          atDelay |= toldAs && std::chrono::abs(taps[i] - taps[i - 1] - toldAs->delay) <= inMillis(KeyRepeats::kLinkLate) + 10ms;
+        if (atDelay) continue;
         Session s(keyboard, figures, seed);
         ASSERT_TRUE(s.ok());
         int const before = pressesOf(s.host(), ORV_ACTION_KEY_X);
@@ -1104,9 +1117,13 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             // Once, and once more for the stall where the stream is slower
             // to show itself than a copy waits.
             EXPECT_LE(presses, slowToShow ? 2 : 1);
+          } else if (figures == Figures::ToldWrong) {
+            // What is told is believed: where it is another keyboard's,
+            // copies off its figures are presses until a stream shows
+            // itself, and a told interval longer than the keyboard's makes
+            // its copies early ones, each a press.
+            EXPECT_LE(presses, s.copies());
           } else {
-            // Where the figures told are another keyboard's, each hold's
-            // first copies may be presses until its stream shows itself.
             EXPECT_LE(presses, mostUnbelieved(keyboard.every));
           }
           s.rest(1000ms);
@@ -1124,7 +1141,9 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
         for (std::size_t const repeat : {1, 2, 1, 2}) {
           for (Millis const stall : {100ms, 300ms}) {
             SCOPED_TRACE("a stall of " + std::to_string(stall.count()) + " ms from repeat " + std::to_string(repeat));
-            EXPECT_LE(s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat), mostStalledAtItsStart(keyboard.every));
+            int const presses = s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat);
+            // (Told wrong, as above: copies off the figures are presses.)
+            EXPECT_LE(presses, figures == Figures::ToldWrong ? s.copies() : mostStalledAtItsStart(keyboard.every));
             s.rest(1000ms);
           }
         }

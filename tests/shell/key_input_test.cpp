@@ -243,8 +243,11 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     std::optional<Millis> lastWaits;  // the last copy's press, after it came
   };
   Row const rows[] = {
-      // Two copies closer than taps come are a hold: the second its repeat.
-      {"an arrow's copy closer than taps after a press", "\x1b[B", {}, {0ms, closer - 1ms}, 1, {}},
+      // Two copies closer than taps come are a hold, after a copy before
+      // them: the first its first repeat. Without one, a program's two,
+      // which wait for a third.
+      {"a first repeat, and a copy closer than taps", "\x1b[B", {}, {0ms, 500ms, 500ms + closer - 1ms}, 1, {}},
+      {"an arrow's copy closer than taps after a first press", "\x1b[B", {}, {0ms, closer - 1ms}, 2, 151ms},
       {"an arrow's copy as close as taps come: a tap", "\x1b[B", {}, {0ms, closer}, 2, 0ms},
       {"told 500/33, the first repeat a copy's lateness early", "\r", told, hold(500ms - late), 1, {}},
       // (the copies after it, closer than taps, a hold of it)
