@@ -61,6 +61,29 @@ class OnlinePlay : public ::testing::Test {
   bool inCasino() {
     return until([&] { return topCasinoMenu(ctx()).menu == ctx().screens.back().get(); });
   }
+  // After a flood cut the connection: the client reconnects, its one further
+  // resume offers the token the server gave last, and the player is back in
+  // the casino, signed in, told of the reconnection once and of none of
+  // `never`.
+  void expectResumedOnce(std::chrono::seconds hang, std::vector<char const*> const& never) {
+    int const reconnected = server.connectionCount() + 1;
+    ASSERT_TRUE(server.waitFor(
+        [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, hang,
+        [this] { pump(); }))
+        << host.log();
+    ASSERT_TRUE(inCasino());
+    EXPECT_EQ(client().status, net::Status::Connected);
+    auto const resumes = server.received("resume");
+    ASSERT_EQ(resumes.size(), 2u);
+    EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
+    auto const spoken = host.textsOf("speak");
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
+                         phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")),
+              1)
+        << ::testing::PrintToString(spoken);
+    for (char const* key : never)
+      for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(key)), std::string::npos) << text;
+  }
 
   // From the main menu to the account menu.
   void enterOnline() {
@@ -348,23 +371,7 @@ TEST_F(OnlinePlay, AFloodDuringAReconnectionKeepsTheSession) {
   ASSERT_TRUE(server.waitFor([&] { return transport.overflowed(); }, hang, [] { std::this_thread::sleep_for(2ms); }));
 
   // The server's transcript holds the flood: it is read once, at the end.
-  int const reconnected = server.connectionCount() + 1;
-  ASSERT_TRUE(server.waitFor(
-      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, hang,
-      [this] { pump(); }))
-      << host.log();
-  ASSERT_TRUE(inCasino());
-  EXPECT_EQ(client().status, net::Status::Connected);
-  auto const resumes = server.received("resume");
-  ASSERT_EQ(resumes.size(), 2u);
-  EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
-  auto const spoken = host.textsOf("speak");
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
-                       phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")),
-            1)
-      << ::testing::PrintToString(spoken);
-  for (char const* never : {"platform.account_session_expired", "platform.online_lost"})
-    for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
+  ASSERT_NO_FATAL_FAILURE(expectResumedOnce(hang, {"platform.account_session_expired", "platform.online_lost"}));
 }
 
 // A flood of 40 MB, past what the program takes in, starting before the
@@ -398,23 +405,8 @@ TEST_P(FloodAroundAResume, KeepsTheSession) {
   ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().sessionAwaited; }));
   ASSERT_TRUE(server.waitFor([&] { return transport.overflowed() && !transport.draining(); }, hang,
                              [] { std::this_thread::sleep_for(2ms); }));
-  int const reconnected = server.connectionCount() + 1;
-  ASSERT_TRUE(server.waitFor(
-      [&] { return server.connectionCount() >= reconnected && client().loggedIn && !client().replyAwaited; }, hang,
-      [this] { pump(); }))
-      << host.log();
-  ASSERT_TRUE(inCasino());
-  EXPECT_EQ(client().status, net::Status::Connected);
-  auto const resumes = server.received("resume");
-  ASSERT_EQ(resumes.size(), 2u);
-  EXPECT_NE(resumes[1].value("token", ""), resumes[0].value("token", "")) << "the replaced one would be refused";
-  auto const spoken = host.textsOf("speak");
-  EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
-                       phrase("platform.online_reconnecting") + " " + phrase("platform.online_reconnect_keys")),
-            1)
-      << ::testing::PrintToString(spoken);
-  for (char const* never : {"platform.account_session_expired", "platform.online_lost", "platform.online_failed"})
-    for (auto const& text : spoken) EXPECT_EQ(text.find(phrase(never)), std::string::npos) << text;
+  ASSERT_NO_FATAL_FAILURE(expectResumedOnce(
+      hang, {"platform.account_session_expired", "platform.online_lost", "platform.online_failed"}));
 }
 
 constexpr std::size_t kMB = 1024 * 1024;

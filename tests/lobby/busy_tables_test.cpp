@@ -169,30 +169,10 @@ TEST(BusyTablesTwoPersons, EachIsToldTheirTurn) {
       for (Player& p : players) p.frame();
     });
   };
-  ASSERT_TRUE(both([&] {
-    return ann.display().title == a.phrase("platform.main_menu") && bob.display().title == b.phrase("platform.main_menu");
-  }));
-  for (TableSeat* seat : {&a, &b}) {
-    std::string const name = seat == &a ? "Ann" : "Bob";
-    server.addAccount(name, "secret");
-    seat->online().connect("en");
-    ASSERT_TRUE(both([&] { return seat->online().status == net::Status::Connected; }));
-    seat->online().login(name, "secret", false);
-    ASSERT_TRUE(both([&] { return seat->online().loggedIn; }));
-  }
+  ASSERT_TRUE(signInBoth(a, b, both));
   Crowd crowd(server, Crowd::Options{});
   ASSERT_TRUE(both([&] { return crowd.came() > 5; }));
-  a.online().createTable("president", 8, false);
-  ASSERT_TRUE(both([&] { return a.online().atTable; }));
-  b.online().joinTable(a.online().table.id, "");
-  ASSERT_TRUE(both([&] { return b.online().atTable && a.online().table.players.size() == 2; }));
-  a.online().startTable();
-  ASSERT_TRUE(both([&] { return !a.online().gameEvents.empty() && !b.online().gameEvents.empty(); }));
-  for (TableSeat* seat : {&a, &b}) {
-    Context& ctx = seat->context();
-    ctx.push(makePresidentOnline(ctx, ctx.screens.back().get()));
-    seat->screen = ctx.screens.back().get();
-  }
+  ASSERT_TRUE(startTogether(a, b, "president", makePresidentOnline, both));
   for (Player& p : players) p.watch();
   playing = true;
   auto const going = [&] { return a.screenShown() || b.screenShown(); };

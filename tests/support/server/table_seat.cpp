@@ -64,4 +64,37 @@ std::string TableSeat::opening(char const* key) const {
   return text.substr(0, text.find('{'));
 }
 
+bool signInBoth(TableSeat& a, TableSeat& b, BothWait const& wait) {
+  if (!wait([&] {
+        return a.host.display().title == a.phrase("platform.main_menu") &&
+               b.host.display().title == b.phrase("platform.main_menu");
+      }))
+    return false;
+  for (TableSeat* seat : {&a, &b}) {
+    std::string const name = seat == &a ? "Ann" : "Bob";
+    seat->server.addAccount(name, "secret");
+    seat->online().connect("en");
+    if (!wait([&] { return seat->online().status == net::Status::Connected; })) return false;
+    seat->online().login(name, "secret", false);
+    if (!wait([&] { return seat->online().loggedIn; })) return false;
+  }
+  return true;
+}
+
+bool startTogether(TableSeat& a, TableSeat& b, std::string const& game, TableSeat::Maker maker,
+                   BothWait const& wait) {
+  a.online().createTable(game, 8, false);
+  if (!wait([&] { return a.online().atTable; })) return false;
+  b.online().joinTable(a.online().table.id, "");
+  if (!wait([&] { return b.online().atTable && a.online().table.players.size() == 2; })) return false;
+  a.online().startTable();
+  if (!wait([&] { return !a.online().gameEvents.empty() && !b.online().gameEvents.empty(); })) return false;
+  for (TableSeat* seat : {&a, &b}) {
+    Context& ctx = seat->context();
+    ctx.push(maker(ctx, ctx.screens.back().get()));
+    seat->screen = ctx.screens.back().get();
+  }
+  return true;
+}
+
 }  // namespace orv::test

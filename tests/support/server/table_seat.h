@@ -57,4 +57,16 @@ class TableSeat {
   GameServer& server;
 };
 
+// Two persons at one table of the scripted server, each on a host of its
+// own; `wait` pumps both hosts until its condition holds (false after a
+// time-out).
+using BothWait = std::function<bool(std::function<bool()> const&)>;
+// Both at the main menu, then signed in as "Ann" and "Bob" on accounts made
+// here.
+bool signInBoth(TableSeat& a, TableSeat& b, BothWait const& wait);
+// `a` hosts a new table of `game`, `b` joins it, the game starts and each
+// gets the game's screen pushed over its top screen.
+bool startTogether(TableSeat& a, TableSeat& b, std::string const& game, TableSeat::Maker maker,
+                   BothWait const& wait);
+
 }  // namespace orv::test
