@@ -34,7 +34,10 @@ set(orv_own_process_suites
   # Tests that skip themselves where a program, a service or a build they
   # need is missing: told as skipped by name only from a process of their
   # own (a skip inside a suite's process fails that suite's run).
-  SecretStore Installed VoiceAllocation SpeechOut OrvaneWithHungSpeech Simulation)
+  SecretStore Installed VoiceAllocation SpeechOut OrvaneWithHungSpeech Simulation
+  # Played in real time by the normal build only; a sanitizer's build tries
+  # one of the floods.
+  BusyTables BusyTablesTwoPersons FloodAroundAResume)
 
 set(orv_test_processes_script ${CMAKE_CURRENT_LIST_DIR}/test_processes_list.cmake)
 

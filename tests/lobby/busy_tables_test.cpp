@@ -85,7 +85,6 @@ class BusyTables : public ::testing::Test {
   // Sits Ann down at `game` and lets the crowd come until its news fills
   // the bound of others' lines.
   void sit(char const* game, TableSeat::Maker maker) {
-    if (ORV_SANITIZED) GTEST_SKIP() << "a minute of real time each: the release build plays them";
     host.start();
     ASSERT_TRUE(seat.until([&] { return host.display().title == seat.phrase("platform.main_menu"); }, 60s));
     ASSERT_TRUE(seat.sitDown("Ann", game, maker));
@@ -120,6 +119,11 @@ class BusyTables : public ::testing::Test {
   std::unique_ptr<Crowd> crowd;
   char const* notYourTurn = "";
 
+  // A skip in SetUp keeps the test's body from running, as one in a helper
+  // it calls would not.
+  void SetUp() override {
+    if (ORV_SANITIZED) GTEST_SKIP() << "a minute of real time each: the release build plays them";
+  }
   void TearDown() override { crowd.reset(); }
 };
 
