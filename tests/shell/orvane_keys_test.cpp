@@ -33,13 +33,15 @@ using namespace orv::test;
 class XServer {
  public:
   // `authFile`: the server requires a cookie from it (and the program has
-  // none), else it takes any local connection.
-  explicit XServer(std::string const& authFile = "") {
+  // none), else it takes any local connection. `more`: further arguments,
+  // such as the keyboard's repeat figures (Xvfb's own are 660/40).
+  explicit XServer(std::string const& authFile = "", std::vector<std::string> const& more = {}) {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;
     std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
     if (!authFile.empty()) args.insert(args.end(), {"-auth", authFile});
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -183,7 +185,12 @@ std::optional<int> measuredOnTheBeats(Orvane& orvane) {
 }
 
 TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {
-  XServer x;  // an X server that tells its keyboard's figures (660/40)
+  // An X server that tells its keyboard's figures. Their first delay is
+  // kept well away from the 600-ms beat: a tap that comes at the told first
+  // delay after the one before is read as that key's first repeat, the told
+  // rule's stated cost, and a loaded machine's pty moves taps by tens of
+  // milliseconds.
+  XServer x("", {"-ardelay", "1000", "-arinterval", "40"});
   for (bool const told : {false, true}) {
     if (told && x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     SCOPED_TRACE(told ? "told by the X server" : "not told");
@@ -194,8 +201,7 @@ TEST(OrvaneKeys, TheLatencyTestMeasuresTheBeatToldTheFiguresOrNot) {
     Orvane orvane(home.path(), {"--no-speech-dispatcher"}, env);
     ASSERT_TRUE(orvane.started());
     std::optional<int> const ms = measuredOnTheBeats(orvane);
-    // Told at all, the figure holds none of the host's wait: each Space
-    // waits up to 585 ms there to be told from a first repeat, and a press
+    // Told or not, the figure holds none of the host's wait, and a press
     // further than 0.3 s from its beat answers none. How close to the beat
     // is the pty's and this machine's load: the figure itself, on a test
     // clock, is held to a frame by HeldKeyPlay.TheLatencyTestHearsPresses.
