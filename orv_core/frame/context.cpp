@@ -278,6 +278,10 @@ double Context::sinceUpdate() const {
 
 void Context::update(double seconds) {
   lastUpdate = std::chrono::steady_clock::now();
+  // Left or lost, the casino says nothing more: what waited of its news
+  // goes before the page the player comes to can hear it.
+  bool const up = online && online->status == net::Status::Connected;
+  if (std::exchange(sessionUp, up) && !up) speech->endOthers();
   speech->update(seconds);
   deadline.update(*this, seconds);
   // Every server message of the frame is handled before any screen looks.

@@ -96,6 +96,8 @@ struct Context {
   Deadline deadline;
 
   std::chrono::steady_clock::time_point lastUpdate = std::chrono::steady_clock::now();
+  // The online session was up at the last frame: others' news ends with it.
+  bool sessionUp = false;
   // Bottom first; the last element is the top screen.
   std::vector<std::unique_ptr<Screen>> screens;
   // Taken off the stack, deleted at the next deletion point.

@@ -20,8 +20,10 @@ void Speech::boundKept(Owner owner) {
   auto const found = kept.find(owner);
   if (found == kept.end()) return;
   std::deque<Item>& items = found->second;
+  // What was queued before the cover came is a text told in order (an
+  // introduction, a help): it goes on whole. What came under it goes stale.
   auto const held = [](Item const& item) {
-    return item.kind == Item::Kind::Text && !item.ofOthers() && item.othersDropped == 0;
+    return item.kind == Item::Kind::Text && !item.ofOthers() && item.othersDropped == 0 && !item.beforeCover;
   };
   double waiting = 0;
   for (Item const& item : items)
@@ -30,7 +32,8 @@ void Speech::boundKept(Owner owner) {
   std::deque<Item> left;
   std::size_t dropped = 0;
   for (auto& item : items) {
-    bool const goes = waiting > kOthersSeconds && item.kind != Item::Kind::Callback && !item.ofOthers();
+    bool const goes =
+        waiting > kOthersSeconds && item.kind != Item::Kind::Callback && !item.ofOthers() && !item.beforeCover;
     if (!goes) {
       left.push_back(std::move(item));
       continue;
@@ -59,7 +62,7 @@ void Speech::releaseHeld(Owner owner, std::deque<Item>& released) {
     // news too, and go to the history with the rest.
     std::deque<Item> left;
     for (auto& item : released) {
-      if (item.kind == Item::Kind::Callback || item.ofOthers()) {
+      if (item.kind == Item::Kind::Callback || item.ofOthers() || item.beforeCover) {
         left.push_back(std::move(item));
         continue;
       }
@@ -79,7 +82,10 @@ void Speech::releaseHeld(Owner owner, std::deque<Item>& released) {
   std::deque<Item> first;
   if (heldDroppedText) first.push_back(line(heldDroppedText(dropped)));
   for (std::string const& text : truth) first.push_back(line(text));
-  released.insert(released.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+  // After what was being told when the cover came, which goes on first.
+  auto const after =
+      std::find_if(released.begin(), released.end(), [](Item const& item) { return !item.beforeCover; });
+  released.insert(after, std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
 }
 
 }  // namespace orv

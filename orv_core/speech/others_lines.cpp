@@ -93,22 +93,46 @@ void Speech::sumCrowd() {
 }
 
 void Speech::releaseTableCrowd() {
-  sinceTableCrowd = 0;
-  std::vector<Item> gathered = std::move(tableCrowd);
-  tableCrowd.clear();
+  bool const table = atTable();
+  if (table) {
+    // Comings and goings that wait from before the game began (one by one,
+    // or a sum sooner than the spacing allows) join the gathering: at a
+    // table they are said only as a sum, at most every kTableCrowdSpacing.
+    // One cut and queued again is said as it was.
+    bool const early = sinceTableCrowd < kTableCrowdSpacing;
+    for (std::size_t i = 0; i < queue.size();) {
+      Item const& item = queue[i];
+      if (crowdLine(item) && item.cuts == 0 &&
+          (early || static_cast<std::ptrdiff_t>(item.came + item.left) <= kCrowdLines)) {
+        tableCrowd.push_back(std::move(queue[i]));
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (tableCrowd.empty()) return;
   // A sum still waiting (the game gave it no room) takes them in: the
   // player hears one sum, not one for every spacing that went by.
-  if (auto const waiting = std::find_if(queue.begin(), queue.end(), crowdLine); waiting != queue.end()) {
-    for (Item const& item : gathered) {
+  if (auto const waiting = std::find_if(queue.begin(), queue.end(), crowdLine); table && waiting != queue.end()) {
+    for (Item const& item : tableCrowd) {
       waiting->came += item.came;
       waiting->left += item.left;
     }
+    tableCrowd.clear();
     waiting->text = crowdText(waiting->came, waiting->left);
     waiting->heard = -1;
     boundOthers();
     return;
   }
-  if (static_cast<std::ptrdiff_t>(gathered.size()) > kCrowdLines) {
+  std::size_t lines = 0;
+  for (Item const& item : tableCrowd) lines += item.came + item.left;
+  // At a table: a sum of more than kCrowdLines, kTableCrowdSpacing after
+  // the last one began; the rest keep gathering.
+  if (table && (sinceTableCrowd < kTableCrowdSpacing || static_cast<std::ptrdiff_t>(lines) <= kCrowdLines)) return;
+  std::vector<Item> gathered = std::move(tableCrowd);
+  tableCrowd.clear();
+  if (static_cast<std::ptrdiff_t>(lines) > kCrowdLines) {
     Item sum = std::move(gathered.front());
     sum.came = sum.left = 0;
     for (Item const& item : gathered) {
@@ -139,7 +163,27 @@ bool sharedNews(Speech::Item const& item) {
 
 bool Speech::heldByShare(Item const& item) const {
   if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
+  // Words cut twice wait for a real pause, not the next breath between keys.
+  if (item.kind == Item::Kind::Text && item.theirs && item.cuts >= 2 &&
+      (sinceKey < kTheirsAgainQuiet || sinceOwn < kTheirsAgainQuiet))
+    return true;
   return atTable() && sharedNews(item) && shareSpent();
+}
+
+std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iterator next) {
+  if (next == queue.end() || !atTable() || owed() || othersBetween) return queue.end();
+  // Only the game's own course waits for them: never the player's turn, an
+  // answer, nor a line of the host's or a page's.
+  Item const& own = *next;
+  if (own.ofOthers() || !own.owner.game() || own.answer || own.turn) return queue.end();
+  if (std::any_of(queue.begin(), queue.end(), [](Item const& item) { return item.turn || item.answer; }))
+    return queue.end();
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (it->kind != Item::Kind::Text || !it->ofOthers() || clock - it->queuedAt < kOthersDue) continue;
+    if (sharedNews(*it) && shareSpent()) continue;
+    return it;
+  }
+  return queue.end();
 }
 
 bool Speech::shareSpent() const {
@@ -190,6 +234,36 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
                std::to_string(static_cast<int>(kOthersSeconds)) + " s of them waiting");
 }
 
+void Speech::endOthers() {
+  tableCrowd.clear();
+  auto const ends = [](Item const& item) { return item.kind == Item::Kind::Text && item.ofOthers(); };
+  std::size_t ended = 0;
+  if (ends(current)) {
+    forYou(current);
+    stopCurrent();
+    ++ended;
+  }
+  for (auto it = queue.begin(); it != queue.end();) {
+    if (!ends(*it)) {
+      ++it;
+      continue;
+    }
+    forYou(*it);
+    tell(Fate::Dropped, *it);
+    ++ended;
+    it = queue.erase(it);
+  }
+  for (auto& [owner, items] : kept) {
+    for (Item const& item : items)
+      if (ends(item)) forYou(item);
+    ended += static_cast<std::size_t>(std::erase_if(items, ends));
+  }
+  std::erase_if(kept, [](auto const& owned) { return owned.second.empty(); });
+  // Their count ends too; what was for the player is told once.
+  if (ended > 0 || skipped > 0) log::write("speech: others' news ended with the session (" + std::to_string(ended) + " waiting, " + std::to_string(skipped) + " counted)");
+  skipped = 0;
+}
+
 void Speech::countSkipped(Item const& item) {
   if (item.othersDropped > 0 || item.toMeDropped > 0) {
     // A note cut: its count waits for the next quiet stretch.
@@ -209,10 +283,10 @@ bool Speech::noteDue() const {
   // it counts lines for the player.
   if (skippedToMe == 0 && atTable() && shareSpent()) return false;
   if (atTable() && sinceOwn < kOwnGrace) return false;
-  // Quiet: nothing waits, or nothing but other people's news, and then
-  // not sooner than kNoteSpacing after the last note (a busy server would
-  // otherwise have one after every move of the player's).
-  return queue.empty() || (queue.front().ofOthers() && sinceNote >= kNoteSpacing);
+  // Quiet: nothing waits, or nothing but other people's news, and not
+  // sooner than kNoteSpacing after the last note (a busy server would
+  // otherwise have one after every move or key of the player's).
+  return (queue.empty() || queue.front().ofOthers()) && sinceNote >= kNoteSpacing;
 }
 
 Speech::Item Speech::note() {

@@ -109,6 +109,7 @@ void Speech::Voice::sayTurn(std::string const& text, std::function<bool()> fresh
   if (text.empty()) return;
   speech->history.message(text);
   bool const held = speech->covered(speech->resolved(who));
+  speech->turnNext = true;
   speech->queueText(who, text, false, false, false, false, std::move(fresh));
   // The turn comes ahead of every line of others', the one being said too.
   if (!held) speech->cutOthers();
@@ -139,6 +140,7 @@ void Speech::queueText(Owner owner, std::string const& text, bool line, bool sec
   item.line = line;
   item.secret = secret;
   item.theirs = theirs;
+  item.turn = std::exchange(turnNext, false);
   // News no longer true (a table left) stops even where it is.
   item.cutWhenStale = theirs;
   push(owner, std::move(item));
@@ -149,6 +151,7 @@ void Speech::push(Owner owner, Item item) {
   // Another player's words are never lent: no cover keeps them for a game.
   if (auto const to = lent.find(owner); to != lent.end() && !item.theirs) owner = to->second;
   item.owner = owner;
+  item.queuedAt = clock;
   tell(Fate::Queued, item);
   if (covered(owner)) {
     kept[owner].push_back(std::move(item));
@@ -204,12 +207,15 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
 void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
   if (current.othersDropped > 0 || current.toMeDropped > 0) {
-    // A note cut: its counts wait for the next quiet stretch.
-    countSkipped(current);
+    // A note cut before its count was heard: the count waits for the next
+    // quiet stretch; heard, it is told.
+    if (current.elapsed < kNoteHeard) countSkipped(current);
     stopCurrent();
     return;
   }
-  if (current.cuts == 0) {
+  // People's words are never lost to cuts (only the bound on what waits
+  // drops them, counted); news cut twice is left to the history.
+  if (current.cuts == 0 || current.theirs) {
     Item cut = again();
     ++cut.cuts;
     place(std::move(cut), Place::TheirsAgain);
@@ -371,10 +377,11 @@ void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
   if (current.owner != Owner::program() && !current.theirs) {
-    if (current.othersDropped > 0 || current.toMeDropped > 0)
-      countSkipped(current);
-    else
+    if (current.othersDropped > 0 || current.toMeDropped > 0) {
+      if (current.elapsed < kNoteHeard) countSkipped(current);
+    } else {
       forYou(current);
+    }
     stopCurrent();
   }
   auto const dropped =
@@ -438,7 +445,11 @@ void Speech::open(Owner owner) {
   for (auto const& item : taken)
     if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
   auto& keep = kept[owner];
-  for (auto& item : taken) keep.push_back(std::move(item));
+  // What it was telling when the cover came goes on from where it was cut.
+  for (auto& item : taken) {
+    item.beforeCover = true;
+    keep.push_back(std::move(item));
+  }
   boundKept(owner);
 }
 
@@ -459,7 +470,11 @@ void Speech::close(Owner owner) {
   if (std::any_of(released.begin(), released.end(),
                   [](Item const& item) { return item.kind == Kind::Text && !item.ofOthers(); }))
     cutOthers();
-  for (auto& item : released) place(std::move(item), Place::InTurn);
+  for (auto& item : released) {
+    item.beforeCover = false;
+    if (item.kind == Kind::Callback) item.released = true;
+    place(std::move(item), Place::InTurn);
+  }
 }
 
 void Speech::forget(Owner owner) {
@@ -468,10 +483,15 @@ void Speech::forget(Owner owner) {
   std::deque<Item> const dropped = std::move(found->second);
   kept.erase(found);
   heldDropped.erase(owner);
-  for (Item const& item : dropped) unsaid(item);
+  for (Item const& item : dropped) {
+    forYou(item);
+    unsaid(item);
+  }
 }
 
 void Speech::forYou(Item const& item) {
+  // A note whose count was heard is told.
+  if (item.kind == Kind::Text && item.toMeDropped > 0 && item.elapsed >= kNoteHeard) return;
   if (item.kind == Kind::Text && (item.toMe || item.toMeDropped > 0)) countSkipped(item);
 }
 
@@ -509,7 +529,7 @@ void Speech::interruptFor(Owner by) {
     // Begun again once at most: a line cut before is said to its end, and
     // the answer follows it, so that keys pressed one after another never
     // start one line over and over.
-    if (current.cuts == 0) {
+    if (current.cuts == 0 || current.theirs) {
       cut = again();
       ++cut->cuts;
     }

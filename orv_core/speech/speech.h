@@ -247,6 +247,10 @@ class Speech {
     bool overtaken = false;
     bool answer = false;  // queued as the answer to a key or a move (see Answer, sayNow)
     bool leftToHistory = false;
+    bool turn = false;         // the player's turn (see Voice::sayTurn): nothing of others goes ahead of it
+    bool beforeCover = false;  // queued before the cover that keeps it: a text told in order, not stale
+    bool released = false;     // a callback a cover kept: run one a frame once released
+    double queuedAt = 0;       // the queue's clock when it was queued
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
@@ -363,10 +367,23 @@ class Speech {
   // game's own ended: the game's next line (its prompt, a paced move)
   // comes first instead of cutting it a frame later.
   static constexpr double kOwnGrace = 0.3;
+  // At a table a game that talks without a pause would leave others no
+  // quiet stretch: a line of others' that has waited this long is said
+  // between two of the game's paced lines (never ahead of the player's
+  // turn, an answer or a line of the player's), one at a time, the casino's
+  // news within its share.
+  static constexpr double kOthersDue = 5.0;
+  // Others' news ends with the online session: what waits of it goes
+  // uncounted, its count too; lines addressed to the player that go are
+  // counted, told once.
+  void endOthers();
   // The player is owed an answer: nothing of others begins in the frame of
   // a key (keyed, till the next update is over), nor while a request of the
   // player's awaits its reply (owe, till replied or kOwedSeconds).
-  void keyed() { keyFrame = true; }
+  void keyed() {
+    keyFrame = true;
+    sinceKey = 0;
+  }
   void owe() { owedFor = kOwedSeconds; }
   void replied() { owedFor = 0; }
   static constexpr double kOwedSeconds = 1.0;
@@ -378,6 +395,12 @@ class Speech {
   std::function<std::string(std::size_t came, std::size_t left)> crowdText;
   // The note of dropped lines is said no sooner than this after the last.
   static constexpr double kNoteSpacing = kOthersSeconds;
+  // A note cut this long after it began was heard (its count comes first):
+  // it is not told again.
+  static constexpr double kNoteHeard = 0.6;
+  // People's words cut twice begin again only after this long without a
+  // key or a line of the player's, the page's or the game's.
+  static constexpr double kTheirsAgainQuiet = 2.0;
   // The line said, back from a cover, for that many of the game's lines
   // held under it and left to the history past kOthersSeconds.
   std::function<std::string(std::size_t dropped)> heldDroppedText;
@@ -434,6 +457,9 @@ class Speech {
   void forYou(Item const& item);
   // Speech has fallen quiet and a note may be said.
   bool noteDue() const;
+  // The line of others' said next between two of the game's paced lines,
+  // when one has waited kOthersDue (see kOthersDue); end() when none.
+  std::deque<Item>::iterator othersDueAhead(std::deque<Item>::iterator next);
   // The note of what was dropped, its counts taken.
   Item note();
   // The order of what is said, in one place: the player's own answers
@@ -501,6 +527,8 @@ class Speech {
   // heard seconds) of others' lines in the last window.
   double clock = 0;
   bool keyFrame = false;
+  bool turnNext = false;  // the text queued next is the player's turn
+  double sinceKey = kTheirsAgainQuiet;
   double owedFor = 0;
   double sinceOwn = kOwnGrace;  // since a line not of others' was said
   std::deque<std::pair<double, double>> shared;
@@ -509,6 +537,7 @@ class Speech {
   double sincePlaying = kPlayingLapse + 1;
   std::vector<Item> tableCrowd;  // comings and goings gathered at a table
   double sinceTableCrowd = kTableCrowdSpacing;
+  bool othersBetween = false;  // the last line begun went ahead of the game's waiting lines
   std::size_t skipped = 0;        // other people's lines dropped, not yet told
   std::size_t skippedToMe = 0;    // of those, addressed to the player
   bool notedThisStretch = false;  // a note was said since the last line of the player's, a page's or a game's

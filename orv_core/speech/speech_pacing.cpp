@@ -83,6 +83,8 @@ void Speech::begin(Item& item) {
 void Speech::beginText(Item& item) {
   tell(Fate::Begun, item);
   countShare(item);
+  if (atTable() && item.came + item.left > 0) sinceTableCrowd = 0;
+  if (!item.ofOthers()) othersBetween = false;
   // A line of the player's, a page's or a game's ends a quiet stretch.
   if (!item.ofOthers()) notedThisStretch = false;
   if (item.othersDropped > 0 || item.toMeDropped > 0) sinceNote = 0;
@@ -110,7 +112,8 @@ void Speech::step(double dt, bool callbacks) {
   sinceOwn = current.kind != Kind::None && !current.ofOthers() ? 0 : sinceOwn + dt;
   sincePlaying += dt;
   sinceTableCrowd += dt;
-  if (!tableCrowd.empty() && (sinceTableCrowd >= kTableCrowdSpacing || !atTable())) releaseTableCrowd();
+  sinceKey += dt;
+  if (crowdText && (atTable() || !tableCrowd.empty())) releaseTableCrowd();
   for (int pass = 0; pass < maxPasses; ++pass) {
     if (noteDue()) {
       current = note();
@@ -126,6 +129,10 @@ void Speech::step(double dt, bool callbacks) {
       // player behind it does not.
       auto next = queue.begin();
       while (next != queue.end() && heldByShare(*next)) ++next;
+      if (auto const due = othersDueAhead(next); due != queue.end()) {
+        next = due;
+        othersBetween = true;
+      }
       if (next == queue.end()) return;
       current = std::move(*next);
       queue.erase(next);
@@ -173,8 +180,11 @@ void Speech::step(double dt, bool callbacks) {
       case Kind::Callback: {
         log::write("speech: then");
         std::function<void()> fn = std::move(current.callback);
+        bool const released = current.released;
         current = Item{};  // cleared first, so the callback may queue, stop or interrupt
         if (fn) fn();
+        // What a cover kept runs one step a frame: not every bet's chips at once.
+        if (released) return;
         continue;
       }
       case Kind::None:

@@ -67,15 +67,24 @@ class Evening {
     double nextComing = gap(0.2, 5), nextChat = gap(2, 10), nextBurst = gap(10, 60), nextPrivate = gap(5, 30),
            nextInvite = gap(10, 40), nextMove = gap(0.3, 3), nextNarration = gap(0.5, 4), nextCover = gap(2, 15),
            nextTable = gap(1, 6), nextLeave = gap(15, 50), nextTurn = gap(3, 10), nextGiven = gap(1, 8),
-           nextRequest = gap(2, 15), nextSilence = gap(10, 40), nextStopAll = gap(20, 60);
+           nextRequest = gap(2, 15), nextSilence = gap(10, 40), nextStopAll = gap(20, 60), nextSeat = gap(3, 20);
     std::optional<double> replyAt;
     std::optional<double> coverEnds;
     std::optional<double> warnAt;
     for (; now < kEvening && fault.empty(); now += kFrame) {
-      // The casino's news at the table is the table's to queue, as its
-      // screen lends the host's voice to it.
+      // As the table's screen does: the voice on top (a cover's, when one
+      // is up) is lent to the table while the casino's events are said;
+      // the casino's news itself is the host's, and no cover keeps it.
+      Speech::Voice const top = coverEnds ? coverVoice : game;
       std::optional<Speech::Lend> lend;
-      if (atTable) lend.emplace(speech, host.owner(), game.owner());
+      if (atTable) lend.emplace(speech, top.owner(), game.owner());
+      if (atTable && now >= nextSeat) {
+        // Someone sits down at the player's own table: the table's line.
+        int const id = table;
+        top.sayWhile("seat " + std::to_string(id) + ": Eve sits down " + std::to_string(n++),
+                     [this, id] { return atTable && table == id; });
+        nextSeat = now + gap(3, 20);
+      }
       if (now >= nextComing) {
         host.sayComing("P" + std::to_string(n++) + (roll(2) ? " came" : " left"), roll(2));
         nextComing = now + gap(0.2, 5);
@@ -141,11 +150,13 @@ class Evening {
         nextRequest = now + gap(2, 15);
       }
       if (now >= nextSilence) {
+        Dropping const asked(dropping);
         speech.silence();
         nextSilence = now + gap(10, 40);
       }
       if (now >= nextStopAll) {
         // Leaving a game, and back at the table at once.
+        Dropping const asked(dropping);
         speech.stopAll();
         nextStopAll = now + gap(20, 60);
       }
@@ -174,6 +185,11 @@ class Evening {
         cover.close();
         coverEnds.reset();
         nextCover = now + gap(2, 15);
+      }
+      if (answerAt && now >= *answerAt) {
+        // The player plays on: each turn told is answered in a while.
+        answerAt.reset();
+        nextMove = now;
       }
       if (now >= nextMove) {
         // The move: its answer is the server's reply, in this frame.
@@ -267,8 +283,24 @@ class Evening {
 
   void watched(Speech::Fate fate, Speech::Item const& item) {
     if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
-    if (fate == Speech::Fate::Said && isNote(item)) toMeTold += item.toMeDropped;
+    // A note is told once its count was heard, cut or not.
+    if (isNote(item) && (fate == Speech::Fate::Said ||
+                         (fate == Speech::Fate::Dropped && item.elapsed >= Speech::kNoteHeard)))
+      toMeTold += item.toMeDropped;
+    if (fate == Speech::Fate::Dropped && item.theirs && !item.leftToHistory && !item.overtaken && !dropping)
+      fail("\"" + item.text + "\" of people's words lost, not left to the history by the bound");
+    if (fate == Speech::Fate::Said && item.text.starts_with("your turn ") && !answerAt)
+      answerAt = now + gap(0.2, 2.5);
     if (fate != Speech::Fate::Begun) return;
+    if (item.came + item.left > 0 && speech.atTable() && item.cuts == 0) {
+      // At a table the crowd is a sum of more than three, half a minute
+      // at least after the last.
+      if (static_cast<std::ptrdiff_t>(item.came + item.left) <= Speech::kCrowdLines)
+        fail("\"" + item.text + "\" said at the table: a sum is of more than three");
+      if (lastSum && elapsed - *lastSum < Speech::kTableCrowdSpacing - 1e-6)
+        fail("\"" + item.text + "\" at the table " + std::to_string(elapsed - *lastSum) + " s after the last sum");
+      lastSum = elapsed;
+    }
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
     if (item.ofOthers() && requestOpen && elapsed - requestAt < Speech::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
@@ -319,9 +351,19 @@ class Evening {
   Pacer pacer;
   orv::AudioEngine engine;
   orv::test::RecordingOutput out;
+  // The player asked for lines to go (the silence key, leaving a game).
+  struct Dropping {
+    explicit Dropping(bool& flag) : flag(flag) { flag = true; }
+    ~Dropping() { flag = false; }
+    bool& flag;
+  };
+  bool dropping = false;
+  std::optional<double> answerAt;
+  std::optional<double> lastSum;
   Speech speech{engine, out};
   Speech::Voice const host = speech.as(Speech::Owner::host());
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  Speech::Voice const coverVoice = speech.as(Speech::Owner::make());
   Speech::Cover cover;
   double now = 0;
   double elapsed = 0;  // the queue's time

@@ -98,4 +98,54 @@ TEST_F(HeldLines, AGameThatTellsWhatIsStillTrueSaysItInPlaceOfTheNewest) {
   EXPECT_TRUE(std::is_sorted(callbacks.begin(), callbacks.end()));
 }
 
+// What a cover bounds is what goes stale under it: a text the game was
+// telling in order when the cover came (an introduction, a help) goes on
+// from the line it cut, whole, with no count; the lines the game queued
+// under the cover are bounded, counted after it.
+TEST_F(HeldLines, ATextToldInOrderGoesOnFromWhereTheCoverCutIt) {
+  for (int n = 0; n < 40; ++n) game.say("The introduction, sentence " + std::to_string(n) + ".");
+  speech.update(0.01);
+  speech.update(1.5);
+  ASSERT_TRUE(speech.saying("The introduction, sentence 0."));
+  {
+    auto cover = speech.cover(game.owner());
+    speech.update(5);
+  }
+  for (int frame = 0; frame < 4000 && !speech.idle(); ++frame) speech.update(0.1);
+  auto said = out.spoken();
+  ASSERT_EQ(said.size(), 41u) << "the cut sentence again, then every other";
+  EXPECT_EQ(said[1], "The introduction, sentence 0.");
+  EXPECT_EQ(said.back(), "The introduction, sentence 39.");
+
+  out.calls.clear();
+  for (int n = 0; n < 3; ++n) game.say("The rules, line " + std::to_string(n) + ".");
+  {
+    auto cover = speech.cover(game.owner());
+    for (int n = 0; n < 90; ++n) game.say("Bob bets " + std::to_string(n) + ".");
+  }
+  for (int frame = 0; frame < 4000 && !speech.idle(); ++frame) speech.update(0.1);
+  said = out.spoken();
+  ASSERT_GE(said.size(), 5u);
+  EXPECT_EQ((std::vector<std::string>(said.begin(), said.begin() + 3)),
+            (std::vector<std::string>{"The rules, line 0.", "The rules, line 1.", "The rules, line 2."}));
+  EXPECT_TRUE(said[3].ends_with(" earlier in the history")) << said[3];
+}
+
+// The steps a cover kept run one a frame once it is gone, not all at once
+// (a chip sound for every bet made meanwhile).
+TEST_F(HeldLines, KeptStepsRunOneAFrame) {
+  std::vector<int> frames;
+  int frame = 0;
+  {
+    auto cover = speech.cover(game.owner());
+    for (int n = 0; n < 90; ++n) {
+      game.say("Bob bets " + std::to_string(n) + ".");
+      game.then([&] { frames.push_back(frame); });
+    }
+  }
+  for (; frame < 4000 && !speech.idle(); ++frame) speech.update(0.1);
+  ASSERT_EQ(frames.size(), 90u);
+  EXPECT_EQ(std::adjacent_find(frames.begin(), frames.end()), frames.end()) << "two in one frame";
+}
+
 }  // namespace

@@ -137,10 +137,11 @@ TEST_F(OthersLines, OneNoteCountsAllDroppedAndWaitsForTheQuiet) {
   EXPECT_EQ(speech.skippedUntold(), 27u);
 }
 
-// A note being said when the player's answer comes is cut, and its count
-// waits for the next quiet stretch, with what was dropped meanwhile: one
-// note a stretch, never ahead of the answer.
-TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnceInTheNextQuiet) {
+// A note cut by the player's answer before its count was heard waits for
+// the next quiet stretch, with what was dropped meanwhile; one cut once
+// its count was heard is told. Notes come half a minute apart at least,
+// never once after every key.
+TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnce) {
   for (int i = 0; i < 20; ++i) screen.sayOthers(line(i));
   speech.update(0.01);
   ASSERT_TRUE(speech.saying("7 skipped")) << "quiet at once: the note comes first";
@@ -148,11 +149,27 @@ TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnceInTheNextQuiet) {
   speech.update(0.01);
   EXPECT_TRUE(speech.saying("an answer"));
   for (int i = 20; i < 23; ++i) screen.sayOthers(line(i));
-  for (int frame = 0; frame < 600 && !speech.idle(); ++frame) speech.update(0.1);
-  auto const said = out.spoken();
-  auto const notes = std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with("skipped"); });
-  EXPECT_EQ(notes, 2) << "the one cut, and one after the answer";
+  for (int frame = 0; frame < 600; ++frame) speech.update(0.1);
+  auto said = out.spoken();
+  auto const notes = [&] {
+    return std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with("skipped"); });
+  };
+  EXPECT_EQ(notes(), 2) << "the one cut, and one after the answer";
   EXPECT_NE(std::find(said.begin(), said.end(), "10 skipped"), said.end()) << "7 again and 3 more";
+
+  screen.say("the page goes on");
+  for (int i = 0; i < 20; ++i) screen.sayOthers(line(i));
+  auto const noting = [&] { return speech.beingSaid().text.ends_with("skipped"); };
+  for (int frame = 0; frame < 400 && !noting(); ++frame) speech.update(0.1);
+  ASSERT_TRUE(noting());
+  speech.update(Speech::kNoteHeard);
+  for (int key = 0; key < 10; ++key) {
+    speech.keyed();
+    screen.lineNow("answer " + std::to_string(key));
+    for (int frame = 0; frame < 10; ++frame) speech.update(0.1);
+  }
+  said = out.spoken();
+  EXPECT_EQ(notes(), 3) << "heard, it is not told again after each key";
 }
 
 // Many comings and goings waiting are said as one sum, counted in the
@@ -175,9 +192,10 @@ TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
 }
 
 // At a table the casino's comings and goings are gathered: while the game
-// talks without a pause none is said, and once it falls quiet one sum of
-// them all is, not one for every half minute that went by.
-TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoOneSum) {
+// talks without a pause they are said between its lines, as sums of more
+// than three, half a minute apart at least; none one by one, not even
+// those that waited from before the game began.
+TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoSums) {
   speech.crowdText = [](std::size_t came, std::size_t left) {
     return std::to_string(came) + " came, " + std::to_string(left) + " left";
   };
@@ -187,18 +205,24 @@ TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoOneSum) {
     auto const said = out.spoken();
     return std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with(" left"); });
   };
-  for (int frame = 0; frame < 700; ++frame) {
+  std::vector<double> began;
+  double clock = 0;
+  speech.watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (fate == Speech::Fate::Begun && item.came + item.left > 0) {
+      EXPECT_GT(item.came + item.left, 3u) << item.text;
+      began.push_back(clock);
+    }
+  };
+  host.sayComing("Early came", true);
+  host.sayComing("Early left", false);
+  for (int frame = 0; frame < 700; ++frame, clock += 0.1) {
     speech.playing();
     if (frame % 5 == 0) host.sayComing("P" + std::to_string(frame) + " came", true);
     if (game.idle()) game.say("the game goes on");
     speech.update(0.1);
   }
-  EXPECT_EQ(sums(), 0) << "the game gave it no room";
-  for (int frame = 0; frame < 100; ++frame) {
-    speech.playing();
-    speech.update(0.1);
-  }
-  EXPECT_EQ(sums(), 1);
+  EXPECT_GE(sums(), 2) << "between the game's lines";
+  for (std::size_t i = 1; i < began.size(); ++i) EXPECT_GE(began[i] - began[i - 1], Speech::kTableCrowdSpacing - 1e-6);
   auto const said = out.spoken();
   EXPECT_EQ(std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with(" came"); }), 0)
       << "none said one by one";
@@ -221,29 +245,85 @@ TEST_F(OthersLines, LinesAddressedToThePlayerOutliveTheBound) {
   EXPECT_EQ(speech.skippedUntold(), 37u);
 }
 
-// A line of theirs is cut and begun again once; cut again, it is left to
-// the history and counted in the note; a line addressed to the player in a
-// note of its own. Neither is begun a third time.
-TEST_F(OthersLines, ALineIsBegunAgainOnceAtMost) {
+// News cut is begun again once; cut again, it is left to the history and
+// counted in the note (news addressed to the player in a note of its own),
+// never begun a third time. People's words are never lost to cuts: cut
+// twice, they wait for a real pause and are said whole then.
+TEST_F(OthersLines, NewsIsBegunAgainOnceAtMostWordsAreKept) {
   speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
   Speech::Voice const host = speech.as(Speech::Owner::host());
-  for (bool toMe : {false, true}) {
+  struct Case {
+    std::string words;
+    bool theirs;
+    bool toMe;
+    char const* note;
+  };
+  for (Case const& c : {Case{"to all", false, false, "1 skipped"}, Case{"to you", false, true, "1 for you in the history"},
+                        Case{"a word", true, false, nullptr}, Case{"a word to you", true, true, nullptr}}) {
     speech.silence();
-    std::string const words = toMe ? "to you" : "to all";
-    host.sayTheirs(words, false, toMe);
+    if (c.theirs)
+      host.sayTheirs(c.words, false, c.toMe);
+    else
+      host.sayOthers(c.words, c.toMe);
     int begun = 0;
     for (int key = 0; key < 5; ++key) {
       speech.update(0.01);
-      if (speech.saying(words)) ++begun;
+      if (speech.saying(c.words)) ++begun;
+      speech.keyed();
       screen.lineNow("answer " + std::to_string(key));
       speech.update(0.01);
       speech.update(5);  // the answer is said
     }
-    EXPECT_EQ(begun, 2) << words;
-    EXPECT_FALSE(speech.willSay(words)) << words;
-    auto const note = toMe ? "1 for you in the history" : "1 skipped";
-    auto const said = out.spoken();
-    EXPECT_TRUE(std::find(said.begin(), said.end(), note) != said.end()) << note;
+    auto said = out.spoken();
+    if (c.note) {
+      EXPECT_EQ(begun, 2) << c.words;
+      EXPECT_FALSE(speech.willSay(c.words)) << c.words;
+      for (int frame = 0; frame < 400; ++frame) speech.update(0.1);
+      said = out.spoken();
+      EXPECT_TRUE(std::find(said.begin(), said.end(), c.note) != said.end()) << c.note;
+    } else {
+      EXPECT_GE(begun, 2) << c.words;
+      EXPECT_TRUE(speech.willSay(c.words)) << c.words;
+      for (int frame = 0; frame < 100; ++frame) speech.update(0.1);
+      EXPECT_FALSE(speech.willSay(c.words)) << c.words;
+      said = out.spoken();
+      EXPECT_EQ(said.back(), c.words) << "said whole once the keys stop";
+    }
+  }
+}
+
+// A game that talks without a pause at a table leaves others no quiet
+// stretch: a line of theirs that waited is said between two of its lines,
+// never ahead of the player's turn.
+TEST_F(OthersLines, AtATableWordsThatWaitedAreSaidBetweenTheGamesLines) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  host.sayTheirs("Bob: hello", false);
+  double began = -1;
+  double clock = 0;
+  for (int frame = 0; frame < 300 && began < 0; ++frame, clock += 0.1) {
+    speech.playing();
+    if (game.idle()) game.say("the game goes on");
+    speech.update(0.1);
+    if (speech.saying("Bob: hello")) began = clock;
+  }
+  EXPECT_GE(began, Speech::kOthersDue);
+  EXPECT_LT(began, Speech::kOthersDue + 3) << "within a line of the game's after it was due";
+
+  // Never ahead of the turn.
+  speech.silence();
+  host.sayTheirs("Bob: again", false);
+  for (int frame = 0; frame < 70; ++frame) {
+    speech.playing();
+    if (game.idle()) game.say("the game goes on");
+    speech.update(0.1);
+  }
+  game.say("bot plays");
+  game.sayTurn("your turn", [] { return true; });
+  for (int frame = 0; frame < 100 && !speech.saying("your turn"); ++frame) {
+    speech.playing();
+    speech.update(0.1);
+    EXPECT_FALSE(speech.saying("Bob: again"));
   }
 }
 
