@@ -208,8 +208,13 @@ void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
   if (current.othersDropped > 0 || current.toMeDropped > 0) {
     // A note cut before its count was heard: the count waits for the next
-    // quiet stretch; heard, it is told.
-    if (current.elapsed < kNoteHeard) countSkipped(current);
+    // quiet stretch, the first time without the spacing; heard, it is told.
+    if (current.elapsed < kNoteHeard) {
+      countSkipped(current);
+      if (!std::exchange(noteCut, true)) sinceNote = kNoteSpacing;
+    } else {
+      noteCut = false;
+    }
     stopCurrent();
     return;
   }

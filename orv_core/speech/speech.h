@@ -542,6 +542,7 @@ class Speech {
   std::size_t skippedToMe = 0;    // of those, addressed to the player
   bool notedThisStretch = false;  // a note was said since the last line of the player's, a page's or a game's
   double sinceNote = kNoteSpacing;
+  bool noteCut = false;  // the last note was cut before its count was heard
   std::map<Owner, int> covers;
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
   std::map<Owner, std::size_t> heldDropped;  // of those, left to the history

@@ -18,6 +18,7 @@
 #include "api/orv.h"
 #include "frame/context.h"
 #include "games/blackjack/online.h"
+#include "net/online_client.h"
 #include "speech/speech.h"
 #include "support/server/blackjack_script.h"
 #include "support/server/crowd.h"
@@ -97,6 +98,25 @@ TEST_F(BusyServer, TheBetAndTheHitAreAnsweredWithinAFrameOfTheirReply) {
       },
       30s));
   EXPECT_EQ(unanswered(ORV_ACTION_SELECT, "4 of"), std::nullopt);
+}
+
+// Leaving the casino ends its news: nothing of others waiting is said on
+// the page the player comes to, and no count of it follows every key.
+TEST_F(BusyServer, OthersNewsEndsWithTheSession) {
+  ASSERT_TRUE(seat.until([&] { return crowd->came() > 10 && speech().skippedUntold() + speech().queued().size() > 0; }, 60s));
+  std::vector<std::string> begun;
+  speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
+    if (fate == Speech::Fate::Begun && item.ofOthers()) begun.push_back(item.text);
+  };
+  seat.context().online->disconnect();
+  for (int key = 0; key < 5; ++key) {
+    host.tick(0.01, 50);
+    host.press(ORV_ACTION_DOWN);
+  }
+  host.tick(0.05, 200);
+  speech().watch = nullptr;
+  EXPECT_EQ(begun, std::vector<std::string>{}) << "said after the session ended";
+  EXPECT_EQ(speech().skippedUntold(), 0u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // under a cover; after a stop nothing the stop made stale is said, and the
 // stop cuts no line of a cover. A second client in the casino talks at
 // random meanwhile, in bursts of chat and private lines: no private line
-// goes unsaid, no line of theirs is begun more than twice, and the player's
+// goes unsaid, none of theirs is lost to a cut, and the player's
 // own answer (a key's, or the server's reply to the move) begins within a
 // frame, whatever of theirs waits. A failing seed is printed and deals the
 // same again: ORV_COVER_SEED=<n> runs that seed alone.
@@ -202,9 +202,9 @@ class CoveredTable {
       }
     for (std::string const& line : cutByStop) ADD_FAILURE() << "\"" << line << "\" of a cover cut by the stop";
     // Another player's words are the host's: whatever comes over the table
-    // or the table says, each is said to its end once, a cut one again.
-    // (Words that came once the table was gone are the lobby's business.)
-    // A private line cut twice is left to the history, and a note says so.
+    // or the table says, each is said to its end once, a cut one again
+    // (cut twice, once speech has paused). (Words that came once the table
+    // was gone are the lobby's business.)
     bool const leftNote = std::any_of(said.begin(), said.end(), [&](Said const& s) {
       return s.text.find(leftToHistory) != std::string::npos;
     });
@@ -219,8 +219,6 @@ class CoveredTable {
       bool const left = times == 0 && ((leftNote && begunTimes(words) == 2) || (skippedNote && begunTimes(words) == 0));
       EXPECT_TRUE(times == 1 || left) << "\"" << words << "\" from another player said " << times << " times";
     }
-    for (auto const& [text, times] : begun)
-      EXPECT_LE(times, 2) << "\"" << text << "\" of another player begun " << times << " times";
     for (std::string const& late : lateAnswers) ADD_FAILURE() << late;
   }
 

@@ -119,7 +119,12 @@ TEST_F(OwnAnswers, TheMovesAnswerIsSaidWithinAFrameOfTheServersReply) {
   ASSERT_TRUE(arrived(heardChat(19)));
   // Past the bound the oldest are skipped: the note, or a line of Bob's,
   // is being said.
-  ASSERT_TRUE(seat.until([&] { return spoken().back().find("Bob came") == std::string::npos; }));
+  // (Bob's coming is gathered with the casino's crowd at a table, not said
+  // on its own.)
+  ASSERT_TRUE(seat.until([&] {
+    std::string const last = spoken().back();
+    return last.starts_with("Bob: ") || last.ends_with("of other players skipped.");
+  }));
   std::string const beingSaid = spoken().back();
   ASSERT_TRUE(beingSaid.starts_with("Bob: ") || beingSaid.ends_with("of other players skipped."))
       << "another player's line is being said, not \"" << beingSaid << "\"";

@@ -1,8 +1,8 @@
 // Back from a side view at an online table that said more than the bound
 // of held lines keeps: the older lines are left to the history with one
-// count, and the game says what is still true of it (whose turn, the
-// player's hand, what is asked of them, the last result) in place of old
-// news. Each game is played at the scripted server over a real WebSocket up
+// count, and the game says what is still true of it (the last result,
+// said as past, then whose turn, the player's hand, what is asked of them)
+// in place of old news. Each game is played at the scripted server over a real WebSocket up
 // to the player's turn, and past a result where one can be had first; the
 // table's narration under the view is stood in for by lines queued on its
 // voice.
@@ -166,7 +166,7 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
         {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
         {{"blackjack.you_draw"}, ORV_ACTION_ACTIVATE},
         {{"blackjack.online_round"}, 0}},
-       {{"blackjack.online_betting"}, {"blackjack.balance_bet"}, {"blackjack.win"}}},
+       {{"*blackjack.win"}, {"blackjack.online_betting"}, {"blackjack.balance_bet"}}},
       // A fold gives the first pot to the bot; the next hand's turn follows.
       {"poker",
        makePokerOnline,
@@ -176,11 +176,11 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
         {{"poker.ask_fold"}, ORV_ACTION_UP},
         {{"platform.yes"}, ORV_ACTION_ACTIVATE},
         {{"poker.your_turn_check", "poker.your_turn_call"}, 0}},
-       {{"poker.t_your_turn"},
+       {{"*poker.win", "*poker.you_win", "*poker.pot_win", "*poker.you_pot_win"},
+        {"poker.t_your_turn"},
         {"poker.your_hand"},
         {"poker.to_call", "poker.nothing_to_call"},
-        {"poker.your_stack"},
-        {"poker.win", "poker.you_win", "poker.pot_win", "poker.you_pot_win"}}},
+        {"poker.your_stack"}}},
       // The player lays at each turn until a trick is taken.
       {"president",
        makePresidentOnline,
@@ -188,10 +188,10 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
        [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 3, .rounds = 1, .seed = 1}); },
        {{{"president.your_turn_open", "president.your_turn_beat"}, ORV_ACTION_PRESIDENT_LAY},
         {{"president.you_win_trick", "president.wins_trick"}, 0}},
-       {{"president.t_your_turn", "president.t_turn", "president.t_between"},
+       {{"*president.you_win_trick", "*president.wins_trick"},
+        {"president.t_your_turn", "president.t_turn", "president.t_between"},
         {"president.table_empty", "president.table_by"},
-        {"president.your_hand"},
-        {"president.you_win_trick", "president.wins_trick"}}},
+        {"president.your_hand"}}},
       {"hangman",
        makeHangmanOnline,
        0,
@@ -202,13 +202,13 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
          return std::make_shared<HangmanHost>(options);
        },
        {{{"hangman.t_your_turn"}, ORV_ACTION_HANGMAN_LETTER, false, "e"}, {{"hangman.t_your_turn"}, 0}},
-       {{"hangman.t_your_turn"}, {"*hangman.errors_left"}, {"hangman.good"}}},
+       {{"*hangman.good"}, {"hangman.t_your_turn"}, {"*hangman.errors_left"}}},
       {"archery",
        makeArcheryOnline,
        1,
        [] { return std::make_shared<ArcheryScript>(ArcheryScript::Options{.points = {10, 8, 6}, .requirement = 15}); },
        {{{"archery.online_your_arrow"}, 7, true}, {{"archery.online_your_arrow", "archery.online_turn_arrow"}, 0}},
-       {{"archery.online_your_arrow", "archery.online_turn_arrow"}, shot}},
+       {shot, {"archery.online_your_arrow", "archery.online_turn_arrow"}}},
   };
   for (Row const& row : rows) backFromTheView(row);
 }

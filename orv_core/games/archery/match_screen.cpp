@@ -318,9 +318,10 @@ std::string ArcheryOnline::arrowText(Context& ctx) const {
 }
 
 std::vector<std::string> ArcheryOnline::stillTrue(Context& ctx) {
+  // The last shot first, said as past: it is not what happens now.
   std::vector<std::string> lines;
+  if (!lastShot.empty()) lines.push_back(ctx.lang->format("archery.last_shot", {Arg("result", lastShot)}));
   if (std::string turn = arrowText(ctx); !turn.empty()) lines.push_back(std::move(turn));
-  if (!lastShot.empty()) lines.push_back(lastShot);
   return lines;
 }
 

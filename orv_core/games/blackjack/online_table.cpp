@@ -100,11 +100,14 @@ void BlackjackOnline::where(Context& ctx) {
 }
 
 std::vector<std::string> BlackjackOnline::stillTrue(Context& ctx) {
-  std::vector<std::string> lines{turnText(ctx)};
+  // The last result first, said as past: it is not what happens now.
+  std::vector<std::string> lines;
+  if (isSeated() && !lastResult.empty())
+    lines.push_back(ctx.lang->format("blackjack.last_hand", {Arg("result", lastResult)}));
+  lines.push_back(turnText(ctx));
   if (!isSeated()) return lines;
   if (phase != "betting") lines.push_back(myHandsText(ctx));
   lines.push_back(balanceText(ctx));
-  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

@@ -195,9 +195,11 @@ void HangmanTable::resume(Context& ctx) {
 }
 
 std::vector<std::string> HangmanTable::stillTrue(Context& ctx) {
-  std::vector<std::string> lines{turnText(ctx)};
+  // The last result first, said as past: it is not what happens now.
+  std::vector<std::string> lines;
+  if (!lastResult.empty()) lines.push_back(ctx.lang->format("hangman.last_result", {Arg("result", lastResult)}));
+  lines.push_back(turnText(ctx));
   if (!game.board.word.empty() && phase != "choosing") lines.push_back(wordText(ctx) + ". " + errorsLeftText(ctx));
-  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

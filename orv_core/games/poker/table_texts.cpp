@@ -57,7 +57,11 @@ std::string PokerTable::handText(Context& ctx) const {
 }
 
 std::vector<std::string> PokerTable::stillTrue(Context& ctx) {
-  std::vector<std::string> lines{whoseTurnText(ctx)};
+  // The last result first, said as past: it is not what happens now.
+  std::vector<std::string> lines;
+  if (you >= 0 && !lastResult.empty())
+    lines.push_back(ctx.lang->format("poker.last_hand", {Arg("result", lastResult)}));
+  lines.push_back(whoseTurnText(ctx));
   poker::Seat const& me = self();
   if (you < 0) return lines;
   if (me.hole.size() >= 2 && game.street != 5) {
@@ -65,7 +69,6 @@ std::vector<std::string> PokerTable::stillTrue(Context& ctx) {
     if (me.in_hand && !me.folded) lines.push_back(toCallText(ctx));
   }
   lines.push_back(ctx.lang->format("poker.your_stack", {Arg("n", static_cast<long long>(me.stack))}));
-  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 

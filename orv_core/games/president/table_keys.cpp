@@ -88,11 +88,14 @@ std::string PresidentTable::whoseTurnText(Context& ctx) const {
 }
 
 std::vector<std::string> PresidentTable::stillTrue(Context& ctx) {
-  std::vector<std::string> lines{whoseTurnText(ctx)};
+  // The last result first, said as past: it is not what happens now.
+  std::vector<std::string> lines;
+  if (game.going && !lastResult.empty())
+    lines.push_back(ctx.lang->format("president.last_result", {Arg("result", lastResult)}));
+  lines.push_back(whoseTurnText(ctx));
   if (!game.going) return lines;
   lines.push_back(tableText(ctx));
   if (!groups().empty()) lines.push_back(ctx.lang->format("president.your_hand", {Arg("cards", handText(ctx))}));
-  if (!lastResult.empty()) lines.push_back(lastResult);
   return lines;
 }
 
