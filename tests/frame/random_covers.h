@@ -223,11 +223,9 @@ class CoverLedger {
       faults.push_back("the host's line dropped by the game: " + text);
     if (auto const w = words.find(text); w != words.end()) {
       // Another player's words: said to their end once, whatever the game
-      // or a cover does; one cut begins again, once: cut again, they are
-      // left to the history, never begun a third time.
-      int const begun = fate == Speech::Fate::Begun ? ++wordsBegun[text] : wordsBegun[text];
-      if (begun > 2) faults.push_back("another player's words begun a third time: " + text);
-      if (fate == Speech::Fate::Dropped && begun < 2) faults.push_back("another player's words dropped: " + text);
+      // or a cover does; one cut begins again, never lost to cuts.
+      if (fate == Speech::Fate::Begun) ++wordsBegun[text];
+      if (fate == Speech::Fate::Dropped) faults.push_back("another player's words dropped: " + text);
       if (fate == Speech::Fate::Dropped) wordsLeft.insert(text);
       if (fate == Speech::Fate::Said && ++w->second > 1) faults.push_back("another player's words said again: " + text);
       return;
