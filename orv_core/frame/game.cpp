@@ -22,4 +22,6 @@ bool IGame::realTime() const { return false; }
 
 std::vector<std::string> IGame::stillTrue(Context&) { return {}; }
 
+std::string IGame::whoseTurn(Context&) { return {}; }
+
 }  // namespace orv

@@ -83,6 +83,11 @@ class GameScreen : public Screen {
 
   std::vector<std::string> stillTrue(Context& ctx) override { return game->stillTrue(ctx); }
 
+  void where(Context& ctx) override {
+    Screen::where(ctx);
+    voice(ctx).say(game->whoseTurn(ctx));
+  }
+
   std::string title(Context& ctx) override { return ctx.lang->get(info->id + ".name"); }
 
   void display(Context& ctx, Display& d) override {

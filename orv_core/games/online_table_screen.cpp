@@ -85,6 +85,11 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
 
 void OnlineTableScreen::help(Context& ctx) { table().help(ctx); }
 
+void OnlineTableScreen::where(Context& ctx) {
+  Screen::where(ctx);
+  voice(ctx).say(table().whoseTurn(ctx));
+}
+
 void OnlineTableScreen::sayRefusal(Context& ctx, net::Reply const&, std::string const& text) {
   voice(ctx).sayNow(text);
 }

@@ -37,6 +37,7 @@ class OnlineTableScreen : public Screen {
   void update(Context& ctx, double dt) override;
   void help(Context& ctx) override;
   std::vector<std::string> stillTrue(Context& ctx) override { return table().stillTrue(ctx); }
+  void where(Context& ctx) override;
   std::string title(Context& ctx) override;
   // Marked on its way out, as a local game is: left, or its game over.
   void display(Context& ctx, Display& d) override;

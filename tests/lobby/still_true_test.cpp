@@ -61,6 +61,9 @@ struct Row {
   // The lines said back from the view after the count, as phrase keys;
   // a line matches any of its keys. "*" before a key: anything before it.
   std::vector<Strings> truth;
+  // Back from a view with nothing said meanwhile: the game's name, then
+  // whose turn it is (one of these keys); empty, not asked.
+  Strings turn = {};
 };
 
 // A phrase as a pattern: its placeholders match anything.
@@ -143,6 +146,19 @@ void backFromTheView(Row const& row) {
     EXPECT_TRUE(matches) << "\"" << *at << "\" is not " << keys.front();
   }
   for (std::string const& line : said) EXPECT_FALSE(line.starts_with("Old news")) << line;
+  if (row.turn.empty()) return;
+
+  orv_view_entered(host.handle(), 2);
+  for (int i = 0; i < 5; ++i) seat.pump();
+  std::size_t const quiet = seat.spokenSoFar();
+  orv_view_entered(host.handle(), 1);
+  ASSERT_TRUE(seat.until([&] { return ctx.speech->idle(); }));
+  Strings const now = host.textsOf("speak");
+  Strings const where(now.begin() + static_cast<long>(quiet), now.end());
+  EXPECT_TRUE(std::any_of(where.begin(), where.end(), [&](std::string const& line) {
+    return std::any_of(row.turn.begin(), row.turn.end(),
+                       [&](std::string const& key) { return std::regex_match(line, std::regex(pattern(host, key))); });
+  })) << "whose turn is not said back in the game: " << ::testing::PrintToString(where);
 }
 
 TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
@@ -180,7 +196,8 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
         {"poker.t_your_turn"},
         {"poker.your_hand"},
         {"poker.to_call", "poker.nothing_to_call"},
-        {"poker.your_stack"}}},
+        {"poker.your_stack"}},
+       {"poker.t_your_turn"}},
       // The player lays at each turn until a trick is taken.
       {"president",
        makePresidentOnline,
@@ -191,7 +208,8 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
        {{"*president.you_win_trick", "*president.wins_trick"},
         {"president.t_your_turn", "president.t_turn", "president.t_between"},
         {"president.table_empty", "president.table_by"},
-        {"president.your_hand"}}},
+        {"president.your_hand"}},
+       {"president.t_your_turn", "president.t_turn", "president.t_between"}},
       {"hangman",
        makeHangmanOnline,
        0,
@@ -202,7 +220,8 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
          return std::make_shared<HangmanHost>(options);
        },
        {{{"hangman.t_your_turn"}, ORV_ACTION_HANGMAN_LETTER, false, "e"}, {{"hangman.t_your_turn"}, 0}},
-       {{"*hangman.good"}, {"hangman.t_your_turn"}, {"*hangman.errors_left"}}},
+       {{"*hangman.good"}, {"hangman.t_your_turn"}, {"*hangman.errors_left"}},
+       {"hangman.t_your_turn"}},
       {"archery",
        makeArcheryOnline,
        1,

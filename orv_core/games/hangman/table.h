@@ -43,6 +43,7 @@ class HangmanTable : public TurnTable {
   // Whose turn it is (or who chooses the word), the word as far as it is
   // found and the errors left.
   std::vector<std::string> stillTrue(Context& ctx) override;
+  std::string whoseTurn(Context& ctx) override { return turnText(ctx); }
   void resume(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   std::vector<std::string> unheardResults(Context& ctx) override;

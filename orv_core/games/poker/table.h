@@ -49,6 +49,7 @@ class PokerTable : public PacedTable {
   // Whose turn it is, the player's cards, what they must call and their
   // stack.
   std::vector<std::string> stillTrue(Context& ctx) override;
+  std::string whoseTurn(Context& ctx) override { return whoseTurnText(ctx); }
   std::vector<std::string> unheardResults(Context& ctx) override;
 
   // Pacing, turns, moves and saving.

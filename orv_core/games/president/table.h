@@ -50,6 +50,7 @@ class PresidentTable : public PacedTable {
   bool saveProgress(Context& ctx) override;
   // Whose turn it is, what lies on the table and the player's hand.
   std::vector<std::string> stillTrue(Context& ctx) override;
+  std::string whoseTurn(Context& ctx) override { return whoseTurnText(ctx); }
   std::vector<std::string> unheardResults(Context& ctx) override;
 
   // Seats, sounds and texts.
