@@ -282,6 +282,10 @@ void Context::update(double seconds) {
   // goes before the page the player comes to can hear it.
   bool const up = online && online->status == net::Status::Connected;
   if (std::exchange(sessionUp, up) && !up) speech->endOthers();
+  bool const awaited = up && online->replyAwaited;
+  if (awaited && !requestOwed) speech->owe();
+  if (!awaited && requestOwed) speech->replied();
+  requestOwed = awaited;
   speech->update(seconds);
   deadline.update(*this, seconds);
   // Every server message of the frame is handled before any screen looks.

@@ -98,6 +98,9 @@ struct Context {
   std::chrono::steady_clock::time_point lastUpdate = std::chrono::steady_clock::now();
   // The online session was up at the last frame: others' news ends with it.
   bool sessionUp = false;
+  // A request of the player's in the casino awaited its reply at the last
+  // frame: nothing of others begins meanwhile (a second at most).
+  bool requestOwed = false;
   // Bottom first; the last element is the top screen.
   std::vector<std::unique_ptr<Screen>> screens;
   // Taken off the stack, deleted at the next deletion point.
