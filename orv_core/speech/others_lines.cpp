@@ -171,7 +171,9 @@ bool Speech::heldByShare(Item const& item) const {
 }
 
 std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iterator next) {
-  if (next == queue.end() || !atTable() || owed() || othersBetween) return queue.end();
+  // What others say in the game's time is within the share, people's
+  // words too: a chatty casino slows the game by a fifth of a minute at most.
+  if (next == queue.end() || !atTable() || owed() || othersBetween || shareSpent()) return queue.end();
   // Only the game's own course waits for them: never the player's turn, an
   // answer, nor a line of the host's or a page's.
   Item const& own = *next;
@@ -180,7 +182,6 @@ std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iter
     return queue.end();
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (it->kind != Item::Kind::Text || !it->ofOthers() || clock - it->queuedAt < kOthersDue) continue;
-    if (sharedNews(*it) && shareSpent()) continue;
     return it;
   }
   return queue.end();
@@ -194,7 +195,8 @@ bool Speech::shareSpent() const {
 }
 
 void Speech::countShare(Item const& item) {
-  if (!sharedNews(item)) return;
+  // A line said in the game's time (see othersDueAhead) counts, whoever's.
+  if (!sharedNews(item) && !(othersBetween && item.ofOthers())) return;
   shared.emplace_back(clock, heardSeconds(item.text));
   while (!shared.empty() && shared.front().first <= clock - kShareWindow) shared.pop_front();
 }
@@ -210,23 +212,25 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
   for (Item& item : items)
     if (othersLine(item)) (item.toMe ? waitingToMe : waiting) += heard(item);
   // Lines addressed to the player count towards the bound but go last:
-  // the others' oldest go first, then, past their own far larger bound,
-  // the oldest of them.
+  // the casino's news goes first, oldest first, then people's words, then,
+  // past their own far larger bound, the oldest lines for the player.
   auto const over = [&] { return waiting > 0 && waiting + waitingToMe > kOthersSeconds; };
   auto const overToMe = [&] { return waitingToMe > kToMeSeconds; };
   if (!over() && !overToMe()) return;
   bool const first = skipped == 0;
-  for (std::size_t i = 0; i < items.size() && (over() || overToMe());) {
-    Item& item = items[i];
-    if (!othersLine(item) || (item.toMe ? !overToMe() : !over())) {
-      ++i;
-      continue;
+  for (bool const words : {false, true}) {
+    for (std::size_t i = 0; i < items.size() && (over() || overToMe());) {
+      Item& item = items[i];
+      if (!othersLine(item) || (item.toMe ? !overToMe() : !over() || item.theirs != words)) {
+        ++i;
+        continue;
+      }
+      (item.toMe ? waitingToMe : waiting) -= heard(item);
+      item.leftToHistory = true;
+      tell(Fate::Dropped, item);
+      countSkipped(item);
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    (item.toMe ? waitingToMe : waiting) -= heard(item);
-    item.leftToHistory = true;
-    tell(Fate::Dropped, item);
-    countSkipped(item);
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
   }
   // The log tells the first of a run, so that a flood does not flood it too.
   if (first && skipped > 0)

@@ -208,13 +208,8 @@ void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
   if (current.othersDropped > 0 || current.toMeDropped > 0) {
     // A note cut before its count was heard: the count waits for the next
-    // quiet stretch, the first time without the spacing; heard, it is told.
-    if (current.elapsed < kNoteHeard) {
-      countSkipped(current);
-      if (!std::exchange(noteCut, true)) sinceNote = kNoteSpacing;
-    } else {
-      noteCut = false;
-    }
+    // note, kNoteSpacing on; heard, it is told.
+    if (current.elapsed < kNoteHeard) countSkipped(current);
     stopCurrent();
     return;
   }

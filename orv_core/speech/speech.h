@@ -370,8 +370,8 @@ class Speech {
   // At a table a game that talks without a pause would leave others no
   // quiet stretch: a line of others' that has waited this long is said
   // between two of the game's paced lines (never ahead of the player's
-  // turn, an answer or a line of the player's), one at a time, the casino's
-  // news within its share.
+  // turn, an answer or a line of the player's), one at a time, within the
+  // share (kTableShare), which such lines count towards, words included.
   static constexpr double kOthersDue = 5.0;
   // Others' news ends with the online session: what waits of it goes
   // uncounted, its count too; lines addressed to the player that go are
@@ -542,7 +542,6 @@ class Speech {
   std::size_t skippedToMe = 0;    // of those, addressed to the player
   bool notedThisStretch = false;  // a note was said since the last line of the player's, a page's or a game's
   double sinceNote = kNoteSpacing;
-  bool noteCut = false;  // the last note was cut before its count was heard
   std::map<Owner, int> covers;
   std::map<Owner, std::deque<Item>> kept;  // lines kept under a cover, per owner
   std::map<Owner, std::size_t> heldDropped;  // of those, left to the history

@@ -192,7 +192,6 @@ void Speech::step(double dt, bool callbacks) {
     }
     tell(Fate::Said, current);
     if (!current.ofOthers()) sinceOwn = 0;
-    if (current.othersDropped > 0 || current.toMeDropped > 0) noteCut = false;
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }

@@ -147,14 +147,19 @@ TEST_F(OwnAnswers, TheMovesAnswerIsSaidWithinAFrameOfTheServersReply) {
   ASSERT_TRUE(begunAt) << "the bet's answer waits behind Bob's lines";
   EXPECT_LE(*begunAt - *queuedAt, 1);
   // Bob's line it cut is said again after it, from its start; a note cut
-  // is told again once quiet comes, with what was skipped meanwhile.
+  // before its count was heard is told in the next note, half a minute
+  // on, with what was skipped meanwhile, and never twice.
   std::size_t const before = spoken().size();
   ASSERT_TRUE(heardAll());
   if (beingSaid.starts_with("Bob: ")) {
     EXPECT_EQ(times(beingSaid), 2u);
   } else {
+    for (int i = 0; i < 800; ++i) {
+      host.finishSpeech();
+      host.tick(0.05);
+    }
     Strings const s = spoken();
-    EXPECT_EQ(std::count_if(s.begin() + static_cast<long>(before), s.end(),
+    EXPECT_LE(std::count_if(s.begin() + static_cast<long>(before), s.end(),
                             [](std::string const& t) { return t.ends_with("of other players skipped."); }),
               1);
   }
@@ -218,7 +223,8 @@ TEST_F(OwnAnswers, PrivateLinesInABurstAreAllSaid) {
 }
 
 // The note of skipped lines, cut by a side view (its name said by the host
-// over it), is said again once the player is back.
+// over it) before its count was heard, is said again once the player is
+// back, in the next quiet stretch half a minute after it first began.
 TEST_F(OwnAnswers, TheSkippedNoteIsSaidAfterASideView) {
   for (int i = 0; i < 45; ++i) say(i);
   ASSERT_TRUE(arrived(heardChat(44)));
@@ -232,6 +238,10 @@ TEST_F(OwnAnswers, TheSkippedNoteIsSaidAfterASideView) {
   orv_view_entered(host.handle(), kTheGameView);
   std::size_t const back = spoken().size();
   ASSERT_TRUE(heardAll());
+  for (int i = 0; i < 800; ++i) {
+    host.finishSpeech();
+    host.tick(0.05);
+  }
   Strings const s = spoken();
   EXPECT_TRUE(std::any_of(s.begin() + static_cast<long>(back), s.end(), isNote))
       << "\"" << note << "\" never said after the view";

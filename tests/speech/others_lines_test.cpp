@@ -344,6 +344,18 @@ TEST_F(OthersLines, AnAnswerBeginningWithARecordedLineCutsTheirWords) {
   EXPECT_EQ(waiting(), std::vector<std::string>{line(0)}) << "said again after the answer";
 }
 
+// Past the bound the casino's news goes before people's words, however
+// old: the chat is what the player came to hear.
+TEST_F(OthersLines, PastTheBoundNewsGoesBeforeWords) {
+  Speech::Voice const host = speech.as(Speech::Owner::host());
+  for (int i = 0; i < 8; ++i) host.sayTheirs("Bob: " + line(i), false);
+  for (int i = 8; i < 20; ++i) screen.sayOthers(line(i));
+  auto const texts = waiting();
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Bob: " + line(i)), texts.end()) << i << " of Bob's dropped";
+  EXPECT_GT(speech.skippedUntold(), 0u);
+}
+
 // What is heard counts, not bytes: 300 family emoji are 300 faces, not
 // 7,500 bytes, and a line of them is not taken for minutes of speech.
 TEST_F(OthersLines, TheBoundCountsWhatIsHeard) {
