@@ -152,6 +152,7 @@ void Speech::push(Owner owner, Item item) {
   if (auto const to = lent.find(owner); to != lent.end() && !item.theirs) owner = to->second;
   item.owner = owner;
   item.queuedAt = clock;
+  item.order = ++pushed;
   tell(Fate::Queued, item);
   if (covered(owner)) {
     kept[owner].push_back(std::move(item));
@@ -190,9 +191,15 @@ void Speech::place(Item item, Place how) {
       // The page's, the game's and the host's lines come before other
       // players' lines waiting, so that no flood of theirs holds what the
       // player asked for or what the game says; a line of theirs cut comes
-      // first of theirs.
-      if (!item.ofOthers() || how == Place::TheirsAgain) {
+      // before every newer one of theirs (several cut keep their order).
+      if (!item.ofOthers()) {
         queue.insert(othersStart(), std::move(item));
+        return;
+      }
+      if (how == Place::TheirsAgain) {
+        auto const newer = std::find_if(othersStart(), queue.end(),
+                                        [&item](Item const& i) { return i.ofOthers() && i.order > item.order; });
+        queue.insert(newer, std::move(item));
         return;
       }
       queue.push_back(std::move(item));

@@ -251,6 +251,7 @@ class Speech {
     bool beforeCover = false;  // queued before the cover that keeps it: a text told in order, not stale
     bool released = false;     // a callback a cover kept: run one a frame once released
     double queuedAt = 0;       // the queue's clock when it was queued
+    std::uint64_t order = 0;   // the how-manieth item queued
     double heard = -1;                        // heardSeconds of its text, once counted
     Owner owner = Owner::host();
   };
@@ -528,6 +529,7 @@ class Speech {
   double clock = 0;
   bool keyFrame = false;
   bool turnNext = false;  // the text queued next is the player's turn
+  std::uint64_t pushed = 0;
   double sinceKey = kTheirsAgainQuiet;
   double owedFor = 0;
   double sinceOwn = kOwnGrace;  // since a line not of others' was said
