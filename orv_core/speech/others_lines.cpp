@@ -164,9 +164,7 @@ bool sharedNews(Speech::Item const& item) {
 bool Speech::heldByShare(Item const& item) const {
   if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
   // Words cut twice wait for a real pause, not the next breath between keys.
-  if (item.kind == Item::Kind::Text && item.theirs && item.cuts >= 2 &&
-      (sinceKey < kTheirsAgainQuiet || sinceOwn < kTheirsAgainQuiet))
-    return true;
+  if (item.kind == Item::Kind::Text && item.theirs && item.cuts >= 2 && sinceKey < kTheirsAgainQuiet) return true;
   return atTable() && sharedNews(item) && shareSpent();
 }
 

@@ -400,7 +400,7 @@ class Speech {
   // it is not told again.
   static constexpr double kNoteHeard = 0.6;
   // People's words cut twice begin again only after this long without a
-  // key or a line of the player's, the page's or the game's.
+  // key.
   static constexpr double kTheirsAgainQuiet = 2.0;
   // The line said, back from a cover, for that many of the game's lines
   // held under it and left to the history past kOthersSeconds.

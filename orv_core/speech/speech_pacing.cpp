@@ -127,14 +127,8 @@ void Speech::step(double dt, bool callbacks) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       // Others' news past its share at a table waits; a line for the
       // player behind it does not.
-      // People's words keep their order: behind words that wait, the
-      // newer wait too.
       auto next = queue.begin();
-      for (bool wordsWait = false; next != queue.end(); ++next) {
-        if (wordsWait && next->theirs) continue;
-        if (!heldByShare(*next)) break;
-        wordsWait = wordsWait || next->theirs;
-      }
+      while (next != queue.end() && heldByShare(*next)) ++next;
       if (auto const due = othersDueAhead(next); due != queue.end()) {
         next = due;
         othersBetween = true;

@@ -292,24 +292,6 @@ TEST_F(OthersLines, NewsIsBegunAgainOnceAtMostWordsAreKept) {
   }
 }
 
-// Words cut by keys one after another keep the order they came in.
-TEST_F(OthersLines, WordsCutByKeysKeepTheirOrder) {
-  Speech::Voice const host = speech.as(Speech::Owner::host());
-  for (char const* w : {"Bob: one", "Bob: two", "Bob: three"}) host.sayTheirs(w, false);
-  for (int key = 0; key < 3; ++key) {
-    speech.update(0.01);
-    speech.keyed();
-    screen.lineNow("answer " + std::to_string(key));
-    speech.update(0.01);
-    speech.update(3);  // the answer is said
-  }
-  for (int frame = 0; frame < 200; ++frame) speech.update(0.1);
-  std::vector<std::string> words;
-  for (std::string const& t : out.spoken())
-    if (t.starts_with("Bob: ") && (words.empty() || words.back() != t)) words.push_back(t);
-  EXPECT_EQ(words, (std::vector<std::string>{"Bob: one", "Bob: two", "Bob: three"}));
-}
-
 // A game that talks without a pause at a table leaves others no quiet
 // stretch: a line of theirs that waited is said between two of its lines,
 // never ahead of the player's turn.
