@@ -84,8 +84,10 @@ class GameScreen : public Screen {
   std::vector<std::string> stillTrue(Context& ctx) override { return game->stillTrue(ctx); }
 
   void where(Context& ctx) override {
-    Screen::where(ctx);
-    voice(ctx).say(game->whoseTurn(ctx));
+    // One line: the game's name, then whose turn it is.
+    std::string const name = title(ctx);
+    std::string const turn = game->whoseTurn(ctx);
+    voice(ctx).say(turn.empty() ? name : name + ". " + turn);
   }
 
   std::string title(Context& ctx) override { return ctx.lang->get(info->id + ".name"); }

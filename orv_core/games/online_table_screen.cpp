@@ -86,8 +86,10 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
 void OnlineTableScreen::help(Context& ctx) { table().help(ctx); }
 
 void OnlineTableScreen::where(Context& ctx) {
-  Screen::where(ctx);
-  voice(ctx).say(table().whoseTurn(ctx));
+  // One line: the game's name, then whose turn it is.
+  std::string const name = title(ctx);
+  std::string const turn = table().whoseTurn(ctx);
+  voice(ctx).say(turn.empty() ? name : name + ". " + turn);
 }
 
 void OnlineTableScreen::sayRefusal(Context& ctx, net::Reply const&, std::string const& text) {
