@@ -170,6 +170,9 @@ void Transport::readLoop() {
     if (made.whole) message = nlohmann::json{{"t", std::move(message["t"])}};
     std::size_t const held = keptBytes(message) + made.bytes;
     std::size_t const length = keepStart(text);
+    // A large text, freed once read, goes back to the system, and with it
+    // what the host freed of its own copy meanwhile.
+    if (length >= kGiveBackBytes) giveBackMemory();
     lock.lock();
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
