@@ -18,6 +18,9 @@ constexpr std::size_t kMaxSessionReplyBytes = 64 * 1024;
 constexpr int kMaxSessionReplyReads = 64;
 // Freeing this much at once is worth a walk of the heap to give it back.
 constexpr std::size_t kGiveBackBytes = 4 * 1024 * 1024;
+// Freeing this much in small messages since the last giving back is worth
+// one once the queue is empty.
+constexpr std::size_t kGiveBackScattered = 2 * 1024 * 1024;
 
 bool isSessionReply(nlohmann::json const& message) {
   auto const* t = member(message, "t");
@@ -145,10 +148,19 @@ void Transport::readLoop() {
       for (Event const& e : spent) freed += e.held + e.text.capacity();
       spent.clear();
       spent.shrink_to_fit();
-      // A large message's tree, freed here after the client let it go, goes
-      // back to the system: the client's own giving back came before it.
-      if (freed >= kGiveBackBytes) giveBackMemory();
       lock.lock();
+      // A large message's tree, freed here after the client let it go, goes
+      // back to the system: the client's own giving back came before it. So
+      // do a flood's many small ones once it is over (nothing waits), as
+      // what they freed is scattered through the heap.
+      freedSmall_ += freed;
+      bool const giveBack = freed >= kGiveBackBytes || (freedSmall_ >= kGiveBackScattered && events_.empty());
+      if (giveBack) {
+        freedSmall_ = 0;
+        lock.unlock();
+        giveBackMemory();
+        lock.lock();
+      }
       continue;
     }
 
