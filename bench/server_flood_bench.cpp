@@ -17,8 +17,8 @@
 // The game rows flood a table of each game, its screen open, with that
 // game's messages at the largest size taken (kMaxGameMessageBytes, a padded
 // field). "rss_peak_mb" and "rss_left_mb" are the process's resident memory
-// over its size before the flood, at the peak and once the player left the
-// server: the first under 200 MB (the transport's 32 MB of text and what
+// over its size before the flood, at the peak and 1.5 s after the player
+// left the server: the first under 200 MB (the transport's 32 MB of text and what
 // its reader parsed ahead), the second under 16 MB. The scripted server runs
 // as a process of its own (orv_game_server, fed the flood on its input), so
 // that the figures are the client's alone; for the voice row, whose frames
@@ -321,7 +321,9 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
     // The player leaves the server; what the flood left is let go.
     client.disconnect();
     feeder.join();  // a server no longer read takes its input all the same
-    for (int i = 0; i < 20; ++i) pump();
+    // What the flood freed goes back once messages stop for a second.
+    auto const settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < settled) pump();
     double const rssLeft = residentBytes();
     orv::bench::reportFrames(state, frames);
     state.counters["frames"] = static_cast<double>(frames.size());

@@ -18,8 +18,8 @@ constexpr std::size_t kMaxSessionReplyBytes = 64 * 1024;
 constexpr int kMaxSessionReplyReads = 64;
 // Freeing this much at once is worth a walk of the heap to give it back.
 constexpr std::size_t kGiveBackBytes = 4 * 1024 * 1024;
-// Freeing this much in small messages since the last giving back is worth
-// one once the queue is empty.
+// Freeing this much since the last giving back is worth one once messages
+// stop coming.
 constexpr std::size_t kGiveBackScattered = 2 * 1024 * 1024;
 
 bool isSessionReply(nlohmann::json const& message) {
@@ -134,11 +134,26 @@ void Transport::setPreparer(Preparer preparer) {
 
 void Transport::readLoop() {
   std::unique_lock lock(queueMutex_);
+  auto const woken = [&] {
+    return stopping_ || !spent_.empty() ||
+           (ready_ < events_.size() && (ready_ == 0 || readBytes_ < kMaxReadAheadBytes));
+  };
   for (;;) {
-    wake_.wait(lock, [&] {
-      return stopping_ || !spent_.empty() ||
-             (ready_ < events_.size() && (ready_ == 0 || readBytes_ < kMaxReadAheadBytes));
-    });
+    // What a flood of small messages freed is scattered through the heap:
+    // it goes back to the system once the flood is over (a quiet second),
+    // not while messages come, as giving back holds the allocator's lock
+    // that the core thread's frames wait on.
+    if (freedSmall_ >= kGiveBackScattered) {
+      if (!wake_.wait_for(lock, std::chrono::seconds(1), woken)) {
+        freedSmall_ = 0;
+        lock.unlock();
+        giveBackMemory();
+        lock.lock();
+        continue;
+      }
+    } else {
+      wake_.wait(lock, woken);
+    }
     if (stopping_) return;
     if (!spent_.empty()) {
       std::vector<Event> spent;
@@ -149,18 +164,9 @@ void Transport::readLoop() {
       spent.clear();
       spent.shrink_to_fit();
       lock.lock();
-      // A large message's tree, freed here after the client let it go, goes
-      // back to the system: the client's own giving back came before it. So
-      // do a flood's many small ones once it is over (nothing waits), as
-      // what they freed is scattered through the heap.
+      // What the client let go goes back to the system once messages stop
+      // coming (above); a large message's tree is mostly small blocks.
       freedSmall_ += freed;
-      bool const giveBack = freed >= kGiveBackBytes || (freedSmall_ >= kGiveBackScattered && events_.empty());
-      if (giveBack) {
-        freedSmall_ = 0;
-        lock.unlock();
-        giveBackMemory();
-        lock.lock();
-      }
       continue;
     }
 
@@ -182,10 +188,10 @@ void Transport::readLoop() {
     if (made.whole) message = nlohmann::json{{"t", std::move(message["t"])}};
     std::size_t const held = keptBytes(message) + made.bytes;
     std::size_t const length = keepStart(text);
-    // A large text, freed once read, goes back to the system, and with it
-    // what the host freed of its own copy meanwhile.
-    if (length >= kGiveBackBytes) giveBackMemory();
     lock.lock();
+    // A large text freed once read, and what the host freed of its own
+    // copy meanwhile, go back with the rest.
+    freedSmall_ += length;
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
       // is kept all the same, before the end the flood put there.
