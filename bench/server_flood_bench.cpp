@@ -17,10 +17,12 @@
 // The game rows flood a table of each game, its screen open, with that
 // game's messages at the largest size taken (kMaxGameMessageBytes, a padded
 // field). "rss_peak_mb" and "rss_left_mb" are the process's resident memory
-// over its size before the flood, at the peak and once the player left the
-// server: the first under 200 MB (the transport's 32 MB of text and what
+// over its size before the flood, at the peak and 1.5 s after the player
+// left the server: the first under 200 MB (the transport's 32 MB of text and what
 // its reader parsed ahead), the second under 16 MB. The scripted server runs
-// in this process: what it sent is counted too.
+// as a process of its own (orv_game_server, fed the flood on its input), so
+// that the figures are the client's alone; for the voice row, whose frames
+// are binary, it runs in this process and its memory is counted too.
 //
 // The rows of what a message makes per entry: the player's table with
 // 3,000 spectators (each message a new crowd), the largest "table" message
@@ -33,8 +35,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +48,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_instance.h"
+#include "base/give_back_memory.h"
 #include "frame_times.h"
 #include "frame/casino_lobby.h"
 #include "net/message_reader.h"
@@ -51,6 +56,7 @@
 #include "support/server/game_server.h"
 #include "support/server/server_link.h"
 #include "support/test_host.h"
+#include "server_process.h"
 
 namespace {
 
@@ -172,12 +178,19 @@ std::string voiceFrame(int i) {
 
 // Signed in through the menus, as a player, and seated at a new table of
 // `game`: the table's screen is open and takes the game's messages.
-bool sitAtTable(orv::test::TestHost& host, orv::test::GameServer& server, std::string const& game,
-                std::function<void()> const& pump) {
+// Waits (pumping, at most 30 s) until `done` holds; true when it did.
+bool waitUntil(std::function<bool()> const& done, std::function<void()> const& pump) {
+  auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    pump();
+  }
+  return true;
+}
+
+bool sitAtTable(orv::test::TestHost& host, std::string const& game, std::function<void()> const& pump) {
   orv_handle* h = host.handle();
-  auto const until = [&](std::function<bool()> const& done) {
-    return server.waitFor(done, std::chrono::seconds(30), pump);
-  };
+  auto const until = [&](std::function<bool()> const& done) { return waitUntil(done, pump); };
   host.press(ORV_ACTION_ACTIVATE);
   host.tick();
   orv_display_choose(h, 1);
@@ -196,10 +209,35 @@ bool sitAtTable(orv::test::TestHost& host, orv::test::GameServer& server, std::s
 void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   for (auto _ : state) {
-    orv::test::GameServer server({.keepSent = false});
-    server.addAccount("Ann", "secret1234");
+    // Binary frames come only from a server in this process.
+    std::optional<orv::test::GameServer> inside;
+    std::optional<orv::bench::ServerProcess> apart;
+    if (flood.binary) {
+      inside.emplace(orv::test::GameServerOptions{.keepSent = false});
+      inside->addAccount("Ann", "secret1234");
+    } else {
+      apart.emplace(ORV_GAME_SERVER_PROGRAM,
+                    std::vector<std::string>{"--forget-sent", "--idle", "600", "--account", "Ann", "secret1234"});
+      if (!apart->ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+      }
+    }
+    auto const sendText = [&](std::string const& text) {
+      if (inside) {
+        inside->sendText(text);
+      } else {
+        apart->sendText(text);
+        apart->flush();
+      }
+    };
     orv::test::TestHost host({.speech = orv::test::SpeechMode::AtOnce, .awaitReads = false});
-    orv::test::ServerLink link(host, server);
+    std::optional<orv::test::ServerLink> link;
+    if (inside) {
+      link.emplace(host, *inside);
+    } else {
+      link.emplace(host, apart->url(), "");
+    }
     host.start();
     OnlineClient& client = *host.handle()->online;
     orv::net::Transport& transport = *host.handle()->transport;
@@ -208,46 +246,56 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
     if (!flood.game.empty()) {
-      if (!sitAtTable(host, server, flood.game, pump)) {
+      if (!sitAtTable(host, flood.game, pump)) {
         state.SkipWithError("not at the table");
         return;
       }
     } else {
       client.connect("en");
-      server.waitFor([&] { return client.status == orv::net::Status::Connected; }, std::chrono::seconds(30), pump);
+      waitUntil([&] { return client.status == orv::net::Status::Connected; }, pump);
       client.login("Ann", "secret1234", false);
-      if (!server.waitFor([&] { return client.loggedIn && !client.replyAwaited; }, std::chrono::seconds(30), pump)) {
+      if (!waitUntil([&] { return client.loggedIn && !client.replyAwaited; }, pump)) {
         state.SkipWithError("not signed in");
         return;
       }
     }
     gTableId = client.table.id;
     if (flood.before) {
-      server.sendText(flood.before());
-      server.waitFor([&] { return transport.queuedEvents() == 0; }, std::chrono::seconds(30), pump);
+      sendText(flood.before());
+      waitUntil([&] { return transport.queuedEvents() == 0; }, pump);
     } else if (!flood.game.empty()) {
       // The game's screen opens with its first message, not in the figures.
-      server.sendText(gameMessage(nlohmann::json::parse(flood.message(0))["t"].get<std::string>(), 64));
-      server.waitFor([&] { return client.gameEvents.empty() && transport.queuedEvents() == 0; },
-                     std::chrono::seconds(30), pump);
+      sendText(gameMessage(nlohmann::json::parse(flood.message(0))["t"].get<std::string>(), 64));
+      waitUntil([&] { return client.gameEvents.empty() && transport.queuedEvents() == 0; }, pump);
     }
+    // Made before the figures, so that the bytes of the flood itself are
+    // not counted as the client's.
+    std::vector<std::string> texts;
+    for (int i = 0; i < flood.count; ++i) texts.push_back(flood.message(i));
     for (int i = 0; i < 20; ++i) pump();
+    orv::giveBackMemory();  // what making them freed is not counted either
     double const rssBefore = residentBytes();
     double rssPeak = rssBefore;
 
     std::size_t const base = client.keptBytes();
     std::uint64_t const received = client.receivedBytes;
     std::uint64_t sent = 0;
-    for (int i = 0; i < flood.count; ++i) {
-      std::string text = flood.message(i);
-      sent += text.size();
-      if (flood.binary) {
-        server.sendBinary(text);
-      } else {
-        server.sendText(text);
+    for (std::string const& text : texts) sent += text.size();
+    std::string const last = json{{"t", "said"}, {"from", "Mark"}, {"text", "done"}}.dump();
+    // Fed from a thread of its own: the server process takes its input no
+    // faster than it sends, and the client's frames go on meanwhile.
+    std::thread feeder([&] {
+      for (std::string const& text : texts) {
+        if (inside && flood.binary) {
+          inside->sendBinary(text);
+        } else if (inside) {
+          inside->sendText(text);
+        } else {
+          apart->sendText(text);
+        }
       }
-    }
-    server.send({{"t", "said"}, {"from", "Mark"}, {"text", "done"}});
+      sendText(last);
+    });
     std::vector<double> frames;
     std::size_t peak = 0;
     auto const done = [&] {
@@ -269,9 +317,13 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
       rssPeak = std::max(rssPeak, residentBytes());
     }
     bool const dropped = client.status != orv::net::Status::Connected;
+    if (getenv("ORV_BENCH_LOG")) std::fprintf(stderr, "%s\n", host.log().c_str());
     // The player leaves the server; what the flood left is let go.
     client.disconnect();
-    for (int i = 0; i < 20; ++i) pump();
+    feeder.join();  // a server no longer read takes its input all the same
+    // What the flood freed goes back once messages stop for a second.
+    auto const settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < settled) pump();
     double const rssLeft = residentBytes();
     orv::bench::reportFrames(state, frames);
     state.counters["frames"] = static_cast<double>(frames.size());

@@ -22,7 +22,6 @@
 #include "base/data_file.h"
 #include "base/data_file_writer.h"
 #include "base/data_folder_lock.h"
-#include "base/give_back_memory.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/own_files.h"
@@ -67,8 +66,6 @@ void logMissingFolder() {
 }  // namespace
 
 orv_handle* orv_create(char const* appDir, char const* dataDir, char const* language, orv_host const* host) {
-  // A flood's megabyte texts leave nothing resident once freed.
-  orv::mapLargeBlocksApart();
   orv::useGameList(&orv::makeGameList);
   // The online game screens speak the casino's news and error replies in
   // the lobby's words.

@@ -85,6 +85,7 @@ class OnlineScreen final : public Screen {
       status = client->status;
     }
     lastStatus_ = status;
+    gaveUp_ = false;
     bool const expired = sessionEndedWith(*client, status);
     awaitingResume_ = false;
     if (status == Status::Lost && !client->token.empty()) {
@@ -128,6 +129,7 @@ class OnlineScreen final : public Screen {
     if (status == Status::Connected && client->sessionPending()) return;
     if (status != lastStatus_) {
       lastStatus_ = status;
+      gaveUp_ = false;
       if (status == Status::Connected) {
         connectedAt_ = client->clock;
         if (!client->token.empty()) {
@@ -164,6 +166,7 @@ class OnlineScreen final : public Screen {
       if (!client || !retryable(lastStatus_) || reconnecting_) return;
       lossOpen_ = false;
       expired_ = false;
+      gaveUp_ = false;
       client->connect(ctx.lang->code);
       lastStatus_ = client->status;
       sayConnectionStatus(lastStatus_, ctx);
@@ -225,6 +228,7 @@ class OnlineScreen final : public Screen {
 
   void startReconnect(Context& ctx) {
     reconnecting_ = true;
+    gaveUp_ = false;
     double const heldFor = ctx.online->clock - connectedAt_;
     if (lossOpen_ && heldFor < kSteadyFor) {
       // The same loss goes on (a server that takes the player back and
@@ -262,6 +266,7 @@ class OnlineScreen final : public Screen {
   void giveUp(Context& ctx) {
     reconnecting_ = false;
     lossOpen_ = false;
+    gaveUp_ = true;
     // Failed or lost, as the client stands: its state is said once, here.
     lastStatus_ = ctx.online && retryable(ctx.online->status) ? ctx.online->status : Status::Lost;
     Lang const& lang = *ctx.lang;
@@ -272,6 +277,12 @@ class OnlineScreen final : public Screen {
     Lang const& lang = *ctx.lang;
     if (reconnecting_) {
       voice(ctx).sayNow(lang.get("platform.online_reconnecting") + " " + lang.get("platform.online_reconnect_keys"));
+      return;
+    }
+    // The loss the attempts ended with is told as it was, whether or not
+    // the last attempt was connected before it failed.
+    if (gaveUp_) {
+      voice(ctx).sayNow(lang.get("platform.online_lost") + " " + lang.get("platform.online_help_retry"));
       return;
     }
     // The failure's and a kick's own lines name the keys already.
@@ -307,6 +318,9 @@ class OnlineScreen final : public Screen {
   // A loss is being reconnected from (and said); it ends with the window or
   // with a connection that held kSteadyFor.
   bool lossOpen_ = false;
+  // The attempts gave up and the loss was told; until the next attempt or
+  // change, it is what the page says.
+  bool gaveUp_ = false;
   double connectedAt_ = 0;  // on the client's clock
   double refusedAt_ = -kRefusalBurst;  // the last refused resume, on the client's clock
   bool expired_ = false;  // the loss now standing ended a refused session

@@ -157,9 +157,12 @@ void syncVoiceRoom(ApiInstance& h) {
   h.roomKey = std::move(next);
 
   std::vector<VoiceChat::Person> room;
-  if (present)
-    for (net::SeatPlace const& p : online.seatPlaces()) room.push_back({p.name, p.pan, p.distance});
-  h.voice->setRoom(room);
+  if (present) {
+    std::vector<net::SeatPlace> places = online.seatPlaces();
+    room.reserve(places.size());
+    for (net::SeatPlace& p : places) room.push_back({std::move(p.name), p.pan, p.distance});
+  }
+  h.voice->setRoom(std::move(room));
   // The table was left with the microphone open.
   if (count == 0 && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
   log::write(h.voice->describe());

@@ -14,12 +14,4 @@ void giveBackMemory() {
 #endif
 }
 
-void mapLargeBlocksApart() {
-#if defined(__GLIBC__)
-  // Setting the threshold also ends its raising.
-  static bool const set = ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024) != 0;
-  (void)set;
-#endif
-}
-
 }  // namespace orv

@@ -10,11 +10,4 @@ namespace orv {
 // when large lists were let go, not every frame.
 void giveBackMemory();
 
-// Has every large block (a server's message text of megabytes) mapped apart
-// and unmapped the moment it is freed, for the whole process: glibc would
-// otherwise, once such a block was freed, raise its threshold and keep the
-// next ones in its heap, where they stay resident after the flood. Once per
-// process; elsewhere nothing happens.
-void mapLargeBlocksApart();
-
 }  // namespace orv

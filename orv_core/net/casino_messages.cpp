@@ -96,7 +96,8 @@ TableList readTableList(json const& m) {
     bytes += n;
     list.push_back(std::move(t));
   };
-  walkList(m, "items", readOne, std::numeric_limits<std::size_t>::max());
+  // Those the parse left out are told with the rest.
+  read.left += walkList(m, "items", readOne, std::numeric_limits<std::size_t>::max(), false);
   if (read.left > 0) list.shrink_to_fit();
   return read;
 }

@@ -97,37 +97,113 @@ void makeInert(std::string& text) {
 
 namespace {
 
-// The DOM parser with a bound on nesting, and every string value made inert
-// as it is read. Built on the SAX interface: the parser's own callback form
-// walks the whole enclosing list after each object, which made a list of
-// 5,000 objects cost 25 million steps.
+// The DOM parser with a bound on nesting and on lists, and every string
+// value and key made inert as it is read. Built on the SAX interface: the
+// parser's own callback form walks the whole enclosing list after each
+// object, which made a list of 5,000 objects cost 25 million steps.
+//
+// Past kMaxListItems elements (or members) a list is read on but nothing
+// more of it is kept: a 16-MB list of names would otherwise become half a
+// million strings only to be cut where it is handled. How many were left
+// out is kept beside a list that is an object's member, as a number under
+// the list's key with a NUL before it (no key read can start with one, as
+// keys are made inert too); walkList and leftOut read it.
 class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
  public:
   using Base = nlohmann::detail::json_sax_dom_parser<json>;
   explicit InertParser(json& result) : Base(result, false) {}
 
-  bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
-  bool end_object() {
-    --depth_;
-    return Base::end_object();
-  }
-  bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
-  bool end_array() {
-    --depth_;
-    return Base::end_array();
+  bool null() { return !kept() || Base::null(); }
+  bool boolean(bool value) { return !kept() || Base::boolean(value); }
+  bool number_integer(json::number_integer_t value) { return !kept() || Base::number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return !kept() || Base::number_unsigned(value); }
+  bool number_float(json::number_float_t value, std::string const& text) {
+    return !kept() || Base::number_float(value, text);
   }
   bool string(std::string& value) {
+    if (!kept()) return true;
     makeInert(value);
     return Base::string(value);
   }
+  bool key(std::string& name) {
+    if (skipping_ > 0) return true;
+    Level& level = levels_.back();
+    if (level.count == kMaxListItems) {
+      ++level.left;
+      skipNext_ = true;
+      return true;
+    }
+    ++level.count;
+    makeInert(name);
+    key_ = name;
+    return Base::key(name);
+  }
+  bool start_object(std::size_t n) { return open(false) && (skipping_ > 0 || Base::start_object(n)); }
+  bool end_object() { return close() || (Base::end_object() && noteLeft()); }
+  bool start_array(std::size_t n) { return open(true) && (skipping_ > 0 || Base::start_array(n)); }
+  bool end_array() { return close() || (Base::end_array() && noteLeft()); }
   bool tooDeep = false;
 
  private:
-  bool deeper() {
-    if (++depth_ <= kMaxMessageDepth) return true;
-    tooDeep = true;  // nothing more is read
-    return false;
+  struct Level {
+    bool array = false;
+    std::size_t count = 0;  // elements kept
+    std::size_t left = 0;   // elements read past the bound
+    std::string key;        // the key it is the value of, in an object
+    bool member = false;    // whether it is an object's member
+  };
+
+  // Whether the next value is kept; one that is not is read on only.
+  bool kept() {
+    if (skipping_ > 0) return false;
+    if (levels_.empty()) return true;
+    Level& level = levels_.back();
+    if (!level.array) {
+      if (!skipNext_) return true;
+      skipNext_ = false;
+      return false;
+    }
+    if (level.count == kMaxListItems) {
+      ++level.left;
+      return false;
+    }
+    ++level.count;
+    return true;
   }
+  bool open(bool array) {
+    if (++depth_ > kMaxMessageDepth) {
+      tooDeep = true;  // nothing more is read
+      return false;
+    }
+    if (skipping_ > 0 || !kept()) {
+      ++skipping_;
+      return true;
+    }
+    bool const member = !levels_.empty() && !levels_.back().array;
+    levels_.push_back({array, 0, 0, member ? key_ : std::string(), member});
+    return true;
+  }
+  // True when the end closes a value not kept (nothing more to do).
+  bool close() {
+    --depth_;
+    if (skipping_ == 0) return false;
+    --skipping_;
+    return true;
+  }
+  // Once a cut list is closed, how many it left out goes beside it.
+  bool noteLeft() {
+    Level const level = std::move(levels_.back());
+    levels_.pop_back();
+    if (level.left == 0 || !level.member) return true;
+    std::string name = '\0' + level.key;
+    json::number_unsigned_t left = level.left;
+    return Base::key(name) && Base::number_unsigned(left);
+  }
+
+  std::vector<Level> levels_;
+  std::string key_;        // the last key kept
+  std::size_t skipping_ = 0;  // the depth inside a value not kept
+  bool skipNext_ = false;     // an object's member past the bound: its value is not kept
   int depth_ = 0;
 };
 
@@ -139,6 +215,16 @@ json parseMessage(std::string_view text) {
   bool const read = json::sax_parse(text.begin(), text.end(), &parser);
   if (!read || parser.tooDeep || parser.is_errored()) return json(json::value_t::discarded);
   return value;
+}
+
+bool isLeftOutNote(std::string_view key) { return !key.empty() && key.front() == '\0'; }
+
+std::size_t leftOut(json const& message, std::string_view key) {
+  if (!message.is_object()) return 0;
+  std::string name(1, '\0');
+  name += key;
+  auto const it = message.find(name);
+  return it != message.end() && it->is_number_unsigned() ? it->get<std::size_t>() : 0;
 }
 
 json const* member(json const& message, std::string_view key) {

@@ -6,6 +6,7 @@
 // against what the member means, then clamped to the target's range.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -104,27 +105,48 @@ void noteListCut(std::string_view key, std::size_t kept, std::size_t left);
 // Rethrows an element's MessageError with its place ("items[2]: ...").
 [[noreturn]] void failInList(std::string_view key, std::size_t index, MessageError const& error);
 
+// Elements of the list member `key` that were read past kMaxListItems and
+// not kept (parseMessage).
+std::size_t leftOut(nlohmann::json const& message, std::string_view key);
+// Whether an object's key is where parseMessage noted a list's left-out
+// elements rather than a member of the message.
+bool isLeftOutNote(std::string_view key);
+
 // Walks a list member: an array's elements, an object's member values, a
 // single other value as one element, null or absent as nothing. Elements
-// past `bound` are left out, and that is logged.
+// past `bound` are left out and, with those the parse left out, logged once
+// when `tell`; returns how many were left out.
 template <typename Fn>
-void walkList(nlohmann::json const& message, std::string_view key, Fn&& fn, std::size_t bound = kMaxListItems) {
+std::size_t walkList(nlohmann::json const& message, std::string_view key, Fn&& fn, std::size_t bound = kMaxListItems,
+                     bool tell = true) {
   auto const* list = member(message, key);
-  if (!list || list->is_null()) return;
+  if (!list || list->is_null()) return 0;
+  std::size_t left = leftOut(message, key);
   if (list->is_array() || list->is_object()) {
     std::size_t index = 0;
-    for (auto const& element : *list) {
-      if (index == bound) return noteListCut(key, bound, list->size() - bound);
+    auto const one = [&](nlohmann::json const& element) {
+      if (index == bound) {
+        ++left;
+        return;
+      }
       try {
         fn(element);
       } catch (MessageError const& error) {
         failInList(key, index, error);
       }
       ++index;
+    };
+    if (list->is_array()) {
+      for (auto const& element : *list) one(element);
+    } else {
+      for (auto it = list->begin(); it != list->end(); ++it)
+        if (!isLeftOutNote(it.key())) one(*it);
     }
+    if (left > 0 && tell) noteListCut(key, index, left);
   } else {
     fn(*list);
   }
+  return left;
 }
 
 // The string elements of a list member, others skipped, each kept as a

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "net/fold_name.h"
@@ -99,13 +100,15 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
   std::string const own = foldName(ownName);
 
   // Each name's first place in a list, as placeOf finds it.
-  auto firstPlaces = [](std::vector<std::string> const& keys) {
-    std::unordered_map<std::string, int> at;
+  // Views of the folded names: a table of thousands of spectators is not
+  // copied again for each list it is looked up in.
+  auto firstPlaces = [](std::vector<std::string_view> const& keys) {
+    std::unordered_map<std::string_view, int> at;
     at.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) at.try_emplace(keys[i], static_cast<int>(i));
     return at;
   };
-  auto placeIn = [](std::unordered_map<std::string, int> const& at, std::string const& key) {
+  auto placeIn = [](std::unordered_map<std::string_view, int> const& at, std::string_view key) {
     auto found = at.find(key);
     return found == at.end() ? -1 : found->second;
   };
@@ -119,7 +122,7 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
         break;
       }
     }
-    std::vector<std::string> others;
+    std::vector<std::string_view> others;
     others.reserve(people.size());
     for (std::size_t u = 0; u < people.size(); ++u) {
       std::size_t const i = (start + u) % people.size();
@@ -137,9 +140,9 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
   std::vector<std::string> line;
   line.reserve(archeryLine.size());
   for (auto const& n : archeryLine) line.push_back(foldName(n));
-  auto const inLine = firstPlaces(line);
+  auto const inLine = firstPlaces(std::vector<std::string_view>(line.begin(), line.end()));
   int const ownPlace = placeIn(inLine, own);
-  std::vector<std::string> others;
+  std::vector<std::string_view> others;
   for (std::size_t i = 0; i < people.size(); ++i)
     if (folded[i] != own && placeIn(inLine, folded[i]) < 0) others.push_back(folded[i]);
   auto const behind = firstPlaces(others);

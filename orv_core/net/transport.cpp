@@ -18,6 +18,9 @@ constexpr std::size_t kMaxSessionReplyBytes = 64 * 1024;
 constexpr int kMaxSessionReplyReads = 64;
 // Freeing this much at once is worth a walk of the heap to give it back.
 constexpr std::size_t kGiveBackBytes = 4 * 1024 * 1024;
+// Freeing this much since the last giving back is worth one once messages
+// stop coming.
+constexpr std::size_t kGiveBackScattered = 2 * 1024 * 1024;
 
 bool isSessionReply(nlohmann::json const& message) {
   auto const* t = member(message, "t");
@@ -131,11 +134,26 @@ void Transport::setPreparer(Preparer preparer) {
 
 void Transport::readLoop() {
   std::unique_lock lock(queueMutex_);
+  auto const woken = [&] {
+    return stopping_ || !spent_.empty() ||
+           (ready_ < events_.size() && (ready_ == 0 || readBytes_ < kMaxReadAheadBytes));
+  };
   for (;;) {
-    wake_.wait(lock, [&] {
-      return stopping_ || !spent_.empty() ||
-             (ready_ < events_.size() && (ready_ == 0 || readBytes_ < kMaxReadAheadBytes));
-    });
+    // What a flood of small messages freed is scattered through the heap:
+    // it goes back to the system once the flood is over (a quiet second),
+    // not while messages come, as giving back holds the allocator's lock
+    // that the core thread's frames wait on.
+    if (freedSmall_ >= kGiveBackScattered) {
+      if (!wake_.wait_for(lock, std::chrono::seconds(1), woken)) {
+        freedSmall_ = 0;
+        lock.unlock();
+        giveBackMemory();
+        lock.lock();
+        continue;
+      }
+    } else {
+      wake_.wait(lock, woken);
+    }
     if (stopping_) return;
     if (!spent_.empty()) {
       std::vector<Event> spent;
@@ -145,10 +163,10 @@ void Transport::readLoop() {
       for (Event const& e : spent) freed += e.held + e.text.capacity();
       spent.clear();
       spent.shrink_to_fit();
-      // A large message's tree, freed here after the client let it go, goes
-      // back to the system: the client's own giving back came before it.
-      if (freed >= kGiveBackBytes) giveBackMemory();
       lock.lock();
+      // What the client let go goes back to the system once messages stop
+      // coming (above); a large message's tree is mostly small blocks.
+      freedSmall_ += freed;
       continue;
     }
 
@@ -171,6 +189,9 @@ void Transport::readLoop() {
     std::size_t const held = keptBytes(message) + made.bytes;
     std::size_t const length = keepStart(text);
     lock.lock();
+    // A large text freed once read, and what the host freed of its own
+    // copy meanwhile, go back with the rest.
+    freedSmall_ += length;
     if (generation != generation_) {  // dropped meanwhile
       // A flood dropped the queue while this was read: a new session token
       // is kept all the same, before the end the flood put there.

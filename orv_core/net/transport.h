@@ -164,6 +164,7 @@ class Transport {
   std::size_t readBytes_ = 0;
   std::uint64_t generation_ = 0;
   std::vector<Event> spent_;
+  std::size_t freedSmall_ = 0;  // bytes of spent messages freed since the last giving back
   Preparer preparer_ = nullptr;
   std::condition_variable wake_;
   std::condition_variable read_;

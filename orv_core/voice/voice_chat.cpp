@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "base/log.h"
 #include "base/settings.h"
@@ -63,23 +66,42 @@ void VoiceChat::place(Stream& stream, float pan, float distance) {
   stream.sound->setDistance(std::isfinite(distance) ? std::clamp(distance, 0.0f, 200.0f) : 1.0f);
 }
 
-void VoiceChat::setRoom(std::vector<Person> const& people) {
-  // Of names that fold alike, the later takes the place.
-  std::map<std::string, Person const*> chosen;
-  for (Person const& p : people) {
-    if (chosen.size() == kMaxRoom) break;
-    chosen[net::foldName(p.name)] = &p;
+void VoiceChat::setRoom(std::vector<Person> people) {
+  // Past the room's bound, the people after its last new name are not in it.
+  std::size_t end = people.size();
+  if (end > kMaxRoom) {
+    std::set<std::string> seen;
+    for (end = 0; end < people.size() && seen.size() < kMaxRoom; ++end) seen.insert(net::foldName(people[end].name));
   }
+  // Each name folded once and sorted, so the room is built in its own order
+  // beside the old one: a crowd of thousands costs no lookup per name.
+  struct Folded {
+    std::string key;
+    std::size_t at;
+  };
+  std::vector<Folded> keys;
+  keys.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) keys.push_back({net::foldName(people[i].name), i});
+  std::sort(keys.begin(), keys.end(), [](Folded const& a, Folded const& b) {
+    return std::tie(a.key, a.at) < std::tie(b.key, b.at);
+  });
 
   // The new room is made here, with no lock held: only the main thread
   // changes the room, so it reads the old one freely.
   std::map<std::string, Member> next;
-  for (auto const& [key, person] : chosen) {
-    Member& m = next[key];
-    m.name = person->name;
-    m.pan = person->pan;
-    m.distance = person->distance;
-    if (auto old = room_.find(key); old != room_.end()) {
+  auto old = room_.begin();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    // Of names that fold alike, the later takes the place.
+    if (k + 1 < keys.size() && keys[k + 1].key == keys[k].key) continue;
+    Person& person = people[keys[k].at];
+    auto const made = next.emplace_hint(next.end(), std::move(keys[k].key), Member{});
+    std::string const& key = made->first;
+    Member& m = made->second;
+    m.name = std::move(person.name);
+    m.pan = person.pan;
+    m.distance = person.distance;
+    while (old != room_.end() && old->first < key) ++old;
+    if (old != room_.end() && old->first == key) {
       m.volume = old->second.volume;
       m.muted = old->second.muted;
     } else {

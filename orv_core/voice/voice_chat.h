@@ -127,7 +127,7 @@ class VoiceChat {
   // The people who may be heard and where. People already in the room keep
   // their stream and move; two names that fold alike are one person, placed
   // where the later says. Makes no stream.
-  void setRoom(std::vector<Person> const& people);
+  void setRoom(std::vector<Person> people);
   // A person in the room's volume factor (1.0 for anybody else) and mute.
   float volume(std::string const& name) const;
   void setVolume(std::string const& name, float factor);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "large_blocks.h"
+
 namespace orv::host {
 
 NetHost::NetHost(std::string server, WebSocketOptions options)
@@ -19,7 +21,10 @@ NetHost::NetHost(std::string server, WebSocketOptions options)
                 if (core && closed_) closed_();
               },
           },
-          std::move(options)) {}
+          std::move(options)) {
+  // The host that connects to a game server takes its megabyte texts.
+  mapLargeBlocksApart();
+}
 
 void NetHost::connect(int connection, char const* url) {
   // The address given at start wins over the core's own server; the log

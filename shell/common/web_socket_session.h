@@ -84,6 +84,8 @@ class WebSocketSession final : public SessionBase {
   }
 
  private:
+  // Read room kept between messages: an ordinary message's.
+  static constexpr std::size_t kKeptReadRoom = 64 * 1024;
   static constexpr bool kSecure = !std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>;
 
   void secure() {
@@ -134,6 +136,10 @@ class WebSocketSession final : public SessionBase {
       if (ec) return self->fail(ec);
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
+      // The buffer keeps the room of the largest message read: after a
+      // large one it is let go, or the connection would hold its megabytes
+      // beside every later copy of a message.
+      if (self->buffer_.capacity() > kKeptReadRoom) self->buffer_.shrink_to_fit();
       if (self->owner_.live(*self)) {
         auto const& h = self->owner_.handlers;
         if (self->ws_.got_text()) {

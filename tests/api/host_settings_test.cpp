@@ -22,6 +22,7 @@
 #include "api/api_instance.h"
 #include "base/settings.h"
 #include "frame/game_registry.h"
+#include "support/socket_in_the_way.h"
 #include "support/temp_dir.h"
 #include "base/utf8.h"
 #include "support/test_host.h"
@@ -463,7 +464,7 @@ TEST(HostSettings, ExportToAPlaceThatCannotBeWrittenFails) {
   EXPECT_EQ(orv_settings_export(host.handle(), nullptr), 0);
 }
 
-// An export over a pipe, a folder or a device node (as root), directly or
+// An export over a pipe, a folder, a socket or a device node (as root), directly or
 // through a link, is refused with the reason and leaves it as it was; so is
 // one over the program's own games.json, which keeps the saved tables.
 TEST(HostSettings, AnExportReplacesOnlyARegularFileThatIsNotTheProgramsOwn) {
@@ -477,6 +478,8 @@ TEST(HostSettings, AnExportReplacesOnlyARegularFileThatIsNotTheProgramsOwn) {
   inTheWay.push_back(files / "pipe");
   std::filesystem::create_directory(files / "folder");
   inTheWay.push_back(files / "folder");
+  ASSERT_TRUE(orv::test::bindSocketAt(files / "socket"));
+  inTheWay.push_back(files / "socket");
   if (::geteuid() == 0 && ::mknod((files / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0)
     inTheWay.push_back(files / "null");
   for (std::filesystem::path const& thing : inTheWay) {

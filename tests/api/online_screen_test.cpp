@@ -285,6 +285,14 @@ TEST_F(OnlineScreenTest, ALossWithASessionReconnectsForAMinute) {
   EXPECT_EQ(host.display().title, phrase("platform.online"));
   host.press(actions::Help);
   EXPECT_EQ(heard(), Strings{phrase("platform.online_help_retry")}) << "Enter works again";
+  // Asked where it stands, the page tells the loss it told, though the last
+  // attempt failed before it was connected: one loss, one line.
+  for (int action : {actions::Down, actions::Up}) {
+    host.press(action);
+    EXPECT_EQ(heard(), Strings{phrase("platform.online_lost") + " " + phrase("platform.online_help_retry")});
+  }
+  host.tick(1.5, 4);
+  EXPECT_TRUE(heard().empty());
 
   // After the window: activate makes one attempt, back leaves.
   host.press(actions::Activate);

@@ -22,6 +22,7 @@
 #include "base/storage.h"
 #include "base/write_json.h"
 #include "disk_sync.h"
+#include "support/socket_in_the_way.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -172,8 +173,8 @@ Standing standing(fs::path const& path) {
 
 }  // namespace
 
-// A data file that is a link to a named pipe, a folder or (as root) a device
-// node: every writer refuses it, leaves the link and what it leads to as they
+// A data file that is a link to a named pipe, a folder, a socket or (as
+// root) a device node: every writer refuses it, leaves the link and what it leads to as they
 // were and nothing beside them.
 TEST_F(DataFileWriter, ALinkToAnythingButARegularFileIsRefusedAndLeftAsItWas) {
   struct Case {
@@ -184,6 +185,7 @@ TEST_F(DataFileWriter, ALinkToAnythingButARegularFileIsRefusedAndLeftAsItWas) {
       {"a named pipe", [](fs::path const& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
       {"a folder", [](fs::path const& p) { return fs::create_directory(p); }},
       {"a device node", [](fs::path const& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0; }},
+      {"a socket", [](fs::path const& p) { return orv::test::bindSocketAt(p); }},
   };
   struct Writer {
     char const* what;
@@ -217,7 +219,7 @@ TEST_F(DataFileWriter, ALinkToAnythingButARegularFileIsRefusedAndLeftAsItWas) {
       EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), made) << "nothing beside";
     }
   }
-  EXPECT_GE(made, 2);
+  EXPECT_GE(made, 3);
   std::string const log = readFile(folder / "debug.txt");
   EXPECT_NE(log.find("data: settings.json not saved: refused: not a regular file"), std::string::npos) << log;
 }

@@ -164,6 +164,59 @@ TEST(MessageReader, ListsAreWalkedWhateverTheirShape) {
   }
 }
 
+// A list is kept up to its bound as it is read, however long it came; how
+// many were left out is known to whoever walks it, and nothing the server
+// sends can pose as that count.
+TEST(MessageReader, ListsAreKeptToTheirBoundAsTheyAreRead) {
+  std::size_t const n = kMaxListItems;
+  json names = json::array();
+  json members = json::object();
+  json nested = json::array();
+  for (std::size_t i = 0; i < n + 7; ++i) {
+    names.push_back("p" + std::to_string(i));
+    members["m" + std::to_string(100000 + i)] = i;
+    nested.push_back(json{{"id", i}, {"seats", json::array({1, 2})}});
+  }
+  json const sent = {{"t", "x"},
+                     {"names", names},
+                     {"members", members},
+                     {"deep", {{"items", nested}, {"after", "kept"}}},
+                     {"rows", json::array({names, 5})},
+                     {std::string("\0names", 6), 99}};
+  std::string text = sent.dump();
+  // A key with a NUL the server sent is made inert like any text.
+  ASSERT_NE(text.find("\\u0000names"), std::string::npos);
+  json const m = parseMessage(text);
+  ASSERT_FALSE(m.is_discarded());
+  EXPECT_EQ(m["names"].size(), n);
+  EXPECT_EQ(m["names"].back(), "p" + std::to_string(n - 1));
+  EXPECT_EQ(leftOut(m, "names"), 7u);
+  EXPECT_EQ(m["members"].size(), n);
+  EXPECT_EQ(leftOut(m, "members"), 7u);
+  EXPECT_EQ(m["deep"]["items"].size(), n);
+  EXPECT_EQ(leftOut(m["deep"], "items"), 7u);
+  EXPECT_EQ(m["deep"]["after"], "kept") << "what follows a cut list is read";
+  EXPECT_EQ(m["rows"][0].size(), n) << "a list in a list is cut without a count";
+  EXPECT_EQ(m["rows"][1], 5);
+  EXPECT_EQ(readI32(m, " names"), 99);
+  EXPECT_EQ(leftOut(m, "t"), 0u);
+
+  // Walked, each list tells one count of all left out, whatever its bound.
+  std::size_t walked = 0;
+  EXPECT_EQ(walkList(m, "names", [&](json const&) { ++walked; }, 10, false), n + 7 - 10);
+  EXPECT_EQ(walked, 10u);
+  EXPECT_EQ(readNames(m, "names").size(), n);
+  walked = 0;
+  walkList(m["deep"], "items", [&](json const& e) { walked += e.is_object() ? 1 : 0; });
+  EXPECT_EQ(walked, n);
+  // A count beside an object's members is not one of them.
+  std::string ones;
+  for (std::size_t i = 0; i < n + 2; ++i) ones += "1,";
+  json const small = parseMessage(R"({"v":{"a":[)" + ones + R"(1],"b":"x"}})");
+  EXPECT_EQ(leftOut(small["v"], "a"), 3u);
+  EXPECT_EQ(readNames(small, "v"), std::vector<std::string>{"x"});
+}
+
 TEST(MessageReader, LogTextHasNoControlCharacters) {
   EXPECT_EQ(logSafe("a\nb\rc\td\x1b[2Je\x7f"), "a\\nb\\rc\\td\\x1b[2Je\\x7f");
   EXPECT_EQ(logSafe("caf\xC3\xA9"), "caf\xC3\xA9");

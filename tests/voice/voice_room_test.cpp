@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
+#include <string>
 
 #include "base/settings.h"
+#include "net/fold_name.h"
 #include "voice_fixture.h"
 
 namespace orv::test {
@@ -211,6 +215,63 @@ TEST(RoomWithoutSound, StreamsOfAnEngineThatNeverStartedBufferSilently) {
   rig.voice->setMuted("Ann", true);
   EXPECT_TRUE(rig.voice->muted("Ann"));
   EXPECT_FLOAT_EQ(rig.voice->volume("Ann"), 0.5f);
+}
+
+// Rooms drawn at random from names that fold alike, changed again and again:
+// who is in the room, and a choice kept by those who stay and taken from
+// memory (in whole percent) by those who come back.
+TEST(RoomChanges, KeepEachStayersChoiceAndFoldAlikeNamesToOne) {
+  VoiceRig rig({.start = false});
+  std::vector<std::string> const pool = {"Ann", "ANN", "aNn", "Bob", "bOB", "Cy", "Dee", "Eve", "eve", "Fay", "Gus", "Hal"};
+  std::map<std::string, float> chosen;      // a folded name's factor while in the room
+  std::map<std::string, int> remembered;    // its percent once set
+  std::map<std::string, std::string> room;  // folded name -> name
+  for (int seed = 1; seed <= 2000; ++seed) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    std::vector<Person> people;
+    std::map<std::string, std::string> next;
+    for (int n = static_cast<int>(rng() % 14); n > 0; --n) {
+      std::string const& name = pool[rng() % pool.size()];
+      people.push_back({name, 0.0f, 1.0f});
+      next[net::foldName(name)] = name;
+    }
+    rig.voice->setRoom(people);
+    ASSERT_EQ(rig.voice->roomSize(), next.size()) << "seed " << seed;
+    for (auto const& name : pool) {
+      std::string const key = net::foldName(name);
+      ASSERT_EQ(rig.voice->inTheRoom(name), next.count(key) == 1) << "seed " << seed << " " << name;
+      if (!next.count(key)) continue;
+      float expected = 1.0f;
+      if (room.count(key) && chosen.count(key)) {
+        expected = chosen[key];
+      } else if (remembered.count(key)) {
+        expected = static_cast<float>(remembered[key]) / 100.0f;
+      }
+      ASSERT_FLOAT_EQ(rig.voice->volume(name), expected) << "seed " << seed << " " << name;
+      chosen[key] = expected;
+    }
+    room = next;
+    // A choice for one of them, not in whole percent.
+    if (!next.empty() && rng() % 2) {
+      auto it = next.begin();
+      std::advance(it, rng() % next.size());
+      float const factor = static_cast<float>(rng() % 1000) / 997.0f;
+      rig.voice->setVolume(it->second, factor);
+      chosen[it->first] = factor;
+      remembered[it->first] = static_cast<int>(std::lround(factor * 100.0f));
+    }
+  }
+}
+
+TEST(RoomChanges, ARoomPastItsBoundKeepsTheFirstNamesOnly) {
+  VoiceRig rig({.start = false});
+  std::vector<Person> people;
+  for (std::size_t i = 0; i < VoiceChat::kMaxRoom + 10; ++i) people.push_back({"p" + std::to_string(i), 0.0f, 1.0f});
+  people.push_back({"P0", 1.0f, 1.0f});  // after the bound: not read
+  rig.voice->setRoom(people);
+  EXPECT_EQ(rig.voice->roomSize(), VoiceChat::kMaxRoom);
+  EXPECT_TRUE(rig.voice->inTheRoom("p" + std::to_string(VoiceChat::kMaxRoom - 1)));
+  EXPECT_FALSE(rig.voice->inTheRoom("p" + std::to_string(VoiceChat::kMaxRoom)));
 }
 
 }  // namespace

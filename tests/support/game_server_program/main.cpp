@@ -4,7 +4,10 @@
 // every connection and accepts no more). Each line of standard input that is
 // not empty goes as it stands, one text frame, to the newest connection: a
 // person trying the program plays a hostile server by hand.
-// Usage: orv_game_server [--tls] [--games] [--crowd N] [--port PORT] [--idle SECONDS] [--account NAME PASSWORD]...
+// Usage: orv_game_server [--tls] [--games] [--crowd N] [--port PORT] [--idle SECONDS] [--forget-sent]
+//                        [--account NAME PASSWORD]...
+// --forget-sent: what is sent is not kept in the transcript (a flood of
+// megabytes fed in by a benchmark).
 // --port: serve on that port (a server come back where a client knew it).
 // --idle: the idle time-out in place of a minute (a silent client tried by
 // hand).
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--tls") options.tls = true;
     if (std::string_view(argv[i]) == "--port" && i + 1 < argc)
       options.port = static_cast<unsigned short>(std::strtoul(argv[i + 1], nullptr, 10));
+    if (std::string_view(argv[i]) == "--forget-sent") options.keepSent = false;
     if (std::string_view(argv[i]) == "--idle" && i + 1 < argc)
       options.idleTimeout = std::chrono::seconds(std::strtoul(argv[i + 1], nullptr, 10));
   }

@@ -17,8 +17,10 @@ double PacedClock::step() {
 }
 
 ServerLink::ServerLink(TestHost& host, GameServer& server)
-    : host_(host),
-      net_(std::make_unique<host::NetHost>(server.url(), host::WebSocketOptions{.caFile = server.certificateFile()})) {
+    : ServerLink(host, server.url(), server.certificateFile()) {}
+
+ServerLink::ServerLink(TestHost& host, std::string const& url, std::string const& caFile)
+    : host_(host), net_(std::make_unique<host::NetHost>(url, host::WebSocketOptions{.caFile = caFile})) {
   net_->attach(host.handle());
   host.onNetConnect = [this](int connection, std::string const& url) {
     asked_.push_back(url);

@@ -35,6 +35,9 @@ class PacedClock {
 class ServerLink {
  public:
   ServerLink(TestHost& host, GameServer& server);
+  // The same to a server at `url` outside this process, its certificate in
+  // `caFile` (empty for a plain socket).
+  ServerLink(TestHost& host, std::string const& url, std::string const& caFile);
   ~ServerLink();
 
   // The addresses the core asked for, in order.
