@@ -130,7 +130,9 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // The first copy of a session has no gap before it.
   bool const hasGap = lastAt_.has_value();
   Duration const gap = hasGap ? at - *lastAt_ : Duration{};
-  bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_;
+  // Presses read together were made at no time known (a stall brought
+  // them, or a program typed them): no first delay is counted from them.
+  bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_ && !lastTogether_;
   // Where the next repeat comes if the press before was a late one.
   std::optional<Time> const lateNext = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_
                                            ? std::optional(lateRepeat_->next)

@@ -190,18 +190,33 @@ class Session {
       c.came = std::max(previous, c.made + between(0, kLate));
       previous = c.came;
     }
-    // Stalls in holds, from just before the press to the hold's last copy
-    // (taps after it stay apart).
+    // Stalls in holds, from just before the press to just after the hold's
+    // last copy, which then comes alone and late (as a terminal or X server
+    // not run when that copy was due sends it: measured, key_facts.h). One
+    // that would bring a tap after the hold with it is not drawn: a tap read
+    // with a hold's copies is no tap (and the count of a hold's presses
+    // would take it in).
     for (Hold& h : holds_) {
+      int const after = h.last + 1 < copies_.size() ? copies_[h.last + 1].came : 1 << 30;
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(kShortestStall, kLongestStall);
-        int const from = between(copies_[h.first].came - len / 2, copies_[h.last].made);
-        if (from + len > copies_[h.last].made) continue;
+        int const from = between(copies_[h.first].came - len / 2, copies_[h.last].came);
+        if (from + len >= after) continue;
         // One stall at a time: two in a row would be one longer than any.
         if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
                         [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
           continue;
         stall(from, len, h.first, h.last);
+      }
+      // Its last copy alone as late as one came (the sender not run when it
+      // was due), again short of a tap after it.
+      if (h.last > h.first && between(0, 3) == 0) {
+        Copy& c = copies_[h.last];
+        int const came = c.made + between(kLate, ms(key_facts::kLoneLate));
+        if (came > c.came && came < after) {
+          c.came = came;
+          c.stalled = true;
+        }
       }
       for (std::size_t i = h.first; i <= h.last; ++i) h.stalled |= copies_[i].stalled;
       h.pressStalled = copies_[h.first].stalled;
@@ -362,8 +377,15 @@ std::string faults(Session const& s, Tally& tally) {
   tally.taps += taps;
   tally.unclear += unclear;
   int const tapped = static_cast<int>(presses.size()) - inHolds;
-  if (tapped < taps - unclear || tapped > taps)
-    what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
+  if (tapped < taps - unclear || tapped > taps) {
+    what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be; ?: those):";
+    for (std::size_t n = 0; n < copies.size(); ++n)
+      if (copies[n].hold < 0)
+        what << " " << (truth[n] ? "?" : "") << copies[n].came << (within(copies[n].came, copies[n].came) > 0 ? "" : " lost");
+    what << "; presses:";
+    for (auto const& p : presses) what << " " << p.at;
+    what << "; ";
+  }
   // Told, a tap is given in the frame it came in (Escape once the wait
   // for the rest of a sequence is over).
   if (s.told()) {
