@@ -37,6 +37,9 @@ inline constexpr milliseconds kQuickestTap{60};
 inline constexpr milliseconds kLinkLate{25};
 // The latest a lone copy came, the rest of its stream being over (above).
 inline constexpr milliseconds kLoneLate{224};
+// How late a copy comes on a loaded machine, save one in a hundred (above:
+// the 99th percentile at load 25-55).
+inline constexpr milliseconds kLinkLateLoaded{60};
 // A stall: the link (tmux on a busy machine, ssh) holds everything back and
 // then brings it at once, in one read. Measured: gaps of 100 to 255 ms
 // inside 33 ms streams; the longest is given room.

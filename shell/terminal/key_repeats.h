@@ -56,6 +56,10 @@ class KeyRepeats {
   static constexpr Duration kLinkLate = key_facts::kLinkLate;
   // How far the link moves a gap between two copies: one copy's lateness.
   static constexpr Duration kGapSlack = key_facts::kLinkLate;
+  // Told a repeat slower than a hand taps, how late a hold's next copy may
+  // come after its repeat and still be its repeat: as late as a loaded
+  // machine makes one.
+  static constexpr Duration kHoldSlack = key_facts::kLinkLateLoaded;
   static constexpr Duration kQuickestTap = key_facts::kQuickestTap;
   static constexpr Duration kStall = key_facts::kLongestStall;
   static constexpr Duration kShortestStall = key_facts::kShortestStall;

@@ -41,6 +41,7 @@ int ms(milliseconds d) { return static_cast<int>(d.count()); }
 
 int const kQuickestTap = ms(key_facts::kQuickestTap);
 int const kLate = ms(key_facts::kLinkLate);
+int const kLateLoaded = ms(key_facts::kLinkLateLoaded);
 int const kShortestStall = ms(key_facts::kShortestStall);
 int const kLongestStall = ms(key_facts::kLongestStall);
 int const kFrame = 10;  // the host looks at its input this often
@@ -298,7 +299,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const afterBunch = n >= 2 && copies[n - 1].came == copies[n - 2].came;
     bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
     if (afterRepeat || afterStream)
-      r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
+      r |= (gap <= next + (s.told() && i >= kQuickestTap ? kLateLoaded : kLate) && !early) || (together && gap <= next + kLongestStall + kLate);
     if (!afterRepeat && s.told()) {
       r |= std::abs(gap - d) <= kLate || (together && readGap + kLate >= d && readGap <= d + kLongestStall + kLate);
       r |= late && (std::abs(c.came - *late) <= kLate || (together && c.came + kLate >= *late && c.came <= *late + kLongestStall + kLate));
