@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -408,12 +409,16 @@ TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
   std::vector<unsigned> failed;
   std::string examples;
   Tally tally;
-  for (unsigned seed = 1; seed <= static_cast<unsigned>(sessions); ++seed) {
+  // ORV_HELD_KEY_SEED=N replays one session.
+  unsigned first = 1;
+  unsigned last = static_cast<unsigned>(sessions);
+  if (char const* one = std::getenv("ORV_HELD_KEY_SEED")) first = last = static_cast<unsigned>(std::strtoul(one, nullptr, 10));
+  for (unsigned seed = first; seed <= last; ++seed) {
     Session const s(seed);
     std::string const f = faults(s, tally);
     if (f.empty()) continue;
     failed.push_back(seed);
-    if (failed.size() <= 4) examples += "\n" + f + "\n" + s.describe();
+    if (failed.size() <= 4 || first == last) examples += "\n" + f + "\n" + s.describe();
   }
   std::string seeds;
   for (unsigned s : failed) seeds += " " + std::to_string(s);
