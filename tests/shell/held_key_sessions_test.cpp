@@ -6,7 +6,8 @@
 // holds of every length from 0 to 2 s, many let go just after the first
 // delay; a tap right after a hold, once the key is let go. The keyboard is
 // one players use or any other, told right or not told. The link makes
-// each copy late by up to its lateness and stalls holds and taps.
+// each copy late by up to its lateness, stalls holds and taps, and makes a
+// hold's last copy come alone as late as one was measured to come.
 //
 // The test counts presses: one for each tap, one for each hold. A tap the
 // told figures or the link's bounds make a repeat (see Truth) is known not
