@@ -10,8 +10,8 @@
 // repeat (each within kGapSlack, kHoldSlack after a repeat slower than a
 // hand taps, or a stall's bunch from there), is a repeat, however soon the
 // hold ends; presses read together start no first delay; every other copy
-// is a press in its frame. A copy alone that a stall may have made late goes on with the
-// hold if the next comes where its next repeat would.
+// is a press in its frame. A copy alone that a stall may have made late
+// goes on with the hold if the next comes where its next repeat would.
 // Untold, a hold shows itself only by copies no hand makes, allowing for
 // the link (kLinkLate, and a stall of kShortestStall to kStall that may
 // have held back what came after a silence, bringing it together): two
