@@ -318,6 +318,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 struct Tally {
   int taps = 0;
   int unclear = 0;  // taps no reading can tell from a repeat
+  int lost = 0;     // taps that did not act
   int holds = 0;
 };
 
@@ -380,6 +381,7 @@ std::string faults(Session const& s, Tally& tally) {
   tally.taps += taps;
   tally.unclear += unclear;
   int const tapped = static_cast<int>(presses.size()) - inHolds;
+  tally.lost += std::max(0, taps - tapped);
   if (tapped < taps - unclear || tapped > taps) {
     what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be; ?: those):";
     for (std::size_t n = 0; n < copies.size(); ++n)
@@ -424,7 +426,8 @@ TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
   std::string seeds;
   for (unsigned s : failed) seeds += " " + std::to_string(s);
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sessions << " sessions failed, seeds" << seeds << examples;
-  std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be), " << tally.holds << " holds\n";
+  std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be, " << tally.lost << " not acted on), "
+            << tally.holds << " holds\n";
 }
 
 }  // namespace
