@@ -17,10 +17,30 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kQuickestTap{60};
 
 // ---- Links (a pty, tmux, ssh) -----------------------------------------------
-// How late a copy of a key may reach the program, read between frames of
-// 10 ms: a pty hands bytes on within a millisecond, tmux on its next turn,
-// a local ssh within a few. Later than this, the link stalled.
+// Measured: a key held through tmux (a control-mode client sending the
+// copies of a 250/30 keyboard on time, as an X server or terminal does),
+// read from a pty in raw mode between frames of 10 ms, 300-ms holds, each
+// copy's arrival against when it was due, 8 cores:
+//   load 7-12 (with 12 busy loops or not), 600 copies: late by 6 ms at the
+//     median, 10 at the 90th, 12-13 at the 99th; the gap between two copies
+//     each alone in a read off by 11 ms at the 99th; once in 200 holds the
+//     sender itself was not run in time and its copy came 91 ms late;
+//   load 26-55 (others' builds), 420 copies: 7-12 ms at the median, 15-30
+//     at the 90th, 60 at the 99th of the run of 300, 224 at the most. The
+//     link (sent to read) adds 20-24 ms at the 99th, 38-55 at the most;
+//     the rest is the sender not run when a copy was due: it then sends the
+//     copies it owes at once, read together (a stall, below), save a hold's
+//     last, which comes alone: in 4 of 140 holds 56-177 ms late.
+// How late a copy may come and still be judged by its time: the light
+// load's worst with room, the loaded machine's 90th-95th. A copy later
+// than this came in a stall; one that comes alone is read as a tap would
+// be at that time (the README's cost).
 inline constexpr milliseconds kLinkLate{25};
+// The latest a copy came (above), drawn for a hold's last copy alone.
+inline constexpr milliseconds kLoneLate{224};
+// How late a copy comes on a loaded machine, save one in a hundred (above:
+// the 99th percentile at load 26-55).
+inline constexpr milliseconds kLinkLateLoaded{60};
 // A stall: the link (tmux on a busy machine, ssh) holds everything back and
 // then brings it at once, in one read. Measured: gaps of 100 to 255 ms
 // inside 33 ms streams; the longest is given room.

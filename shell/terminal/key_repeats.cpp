@@ -130,7 +130,9 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // The first copy of a session has no gap before it.
   bool const hasGap = lastAt_.has_value();
   Duration const gap = hasGap ? at - *lastAt_ : Duration{};
-  bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_;
+  // Presses read together were made at no time known (a stall brought
+  // them, or a program typed them): no first delay is counted from them.
+  bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_ && !lastTogether_;
   // Where the next repeat comes if the press before was a late one.
   std::optional<Time> const lateNext = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_
                                            ? std::optional(lateRepeat_->next)
@@ -195,7 +197,11 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     Duration const every = interval();
     // (After a stall's bunch, whose copies were made earlier, any time.)
     bool const early = gap + kGapSlack < every && gap >= kCloserThanTaps && !lastTogether_;
-    bool const onTime = gap <= every + kGapSlack && !early;
+    // Told a repeat a hand could tap, its next copy may come as late as a
+    // loaded machine makes one: a tap there is one pressed again at once on
+    // letting go, after the hold's next copy would have come.
+    Duration const slack = model_.told() && every >= kQuickestTap ? kHoldSlack : kGapSlack;
+    bool const onTime = gap <= every + slack && !early;
     if (onTime || (together && gap <= every + kStall + kGapSlack)) return repeat(at, out);
     // Told, a lone copy a stall may have made late is a press, and the
     // hold goes on if the next comes where the figures put its repeat.

@@ -7,10 +7,11 @@
 //
 // Told figures (the console, X, the desktop) are the keyboard: a copy at
 // the told first delay after a press, or at the told interval after a
-// repeat (each within kGapSlack, or a stall's bunch from there), is a
-// repeat, however soon the hold ends; every other copy is a press in its
-// frame. A copy alone that a stall may have made late goes on with the
-// hold if the next comes where its next repeat would.
+// repeat (each within kGapSlack, kHoldSlack after a repeat slower than a
+// hand taps, or a stall's bunch from there), is a repeat, however soon the
+// hold ends; presses read together start no first delay; every other copy
+// is a press in its frame. A copy alone that a stall may have made late
+// goes on with the hold if the next comes where its next repeat would.
 // Untold, a hold shows itself only by copies no hand makes, allowing for
 // the link (kLinkLate, and a stall of kShortestStall to kStall that may
 // have held back what came after a silence, bringing it together): two
@@ -56,6 +57,10 @@ class KeyRepeats {
   static constexpr Duration kLinkLate = key_facts::kLinkLate;
   // How far the link moves a gap between two copies: one copy's lateness.
   static constexpr Duration kGapSlack = key_facts::kLinkLate;
+  // Told a repeat slower than a hand taps, how late a hold's next copy may
+  // come after its repeat and still be its repeat: as late as a loaded
+  // machine makes one.
+  static constexpr Duration kHoldSlack = key_facts::kLinkLateLoaded;
   static constexpr Duration kQuickestTap = key_facts::kQuickestTap;
   static constexpr Duration kStall = key_facts::kLongestStall;
   static constexpr Duration kShortestStall = key_facts::kShortestStall;

@@ -6,7 +6,8 @@
 // holds of every length from 0 to 2 s, many let go just after the first
 // delay; a tap right after a hold, once the key is let go. The keyboard is
 // one players use or any other, told right or not told. The link makes
-// each copy late by up to its lateness and stalls holds and taps.
+// each copy late by up to its lateness, stalls holds and taps, and makes a
+// hold's last copy come alone as late as one was measured to come.
 //
 // The test counts presses: one for each tap, one for each hold. A tap the
 // told figures or the link's bounds make a repeat (see Truth) is known not
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -41,6 +43,7 @@ int ms(milliseconds d) { return static_cast<int>(d.count()); }
 
 int const kQuickestTap = ms(key_facts::kQuickestTap);
 int const kLate = ms(key_facts::kLinkLate);
+int const kLateLoaded = ms(key_facts::kLinkLateLoaded);
 int const kShortestStall = ms(key_facts::kShortestStall);
 int const kLongestStall = ms(key_facts::kLongestStall);
 int const kFrame = 10;  // the host looks at its input this often
@@ -190,18 +193,33 @@ class Session {
       c.came = std::max(previous, c.made + between(0, kLate));
       previous = c.came;
     }
-    // Stalls in holds, from just before the press to the hold's last copy
-    // (taps after it stay apart).
+    // Stalls in holds, from just before the press to just after the hold's
+    // last copy, which then comes alone and late (as a terminal or X server
+    // not run when that copy was due sends it: measured, key_facts.h). One
+    // that would bring a tap after the hold with it is not drawn: a tap read
+    // with a hold's copies is no tap (and the count of a hold's presses
+    // would take it in).
     for (Hold& h : holds_) {
+      int const after = h.last + 1 < copies_.size() ? copies_[h.last + 1].came : 1 << 30;
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(kShortestStall, kLongestStall);
-        int const from = between(copies_[h.first].came - len / 2, copies_[h.last].made);
-        if (from + len > copies_[h.last].made) continue;
+        int const from = between(copies_[h.first].came - len / 2, copies_[h.last].came);
+        if (from + len >= after) continue;
         // One stall at a time: two in a row would be one longer than any.
         if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
                         [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
           continue;
         stall(from, len, h.first, h.last);
+      }
+      // Its last copy alone as late as one came (the sender not run when it
+      // was due), again short of a tap after it.
+      if (h.last > h.first && between(0, 3) == 0) {
+        Copy& c = copies_[h.last];
+        int const came = c.made + between(kLate, ms(key_facts::kLoneLate));
+        if (came > c.came && came < after) {
+          c.came = came;
+          c.stalled = true;
+        }
       }
       for (std::size_t i = h.first; i <= h.last; ++i) h.stalled |= copies_[i].stalled;
       h.pressStalled = copies_[h.first].stalled;
@@ -283,7 +301,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
     bool const afterBunch = n >= 2 && copies[n - 1].came == copies[n - 2].came;
     bool const early = gap + kLate < next && gap >= kQuickestTap - kLate && !afterBunch;
     if (afterRepeat || afterStream)
-      r |= (gap <= next + kLate && !early) || (together && gap <= next + kLongestStall + kLate);
+      r |= (gap <= next + (s.told() && i >= kQuickestTap ? kLateLoaded : kLate) && !early) || (together && gap <= next + kLongestStall + kLate);
     if (!afterRepeat && s.told()) {
       r |= std::abs(gap - d) <= kLate || (together && readGap + kLate >= d && readGap <= d + kLongestStall + kLate);
       r |= late && (std::abs(c.came - *late) <= kLate || (together && c.came + kLate >= *late && c.came <= *late + kLongestStall + kLate));
@@ -300,6 +318,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 struct Tally {
   int taps = 0;
   int unclear = 0;  // taps no reading can tell from a repeat
+  int lost = 0;     // taps that did not act
   int holds = 0;
 };
 
@@ -362,8 +381,16 @@ std::string faults(Session const& s, Tally& tally) {
   tally.taps += taps;
   tally.unclear += unclear;
   int const tapped = static_cast<int>(presses.size()) - inHolds;
-  if (tapped < taps - unclear || tapped > taps)
-    what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be); ";
+  tally.lost += std::max(0, taps - tapped);
+  if (tapped < taps - unclear || tapped > taps) {
+    what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be; ?: those):";
+    for (std::size_t n = 0; n < copies.size(); ++n)
+      if (copies[n].hold < 0)
+        what << " " << (truth[n] ? "?" : "") << copies[n].came << (within(copies[n].came, copies[n].came) > 0 ? "" : " lost");
+    what << "; presses:";
+    for (auto const& p : presses) what << " " << p.at;
+    what << "; ";
+  }
   // Told, a tap is given in the frame it came in (Escape once the wait
   // for the rest of a sequence is over).
   if (s.told()) {
@@ -385,17 +412,22 @@ TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
   std::vector<unsigned> failed;
   std::string examples;
   Tally tally;
-  for (unsigned seed = 1; seed <= static_cast<unsigned>(sessions); ++seed) {
+  // ORV_HELD_KEY_SEED=N replays one session.
+  unsigned first = 1;
+  unsigned last = static_cast<unsigned>(sessions);
+  if (char const* one = std::getenv("ORV_HELD_KEY_SEED")) first = last = static_cast<unsigned>(std::strtoul(one, nullptr, 10));
+  for (unsigned seed = first; seed <= last; ++seed) {
     Session const s(seed);
     std::string const f = faults(s, tally);
     if (f.empty()) continue;
     failed.push_back(seed);
-    if (failed.size() <= 4) examples += "\n" + f + "\n" + s.describe();
+    if (failed.size() <= 4 || first == last) examples += "\n" + f + "\n" + s.describe();
   }
   std::string seeds;
   for (unsigned s : failed) seeds += " " + std::to_string(s);
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sessions << " sessions failed, seeds" << seeds << examples;
-  std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be), " << tally.holds << " holds\n";
+  std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be, " << tally.lost << " not acted on), "
+            << tally.holds << " holds\n";
 }
 
 }  // namespace

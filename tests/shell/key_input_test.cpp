@@ -233,6 +233,7 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
   std::optional<RepeatSettings> const told = RepeatSettings{500ms, 33ms, true};
   Millis const closer = std::chrono::duration_cast<Millis>(KeyRepeats::kCloserThanTaps);
   Millis const late = std::chrono::duration_cast<Millis>(KeyRepeats::kLinkLate);
+  Millis const loaded = std::chrono::duration_cast<Millis>(KeyRepeats::kHoldSlack);
   Millis const shortest = std::chrono::duration_cast<Millis>(KeyRepeats::kShortestDelay - KeyRepeats::kLinkLate);
   struct Row {
     char const* what;
@@ -254,6 +255,12 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - late), 2, {}},
       {"told 500/33, the first repeat a copy's lateness late", "\r", told, hold(500ms + late), 1, {}},
       {"told 500/33, a copy a millisecond later: a tap, then a hold", "\r", told, hold(501ms + late), 2, {}},
+      // Told a repeat a hand could tap, the next copy may come as late as a
+      // busy machine makes one (measured: 44 ms at 660/1000 under load 46).
+      {"told 660/1000, the second repeat a loaded link's lateness late", "\r", RepeatSettings{660ms, 1000ms, true},
+       {0ms, 660ms, 1660ms + loaded}, 1, {}},
+      {"told 660/1000, a copy a millisecond later: a tap", "\r", RepeatSettings{660ms, 1000ms, true},
+       {0ms, 660ms, 1661ms + loaded}, 2, {}},
       // Nothing told: a copy where a first repeat may come waits, and one
       // that comes while it waits may be the stream's next, and waits as
       // long from itself.
