@@ -122,10 +122,12 @@ void GameCore::tick() {
     updateWindowTitle();
   }
   saidThisFrame_.clear();
-  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  // The menu's name, said by the program, comes before its list takes the
+  // focus (and the reader reads the row).
   if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
+  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -163,9 +165,12 @@ void GameCore::refreshPicture() {
                : std::string();
   };
   // A menu come in silence: one the core tells of (a sign-out, a session
-  // ended) it names after its words.
-  bool const backUp = titled && nativeMenus_ && picture_.showsMenu() && next.showsMenu() && !next.title.empty() &&
-                      row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
+  // ended) it names after its words. So is one gone back to from a page the
+  // focus stopped at (an error page left with Escape): the core names no
+  // menu gone back to, and the reader reads only its list.
+  bool const fromStop = !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
+  bool const backUp = titled && nativeMenus_ && (picture_.showsMenu() || fromStop) && next.showsMenu() &&
+                      !next.title.empty() && row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
   if (titled) {

@@ -696,11 +696,18 @@ TEST_F(DesktopTest, AMenuComeAfterAStopWithOtherWordsTakesTheFocusOnceNamed) {
     EXPECT_EQ(QApplication::focusWidget() == list, c.focusedAtOnce);
     switch (c.then) {
       case Then::Nothing: break;
-      case Then::Silence:
+      case Then::Silence: {
+        // The core names no menu gone back to: the program does, once, and
+        // the list takes the focus after it.
+        fakeCore().said.clear();
         for (int i = 0; i < 5; ++i) tick();
         settle();
         EXPECT_EQ(QApplication::focusWidget(), list) << "no word came: nothing to wait for";
+        EXPECT_EQ(std::count(fakeCore().said.begin(), fakeCore().said.end(), "Account"), 1) << "named once";
+        for (int i = 0; i < 10; ++i) tick();
+        EXPECT_EQ(std::count(fakeCore().said.begin(), fakeCore().said.end(), "Account"), 1) << "and no more";
         break;
+      }
       case Then::WordsThenNamed:
         fakeCore().duringUpdate = [&] { say(expired); };
         tick();

@@ -71,16 +71,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-# Orca, loaded, reads the window's title over a second late after a sheet
-# closes; the window's rule for that holds at an ordinary load but not yet
-# beside the sanitizer builds' tests.
-# Back from an online error page (the server out of reach, a loss under a
-# sheet) the main menu's list is read, and the menu is not named.
-EXPECTED_FAILURES = {
-    "Escape from the loss under the settings: the page named once",
-    "Escape from the loss under the radio: the page named once",
-    "Escape from the server out of reach: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -1550,7 +1541,8 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     named_where_lost(app, step)
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     run.step("Escape from the loss under the form", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+             lambda: main_menu() is not None and showing(main_menu()),
+             [said_once, heard, named_once(t["platform.main_menu"])])
 
     def lost_under(sheet_name, title, again, key, opens, opened):
         """A sheet over the sign-in menu stays open over a loss; the loss is
