@@ -102,6 +102,7 @@ void GameCore::tick() {
     }
     lastTick_ = now;
     saidThisFrame_.clear();
+    spokeThisFrame_ = false;
     return;
   }
   {
@@ -121,7 +122,14 @@ void GameCore::tick() {
     titleTicks_ = 0;
     updateWindowTitle();
   }
+  if (comeBackQuiet_ > 0) {
+    if (spokeThisFrame_ || !title_.titleNamesPage() || view_ != PlatformView::Game)
+      comeBackQuiet_ = 0;
+    else if (--comeBackQuiet_ == 0)
+      emit pageTextUnsaid();
+  }
   saidThisFrame_.clear();
+  spokeThisFrame_ = false;
   // The menu's name, said by the program, comes before its list takes the
   // focus (and the reader reads the row).
   if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
@@ -222,6 +230,10 @@ void GameCore::setMainWindowActive(bool active) {
   if (active) updateWindowTitle();
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
+  // What the page says as the window comes back (a game's answer to its
+  // form) is its text; a page that says nothing leaves its text to the
+  // reader.
+  comeBackQuiet_ = active && title_.titleNamesPage() ? kNameGraceFrames : 0;
 }
 
 void GameCore::followTitleNaming() {

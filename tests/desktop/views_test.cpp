@@ -598,6 +598,48 @@ TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Play online");
 }
 
+// A page the window comes back to under its title (a form kept over the
+// connection's loss, closed): when the program says nothing there, the page
+// takes the focus named by its text, so that the reader reads the title and
+// then what the page says, nothing of it twice; when the program speaks as
+// the window comes back (a game's answer to its form), the focus stays with
+// the window.
+TEST_F(DesktopTest, APageComeBackToInSilenceIsReadByItsText) {
+  core->setNativeMenus(true);
+  desktop::MainWindow window(*core, [](auto const&...) { return true; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  desktop::GameView* view = window.root()->gameView();
+  std::string const lost = "The connection to the game server was lost. Press Enter to try again.";
+  for (bool speaks : {false, true}) {
+    SCOPED_TRACE(speaks ? "the program speaks" : "silence");
+    showMenu("Main menu", {"Play online"}, 0);
+    settle();
+    fakeCore().host.show_line(fakeCore().host.context, lost.c_str());
+    showMenu("Play online", {}, -1);
+    settle();
+    core->setMainWindowActive(false);  // a form over the page
+    settle();
+    EXPECT_FALSE(view->hasFocus());
+    core->setMainWindowActive(true);  // closed
+    if (speaks)
+      fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Not sent.", nullptr); };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    for (int i = 0; i < 10; ++i) tick();
+    settle();
+    EXPECT_EQ(window.windowTitle(), "Orvane - Play online") << "the title names the page";
+    EXPECT_EQ(view->hasFocus(), !speaks);
+    if (!speaks) {
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).toStdString(), lost)
+          << "named by its text, not the page's name again";
+    }
+    core->pressAction(ORV_ACTION_DOWN);
+    settle();
+  }
+}
+
 // A page without a menu that the player only passes through (a game left,
 // playing its goodbye, on the way to the menu below) never takes the focus
 // from the menu's list, nor the window's title, even as it speaks: the
