@@ -238,9 +238,13 @@ void GameView::yieldToTitle() {
 }
 
 void GameView::textUnsaid() {
-  if (!isStop() || yieldedTo_.empty() || yieldedTo_ != core_.picture().title || lineText().isEmpty() || !isVisible())
+  // A page whose line is only its name (a row left behind, the page come
+  // without a word) has nothing to read beyond the title.
+  if (!isStop() || yieldedTo_.empty() || yieldedTo_ != core_.picture().title || lineText().isEmpty() ||
+      lineText() == QString::fromStdString(yieldedTo_) || !isVisible())
     return;
   readByText_ = true;
+  readText_ = lineText();
   setFocusPolicy(Qt::StrongFocus);
   takeFocusLater();
 }
@@ -254,7 +258,9 @@ bool GameView::isStop() const {
 
 QString GameView::toldName() const {
   if (menuMode()) return menuName();
-  if (readByText_ && !lineText().isEmpty()) return lineText();
+  // Never the page's name, which the title gives: the page's text, the
+  // last it had.
+  if (readByText_) return lineText().isEmpty() ? readText_ : lineText();
   return plainLabel();
 }
 

@@ -116,6 +116,7 @@ class GameView : public QWidget {
   // That page said nothing as the window came back to it: it takes the
   // focus named by its text, the title naming it.
   bool readByText_ = false;
+  QString readText_;  // its text then, should the line be emptied since
   QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
   QTimer nameAwaited_;     // a menu, come after such a page, waiting for its name
   std::vector<std::string> subtitlesShown_;

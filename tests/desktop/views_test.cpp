@@ -612,11 +612,20 @@ TEST_F(DesktopTest, APageComeBackToInSilenceIsReadByItsText) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   desktop::GameView* view = window.root()->gameView();
   std::string const lost = "The connection to the game server was lost. Press Enter to try again.";
-  for (bool speaks : {false, true}) {
-    SCOPED_TRACE(speaks ? "the program speaks" : "silence");
+  struct Case {
+    char const* what;
+    bool speaks;
+    std::string line;
+    bool focused;
+  } const cases[] = {{"silence", false, lost, true},
+                     {"the program speaks", true, lost, false},
+                     {"a line that is only the page's name", false, "Play online", false}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool const speaks = c.speaks;
     showMenu("Main menu", {"Play online"}, 0);
     settle();
-    fakeCore().host.show_line(fakeCore().host.context, lost.c_str());
+    fakeCore().host.show_line(fakeCore().host.context, c.line.c_str());
     showMenu("Play online", {}, -1);
     settle();
     core->setMainWindowActive(false);  // a form over the page
@@ -630,10 +639,13 @@ TEST_F(DesktopTest, APageComeBackToInSilenceIsReadByItsText) {
     for (int i = 0; i < 10; ++i) tick();
     settle();
     EXPECT_EQ(window.windowTitle(), "Orvane - Play online") << "the title names the page";
-    EXPECT_EQ(view->hasFocus(), !speaks);
-    if (!speaks) {
+    EXPECT_EQ(view->hasFocus(), c.focused);
+    if (c.focused) {
       EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).toStdString(), lost)
           << "named by its text, not the page's name again";
+      fakeCore().host.show_line(fakeCore().host.context, "");
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).toStdString(), lost)
+          << "its line emptied since: still its text";
     }
     core->pressAction(ORV_ACTION_DOWN);
     settle();

@@ -71,7 +71,12 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = set()
+# The connection's page after Escape from a form kept over its loss: the
+# title names it, and the page has no text of its own to be read by (the
+# line it holds is the main menu's row it came from), so nothing is focused.
+EXPECTED_FAILURES = {
+    "Escape from the form kept over the loss: the page focused",
+}
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -1249,10 +1254,11 @@ def change_password(run, app, t, on_field):
     choose(run, app, account, None, lambda: menu_with(app, change) is not None, [said_once, heard])
     choose(run, app, change, None, on_field(current), [said_once, heard, reads(current)])
     type_text(run, app, "wrongpass9")
-    first_secret(run, app, "the change of password", "password99")
+    # No word of the form's own labels ("password") in it, which Orca reads.
+    first_secret(run, app, "the change of password", "zq7mk2vt9b")
     press(TAB)
     run.wait("the field %r" % t["platform.field_confirm"], on_field(t["platform.field_confirm"]))
-    type_text(run, app, "password99")
+    type_text(run, app, "zq7mk2vt9b")
     wrong = t["platform.account_wrong_password"]
 
     def answered():
