@@ -102,7 +102,7 @@ void GameCore::tick() {
     }
     lastTick_ = now;
     saidThisFrame_.clear();
-    spokeThisFrame_ = false;
+    spokenThisFrame_.clear();
     return;
   }
   {
@@ -123,13 +123,13 @@ void GameCore::tick() {
     updateWindowTitle();
   }
   if (comeBackQuiet_ > 0) {
-    if (spokeThisFrame_ || !title_.titleNamesPage() || view_ != PlatformView::Game)
+    if (!spokenThisFrame_.empty() || !title_.titleNamesPage() || view_ != PlatformView::Game)
       comeBackQuiet_ = 0;
     else if (--comeBackQuiet_ == 0)
       emit pageTextUnsaid();
   }
   saidThisFrame_.clear();
-  spokeThisFrame_ = false;
+  spokenThisFrame_.clear();
   // The menu's name, said by the program, comes before its list takes the
   // focus (and the reader reads the row).
   if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
@@ -192,6 +192,10 @@ void GameCore::refreshPicture() {
     nameGrace_ = kNameGraceFrames;
   }
   emit pictureChanged();
+  // Said by the program as it came, while another window has the keyboard:
+  // the title is not to name it again when the window comes back.
+  if (titled && std::find(spokenThisFrame_.begin(), spokenThisFrame_.end(), picture_.title) != spokenThisFrame_.end())
+    title_.programNamed(picture_.title);
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
 }

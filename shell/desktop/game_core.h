@@ -310,7 +310,7 @@ class GameCore : public QObject {
   // page's name is often said in the frame that shows the page, before the
   // picture is read.
   std::vector<std::string> saidThisFrame_;
-  bool spokeThisFrame_ = false;  // a line of them spoken, not left to the reader
+  std::vector<std::string> spokenThisFrame_;  // those of them spoken, not left to the reader
   enum class NameAwaited { No, WordsMayCome, AfterWords };
   NameAwaited nameAwaited_ = NameAwaited::No;
   int nameGrace_ = 0;  // frames left for the first words of a page come in silence
