@@ -45,6 +45,7 @@ class AccountMenu final : public OnlineMenu {
 
   void reply(Context& ctx, net::Reply const& answer) override {
     if (answer.kind == "logged_in") {
+      asked_.reset();  // its passwords are no longer needed
       ctx.replace(makeCasinoMenu(ctx, parent, {}));
     } else if (answer.kind == "account_error") {
       voice(ctx).sayNow(online::errorText(ctx, answer, false));
@@ -54,6 +55,7 @@ class AccountMenu final : public OnlineMenu {
         askAgain(ctx, change == asked_->byCode.end() ? std::nullopt : std::optional(change->second));
       }
     } else if (answer.kind == "registered") {
+      asked_.reset();
       ctx.replace(makeRecoveryScreen(ctx, parent, answer.recovery));
     }
   }
@@ -64,9 +66,9 @@ class AccountMenu final : public OnlineMenu {
   using Refusal = std::optional<std::size_t>;
   using Check = std::function<Refusal(Context&, Fields const&)>;
 
-  // The form last sent, as the player left it but for its passwords: asked
-  // again when a check or the server refuses it, so that nothing typed is
-  // typed twice. byCode: the field a server's refusal points to.
+  // The form last sent, as the player left it: asked again when a check or
+  // the server refuses it, so that nothing typed is typed twice; only the
+  // field refused is emptied. byCode: the field a server's refusal points to.
   struct Asked {
     std::string title;
     Fields fields;
@@ -86,19 +88,27 @@ class AccountMenu final : public OnlineMenu {
     ask(ctx, title, std::move(fields),
         [this, title, check = std::move(check), byCode = std::move(byCode)](Context& c, Fields const& f) {
           asked_ = Asked{title, f, check, byCode};
-          for (FormField& field : asked_->fields)
-            if (field.kind == FormField::Password) field.value.clear();
           if (Refusal const change = check(c, f)) askAgain(c, change);
         });
   }
 
-  // The refused form once more, its focus on the field to change (the
-  // first emptied one when none is named).
+  // The refused form once more, its focus on the field to change. A refused
+  // password is emptied (a new one with its confirmation), a refused name
+  // kept for the host to select: typing replaces either. A refusal that
+  // names no field empties every password, the first emptied one focused.
   void askAgain(Context& ctx, Refusal change) {
     if (!asked_) return;
     Asked again = std::move(*asked_);
     asked_.reset();
-    for (std::size_t i = 0; i < again.fields.size(); ++i) again.fields[i].focus = change && *change == i;
+    Fields& fields = again.fields;
+    if (change && *change >= fields.size()) change.reset();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      fields[i].focus = change && *change == i;
+      bool const refused = change ? *change == i || (fields[*change].rule == FormField::NewPassword &&
+                                                      fields[i].rule == FormField::Confirmation)
+                                  : true;
+      if (refused && fields[i].kind == FormField::Password) fields[i].value.clear();
+    }
     askAccount(ctx, again.title, std::move(again.fields), std::move(again.check), std::move(again.byCode));
   }
 
@@ -174,7 +184,7 @@ class AccountMenu final : public OnlineMenu {
   }
 
   std::string typedName_;  // never a password
-  std::optional<Asked> asked_;  // its passwords emptied
+  std::optional<Asked> asked_;  // until the server answers it
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lobby/my_account_menu.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@ namespace orv {
 namespace {
 
 using Fields = std::vector<FormField>;
+// The change of password's fields as typed: current, new, confirmation.
+using Typed = std::array<std::string, 3>;
 
 void fillAll(Context& ctx) { ctx.topVoice().sayNow(ctx.lang->get("platform.account_fill_all")); }
 
@@ -47,35 +51,39 @@ class MyAccountMenu final : public OnlineMenu {
 
   // The change of password; asked again, its focus on the field to change,
   // when a check here or the server refuses it (as the sign-in is), so that
-  // a wrong current password is typed again at once. A new password refused
-  // here keeps the current one, which is all the form asks to be typed
-  // before it; refused by the server, the form comes back emptied, from its
-  // first field.
-  void changePassword(Context& ctx, int change = -1, std::string current = {}) {
+  // a wrong current password is typed again at once. Only the refused
+  // password is emptied (a new one with its confirmation): a wrong current
+  // password keeps the two new ones, a new one refused keeps the current.
+  void changePassword(Context& ctx, int change = -1, Typed typed = {}) {
     Lang const& lang = *ctx.lang;
-    Fields fields{formField(lang, "platform.field_old_password", FormField::Password, std::move(current)),
+    Fields fields{formField(lang, "platform.field_old_password", FormField::Password, std::move(typed[0])),
                   newPasswordField(lang, "platform.field_new_password"),
                   formField(lang, "platform.field_confirm", FormField::Password)};
+    fields[1].value = std::move(typed[1]);
+    fields[2].value = std::move(typed[2]);
     fields[2].rule = FormField::Confirmation;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].focus = static_cast<int>(i) == change;
-    changeSent_ = false;
+    sent_.reset();
     ask(ctx, lang.get("platform.change_password"), std::move(fields), [this](Context& c, Fields const& f) {
       if (f.size() < 3) return;
       if (f[0].value.empty()) {
         fillAll(c);
-        return changePassword(c, 0);
+        return changePassword(c, 0, {"", f[1].value, f[2].value});
       }
-      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value)) return changePassword(c, 1, f[0].value);
-      changeSent_ = true;
+      if (!checkNewPassword(c.topVoice(), *c.lang, f[1].value, f[2].value))
+        return changePassword(c, 1, {f[0].value, "", ""});
+      sent_ = Typed{f[0].value, f[1].value, f[2].value};
       c.online->changePassword(f[0].value, f[1].value);
     });
   }
 
   void reply(Context& ctx, net::Reply const& answer) override {
     OnlineMenu::reply(ctx, answer);
-    if (!std::exchange(changeSent_, false) || answer.kind != "account_error") return;
-    if (answer.code == "wrong_credentials") changePassword(ctx, 0);
-    if (answer.code == "password_invalid") changePassword(ctx, 0);
+    std::optional<Typed> sent = std::exchange(sent_, std::nullopt);
+    if (!sent || answer.kind != "account_error") return;
+    Typed& typed = *sent;
+    if (answer.code == "wrong_credentials") changePassword(ctx, 0, {"", std::move(typed[1]), std::move(typed[2])});
+    if (answer.code == "password_invalid") changePassword(ctx, 1, {std::move(typed[0]), "", ""});
   }
 
   void deleteAccount(Context& ctx) {
@@ -88,7 +96,9 @@ class MyAccountMenu final : public OnlineMenu {
     });
   }
 
-  bool changeSent_ = false;  // a change of password awaits the server's answer
+  // A change of password awaiting the server's answer: what was typed, to
+  // ask again all but the field refused.
+  std::optional<Typed> sent_;
 };
 
 }  // namespace

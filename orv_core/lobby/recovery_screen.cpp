@@ -51,16 +51,21 @@ class RecoveryScreen final : public OnlineMenu {
                      [this, c = &ctx, alive = std::weak_ptr<bool>(alive)](std::optional<std::string> const& saved) {
                        if (!alive.expired()) told(*c, saved);
                      });
+    // Not answered yet: the host lets the player choose where, in a dialog
+    // of its own that says nothing of the account or the file.
+    choosing_ = !notified_;
   }
 
   bool receivesEvents() const override { return false; }
 
-  // Until the host has told where the key went, the screen says nothing:
-  // the notice, which names the file, comes first, and the line after it.
+  // Until the host has told where the key went, the screen says only what
+  // the host's dialog is for: the notice, which names the file, comes first
+  // once it has, and the line after it.
   void enter(Context& ctx, bool back) override {
     if (!notified_) {
       ctx.speech->stopScreens();
       enteredUntold_ = true;
+      if (std::exchange(choosing_, false)) voice(ctx).say(ctx.lang->get("platform.recovery_choose_file"));
       return;
     }
     OnlineMenu::enter(ctx, back);
@@ -119,7 +124,8 @@ class RecoveryScreen final : public OnlineMenu {
   std::string spokenNotice_;
   std::string recordedNotice_;
   bool notified_ = false;       // the host told where the key went
-  bool enteredUntold_ = false;  // entered before that, in silence
+  bool enteredUntold_ = false;  // entered before that
+  bool choosing_ = false;       // the player chooses where the key goes, not yet told so
   bool lossTold_ = false;       // the connection's loss was said here
 };
 

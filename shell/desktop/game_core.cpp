@@ -102,6 +102,7 @@ void GameCore::tick() {
     }
     lastTick_ = now;
     saidThisFrame_.clear();
+    spokenThisFrame_.clear();
     return;
   }
   {
@@ -121,11 +122,20 @@ void GameCore::tick() {
     titleTicks_ = 0;
     updateWindowTitle();
   }
+  if (comeBackQuiet_ > 0) {
+    if (!spokenThisFrame_.empty() || !title_.titleNamesPage() || view_ != PlatformView::Game)
+      comeBackQuiet_ = 0;
+    else if (--comeBackQuiet_ == 0)
+      emit pageTextUnsaid();
+  }
   saidThisFrame_.clear();
-  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  spokenThisFrame_.clear();
+  // The menu's name, said by the program, comes before its list takes the
+  // focus (and the reader reads the row).
   if (backUnnamed_ > 0 && --backUnnamed_ == 0 && view_ == PlatformView::Game && !picture_.title.empty() &&
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
+  if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -163,9 +173,12 @@ void GameCore::refreshPicture() {
                : std::string();
   };
   // A menu come in silence: one the core tells of (a sign-out, a session
-  // ended) it names after its words.
-  bool const backUp = titled && nativeMenus_ && picture_.showsMenu() && next.showsMenu() && !next.title.empty() &&
-                      row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
+  // ended) it names after its words. So is one gone back to from a page the
+  // focus stopped at (an error page left with Escape): the core names no
+  // menu gone back to, and the reader reads only its list.
+  bool const fromStop = !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
+  bool const backUp = titled && nativeMenus_ && (picture_.showsMenu() || fromStop) && next.showsMenu() &&
+                      !next.title.empty() && row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
   if (titled) {
@@ -179,6 +192,10 @@ void GameCore::refreshPicture() {
     nameGrace_ = kNameGraceFrames;
   }
   emit pictureChanged();
+  // Said by the program as it came, while another window has the keyboard:
+  // the title is not to name it again when the window comes back.
+  if (titled && std::find(spokenThisFrame_.begin(), spokenThisFrame_.end(), picture_.title) != spokenThisFrame_.end())
+    title_.programNamed(picture_.title);
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
 }
@@ -217,6 +234,10 @@ void GameCore::setMainWindowActive(bool active) {
   if (active) updateWindowTitle();
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
+  // What the page says as the window comes back (a game's answer to its
+  // form) is its text; a page that says nothing leaves its text to the
+  // reader.
+  comeBackQuiet_ = active && title_.titleNamesPage() ? kNameGraceFrames : 0;
 }
 
 void GameCore::followTitleNaming() {

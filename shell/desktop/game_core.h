@@ -247,6 +247,9 @@ class GameCore : public QObject {
   void pageNamedLater();
   // Whether the window's title names the page for the reader changed.
   void titleNamesPageChanged();
+  // The window came back onto a page its title names for the reader, and
+  // the program said nothing there: the page's own text is left unsaid.
+  void pageTextUnsaid();
   void currentLineChanged();
   void viewChanged();
   void windowTitleChanged();
@@ -307,6 +310,7 @@ class GameCore : public QObject {
   // page's name is often said in the frame that shows the page, before the
   // picture is read.
   std::vector<std::string> saidThisFrame_;
+  std::vector<std::string> spokenThisFrame_;  // those of them spoken, not left to the reader
   enum class NameAwaited { No, WordsMayCome, AfterWords };
   NameAwaited nameAwaited_ = NameAwaited::No;
   int nameGrace_ = 0;  // frames left for the first words of a page come in silence
@@ -317,6 +321,9 @@ class GameCore : public QObject {
   // the reader from its row alone: unless its name is said within these
   // frames, the program says it.
   int backUnnamed_ = 0;
+  // Frames left, from the window's coming back onto a page its title names,
+  // for the program to say something there.
+  int comeBackQuiet_ = 0;
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 

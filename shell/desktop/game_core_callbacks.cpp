@@ -26,6 +26,7 @@ int GameCore::speakLine(std::string const& line, void* token) {
   noteSaid(line);
   // The page's name the reader reads: the program leaves it out.
   if (title_.leftToReader(line)) return 0;
+  if (spokenThisFrame_.size() < kSaidKept) spokenThisFrame_.push_back(line);
   return services_.speak && services_.speak(line, token) ? 1 : 0;
 }
 

@@ -23,6 +23,8 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
   if (down) {
     playerActed();
     nameNoLongerAwaited();
+    // A player already moving in the menu gone back to knows where they are.
+    backUnnamed_ = 0;
   }
   InCore in(calls_);
   orv_input(core, action, down ? 1 : 0, repeat ? 1 : 0);

@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
   options.data = data.string();
   options.language = orv::shell::languageOf(orv::shell::messagesLocale());
   options.nativeMenus = screenReader.enabled();
+  // The key filters follow the reader at once, also before the core starts.
+  setReaderRuns(screenReader.enabled());
+  QObject::connect(&screenReader, &ScreenReaderWatch::changed, [](bool runs) { setReaderRuns(runs); });
   addSharedCallbacks(options.table);
   KeyringQueue keyringQueue(&SecretStore::read, &SecretStore::write);
   keyring = &keyringQueue;

@@ -39,10 +39,14 @@ bool PageTitle::setWindowActive(bool active) {
     awaiting_ = false;
     acted_ = false;
     left_.clear();
+    namedAway_.clear();
     return retitle();
   }
   // Come back from another window: the reading begins now.
   if (!awaiting_) sheetClosed();
+  // A page the program named meanwhile is a page come since: named already.
+  if (awaiting_ && !namedAway_.empty() && namedAway_ == page_) cameBackTo_.clear();
+  namedAway_.clear();
   return retitle();
 }
 
@@ -51,6 +55,10 @@ void PageTitle::sheetClosed() {
   awaiting_ = true;
   acted_ = false;
   cameBackTo_ = page_;
+}
+
+void PageTitle::programNamed(std::string const& page) {
+  if (reader_ && !active_ && !page.empty()) namedAway_ = page;
 }
 
 void PageTitle::readerReads(std::string const& page) {

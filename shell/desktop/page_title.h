@@ -51,6 +51,10 @@ class PageTitle {
   // The reader reads this page's name now: a page that takes the focus as
   // one element, or the window taking the keyboard back onto it.
   void readerReads(std::string const& page);
+  // The program said this page's name as it came, the window away (another
+  // window has the keyboard): coming back onto it, the title names no page,
+  // or the reader would name it a second time.
+  void programNamed(std::string const& page);
   // The player pressed a key: what comes next is told afresh. A key on a
   // page come since the window came back is pressed once its reading is
   // over: the title follows the page again. True when the title changed.
@@ -87,6 +91,7 @@ class PageTitle {
   bool awaiting_ = false;  // the reader may still read the title
   bool acted_ = false;     // the player pressed a key since the window came back
   std::string cameBackTo_;  // the page the window came back to
+  std::string namedAway_;   // a page the program named, the window away
   std::string page_;
   std::string title_ = "Orvane";
   std::string left_;

@@ -53,15 +53,33 @@ bool readersKeypadKey(QKeyEvent const* key) {
 
 }  // namespace
 
+namespace {
+bool gReaderRuns = true;
+}  // namespace
+
+void setReaderRuns(bool runs) {
+  if (runs == gReaderRuns) return;
+  gReaderRuns = runs;
+  emit ReaderPresence::instance().changed(runs);
+}
+
+bool readerRuns() { return gReaderRuns; }
+
+ReaderPresence& ReaderPresence::instance() {
+  static ReaderPresence presence;
+  return presence;
+}
+
 bool readerModifier(int qtKey) { return qtKey == Qt::Key_Insert || qtKey == Qt::Key_CapsLock; }
 
 bool readerCommand(QKeyEvent const* key, bool modifierHeld) {
-  return readerModifier(key->key()) || modifierHeld || readersKeypadKey(key);
+  return readerRuns() && (readerModifier(key->key()) || modifierHeld || readersKeypadKey(key));
 }
 
 ReaderCommands::ReaderCommands(std::function<void()> asked, QObject* parent)
     : QObject(parent), asked_(std::move(asked)) {
   DesktopApplication::addFrontFilter(this);
+  connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { modifierHeld_ = false; });
 }
 
 bool ReaderCommands::eventFilter(QObject* target, QEvent* event) {

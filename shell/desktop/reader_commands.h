@@ -17,13 +17,31 @@ class QKeyEvent;
 
 namespace orv::desktop {
 
+// Whether a screen reader runs, as the window reads it (session_bus.h);
+// until told, one may (a key that may be the reader's never acts). Only
+// while one runs is a key the reader's. A change is followed at once: the
+// filters forget a modifier held for the reader that was.
+void setReaderRuns(bool runs);
+bool readerRuns();
+
+// Tells of each change of readerRuns(), as it is made.
+class ReaderPresence : public QObject {
+  Q_OBJECT
+
+ public:
+  static ReaderPresence& instance();
+
+ signals:
+  void changed(bool runs);
+};
+
 // Whether `qtKey` is a reader's own modifier (Orca's Insert or Caps Lock).
 bool readerModifier(int qtKey);
 
-// Whether `key` is the reader's command: its modifier itself, a key with
-// it held, or a keypad key its layout takes (Orca's desktop layout, unless
-// the player's Orca settings name the laptop one; the keypad's digits with
-// Num Lock on stay the player's).
+// Whether `key` is the reader's command, a reader running: its modifier
+// itself, a key with it held, or a keypad key its layout takes (Orca's
+// desktop layout, unless the player's Orca settings name the laptop one;
+// the keypad's digits with Num Lock on stay the player's).
 bool readerCommand(QKeyEvent const* key, bool modifierHeld);
 
 class ReaderCommands : public QObject {

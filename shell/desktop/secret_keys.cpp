@@ -91,6 +91,9 @@ class SecretKeys : public QObject {
       clock_.beat();
       flush();
     });
+    // A reader started or gone: a modifier held for the one before holds
+    // nothing now (the next key is judged afresh, not as that reader's).
+    connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { readerModifier_ = false; });
   }
 
   bool eventFilter(QObject* target, QEvent* event) override {

@@ -516,6 +516,40 @@ TEST_F(DesktopTest, ThePageTheWindowComesBackToIsNamedOnceByItsTitle) {
   EXPECT_EQ(core->windowTitle(), "Orvane - Play online") << "however late the reader";
 }
 
+// Another window has the keyboard as a page comes (the session ended while
+// the player was elsewhere): a page the program named as it came is named
+// already, and the title names no page as the window comes back, until the
+// player's key there; one that came unnamed is the title's to name.
+TEST_F(DesktopTest, APageTheProgramNamedWhileTheWindowWasAwayIsNotNamedAgain) {
+  core->setNativeMenus(true);
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named by the program" : "come unnamed");
+    showMenu("Play online", {}, -1);
+    core->setMainWindowActive(false);
+    spoken.clear();
+    fakeCore().duringUpdate = [named] {
+      fakeCore().title = "Account";
+      fakeCore().lines = {"Sign in", "Back"};
+      fakeCore().selected = 0;
+      fakeCore().changeDisplay();
+      fakeCore().host.speak(fakeCore().host.context, "Your session has expired. Please sign in again.", nullptr);
+      if (named) fakeCore().host.speak(fakeCore().host.context, "Account", nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(spoken.back(), named ? "Account" : "Your session has expired. Please sign in again.");
+    core->setMainWindowActive(true);
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(core->windowTitle(), named ? "Orvane" : "Orvane - Account") << "as the reader reads it coming back";
+    core->pressAction(ORV_ACTION_DOWN);
+    if (named) {
+      EXPECT_EQ(core->windowTitle(), "Orvane - Account") << "the player's key: the title follows again";
+    }
+  }
+  core->setNativeMenus(false);
+}
+
 // The lines the core says as the window comes back, while the reader is
 // still to read the title, are said as they come, none held to later: a stop
 // among them comes after the line before it and cuts it.

@@ -32,6 +32,7 @@
 #include "quiet_fields.h"
 #include "root_view.h"
 #include "secret_keys.h"
+#include "reader_commands.h"
 #include "volume_slider.h"
 
 namespace orv::test {
@@ -1029,6 +1030,40 @@ TEST_F(SecretKeysTest, AReadersModifierLetGoInAnotherWindowHoldsNothing) {
   QTest::keyClick(window, Qt::Key_K);
   EXPECT_EQ(fields[1]->text(), QStringLiteral("abck"));
   EXPECT_EQ(bus.heard, QStringLiteral("<key>"));
+}
+
+// A reader gone or come mid-session is followed at once: Orca's modifier
+// held as it restarts (the new one takes its release) holds nothing; with
+// no reader the keys it would take (its modifier held, the keypad) are the
+// player's, even where another tool's bridge takes them by the bus; once a
+// reader runs again they are its own.
+TEST_F(SecretKeysTest, AReaderGoneOrComeMidSessionIsFollowedAtOnce) {
+  QTest::keyPress(window, Qt::Key_Insert);
+  desktop::setReaderRuns(false);
+  desktop::setReaderRuns(true);  // restarted, and Insert's release its own
+  QTest::keyClick(window, Qt::Key_K);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abck")) << "the modifier held for the reader before holds nothing";
+  desktop::setReaderRuns(false);
+  QTest::keyClick(window, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyPress(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_N);
+  QTest::keyRelease(window, Qt::Key_Insert);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abck+n")) << "no reader: the keys are the player's";
+  desktop::setReaderRuns(true);
+  QTest::keyClick(window, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyPress(window, Qt::Key_Insert);
+  QTest::keyClick(window, Qt::Key_T);
+  QTest::keyRelease(window, Qt::Key_Insert);
+  bus.answer();
+  settle();
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("abck+n")) << "a reader again: its commands act nowhere";
+  // Nothing typed into the password heard: the modifiers, and the
+  // reader's own plus and T.
+  EXPECT_EQ(bus.heard, QStringLiteral("<key><key>+<key>t"));
 }
 
 // Orca's commands (its modifier held, or the keypad of its desktop

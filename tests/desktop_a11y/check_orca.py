@@ -62,8 +62,8 @@ import time
 import pyatspi  # noqa: E402
 
 from check_accessibility import (
-    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, SPACE, TAB, UP, application, ctrl, dialog_named,
-    find, auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
+    DOWN, ESCAPE, KEY_0, KEY_1, KEY_5, KEY_H, KEY_P, RETURN, SHIFT, SPACE, TAB, UP, all_nodes, application, ctrl,
+    dialog_named, find, auto_repeat, labelled_by, menu_with, phrases, press, pump, rows, select_row, shift, showing)
 from hang_watch import watch
 from orca_session import HANG_GUARD, OrcaSession, Timeout, wait_until
 
@@ -71,16 +71,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-# Orca, loaded, reads the window's title over a second late after a sheet
-# closes; the window's rule for that holds at an ordinary load but not yet
-# beside the sanitizer builds' tests.
-# Back from an online error page (the server out of reach, a loss under a
-# sheet) the main menu's list is read, and the menu is not named.
-EXPECTED_FAILURES = {
-    "Escape from the loss under the settings: the page named once",
-    "Escape from the loss under the radio: the page named once",
-    "Escape from the server out of reach: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -1008,7 +999,9 @@ def online_steps(run, app, t, end_server, serve_again):
         return ready
     choose(run, app, t["platform.online"], None, lambda: menu_with(app, login) is not None, [said_once, heard])
     choose(run, app, register, None, on_field(name), [said_once, heard, reads(name)])
-    field_moves(run, app, "the new account", [(False, new_password), (False, again), (True, new_password), (True, name)])
+    type_text(run, app, "Zed")
+    first_secret(run, app, "the new account", "newpass77")
+    field_moves(run, app, "the new account", [(False, again), (True, new_password), (True, name)])
     run.step("Escape from the new account", lambda: press(ESCAPE), lambda: dialog_named(app, register) is None,
              [said_once, heard])
     title_asked(run, app, "on the account page after the new account's form", t["platform.account_menu"])
@@ -1115,8 +1108,8 @@ def first_secret(run, app, where, secret):
         return now is not None and now.getRole() == pyatspi.ROLE_PASSWORD_TEXT and \
             now.queryText().characterCount >= len(secret)
     landed.__doc__ = "the secret in its field"
-    run.step("Tab in %s, then its secret 70 ms later with Backspace and arrows" % where, type_it, landed,
-             [hears_nothing_of(secret + "x")])
+    return run.step("Tab in %s, then its secret 70 ms later with Backspace and arrows" % where, type_it, landed,
+                    [hears_nothing_of(secret + "x")])
 
 
 def typist_sign_in(run, app, t, login):
@@ -1226,14 +1219,11 @@ def enter_over_a_loss(run, app, t, serve_again, row, secret_label):
 def recovery_key(run, app, t, on_field):
     """The recovery key of a forgotten password is a secret: nothing of it
     typed is heard."""
-    forgot, key = t["platform.forgot_password"], t["platform.field_recovery"]
+    forgot = t["platform.forgot_password"]
     choose(run, app, forgot, None, on_field(t["platform.field_name"]), [said_once, heard])
-    field_moves(run, app, "the forgotten password", [(False, key)])
+    typed = "abc1def2"
+    step = first_secret(run, app, "the forgotten password", typed)
     field = focused_node(app)
-    typed = "abc1"
-    step = run.step("Typing a recovery key",
-                    lambda: pyatspi.Registry.generateKeyboardEvent(0, typed, pyatspi.KEY_STRING),
-                    lambda: field.queryText().characterCount >= len(typed), [hears_nothing_of(typed)])
     # What a reader could read of the field: its mask, never the key.
     shown = field.queryText().getText(0, -1)
     masked = field.getRole() == pyatspi.ROLE_PASSWORD_TEXT and typed not in shown
@@ -1244,23 +1234,26 @@ def recovery_key(run, app, t, on_field):
     step.checks.append(key_masked)
     run.step("Escape from the forgotten password", lambda: press(ESCAPE), lambda: dialog_named(app, forgot) is None,
              [said_once, heard])
+    title_asked(run, app, "after the forgotten password's form", t["platform.account_menu"])
 
 
 def change_password(run, app, t, on_field):
-    """A change of password with a wrong current password: asked again as a
-    refused sign-in is, the reason said, every field emptied and the current
-    password focused; Escape then back to the casino."""
+    """A change of password, its new password typed on the form's first use,
+    with a wrong current password: asked again as a refused sign-in is, the
+    reason said, the current password emptied and focused, the new ones
+    kept. Escape, then Ctrl+2 as the first key: the messages named once, and
+    the title names them when Orca asks; Ctrl+1 and Escape back to the
+    casino."""
     account, change = t["platform.casino_account"], t["platform.change_password"]
     current = t["platform.field_old_password"]
     choose(run, app, account, None, lambda: menu_with(app, change) is not None, [said_once, heard])
     choose(run, app, change, None, on_field(current), [said_once, heard, reads(current)])
-    new_password = t["platform.field_password_rule"].replace("{name}", t["platform.field_new_password"])
-    for text, where in (("wrongpass9", None), ("password99", new_password),
-                        ("password99", t["platform.field_confirm"])):
-        if where:
-            press(TAB)
-            run.wait("the field %r" % where, on_field(where))
-        type_text(run, app, text)
+    type_text(run, app, "wrongpass9")
+    # No word of the form's own labels ("password") in it, which Orca reads.
+    first_secret(run, app, "the change of password", "zq7mk2vt9b")
+    press(TAB)
+    run.wait("the field %r" % t["platform.field_confirm"], on_field(t["platform.field_confirm"]))
+    type_text(run, app, "zq7mk2vt9b")
     wrong = t["platform.account_wrong_password"]
 
     def answered():
@@ -1271,16 +1264,30 @@ def change_password(run, app, t, on_field):
     step = run.step("Enter with a wrong current password", lambda: press(RETURN), answered,
                     [said_once, heard, says(wrong)], says=wrong)
     now = focused_node(app)
-    again = dialog_named(app, change) is not None and now is not None and now.name == current and \
+    form = dialog_named(app, change)
+    again = form is not None and now is not None and now.name == current and \
         now.getRole() == pyatspi.ROLE_PASSWORD_TEXT and now.queryText().characterCount == 0
+    kept = [] if form is None else [n.queryText().characterCount for n in all_nodes(form)
+                                    if n.getRole() == pyatspi.ROLE_PASSWORD_TEXT]
 
     def asked_again(step):
         return None if again else "the form is not asked again, its current password focused"
     asked_again.__name__ = "asked again"
-    step.checks.append(asked_again)
+
+    def new_ones_kept(step):
+        return None if kept == [0, 10, 10] else "the fields hold %r characters, not [0, 10, 10]" % kept
+    new_ones_kept.__name__ = "the new passwords kept"
+    step.checks += [asked_again, new_ones_kept]
     if again:
         run.step("Escape from the change of password", lambda: press(ESCAPE),
                  lambda: dialog_named(app, change) is None, [said_once, heard])
+        messages = t["platform.view_messages"]
+        run.step("Ctrl+2 as the first key after the change of password", lambda: ctrl(KEY_2), lambda: find(
+            app, lambda n: n.getRole() == pyatspi.ROLE_HEADING and showing(n) and n.name == messages),
+            [said_once, heard, named_once(messages)])
+        title_asked(run, app, "on the messages after the change of password", messages)
+        run.step("Ctrl+1 back to My account", lambda: ctrl(KEY_1),
+                 lambda: menu_with(app, change) is not None and showing(menu_with(app, change)), [said_once, heard])
     casino = lambda: menu_with(app, t["platform.casino_leave"])  # noqa: E731
     run.step("Escape from My account", lambda: press(ESCAPE), lambda: casino() is not None and showing(casino()),
              [said_once, heard])
@@ -1410,6 +1417,15 @@ def title_asked(run, app, where, page=None, in_a_form=False):
     names_the_page.__name__ = "the title read names the page"
     if not in_a_form:
         step.checks.append(names_the_page)
+
+
+def page_focused(focus):
+    """Something of the page is focused: the page itself, read by its text
+    (the title names it), or a control of it."""
+    def check(step):
+        return None if focus is not None else "nothing focused"
+    check.__name__ = "the page focused"
+    return check
 
 
 def named_where_lost(app, step):
@@ -1544,13 +1560,15 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
     focus = focused_node(app)
     listing = find(app, lambda n: n.getRole() == pyatspi.ROLE_LIST and showing(n) and n.childCount > 0)
     here = [r.name for r in rows(listing)] if listing is not None else []
-    step.checks += [reads(named(focus)) if focus is not None else heard,
+    step.checks += [reads(named(focus)) if focus is not None else heard, page_focused(focus),
                     reads_none_of("the form and the menu left", [x for x in (login, register, name, password)
                                                                  if x not in here])]
     named_where_lost(app, step)
+    title_asked(run, app, "after the form kept over the loss")
     main_menu = lambda: menu_with(app, t["platform.games"])  # noqa: E731
     run.step("Escape from the loss under the form", lambda: press(ESCAPE),
-             lambda: main_menu() is not None and showing(main_menu()), [said_once, heard])
+             lambda: main_menu() is not None and showing(main_menu()),
+             [said_once, heard, named_once(t["platform.main_menu"])])
 
     def lost_under(sheet_name, title, again, key, opens, opened):
         """A sheet over the sign-in menu stays open over a loss; the loss is
@@ -1566,9 +1584,10 @@ def lost_with_a_form_open(run, app, t, serve_again, end_server=None):
         step = run.step("Escape closes the %s after the loss" % sheet_name, lambda: press(ESCAPE),
                         lambda: shown() is None and on_a_page(), [said_once, heard])
         focus = focused_node(app)
-        step.checks += [reads(named(focus)) if focus is not None else heard,
+        step.checks += [reads(named(focus)) if focus is not None else heard, page_focused(focus),
                         reads_none_of("the menu left", [login, register]), not_said_again(lost)]
         named_where_lost(app, step)
+        title_asked(run, app, "after the %s over the loss" % sheet_name)
         run.step("Escape from the loss under the %s" % sheet_name, lambda: press(ESCAPE),
                  lambda: main_menu() is not None and showing(main_menu()),
                  [said_once, heard, named_once(t["platform.main_menu"])])

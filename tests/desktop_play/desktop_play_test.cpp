@@ -316,7 +316,8 @@ void registerZoe(DesktopSession& s) {
 // the core's call is over, stays open over two idle minutes of the window's
 // time, its loop ticking. Meanwhile the core keeps its connection (its pings
 // reach the server) and says nothing of the key; once the dialog answers,
-// the notice is said once, naming the file the player chose.
+// the notice is said once, naming the file the player chose. What the
+// dialog is for is said before it opens.
 TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
   GameServer server;
   DesktopSession* session = nullptr;
@@ -333,8 +334,10 @@ TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
     }));
   };
   SessionOptions options{.server = server.url()};
+  std::vector<std::string> saidBeforeDialog;
   options.services.saveTextFile = [&](std::string const&, std::string const&) {
     ++dialogs;
+    saidBeforeDialog = saidSince(*session, 0);
     dialogInCore = session->core().inCore();
     pingsBefore = server.received("ping").size();
     // The dialog's loop: a second of the window's time each tick.
@@ -355,6 +358,8 @@ TEST(DesktopPlay, TheKeysSaveDialogLeftOpenKeepsTheConnection) {
 
   ASSERT_TRUE(inRealTime(s, [&] { return dialogs == 1; }, 10)) << "no save dialog";
   EXPECT_FALSE(dialogInCore);
+  EXPECT_EQ(std::count(saidBeforeDialog.begin(), saidBeforeDialog.end(), s.phrase("platform.recovery_choose_file")), 1)
+      << "what the dialog is for, said before it opens";
   EXPECT_GE(pingsInDialog, 6u);
   EXPECT_EQ(noticesInDialog, 0u) << "the notice waits for the file's name";
   ASSERT_TRUE(inRealTime(s, [&] { return notices() == 1; }, 3));

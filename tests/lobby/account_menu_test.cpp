@@ -64,41 +64,51 @@ TEST_F(AccountMenuTest, LinesAndTheirForms) {
 }
 
 // A form refused, by a check here or by the server, is asked again as the
-// player left it but for its passwords, the reason said and the focus on
-// the field to change (none named: the first emptied one).
+// player left it, the reason said and the focus on the field to change:
+// only that field is emptied when it is a password (a new one with its
+// confirmation), a name kept for the host to select. A refusal that names
+// no field empties every password.
 TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSentAndAskedAgainWhenRefused) {
   struct {
     int line;
     Strings values;
     std::vector<bool> checks;
-    std::string said;  // "" when sent (the server then refuses the name)
+    std::string said;  // "" when sent, and refused by the server with `code`
     json sent;
     Strings again;  // the form asked again
     int focus;      // its field to change, -1 none
+    std::string code = {};
   } const cases[] = {
       {0, {"Ann", ""}, {}, phrase("platform.account_fill_all"), {}, {"Ann", "", ""}, 1},
-      {0, {"", "secret"}, {}, phrase("platform.account_fill_all"), {}, {"", "", ""}, 0},
-      {0, {" x ", "pw"}, {false}, "", {{"t", "login"}, {"name", " x "}, {"password", "pw"}}, {" x ", "", ""}, -1},
-      {1, {"Al", "short", "other"}, {}, phrase("platform.account_name_invalid"), {}, {"Al", "", "", ""}, 0},
+      {0, {"", "secret"}, {}, phrase("platform.account_fill_all"), {}, {"", "secret", ""}, 0},
+      {0, {" x ", "pw"}, {false}, "", {{"t", "login"}, {"name", " x "}, {"password", "pw"}}, {" x ", "", ""}, -1,
+       "name_taken"},
+      {0, {"Ann", "pw"}, {false}, "", {{"t", "login"}, {"name", "Ann"}, {"password", "pw"}}, {"Ann", "", ""}, 1,
+       "wrong_credentials"},
+      {0, {"Anne", "pw"}, {false}, "", {{"t", "login"}, {"name", "Anne"}, {"password", "pw"}}, {"Anne", "pw", ""}, 0,
+       "no_such_player"},
+      {1, {"Al", "short", "other"}, {}, phrase("platform.account_name_invalid"), {}, {"Al", "short", "other", ""}, 0},
       {1, {"Ann", "short", "short"}, {}, phrase("platform.account_password_invalid"), {}, {"Ann", "", "", ""}, 1},
       {1, {"Ann", "password1", "password2"}, {}, phrase("platform.account_password_mismatch"), {},
        {"Ann", "", "", ""}, 1},
       {1, {"Ann", "password1", "password1"}, {true}, "", {{"t", "register"}, {"name", "Ann"}, {"password", "password1"}},
-       {"Ann", "", "", ""}, 0},
+       {"Ann", "password1", "password1", ""}, 0, "name_taken"},
+      {1, {"Ann", "password1", "password1"}, {true}, "", {{"t", "register"}, {"name", "Ann"}, {"password", "password1"}},
+       {"Ann", "", "", ""}, 1, "password_invalid"},
       {2, {"Ann", "", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
-       {"Ann", "", "", "", ""}, 1},
+       {"Ann", "", "password1", "password1", ""}, 1},
       {2, {"Ann", " - ", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
-       {"Ann", "", "", "", ""}, 1},
+       {"Ann", "", "password1", "password1", ""}, 1},
       {2, {"", "KEY", "password1", "password1"}, {}, phrase("platform.account_fill_all"), {},
-       {"", "", "", "", ""}, 0},
+       {"", "KEY", "password1", "password1", ""}, 0},
       {2, {"Ann", "KEY", "short", "short"}, {}, phrase("platform.account_password_invalid"), {},
-       {"Ann", "", "", "", ""}, 2},
+       {"Ann", "KEY", "", "", ""}, 2},
       {2, {"Ann", "ab12-cd34 ef56", "password1", "password1"}, {true}, "",
        {{"t", "recover"}, {"name", "Ann"}, {"recovery", "ab12cd34ef56"}, {"password", "password1"}},
-       {"Ann", "", "", "", ""}, -1},
+       {"Ann", "", "password1", "password1", ""}, 1, "wrong_recovery"},
   };
   for (auto const& c : cases) {
-    SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0] + "/" + c.values[1]);
+    SCOPED_TRACE(std::to_string(c.line) + " " + c.values[0] + "/" + c.values[1] + " " + c.code);
     choose(c.line);
     std::string const title = forms.at(0).title;
     answerForm(true, c.values, c.checks);
@@ -110,9 +120,9 @@ TEST_F(AccountMenuTest, SubmittedFormsAreCheckedBeforeAnythingIsSentAndAskedAgai
       EXPECT_TRUE(client.replyAwaited);
       EXPECT_EQ(client.remember, c.checks.at(0));
       EXPECT_TRUE(forms.empty()) << "closed while the server answers";
-      receive({{"t", "account_error"}, {"code", "name_taken"}});
+      receive({{"t", "account_error"}, {"code", c.code}});
       frame();
-      EXPECT_EQ(heard(), Strings{phrase("platform.account_name_taken")});
+      EXPECT_EQ(heard().size(), 1u) << "the refusal said";
     } else {
       EXPECT_EQ(said, Strings{c.said});
       EXPECT_TRUE(sent.empty());

@@ -140,9 +140,8 @@ TEST_F(MyAccountTest, ItsLinesFollowTheNames) {
 }
 
 // A change of password refused, here or by the server, is asked again at
-// once, the focus on the field to change: a new password refused here keeps
-// the current one typed, and everything else is emptied; the other forms
-// close.
+// once, the focus on the field to change, and only that field emptied (a
+// new password with its confirmation); the other forms close.
 TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
   std::string const e4 = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 8 bytes
   struct {
@@ -151,14 +150,17 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
     std::string said;  // "" when sent
     nlohmann::json sent;
     int focus;  // the field to change of the form asked again, -1 none
+    Strings again = {};  // the values of the form asked again
   } const cases[] = {
       {1, {""}, phrase("platform.account_fill_all"), {}, -1},
       {1, {"Ann"}, "", {{"t", "rename"}, {"name", "Ann"}}, -1},
-      {2, {"", "", ""}, phrase("platform.account_fill_all"), {}, 0},
-      {2, {"old", "", ""}, phrase("platform.account_password_invalid"), {}, 1},
-      {2, {"old", "seven77", "seven77"}, phrase("platform.account_password_invalid"), {}, 1},
-      {2, {"old", std::string(129, 'x'), std::string(129, 'x')}, phrase("platform.account_password_invalid"), {}, 1},
-      {2, {"old", "password1", "password2"}, phrase("platform.account_password_mismatch"), {}, 1},
+      {2, {"", "", ""}, phrase("platform.account_fill_all"), {}, 0, {"", "", ""}},
+      {2, {"", "password1", "password1"}, phrase("platform.account_fill_all"), {}, 0, {"", "password1", "password1"}},
+      {2, {"old", "", ""}, phrase("platform.account_password_invalid"), {}, 1, {"old", "", ""}},
+      {2, {"old", "seven77", "seven77"}, phrase("platform.account_password_invalid"), {}, 1, {"old", "", ""}},
+      {2, {"old", std::string(129, 'x'), std::string(129, 'x')}, phrase("platform.account_password_invalid"), {}, 1,
+       {"old", "", ""}},
+      {2, {"old", "password1", "password2"}, phrase("platform.account_password_mismatch"), {}, 1, {"old", "", ""}},
       {2, {"old", e4, e4}, "", {{"t", "change_password"}, {"old", "old"}, {"new", e4}}, -1},
       {4, {""}, phrase("platform.account_fill_all"), {}, -1},
       {4, {"pw"}, "", {{"t", "delete_account"}, {"password", "pw"}}, -1},
@@ -179,11 +181,12 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
     }
     ASSERT_EQ(forms.size(), c.focus < 0 ? 0u : 1u);
     if (c.focus >= 0) {
+      Strings values;
       for (std::size_t i = 0; i < forms[0].fields.size(); ++i) {
-        bool const kept = c.line == 2 && i == 0 && c.focus == 1;  // the current password, before the refused one
-        EXPECT_EQ(forms[0].fields[i].value, kept ? c.values[0] : "") << i;
+        values.push_back(forms[0].fields[i].value);
         EXPECT_EQ(forms[0].fields[i].focus, static_cast<int>(i) == c.focus);
       }
+      EXPECT_EQ(values, c.again);
       answerForm(false);
     }
     heard();
@@ -191,20 +194,33 @@ TEST_F(MyAccountTest, FormsAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(MyAccountTest, AWrongCurrentPasswordAsksAgainAsTheSignInDoes) {
-  // Refused by the server, the form comes back emptied, from its first field.
-  for (auto const& [code, focus] : {std::pair{"wrong_credentials", 0}, std::pair{"password_invalid", 0}}) {
-    SCOPED_TRACE(code);
+  // Refused by the server: a wrong current password is typed again, the
+  // new ones kept; a new password refused is typed again with its
+  // confirmation, the current one kept.
+  struct {
+    char const* code;
+    int focus;
+    Strings again;
+  } const cases[] = {{"wrong_credentials", 0, {"", "password1", "password1"}},
+                     {"password_invalid", 1, {"old", "", ""}}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.code);
     top()->choose(ctx, 2);
     answerForm(true, {"old", "password1", "password1"});
     EXPECT_EQ(sentTypes(), Strings{"change_password"});
     transport.sent.clear();
     EXPECT_TRUE(forms.empty()) << "closed while the server answers";
-    receive({{"t", "account_error"}, {"code", code}});
+    receive({{"t", "account_error"}, {"code", c.code}});
     frame();
     EXPECT_FALSE(heard().empty());
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].title, phrase("platform.change_password"));
-    EXPECT_TRUE(forms[0].fields.at(static_cast<std::size_t>(focus)).focus);
+    Strings values;
+    for (std::size_t i = 0; i < forms[0].fields.size(); ++i) {
+      values.push_back(forms[0].fields[i].value);
+      EXPECT_EQ(forms[0].fields[i].focus, static_cast<int>(i) == c.focus) << i;
+    }
+    EXPECT_EQ(values, c.again);
     answerForm(false);
     heard();
   }

@@ -115,9 +115,11 @@ TEST_F(RecoveryTest, WhatTheHostOffersDecidesTheStatus) {
 }
 
 // A host whose dialog must not hold the frame answers once the player has
-// chosen: until then the screen says nothing; then the notice, naming the
-// file the player chose (or the clipboard, for a cancel), is said once with
-// the line after it. A second answer, or one for a screen gone, says nothing.
+// chosen: until then the screen says only what the dialog is for, before it
+// opens; then the notice, naming the file the player chose (or the
+// clipboard, for a cancel), is said once with the line after it. A second
+// answer, or one for a screen gone, says nothing. A host that saves at once
+// opens no dialog: nothing is said of one (the other tests).
 TEST_F(RecoveryTest, ALateAnswerNamesTheFileChosenOnce) {
   struct {
     std::optional<std::string> answer;
@@ -132,7 +134,8 @@ TEST_F(RecoveryTest, ALateAnswerNamesTheFileChosenOnce) {
     saved.clear();
     open("ABCDE");
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_EQ(heard(), Strings{}) << "nothing before the host told where the key went";
+    EXPECT_EQ(heard(), Strings{phrase("platform.recovery_choose_file")})
+        << "what the dialog is for, and nothing of the key before the host told where it went";
     ASSERT_EQ(saved.size(), 1u);
     saved[0].done(c.answer);
     frame();
