@@ -69,6 +69,11 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   host.press(ORV_ACTION_SAVE);  // save and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("blackjack.name"); }, 60));
   EXPECT_TRUE(spoke(host, host.phrase("blackjack.local_saved")));
+  // Back at its table, as after saving any table game: the line says so
+  // as the others' do.
+  auto const lines = host.display().lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), host.phrase("platform.table_resume")), lines.end());
+  EXPECT_EQ(host.phrase("blackjack.local_saved"), host.phrase("president.local_saved"));
 
   orv::flushDataFiles();
   nlohmann::json const stored = parseJsonFile(host.dataDir() / "games.json");
