@@ -155,6 +155,7 @@ void MenuScreen::help(Context& ctx) {
     // What the menu is (its title), then its keys.
     std::string const title = titleFn ? titleFn() : std::string();
     std::string text = ctx.lang->get("platform.menu_help");
+    if (about) text = about() + " " + text;
     if (!title.empty()) text = title + ". " + text;
     voice(ctx).sayNow(text);
   }

@@ -57,6 +57,9 @@ class MenuScreen : public Screen {
   // screen's music, and its help repeats its question.
   bool dialog = false;
   std::function<std::string()> titleFn;
+  // What the menu holds beyond its lines (where else to look), said by its
+  // help after the title; empty for most menus.
+  std::function<std::string()> about;
   std::vector<MenuItem> items;
   // Below items.size() whenever items is not empty; subclasses that rebuild
   // items keep it so.

@@ -97,6 +97,9 @@ std::unique_ptr<MenuScreen> makeChoice(Context& ctx, GameList const& list, MenuS
 
   auto menu = std::make_unique<MenuScreen>(std::move(title), std::move(items), 0);
   if (!group.empty()) menu->manualPage = group;
+  // Blackjack and poker are card games too: who looks for them among the
+  // kinds of game or the card games is told where they are.
+  if (!saved && (category.empty() || category == "cards")) menu->about = phraseLabel(c->lang, "platform.casino_where");
   return menu;
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -29,6 +30,9 @@ namespace {
 
 char const* const kFollowed = "focusVoiceFollowed";
 char const* const kText = "focusVoiceText";
+// The selection of a line as it was before an edit (start, length): typing
+// over it replaces it, and what is heard is what was typed.
+char const* const kSelection = "focusVoiceSelection";
 char const* const kBlock = "focusVoiceBlock";
 char const* const kValueSaid = "focusVoiceValueSaidWithSheet";
 
@@ -231,10 +235,20 @@ void FocusVoice::follow(QWidget* widget) {
   } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     line->setProperty(kText, line->text());
     connect(line, &QLineEdit::textChanged, this, [line](QString const& text) { line->setProperty(kText, text); });
+    // Qt tells an edit before the selection it removed: kept until then.
+    connect(line, &QLineEdit::selectionChanged, this, [line] {
+      line->setProperty(kSelection, QPoint(line->selectionStart(), line->selectionLength()));
+    });
     // Typed or deleted by the player: the characters that came or went.
     connect(line, &QLineEdit::textEdited, this, [this, line](QString const& now) {
-      QString const before = line->property(kText).toString();
+      QString before = line->property(kText).toString();
       line->setProperty(kText, now);
+      // Typed over a selection: the selection went first, then the typing came.
+      if (QPoint const selection = line->property(kSelection).toPoint();
+          selection.x() >= 0 && selection.y() > 0 && selection.x() + selection.y() <= before.size()) {
+        QString const kept = QString(before).remove(selection.x(), selection.y());
+        if (kept != now) before = kept;
+      }
       if (!speaks() || line->echoMode() != QLineEdit::Normal) return;
       QString const changed = QString::fromStdString(
           host::typedEcho(before.toStdString(), now.toStdString(), core_.phrase("platform.line_space")));

@@ -121,6 +121,14 @@ std::string promptText(FormIo const& io, std::string const& label, std::optional
   return prompt + ": ";
 }
 
+std::string yesNoPrompt(FormIo const& io, std::string const& question) {
+  std::string label = question;
+  // "?", and the space some languages put before it.
+  while (!label.empty() && (label.back() == '?' || label.back() == ' ')) label.pop_back();
+  if (label.ends_with("\u00a0")) label.resize(label.size() - 2);
+  return labelled(io.yesOrNo, label, {{"{yes}", io.yes}, {"{no}", io.no}}) + ": ";
+}
+
 FormAnswer runForm(FormRequest const& form, FormIo const& io) {
   if (!form.title.empty()) io.tell(form.title);
   if (!form.fields.empty() && !io.cancelHint.empty()) io.tell(io.cancelHint);

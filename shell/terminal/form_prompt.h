@@ -78,6 +78,10 @@ FormAnswer runForm(FormRequest const& form, FormIo const& io);
 std::string promptText(FormIo const& io, std::string const& label, std::optional<std::pair<int, int>> range,
                        std::string const& value);
 
+// A yes/no question as it is said: the question without its question mark,
+// then the two answers ("Restore the defaults, Yes or No: ").
+std::string yesNoPrompt(FormIo const& io, std::string const& question);
+
 // The reasons told for an answer that was not taken.
 std::string notYesNoText(FormIo const& io, std::string const& typed);
 std::string notInRangeText(FormIo const& io, std::string const& typed, int low, int high);

@@ -272,7 +272,7 @@ class GameLoop {
 
   bool confirm(std::string const& question) {
     FormIo const io = lineIo();
-    auto line = io.ask(question + " (" + io.yes + "/" + io.no + "): ", false);
+    auto line = io.ask(yesNoPrompt(io, question), false);
     last_ = system_.now();
     return line && yesNo(*line, io).value_or(0) == 1;
   }

@@ -69,7 +69,7 @@ class Menu {
         list = false;
       }
       std::optional<std::string> const answer =
-          io_.ask(phrase("platform.settings_choose") + " (1-" + std::to_string(lines.size()) + "): ", false);
+          io_.ask(promptText(io_, phrase("platform.settings_choose"), std::pair{1, static_cast<int>(lines.size())}, {}), false);
       if (!answer || answer->empty()) return;
       std::optional<int> const n = numberIn(*answer, 1, static_cast<int>(lines.size()));
       if (!n) {
@@ -208,7 +208,7 @@ class Menu {
       }
       case Item::Restore: {
         std::optional<std::string> const answer =
-            io_.ask(phrase("platform.restore_confirm") + " (" + io_.yes + "/" + io_.no + "): ", false);
+            io_.ask(yesNoPrompt(io_, phrase("platform.restore_confirm")), false);
         if (!answer || yesNo(*answer, io_).value_or(0) != 1) return false;
         draft.restoreDefaults();
         apply(draft);
@@ -221,9 +221,7 @@ class Menu {
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
           std::optional<std::string> const answer =
-              io_.ask(SettingsDraft::aboutFile(phrase("platform.settings_replace"), path->string()) + " (" + io_.yes +
-                          "/" + io_.no + "): ",
-                      false);
+              io_.ask(yesNoPrompt(io_, SettingsDraft::aboutFile(phrase("platform.settings_replace"), path->string())), false);
           if (!answer || yesNo(*answer, io_).value_or(0) != 1) return false;
         }
         std::filesystem::create_directories(path->parent_path(), error);

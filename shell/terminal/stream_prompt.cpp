@@ -20,15 +20,17 @@ StreamChoice chooseStream(std::vector<RememberedStation> const& remembered, Stre
                           FormIo const& io) {
   io.tell(texts.title);
   std::string prompt = texts.address;
+  std::optional<std::pair<int, int>> range;
   if (!remembered.empty()) {
     io.tell(texts.remembered);
     for (std::size_t i = 0; i < remembered.size(); ++i) {
       RememberedStation const& s = remembered[i];
       io.tell(std::to_string(i + 1) + ". " + (s.name.empty() ? s.url : s.name));
     }
-    prompt = texts.addressOrNumber + " (1-" + std::to_string(remembered.size()) + ")";
+    range = std::pair{1, static_cast<int>(remembered.size())};
+    prompt = texts.addressOrNumber;
   }
-  std::optional<std::string> const line = io.ask(prompt + ": ", false);
+  std::optional<std::string> const line = io.ask(promptText(io, prompt, range, {}), false);
   std::string const answer = line ? trimmed(*line) : std::string();
   if (answer.empty()) return {};
   bool const number = answer.size() <= 6 &&

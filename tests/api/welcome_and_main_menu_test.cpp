@@ -254,6 +254,45 @@ TEST(MainMenu, BackWithoutQuitAnnouncesTheMenuAgain) {
   EXPECT_EQ(host.handle()->context->screens.size(), 1u);
 }
 
+// Who looks for blackjack or poker among the kinds of game or the card
+// games hears from the menu's help that they are casino games; the other
+// kinds' help says nothing of it.
+TEST(MainMenu, TheHelpWhereBlackjackIsLookedForSaysWhereItIs) {
+  TestHost host;
+  skipToMainMenu(host);
+  std::string const where = menuPhrase(host, "platform.casino_where");
+  auto const helpSays = [&] {
+    host.tick(0.5, 4);
+    host.clearCalls();
+    host.press(orv::actions::Help);
+    host.tick();
+    auto const said = host.textsOf("speak");
+    return said.size() == 1 && said.front().find(where) != std::string::npos;
+  };
+  host.press(orv::actions::Activate);  // Play alone
+  host.tick();
+  host.press(orv::actions::Activate);  // New game: the kinds of game
+  host.tick();
+  ASSERT_EQ(host.display().title, menuPhrase(host, "platform.table_choose_category"));
+  EXPECT_TRUE(helpSays());
+  struct Kind {
+    char const* phrase;
+    bool told;
+  };
+  for (Kind const kind : {Kind{"platform.category_cards", true}, Kind{"platform.category_casino", false}}) {
+    SCOPED_TRACE(kind.phrase);
+    auto const lines = host.display().lines;
+    auto const at = std::find(lines.begin(), lines.end(), menuPhrase(host, kind.phrase));
+    ASSERT_NE(at, lines.end());
+    orv_display_choose(host.handle(), static_cast<int>(at - lines.begin()));
+    host.tick();
+    EXPECT_EQ(host.display().title, menuPhrase(host, "platform.table_choose_game"));
+    EXPECT_EQ(helpSays(), kind.told);
+    host.press(orv::actions::Back);
+    host.tick();
+  }
+}
+
 TEST(MainMenu, LatencyLineOpensTheLatencyTest) {
   TestHost host;
   skipToMainMenu(host);

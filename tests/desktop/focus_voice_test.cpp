@@ -83,6 +83,35 @@ TEST_F(FocusVoiceTest, TheStationsListSaysItsRowsAndTheQuestionOverItItsText) {
   settle();
 }
 
+// Typing is heard as what came or went; typed over a selection (a refused
+// address is left selected), what was typed, not what it replaced.
+TEST_F(FocusVoiceTest, TypingOverASelectionSaysWhatWasTyped) {
+  desktop::StreamSheet* sheet = openStreams();
+  ASSERT_NE(sheet, nullptr);
+  sheet->address()->setFocus();
+  settle();
+  said();
+  QTest::keyClicks(sheet->address(), "htp");
+  settle();
+  EXPECT_EQ(said(), (Strings{"h", "t", "p"}));
+  sheet->address()->selectAll();
+  QTest::keyClicks(sheet->address(), "ht");
+  settle();
+  EXPECT_EQ(said(), (Strings{"h", "t"}));
+  sheet->address()->setSelection(0, 1);
+  QTest::keyClick(sheet->address(), Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(said(), Strings{"h"}) << "a selection removed alone is what went";
+  sheet->address()->selectAll();
+  QTest::keyClick(sheet->address(), Qt::Key_End);
+  QTest::keyClicks(sheet->address(), "x");
+  settle();
+  EXPECT_EQ(said(), Strings{"x"}) << "a selection let go of is not replaced";
+  EXPECT_EQ(sheet->address()->text().toStdString(), "tx");
+  sheet->reject();
+  settle();
+}
+
 TEST_F(FocusVoiceTest, WithAReaderNothingIsSaid) {
   core->setNativeMenus(true);
   fakeCore().stations = {{"http://one.test/", "One"}, {"http://two.test/", ""}};

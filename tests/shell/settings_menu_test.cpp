@@ -50,6 +50,8 @@ class SettingsMenuTest : public ::testing::Test {
     io.no = "No";
     io.notYesNo = orv_phrase(on, "platform.answer_not_yes_no");
     io.notInRange = orv_phrase(on, "platform.answer_not_in_range");
+    io.yesOrNo = orv_phrase(on, "platform.form_prompt_yes_no");
+    io.range = orv_phrase(on, "platform.form_prompt_range");
     runSettingsMenu(on, io, data.path(), "en");
     EXPECT_TRUE(answers.empty()) << "the menu closed before the script ended";
   }
@@ -109,7 +111,7 @@ TEST_F(SettingsMenuTest, ExportAsksBeforeReplacingAFile) {
   int const exportLine = (orv_binaural_available(core) ? 14 : 13) + 1;
   std::string const file = (data / "existing.txt").string();
   test::writeFile(file, "the player's own");
-  std::string const question = "? " + file + " is there already. Replace it? (Yes/No): ";
+  std::string const question = "? " + file + " is there already. Replace it, Yes or No: ";
   run({std::to_string(exportLine), file, "No", ""});
   EXPECT_TRUE(toldLine(question));
   EXPECT_EQ(test::readFile(file), "the player's own");

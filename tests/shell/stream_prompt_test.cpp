@@ -16,6 +16,7 @@ struct StreamAsker {
 
   FormIo io() {
     FormIo io;
+    io.range = "{label}, {n} to {max}";
     io.tell = [this](std::string const& line) { shown.push_back(line); };
     io.ask = [this](std::string const& prompt, bool) {
       shown.push_back("? " + prompt);
@@ -50,7 +51,7 @@ TEST(StreamPrompt, ListsTheStationsPlayedBeforeAndTakesANumberOrAnAddress) {
     EXPECT_EQ(choice.url, c.url);
     EXPECT_EQ(choice.number, c.number);
     EXPECT_EQ(p.shown, (std::vector<std::string>{"Internet radio", "Played before", "1. Alpha FM",
-                                                 "2. https://b.test/", "? Address or number (1-2): "}));
+                                                 "2. https://b.test/", "? Address or number, 1 to 2: "}));
   }
 }
 

@@ -8,6 +8,7 @@
 // stay valid after it has closed.
 
 #include <string>
+#include <utility>
 
 #include "audio/audio_engine.h"
 #include "base/lang.h"
@@ -104,7 +105,10 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
              (phase == Phase::Ready || phase == Phase::Drawing || phase == Phase::Aiming);
     };
     if (live) speech.sayWhile(lang.format("archery.online_your_arrow", {Arg("n", arrow)}), stillMine);
-    if (arrow == 3) say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
+    if (arrow == 3) {
+      say(lang.format("archery.you_got", {Arg("n", myRoundScore)}));
+      roundScoreTold = live;
+    }
     if (arrow >= 2) {
       char const* key = randomInt(0, 1) == 1 ? "archery.you_need_2" : "archery.you_need_1";
       if (live) speech.sayWhile(lang.format(key, {Arg("n", requirement)}), stillMine);
@@ -153,6 +157,7 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
   Lang const& lang = *ctx.lang;
   Speech::Voice const speech = voice(ctx);
   bool const mine = isMe(event.player);
+  bool const roundScoreTold = std::exchange(this->roundScoreTold, false) && mine;
   if (mine) {
     ctx.deadline.stop();
     myRoundScore = event.roundScore;
@@ -220,7 +225,8 @@ void ArcheryOnline::shot(Context& ctx, net::GameEvent const& event) {
     } else {
       result(lang.format("archery.shot_points", {Arg("n", event.points)}));
     }
-    if (event.arrow == 3) result(lang.format("archery.you_got", {Arg("n", event.roundScore)}));
+    if (event.arrow == 3 && !(event.points == 0 && roundScoreTold))
+      result(lang.format("archery.you_got", {Arg("n", event.roundScore)}));
   }
 
   if (event.arrow == 3 && event.roundScore >= requirement) {

@@ -103,6 +103,9 @@ class ArcheryOnline : public Screen {
   int round = 0;
   int requirement = 15;
   int myRoundScore = 0;
+  // The round's points were said at the turn of its last arrow: a miss
+  // with it leaves them as they were, unsaid again.
+  bool roundScoreTold = false;
   int arrow = 1;
   // The player's turns given so far: a turn's prompt is said only while its
   // turn is the latest.

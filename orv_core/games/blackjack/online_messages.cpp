@@ -270,6 +270,7 @@ void BlackjackOnline::onDeal(Context& ctx, nlohmann::json const& m) {
   phase = "dealt";
   countdownNext = 0;
   handNumber = integer32(m, "hand", handNumber);
+  handJustDealt = false;
   for (auto& seat : seats) seat.hands.clear();
   if (auto const* players = jsonMember(m, "players"))
     for (auto const& entry : *players)
@@ -291,6 +292,7 @@ void BlackjackOnline::onDeal(Context& ctx, nlohmann::json const& m) {
     std::string const total = totalText(lang, hand, false);
     if (isMe(seat.name)) {
       voice(ctx).say(lang.format("blackjack.your_hand", {Arg("cards", cards), Arg("total", total)}));
+      handJustDealt = true;
       dealer.dealt(ctx, hand);
     } else {
       voice(ctx).say(
@@ -402,8 +404,12 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
   if (mine) {
     std::int32_t const hands = integer32(m, "hands", 1);
     std::string text;
-    if (hands >= 2) text = lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(hand) + 1)}) + " ";
-    text += cardsText(ctx, cards) + ". " + totalText(lang, cards, hands > 1) + ". " + lang.get("blackjack.your_turn");
+    if (handJustDealt && hands < 2 && hand == 0) {
+      text = lang.get("blackjack.your_turn");
+    } else {
+      if (hands >= 2) text = lang.format("blackjack.hand_label", {Arg("n", static_cast<long long>(hand) + 1)}) + " ";
+      text += cardsText(ctx, cards) + ". " + totalText(lang, cards, hands > 1) + ". " + lang.get("blackjack.your_turn");
+    }
     // Untrue once this hand's turn is over (the time ran out under a
     // cover): not said then.
     auto const index = static_cast<std::size_t>(hand);
@@ -413,6 +419,7 @@ void BlackjackOnline::sayTurn(Context& ctx, std::string const& player, nlohmann:
   } else {
     voice(ctx).say(lang.format("blackjack.online_turn", {Arg("name", player)}));
   }
+  handJustDealt = false;
 }
 
 void BlackjackOnline::onCard(Context& ctx, std::string const& player, nlohmann::json const& m) {
@@ -420,6 +427,7 @@ void BlackjackOnline::onCard(Context& ctx, std::string const& player, nlohmann::
   std::int32_t const hand = integer32(m, "hand", 0);
   Card const card = cardAt(m, "card");
   bool const mine = isMe(player);
+  if (mine) handJustDealt = false;
   dealSound(ctx, player);
   // The first card after a double goes without the remark.
   if (!mine && net::foldName(player) != net::foldName(lastDoubler)) dealer.hits(ctx);
@@ -490,6 +498,7 @@ void BlackjackOnline::onAct(Context& ctx, std::string const& player, nlohmann::j
 void BlackjackOnline::onSplit(Context& ctx, std::string const& player, nlohmann::json const& m) {
   Lang const& lang = *ctx.lang;
   std::int32_t const hand = integer32(m, "hand", 0);
+  if (isMe(player)) handJustDealt = false;
   Seat* seat = findSeat(player);
   bool const known = seat && hand >= 0 && static_cast<std::size_t>(hand) < seat->hands.size();
   if (known) {
@@ -551,6 +560,7 @@ void BlackjackOnline::onState(Context& ctx, nlohmann::json const& m) {
       next.push_back(std::move(seat));
     }
   seats = std::move(next);
+  handJustDealt = false;
   dealerCards = cardsAt(m, "dealer");
   phase = jsonText(m, "phase", "betting");
   currentPlayer = jsonText(m, "current");

@@ -204,6 +204,9 @@ class BlackjackOnline : public IGame {
   void onDealerCard(Context& ctx, nlohmann::json const& m);
   void onState(Context& ctx, nlohmann::json const& m);
 
+  // The player's hand was the last said of it, at the deal, and nobody's
+  // turn came since: the turn then opens without repeating it.
+  bool handJustDealt = false;
   // The question's dialog, known by identity.
   Screen const* questionScreen = nullptr;
   // The start of the server's timer, waiting for the line before it.

@@ -547,6 +547,23 @@ TEST_F(ArcheryScreen, CompletedRoundsBringTheirPhrasesAndTheTrumpet) {
   }
 }
 
+// The round's points are said at the turn of its last arrow and after it,
+// once each: a miss leaves them as they were and they are not said again.
+TEST_F(ArcheryScreen, TheRoundsPointsAreSaidOnceForEachTotal) {
+  for (int const points : {0, 4}) {
+    SCOPED_TRACE(points);
+    open();
+    roundOf(1);
+    output.calls.clear();
+    shotBy("You", 2, 6, 6);
+    myTurn(3);
+    shotBy("You", 3, points, 6 + points);
+    drain();
+    EXPECT_EQ(saidStarting("archery.you_got n=6"), 1);
+    if (points > 0) EXPECT_EQ(saidStarting("archery.you_got n=10"), 1);
+  }
+}
+
 TEST_F(ArcheryScreen, TheTrumpetSoundsOnlyWhenTheRequirementIsMet) {
   loud("Archery/trumpet");
   open();

@@ -136,6 +136,31 @@ TEST_F(OnlineBlackjackEndToEnd, AHandAtAServersTableFromTheBetToTheWayOut) {
   EXPECT_FALSE(online.atTable);
 }
 
+// The hand dealt is said once: the turn that follows at once opens with
+// "Your turn." alone, as nothing was said of the hand in between.
+TEST_F(OnlineBlackjackEndToEnd, TheHandDealtIsSaidOnceBeforeTheTurnThatFollowsIt) {
+  atStartedTable(std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")));
+  if (HasFatalFailure()) return;
+  Lang const& lang = this->lang();
+  Context& ctx = this->ctx();
+  if (orv_display_title(host.handle()) != lang.get("platform.main_menu")) host.press(actions::Activate);
+  host.tick();
+  ctx.push(makeBlackjackOnline(ctx, ctx.screens.back().get()));
+  ASSERT_TRUE(until([&] { return spoke(lang.format("blackjack.online_round", {Arg("n", 1), Arg("bet", 10)})); }));
+  host.press(actions::Activate);
+  ASSERT_TRUE(until([&] {
+    auto const all = host.textsOf("speak");
+    return !all.empty() && all.back().ends_with(lang.get("blackjack.your_turn"));
+  }));
+  for (int i = 0; i < 20; ++i) pump();
+  auto const heard = host.textsOf("speak");
+  std::string const ten = blackjack::cardName(lang, {10, 0});
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                          [&](std::string const& text) { return text.find(ten) != std::string::npos; }),
+            1)
+      << ::testing::PrintToString(heard);
+}
+
 // Leaving at once after standing, by the pause menu or by the table key:
 // the dealer's play and what the hand won were decided before the key, and
 // are said once after it, before the dealer's goodbye; the next hand's

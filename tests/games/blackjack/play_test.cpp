@@ -69,6 +69,14 @@ TEST(PlayThroughTheInterface, ASavedTableIsReopenedPlayedAndSavedAgain) {
   host.press(ORV_ACTION_SAVE);  // save and leave
   ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("blackjack.name"); }, 60));
   EXPECT_TRUE(spoke(host, host.phrase("blackjack.local_saved")));
+  // Back at its table, as after saving any table game: each game's line
+  // says so and names the line that goes on with it.
+  auto const lines = host.display().lines;
+  std::string const resume = host.phrase("platform.table_resume");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), resume), lines.end());
+  for (char const* saved :
+       {"archery.local_saved", "blackjack.local_saved", "hangman.local_saved", "poker.local_saved", "president.local_saved"})
+    EXPECT_NE(host.phrase(saved).find(resume), std::string::npos) << saved;
 
   orv::flushDataFiles();
   nlohmann::json const stored = parseJsonFile(host.dataDir() / "games.json");
