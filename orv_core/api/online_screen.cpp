@@ -43,29 +43,23 @@ std::string kickText(Context const& ctx) {
   return lang.get("platform.kicked_admin");
 }
 
-std::string connectionStatusText(Status status, Context const& ctx) {
+void sayConnectionStatus(Status status, Context& ctx) {
   Lang const& lang = *ctx.lang;
   switch (status) {
     case Status::Connecting:
-      return lang.get("platform.online_connecting");
+      return ctx.topVoice().sayNow(lang.get("platform.online_connecting"));
     case Status::Failed:
-      return lang.get("platform.online_failed");
+      return ctx.topVoice().sayNow(lang.get("platform.online_failed"));
     case Status::Lost:
-      return lang.get("platform.online_lost");
+      return ctx.topVoice().sayNow(lang.get("platform.online_lost"));
     case Status::UpdateRequired:
-      return lang.get("platform.online_update");
+      return ctx.topVoice().sayNow(lang.get("platform.online_update"));
     case Status::Kicked:
-      return kickText(ctx) + " " + lang.get("platform.online_help_retry");
+      return ctx.topVoice().sayNow(kickText(ctx) + " " + lang.get("platform.online_help_retry"));
     case Status::Offline:
     case Status::Connected:
-      break;
+      return;
   }
-  return {};
-}
-
-void sayConnectionStatus(Status status, Context& ctx) {
-  std::string const text = connectionStatusText(status, ctx);
-  if (!text.empty()) ctx.topVoice().sayNow(text);
 }
 
 bool retryable(Status s) { return s == Status::Failed || s == Status::Lost || s == Status::Kicked; }
@@ -175,7 +169,7 @@ class OnlineScreen final : public Screen {
       gaveUp_ = false;
       client->connect(ctx.lang->code);
       lastStatus_ = client->status;
-      sayStatus(ctx, lastStatus_, false);
+      sayConnectionStatus(lastStatus_, ctx);
     } else if (in.action == actions::Back) {
       if (client) client->disconnect();
       voice(ctx).stop();
@@ -200,14 +194,6 @@ class OnlineScreen final : public Screen {
     // Enter does nothing while the attempts come by themselves.
     if (reconnecting_) return voice(ctx).sayNow(ctx.lang->get("platform.online_reconnect_keys"));
     voice(ctx).sayNow(ctx.lang->get(retryable(lastStatus_) ? "platform.online_help_retry" : "platform.online_help"));
-  }
-
-  // Back on the page from over it (a form kept over the loss, cancelled):
-  // where the connection stands, told already, is its text again, not said
-  // twice; the window names the page.
-  void where(Context& ctx) override {
-    if (reconnecting_ || !retryable(lastStatus_) || told_.empty()) return Screen::where(ctx);
-    ctx.speech->lineQuietly(told_);
   }
 
   // The first attempt, from the main menu, is no page of its own: the
@@ -235,10 +221,9 @@ class OnlineScreen final : public Screen {
   // player two answers for one event.
   void sayStatus(Context& ctx, Status status, bool expired) {
     expired_ = expired;
+    if (!expired) return sayConnectionStatus(status, ctx);
     Lang const& lang = *ctx.lang;
-    told_ = expired ? lang.get("platform.account_session_expired") + " " + lang.get("platform.online_help_retry")
-                    : connectionStatusText(status, ctx);
-    if (!told_.empty()) ctx.topVoice().sayNow(told_);
+    ctx.topVoice().sayNow(lang.get("platform.account_session_expired") + " " + lang.get("platform.online_help_retry"));
   }
 
   void startReconnect(Context& ctx) {
@@ -285,8 +270,7 @@ class OnlineScreen final : public Screen {
     // Failed or lost, as the client stands: its state is said once, here.
     lastStatus_ = ctx.online && retryable(ctx.online->status) ? ctx.online->status : Status::Lost;
     Lang const& lang = *ctx.lang;
-    told_ = lang.get("platform.online_lost") + " " + lang.get("platform.online_help_retry");
-    ctx.topVoice().sayNow(told_);
+    ctx.topVoice().sayNow(lang.get("platform.online_lost") + " " + lang.get("platform.online_help_retry"));
   }
 
   void sayWhereItStands(Context& ctx) {
@@ -340,7 +324,6 @@ class OnlineScreen final : public Screen {
   double connectedAt_ = 0;  // on the client's clock
   double refusedAt_ = -kRefusalBurst;  // the last refused resume, on the client's clock
   bool expired_ = false;  // the loss now standing ended a refused session
-  std::string told_;      // the connection's state as last told: the page's text
   ReconnectBackoff backoff_;
 };
 

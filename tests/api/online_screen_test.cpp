@@ -188,40 +188,6 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
 }
 
-// A form kept open over a loss (the window keeps what was typed) and then
-// cancelled: the page the loss left the player on has the loss as its text,
-// as a sheet closed over it does, and the loss is not said a second time.
-TEST_F(OnlineScreenTest, AFormKeptOverALossClosesOntoThePageWhoseTextIsTheLoss) {
-  enterOnline();
-  welcome();
-  std::vector<std::string> const rows = host.display().lines;
-  auto const row = std::find(rows.begin(), rows.end(), phrase("platform.register"));
-  ASSERT_NE(row, rows.end());
-  orv_display_choose(host.handle(), static_cast<int>(row - rows.begin()));
-  host.tick();
-  ASSERT_EQ(host.callsOf("show_form").size(), 1u);
-  void* const form = host.callsOf("show_form").back().token;
-  heard();
-  closed();
-  EXPECT_EQ(host.display().title, phrase("platform.online"));
-  EXPECT_EQ(heard(), Strings{phrase("platform.online_lost")});
-  // The window answers Enter in the kept form itself.
-  orv_say(host.handle(), phrase("platform.form_unsent").c_str());
-  heard();
-
-  orv_form_done(host.handle(), form, 0, nullptr, nullptr);
-  host.tick(0.01, 20);
-  EXPECT_EQ(host.textsOf("speak"), Strings{}) << "the loss, said, is not said again";
-  Strings const lines = host.textsOf("show_line");
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), phrase("platform.online_lost")) << "the page's text is the loss";
-  EXPECT_EQ(host.display().title, phrase("platform.online"));
-  host.clearCalls();
-  // The arrows still tell where it stands, with the keys.
-  host.press(actions::Down);
-  EXPECT_EQ(heard(), Strings{phrase("platform.online_lost") + " " + phrase("platform.online_help_retry")});
-}
-
 TEST_F(OnlineScreenTest, KicksAreToldWithTheirReason) {
   struct {
     json kicked;
