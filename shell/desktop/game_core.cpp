@@ -234,10 +234,10 @@ void GameCore::setMainWindowActive(bool active) {
   if (active) updateWindowTitle();
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
-  // What the page says as the window comes back (a game's answer to its
-  // form) is its text; a page that says nothing leaves its text to the
-  // reader.
-  comeBackQuiet_ = active && title_.titleNamesPage() ? kNameGraceFrames : 0;
+  // A page's text is not offered to the reader as the window comes back: a
+  // game's answer to its form can come later than any wait for it, and the
+  // reader would then read the answer the program says.
+  comeBackQuiet_ = 0;
 }
 
 void GameCore::followTitleNaming() {

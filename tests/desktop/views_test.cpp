@@ -598,60 +598,6 @@ TEST_F(DesktopTest, APageThatCameUnderASideViewTakesTheFocusOnTheWayBack) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Play online");
 }
 
-// A page the window comes back to under its title (a form kept over the
-// connection's loss, closed): when the program says nothing there, the page
-// takes the focus named by its text, so that the reader reads the title and
-// then what the page says, nothing of it twice; when the program speaks as
-// the window comes back (a game's answer to its form), the focus stays with
-// the window.
-TEST_F(DesktopTest, APageComeBackToInSilenceIsReadByItsText) {
-  core->setNativeMenus(true);
-  desktop::MainWindow window(*core, [](auto const&...) { return true; });
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  desktop::GameView* view = window.root()->gameView();
-  std::string const lost = "The connection to the game server was lost. Press Enter to try again.";
-  struct Case {
-    char const* what;
-    bool speaks;
-    std::string line;
-    bool focused;
-  } const cases[] = {{"silence", false, lost, true},
-                     {"the program speaks", true, lost, false},
-                     {"a line that is only the page's name", false, "Play online", false}};
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.what);
-    bool const speaks = c.speaks;
-    showMenu("Main menu", {"Play online"}, 0);
-    settle();
-    fakeCore().host.show_line(fakeCore().host.context, c.line.c_str());
-    showMenu("Play online", {}, -1);
-    settle();
-    core->setMainWindowActive(false);  // a form over the page
-    settle();
-    EXPECT_FALSE(view->hasFocus());
-    core->setMainWindowActive(true);  // closed
-    if (speaks)
-      fakeCore().duringUpdate = [] { fakeCore().host.speak(fakeCore().host.context, "Not sent.", nullptr); };
-    tick();
-    fakeCore().duringUpdate = nullptr;
-    for (int i = 0; i < 10; ++i) tick();
-    settle();
-    EXPECT_EQ(window.windowTitle(), "Orvane - Play online") << "the title names the page";
-    EXPECT_EQ(view->hasFocus(), c.focused);
-    if (c.focused) {
-      EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).toStdString(), lost)
-          << "named by its text, not the page's name again";
-      fakeCore().host.show_line(fakeCore().host.context, "");
-      EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).toStdString(), lost)
-          << "its line emptied since: still its text";
-    }
-    core->pressAction(ORV_ACTION_DOWN);
-    settle();
-  }
-}
-
 // A page without a menu that the player only passes through (a game left,
 // playing its goodbye, on the way to the menu below) never takes the focus
 // from the menu's list, nor the window's title, even as it speaks: the

@@ -144,7 +144,10 @@ std::string said(char const* key) { return phrase(key) + "\r\n"; }
 
 void reachMainMenu(Orvane& orvane) {
   ASSERT_TRUE(orvane.waitFor(said("platform.welcome"))) << orvane.output();
-  orvane.type(" ");
+  // The welcome goes on to the main menu by itself once its lines are said,
+  // which a speech server that ends each line at once can make come before
+  // the key: Home cuts the welcome and leaves the main menu where it is.
+  orvane.type(kHome);
   ASSERT_TRUE(orvane.waitFor(said("platform.main_menu"))) << orvane.output();
 }
 
