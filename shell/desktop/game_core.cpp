@@ -122,12 +122,6 @@ void GameCore::tick() {
     titleTicks_ = 0;
     updateWindowTitle();
   }
-  if (comeBackQuiet_ > 0) {
-    if (!spokenThisFrame_.empty() || !title_.titleNamesPage() || view_ != PlatformView::Game)
-      comeBackQuiet_ = 0;
-    else if (--comeBackQuiet_ == 0)
-      emit pageTextUnsaid();
-  }
   saidThisFrame_.clear();
   spokenThisFrame_.clear();
   // The menu's name, said by the program, comes before its list takes the
@@ -234,10 +228,6 @@ void GameCore::setMainWindowActive(bool active) {
   if (active) updateWindowTitle();
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
-  // A page's text is not offered to the reader as the window comes back: a
-  // game's answer to its form can come later than any wait for it, and the
-  // reader would then read the answer the program says.
-  comeBackQuiet_ = 0;
 }
 
 void GameCore::followTitleNaming() {

@@ -247,9 +247,6 @@ class GameCore : public QObject {
   void pageNamedLater();
   // Whether the window's title names the page for the reader changed.
   void titleNamesPageChanged();
-  // The window came back onto a page its title names for the reader, and
-  // the program said nothing there: the page's own text is left unsaid.
-  void pageTextUnsaid();
   void currentLineChanged();
   void viewChanged();
   void windowTitleChanged();
@@ -321,9 +318,6 @@ class GameCore : public QObject {
   // the reader from its row alone: unless its name is said within these
   // frames, the program says it.
   int backUnnamed_ = 0;
-  // Frames left, from the window's coming back onto a page its title names,
-  // for the program to say something there.
-  int comeBackQuiet_ = 0;
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 

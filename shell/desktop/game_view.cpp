@@ -95,7 +95,6 @@ GameView::GameView(GameCore& core, QWidget* parent)
   connect(&nameAwaited_, &QTimer::timeout, this, &GameView::menuNamed);
   connect(&core_, &GameCore::pageNamedLater, this, &GameView::menuNamed);
   connect(&core_, &GameCore::titleNamesPageChanged, this, &GameView::followName);
-  connect(&core_, &GameCore::pageTextUnsaid, this, &GameView::textUnsaid);
   refresh();
 }
 
@@ -181,7 +180,6 @@ void GameView::followFocusPolicy() {
   // page is told by the program, and a menu's list takes the focus.
   if (stop && !yieldedTo_.empty() && core_.picture().title == yieldedTo_) return followName();
   yieldedTo_.clear();
-  readByText_ = false;
   if (!stop) {
     pageStays_.stop();
     setFocusPolicy(Qt::NoFocus);
@@ -237,18 +235,6 @@ void GameView::yieldToTitle() {
   if (hasFocus()) clearFocus();
 }
 
-void GameView::textUnsaid() {
-  // A page whose line is only its name (a row left behind, the page come
-  // without a word) has nothing to read beyond the title.
-  if (!isStop() || yieldedTo_.empty() || yieldedTo_ != core_.picture().title || lineText().isEmpty() ||
-      lineText() == QString::fromStdString(yieldedTo_) || !isVisible())
-    return;
-  readByText_ = true;
-  readText_ = lineText();
-  setFocusPolicy(Qt::StrongFocus);
-  takeFocusLater();
-}
-
 bool GameView::isStop() const {
   // A game on its way out is passed through, as a status is: the page
   // below takes the focus once it comes.
@@ -258,9 +244,6 @@ bool GameView::isStop() const {
 
 QString GameView::toldName() const {
   if (menuMode()) return menuName();
-  // Never the page's name, which the title gives: the page's text, the
-  // last it had.
-  if (readByText_) return lineText().isEmpty() ? readText_ : lineText();
   return plainLabel();
 }
 
@@ -288,7 +271,6 @@ void GameView::showEvent(QShowEvent* event) {
   // screen after a loss): the page takes the focus the side view had.
   if (!isStop()) return;
   yieldedTo_.clear();
-  readByText_ = false;
   pageStays_.stop();
   // Told to the reader as a new element: one that had no time to follow
   // the focus away (a side view left at once) still holds this one, and

@@ -17,10 +17,7 @@
 // the window's title names the page for the reader (a form closing over the
 // game: the title is read first, then the focus), the page leaves the focus
 // to the window until another page comes: focused, it would name the page
-// again, or be an element without a name; unless the page says nothing as
-// the window comes back (the connection's page after a form kept over its
-// loss): then it takes the focus named by its text, and the reader reads
-// the title, then what the page says. A screen
+// again, or be an element without a name. A screen
 // without a title is a passing status the program says, and without a line
 // there is nothing to read: the view takes no focus there. Nor does a page
 // come after a menu until it says something (a game left plays its goodbye
@@ -97,8 +94,6 @@ class GameView : public QWidget {
   // The window's title names this page for the reader: the focus is left
   // to the window.
   void yieldToTitle();
-  // The page the title names said nothing: its text is read by its focus.
-  void textUnsaid();
   void tellName();
 
   GameCore& core_;
@@ -113,10 +108,6 @@ class GameView : public QWidget {
   bool wasMenu_ = false;
   std::string listTitle_;  // the title of the menu the list shows
   std::string yieldedTo_;  // the page whose focus was left to the window's title
-  // That page said nothing as the window came back to it: it takes the
-  // focus named by its text, the title naming it.
-  bool readByText_ = false;
-  QString readText_;  // its text then, should the line be emptied since
   QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
   QTimer nameAwaited_;     // a menu, come after such a page, waiting for its name
   std::vector<std::string> subtitlesShown_;
