@@ -23,7 +23,7 @@ void Speech::boundKept(Owner owner) {
   // What was queued before the cover came is a text told in order (an
   // introduction, a help): it goes on whole. What came under it goes stale.
   auto const held = [](Item const& item) {
-    return item.kind == Item::Kind::Text && !item.ofOthers() && item.othersDropped == 0 && !item.beforeCover;
+    return item.kind == Item::Kind::Text && !item.ofOthers() && item.held != Item::Held::BeforeCover;
   };
   double waiting = 0;
   for (Item const& item : items)
@@ -33,7 +33,8 @@ void Speech::boundKept(Owner owner) {
   std::size_t dropped = 0;
   for (auto& item : items) {
     bool const goes =
-        waiting > kOthersSeconds && item.kind != Item::Kind::Callback && !item.ofOthers() && !item.beforeCover;
+        waiting > kOthersSeconds && item.kind != Item::Kind::Callback && !item.ofOthers() &&
+        item.held != Item::Held::BeforeCover;
     if (!goes) {
       left.push_back(std::move(item));
       continue;
@@ -62,7 +63,7 @@ void Speech::releaseHeld(Owner owner, std::deque<Item>& released) {
     // news too, and go to the history with the rest.
     std::deque<Item> left;
     for (auto& item : released) {
-      if (item.kind == Item::Kind::Callback || item.ofOthers() || item.beforeCover) {
+      if (item.kind == Item::Kind::Callback || item.ofOthers() || item.held == Item::Held::BeforeCover) {
         left.push_back(std::move(item));
         continue;
       }
@@ -84,7 +85,7 @@ void Speech::releaseHeld(Owner owner, std::deque<Item>& released) {
   for (std::string const& text : truth) first.push_back(line(text));
   // After what was being told when the cover came, which goes on first.
   auto const after =
-      std::find_if(released.begin(), released.end(), [](Item const& item) { return !item.beforeCover; });
+      std::find_if(released.begin(), released.end(), [](Item const& item) { return item.held != Item::Held::BeforeCover; });
   released.insert(after, std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
 }
 

@@ -19,7 +19,7 @@ namespace orv {
 namespace {
 
 bool othersLine(Speech::Item const& item) {
-  return item.kind == Speech::Item::Kind::Text && (item.others || item.theirs);
+  return item.kind == Speech::Item::Kind::Text && (item.news() || item.theirs());
 }
 
 bool crowdLine(Speech::Item const& item) { return item.kind == Speech::Item::Kind::Text && item.came + item.left > 0; }
@@ -51,7 +51,7 @@ void Speech::queueOthers(Owner owner, std::string const& text, Item item) {
   history.message(text);
   item.kind = Item::Kind::Text;
   item.text = text;
-  item.others = true;
+  item.from = Source::News;
   if (atTable() && crowdText && item.came + item.left > 0) {
     // Gathered, said with the rest at most every kTableCrowdSpacing.
     item.owner = Owner::host();
@@ -156,7 +156,7 @@ namespace {
 // waits) nor a line addressed to the player.
 bool sharedNews(Speech::Item const& item) {
   return item.kind == Speech::Item::Kind::Text && !item.toMe && item.toMeDropped == 0 &&
-         (item.others || item.othersDropped > 0);
+         (item.news() || (item.note() && item.othersDropped > 0));
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ bool sharedNews(Speech::Item const& item) {
 bool Speech::heldByShare(Item const& item) const {
   if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
   // Words cut twice wait for a real pause, not the next breath between keys.
-  if (item.kind == Item::Kind::Text && item.theirs && item.cuts >= 2 && sinceKey < kTheirsAgainQuiet) return true;
+  if (item.kind == Item::Kind::Text && item.theirs() && item.cuts >= 2 && sinceKey < kTheirsAgainQuiet) return true;
   return atTable() && sharedNews(item) && shareSpent();
 }
 
@@ -175,8 +175,8 @@ std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iter
   // Only the game's own course waits for them: never the player's turn, an
   // answer, nor a line of the host's or a page's.
   Item const& own = *next;
-  if (own.ofOthers() || !own.owner.game() || own.answer || own.turn) return queue.end();
-  if (std::any_of(queue.begin(), queue.end(), [](Item const& item) { return item.turn || item.answer; }))
+  if (own.ofOthers() || !own.owner.game() || own.answer() || own.turn()) return queue.end();
+  if (std::any_of(queue.begin(), queue.end(), [](Item const& item) { return item.turn() || item.answer(); }))
     return queue.end();
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (it->kind != Item::Kind::Text || !it->ofOthers() || clock - it->queuedAt < kOthersDue) continue;
@@ -219,7 +219,7 @@ void Speech::boundOthers(std::deque<Item>& items, double waiting, double waiting
   for (bool const words : {false, true}) {
     for (std::size_t i = 0; i < items.size() && (over() || overToMe());) {
       Item& item = items[i];
-      if (!othersLine(item) || (item.toMe ? !overToMe() : !over() || item.theirs != words)) {
+      if (!othersLine(item) || (item.toMe ? !overToMe() : !over() || item.theirs() != words)) {
         ++i;
         continue;
       }
@@ -267,7 +267,7 @@ void Speech::endOthers() {
 }
 
 void Speech::countSkipped(Item const& item) {
-  if (item.othersDropped > 0 || item.toMeDropped > 0) {
+  if (item.note()) {
     // A note cut: its count waits for the next quiet stretch.
     skipped += item.othersDropped;
     skippedToMe += item.toMeDropped;
@@ -294,6 +294,7 @@ bool Speech::noteDue() const {
 Speech::Item Speech::note() {
   Item item;
   item.kind = Item::Kind::Text;
+  item.from = Source::Note;
   item.othersDropped = skipped;
   item.toMeDropped = skippedToMe;
   // Lines for the player first: they are the ones to look for.

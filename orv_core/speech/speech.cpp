@@ -11,6 +11,7 @@ namespace orv {
 namespace {
 
 using Kind = Speech::Item::Kind;
+using Source = Speech::Source;
 
 std::string logged(Speech::Item const& item) {
   return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
@@ -67,27 +68,27 @@ Speech::Answer::~Answer() {
 void Speech::Voice::say(std::string const& text) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, false);
+  speech->queueText(who, text, Source::Course, false, false);
 }
 
 void Speech::Voice::sayWhile(std::string const& text, std::function<bool()> fresh) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, false, false, false, std::move(fresh));
+  speech->queueText(who, text, Source::Course, false, false, false, std::move(fresh));
 }
 
 void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
   if (text.empty()) return;
   if (!recorded.empty()) speech->history.message(recorded);
-  speech->queueText(who, text, false, true);
+  speech->queueText(who, text, Source::Course, false, true);
 }
 
 void Speech::Voice::sayTitle(std::string const& text) const {
-  if (!text.empty()) speech->queueText(who, text, false, false);
+  if (!text.empty()) speech->queueText(who, text, Source::Course, false, false);
 }
 
 void Speech::Voice::line(std::string const& text) const {
-  if (!text.empty()) speech->queueText(who, text, true, false);
+  if (!text.empty()) speech->queueText(who, text, Source::Course, true, false);
 }
 
 void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, text, false); }
@@ -101,7 +102,7 @@ void Speech::Voice::sayAfterOwn(std::string const& text, std::function<bool()> f
   if (idle()) {
     speech->sayNow(who, text, false, false, std::move(fresh));
   } else if (!speech->willSay(text)) {
-    speech->queueText(who, text, false, false, false, false, std::move(fresh));
+    speech->queueText(who, text, Source::Course, false, false, false, std::move(fresh));
   }
 }
 
@@ -109,8 +110,7 @@ void Speech::Voice::sayTurn(std::string const& text, std::function<bool()> fresh
   if (text.empty()) return;
   speech->history.message(text);
   bool const held = speech->covered(speech->resolved(who));
-  speech->turnNext = true;
-  speech->queueText(who, text, false, false, false, false, std::move(fresh));
+  speech->queueText(who, text, Source::Turn, false, false, false, std::move(fresh));
   // The turn comes ahead of every line of others', the one being said too.
   if (!held) speech->cutOthers();
 }
@@ -124,46 +124,54 @@ void Speech::Voice::lineNow(std::string const& text) const {
 void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe, std::function<bool()> fresh) const {
   if (text.empty()) return;
   speech->history.message(text);
-  speech->queueText(who, text, false, secret, true, toMe, std::move(fresh));
+  speech->queueText(who, text, Source::Words, false, secret, toMe, std::move(fresh));
   speech->boundOthers();
 }
 
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
 
-void Speech::queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs, bool toMe,
+void Speech::queueText(Owner owner, std::string const& text, Source from, bool line, bool secret, bool toMe,
                        std::function<bool()> fresh) {
   Item item;
   item.fresh = std::move(fresh);
   item.toMe = toMe;
   item.kind = Kind::Text;
+  item.from = from;
   item.text = text;
   item.line = line;
   item.secret = secret;
-  item.theirs = theirs;
-  item.turn = std::exchange(turnNext, false);
-  // News no longer true (a table left) stops even where it is.
-  item.cutWhenStale = theirs;
+  // People's words no longer true (a table left) stop even where they are.
+  item.cutWhenStale = from == Source::Words;
   push(owner, std::move(item));
   ++textsQueued;
 }
 
-void Speech::push(Owner owner, Item item) {
+void Speech::push(Owner owner, Item item, bool now) {
   // Another player's words are never lent: no cover keeps them for a game.
-  if (auto const to = lent.find(owner); to != lent.end() && !item.theirs) owner = to->second;
+  if (!item.theirs()) owner = resolved(owner);
   item.owner = owner;
   item.queuedAt = clock;
   item.order = ++pushed;
+  // What a game queues in the frame of its answer is the player's answer
+  // (others' lines queued on its account stay others').
+  if (!item.ofOthers() && answering && *answering == owner) item.from = Source::Answer;
   tell(Fate::Queued, item);
   if (covered(owner)) {
+    // Under a cover it is said in its turn, after what was kept.
     kept[owner].push_back(std::move(item));
     boundKept(owner);
     return;
   }
-  if (answering && *answering == owner) {
-    answer(std::move(item));
+  if (now) {
+    interruptFor(owner);
+    place(std::move(item), Place::AtOnce);
     return;
   }
-  place(std::move(item), Place::InTurn);
+  // An answer's first word, or a dealer's recorded line, is not held by
+  // the line of others' being said.
+  if (item.answer() && (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)))
+    cutOthers();
+  place(std::move(item), Place::New);
 }
 
 void Speech::place(Item item, Place how) {
@@ -172,39 +180,34 @@ void Speech::place(Item item, Place how) {
   auto const afterNotices = [this] {
     return std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
   };
-  switch (how) {
-    case Place::AtOnce:
-      queue.insert(afterNotices(), std::move(item));
-      return;
-    case Place::Answer: {
-      // Right after the owner's own items waiting, in their order; with
-      // none waiting, first, as what is said at once. (Other players' lines
-      // queued on its account wait behind it all the same.)
-      Owner const owner = item.owner;
-      auto const last = std::find_if(queue.rbegin(), queue.rend(),
-                                     [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
-      queue.insert(last != queue.rend() ? last.base() : afterNotices(), std::move(item));
-      return;
-    }
-    case Place::InTurn:
-    case Place::TheirsAgain:
-      // The page's, the game's and the host's lines come before other
-      // players' lines waiting, so that no flood of theirs holds what the
-      // player asked for or what the game says; a line of theirs cut comes
-      // before every newer one of theirs (several cut keep their order).
-      if (!item.ofOthers()) {
-        queue.insert(othersStart(), std::move(item));
-        return;
-      }
-      if (how == Place::TheirsAgain) {
-        auto const newer = std::find_if(othersStart(), queue.end(),
-                                        [&item](Item const& i) { return i.ofOthers() && i.order > item.order; });
-        queue.insert(newer, std::move(item));
-        return;
-      }
-      queue.push_back(std::move(item));
-      return;
+  if (how == Place::AtOnce || (how == Place::Again && !item.ofOthers())) {
+    // Said at once, or the line it cut, to begin again right after it.
+    queue.insert(afterNotices(), std::move(item));
+    return;
   }
+  if (item.ofOthers()) {
+    // Other players' lines come after everything else; one cut comes
+    // before every newer one of theirs (several cut keep their order).
+    auto const newer =
+        how == Place::Again
+            ? std::find_if(othersStart(), queue.end(), [&item](Item const& i) { return i.order > item.order; })
+            : queue.end();
+    queue.insert(newer, std::move(item));
+    return;
+  }
+  if (item.answer()) {
+    // The player's answer: right after its owner's own items waiting, in
+    // their order; with none waiting, first, as what is said at once.
+    Owner const owner = item.owner;
+    auto const last = std::find_if(queue.rbegin(), queue.rend(),
+                                   [owner](Item const& i) { return i.owner == owner && !i.ofOthers(); });
+    queue.insert(last != queue.rend() ? last.base() : afterNotices(), std::move(item));
+    return;
+  }
+  // The page's, the game's and the host's lines, the turn among them, come
+  // before other players' lines waiting, so that no flood of theirs holds
+  // what the player asked for or what the game says.
+  queue.insert(othersStart(), std::move(item));
 }
 
 std::deque<Speech::Item>::iterator Speech::othersStart() {
@@ -213,7 +216,7 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
 
 void Speech::cutOthers() {
   if (current.kind != Kind::Text || !current.ofOthers()) return;
-  if (current.othersDropped > 0 || current.toMeDropped > 0) {
+  if (current.note()) {
     // A note cut before its count was heard: the count waits for the next
     // note, kNoteSpacing on; heard, it is told.
     if (current.elapsed < kNoteHeard) countSkipped(current);
@@ -222,10 +225,10 @@ void Speech::cutOthers() {
   }
   // People's words are never lost to cuts (only the bound on what waits
   // drops them, counted); news cut twice is left to the history.
-  if (current.cuts == 0 || current.theirs) {
+  if (current.cuts == 0 || current.theirs()) {
     Item cut = again();
     ++cut.cuts;
-    place(std::move(cut), Place::TheirsAgain);
+    place(std::move(cut), Place::Again);
     return;
   }
   // Begun twice and cut twice: it is left to the history, and counted in
@@ -233,13 +236,6 @@ void Speech::cutOthers() {
   log::write("speech: cut again, left to the history: " + logged(current));
   countSkipped(current);
   stopCurrent();
-}
-
-void Speech::answer(Item item) {
-  item.answer = true;
-  // Its first word, or a dealer's recorded line, is not held by theirs.
-  if (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)) cutOthers();
-  place(std::move(item), Place::Answer);
 }
 
 void Speech::Voice::pause(double seconds) const {
@@ -345,7 +341,7 @@ void Speech::stopOwn(Owner owner) {
 
 void Speech::settleOwn(Owner owner) {
   owner = resolved(owner);
-  auto const drops = [owner](Item const& item) { return item.owner == owner && item.answer && !item.ofOthers(); };
+  auto const drops = [owner](Item const& item) { return item.owner == owner && item.answer(); };
   if (current.kind != Kind::None && drops(current)) stopCurrent();
   auto const dropped = takeOut(drops);
   for (Item const& item : dropped) unsaid(item);
@@ -383,8 +379,8 @@ void Speech::interruptOwn(Owner owner) {
 void Speech::stopAll() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
-  if (current.owner != Owner::program() && !current.theirs) {
-    if (current.othersDropped > 0 || current.toMeDropped > 0) {
+  if (current.owner != Owner::program() && !current.theirs()) {
+    if (current.note()) {
       if (current.elapsed < kNoteHeard) countSkipped(current);
     } else {
       forYou(current);
@@ -392,7 +388,7 @@ void Speech::stopAll() {
     stopCurrent();
   }
   auto const dropped =
-      takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs; });
+      takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs(); });
   for (Item const& item : dropped) {
     forYou(item);
     unsaid(item);
@@ -454,7 +450,7 @@ void Speech::open(Owner owner) {
   auto& keep = kept[owner];
   // What it was telling when the cover came goes on from where it was cut.
   for (auto& item : taken) {
-    item.beforeCover = true;
+    item.held = Item::Held::BeforeCover;
     keep.push_back(std::move(item));
   }
   boundKept(owner);
@@ -478,9 +474,10 @@ void Speech::close(Owner owner) {
                   [](Item const& item) { return item.kind == Kind::Text && !item.ofOthers(); }))
     cutOthers();
   for (auto& item : released) {
-    item.beforeCover = false;
-    if (item.kind == Kind::Callback) item.released = true;
-    place(std::move(item), Place::InTurn);
+    item.held = item.kind == Kind::Callback ? Item::Held::Released : Item::Held::No;
+    // Said in its turn, the game's course: no longer the answer to a key.
+    if (item.answer()) item.from = Source::Course;
+    place(std::move(item), Place::New);
   }
 }
 
@@ -536,7 +533,7 @@ void Speech::interruptFor(Owner by) {
     // Begun again once at most: a line cut before is said to its end, and
     // the answer follows it, so that keys pressed one after another never
     // start one line over and over.
-    if (current.cuts == 0 || current.theirs) {
+    if (current.cuts == 0 || current.theirs()) {
       cut = again();
       ++cut->cuts;
     }
@@ -550,30 +547,20 @@ void Speech::interruptFor(Owner by) {
   for (Item const& item : dropped) unsaid(item);
   // A pause with nothing after it would only delay whatever is queued next.
   while (!queue.empty() && queue.back().kind == Kind::Pause && !leaves(queue.back())) queue.pop_back();
-  if (cut) place(std::move(*cut), Place::AtOnce);
+  if (cut) place(std::move(*cut), Place::Again);
 }
 
 void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line, std::function<bool()> fresh) {
-  if (auto const to = lent.find(owner); to != lent.end()) owner = to->second;
   Item item;
   item.kind = Kind::Text;
+  item.from = Source::Answer;
   item.text = text;
-  item.owner = owner;
   item.secret = secret;
   item.line = line;
   item.fresh = std::move(fresh);
   item.cutWhenStale = true;
-  item.answer = true;
   ++textsQueued;
-  tell(Fate::Queued, item);
-  if (covered(owner)) {
-    // Under a cover it is said in its turn, after what was kept.
-    kept[owner].push_back(std::move(item));
-    boundKept(owner);
-    return;
-  }
-  interruptFor(owner);
-  place(std::move(item), Place::AtOnce);
+  push(owner, std::move(item), true);
 }
 
 }  // namespace orv

@@ -212,10 +212,17 @@ class Speech {
     Owner who;
   };
 
+  // What a line is, from which its place in the queue follows (see
+  // place()): the player's own answer, the player's turn, the course of a
+  // page, a game or the host (the player's table among it), other people's
+  // news, other people's words, and the note of those dropped.
+  enum class Source : std::uint8_t { Answer, Turn, Course, News, Words, Note };
+
   struct Item {
     enum class Kind : std::int32_t { None = 0, Text = 1, Pause = 2, Sound = 3, Callback = 4 };
 
     Kind kind = Kind::None;
+    Source from = Source::Course;
     std::string text;
     std::filesystem::path path;
     std::optional<float> pan;  // present: the sound is placed through a panner
@@ -230,26 +237,29 @@ class Speech {
     bool line = false;                        // queued as a menu line
     bool shown = false;                       // its text went to the host's screen
     bool secret = false;                      // its text never goes to the debug log
-    bool others = false;                      // another player's line, see sayOthers
-    std::size_t othersDropped = 0;            // a note of that many of those dropped
-    std::size_t toMeDropped = 0;              // and of that many addressed to the player
+    bool toMe = false;                        // addressed to the player (others' lines)
+    std::size_t othersDropped = 0;            // a note's count of others' lines dropped
+    std::size_t toMeDropped = 0;              // and of those addressed to the player
     std::size_t came = 0;                     // comings and goings it tells, see sayComing
     std::size_t left = 0;
     // Another player's line, or the note of those dropped.
-    bool ofOthers() const { return others || theirs || othersDropped > 0 || toMeDropped > 0; }
-    bool theirs = false;                      // another player's words, see Voice::sayTheirs
-    bool toMe = false;                        // of those, addressed to the player
+    bool ofOthers() const { return from >= Source::News; }
+    bool news() const { return from == Source::News; }
+    bool theirs() const { return from == Source::Words; }
+    bool note() const { return from == Source::Note; }
+    bool answer() const { return from == Source::Answer; }
+    bool turn() const { return from == Source::Turn; }
     int cuts = 0;                             // times cut to begin again
     std::function<bool()> fresh;              // when set and false as its turn comes, it goes unsaid
     bool cutWhenStale = false;                // and once begun, it is cut when `fresh` turns false
     // Why it went unsaid, when told Dropped: no longer true, or past a bound
     // (left to the history and counted).
     bool overtaken = false;
-    bool answer = false;  // queued as the answer to a key or a move (see Answer, sayNow)
     bool leftToHistory = false;
-    bool turn = false;         // the player's turn (see Voice::sayTurn): nothing of others goes ahead of it
-    bool beforeCover = false;  // queued before the cover that keeps it: a text told in order, not stale
-    bool released = false;     // a callback a cover kept: run one a frame once released
+    // Where a cover has it: queued before the cover came (a text told in
+    // order, not stale), or a callback it kept, run one a frame once released.
+    enum class Held : std::uint8_t { No, BeforeCover, Released };
+    Held held = Held::No;
     double queuedAt = 0;       // the queue's clock when it was queued
     std::uint64_t order = 0;   // the how-manieth item queued
     double heard = -1;                        // heardSeconds of its text, once counted
@@ -427,8 +437,8 @@ class Speech {
   History history;
 
  private:
-  void queueText(Owner owner, std::string const& text, bool line, bool secret, bool theirs = false,
-                 bool toMe = false, std::function<bool()> fresh = {});
+  void queueText(Owner owner, std::string const& text, Source from, bool line, bool secret, bool toMe = false,
+                 std::function<bool()> fresh = {});
   // Drops the oldest of other players' lines past kOthersSeconds.
   void boundOthers();
   void boundOthers(std::deque<Item>& items, double waiting, double waitingToMe);
@@ -463,28 +473,25 @@ class Speech {
   std::deque<Item>::iterator othersDueAhead(std::deque<Item>::iterator next);
   // The note of what was dropped, its counts taken.
   Item note();
-  // The order of what is said, in one place: the player's own answers
-  // first, then the page's lines, the game's and the host's, then other
-  // players' lines. Where those of other players begin in the queue.
+  // Where other players' lines begin in the queue.
   std::deque<Item>::iterator othersStart();
-  // How an item comes into the queue: in turn (pushed, or released by a
-  // cover), another player's line cut to begin again, the player's own
-  // answer (after its owner's items waiting), or said at once (a key's
-  // answer, a line cut by one).
-  enum class Place { InTurn, TheirsAgain, Answer, AtOnce };
-  // Places an item by that order; every item comes into the queue here.
+  // Every item is queued here: on its owner's account (a voice lent is
+  // followed), kept when a cover is over that owner, else placed. What the
+  // owner queues in the frame of its answer is the player's answer. `now`:
+  // said at once (sayNow), after interrupting for it.
+  void push(Owner owner, Item item, bool now = false);
+  // How an item comes into the queue: new (pushed, or released by a
+  // cover), cut to begin again, or said at once.
+  enum class Place { New, Again, AtOnce };
+  // The order of what is said, in one place: where an item goes follows
+  // from its source (see Source) and how it comes. Every item comes into
+  // the queue here.
   void place(Item item, Place how);
   // Another player's line being said, cut for an answer or a page: the
   // first time it is queued again at the head of theirs; a line cut once
   // before is left to the history and counted in the skipped note.
   void cutOthers();
   void sayNow(Owner owner, std::string const& text, bool secret, bool line = false, std::function<bool()> fresh = {});
-  // Queues an item of the game answering the player in this frame (see
-  // Voice::interrupt): after the game's own items waiting, else first, as
-  // sayNow; its first text cuts another player's words being said, which
-  // are queued again right after it (the frame's further answer goes
-  // between).
-  void answer(Item item);
   // Before `by`'s answer said at once: its own lines go, and, when it is no
   // game, the other screens' and the host's; a game's lines and another
   // player's words stay, the one cut to be said again after the answer.
@@ -509,7 +516,6 @@ class Speech {
 
   AudioEngine& engine;
   SpeechOutput& output;
-  void push(Owner owner, Item item);
 
   // Owners with a cover open, and how many covers each.
   void open(Owner owner);
@@ -528,7 +534,6 @@ class Speech {
   // heard seconds) of others' lines in the last window.
   double clock = 0;
   bool keyFrame = false;
-  bool turnNext = false;  // the text queued next is the player's turn
   std::uint64_t pushed = 0;
   double sinceKey = kTheirsAgainQuiet;
   double owedFor = 0;

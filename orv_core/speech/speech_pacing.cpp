@@ -87,7 +87,7 @@ void Speech::beginText(Item& item) {
   if (!item.ofOthers()) othersBetween = false;
   // A line of the player's, a page's or a game's ends a quiet stretch.
   if (!item.ofOthers()) notedThisStretch = false;
-  if (item.othersDropped > 0 || item.toMeDropped > 0) sinceNote = 0;
+  if (item.note()) sinceNote = 0;
   if (!item.line) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
@@ -180,7 +180,7 @@ void Speech::step(double dt, bool callbacks) {
       case Kind::Callback: {
         log::write("speech: then");
         std::function<void()> fn = std::move(current.callback);
-        bool const released = current.released;
+        bool const released = current.held == Item::Held::Released;
         current = Item{};  // cleared first, so the callback may queue, stop or interrupt
         if (fn) fn();
         // What a cover kept runs one step a frame: not every bet's chips at once.

@@ -73,7 +73,7 @@ class HostileServer : public ::testing::Test {
   // Other players' lines waiting to be said.
   std::size_t othersWaiting() const {
     std::size_t n = 0;
-    for (auto const& item : host.handle()->speech->queued()) n += item.others ? 1 : 0;
+    for (auto const& item : host.handle()->speech->queued()) n += item.news() ? 1 : 0;
     return n;
   }
 

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // Other players' lines never wait longer than the bound: each is at
     // least a fifth of a second.
     std::size_t others = 0;
-    for (auto const& item : ctx.speech->queued()) others += item.others ? 1 : 0;
+    for (auto const& item : ctx.speech->queued()) others += item.news() ? 1 : 0;
     ORV_FUZZ_CHECK(static_cast<double>(others) * 0.2 <= orv::Speech::kOthersSeconds);
     w.drain();
     checkClient(client, transport);

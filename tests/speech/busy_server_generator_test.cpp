@@ -41,7 +41,7 @@ using orv::Speech;
 constexpr double kFrame = 0.05;
 constexpr double kEvening = 120;  // seconds of each generated evening
 
-bool isNote(Speech::Item const& item) { return item.othersDropped > 0 || item.toMeDropped > 0; }
+bool isNote(Speech::Item const& item) { return item.note(); }
 
 // What a paced table waits for before it announces the turn given.
 enum class Pacer {
@@ -287,7 +287,7 @@ class Evening {
     if (isNote(item) && (fate == Speech::Fate::Said ||
                          (fate == Speech::Fate::Dropped && item.elapsed >= Speech::kNoteHeard)))
       toMeTold += item.toMeDropped;
-    if (fate == Speech::Fate::Dropped && item.theirs && !item.leftToHistory && !item.overtaken && !dropping)
+    if (fate == Speech::Fate::Dropped && item.theirs() && !item.leftToHistory && !item.overtaken && !dropping)
       fail("\"" + item.text + "\" of people's words lost, not left to the history by the bound");
     if (fate == Speech::Fate::Said && item.text.starts_with("your turn ") && !answerAt)
       answerAt = now + gap(0.2, 2.5);
@@ -304,7 +304,7 @@ class Evening {
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
     if (item.ofOthers() && requestOpen && elapsed - requestAt < Speech::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
-    if ((item.others || isNote(item)) && !item.toMe && item.toMeDropped == 0) {
+    if ((item.news() || isNote(item)) && !item.toMe && item.toMeDropped == 0) {
       while (!shared.empty() && shared.front().first <= elapsed - Speech::kShareWindow) shared.pop_front();
       double spent = 0;
       for (auto const& [began, seconds] : shared) spent += seconds;

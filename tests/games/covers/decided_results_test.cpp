@@ -201,7 +201,7 @@ TEST_P(DecidedResults, TheKeySaysWhatWasDecidedOnce) {
       std::map<std::string, int> waiting;
       auto decided = [&](Speech::Item const& item) {
         if (item.kind != Speech::Item::Kind::Text || !item.owner.game() || item.fresh) return false;
-        if (results.empty()) return !item.answer;
+        if (results.empty()) return !item.answer();
         return matches(results, item.text);
       };
       if (decided(speech.beingSaid())) ++waiting[speech.beingSaid().text];
