@@ -185,6 +185,12 @@ void Speech::place(Item item, Place how) {
     queue.insert(afterNotices(), std::move(item));
     return;
   }
+  if (item.note()) {
+    // The note of lines dropped: said where speech falls quiet, ahead of
+    // the others' lines still waiting.
+    queue.insert(othersStart(), std::move(item));
+    return;
+  }
   if (item.ofOthers()) {
     // Other players' lines come after everything else; one cut comes
     // before every newer one of theirs (several cut keep their order).

@@ -116,12 +116,7 @@ void Speech::step(double dt, bool callbacks) {
   if (crowdText && (atTable() || !tableCrowd.empty())) releaseTableCrowd();
   for (int pass = 0; pass < maxPasses; ++pass) {
     if (noteDue()) {
-      current = note();
-      if (current.text.empty()) {
-        current = Item{};
-      } else {
-        begin(current);
-      }
+      if (Item due = note(); !due.text.empty()) place(std::move(due), Place::New);
     }
     if (current.kind == Kind::None) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
