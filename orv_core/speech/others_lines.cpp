@@ -151,12 +151,10 @@ void Speech::releaseTableCrowd() {
 
 namespace {
 
-// What the share counts and holds: the casino's news and the note of what
-// was skipped, not people's words (a chat keeps only the bound on what
-// waits) nor a line addressed to the player.
-bool sharedNews(Speech::Item const& item) {
-  return item.kind == Speech::Item::Kind::Text && !item.toMe && item.toMeDropped == 0 &&
-         (item.news() || (item.note() && item.othersDropped > 0));
+// What the share counts and holds: all of others' lines, people's words
+// too, and the note of what was skipped; not a line addressed to the player.
+bool inShare(Speech::Item const& item) {
+  return item.kind == Speech::Item::Kind::Text && item.ofOthers() && !item.toMe && item.toMeDropped == 0;
 }
 
 }  // namespace
@@ -165,7 +163,7 @@ bool Speech::heldByShare(Item const& item) const {
   if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
   // Words cut twice wait for a real pause, not the next breath between keys.
   if (item.kind == Item::Kind::Text && item.theirs() && item.cuts >= 2 && sinceKey < kTheirsAgainQuiet) return true;
-  return atTable() && sharedNews(item) && shareSpent();
+  return atTable() && inShare(item) && shareSpent();
 }
 
 std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iterator next) {
@@ -194,7 +192,7 @@ bool Speech::shareSpent() const {
 
 void Speech::countShare(Item const& item) {
   // A line said in the game's time (see othersDueAhead) counts, whoever's.
-  if (!sharedNews(item) && !(othersBetween && item.ofOthers())) return;
+  if (!inShare(item) && !(othersBetween && item.ofOthers())) return;
   shared.emplace_back(clock, heardSeconds(item.text));
   while (!shared.empty() && shared.front().first <= clock - kShareWindow) shared.pop_front();
 }

@@ -363,12 +363,13 @@ class Speech {
   std::function<std::string(std::size_t dropped)> toMeDroppedText;
   // More comings and goings than this waiting are said as one sum.
   static constexpr std::ptrdiff_t kCrowdLines = 3;
-  // While a game is under way at the player's table, other people's news
-  // (sayOthers, and the note of lines skipped) takes a share of the minute:
-  // none of it begins once this much of it (estimated as heard) began in
-  // the last kShareWindow seconds; it waits, and the bound above drops its
-  // oldest. People's words (sayTheirs) and lines addressed to the player
-  // are neither held nor counted by it.
+  // While a game is under way at the player's table, other people's lines
+  // (sayOthers, sayTheirs, and the note of lines skipped) take a share of
+  // the minute, whether the game talks or waits for the player: none of
+  // them begins once this much of them (estimated as heard) began in the
+  // last kShareWindow seconds; they wait, in order, and the bound above
+  // drops the oldest, counted. Lines addressed to the player are neither
+  // held nor counted by it.
   static constexpr double kTableShare = 12.0;
   static constexpr double kShareWindow = 60.0;
   // At a table the casino's comings and goings are gathered and said at

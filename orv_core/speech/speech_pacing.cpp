@@ -122,8 +122,15 @@ void Speech::step(double dt, bool callbacks) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
       // Others' news past its share at a table waits; a line for the
       // player behind it does not.
+      // People's words keep their order: behind words that wait, the newer
+      // wait too (those addressed to the player only behind their like,
+      // since the share holds none of them).
       auto next = queue.begin();
-      while (next != queue.end() && heldByShare(*next)) ++next;
+      for (bool wordsWait = false, toMeWait = false; next != queue.end(); ++next) {
+        if (next->theirs() && (next->toMe ? toMeWait : wordsWait)) continue;
+        if (!heldByShare(*next)) break;
+        if (next->theirs()) (next->toMe ? toMeWait : wordsWait) = true;
+      }
       if (auto const due = othersDueAhead(next); due != queue.end()) {
         next = due;
         othersBetween = true;

@@ -53,6 +53,8 @@ class CoverLedger {
       // (left to the history with a count), goes by the queue's own rule.
       if (fate == Speech::Fate::Dropped && (item.overtaken || item.leftToHistory)) {
         forgive(item.text);
+        // Words past the bound on what waits are left to the history too.
+        if (item.leftToHistory && words.contains(item.text)) wordsLeft.insert(item.text);
         return;
       }
       seen(fate, item.owner, item.text);

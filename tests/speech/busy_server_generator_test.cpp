@@ -13,8 +13,11 @@
 // said; the casino's news at the table is queued on the table's account, as
 // the table's screen lends it. The turn is said within a frame of the
 // game's last line of its own, whatever news is said or waits. At the
-// table others' news (not people's words) keeps to its share: none of it
-// begins once Speech::kTableShare seconds of it began in the last minute.
+// table others' lines, people's words included, keep to their share: none
+// begins once Speech::kTableShare seconds of them began in the last minute;
+// people's words are said in the order they came; every line of others'
+// dropped (but by the silence key, leaving, or being no longer true) is
+// counted, and the count told once.
 // Nothing of others begins in the frame of the player's key, nor while a
 // request of the player's awaits its reply (a second at most). The
 // silence key and leaving a game drop lines, those for the player counted.
@@ -151,6 +154,7 @@ class Evening {
       }
       if (now >= nextSilence) {
         Dropping const asked(dropping);
+        Dropping const silenced(silencing);
         speech.silence();
         nextSilence = now + gap(10, 40);
       }
@@ -212,6 +216,10 @@ class Evening {
     if (fault.empty() && toMeDropped > toMeTold + speech.skippedToMeUntold())
       fault = std::to_string(toMeDropped) + " lines for the player dropped, " + std::to_string(toMeTold) +
               " counted";
+    std::size_t const untold = speech.skippedUntold() - speech.skippedToMeUntold();
+    if (fault.empty() && othersDropped != othersTold + untold + othersSilenced)
+      fault = std::to_string(othersDropped) + " lines of others dropped, " + std::to_string(othersTold) + " told, " +
+              std::to_string(untold) + " still to tell, " + std::to_string(othersSilenced) + " silenced";
     return fault;
   }
 
@@ -283,10 +291,21 @@ class Evening {
 
   void watched(Speech::Fate fate, Speech::Item const& item) {
     if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
+    // Every other line of others' dropped, but for the player's asking
+    // (the silence key, leaving) or for being no longer true, is counted.
+    if (fate == Speech::Fate::Dropped && item.ofOthers() && !item.toMe && !isNote(item) && !item.overtaken &&
+        !dropping)
+      othersDropped += item.came + item.left > 0 ? item.came + item.left : 1;
     // A note is told once its count was heard, cut or not.
-    if (isNote(item) && (fate == Speech::Fate::Said ||
-                         (fate == Speech::Fate::Dropped && item.elapsed >= Speech::kNoteHeard)))
+    bool const heard = fate == Speech::Fate::Said ||
+                       (fate == Speech::Fate::Dropped && item.elapsed >= Speech::kNoteHeard);
+    if (isNote(item) && heard) {
       toMeTold += item.toMeDropped;
+      othersTold += item.othersDropped;
+    }
+    // The silence key takes a note of others' lines unheard with it.
+    if (isNote(item) && fate == Speech::Fate::Dropped && !heard && silencing && item.toMeDropped == 0)
+      othersSilenced += item.othersDropped;
     if (fate == Speech::Fate::Dropped && item.theirs() && !item.leftToHistory && !item.overtaken && !dropping)
       fail("\"" + item.text + "\" of people's words lost, not left to the history by the bound");
     if (fate == Speech::Fate::Said && item.text.starts_with("your turn ") && !answerAt)
@@ -304,7 +323,7 @@ class Evening {
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
     if (item.ofOthers() && requestOpen && elapsed - requestAt < Speech::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
-    if ((item.news() || isNote(item)) && !item.toMe && item.toMeDropped == 0) {
+    if (item.ofOthers() && !item.toMe && item.toMeDropped == 0) {
       while (!shared.empty() && shared.front().first <= elapsed - Speech::kShareWindow) shared.pop_front();
       double spent = 0;
       for (auto const& [began, seconds] : shared) spent += seconds;
@@ -318,6 +337,13 @@ class Evening {
       if (due) fail("the note \"" + item.text + "\" before \"" + due->text + "\"");
     } else if (!item.ofOthers()) {
       notedThisStretch = false;
+    }
+    if (item.theirs()) {
+      // People's words are said in the order they came (those for the
+      // player apart, as the share holds none of them).
+      std::uint64_t& last = item.toMe ? lastToMeWords : lastWords;
+      if (item.order < last) fail("\"" + item.text + "\" said after newer words");
+      last = std::max(last, item.order);
     }
     if (item.text.starts_with("your turn ")) turnBegun = std::stoi(item.text.substr(10));
     if (item.text.starts_with("answer ")) {
@@ -358,6 +384,7 @@ class Evening {
     bool& flag;
   };
   bool dropping = false;
+  bool silencing = false;
   std::optional<double> answerAt;
   std::optional<double> lastSum;
   Speech speech{engine, out};
@@ -387,6 +414,11 @@ class Evening {
   int unsaidFrames = 0;
   bool notedThisStretch = false;
   std::size_t toMeDropped = 0;
+  std::size_t othersDropped = 0;
+  std::size_t othersTold = 0;
+  std::size_t othersSilenced = 0;
+  std::uint64_t lastWords = 0;
+  std::uint64_t lastToMeWords = 0;
   std::size_t toMeTold = 0;
   std::optional<Due> due;
   std::vector<std::string> begunAnswers;
