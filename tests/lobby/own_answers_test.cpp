@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/api_instance.h"
@@ -79,8 +80,19 @@ class OwnAnswers : public ::testing::Test {
         },
         20s, [&] { seat.pump(); });
   }
+  // Everything heard: at a table others' lines keep to their share of the
+  // minute, so the game's time goes on by a tenth of a second a frame.
   bool heardAll() {
-    return settle([&] { return speech().idle(); });
+    return server.waitFor(
+        [&] {
+          host.finishSpeech();
+          return speech().idle();
+        },
+        20s,
+        [&] {
+          host.tick(0.1);
+          std::this_thread::sleep_for(2ms);
+        });
   }
 
   // Bob's words in the casino's chat, and as Ann hears them.
