@@ -261,10 +261,11 @@ bool PacedTable::saveToLeave(Context& ctx) {
   if (!saveRecord(ctx, slot, savedTable(), true)) return false;
   closeTable(ctx, true);
   over = false;
-  // What the table told is said first; the goodbye follows it.
+  // The answer comes at once; what the table told (a result decided) is
+  // said after it, then the goodbye.
   voice(ctx).settle();
+  voice(ctx).sayFirst(ctx.lang->get(tableId + ".local_saved"));
   goodbye(ctx);
-  voice(ctx).say(ctx.lang->get(tableId + ".local_saved"));
   later(ctx, [this] { over = true; });
   return true;
 }

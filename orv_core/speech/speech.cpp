@@ -115,6 +115,17 @@ void Speech::Voice::sayTurn(std::string const& text, std::function<bool()> fresh
   if (!held) speech->cutOthers();
 }
 
+void Speech::Voice::sayFirst(std::string const& text) const {
+  if (text.empty()) return;
+  speech->history.message(text);
+  Item item;
+  item.kind = Kind::Text;
+  item.from = Source::Answer;
+  item.text = text;
+  ++speech->textsQueued;
+  speech->push(who, std::move(item), Arrival::First);
+}
+
 void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
 
 void Speech::Voice::lineNow(std::string const& text) const {
@@ -146,7 +157,7 @@ void Speech::queueText(Owner owner, std::string const& text, Source from, bool l
   ++textsQueued;
 }
 
-void Speech::push(Owner owner, Item item, bool now) {
+void Speech::push(Owner owner, Item item, Arrival arrival) {
   // Another player's words are never lent: no cover keeps them for a game.
   if (!item.theirs()) owner = resolved(owner);
   item.owner = owner;
@@ -162,8 +173,22 @@ void Speech::push(Owner owner, Item item, bool now) {
     boundKept(owner);
     return;
   }
-  if (now) {
+  if (arrival == Arrival::Interrupting) {
     interruptFor(owner);
+    place(std::move(item), Place::AtOnce);
+    return;
+  }
+  if (arrival == Arrival::First) {
+    // The line being said is begun again after it, once at most (a line
+    // cut before is said to its end, and the answer follows it).
+    if (current.kind == Kind::Text && current.ofOthers()) {
+      cutOthers();
+    } else if ((current.kind == Kind::Text || (current.kind == Kind::Sound && current.bus != Bus::Effects)) &&
+               current.owner != Owner::program() && current.cuts == 0) {
+      Item cut = again();
+      ++cut.cuts;
+      place(std::move(cut), Place::Again);
+    }
     place(std::move(item), Place::AtOnce);
     return;
   }
@@ -566,7 +591,7 @@ void Speech::sayNow(Owner owner, std::string const& text, bool secret, bool line
   item.fresh = std::move(fresh);
   item.cutWhenStale = true;
   ++textsQueued;
-  push(owner, std::move(item), true);
+  push(owner, std::move(item), Arrival::Interrupting);
 }
 
 }  // namespace orv

@@ -161,6 +161,10 @@ class Speech {
     // ahead of other people's news, whose line being said is cut for it
     // (said again after it, see cutOthers).
     void sayTurn(std::string const& text, std::function<bool()> fresh) const;
+    // The answer to a key that leaves this owner's lines to be said (the
+    // save key after settle()): recorded, said at once ahead of them; the
+    // line being said is cut and begun again after it.
+    void sayFirst(std::string const& text) const;
     // As sayNow, for a private text: interrupts, never logged, not recorded.
     void sayNowPrivate(std::string const& text) const;
     // As sayNow, for a menu line (the answer to a key in a menu): another
@@ -476,11 +480,13 @@ class Speech {
   Item note();
   // Where other players' lines begin in the queue.
   std::deque<Item>::iterator othersStart();
+  // How an item is queued: in turn, said at once after interrupting for
+  // it (sayNow), or said at once ahead of what waits (sayFirst).
+  enum class Arrival { InTurn, Interrupting, First };
   // Every item is queued here: on its owner's account (a voice lent is
   // followed), kept when a cover is over that owner, else placed. What the
-  // owner queues in the frame of its answer is the player's answer. `now`:
-  // said at once (sayNow), after interrupting for it.
-  void push(Owner owner, Item item, bool now = false);
+  // owner queues in the frame of its answer is the player's answer.
+  void push(Owner owner, Item item, Arrival arrival = Arrival::InTurn);
   // How an item comes into the queue: new (pushed, or released by a
   // cover), cut to begin again, or said at once.
   enum class Place { New, Again, AtOnce };

@@ -60,10 +60,11 @@ void BlackjackGame::leaveSaved(Context& ctx) {
   writeSave(ctx);
   if (saveSlot == 0) return;  // the list was full: the table goes on
   phase = Phase::Closing;
-  // The hand's outcome is said first; the goodbye follows it.
+  // The answer comes at once; the hand's outcome is said after it, then
+  // the goodbye.
   voice(ctx).settle();
+  voice(ctx).sayFirst(ctx.lang->get("blackjack.local_saved"));
   dealer.goodbye(ctx);
-  voice(ctx).say(ctx.lang->get("blackjack.local_saved"));
   later(ctx, [this] { over = true; });
 }
 

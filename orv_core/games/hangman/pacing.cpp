@@ -160,10 +160,10 @@ bool HangmanTable::saveTable(Context& ctx, bool announce) {
   if (!saveRecord(ctx, saveSlot, {{"game", game.save()}}, announce)) return false;
   if (announce) {
     over = true;
-    // What the table told (a word's result) is said first; the goodbye
-    // follows it, and the table closes once all is said.
+    // The answer comes at once; what the table told (a word's result) is
+    // said after it, and the table closes once all is said.
     voice(ctx).settle();
-    voice(ctx).say(ctx.lang->get("hangman.local_saved"));
+    voice(ctx).sayFirst(ctx.lang->get("hangman.local_saved"));
   }
   return true;
 }

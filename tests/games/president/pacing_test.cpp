@@ -205,6 +205,30 @@ TEST_F(Pacing, TheSaveCommandKeepsTheTableAndEndsTheGame) {
   EXPECT_EQ(storage.game("president")["saved"].size(), 1u) << "written to games.json";
 }
 
+// The save key in the middle of the opening: its answer is said at once,
+// not behind what the table still has to tell.
+TEST_F(Pacing, TheSaveIsAnsweredAtOnceAmidTheOpening) {
+  table.start(ctx, IGame::Mode::New);
+  for (int i = 0; i < 40 && table.game.round == 0; ++i) {
+    speech.update(0.1);
+    table.update(ctx, 0.1);
+  }
+  speech.update(0.01);
+  ASSERT_FALSE(speech.queued().empty()) << "the opening is still being told";
+  spoken();
+  press(ORV_ACTION_SAVE);
+  speech.update(0.01);
+  Lines const heard = spoken();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), phrase("president.local_saved"));
+  for (int i = 0; i < 400 && !table.over; ++i) {
+    speech.update(0.25);
+    table.update(ctx, 0.25);
+  }
+  EXPECT_TRUE(table.over);
+  EXPECT_NE(findSaved(ctx, "president", table.slot), nullptr);
+}
+
 TEST_F(Pacing, AFullStoreRefusesTheSaveAndTheGameGoesOn) {
   seat(Stack{{{{9, 0}}, {{5, 0}, {6, 0}}, {{7, 0}}, {{8, 0}}}, {}, -1, 1});
   auto& list = localSavedList(ctx, "president");
