@@ -181,7 +181,9 @@ void Speech::push(Owner owner, Item item, Arrival arrival) {
   if (arrival == Arrival::First) {
     // The line being said is begun again after it, once at most (a line
     // cut before is said to its end, and the answer follows it).
-    if (current.kind == Kind::Text && current.ofOthers()) {
+    if (endIfHeard()) {
+      // Heard to its end: nothing to begin again.
+    } else if (current.kind == Kind::Text && current.ofOthers()) {
       cutOthers();
     } else if ((current.kind == Kind::Text || (current.kind == Kind::Sound && current.bus != Bus::Effects)) &&
                current.owner != Owner::program() && current.cuts == 0) {
@@ -245,8 +247,16 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
   return std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.ofOthers(); });
 }
 
+bool Speech::endIfHeard() {
+  if (current.kind != Kind::Text || !current.done || !current.done->load()) return false;
+  tell(Fate::Said, current);
+  if (!current.ofOthers()) sinceOwn = 0;
+  current = Item{};
+  return true;
+}
+
 void Speech::cutOthers() {
-  if (current.kind != Kind::Text || !current.ofOthers()) return;
+  if (current.kind != Kind::Text || !current.ofOthers() || endIfHeard()) return;
   if (current.note()) {
     // A note cut before its count was heard: the count waits for the next
     // note, kNoteSpacing on; heard, it is told.
@@ -467,6 +477,7 @@ bool Speech::covered(Owner owner) const { return covers.contains(owner); }
 
 void Speech::open(Owner owner) {
   if (covers[owner]++ > 0) return;
+  if (current.owner == owner) endIfHeard();
   std::deque<Item> taken;
   if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner == owner)
     taken.push_back(again());
@@ -557,7 +568,9 @@ void Speech::interruptFor(Owner by) {
     return by.game() || item.owner.game();
   };
   std::optional<Item> cut;
-  if (current.kind == Kind::Text && current.ofOthers()) {
+  if (endIfHeard()) {
+    // Heard to its end: nothing to cut.
+  } else if (current.kind == Kind::Text && current.ofOthers()) {
     cutOthers();
   } else if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner != Owner::program() &&
              leaves(current)) {

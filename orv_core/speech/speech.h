@@ -534,6 +534,10 @@ class Speech {
   std::deque<Item> takeOut(Pred drops);
   // The current item, cut, to begin again from its start.
   Item again();
+  // The text being said was reported said to its end since the last
+  // update: it is over (told Said), not to be begun again by a cut. True
+  // when it was.
+  bool endIfHeard();
 
   std::deque<Item> queue;
   Item current;

@@ -747,4 +747,46 @@ TEST_F(SpeechTest, SettlingSaysTheDecidedResultBeforeTheGoodbye) {
   EXPECT_EQ(std::count(said.begin(), said.end(), "Your balance is 1010."), 0);
 }
 
+// A line the reader reported said to its end, cut before the next update
+// saw it end (a cover, an answer, the player's turn, a save's answer in the
+// same frame): it is over, never begun again.
+TEST_F(SpeechTest, ALineHeardToItsEndIsNotBegunAgainByACutInTheSameFrame) {
+  out.reports = true;
+  Speech::Voice const game = speech.as(Speech::Owner::makeGame());
+  Speech::Voice const other = speech.as(Speech::Owner::make());
+  std::vector<std::pair<char const*, std::function<void()>>> const cuts{
+      {"a cover", [&] { auto cover = speech.cover(game.owner()); }},
+      {"a page's answer", [&] { other.sayNow("an answer"); }},
+      {"the turn", [&] { game.sayTurn("your turn", [] { return true; }); }},
+      {"a save's answer", [&] { game.sayFirst("saved"); }},
+      {"another's line cut for the turn", [&] { host.sayTheirs("Bob: hi", false); }},
+  };
+  for (auto const& [name, cut] : cuts) {
+    SCOPED_TRACE(name);
+    out.calls.clear();
+    out.completions.clear();
+    bool const theirs = std::string(name).starts_with("another");
+    if (theirs) {
+      host.sayTheirs("Bob: hi", false);
+    } else {
+      game.say("Bot 2 takes the trick.");
+    }
+    speech.update(0.01);
+    ASSERT_EQ(out.completions.size(), 1u);
+    out.completions.back()();  // heard to its end, between frames
+    if (theirs) {
+      game.sayTurn("your turn", [] { return true; });
+    } else {
+      cut();
+    }
+    for (int i = 0; i < 50 && !speech.idle(); ++i) {
+      speech.update(0.1);
+      for (auto& done : out.completions) done();
+    }
+    auto const said = out.spoken();
+    std::string const line = theirs ? "Bob: hi" : "Bot 2 takes the trick.";
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1);
+  }
+}
+
 }  // namespace
