@@ -666,19 +666,20 @@ TEST_F(Table, SavingMakesTheNextSlotAndCloses) {
 }
 
 // The save key pressed while the stand's narration is still being said:
-// the dealer's play and the result, decided with the stand, are told before
-// the goodbye, once each.
+// its answer comes at once; the dealer's play and the result, decided with
+// the stand, are told after it and before the goodbye, once each.
 TEST_F(Table, ATableSavedRightAfterStandingTellsTheResultBeforeTheGoodbye) {
   auto game = open({card(10), card(10), card(8), card(6), card(10)});  // 18 against 16; the dealer busts
   deal(*game);
   clearSpoken();
   key(*game, kStand);
   speech.update(0.05);  // the next frame: the stand's line is being said
+  std::size_t const before = spoken().size();
   key(*game, actions::Save);
   drain();
   std::vector<std::string> const heard = spoken();
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.back(), lang.get("blackjack.local_saved")) << ::testing::PrintToString(heard);
+  ASSERT_GT(heard.size(), before);
+  EXPECT_EQ(heard[before], lang.get("blackjack.local_saved")) << ::testing::PrintToString(heard);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), n("blackjack.win", 10)), 1) << ::testing::PrintToString(heard);
   // The next hand will not be dealt: its call for bets is not said.
   EXPECT_EQ(std::count(heard.begin(), heard.end(),
