@@ -1,6 +1,9 @@
 #include "desktop_application.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -20,11 +23,58 @@ bool seenFirst(QEvent::Type type) {
   }
 }
 
+// Whether `modal` keeps the keyboard from `window`: a window-modal one from
+// the windows it stands over.
+bool blocks(QWindow const* modal, QWindow const* window) {
+  if (modal->modality() == Qt::ApplicationModal) return true;
+  for (QWindow const* under = modal->transientParent(); under; under = under->transientParent())
+    if (under == window) return true;
+  return false;
+}
+
+// The window a key addressed to `window` goes to instead, or null when
+// `window` takes it. A key is addressed as it is typed, and its turn may
+// come (keys typed ahead of a busy window, or given back late by the
+// reader) after the key before it closed that window (a sheet closed by the
+// first of two Escapes) or opened a sheet over it. Qt would drop it; the
+// player meant it for what is in front of them by then.
+QWindow* inFrontOf(QWindow* window) {
+  QWindow* const modal = QGuiApplication::modalWindow();
+  if (modal && modal != window && modal->isVisible() && blocks(modal, window)) return modal;
+  if (window->isVisible()) return nullptr;
+  QWindow* const focus = QGuiApplication::focusWindow();
+  if (focus && focus != window && focus->isVisible()) return focus;
+  for (QWindow* under = window->transientParent(); under; under = under->transientParent())
+    if (under->isVisible()) return modal && modal->isVisible() && blocks(modal, under) ? modal : under;
+  return nullptr;
+}
+
 }  // namespace
 
 DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool DesktopApplication::notify(QObject* receiver, QEvent* event) { return fromFilter(0, receiver, event); }
+bool DesktopApplication::notify(QObject* receiver, QEvent* event) {
+  return fromFilter(0, keyReceiver(receiver, event, true), event);
+}
+
+QObject* DesktopApplication::keyReceiver(QObject* receiver, QEvent* event, bool arriving) {
+  bool const press = event->type() == QEvent::KeyPress;
+  if ((!press && event->type() != QEvent::KeyRelease) || !receiver->isWindowType()) return receiver;
+  int const key = static_cast<QKeyEvent*>(event)->key();
+  QWindow* const instead = inFrontOf(static_cast<QWindow*>(receiver));
+  if (press) {
+    if (instead && arriving) sentAhead_[key] = instead;
+    return instead ? instead : receiver;
+  }
+  // A release goes where its press went; one whose press the window it was
+  // addressed to had (a sheet that closed on it) stays there: sent on, it
+  // would reach the page under the sheet with no press before it.
+  auto const sent = sentAhead_.find(key);
+  if (sent == sentAhead_.end()) return receiver;
+  QPointer<QWindow> const to = sent->second;
+  if (arriving) sentAhead_.erase(sent);
+  return instead && to ? to.data() : receiver;
+}
 
 bool DesktopApplication::fromFilter(std::size_t first, QObject* receiver, QEvent* event) {
   if (seenFirst(event->type())) {
@@ -62,7 +112,8 @@ bool DesktopApplication::passOn(QObject const* from, QObject* receiver, QEvent* 
   if (!app) return QCoreApplication::instance()->notify(receiver, event);
   auto const at = std::find(app->front_.begin(), app->front_.end(), from);
   std::size_t const next = at == app->front_.end() ? app->front_.size() : std::size_t(at - app->front_.begin()) + 1;
-  return app->fromFilter(next, receiver, event);
+  // A key a filter held back may come to a window closed meanwhile.
+  return app->fromFilter(next, app->keyReceiver(receiver, event, false), event);
 }
 
 }  // namespace orv::desktop

@@ -3,10 +3,15 @@
 // each window's activation, before any event filter of the application:
 // Qt's bridge to the accessibility bus is such a filter, installed whenever
 // a reader starts (at start-up or mid-session), and takes every key to the
-// bus ahead of filters installed before it.
+// bus ahead of filters installed before it. A key whose turn comes after
+// the window it was typed into closed, or went under a sheet, goes to the
+// window in front by then.
 
 #include <QApplication>
+#include <QPointer>
+#include <QWindow>
 
+#include <map>
 #include <vector>
 
 namespace orv::desktop {
@@ -29,8 +34,12 @@ class DesktopApplication : public QApplication {
 
  private:
   bool fromFilter(std::size_t first, QObject* receiver, QEvent* event);
+  // The window that takes a key addressed to `receiver`; `arriving` for the
+  // key as it comes, not as a filter hands it on.
+  QObject* keyReceiver(QObject* receiver, QEvent* event, bool arriving);
 
   std::vector<QObject*> front_;
+  std::map<int, QPointer<QWindow>> sentAhead_;  // by key: where a press addressed elsewhere went
 };
 
 }  // namespace orv::desktop

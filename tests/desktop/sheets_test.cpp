@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -1131,6 +1132,64 @@ TEST_F(SheetsTest, TheReadersCommandsGivenBackNeverActInAList) {
   settle();
   EXPECT_FALSE(fakeCore().callsOf("orv_input").empty()) << "the player's Enter";
   qApp->removeEventFilter(&bus);
+}
+
+// A key as the window system queues it for a window busy meanwhile: its
+// turn comes once the window is free again, after the keys before it.
+void typeAhead(QWindow* window, Qt::Key key) {
+  for (QEvent::Type const type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    auto* const event = new QKeyEvent(type, key, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(event);
+    QCoreApplication::postEvent(window, event);
+  }
+}
+
+// Keys typed ahead of a busy window, or given back late by the reader, go
+// to what is in front of the player when their turn comes: of two Escapes
+// addressed to the settings sheet, the first closes it and the second goes
+// to the page under it (the pause menu, which resumes); an Escape addressed
+// to the page as the core opened the sheet over it closes the sheet.
+TEST_F(SheetsTest, AKeyTypedAheadGoesToWhatIsInFrontWhenItsTurnComes) {
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto const escapes = [] {
+    auto const inputs = fakeCore().callsOf("orv_input");
+    return std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0");
+  };
+  for (bool const reader : {false, true}) {
+    SCOPED_TRACE(reader ? "given back by the reader" : "typed ahead");
+    desktop::DesktopKeyboard keyboard(*core);
+    keyboard.install(window);
+    SlowReaderBus bus;
+    if (reader) qApp->installEventFilter(&bus);
+    ASSERT_NE(openSettings(), nullptr);
+    // The reader holds the keys as they come; with none, they wait for the
+    // window.
+    auto const type = [reader](QWindow* to) {
+      if (reader) QTest::keyClick(to, Qt::Key_Escape);
+      else typeAhead(to, Qt::Key_Escape);
+    };
+    QWindow* const sheet = root->settingsSheet()->windowHandle();
+    fakeCore().clearCalls();
+    type(sheet);
+    type(sheet);
+    QCoreApplication::processEvents();
+    bus.answer();
+    settle();
+    EXPECT_EQ(root->settingsSheet(), nullptr);
+    EXPECT_EQ(escapes(), 1) << "the second Escape, on the page";
+    if (!reader) continue;
+    fakeCore().clearCalls();
+    type(window);
+    ASSERT_NE(openSettings(), nullptr);
+    bus.answer();
+    settle();
+    EXPECT_EQ(root->settingsSheet(), nullptr) << "the Escape closed the sheet come over its page";
+    EXPECT_EQ(escapes(), 0);
+    qApp->removeEventFilter(&bus);
+  }
 }
 
 // A typist drawn at random in the sign-in form: letters, digits,
