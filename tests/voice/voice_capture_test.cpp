@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <opus.h>
 
 #include "voice/voice_frame.h"
@@ -29,10 +31,18 @@ class Capture : public ::testing::Test {
   void inRoom() { rig.voice->setRoom({{"Ann", 0.0f, 1.0f}}); }
   // Frames sent once `n` have come, or after a wait when none should.
   std::vector<std::string> sent(std::size_t n) { return rig.transport.waitForFrames(n); }
-  // Waits until the sending thread has taken everything queued.
-  void drained() {
-    for (int i = 0; i < 500 && rig.voice->sendQueue().size() > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Waits until every frame numbered so far has been sent (the numbers
+  // start at 0 here).
+  void drained() { rig.transport.waitForFrames(rig.voice->sequence); }
+  // Speaks 10 ms at a time, each block sent before the next: the queue
+  // drops its oldest frames when full, and a loaded machine's sending
+  // thread may not run while a whole second is captured at once.
+  void speakSent(std::vector<float> const& samples) {
+    for (std::size_t at = 0; at < samples.size(); at += 480) {
+      rig.speak(std::vector<float>(samples.begin() + static_cast<long>(at),
+                                   samples.begin() + static_cast<long>(std::min(at + 480, samples.size()))));
+      drained();
+    }
   }
 
   VoiceRig rig;
@@ -81,9 +91,8 @@ TEST_F(Capture, OnlyAnOpenMicrophoneWithSomebodyInTheRoomSends) {
 TEST_F(Capture, SilenceIsNeitherSentNorNumbered) {
   inRoom();
   ASSERT_TRUE(rig.voice->setMicOpen(true));
-  rig.speak(std::vector<float>(48000, 0.0f));
-  rig.speak(tone(4800));
-  drained();
+  speakSent(std::vector<float>(48000, 0.0f));
+  speakSent(tone(4800));
   auto const frames = rig.transport.frames();
   // A few frames before the encoder turns to silence packets, then the
   // tone's ten; every one numbered in turn and longer than a silence packet.
