@@ -560,7 +560,9 @@ TEST_F(ArcheryScreen, TheRoundsPointsAreSaidOnceForEachTotal) {
     shotBy("You", 3, points, 6 + points);
     drain();
     EXPECT_EQ(saidStarting("archery.you_got n=6"), 1);
-    if (points > 0) EXPECT_EQ(saidStarting("archery.you_got n=10"), 1);
+    if (points > 0) {
+      EXPECT_EQ(saidStarting("archery.you_got n=10"), 1);
+    }
   }
 }
 
