@@ -425,8 +425,10 @@ TEST_F(OnlinePlay, AResumeAnsweredTwiceIsTakenOnce) {
   ASSERT_TRUE(inCasino());
   host.clearCalls();
   server.drop();
-  ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().loggedIn &&
-                                 !client().replyAwaited; }));
+  // The resume answered, not merely connected again: the player stays
+  // signed in across the loss, and on a loaded machine the second answer
+  // could otherwise come before the resume was sent.
+  ASSERT_TRUE(until([&] { return client().status == net::Status::Connected && client().resumeAnswered; }));
   // The second answer: the token offered was used by the first.
   server.send({{"t", "account_error"}, {"code", "session_expired"}});
   ASSERT_TRUE(inCasino());
