@@ -172,8 +172,11 @@ std::deque<Speech::Item>::iterator Speech::othersDueAhead(std::deque<Item>::iter
   if (next == queue.end() || !atTable() || owed() || othersBetween || shareSpent()) return queue.end();
   // Only the game's own course waits for them: never the player's turn, an
   // answer, nor a line of the host's or a page's.
+  // A step of the game's runs first: it takes no time, and may be what
+  // gives the player the turn.
   Item const& own = *next;
-  if (own.ofOthers() || !own.owner.game() || own.answer() || own.turn()) return queue.end();
+  if (own.ofOthers() || !own.owner.game() || own.answer() || own.turn() || own.kind == Item::Kind::Callback)
+    return queue.end();
   if (std::any_of(queue.begin(), queue.end(), [](Item const& item) { return item.turn() || item.answer(); }))
     return queue.end();
   for (auto it = queue.begin(); it != queue.end(); ++it) {

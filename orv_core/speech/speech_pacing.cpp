@@ -115,6 +115,17 @@ void Speech::step(double dt, bool callbacks) {
   sinceKey += dt;
   if (crowdText && (atTable() || !tableCrowd.empty())) releaseTableCrowd();
   for (int pass = 0; pass < maxPasses; ++pass) {
+    // A step of the page's or the game's waits for nothing of others' being
+    // said: it takes no time, and may be what gives the player the turn.
+    if (callbacks && current.kind == Kind::Text && current.ofOthers() && !queue.empty() &&
+        queue.front().kind == Kind::Callback && !queue.front().ofOthers()) {
+      log::write("speech: then");
+      Item step = std::move(queue.front());
+      queue.pop_front();
+      if (step.callback) step.callback();
+      if (step.held == Item::Held::Released) return;
+      continue;
+    }
     if (noteDue()) {
       if (Item due = note(); !due.text.empty()) place(std::move(due), Place::New);
     }

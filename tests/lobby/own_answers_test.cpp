@@ -241,7 +241,16 @@ TEST_F(OwnAnswers, TheSkippedNoteIsSaidAfterASideView) {
   for (int i = 0; i < 45; ++i) say(i);
   ASSERT_TRUE(arrived(heardChat(44)));
   auto const isNote = [](std::string const& t) { return t.find("of other players skipped") != std::string::npos; };
-  ASSERT_TRUE(settle([&] { return isNote(spoken().back()); })) << "the note is being said";
+  // (What comes before it is heard to its end; the note is not, or its
+  // count would be heard.)
+  ASSERT_TRUE(server.waitFor(
+      [&] {
+        if (isNote(spoken().back())) return true;
+        host.finishSpeech();
+        return false;
+      },
+      20s, [&] { seat.pump(); }))
+      << "the note is being said";
   std::string const note = spoken().back();
 
   orv_view_entered(host.handle(), kTheMessagesView);

@@ -162,6 +162,8 @@ class Evening {
         // Leaving a game, and back at the table at once.
         Dropping const asked(dropping);
         speech.stopAll();
+        // Back at the table, it tells the turn again.
+        prompted = false;
         nextStopAll = now + gap(20, 60);
       }
       if (!given && now >= nextGiven) {
@@ -170,12 +172,14 @@ class Evening {
         given = true;
         prompted = false;
         ++givenTurn;
+        if (roll(2) == 0) {
+          // Paced by a step queued after its lines, as the local tables
+          // pace theirs; dropped (leaving a game), the table asks again.
+          int const t = givenTurn;
+          game.then([this, t] { announce(t); });
+        }
       }
-      if (given && !prompted && (pacer == Pacer::OwnLines ? game.idle() : speech.idle())) {
-        int const t = givenTurn;
-        game.sayTurn("your turn " + std::to_string(t), [this, t] { return given && givenTurn == t; });
-        prompted = true;
-      }
+      if (given && !prompted && (pacer == Pacer::OwnLines ? game.idle() : speech.idle())) announce(givenTurn);
       if (now >= nextNarration) {
         game.say("the game tells " + std::to_string(n++));
         if (roll(3) == 0) game.sound(dir / "cards.ogg", std::nullopt, 1.0f, 1.0f, orv::Bus::Effects);
@@ -227,6 +231,12 @@ class Evening {
   double gap(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
 
+  void announce(int t) {
+    if (!given || prompted || givenTurn != t) return;
+    game.sayTurn("your turn " + std::to_string(t), [this, t] { return given && givenTurn == t; });
+    prompted = true;
+  }
+
   void move(bool covered) {
     speech.keyed();
     keyFrame = true;
@@ -247,9 +257,18 @@ class Evening {
     }
     std::string const text = "your turn " + std::to_string(givenTurn);
     auto const own = [&text](Speech::Item const& item) {
-      return item.kind != Speech::Item::Kind::None && !item.ofOthers() && item.text != text;
+      return item.kind != Speech::Item::Kind::None && item.kind != Speech::Item::Kind::Callback &&
+             !item.ofOthers() && item.text != text;
     };
-    bool const ownAhead = own(speech.beingSaid()) || std::any_of(speech.queued().begin(), speech.queued().end(), own);
+    // A step of the game's waiting (its pacing) is its own, unless others'
+    // line being said holds it.
+    auto const step = [](Speech::Item const& item) {
+      return item.kind == Speech::Item::Kind::Callback && !item.ofOthers();
+    };
+    bool const ownAhead = own(speech.beingSaid()) ||
+                          std::any_of(speech.queued().begin(), speech.queued().end(), own) ||
+                          (!speech.beingSaid().ofOthers() &&
+                           std::any_of(speech.queued().begin(), speech.queued().end(), step));
     unsaidFrames = ownAhead ? 0 : unsaidFrames + 1;
     if (unsaidFrames > 1)
       fail("\"" + text + "\" unsaid " + std::to_string(unsaidFrames) + " frames after the game's last line, \"" +
@@ -310,6 +329,11 @@ class Evening {
       fail("\"" + item.text + "\" of people's words lost, not left to the history by the bound");
     if (fate == Speech::Fate::Said && item.text.starts_with("your turn ") && !answerAt)
       answerAt = now + gap(0.2, 2.5);
+    // The player silenced the turn's line, or the answer: it was theirs to
+    // stop.
+    if (fate == Speech::Fate::Dropped && silencing && item.text.starts_with("your turn "))
+      turnBegun = std::stoi(item.text.substr(10));
+    if (fate == Speech::Fate::Dropped && dropping && due && item.text == due->text) due.reset();
     if (fate != Speech::Fate::Begun) return;
     if (item.came + item.left > 0 && speech.atTable() && item.cuts == 0) {
       // At a table the crowd is a sum of more than three, half a minute
