@@ -4,6 +4,8 @@
 // window says its controls itself; with one, the reader reads them and the
 // window says none of that (one voice per line).
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -196,6 +198,17 @@ TEST_P(WindowVoice, TheSheetsAndTheHistorySayTheirControls) {
   EXPECT_FALSE(std::regex_search(log, std::regex(R"(speech: say[^\n]* (a|space)\n)")));
 }
 
+// A list shown in the window has a row beginning with `text`.
+bool listShows(DesktopSession& s, char const* text) {
+  for (QAbstractItemView* view : s.window().findChildren<QAbstractItemView*>()) {
+    QAbstractItemModel* model = view->model();
+    if (view->isVisible() && model && model->rowCount() > 0 &&
+        !model->match(model->index(0, 0), Qt::DisplayRole, QString::fromUtf8(text), 1, Qt::MatchStartsWith).isEmpty())
+      return true;
+  }
+  return false;
+}
+
 // A form the core asks for (its title, its fields, what is typed, never a
 // password's characters), then a view of lists once signed in.
 TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
@@ -235,7 +248,12 @@ TEST_P(WindowVoice, TheSignInFormAndTheFriendsViewSayTheirControls) {
               ASSERT_TRUE(s.pumpUntilAnswered([&] { return s.core().picture().title.find("Ann") != std::string::npos; }));
             },
             std::nullopt, {}},
-           {"Ctrl+4 shows the friends", [](DesktopSession& s) { s.press(Qt::Key_4, 13, Qt::ControlModifier); },
+           {"Ctrl+4 shows the friends",
+            [](DesktopSession& s) {
+              s.press(Qt::Key_4, 13, Qt::ControlModifier);
+              // The server's list, not "Loading…", however slow the machine.
+              ASSERT_TRUE(s.pumpUntilAnswered([&] { return listShows(s, "Bob"); }));
+            },
             Lines{"Friends"}, {"Section, combo box, Friends"}},
            {"Tab", typing(Qt::Key_Tab), Lines{}, {"People, list, Bob, offline"}},
            // A view's list says the row its keys move to.
