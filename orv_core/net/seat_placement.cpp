@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
 #include "net/fold_name.h"
+#include "net/name_index.h"
 #include "net/online_client.h"
 
 namespace orv::net {
@@ -30,24 +31,12 @@ float panOf(double angle) {
   return static_cast<float>(angle / 90.0);
 }
 
-// Each key's first place in `keys`, found by sorting the places rather
-// than by a map: no allocation per key.
+// Each key's first place in `keys`.
 std::vector<int> firstPlaces(std::vector<std::string_view> const& keys) {
-  struct Keyed {
-    std::string_view key;
-    int at;
-  };
-  std::vector<Keyed> order(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = {keys[i], static_cast<int>(i)};
-  std::sort(order.begin(), order.end(), [](Keyed const& a, Keyed const& b) {
-    int const c = a.key.compare(b.key);
-    return c != 0 ? c < 0 : a.at < b.at;
-  });
+  NameIndex index(keys.size());
+  auto const keyAt = [&](std::uint32_t i) { return keys[i]; };
   std::vector<int> first(keys.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    bool const runStarts = k == 0 || order[k].key != order[k - 1].key;
-    first[static_cast<std::size_t>(order[k].at)] = runStarts ? order[k].at : first[static_cast<std::size_t>(order[k - 1].at)];
-  }
+  for (std::size_t i = 0; i < keys.size(); ++i) first[i] = index.insert(keys[i], static_cast<int>(i), keyAt);
   return first;
 }
 
@@ -176,17 +165,11 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
     return out;
   }
 
-  std::vector<int> const lineFirst = firstPlaces(line);
-  // The line's names in order, each with its first place, for a lookup by
-  // halving.
-  std::vector<std::pair<std::string_view, int>> inLine;
-  inLine.reserve(line.size());
-  for (std::size_t j = 0; j < line.size(); ++j) inLine.emplace_back(line[j], lineFirst[j]);
-  std::sort(inLine.begin(), inLine.end());
-  auto const placeIn = [&](std::string_view key) {
-    auto const found = std::lower_bound(inLine.begin(), inLine.end(), std::pair<std::string_view, int>(key, -1));
-    return found != inLine.end() && found->first == key ? found->second : -1;
-  };
+  // The line's first place of each name.
+  NameIndex inLine(line.size());
+  auto const lineKey = [&](std::uint32_t j) { return line[j]; };
+  for (std::size_t j = 0; j < line.size(); ++j) inLine.insert(line[j], static_cast<int>(j), lineKey);
+  auto const placeIn = [&](std::string_view key) { return inLine.find(key, lineKey); };
   int const ownPlace = placeIn(own);
   std::vector<std::string_view> others;
   std::vector<int> otherAt(people.size(), -1);

@@ -92,44 +92,38 @@ void VoiceChat::setRoom(std::vector<Person> people) {
   next.text = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes, 1));
   char* const text = next.text.get();
   std::copy(folded.begin(), folded.end(), text);
-  // Sorted by key, and of names that fold alike the later takes the place.
-  struct Keyed {
-    std::string_view key;
-    std::uint32_t at;
-  };
-  std::vector<Keyed> order(end);
-  for (std::size_t i = 0, from = 0; i < end; from = ends[i++])
-    order[i] = {std::string_view(text + from, ends[i] - from), static_cast<std::uint32_t>(i)};
-  std::sort(order.begin(), order.end(), [](Keyed const& a, Keyed const& b) {
-    int const c = a.key.compare(b.key);
-    return c != 0 ? c < 0 : a.at < b.at;
-  });
+  char* names = text + folded.size();
 
   // The new room is made here, with no lock held: only the main thread
-  // changes the room, so it reads the old one freely.
-  char* names = text + folded.size();
-  next.members.reserve(order.size());
-  auto old = room_.members.begin();
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    std::string_view const key = order[k].key;
-    if (k + 1 < order.size() && order[k + 1].key == key) continue;
-    Person const& person = people[order[k].at];
-    Member m;
-    m.key = key;
+  // changes the room, so it reads the old one freely. Of names that fold
+  // alike, the later takes the place.
+  next.members.reserve(end);
+  next.index = net::NameIndex(end);
+  auto const newKey = [&](std::uint32_t j) { return next.members[j].key; };
+  auto const oldKey = [&](std::uint32_t j) { return room_.members[j].key; };
+  for (std::size_t i = 0, from = 0; i < end; from = ends[i++]) {
+    std::string_view const key(text + from, ends[i] - from);
+    auto const fresh = static_cast<int>(next.members.size());
+    int const at = next.index.insert(key, fresh, newKey);
+    if (at == fresh) {
+      Member m;
+      m.key = key;
+      if (int const was = room_.index.find(key, oldKey); was >= 0) {
+        m.volume = room_.members[static_cast<std::size_t>(was)].volume;
+        m.muted = room_.members[static_cast<std::size_t>(was)].muted;
+      } else {
+        std::string const owned(key);
+        if (auto v = volumes_.find(owned); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
+        m.muted = mutedNames_.count(owned) != 0;
+      }
+      next.members.push_back(m);
+    }
+    Person const& person = people[i];
+    Member& m = next.members[static_cast<std::size_t>(at)];
     m.name = std::string_view(names, person.name.size());
     names = std::copy(person.name.begin(), person.name.end(), names);
     m.pan = person.pan;
     m.distance = person.distance;
-    while (old != room_.members.end() && old->key < key) ++old;
-    if (old != room_.members.end() && old->key == key) {
-      m.volume = old->volume;
-      m.muted = old->muted;
-    } else {
-      std::string const owned(key);
-      if (auto v = volumes_.find(owned); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
-      m.muted = mutedNames_.count(owned) != 0;
-    }
-    next.members.push_back(m);
   }
   std::vector<std::shared_ptr<Stream>> left;
   {
@@ -217,9 +211,8 @@ void VoiceChat::update() {
 }
 
 VoiceChat::Member* VoiceChat::find(std::string_view key) {
-  auto const found = std::lower_bound(room_.members.begin(), room_.members.end(), key,
-                                      [](Member const& m, std::string_view k) { return m.key < k; });
-  return found != room_.members.end() && found->key == key ? &*found : nullptr;
+  int const at = room_.index.find(key, [&](std::uint32_t j) { return room_.members[j].key; });
+  return at < 0 ? nullptr : &room_.members[static_cast<std::size_t>(at)];
 }
 
 VoiceChat::Member const* VoiceChat::find(std::string_view key) const {

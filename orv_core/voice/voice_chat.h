@@ -53,6 +53,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/device_backend.h"
+#include "net/name_index.h"
 #include "net/transport.h"
 #include "voice/jitter_buffer.h"
 #include "voice/opus_codec.h"
@@ -204,12 +205,13 @@ class VoiceChat {
     // Waiting in heard_ for a stream (under streamsMutex_).
     bool heard = false;
   };
-  // The people sorted by folded name, their names in one text: a room of
-  // thousands is made with a few allocations and looked up by halving,
-  // which the network thread does without allocating.
+  // The people, their names in one text and indexed by folded name: a room
+  // of thousands is made with a few allocations, in time that grows with
+  // it, and looked up without allocating, as the network thread does.
   struct Room {
     std::unique_ptr<char[]> text;
     std::vector<Member> members;
+    net::NameIndex index;
   };
   Member* member(std::string_view name);
   Member const* member(std::string_view name) const;
