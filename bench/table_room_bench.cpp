@@ -13,17 +13,10 @@
 #include "audio_scene.h"
 #include "net/online_client.h"
 #include "net/transport.h"
+#include "quiet_transport.h"
 #include "voice/voice_chat.h"
 
 namespace {
-
-class RoomTransport final : public orv::net::Transport {
- public:
-  void connect(std::string const&, int, std::string const&) override {}
-  void send(std::string const&) override {}
-  void close() override {}
-  bool sendsBinary() const override { return true; }
-};
 
 std::string roomName(std::string n) {
   n.resize(32, 's');
@@ -45,7 +38,7 @@ void BM_TableRoom(benchmark::State& state) {
   orv::bench::offerRenderer();
   orv::AudioEngine engine(std::make_unique<orv::audio::FakeBackend>());
   engine.start(std::vector<std::string>(5, ""));
-  RoomTransport transport;
+  orv::bench::QuietTransport transport;
   orv::VoiceChat voice(engine, transport);
   orv::net::OnlineClient client(transport);
   client.ownName = "Ann";
