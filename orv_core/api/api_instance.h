@@ -75,8 +75,8 @@ struct ApiInstance {
   std::optional<orv::api::PendingSave> pendingSave;  // the one save the host has not answered
 
   // The voice panel as its last rebuild left it, the parameter cursor its
-  // lines share, and the room last handed to voice chat (the names, "|",
-  // the archery order).
+  // lines share, and the room last handed to voice chat (the names, then
+  // the archery order, each after its length, in one text).
   struct VoicePerson {
     std::string name;
     bool isMe = false;
@@ -84,7 +84,7 @@ struct ApiInstance {
   std::vector<VoicePerson> voicePeople;
   std::vector<std::string> voiceLines;
   int voiceCursor = 0;
-  std::vector<std::string> roomKey;
+  std::string roomKey;
 
   std::string text;  // the shared single-text buffer
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <regex>
 
 #include "api/api_instance.h"
@@ -130,41 +132,68 @@ void syncVoiceRoom(ApiInstance& h) {
   h.voice->update();
   net::OnlineClient const& online = *h.online;
   bool const present = signedIn(h) && online.atTable;
-  // The room's names against the last ones, compared in place: a table of
-  // thousands of spectators is not copied every frame.
+  // The room's names against the last ones, compared in place every frame,
+  // and kept in one text: a table of thousands of spectators is neither
+  // copied every frame nor name by name when it changes.
   std::vector<std::string> const none;
   std::vector<std::string> const& players = present ? online.table.players : none;
   std::vector<std::string> const& spectators = present ? online.table.spectators : none;
-  std::size_t const count = players.size() + spectators.size();
-  static std::string const bar = "|";
-  auto nameAt = [&](std::size_t i) -> std::string const& {
-    if (i < players.size()) return players[i];
-    if (i < count) return spectators[i - players.size()];
-    if (i == count) return bar;
-    return online.archeryLine[i - count - 1];
+  constexpr std::uint32_t kLineStarts = 0xFFFFFFFF;  // between the people and the archery order
+  auto const forEachPart = [&](auto&& name, auto&& mark) {
+    for (auto const& n : players) name(n);
+    for (auto const& n : spectators) name(n);
+    mark(kLineStarts);
+    for (auto const& n : online.archeryLine) name(n);
   };
-  std::vector<std::string> const& key = h.roomKey;
-  bool same = key.size() == count + 1 + online.archeryLine.size();
-  for (std::size_t i = 0; same && i < key.size(); ++i) same = nameAt(i) == key[i];
-  if (same) return;
+  std::string const& key = h.roomKey;
+  std::size_t at = 0;
+  bool same = true;
+  auto const sameMark = [&](std::uint32_t mark) {
+    if (!same) return;
+    std::uint32_t kept = 0;
+    if (key.size() - at < sizeof kept) {
+      same = false;
+      return;
+    }
+    std::memcpy(&kept, key.data() + at, sizeof kept);
+    at += sizeof kept;
+    same = kept == mark;
+  };
+  forEachPart(
+      [&](std::string const& n) {
+        sameMark(static_cast<std::uint32_t>(n.size()));
+        if (!same) return;
+        same = key.size() - at >= n.size() && key.compare(at, n.size(), n) == 0;
+        at += n.size();
+      },
+      sameMark);
+  if (same && at == key.size()) return;
   bool const hadRoom = !h.roomKey.empty();
-  std::vector<std::string> next;
-  next.reserve(count + 1 + online.archeryLine.size());
-  next.insert(next.end(), players.begin(), players.end());
-  next.insert(next.end(), spectators.begin(), spectators.end());
-  next.push_back(bar);
-  next.insert(next.end(), online.archeryLine.begin(), online.archeryLine.end());
+  std::string next;
+  auto const putMark = [&](std::uint32_t mark) {
+    next.append(reinterpret_cast<char const*>(&mark), sizeof mark);
+  };
+  std::size_t bytes = 0;
+  forEachPart([&](std::string const& n) { bytes += sizeof(std::uint32_t) + n.size(); },
+              [&](std::uint32_t) { bytes += sizeof(std::uint32_t); });
+  next.reserve(bytes);
+  forEachPart(
+      [&](std::string const& n) {
+        putMark(static_cast<std::uint32_t>(n.size()));
+        next += n;
+      },
+      putMark);
   h.roomKey = std::move(next);
 
   std::vector<VoiceChat::Person> room;
   if (present) {
-    std::vector<net::SeatPlace> places = online.seatPlaces();
+    std::vector<net::SeatPlace> const places = online.seatPlaces();
     room.reserve(places.size());
-    for (net::SeatPlace& p : places) room.push_back({std::move(p.name), p.pan, p.distance});
+    for (net::SeatPlace const& p : places) room.push_back({std::string(p.name), p.pan, p.distance});
   }
   h.voice->setRoom(std::move(room));
   // The table was left with the microphone open.
-  if (count == 0 && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
+  if (players.empty() && spectators.empty() && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
   log::write(h.voice->describe());
 }
 

@@ -108,9 +108,27 @@ void renameIn(std::string& name, std::string const& oldKey, std::string const& n
 
 }  // namespace
 
+namespace {
+
+// A "table" message read into its record ahead of its handler, and the
+// record it replaces, given back to be freed with the message.
+struct TableRead {
+  TableInfo table;
+};
+
+}  // namespace
+
 Transport::Prepared prepareMessage(json const& m) {
   auto const* t = member(m, "t");
-  if (!t || !t->is_string() || *t != "tables") return {};
+  if (!t || !t->is_string()) return {};
+  // The table the player sits at, with up to thousands of spectators: read
+  // here rather than in the frame that takes it.
+  if (*t == "table") {
+    TableRead read{readTable(m, true)};
+    std::size_t const bytes = net::keptBytes(read.table);
+    return {std::move(read), bytes, false};
+  }
+  if (*t != "tables") return {};
   // A list past its bound in entries is cut where it is handled, and told.
   if (auto const* items = member(m, "items"); items && items->size() > kMaxListItems) return {};
   TableList read = readTableList(m);
@@ -181,8 +199,10 @@ bool OnlineClient::handleCasino(std::string const& type, json const& m) {
 
 void OnlineClient::handleTableMessage(json const& m) {
   // Built aside and assigned only once the whole message was read, so a bad
-  // member leaves the table as it was.
-  TableInfo next = readTable(m, true);
+  // member leaves the table as it was; read by the transport's reading
+  // thread when it reads ahead.
+  TableRead* ahead = prepared_ ? std::any_cast<TableRead>(prepared_) : nullptr;
+  TableInfo next = ahead ? std::move(ahead->table) : readTable(m, true);
   bool const entering = !atTable || table.id != next.id;
   std::optional<CasinoEvent> streamEvent;
   std::vector<ChatLine> chat;
@@ -195,7 +215,10 @@ void OnlineClient::handleTableMessage(json const& m) {
       chat.push_back(ChatLine{readName(line, "from"), readLine(line, "text"), false});
     });
   }
-  table = std::move(next);
+  std::swap(table, next);
+  // The table it replaces goes back with the message, freed off the core
+  // thread too.
+  if (ahead) ahead->table = std::move(next);
   atTable = true;
   tableAtLoss = 0;
   revision += 1;

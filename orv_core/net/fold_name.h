@@ -9,9 +9,12 @@
 
 namespace orv::net {
 
-std::string foldName(std::string const& name);
+std::string foldName(std::string_view name);
 // The same into `out`, reusing its memory: no allocation once `out` has
 // room for the name (voice chat folds on its network thread).
 void foldNameInto(std::string_view name, std::string& out);
+// The folded name appended to `out` (nothing for a malformed name): many
+// names folded into one buffer cost one allocation, not one each.
+void appendFoldedName(std::string_view name, std::string& out);
 
 }  // namespace orv::net

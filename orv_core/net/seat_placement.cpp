@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "net/fold_name.h"
+#include "net/name_index.h"
 #include "net/online_client.h"
 
 namespace orv::net {
@@ -27,6 +29,15 @@ float panOf(double angle) {
   while (angle <= -180.0) angle += 360.0;
   while (angle > 180.0) angle -= 360.0;
   return static_cast<float>(angle / 90.0);
+}
+
+// Each key's first place in `keys`.
+std::vector<int> firstPlaces(std::vector<std::string_view> const& keys) {
+  NameIndex index(keys.size());
+  auto const keyAt = [&](std::uint32_t i) { return keys[i]; };
+  std::vector<int> first(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) first[i] = index.insert(keys[i], static_cast<int>(i), keyAt);
+  return first;
 }
 
 }  // namespace
@@ -94,24 +105,36 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
   people.reserve(table.players.size() + table.spectators.size());
   for (auto const& n : table.players) people.push_back(&n);
   for (auto const& n : table.spectators) people.push_back(&n);
-  std::vector<std::string> folded;
-  folded.reserve(people.size());
-  for (auto const* n : people) folded.push_back(foldName(*n));
   std::string const own = foldName(ownName);
-
-  // Each name's first place in a list, as placeOf finds it.
-  // Views of the folded names: a table of thousands of spectators is not
-  // copied again for each list it is looked up in.
-  auto firstPlaces = [](std::vector<std::string_view> const& keys) {
-    std::unordered_map<std::string_view, int> at;
-    at.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) at.try_emplace(keys[i], static_cast<int>(i));
-    return at;
+  // Every name folded into one buffer (a name folds to its own length or
+  // to nothing): a table of thousands costs no allocation per name.
+  std::size_t bytes = 0;
+  for (auto const* n : people) bytes += n->size();
+  for (auto const& n : archeryLine) bytes += n.size();
+  std::string buffer;
+  buffer.reserve(bytes);
+  auto const foldAll = [&](auto const& names, auto const& nameOf) {
+    std::vector<std::size_t> ends;
+    ends.reserve(names.size());
+    for (auto const& n : names) {
+      appendFoldedName(nameOf(n), buffer);
+      ends.push_back(buffer.size());
+    }
+    return ends;
   };
-  auto placeIn = [](std::unordered_map<std::string_view, int> const& at, std::string_view key) {
-    auto found = at.find(key);
-    return found == at.end() ? -1 : found->second;
+  auto const peopleEnds = foldAll(people, [](std::string const* n) -> std::string const& { return *n; });
+  auto const lineEnds = foldAll(archeryLine, [](std::string const& n) -> std::string const& { return n; });
+  auto const views = [&](std::vector<std::size_t> const& ends, std::size_t from) {
+    std::vector<std::string_view> v;
+    v.reserve(ends.size());
+    for (std::size_t e : ends) {
+      v.emplace_back(buffer.data() + from, e - from);
+      from = e;
+    }
+    return v;
   };
+  std::vector<std::string_view> const folded = views(peopleEnds, 0);
+  std::vector<std::string_view> const line = views(lineEnds, peopleEnds.empty() ? 0 : peopleEnds.back());
 
   out.reserve(people.size());
   if (archeryLine.empty()) {
@@ -122,40 +145,50 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
         break;
       }
     }
+    // The others around the circle from the seat after the player's.
     std::vector<std::string_view> others;
+    std::vector<std::size_t> who;
     others.reserve(people.size());
+    who.reserve(people.size());
     for (std::size_t u = 0; u < people.size(); ++u) {
       std::size_t const i = (start + u) % people.size();
-      if (folded[i] != own) others.push_back(folded[i]);
-    }
-    auto const at = firstPlaces(others);
-    for (std::size_t i = 0; i < people.size(); ++i) {
       if (folded[i] == own) continue;
-      int const k = placeIn(at, folded[i]);
-      out.push_back({*people[i], panOf((k + 0.5) * 360.0 / static_cast<double>(others.size()) - 180.0), 1.5f});
+      others.push_back(folded[i]);
+      who.push_back(i);
     }
+    std::vector<int> const first = firstPlaces(others);
+    std::vector<float> pans(people.size());
+    for (std::size_t k = 0; k < others.size(); ++k)
+      pans[who[k]] = panOf((first[k] + 0.5) * 360.0 / static_cast<double>(others.size()) - 180.0);
+    for (std::size_t i = 0; i < people.size(); ++i)
+      if (folded[i] != own) out.push_back({*people[i], pans[i], 1.5f});
     return out;
   }
 
-  std::vector<std::string> line;
-  line.reserve(archeryLine.size());
-  for (auto const& n : archeryLine) line.push_back(foldName(n));
-  auto const inLine = firstPlaces(std::vector<std::string_view>(line.begin(), line.end()));
-  int const ownPlace = placeIn(inLine, own);
+  // The line's first place of each name.
+  NameIndex inLine(line.size());
+  auto const lineKey = [&](std::uint32_t j) { return line[j]; };
+  for (std::size_t j = 0; j < line.size(); ++j) inLine.insert(line[j], static_cast<int>(j), lineKey);
+  auto const placeIn = [&](std::string_view key) { return inLine.find(key, lineKey); };
+  int const ownPlace = placeIn(own);
   std::vector<std::string_view> others;
-  for (std::size_t i = 0; i < people.size(); ++i)
-    if (folded[i] != own && placeIn(inLine, folded[i]) < 0) others.push_back(folded[i]);
-  auto const behind = firstPlaces(others);
+  std::vector<int> otherAt(people.size(), -1);
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    if (folded[i] == own || placeIn(folded[i]) >= 0) continue;
+    otherAt[i] = static_cast<int>(others.size());
+    others.push_back(folded[i]);
+  }
+  std::vector<int> const behind = firstPlaces(others);
   for (std::size_t i = 0; i < people.size(); ++i) {
     if (folded[i] == own) continue;
-    int const j = placeIn(inLine, folded[i]);
+    int const j = placeIn(folded[i]);
     float const distance = j < 0 || ownPlace < 0 ? 5.0f : std::max(2.0f * static_cast<float>(std::abs(j - ownPlace)), 1.5f);
     float pan = 0.0f;
     if (j >= 0) {
       auto const n = line.size();
       pan = n < 2 ? 0.0f : static_cast<float>(j * 1.6 / static_cast<double>(n - 1) - 0.8);
     } else {
-      int const k = placeIn(behind, folded[i]);
+      int const k = behind[static_cast<std::size_t>(otherAt[i])];
       pan = panOf((k + 0.5) * -100.0 / static_cast<double>(others.size()) - 130.0);
     }
     out.push_back({*people[i], pan, distance});

@@ -4,6 +4,7 @@
 // seat is 1.5). Names are compared folded. Pure.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::net {
@@ -14,9 +15,10 @@ float linePan(std::vector<std::string> const& line, std::string const& name);
 // Twice the gap between two places, at least 1.5; 5 when either is missing.
 float lineDistance(std::vector<std::string> const& line, std::string const& a, std::string const& b);
 
-// One person of a table as heard from the player's seat.
+// One person of a table as heard from the player's seat: the name is the
+// table's own, valid while the table is unchanged.
 struct SeatPlace {
-  std::string name;
+  std::string_view name;
   float pan = 0.0f;
   float distance = 1.5f;
 };

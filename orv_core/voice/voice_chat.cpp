@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -55,7 +57,7 @@ VoiceChat::~VoiceChat() {
   }
   streams.clear();
   retired_.clear();
-  room_.clear();
+  room_ = Room{};
 }
 
 void VoiceChat::place(Stream& stream, float pan, float distance) {
@@ -73,66 +75,80 @@ void VoiceChat::setRoom(std::vector<Person> people) {
     std::set<std::string> seen;
     for (end = 0; end < people.size() && seen.size() < kMaxRoom; ++end) seen.insert(net::foldName(people[end].name));
   }
-  // Each name folded once and sorted, so the room is built in its own order
-  // beside the old one: a crowd of thousands costs no lookup per name.
-  struct Folded {
-    std::string key;
-    std::size_t at;
-  };
-  std::vector<Folded> keys;
-  keys.reserve(end);
-  for (std::size_t i = 0; i < end; ++i) keys.push_back({net::foldName(people[i].name), i});
-  std::sort(keys.begin(), keys.end(), [](Folded const& a, Folded const& b) {
-    return std::tie(a.key, a.at) < std::tie(b.key, b.at);
-  });
+  // Each name folded once into the new room's text (a name folds to its own
+  // length or to nothing), then the names kept after the keys: the text is
+  // never moved while it is written.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < end; ++i) bytes += 2 * people[i].name.size();
+  std::string folded;
+  folded.reserve(bytes / 2);
+  std::vector<std::size_t> ends;
+  ends.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    net::appendFoldedName(people[i].name, folded);
+    ends.push_back(folded.size());
+  }
+  Room next;
+  next.text = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes, 1));
+  char* const text = next.text.get();
+  std::copy(folded.begin(), folded.end(), text);
+  char* names = text + folded.size();
 
   // The new room is made here, with no lock held: only the main thread
-  // changes the room, so it reads the old one freely.
-  std::map<std::string, Member> next;
-  auto old = room_.begin();
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    // Of names that fold alike, the later takes the place.
-    if (k + 1 < keys.size() && keys[k + 1].key == keys[k].key) continue;
-    Person& person = people[keys[k].at];
-    auto const made = next.emplace_hint(next.end(), std::move(keys[k].key), Member{});
-    std::string const& key = made->first;
-    Member& m = made->second;
-    m.name = std::move(person.name);
+  // changes the room, so it reads the old one freely. Of names that fold
+  // alike, the later takes the place.
+  next.members.reserve(end);
+  next.index = net::NameIndex(end);
+  auto const newKey = [&](std::uint32_t j) { return next.members[j].key; };
+  auto const oldKey = [&](std::uint32_t j) { return room_.members[j].key; };
+  for (std::size_t i = 0, from = 0; i < end; from = ends[i++]) {
+    std::string_view const key(text + from, ends[i] - from);
+    auto const fresh = static_cast<int>(next.members.size());
+    int const at = next.index.insert(key, fresh, newKey);
+    if (at == fresh) {
+      Member m;
+      m.key = key;
+      if (int const was = room_.index.find(key, oldKey); was >= 0) {
+        m.volume = room_.members[static_cast<std::size_t>(was)].volume;
+        m.muted = room_.members[static_cast<std::size_t>(was)].muted;
+      } else {
+        std::string const owned(key);
+        if (auto v = volumes_.find(owned); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
+        m.muted = mutedNames_.count(owned) != 0;
+      }
+      next.members.push_back(m);
+    }
+    Person const& person = people[i];
+    Member& m = next.members[static_cast<std::size_t>(at)];
+    m.name = std::string_view(names, person.name.size());
+    names = std::copy(person.name.begin(), person.name.end(), names);
     m.pan = person.pan;
     m.distance = person.distance;
-    while (old != room_.end() && old->first < key) ++old;
-    if (old != room_.end() && old->first == key) {
-      m.volume = old->second.volume;
-      m.muted = old->second.muted;
-    } else {
-      if (auto v = volumes_.find(key); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
-      m.muted = mutedNames_.count(key) != 0;
-    }
   }
   std::vector<std::shared_ptr<Stream>> left;
   {
     std::lock_guard lock(streamsMutex_);
-    next.swap(room_);
+    std::swap(next, room_);
     // The old room's people go with it.
     heardCount_ = 0;
     for (auto it = streams_.begin(); it != streams_.end();) {
-      if (room_.count(it->first)) {
+      if (find(it->first)) {
         ++it;
       } else {
         left.push_back(std::move(it->second));
         it = streams_.erase(it);
       }
     }
-    inRoom.store(!room_.empty());
+    inRoom.store(!room_.members.empty());
   }
   for (auto& [key, stream] : streams_) {
-    Member const& m = room_.at(key);
+    Member const& m = *find(key);
     place(*stream, m.pan, m.distance);
   }
   // Those who left end here, or later when a network thread still decodes
   // into them; the old room goes with no lock held.
   for (auto& stream : left) retired_.push_back(std::move(stream));
-  next.clear();
+  next = Room{};
   sweep();
 }
 
@@ -155,9 +171,9 @@ void VoiceChat::makeHeardStreams() {
   // Only the main thread changes the room: the members stay where they are.
   for (std::size_t i = 0; i < count && streams_.size() < kMaxStreams; ++i) {
     Member const& m = *heard[i];
-    std::string const key = net::foldName(m.name);
+    std::string const key(m.key);
     if (streams_.count(key)) continue;
-    auto stream = makeStream(m.name, m.pan, m.distance);
+    auto stream = makeStream(std::string(m.name), m.pan, m.distance);
     stream->volume = m.volume;
     stream->muted = m.muted;
     if (stream->sound) stream->sound->setVolume(m.muted ? 0.0f : m.volume);
@@ -194,32 +210,43 @@ void VoiceChat::update() {
   sweep();
 }
 
-VoiceChat::Member* VoiceChat::member(std::string const& name) {
-  auto found = room_.find(net::foldName(name));
-  return found == room_.end() ? nullptr : &found->second;
+VoiceChat::Member* VoiceChat::find(std::string_view key) {
+  int const at = room_.index.find(key, [&](std::uint32_t j) { return room_.members[j].key; });
+  return at < 0 ? nullptr : &room_.members[static_cast<std::size_t>(at)];
 }
 
-VoiceChat::Member const* VoiceChat::member(std::string const& name) const {
-  auto found = room_.find(net::foldName(name));
-  return found == room_.end() ? nullptr : &found->second;
+VoiceChat::Member const* VoiceChat::find(std::string_view key) const {
+  return const_cast<VoiceChat*>(this)->find(key);
 }
 
-float VoiceChat::volume(std::string const& name) const {
+VoiceChat::Member* VoiceChat::member(std::string_view name) {
+  std::string key;
+  net::foldNameInto(name, key);
+  return find(key);
+}
+
+VoiceChat::Member const* VoiceChat::member(std::string_view name) const {
+  std::string key;
+  net::foldNameInto(name, key);
+  return find(key);
+}
+
+float VoiceChat::volume(std::string_view name) const {
   Member const* m = member(name);
   return m ? m->volume : 1.0f;
 }
 
-bool VoiceChat::muted(std::string const& name) const {
+bool VoiceChat::muted(std::string_view name) const {
   Member const* m = member(name);
   return m && m->muted;
 }
 
-void VoiceChat::setVolume(std::string const& name, float factor) {
+void VoiceChat::setVolume(std::string_view name, float factor) {
   Member* m = member(name);
   if (!m) return;
   factor = std::isfinite(factor) ? std::max(factor, 0.0f) : 0.0f;
   m->volume = factor;
-  std::string const key = net::foldName(name);
+  std::string const key(m->key);
   if (auto s = streams_.find(key); s != streams_.end()) {
     s->second->volume = factor;
     if (s->second->sound && !m->muted) s->second->sound->setVolume(factor);
@@ -229,11 +256,11 @@ void VoiceChat::setVolume(std::string const& name, float factor) {
   if (choicesChanged) choicesChanged(key, percent, m->muted);
 }
 
-void VoiceChat::setMuted(std::string const& name, bool mute) {
+void VoiceChat::setMuted(std::string_view name, bool mute) {
   Member* m = member(name);
   if (!m) return;
   m->muted = mute;
-  std::string const key = net::foldName(name);
+  std::string const key(m->key);
   if (auto s = streams_.find(key); s != streams_.end()) {
     s->second->muted = mute;
     if (s->second->sound) s->second->sound->setVolume(mute ? 0.0f : m->volume);
@@ -254,7 +281,7 @@ void VoiceChat::remember(std::map<std::string, int> const& volumes, std::set<std
 std::string VoiceChat::describe() const {
   // Only the people heard now are listed: a room of thousands stays one
   // short line.
-  std::string out = "voice: " + std::to_string(room_.size()) + " in the room, microphone " +
+  std::string out = "voice: " + std::to_string(room_.members.size()) + " in the room, microphone " +
                     (micOpen.load() ? "open" : "closed");
   for (auto const& [key, stream] : streams_)
     out += "; " + stream->name + " " + std::to_string(stream->playout->buffered() * 1000 / voice::kSampleRate) + " ms";

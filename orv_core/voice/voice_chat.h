@@ -53,6 +53,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/device_backend.h"
+#include "net/name_index.h"
 #include "net/transport.h"
 #include "voice/jitter_buffer.h"
 #include "voice/opus_codec.h"
@@ -129,10 +130,10 @@ class VoiceChat {
   // where the later says. Makes no stream.
   void setRoom(std::vector<Person> people);
   // A person in the room's volume factor (1.0 for anybody else) and mute.
-  float volume(std::string const& name) const;
-  void setVolume(std::string const& name, float factor);
-  bool muted(std::string const& name) const;
-  void setMuted(std::string const& name, bool mute);
+  float volume(std::string_view name) const;
+  void setVolume(std::string_view name, float factor);
+  bool muted(std::string_view name) const;
+  void setMuted(std::string_view name, bool mute);
   // Volumes (percent) and mutes by folded name, for the streams made later.
   void remember(std::map<std::string, int> const& volumes, std::set<std::string> const& muted);
   // "voice: 2 in the room, microphone closed; Ann 40 ms; Bob 0 ms".
@@ -142,8 +143,8 @@ class VoiceChat {
   // network thread holds them any more.
   void update();
   // People in the room, and whether one is (tests).
-  std::size_t roomSize() const { return room_.size(); }
-  bool inTheRoom(std::string const& name) const { return member(name) != nullptr; }
+  std::size_t roomSize() const { return room_.members.size(); }
+  bool inTheRoom(std::string_view name) const { return member(name) != nullptr; }
   // Streams waiting to be freed (tests).
   std::size_t retiredStreams() const { return retired_.size(); }
 
@@ -195,7 +196,8 @@ class VoiceChat {
   // One person of the room: where they sit and what the player chose for
   // them; a stream only while they are heard.
   struct Member {
-    std::string name;
+    std::string_view key;   // the folded name, in the room's text
+    std::string_view name;  // as the table knows it, in the room's text
     float pan = 0.0f;
     float distance = 1.0f;
     float volume = 1.0f;  // main thread
@@ -203,15 +205,26 @@ class VoiceChat {
     // Waiting in heard_ for a stream (under streamsMutex_).
     bool heard = false;
   };
-  Member* member(std::string const& name);
-  Member const* member(std::string const& name) const;
+  // The people, their names in one text and indexed by folded name: a room
+  // of thousands is made with a few allocations, in time that grows with
+  // it, and looked up without allocating, as the network thread does.
+  struct Room {
+    std::unique_ptr<char[]> text;
+    std::vector<Member> members;
+    net::NameIndex index;
+  };
+  Member* member(std::string_view name);
+  Member const* member(std::string_view name) const;
+  // The member whose folded name is `key`, or null.
+  Member* find(std::string_view key);
+  Member const* find(std::string_view key) const;
 
   AudioEngine& engine_;
   net::Transport& transport_;
   voice::Clock const& clock_;
 
   mutable std::mutex streamsMutex_;
-  std::map<std::string, Member> room_;                      // by folded name; main writes under the lock
+  Room room_;                                               // main writes under the lock
   std::map<std::string, std::shared_ptr<Stream>> streams_;  // by folded name; main writes under the lock
   // The people whose voice found no stream, in the order they came: the
   // network thread adds, the main thread takes, both under the lock.

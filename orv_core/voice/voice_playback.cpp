@@ -45,10 +45,10 @@ void VoiceChat::receive(std::string_view bytes) {
     if (found == streams_.end()) {
       // A voice not heard until now: its stream is made on the main thread,
       // and this frame is lost to it.
-      auto person = room_.find(folded_);
-      if (person == room_.end() || person->second.heard || heardCount_ == heard_.size()) return;
-      person->second.heard = true;
-      heard_[heardCount_++] = &person->second;
+      Member* person = find(folded_);
+      if (!person || person->heard || heardCount_ == heard_.size()) return;
+      person->heard = true;
+      heard_[heardCount_++] = person;
       return;
     }
     stream = found->second.get();

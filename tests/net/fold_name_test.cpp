@@ -34,6 +34,10 @@ TEST(FoldName, FoldsAsciiAndLatin1CapitalsOnlyAndEmptiesMalformedText) {
   for (auto const& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(orv::net::foldName(c.in), c.out);
+    // Folded after other names into one buffer, those stay as they were.
+    std::string many = "kept";
+    orv::net::appendFoldedName(c.in, many);
+    EXPECT_EQ(many, "kept" + c.out);
   }
 }
 
