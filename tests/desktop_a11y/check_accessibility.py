@@ -588,13 +588,28 @@ def history_page(app, text):
     return page, content.getText(0, -1), content.caretOffset
 
 
+def answered(call, tries=3):
+    """An AT-SPI call asked again when the bus gave up waiting for the
+    window's reply: a loaded machine (or a sanitized build) can answer a
+    long page's many calls slower than the bus waits. A window that never
+    answers still fails, after the last try."""
+    for attempt in range(tries):
+        try:
+            return call()
+        except GLib.GError as error:
+            no_reply = "NoReply" in str(error) or "Did not receive a reply" in str(error)
+            if not no_reply or attempt == tries - 1:
+                raise
+
+
 def line_starts(page, words):
     """The x of each line's first character."""
     content = page.queryText()
     starts, offset = [], 0
     for line in words.split("\n"):
         if line.strip():
-            starts.append((content.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)[0], line))
+            at = offset
+            starts.append((answered(lambda: content.getCharacterExtents(at, pyatspi.DESKTOP_COORDS))[0], line))
         offset += len(line) + 1
     return starts
 
