@@ -17,7 +17,7 @@ bool sameTarget(Display::Target const& a, Display::Target const& b) {
 
 bool sameModel(Display const& a, Display const& b) {
   return a.title == b.title && a.lines == b.lines && a.selected == b.selected && sameTarget(a.target, b.target) &&
-         a.leaving == b.leaving;
+         a.leaving == b.leaving && a.status == b.status;
 }
 
 }  // namespace
@@ -55,6 +55,8 @@ char const* orv_display_line(orv_handle* h, int i) { return h ? textAt(h->displa
 int orv_display_selected(orv_handle* h) { return h ? h->display.selected : -1; }
 
 int orv_display_leaving(orv_handle* h) { return h && h->display.leaving ? 1 : 0; }
+
+char const* orv_display_status(orv_handle* h) { return h ? h->display.status.c_str() : ""; }
 
 int orv_display_subtitle_count(orv_handle* h) { return h ? static_cast<int>(h->subtitles.size()) : 0; }
 

@@ -7,6 +7,7 @@
 #include "base/lang.h"
 #include "base/log.h"
 #include "frame/context.h"
+#include "frame/display.h"
 #include "frame/input.h"
 #include "lobby/account_menu.h"
 #include "lobby/casino_menu.h"
@@ -205,6 +206,35 @@ class OnlineScreen final : public Screen {
   }
 
   std::string music() override { return "Menus/menu_music"; }
+
+  // The page stands at a state the player stays on (a failure, a loss, a
+  // kick, an old version): its text, as said when it came. While an attempt
+  // is under way it stands at nothing: its lines follow the attempt.
+  void display(Context& ctx, Display& d) override {
+    Screen::display(ctx, d);
+    if (d.title.empty() || reconnecting_ || !ctx.online) return;
+    Lang const& lang = *ctx.lang;
+    if (gaveUp_) {
+      d.status = lang.get("platform.online_lost");
+      return;
+    }
+    switch (lastStatus_) {
+      case Status::Failed:
+        d.status = lang.get("platform.online_failed");
+        break;
+      case Status::Lost:
+        d.status = lang.get(expired_ ? "platform.account_session_expired" : "platform.online_lost");
+        break;
+      case Status::Kicked:
+        d.status = kickText(ctx);
+        break;
+      case Status::UpdateRequired:
+        d.status = lang.get("platform.online_update");
+        break;
+      default:
+        break;
+    }
+  }
 
  private:
   // The connection is lost with the session the server refused: while the

@@ -488,6 +488,13 @@ int orv_display_selected(orv_handle* h);
    the pages leaves it where it is meanwhile: the game is no page the
    player stays on. */
 int orv_display_leaving(orv_handle* h);
+/* The text of a page that stands for a state the player stays on (the
+   connection lost, the game server out of reach), which changes only with
+   that state and is said as it comes: a host that presents pages by a
+   focus may read this one by this text as the player comes back to it
+   (from a sheet), where nothing is said again. "" on every other page (a
+   game's, whose text follows the play). */
+const char* orv_display_status(orv_handle* h);
 /* The last texts spoken (menu lines excepted), oldest first. */
 int orv_display_subtitle_count(orv_handle* h);
 const char* orv_display_subtitle(orv_handle* h, int i);

@@ -33,6 +33,12 @@ struct Display {
   Target target;
   // The top screen is a game on its way out, saying its last words.
   bool leaving = false;
+  // A page that stands for a state the player stays on (the connection
+  // lost, the server out of reach): the text it stands at, which changes
+  // only with that state and is said as it comes, never again as the player
+  // comes back to the page. Empty on every other page, a game's above all,
+  // whose text follows the play and may come after the player is back.
+  std::string status;
 };
 
 }  // namespace orv

@@ -180,6 +180,7 @@ void GameView::followFocusPolicy() {
   // page is told by the program, and a menu's list takes the focus.
   if (stop && !yieldedTo_.empty() && core_.picture().title == yieldedTo_) return followName();
   yieldedTo_.clear();
+  standsAt_.clear();
   if (!stop) {
     pageStays_.stop();
     setFocusPolicy(Qt::NoFocus);
@@ -231,6 +232,14 @@ void GameView::yieldToTitle() {
   if (!isStop() || !core_.pageTitle().titleNamesPage() || !yieldedTo_.empty()) return;
   yieldedTo_ = core_.picture().title;
   pageStays_.stop();
+  if (std::string const& status = core_.picture().status; !status.empty()) {
+    // Never the page's name, which the title gives: the state it stands at,
+    // which nothing says again.
+    standsAt_ = QString::fromStdString(status);
+    setFocusPolicy(Qt::StrongFocus);
+    takeFocusLater();
+    return;
+  }
   setFocusPolicy(Qt::NoFocus);
   if (hasFocus()) clearFocus();
 }
@@ -244,6 +253,10 @@ bool GameView::isStop() const {
 
 QString GameView::toldName() const {
   if (menuMode()) return menuName();
+  // The state it stands at now; while it stands at none (an attempt under
+  // way, said by the program), the last.
+  if (!standsAt_.isEmpty())
+    return core_.picture().status.empty() ? standsAt_ : QString::fromStdString(core_.picture().status);
   return plainLabel();
 }
 
@@ -271,6 +284,7 @@ void GameView::showEvent(QShowEvent* event) {
   // screen after a loss): the page takes the focus the side view had.
   if (!isStop()) return;
   yieldedTo_.clear();
+  standsAt_.clear();
   pageStays_.stop();
   // Told to the reader as a new element: one that had no time to follow
   // the focus away (a side view left at once) still holds this one, and

@@ -17,7 +17,10 @@
 // the window's title names the page for the reader (a form closing over the
 // game: the title is read first, then the focus), the page leaves the focus
 // to the window until another page comes: focused, it would name the page
-// again, or be an element without a name. A screen
+// again, or be an element without a name; unless the page stands for a
+// state (the connection lost, said as it came): then it keeps the focus
+// named by that state's text, and the reader reads the title, then the
+// state the page stands at. A screen
 // without a title is a passing status the program says, and without a line
 // there is nothing to read: the view takes no focus there. Nor does a page
 // come after a menu until it says something (a game left plays its goodbye
@@ -108,6 +111,8 @@ class GameView : public QWidget {
   bool wasMenu_ = false;
   std::string listTitle_;  // the title of the menu the list shows
   std::string yieldedTo_;  // the page whose focus was left to the window's title
+  // That page stands for a state: focused by this text, the title naming it.
+  QString standsAt_;
   QTimer pageStays_;       // a page without a menu, come after one, waiting for its first word
   QTimer nameAwaited_;     // a menu, come after such a page, waiting for its name
   std::vector<std::string> subtitlesShown_;

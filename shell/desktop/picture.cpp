@@ -9,6 +9,7 @@ Picture readPicture(orv_handle* core) {
   for (int i = 0; i < lines; ++i) p.lines.emplace_back(orv_display_line(core, i));
   p.selected = orv_display_selected(core);
   p.leaving = orv_display_leaving(core) != 0;
+  p.status = orv_display_status(core);
   int const subtitles = orv_display_subtitle_count(core);
   for (int i = 0; i < subtitles; ++i) p.subtitles.emplace_back(orv_display_subtitle(core, i));
   orv_target t{};

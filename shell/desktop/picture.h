@@ -36,6 +36,9 @@ struct Picture {
   Target target;
   // A game on its way out, saying its last words: no page the player stays on.
   bool leaving = false;
+  // A page that stands for a state (the connection lost): the text it
+  // stands at, said as it came and never again; empty on other pages.
+  std::string status;
 
   bool operator==(Picture const&) const = default;
 

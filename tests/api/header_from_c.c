@@ -40,6 +40,7 @@ int orv_c_signatures_match(void) {
     { const char* (*f)(orv_handle*, int) = orv_display_line; (void)f; }
     { int (*f)(orv_handle*) = orv_display_selected; (void)f; }
     { int (*f)(orv_handle*) = orv_display_leaving; (void)f; }
+    { const char* (*f)(orv_handle*) = orv_display_status; (void)f; }
     { int (*f)(orv_handle*) = orv_display_subtitle_count; (void)f; }
     { const char* (*f)(orv_handle*, int) = orv_display_subtitle; (void)f; }
     { void (*f)(orv_handle*, orv_target*) = orv_display_get_target; (void)f; }

@@ -59,6 +59,7 @@ std::vector<Case> everyFunction() {
       {"orv_display_line", [](orv_handle* h) { return text(orv_display_line(h, 0)); }, ""},
       {"orv_display_selected", [](orv_handle* h) { return to_string(orv_display_selected(h)); }, "-1"},
       {"orv_display_leaving", [](orv_handle* h) { return to_string(orv_display_leaving(h)); }, "0"},
+      {"orv_display_status", [](orv_handle* h) { return text(orv_display_status(h)); }, ""},
       {"orv_display_subtitle_count", [](orv_handle* h) { return to_string(orv_display_subtitle_count(h)); }, "0"},
       {"orv_display_subtitle", [](orv_handle* h) { return text(orv_display_subtitle(h, 0)); }, ""},
       {"orv_display_choose", [](orv_handle* h) { orv_display_choose(h, 0); return std::string(); }, ""},

@@ -188,6 +188,36 @@ TEST_F(OnlineScreenTest, AFailureIsSpokenAndActivateTriesOnce) {
   EXPECT_EQ(host.display().title, phrase("platform.account_menu"));
 }
 
+// The page stands for the state the connection is in once it is said (a
+// failure, a loss): its text, for a host to read it by as the player comes
+// back to it, where nothing says it again; while an attempt is under way,
+// and on any other page, it stands for none.
+TEST_F(OnlineScreenTest, ThePageStandsForTheStateItSaid) {
+  auto const standsAt = [&] { return std::string(orv_display_status(host.handle())); };
+  enterOnline();
+  EXPECT_EQ(standsAt(), "") << "on the way from the main menu";
+  closed();
+  EXPECT_EQ(standsAt(), phrase("platform.online_failed"));
+  host.press(actions::Activate);
+  host.tick();
+  EXPECT_EQ(standsAt(), "") << "connecting";
+  welcome();
+  EXPECT_EQ(standsAt(), "") << "the account menu";
+  heard();
+  closed();  // the account menu falls back to the page
+  EXPECT_EQ(host.display().title, phrase("platform.online"));
+  EXPECT_EQ(heard(), Strings{phrase("platform.online_lost")});
+  EXPECT_EQ(standsAt(), phrase("platform.online_lost"));
+  orv_refresh(host.handle());  // a sheet closed over it
+  host.tick();
+  EXPECT_EQ(heard(), Strings{});
+  EXPECT_EQ(standsAt(), phrase("platform.online_lost"));
+  host.press(actions::Back);
+  host.tick();
+  EXPECT_TRUE(atMainMenu());
+  EXPECT_EQ(standsAt(), "");
+}
+
 TEST_F(OnlineScreenTest, KicksAreToldWithTheirReason) {
   struct {
     json kicked;

@@ -110,6 +110,10 @@ int orv_display_leaving(orv_handle*) {
   Call c("orv_display_leaving");
   return fakeCore().leaving ? 1 : 0;
 }
+char const* orv_display_status(orv_handle*) {
+  Call c("orv_display_status");
+  return fakeCore().status.c_str();
+}
 int orv_display_subtitle_count(orv_handle*) {
   Call c("orv_display_subtitle_count");
   return static_cast<int>(fakeCore().subtitles.size());

@@ -37,6 +37,7 @@ struct FakeCore {
   std::vector<std::string> lines;
   int selected = -1;
   bool leaving = false;
+  std::string status;
   std::vector<std::string> subtitles;
   orv_target target{};
 

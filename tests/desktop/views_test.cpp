@@ -257,6 +257,45 @@ TEST_F(GameViewTest, OutsideMenusTheViewIsNamedByItsTitleAndHoldsTheLineUnread) 
   nothingNameless("another page");
 }
 
+// Coming back from a sheet with a reader, the window's title names the
+// page. One that stands for a state (the connection lost under the sheet,
+// said as it came) keeps the focus named by that state, never by its title;
+// a game's page, whose text follows the play and may come after the window
+// is back, leaves the focus to the window.
+TEST_F(GameViewTest, APageStandingForAStateIsFocusedByItComingBack) {
+  core->setNativeMenus(true);
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QAccessibleInterface* const a = accessible();
+  struct Case {
+    char const* title;
+    char const* status;
+  };
+  for (Case const c : {Case{"Hangman", ""}, Case{"Play online", "The connection to the game server was lost."}}) {
+    fakeCore().status.clear();
+    showMenu("Account", {"Sign in", "Create an account"}, 0);
+    settle();
+    core->setMainWindowActive(false);  // a sheet over the menu
+    fakeCore().status = c.status;
+    showMenu(c.title, {}, -1);
+    settle();
+    core->setMainWindowActive(true);
+    for (int i = 0; i < 10; ++i) tick();
+    settle();
+    bool const stands = *c.status != 0;
+    EXPECT_EQ(view->hasFocus(), stands) << c.title;
+    if (!stands) continue;
+    EXPECT_EQ(a->text(QAccessible::Name), c.status);
+    // An attempt again: said by the program, the name stays.
+    fakeCore().status.clear();
+    fakeCore().changeDisplay();
+    tick();
+    settle();
+    EXPECT_EQ(a->text(QAccessible::Name), c.status);
+    EXPECT_TRUE(view->hasFocus());
+  }
+}
+
 // Choices read their value as text, as a reader takes it from the
 // platform's own (their label is the one beside them).
 TEST_F(DesktopTest, ChoicesReadTheirValueAsText) {

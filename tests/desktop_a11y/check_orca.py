@@ -71,14 +71,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-# The connection's page after a sheet or a form closed over its loss: the
-# title names it, but nothing of the page is focused (reading a page by its
-# text as the window comes back read a game's later answer to its form twice).
-EXPECTED_FAILURES = {
-    "Escape from the form kept over the loss: the page focused",
-    "Escape closes the settings after the loss: the page focused",
-    "Escape closes the radio after the loss: the page focused",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
