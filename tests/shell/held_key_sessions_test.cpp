@@ -408,7 +408,10 @@ std::string faults(Session const& s, Tally& tally) {
 }
 
 TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
-  int const sessions = ORV_SANITIZED ? 300 : 4000;
+  // ORV_HELD_KEY_SESSIONS=N plays N sessions (the count here fits the
+  // suite's time).
+  char const* many = std::getenv("ORV_HELD_KEY_SESSIONS");
+  int const sessions = many ? std::atoi(many) : ORV_SANITIZED ? 300 : 4000;
   std::vector<unsigned> failed;
   std::string examples;
   Tally tally;
