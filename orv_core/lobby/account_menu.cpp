@@ -101,12 +101,14 @@ class AccountMenu final : public OnlineMenu {
     Asked again = std::move(*asked_);
     asked_.reset();
     Fields& fields = again.fields;
-    if (change && *change >= fields.size()) change.reset();
+    // The field to change, or none (fields.size()) when the refusal names
+    // none that the form has.
+    std::size_t const at = change && *change < fields.size() ? *change : fields.size();
+    bool const named = at < fields.size();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      fields[i].focus = change && *change == i;
-      bool const refused = change ? *change == i || (fields[*change].rule == FormField::NewPassword &&
-                                                      fields[i].rule == FormField::Confirmation)
-                                  : true;
+      fields[i].focus = i == at;
+      bool const refused = !named || i == at ||
+                           (fields[at].rule == FormField::NewPassword && fields[i].rule == FormField::Confirmation);
       if (refused && fields[i].kind == FormField::Password) fields[i].value.clear();
     }
     askAccount(ctx, again.title, std::move(again.fields), std::move(again.check), std::move(again.byCode));

@@ -14,8 +14,9 @@ namespace orv::net {
 
 class NameIndex {
  public:
+  NameIndex() = default;  // empty: finds nothing
   // Room for `count` keys.
-  explicit NameIndex(std::size_t count = 0) {
+  explicit NameIndex(std::size_t count) {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
     if (count > 0) slots_.assign(size, 0);

@@ -134,9 +134,8 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // them, or a program typed them): no first delay is counted from them.
   bool const afterPress = hasGap && !taps_.empty() && taps_.back() == *lastAt_ && !lastTogether_;
   // Where the next repeat comes if the press before was a late one.
-  std::optional<Time> const lateNext = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_
-                                           ? std::optional(lateRepeat_->next)
-                                           : std::nullopt;
+  bool const afterLate = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_;
+  Time const lateNext = afterLate ? lateRepeat_->next : Time{};
   lateRepeat_.reset();
   if (auto const t = model_.toldFigures(); t && t->repeats && afterPress) {
     // What the system tells is the keyboard: a copy where its figures put
@@ -146,8 +145,8 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     // stall made late.
     bool const first = apart(gap, t->delay) <= kGapSlack ||
                        (together && gap + kGapSlack >= t->delay && gap <= t->delay + kStall + kGapSlack);
-    bool const goesOn = lateNext && (apart(at, *lateNext) <= kGapSlack ||
-                                     (together && at + kGapSlack >= *lateNext && at <= *lateNext + kStall + kGapSlack));
+    bool const goesOn = afterLate && (apart(at, lateNext) <= kGapSlack ||
+                                      (together && at + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
     if (first || goesOn) {
       std::vector<Time> const copies{*lastAt_, at};
       taps_.clear();

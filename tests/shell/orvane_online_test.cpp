@@ -117,7 +117,9 @@ TEST(OrvaneOnline, ARefusedAnswerIsAskedAgainAtItsField) {
     } else {
       orvane.type(s.typed + "\r");
     }
-    if (s.reason) ASSERT_TRUE(orvane.waitFor(said(s.reason))) << s.typed << "\n" << orvane.output();
+    if (s.reason) {
+      ASSERT_TRUE(orvane.waitFor(said(s.reason))) << s.typed << "\n" << orvane.output();
+    }
     ASSERT_TRUE(orvane.waitFor(s.next)) << s.typed << "\n" << orvane.output();
   }
   orvane.type("\r");
@@ -137,8 +139,9 @@ TEST(OrvaneOnline, ARefusedAnswerIsAskedAgainAtItsField) {
       secret = true;
     else if (t.starts_with(phrase("platform.field_remember")) || t.starts_with(phrase("platform.field_name")))
       secret = false;
-    else if (secret)
+    else if (secret) {
       EXPECT_GT(t.size(), 1u) << "a character heard in a password: " << t << "\n" << all;
+    }
     EXPECT_EQ(t.find("qz"), std::string::npos) << all;
   }
 }
