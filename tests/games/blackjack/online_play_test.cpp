@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "api/api_instance.h"
 #include "base/lang.h"
@@ -58,6 +59,23 @@ void betHitAndStand(TestHost& host, Lang const& lang, Until until, Expect expect
 }
 
 // Ann signed in over a real WebSocket at a table of the scripted server
+// whose game has begun.
+template <class Until>
+void startedTable(TestHost& host, GameServer& server, std::shared_ptr<BlackjackScript> script, Until until) {
+  server.playGame("blackjack", [script] { return script; });
+  host.start();
+  net::OnlineClient& online = *host.handle()->online;
+  online.connect("en");
+  ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
+  online.login("Ann", "secret", false);
+  ASSERT_TRUE(until([&] { return online.loggedIn; }));
+  online.createTable("blackjack", 8, false);
+  ASSERT_TRUE(until([&] { return online.atTable; }));
+  online.startTable();
+  ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
+}
+
+// Ann signed in over a real WebSocket at a table of the scripted server
 // whose game has begun; the core's time never outruns the network's (a
 // loaded machine).
 class OnlineBlackjackEndToEnd : public ::testing::Test {
@@ -65,16 +83,7 @@ class OnlineBlackjackEndToEnd : public ::testing::Test {
   OnlineBlackjackEndToEnd() { server.addAccount("Ann", "secret"); }
 
   void atStartedTable(std::shared_ptr<BlackjackScript> script) {
-    server.playGame("blackjack", [script] { return script; });
-    host.start();
-    online().connect("en");
-    ASSERT_TRUE(until([&] { return online().status == net::Status::Connected; }));
-    online().login("Ann", "secret", false);
-    ASSERT_TRUE(until([&] { return online().loggedIn; }));
-    online().createTable("blackjack", 8, false);
-    ASSERT_TRUE(until([&] { return online().atTable; }));
-    online().startTable();
-    ASSERT_TRUE(until([&] { return !online().gameEvents.empty(); }));
+    startedTable(host, server, std::move(script), [this](std::function<bool()> const& done) { return until(done); });
   }
 
   void pump() {
@@ -188,20 +197,11 @@ TEST_F(OnlineBlackjackEndToEnd, LeavingRightAfterStandingSaysTheResultOnce) {
     };
     auto const until = [&](std::function<bool()> const& done) { return server.waitFor(done, kPatience, pump); };
     auto const expect = [&](char const* type) { return server.expect(type, {}, kPatience, pump); };
-    auto script = std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann"));
-    server.playGame("blackjack", [script] { return script; });
-    host.start();
+    startedTable(host, server, std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")), until);
+    if (HasFatalFailure()) return;
     net::OnlineClient& online = *host.handle()->online;
     Lang const& lang = host.handle()->lang;
     Context& ctx = *host.handle()->context;
-    online.connect("en");
-    ASSERT_TRUE(until([&] { return online.status == net::Status::Connected; }));
-    online.login("Ann", "secret", false);
-    ASSERT_TRUE(until([&] { return online.loggedIn; }));
-    online.createTable("blackjack", 8, false);
-    ASSERT_TRUE(until([&] { return online.atTable; }));
-    online.startTable();
-    ASSERT_TRUE(until([&] { return !online.gameEvents.empty(); }));
     if (orv_display_title(host.handle()) != lang.get("platform.main_menu")) host.press(actions::Activate);
     host.tick();
     ASSERT_EQ(orv_display_title(host.handle()), lang.get("platform.main_menu"));
