@@ -17,6 +17,9 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  // A save still waiting would put its file back into the folder being
+  // removed, and the folder would stay behind.
+  orv::flushDataFiles();
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
