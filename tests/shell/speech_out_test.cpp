@@ -143,10 +143,13 @@ TEST(SpeechOut, WithoutAServerTheTextsAreReportedAndRefused) {
   test::TempDir dir;
   ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + (dir / "nobody.sock").string()).c_str(), 1);
   Reports reports;
-  SpeechOut out(reports.sink(), kImpatient);
+  // A missing socket is refused at once: with no deadline to miss, a loaded
+  // machine cannot turn the refusal into a server not answering.
+  SpeechOut out(reports.sink(), {.connectPatience = 1h, .callPatience = 1h, .autospawn = false});
   out.connect();
   bool const accepted = out.speak("Hello.", speechToken(1));
-  auto const deadline = Clock::now() + 10s;
+  // Only a failing test waits this long.
+  auto const deadline = Clock::now() + 120s;
   SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
   while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
     trouble = out.check();
