@@ -101,16 +101,16 @@ orv_handle* orv_create(char const* appDir, char const* dataDir, char const* lang
 
     h->hostOutput = std::make_unique<orv::api::HostOutput>(cb);
     h->speech = std::make_unique<orv::Speech>(h->audio, *h->hostOutput);
-    h->speech->othersDroppedText = [lang = &h->lang](std::size_t dropped) {
+    h->speech->others.othersDroppedText = [lang = &h->lang](std::size_t dropped) {
       return lang->format("platform.others_dropped", {orv::Arg("n", static_cast<long long>(dropped))});
     };
-    h->speech->toMeDroppedText = [lang = &h->lang](std::size_t dropped) {
+    h->speech->others.toMeDroppedText = [lang = &h->lang](std::size_t dropped) {
       return lang->format("platform.to_me_in_history", {orv::Arg("n", static_cast<long long>(dropped))});
     };
     h->speech->heldDroppedText = [lang = &h->lang](std::size_t dropped) {
       return lang->format("platform.held_in_history", {orv::Arg("n", static_cast<long long>(dropped))});
     };
-    h->speech->crowdText = [lang = &h->lang](std::size_t came, std::size_t left) {
+    h->speech->others.crowdText = [lang = &h->lang](std::size_t came, std::size_t left) {
       char const* key = left == 0 ? "platform.crowd_came" : came == 0 ? "platform.crowd_left" : "platform.crowd_came_left";
       return lang->format(key, {orv::Arg("came", static_cast<long long>(came)), orv::Arg("left", static_cast<long long>(left))});
     };

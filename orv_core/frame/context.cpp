@@ -283,8 +283,8 @@ void Context::update(double seconds) {
   bool const up = online && online->status == net::Status::Connected;
   if (std::exchange(sessionUp, up) && !up) speech->endOthers();
   bool const awaited = up && online->replyAwaited;
-  if (awaited && !requestOwed) speech->owe();
-  if (!awaited && requestOwed) speech->replied();
+  if (awaited && !requestOwed) speech->others.owe();
+  if (!awaited && requestOwed) speech->others.replied();
   requestOwed = awaited;
   speech->update(seconds);
   deadline.update(*this, seconds);
@@ -310,7 +310,7 @@ void Context::update(double seconds) {
 
 void Context::input(Input const& in) {
   // What the key answers comes before anything of others.
-  if (in.down && !in.repeat && speech) speech->keyed();
+  if (in.down && !in.repeat && speech) speech->others.keyed();
   if (!in.repeat) {
     log::write("input: action " + std::to_string(in.action) + (in.down ? " down" : " up"));
   }

@@ -59,6 +59,10 @@ void TurnTable::sayTurn(Context& ctx, std::string const& text, std::function<boo
   });
 }
 
+void TurnTable::introduce(Context& ctx, std::string const& text) {
+  voice(ctx).sayWhile(text, [live = lifeToken()] { return !live.expired(); });
+}
+
 bool TurnTable::uncover(Context& ctx) {
   if (questionOpen()) {
     // Answered yes, the table's move drops the clock queued here.

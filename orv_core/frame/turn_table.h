@@ -47,6 +47,11 @@ class TurnTable : public IGame {
   // The game ended or was stopped.
   bool finished() override;
   bool leaving() const override { return over; }
+  // Says a line that only introduces the game (who plays, the draw for the
+  // first turn, a new round or hand and its dealer): it goes unsaid once
+  // the table is closed (saved or left in the middle of its opening), where
+  // what the game decided is still said.
+  void introduce(Context& ctx, std::string const& text);
 
   // Set when the table is made.
   bool online;

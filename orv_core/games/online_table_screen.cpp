@@ -59,7 +59,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
     return;
   }
   // A game under way: the casino's news takes its share of the minute.
-  if (!leaving) ctx.speech->playing();
+  if (!leaving) ctx.speech->others.playing();
   {
     // The casino's news at the table is the table's to say: a cover keeps
     // it with the game's lines.
@@ -69,7 +69,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
-    ctx.speech->replied();
+    ctx.speech->others.replied();
     sayRefusal(ctx, reply, tableErrorText(ctx, reply, game));
     refused();
   }

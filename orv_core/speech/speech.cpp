@@ -13,10 +13,6 @@ namespace {
 using Kind = Speech::Item::Kind;
 using Source = Speech::Source;
 
-std::string logged(Speech::Item const& item) {
-  return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
-}
-
 }  // namespace
 
 Speech::Speech(AudioEngine& engine, SpeechOutput& output) : engine(engine), output(output) {}
@@ -27,32 +23,10 @@ Speech::~Speech() {
   output.stop();
 }
 
-std::uint64_t Speech::Owner::next() {
+std::uint64_t SpeechOwner::next() {
   static std::atomic<std::uint64_t> counter{2};
   return counter.fetch_add(1);
 }
-
-Speech::Cover::Cover(Cover&& other) noexcept
-    : speech(std::move(other.speech)), owner(other.owner), open(std::exchange(other.open, false)) {}
-
-Speech::Cover& Speech::Cover::operator=(Cover&& other) noexcept {
-  if (this != &other) {
-    close();
-    speech = std::move(other.speech);
-    owner = other.owner;
-    open = std::exchange(other.open, false);
-  }
-  return *this;
-}
-
-void Speech::Cover::close() {
-  if (!std::exchange(open, false)) return;
-  if (auto const alive = speech.lock(); alive && *alive) (*alive)->close(owner);
-}
-
-Speech::Lend::Lend(Speech& speech, Owner from, Owner to) : speech(speech), from(from) { speech.lent.insert_or_assign(from, to); }
-
-Speech::Lend::~Lend() { speech.lent.erase(from); }
 
 Speech::Answer::Answer(Speech& speech, Owner owner, bool own) {
   if (!own) return;
@@ -63,80 +37,6 @@ Speech::Answer::Answer(Speech& speech, Owner owner, bool own) {
 
 Speech::Answer::~Answer() {
   if (speech) speech->answering = before;
-}
-
-void Speech::Voice::say(std::string const& text) const {
-  if (text.empty()) return;
-  speech->history.message(text);
-  speech->queueText(who, text, Source::Course, false, false);
-}
-
-void Speech::Voice::sayWhile(std::string const& text, std::function<bool()> fresh) const {
-  if (text.empty()) return;
-  speech->history.message(text);
-  speech->queueText(who, text, Source::Course, false, false, false, std::move(fresh));
-}
-
-void Speech::Voice::sayPrivate(std::string const& text, std::string const& recorded) const {
-  if (text.empty()) return;
-  if (!recorded.empty()) speech->history.message(recorded);
-  speech->queueText(who, text, Source::Course, false, true);
-}
-
-void Speech::Voice::sayTitle(std::string const& text) const {
-  if (!text.empty()) speech->queueText(who, text, Source::Course, false, false);
-}
-
-void Speech::Voice::line(std::string const& text) const {
-  if (!text.empty()) speech->queueText(who, text, Source::Course, true, false);
-}
-
-void Speech::Voice::sayNow(std::string const& text) const { speech->sayNow(who, text, false); }
-
-void Speech::Voice::sayNowWhile(std::string const& text, std::function<bool()> fresh) const {
-  if (!text.empty()) speech->sayNow(who, text, false, false, std::move(fresh));
-}
-
-void Speech::Voice::sayAfterOwn(std::string const& text, std::function<bool()> fresh) const {
-  if (text.empty()) return;
-  if (idle()) {
-    speech->sayNow(who, text, false, false, std::move(fresh));
-  } else if (!speech->willSay(text)) {
-    speech->queueText(who, text, Source::Course, false, false, false, std::move(fresh));
-  }
-}
-
-void Speech::Voice::sayTurn(std::string const& text, std::function<bool()> fresh) const {
-  if (text.empty()) return;
-  speech->history.message(text);
-  bool const held = speech->covered(speech->resolved(who));
-  speech->queueText(who, text, Source::Turn, false, false, false, std::move(fresh));
-  // The turn comes ahead of every line of others', the one being said too.
-  if (!held) speech->cutOthers();
-}
-
-void Speech::Voice::sayFirst(std::string const& text) const {
-  if (text.empty()) return;
-  speech->history.message(text);
-  Item item;
-  item.kind = Kind::Text;
-  item.from = Source::Answer;
-  item.text = text;
-  ++speech->textsQueued;
-  speech->push(who, std::move(item), Arrival::First);
-}
-
-void Speech::Voice::sayNowPrivate(std::string const& text) const { speech->sayNow(who, text, true); }
-
-void Speech::Voice::lineNow(std::string const& text) const {
-  if (!text.empty()) speech->sayNow(who, text, false, true);
-}
-
-void Speech::Voice::sayTheirs(std::string const& text, bool secret, bool toMe, std::function<bool()> fresh) const {
-  if (text.empty()) return;
-  speech->history.message(text);
-  speech->queueText(who, text, Source::Words, false, secret, toMe, std::move(fresh));
-  speech->boundOthers();
 }
 
 void Speech::lineQuietly(std::string const& text) { output.lineQuietly(text); }
@@ -185,7 +85,7 @@ void Speech::push(Owner owner, Item item, Arrival arrival) {
       // Heard to its end: nothing to begin again.
     } else if (current.kind == Kind::Text && current.ofOthers()) {
       cutOthers();
-    } else if ((current.kind == Kind::Text || (current.kind == Kind::Sound && current.bus != Bus::Effects)) &&
+    } else if (current.spoken() &&
                current.owner != Owner::program() && current.cuts == 0) {
       Item cut = again();
       ++cut.cuts;
@@ -196,9 +96,8 @@ void Speech::push(Owner owner, Item item, Arrival arrival) {
   }
   // An answer's first word, or a dealer's recorded line, is not held by
   // the line of others' being said.
-  if (item.answer() && (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects)))
-    cutOthers();
-  place(std::move(item), Place::New);
+  if (item.answer() && item.spoken()) cutOthers();
+  place(std::move(item), arrival == Arrival::Once ? Place::Once : Place::New);
 }
 
 void Speech::place(Item item, Place how) {
@@ -207,6 +106,17 @@ void Speech::place(Item item, Place how) {
   auto const afterNotices = [this] {
     return std::find_if(queue.begin(), queue.end(), [](Item const& i) { return i.owner != Owner::program(); });
   };
+  if (how == Place::Once) {
+    // Once however often it comes: not again while the same line of its
+    // owner's is being said or waits.
+    auto const same = [&item](Item const& i) {
+      return i.kind == Kind::Text && i.owner == item.owner && i.text == item.text;
+    };
+    if (same(current) || std::any_of(queue.begin(), queue.end(), same)) {
+      tell(Fate::Dropped, item);
+      return;
+    }
+  }
   if (how == Place::AtOnce || (how == Place::Again && !item.ofOthers())) {
     // Said at once, or the line it cut, to begin again right after it.
     queue.insert(afterNotices(), std::move(item));
@@ -250,7 +160,7 @@ std::deque<Speech::Item>::iterator Speech::othersStart() {
 bool Speech::endIfHeard() {
   if (current.kind != Kind::Text || !current.done || !current.done->load()) return false;
   tell(Fate::Said, current);
-  if (!current.ofOthers()) sinceOwn = 0;
+  if (!current.ofOthers()) others.ownOver();
   current = Item{};
   return true;
 }
@@ -260,7 +170,7 @@ void Speech::cutOthers() {
   if (current.note()) {
     // A note cut before its count was heard: the count waits for the next
     // note, kNoteSpacing on; heard, it is told.
-    if (current.elapsed < kNoteHeard) countSkipped(current);
+    if (current.elapsed < OthersNews::kNoteHeard) others.count(current);
     stopCurrent();
     return;
   }
@@ -274,35 +184,9 @@ void Speech::cutOthers() {
   }
   // Begun twice and cut twice: it is left to the history, and counted in
   // the next note.
-  log::write("speech: cut again, left to the history: " + logged(current));
-  countSkipped(current);
+  log::write("speech: cut again, left to the history: " + current.logged());
+  others.count(current);
   stopCurrent();
-}
-
-void Speech::Voice::pause(double seconds) const {
-  Item item;
-  item.kind = Kind::Pause;
-  item.duration = seconds;
-  speech->push(who, std::move(item));
-}
-
-void Speech::Voice::sound(std::filesystem::path const& path, std::optional<float> pan, float volume,
-                          float distance, Bus bus) const {
-  Item item;
-  item.kind = Kind::Sound;
-  item.path = path;
-  item.pan = pan;
-  item.volume = volume;
-  item.distance = distance;
-  item.bus = bus;
-  speech->push(who, std::move(item));
-}
-
-void Speech::Voice::then(std::function<void()> fn) const {
-  Item item;
-  item.kind = Kind::Callback;
-  item.callback = std::move(fn);
-  speech->push(who, std::move(item));
 }
 
 bool Speech::endsWithSound(Bus bus) const {
@@ -318,7 +202,9 @@ bool Speech::willSay(std::string const& text) const {
                      [&is](auto const& owned) { return std::any_of(owned.second.begin(), owned.second.end(), is); });
 }
 
-bool Speech::idle() const { return current.kind == Kind::None && queue.empty() && kept.empty() && !noteDue(); }
+bool Speech::idle() const {
+  return current.kind == Kind::None && queue.empty() && kept.empty() && !others.noteDue(current, queue, clock);
+}
 
 void Speech::unsaid(Item const& item) {
   tell(Fate::Dropped, item);
@@ -397,7 +283,7 @@ void Speech::interruptOwn(Owner owner) {
   if (owner.game()) answering = owner;
   auto const drops = [owner](Item const& item) {
     return item.owner == owner && !item.ofOthers() &&
-           (item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects));
+           item.spoken();
   };
   if (current.kind != Kind::None && drops(current)) stopCurrent();
   auto const dropped = takeOut(drops);
@@ -422,16 +308,16 @@ void Speech::stopAll() {
     log::write("speech: stop (" + std::to_string(queue.size()) + " queued)");
   if (current.owner != Owner::program() && !current.theirs()) {
     if (current.note()) {
-      if (current.elapsed < kNoteHeard) countSkipped(current);
+      if (current.elapsed < OthersNews::kNoteHeard) others.count(current);
     } else {
-      forYou(current);
+      others.forYou(current);
     }
     stopCurrent();
   }
   auto const dropped =
       takeOut([](Item const& item) { return item.owner != Owner::program() && !item.theirs(); });
   for (Item const& item : dropped) {
-    forYou(item);
+    others.forYou(item);
     unsaid(item);
   }
 }
@@ -468,92 +354,17 @@ Speech::Item Speech::again() {
   return again;
 }
 
-Speech::Cover Speech::cover(Owner owner) {
-  open(owner);
-  return Cover(self, owner);
-}
-
-bool Speech::covered(Owner owner) const { return covers.contains(owner); }
-
-void Speech::open(Owner owner) {
-  if (covers[owner]++ > 0) return;
-  if (current.owner == owner) endIfHeard();
-  std::deque<Item> taken;
-  if (current.kind != Kind::None && current.kind != Kind::Callback && current.owner == owner)
-    taken.push_back(again());
-  for (auto& item : takeOut([owner](Item const& item) { return item.owner == owner; }))
-    taken.push_back(std::move(item));
-  if (taken.empty()) return;
-  log::write("speech: hold (" + std::to_string(taken.size()) + " items)");
-  // What is kept is told line by line, to follow in the log what is said
-  // again once the cover is gone.
-  for (auto const& item : taken)
-    if (item.kind == Kind::Text) log::write("speech: held " + logged(item));
-  auto& keep = kept[owner];
-  // What it was telling when the cover came goes on from where it was cut.
-  for (auto& item : taken) {
-    item.held = Item::Held::BeforeCover;
-    keep.push_back(std::move(item));
-  }
-  boundKept(owner);
-}
-
-void Speech::close(Owner owner) {
-  auto const count = covers.find(owner);
-  if (count == covers.end() || --count->second > 0) return;
-  covers.erase(count);
-  std::deque<Item> released;
-  if (auto const found = kept.find(owner); found != kept.end()) {
-    released = std::move(found->second);
-    kept.erase(found);
-  }
-  releaseHeld(owner, released);
-  if (released.empty()) return;
-  log::write("speech: release (" + std::to_string(released.size()) + " items)");
-  // Back from a cover the player is owed the game: in its order, before
-  // other players' lines, the one being said among them.
-  if (std::any_of(released.begin(), released.end(),
-                  [](Item const& item) { return item.kind == Kind::Text && !item.ofOthers(); }))
-    cutOthers();
-  for (auto& item : released) {
-    item.held = item.kind == Kind::Callback ? Item::Held::Released : Item::Held::No;
-    // Said in its turn, the game's course: no longer the answer to a key.
-    if (item.answer()) item.from = Source::Course;
-    place(std::move(item), Place::New);
-  }
-}
-
-void Speech::forget(Owner owner) {
-  auto const found = kept.find(owner);
-  if (found == kept.end()) return;
-  std::deque<Item> const dropped = std::move(found->second);
-  kept.erase(found);
-  heldDropped.erase(owner);
-  for (Item const& item : dropped) {
-    forYou(item);
-    unsaid(item);
-  }
-}
-
-void Speech::forYou(Item const& item) {
-  // A note whose count was heard is told.
-  if (item.kind == Kind::Text && item.toMeDropped > 0 && item.elapsed >= kNoteHeard) return;
-  if (item.kind == Kind::Text && (item.toMe || item.toMeDropped > 0)) countSkipped(item);
-}
-
 void Speech::silence() {
   if (current.kind != Kind::None || !queue.empty())
     log::write("speech: silence (" + std::to_string(queue.size()) + " queued)");
-  forYou(current);
+  others.forYou(current);
   stopCurrent();
-  tableCrowd.clear();
   auto const dropped = takeOut([](Item const& item) { return item.kind != Kind::Callback; });
   for (Item const& item : dropped) {
-    forYou(item);
+    others.forYou(item);
     unsaid(item);
   }
-  // Told in the next quiet stretch, not in the silence just asked for.
-  if (skippedToMe > 0) notedThisStretch = true;
+  others.silenced();
 }
 
 void Speech::interruptFor(Owner by) {
@@ -586,7 +397,7 @@ void Speech::interruptFor(Owner by) {
   }
   auto const dropped = takeOut([&leaves](Item const& item) {
     if (item.owner == Owner::program() || leaves(item)) return false;
-    return item.kind == Kind::Text || (item.kind == Kind::Sound && item.bus != Bus::Effects);
+    return item.spoken();
   });
   for (Item const& item : dropped) unsaid(item);
   // A pause with nothing after it would only delay whatever is queued next.

@@ -28,10 +28,6 @@ double soundLimit(orv::Sound const& sound) {
   return length > 0 ? length + 1 : 30;
 }
 
-std::string pacedText(Speech::Item const& item) {
-  return item.secret ? "[private, " + std::to_string(item.text.size()) + " bytes]" : item.text;
-}
-
 }  // namespace
 
 // A screen reader speaks about 18 characters a second, counted as heard:
@@ -43,7 +39,7 @@ void Speech::update(double dt) {
   answering.reset();
   std::erase_if(fading, [](std::unique_ptr<orv::Sound> const& s) { return s->atEnd() || !s->isPlaying(); });
   step(dt, true);
-  keyFrame = false;
+  others.frameOver();
   output.update();
 }
 
@@ -82,12 +78,7 @@ void Speech::begin(Item& item) {
 
 void Speech::beginText(Item& item) {
   tell(Fate::Begun, item);
-  countShare(item);
-  if (atTable() && item.came + item.left > 0) sinceTableCrowd = 0;
-  if (!item.ofOthers()) othersBetween = false;
-  // A line of the player's, a page's or a game's ends a quiet stretch.
-  if (!item.ofOthers()) notedThisStretch = false;
-  if (item.note()) sinceNote = 0;
+  others.begun(item, clock);
   if (!item.line) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
@@ -102,18 +93,13 @@ void Speech::beginText(Item& item) {
   else
     item.duration = Speech::heardSeconds(item.text);
   log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
-             pacedText(item));
+             item.logged());
 }
 
 void Speech::step(double dt, bool callbacks) {
-  sinceNote += dt;
   clock += dt;
-  owedFor -= dt;
-  sinceOwn = current.kind != Kind::None && !current.ofOthers() ? 0 : sinceOwn + dt;
-  sincePlaying += dt;
-  sinceTableCrowd += dt;
-  sinceKey += dt;
-  if (crowdText && (atTable() || !tableCrowd.empty())) releaseTableCrowd();
+  others.tick(dt, current.kind != Kind::None && !current.ofOthers());
+  releaseCrowd();
   for (int pass = 0; pass < maxPasses; ++pass) {
     // A step of the page's or the game's waits for nothing of others' being
     // said: it takes no time, and may be what gives the player the turn.
@@ -126,8 +112,8 @@ void Speech::step(double dt, bool callbacks) {
       if (step.held == Item::Held::Released) return;
       continue;
     }
-    if (noteDue()) {
-      if (Item due = note(); !due.text.empty()) place(std::move(due), Place::New);
+    if (others.noteDue(current, queue, clock)) {
+      if (Item due = others.note(); !due.text.empty()) place(std::move(due), Place::New);
     }
     if (current.kind == Kind::None) {
       if (queue.empty() || (!callbacks && queue.front().kind == Kind::Callback)) return;
@@ -139,21 +125,18 @@ void Speech::step(double dt, bool callbacks) {
       auto next = queue.begin();
       for (bool wordsWait = false, toMeWait = false; next != queue.end(); ++next) {
         if (next->theirs() && (next->toMe ? toMeWait : wordsWait)) continue;
-        if (!heldByShare(*next)) break;
+        if (!others.holds(*next, clock)) break;
         if (next->theirs()) (next->toMe ? toMeWait : wordsWait) = true;
       }
-      if (auto const due = othersDueAhead(next); due != queue.end()) {
-        next = due;
-        othersBetween = true;
-      }
+      if (auto const due = others.dueAhead(queue, next, clock); due != queue.end()) next = due;
       if (next == queue.end()) return;
       current = std::move(*next);
       queue.erase(next);
       if (current.fresh && !current.fresh()) {
-        log::write("speech: overtaken, not said: " + pacedText(current));
+        log::write("speech: overtaken, not said: " + current.logged());
         current.overtaken = true;
         tell(Fate::Dropped, current);
-        if (current.toMe) countSkipped(current);
+        if (current.toMe) others.count(current);
         current = Item{};
         continue;
       }
@@ -163,9 +146,9 @@ void Speech::step(double dt, bool callbacks) {
       case Kind::Text:
         if (current.cutWhenStale && current.fresh && !current.fresh()) {
           // No longer true: it stops where it is.
-          log::write("speech: overtaken, cut: " + pacedText(current));
+          log::write("speech: overtaken, cut: " + current.logged());
           current.overtaken = true;
-          if (current.toMe) countSkipped(current);
+          if (current.toMe) others.count(current);
           stopCurrent();
           continue;
         }
@@ -173,7 +156,7 @@ void Speech::step(double dt, bool callbacks) {
         if (current.done) {
           if (!current.done->load()) {
             if (current.elapsed <= completionLimit(current.text)) return;
-            log::write("speech: TIMEOUT, the screen reader never said it was done: " + pacedText(current));
+            log::write("speech: TIMEOUT, the screen reader never said it was done: " + current.logged());
           }
         } else if (current.elapsed < current.duration) {
           return;
@@ -204,7 +187,7 @@ void Speech::step(double dt, bool callbacks) {
         break;
     }
     tell(Fate::Said, current);
-    if (!current.ofOthers()) sinceOwn = 0;
+    if (!current.ofOthers()) others.ownOver();
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }

@@ -151,7 +151,7 @@ TEST_F(HostileServer, AChatFloodLeavesTheVoiceFreeWithinTheBound) {
     if (item.ofOthers()) waiting += Speech::heardSeconds(item.text);
   }
   EXPECT_LE(waiting, Speech::kOthersSeconds);
-  std::string const note = std::to_string(speech.skippedUntold()) + " lines of other players skipped.";
+  std::string const note = std::to_string(speech.others.skippedUntold()) + " lines of other players skipped.";
   // Once the text being said, what waits and the note are heard the voice
   // is free: frames of a 60-Hz host, each text ending at most a frame late.
   double const frame = 1.0 / 60;

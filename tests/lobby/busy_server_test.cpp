@@ -103,7 +103,7 @@ TEST_F(BusyServer, TheBetAndTheHitAreAnsweredWithinAFrameOfTheirReply) {
 // Leaving the casino ends its news: nothing of others waiting is said on
 // the page the player comes to, and no count of it follows every key.
 TEST_F(BusyServer, OthersNewsEndsWithTheSession) {
-  ASSERT_TRUE(seat.until([&] { return crowd->came() > 10 && speech().skippedUntold() + speech().queued().size() > 0; }, 60s));
+  ASSERT_TRUE(seat.until([&] { return crowd->came() > 10 && speech().others.skippedUntold() + speech().queued().size() > 0; }, 60s));
   std::vector<std::string> begun;
   speech().watch = [&](Speech::Fate fate, Speech::Item const& item) {
     if (fate == Speech::Fate::Begun && item.ofOthers()) begun.push_back(item.text);
@@ -116,7 +116,7 @@ TEST_F(BusyServer, OthersNewsEndsWithTheSession) {
   host.tick(0.05, 200);
   speech().watch = nullptr;
   EXPECT_EQ(begun, std::vector<std::string>{}) << "said after the session ended";
-  EXPECT_EQ(speech().skippedUntold(), 0u);
+  EXPECT_EQ(speech().others.skippedUntold(), 0u);
 }
 
 }  // namespace

@@ -401,7 +401,11 @@ TEST_P(OnlineTableCovers, AnotherPlayersStopIsSaidAfterTheCoverWithoutTheStaleTu
 
 // Another player's words come and the player moves at once: the move is
 // answered first, and the words, cut by the answer, are said again after
-// it, once.
+// it, once. Said again, they may be cut once more by the player's next
+// turn, which comes ahead of every line of others'; whether the turn comes
+// before or while they are said depends on when the bots' moves arrive,
+// so only what the answer caused is counted: once before it, once between
+// it and the next turn.
 TEST(OrvaneTables, PrivateWordsFollowedAtOnceByAMoveComeAgainAfterItsAnswer) {
   TempDir home;
   GameServer server;
@@ -420,12 +424,15 @@ TEST(OrvaneTables, PrivateWordsFollowedAtOnceByAMoveComeAgainAfterItsAnswer) {
   ASSERT_TRUE(orvane.waitFor(before("president.you_play"), 30s)) << orvane.output().substr(from);
   orvane.waitFor("\x01 never printed", 3s);
   std::string const heard = orvane.output().substr(from);
-  std::size_t times = 0;
-  for (auto at = heard.find(words); at != std::string::npos; at = heard.find(words, at + 1)) ++times;
-  EXPECT_LE(times, 2u) << heard;
-  if (times == 2) {
-    EXPECT_GT(heard.rfind(words), heard.find(before("president.you_play"))) << "said again after the answer\n" << heard;
-  }
+  std::size_t const answer = heard.find(before("president.you_play"));
+  std::size_t const turn = heard.find("Your turn", answer);
+  auto const times = [&](std::size_t begin, std::size_t end) {
+    std::size_t n = 0;
+    for (auto at = heard.find(words, begin); at < end; at = heard.find(words, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times(0, answer), 1u) << "said again before the answer\n" << heard;
+  EXPECT_LE(times(answer, turn), 1u) << "said more than once after the answer\n" << heard;
   orvane.type("\x03");
   EXPECT_EQ(orvane.waitExit(), 0) << orvane.output();
 }

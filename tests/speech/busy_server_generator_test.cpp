@@ -14,7 +14,7 @@
 // the table's screen lends it. The turn is said within a frame of the
 // game's last line of its own, whatever news is said or waits. At the
 // table others' lines, people's words included, keep to their share: none
-// begins once Speech::kTableShare seconds of them began in the last minute;
+// begins once OthersNews::kTableShare seconds of them began in the last minute;
 // people's words are said in the order they came; every line of others'
 // dropped (but by the silence key, leaving, or being no longer true) is
 // counted, and the count told once.
@@ -39,6 +39,7 @@
 
 namespace {
 
+using orv::OthersNews;
 using orv::Speech;
 
 constexpr double kFrame = 0.05;
@@ -56,10 +57,10 @@ class Evening {
  public:
   Evening(std::uint32_t seed, orv::test::TempDir& dir, Pacer pacer = Pacer::OwnLines)
       : random(seed), dir(dir), pacer(pacer) {
-    speech.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " of others skipped"; };
-    speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
+    speech.others.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " of others skipped"; };
+    speech.others.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
     speech.heldDroppedText = [](std::size_t n) { return std::to_string(n) + " earlier in the history"; };
-    speech.crowdText = [](std::size_t came, std::size_t left) {
+    speech.others.crowdText = [](std::size_t came, std::size_t left) {
       return std::to_string(came) + " came, " + std::to_string(left) + " left";
     };
     speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { watched(fate, item); };
@@ -139,7 +140,7 @@ class Evening {
       lend.reset();
       if (!replyAt && now >= nextRequest) {
         // A request of the player's: its reply comes, late or not.
-        speech.owe();
+        speech.others.owe();
         requestAt = elapsed;
         requestOpen = true;
         replyAt = now + gap(0.05, 1.5);
@@ -147,7 +148,7 @@ class Evening {
       if (replyAt && now >= *replyAt) {
         Speech::Answer const own(speech, game.owner(), true);
         game.say("reply " + std::to_string(n++));
-        speech.replied();
+        speech.others.replied();
         requestOpen = false;
         replyAt.reset();
         nextRequest = now + gap(2, 15);
@@ -217,10 +218,10 @@ class Evening {
     game.say("the game's last word");
     for (int i = 0; i < 20000 && !speech.idle() && fault.empty(); ++i) frame();
     if (fault.empty() && !speech.idle()) fault = "the voice never fell quiet";
-    if (fault.empty() && toMeDropped > toMeTold + speech.skippedToMeUntold())
+    if (fault.empty() && toMeDropped > toMeTold + speech.others.skippedToMeUntold())
       fault = std::to_string(toMeDropped) + " lines for the player dropped, " + std::to_string(toMeTold) +
               " counted";
-    std::size_t const untold = speech.skippedUntold() - speech.skippedToMeUntold();
+    std::size_t const untold = speech.others.skippedUntold() - speech.others.skippedToMeUntold();
     if (fault.empty() && othersDropped != othersTold + untold + othersSilenced)
       fault = std::to_string(othersDropped) + " lines of others dropped, " + std::to_string(othersTold) + " told, " +
               std::to_string(untold) + " still to tell, " + std::to_string(othersSilenced) + " silenced";
@@ -238,7 +239,7 @@ class Evening {
   }
 
   void move(bool covered) {
-    speech.keyed();
+    speech.others.keyed();
     keyFrame = true;
     game.interrupt();
     std::string const answer = "answer " + std::to_string(++moves);
@@ -276,7 +277,7 @@ class Evening {
   }
 
   void frame(bool covered = false) {
-    if (atTable && now < kEvening) speech.playing();
+    if (atTable && now < kEvening) speech.others.playing();
     elapsed += kFrame;
     speech.update(kFrame);
     keyFrame = false;
@@ -317,7 +318,7 @@ class Evening {
       othersDropped += item.came + item.left > 0 ? item.came + item.left : 1;
     // A note is told once its count was heard, cut or not.
     bool const heard = fate == Speech::Fate::Said ||
-                       (fate == Speech::Fate::Dropped && item.elapsed >= Speech::kNoteHeard);
+                       (fate == Speech::Fate::Dropped && item.elapsed >= OthersNews::kNoteHeard);
     if (isNote(item) && heard) {
       toMeTold += item.toMeDropped;
       othersTold += item.othersDropped;
@@ -335,23 +336,23 @@ class Evening {
       turnBegun = std::stoi(item.text.substr(10));
     if (fate == Speech::Fate::Dropped && dropping && due && item.text == due->text) due.reset();
     if (fate != Speech::Fate::Begun) return;
-    if (item.came + item.left > 0 && speech.atTable() && item.cuts == 0) {
+    if (item.came + item.left > 0 && speech.others.atTable() && item.cuts == 0) {
       // At a table the crowd is a sum of more than three, half a minute
       // at least after the last.
-      if (static_cast<std::ptrdiff_t>(item.came + item.left) <= Speech::kCrowdLines)
+      if (static_cast<std::ptrdiff_t>(item.came + item.left) <= OthersNews::kCrowdLines)
         fail("\"" + item.text + "\" said at the table: a sum is of more than three");
-      if (lastSum && elapsed - *lastSum < Speech::kTableCrowdSpacing - 1e-6)
+      if (lastSum && elapsed - *lastSum < OthersNews::kTableCrowdSpacing - 1e-6)
         fail("\"" + item.text + "\" at the table " + std::to_string(elapsed - *lastSum) + " s after the last sum");
       lastSum = elapsed;
     }
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
-    if (item.ofOthers() && requestOpen && elapsed - requestAt < Speech::kOwedSeconds - 1e-9)
+    if (item.ofOthers() && requestOpen && elapsed - requestAt < OthersNews::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
     if (item.ofOthers() && !item.toMe && item.toMeDropped == 0) {
-      while (!shared.empty() && shared.front().first <= elapsed - Speech::kShareWindow) shared.pop_front();
+      while (!shared.empty() && shared.front().first <= elapsed - OthersNews::kShareWindow) shared.pop_front();
       double spent = 0;
       for (auto const& [began, seconds] : shared) spent += seconds;
-      if (speech.atTable() && spent >= Speech::kTableShare)
+      if (speech.others.atTable() && spent >= OthersNews::kTableShare)
         fail("\"" + item.text + "\" begun at the table after " + std::to_string(spent) + " s of others' news this minute");
       shared.emplace_back(elapsed, Speech::heardSeconds(item.text));
     }

@@ -17,6 +17,7 @@
 
 namespace {
 
+using orv::OthersNews;
 using orv::Speech;
 
 class OthersLines : public ::testing::Test {
@@ -24,7 +25,7 @@ class OthersLines : public ::testing::Test {
   OthersLines() {
     orv::paths::configure(dir.path(), dir / "data", "en");
     orv::log::open();
-    speech.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " skipped"; };
+    speech.others.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " skipped"; };
   }
   // The texts waiting, in order (by the estimate of 18 characters a second,
   // each line of 36 is 2.2 s).
@@ -63,7 +64,7 @@ TEST_F(OthersLines, AFloodWaitsNoLongerThanTheBoundAndTheOldestGoFirst) {
   EXPECT_EQ(texts[0], "my own line");
   EXPECT_EQ(texts[1], line(9987));
   EXPECT_EQ(texts.back(), line(9999));
-  EXPECT_EQ(speech.skippedUntold(), 9987u);
+  EXPECT_EQ(speech.others.skippedUntold(), 9987u);
   EXPECT_EQ(speech.history.count - recorded, 10000) << "the history keeps every line";
 
   // The voice is free within the bound: the own line, the note, 30 s.
@@ -113,12 +114,12 @@ TEST_F(OthersLines, OneNoteCountsAllDroppedAndWaitsForTheQuiet) {
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
   game.say("the dealer deals");
   for (int i = 0; i < 13; ++i) screen.sayOthers(line(i));
-  EXPECT_EQ(speech.skippedUntold(), 0u) << "13 lines of 2.2 s are under 30 s: none dropped";
+  EXPECT_EQ(speech.others.skippedUntold(), 0u) << "13 lines of 2.2 s are under 30 s: none dropped";
   for (int i = 13; i < 19; ++i) screen.sayOthers(line(i));
-  EXPECT_EQ(speech.skippedUntold(), 6u);
+  EXPECT_EQ(speech.others.skippedUntold(), 6u);
   game.say("you have twenty");
   screen.sayOthers(line(19));
-  EXPECT_EQ(speech.skippedUntold(), 7u);
+  EXPECT_EQ(speech.others.skippedUntold(), 7u);
   for (int frame = 0; frame < 400 && !speech.idle(); ++frame) speech.update(0.1);
   auto said = out.spoken();
   ASSERT_GE(said.size(), 3u);
@@ -134,7 +135,7 @@ TEST_F(OthersLines, OneNoteCountsAllDroppedAndWaitsForTheQuiet) {
   auto const texts = waiting();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0], line(27));
-  EXPECT_EQ(speech.skippedUntold(), 27u);
+  EXPECT_EQ(speech.others.skippedUntold(), 27u);
 }
 
 // A note cut by the player's answer before its count was heard waits for
@@ -162,9 +163,9 @@ TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnce) {
   auto const noting = [&] { return speech.beingSaid().text.ends_with("skipped"); };
   for (int frame = 0; frame < 400 && !noting(); ++frame) speech.update(0.1);
   ASSERT_TRUE(noting());
-  speech.update(Speech::kNoteHeard);
+  speech.update(OthersNews::kNoteHeard);
   for (int key = 0; key < 10; ++key) {
-    speech.keyed();
+    speech.others.keyed();
     screen.lineNow("answer " + std::to_string(key));
     for (int frame = 0; frame < 10; ++frame) speech.update(0.1);
   }
@@ -175,7 +176,7 @@ TEST_F(OthersLines, ANoteCutByAnAnswerIsToldOnce) {
 // Many comings and goings waiting are said as one sum, counted in the
 // note as the lines they hold when they go.
 TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
-  speech.crowdText = [](std::size_t came, std::size_t left) {
+  speech.others.crowdText = [](std::size_t came, std::size_t left) {
     return std::to_string(came) + " came, " + std::to_string(left) + " left";
   };
   Speech::Voice const host = speech.as(Speech::Owner::host());
@@ -196,7 +197,7 @@ TEST_F(OthersLines, ComingsAndGoingsWaitingAreSummed) {
 // than three, half a minute apart at least; none one by one, not even
 // those that waited from before the game began.
 TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoSums) {
-  speech.crowdText = [](std::size_t came, std::size_t left) {
+  speech.others.crowdText = [](std::size_t came, std::size_t left) {
     return std::to_string(came) + " came, " + std::to_string(left) + " left";
   };
   Speech::Voice const host = speech.as(Speech::Owner::host());
@@ -216,13 +217,13 @@ TEST_F(OthersLines, AtATableComingsAndGoingsAreGatheredIntoSums) {
   host.sayComing("Early came", true);
   host.sayComing("Early left", false);
   for (int frame = 0; frame < 700; ++frame, clock += 0.1) {
-    speech.playing();
+    speech.others.playing();
     if (frame % 5 == 0) host.sayComing("P" + std::to_string(frame) + " came", true);
     if (game.idle()) game.say("the game goes on");
     speech.update(0.1);
   }
   EXPECT_GE(sums(), 2) << "between the game's lines";
-  for (std::size_t i = 1; i < began.size(); ++i) EXPECT_GE(began[i] - began[i - 1], Speech::kTableCrowdSpacing - 1e-6);
+  for (std::size_t i = 1; i < began.size(); ++i) EXPECT_GE(began[i] - began[i - 1], OthersNews::kTableCrowdSpacing - 1e-6);
   auto const said = out.spoken();
   EXPECT_EQ(std::count_if(said.begin(), said.end(), [](std::string const& t) { return t.ends_with(" came"); }), 0)
       << "none said one by one";
@@ -242,7 +243,7 @@ TEST_F(OthersLines, LinesAddressedToThePlayerOutliveTheBound) {
   auto const texts = waiting();
   for (int i = 9; i < 50; i += 10)
     EXPECT_NE(std::find(texts.begin(), texts.end(), line(i)), texts.end()) << line(i) << " dropped";
-  EXPECT_EQ(speech.skippedUntold(), 37u);
+  EXPECT_EQ(speech.others.skippedUntold(), 37u);
 }
 
 // News cut is begun again once; cut again, it is left to the history and
@@ -250,7 +251,7 @@ TEST_F(OthersLines, LinesAddressedToThePlayerOutliveTheBound) {
 // never begun a third time. People's words are never lost to cuts: cut
 // twice, they wait for a real pause and are said whole then.
 TEST_F(OthersLines, NewsIsBegunAgainOnceAtMostWordsAreKept) {
-  speech.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
+  speech.others.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
   Speech::Voice const host = speech.as(Speech::Owner::host());
   struct Case {
     std::string words;
@@ -269,7 +270,7 @@ TEST_F(OthersLines, NewsIsBegunAgainOnceAtMostWordsAreKept) {
     for (int key = 0; key < 5; ++key) {
       speech.update(0.01);
       if (speech.saying(c.words)) ++begun;
-      speech.keyed();
+      speech.others.keyed();
       screen.lineNow("answer " + std::to_string(key));
       speech.update(0.01);
       speech.update(5);  // the answer is said
@@ -302,26 +303,26 @@ TEST_F(OthersLines, AtATableWordsThatWaitedAreSaidBetweenTheGamesLines) {
   double began = -1;
   double clock = 0;
   for (int frame = 0; frame < 300 && began < 0; ++frame, clock += 0.1) {
-    speech.playing();
+    speech.others.playing();
     if (game.idle()) game.say("the game goes on");
     speech.update(0.1);
     if (speech.saying("Bob: hello")) began = clock;
   }
-  EXPECT_GE(began, Speech::kOthersDue);
-  EXPECT_LT(began, Speech::kOthersDue + 3) << "within a line of the game's after it was due";
+  EXPECT_GE(began, OthersNews::kOthersDue);
+  EXPECT_LT(began, OthersNews::kOthersDue + 3) << "within a line of the game's after it was due";
 
   // Never ahead of the turn.
   speech.silence();
   host.sayTheirs("Bob: again", false);
   for (int frame = 0; frame < 70; ++frame) {
-    speech.playing();
+    speech.others.playing();
     if (game.idle()) game.say("the game goes on");
     speech.update(0.1);
   }
   game.say("bot plays");
   game.sayTurn("your turn", [] { return true; });
   for (int frame = 0; frame < 100 && !speech.saying("your turn"); ++frame) {
-    speech.playing();
+    speech.others.playing();
     speech.update(0.1);
     EXPECT_FALSE(speech.saying("Bob: again"));
   }
@@ -353,7 +354,7 @@ TEST_F(OthersLines, PastTheBoundNewsGoesBeforeWords) {
   auto const texts = waiting();
   for (int i = 0; i < 8; ++i)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Bob: " + line(i)), texts.end()) << i << " of Bob's dropped";
-  EXPECT_GT(speech.skippedUntold(), 0u);
+  EXPECT_GT(speech.others.skippedUntold(), 0u);
 }
 
 // What is heard counts, not bytes: 300 family emoji are 300 faces, not

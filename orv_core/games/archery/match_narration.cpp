@@ -138,8 +138,12 @@ void ArcheryOnline::onEvent(Context& ctx, net::GameEvent const& event, bool live
     if (target) target->stop();
     phase = Phase::Idle;
     stopKeepingResults(ctx);
-    speech.say(host->isOnline() ? lang.format("archery.online_saved", {Arg("name", event.player)})
-                                : lang.get("archery.local_saved"));
+    // The player's own save key is answered at once; the arrow's result
+    // still being told follows it.
+    if (host->isOnline())
+      speech.say(lang.format("archery.online_saved", {Arg("name", event.player)}));
+    else
+      speech.sayFirst(lang.get("archery.local_saved"));
     speech.pause(0.5);
     closeAfterSpeech = true;
   } else if (type == "archery_end") {

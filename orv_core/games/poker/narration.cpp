@@ -221,13 +221,13 @@ void PokerEvent::start() {
   dealer.sometimes(ctx, 2, {"poker_texas_hold_em", "poker_no_limit", "poker_tournament_of_champions"});
   auto const* players = jsonMember(event, "players");
   long long const count = players && players->is_array() ? static_cast<long long>(players->size()) : 0;
-  speech.say(lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
+  table.introduce(ctx, lang.format("poker.start", {Arg("n", count), Arg("stack", static_cast<long long>(number(event, "stack")))}));
   Arg const small("small", static_cast<long long>(number(event, "small")));
   Arg const big("big", static_cast<long long>(number(event, "big")));
   if (number(event, "blind_minutes") == 0) {
-    speech.say(lang.format("poker.blinds_fixed", {small, big}));
+    table.introduce(ctx, lang.format("poker.blinds_fixed", {small, big}));
   } else {
-    speech.say(lang.format("poker.blinds_timed", {small, big, n("blind_minutes")}));
+    table.introduce(ctx, lang.format("poker.blinds_timed", {small, big, n("blind_minutes")}));
   }
 }
 
@@ -247,9 +247,9 @@ void PokerEvent::hand() {
   std::string const button = jsonText(event, "button");
   int const buttonSeat = table.seatOf(button);
   if (table.you >= 0 && buttonSeat == table.you) {
-    speech.say(lang.format("poker.hand_you", {n("hand")}));
+    table.introduce(ctx, lang.format("poker.hand_you", {n("hand")}));
   } else {
-    speech.say(lang.format("poker.hand", {n("hand"), Arg("name", button)}));
+    table.introduce(ctx, lang.format("poker.hand", {n("hand"), Arg("name", button)}));
   }
 }
 

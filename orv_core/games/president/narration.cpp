@@ -148,29 +148,29 @@ void PresidentTable::say(Context& ctx, nlohmann::json const& event) {
 }
 
 void PresidentEvent::start() {
-  speech.say(phrase(lang, "start", {Arg("n", static_cast<long long>(namesOf(event, "players").size()))}));
+  table.introduce(ctx, phrase(lang, "start", {Arg("n", static_cast<long long>(namesOf(event, "players").size()))}));
 }
 
-void PresidentEvent::drawRules() { speech.say(phrase(lang, "draw_rules")); }
+void PresidentEvent::drawRules() { table.introduce(ctx, phrase(lang, "draw_rules")); }
 
 void PresidentEvent::draw() {
   auto const* member = jsonMember(event, "card");
   auto const card = member ? blackjack::cardFromJson(*member) : std::nullopt;
   if (!card) return;
   placed("flip");
-  speech.say(own ? phrase(lang, "you_draw", {Arg("card", table.cardName(ctx, *card))})
-                 : phrase(lang, "draws", {Arg("name", name), Arg("card", table.cardName(ctx, *card))}));
+  table.introduce(ctx, own ? phrase(lang, "you_draw", {Arg("card", table.cardName(ctx, *card))})
+                           : phrase(lang, "draws", {Arg("name", name), Arg("card", table.cardName(ctx, *card))}));
 }
 
 void PresidentEvent::drawTie() {
   std::vector<std::string> names = namesOf(event, "players");
   for (auto& n : names)
     if (isMe(n)) n = phrase(lang, "you_in_list");
-  speech.say(phrase(lang, "draw_tie", {Arg("names", president::andList(lang, names))}));
+  table.introduce(ctx, phrase(lang, "draw_tie", {Arg("names", president::andList(lang, names))}));
 }
 
 void PresidentEvent::drawWinner() {
-  speech.say(own ? phrase(lang, "you_start") : phrase(lang, "starts", {Arg("name", name)}));
+  table.introduce(ctx, own ? phrase(lang, "you_start") : phrase(lang, "starts", {Arg("name", name)}));
 }
 
 void PresidentEvent::round() {
@@ -178,8 +178,8 @@ void PresidentEvent::round() {
   speech.history().part(phrase(lang, "history_round", {Arg("n", round)}));
   plain("shuffle", 3);
   std::string const dealer = jsonText(event, "dealer");
-  speech.say(isMe(dealer) ? phrase(lang, "round_you_deal", {Arg("n", round)})
-                          : phrase(lang, "round", {Arg("n", round), Arg("name", dealer)}));
+  table.introduce(ctx, isMe(dealer) ? phrase(lang, "round_you_deal", {Arg("n", round)})
+                                    : phrase(lang, "round", {Arg("n", round), Arg("name", dealer)}));
 }
 
 void PresidentEvent::deal() {
@@ -188,7 +188,7 @@ void PresidentEvent::deal() {
     plain("deal", 19);
     speech.pause(0.12);
   }
-  speech.say(phrase(lang, "you_have", {Arg("n", static_cast<long long>(cardsOf(event, "cards").size()))}));
+  table.introduce(ctx, phrase(lang, "you_have", {Arg("n", static_cast<long long>(cardsOf(event, "cards").size()))}));
 }
 
 void PresidentEvent::exchange() {

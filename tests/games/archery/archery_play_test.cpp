@@ -67,9 +67,10 @@ TEST(ArcheryPlay, FromTheMenusToAnArrowASaveAndASoloMatch) {
   EXPECT_EQ(stored(host, "archery")["progress"]["match"]["players"][0]["total"],
             stored(host, "archery")["progress"]["match"]["players"][0]["round_score"]);
 
-  host.press(ORV_ACTION_SAVE);  // save the match
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("archery.name"); }, 30));
+  host.press(ORV_ACTION_SAVE);  // save the match: answered at once, not behind the arrow's result
+  host.tick(0.05, 2);
   EXPECT_TRUE(spoken(host, host.phrase("archery.local_saved")));
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title != host.phrase("archery.name"); }, 30));
   EXPECT_EQ(stored(host, "archery")["saved"].size(), 1u);
   EXPECT_FALSE(stored(host, "archery").contains("progress"));
 

@@ -206,8 +206,31 @@ TEST_F(Pacing, TheSaveCommandKeepsTheTableAndEndsTheGame) {
 }
 
 // The save key in the middle of the opening: its answer is said at once,
-// not behind what the table still has to tell.
+// not behind what the table still has to tell; what only introduced the
+// game (who plays, the draw for the lead, the round and its dealer, the
+// count of cards) goes with it, while what the game decided is still said
+// (see DecidedResults).
 TEST_F(Pacing, TheSaveIsAnsweredAtOnceAmidTheOpening) {
+  // A line of one of these phrases, whatever fills its blanks.
+  auto const introduces = [this](std::string const& text) {
+    for (char const* key : {"president.start", "president.draw_rules", "president.you_draw", "president.draws",
+                            "president.you_start", "president.starts", "president.round",
+                            "president.round_you_deal", "president.you_have"}) {
+      std::string const raw = phrase(key);
+      std::size_t at = 0;
+      bool all = true;
+      for (std::size_t i = 0; i < raw.size() && all;) {
+        std::size_t const blank = raw.find('{', i);
+        std::string const piece = raw.substr(i, blank == std::string::npos ? std::string::npos : blank - i);
+        at = text.find(piece, at);
+        all = at != std::string::npos;
+        at += piece.size();
+        i = blank == std::string::npos ? raw.size() : raw.find('}', blank) + 1;
+      }
+      if (all) return true;
+    }
+    return false;
+  };
   table.start(ctx, IGame::Mode::New);
   for (int i = 0; i < 40 && table.game.round == 0; ++i) {
     speech.update(0.1);
@@ -215,18 +238,24 @@ TEST_F(Pacing, TheSaveIsAnsweredAtOnceAmidTheOpening) {
   }
   speech.update(0.01);
   ASSERT_FALSE(speech.queued().empty()) << "the opening is still being told";
+  ASSERT_TRUE(std::any_of(speech.queued().begin(), speech.queued().end(),
+                          [&](Speech::Item const& item) { return introduces(item.text); }))
+      << "the opening still has its introduction to tell";
   spoken();
   press(ORV_ACTION_SAVE);
   speech.update(0.01);
   Lines const heard = spoken();
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back(), phrase("president.local_saved"));
+  Lines after;
   for (int i = 0; i < 400 && !table.over; ++i) {
     speech.update(0.25);
     table.update(ctx, 0.25);
+    for (std::string& line : spoken()) after.push_back(std::move(line));
   }
   EXPECT_TRUE(table.over);
   EXPECT_NE(findSaved(ctx, "president", table.slot), nullptr);
+  for (std::string const& line : after) EXPECT_FALSE(introduces(line)) << "said after the save: " << line;
 }
 
 TEST_F(Pacing, AFullStoreRefusesTheSaveAndTheGameGoesOn) {
