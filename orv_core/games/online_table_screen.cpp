@@ -76,6 +76,9 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   pendingLeave.update(ctx);
   // Leaving, the table is left unread until the server lets the player go.
   if (!leaving) table().update(ctx, dt);
+  // The start key was owed the game's opening, queued now from the game's
+  // first message.
+  if (!std::exchange(opened, true)) ctx.speech->others.replied();
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
     // It may be covered (it goes on under its covers).
