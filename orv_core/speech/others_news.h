@@ -65,7 +65,7 @@ class OthersNews {
   // falls quiet) is said before anything of others' that waited: none of
   // it is said between two of the game's lines (see kOthersDue) until
   // then, or until this long after the table began.
-  static constexpr double kOpeningMost = 15.0;
+  static constexpr double kOpeningMost = 30.0;
   // A request of the player's is owed its reply this long at most.
   static constexpr double kOwedSeconds = 1.0;
   // The note of dropped lines is said no sooner than this after the last.
