@@ -31,6 +31,8 @@ void OnlineTableScreen::enter(Context& ctx, bool back) {
     // The screen speaks as its table: a cover holds them as one.
     speakAs(table().owner());
     table().start(ctx, IGame::Mode::New);
+    // The game's first lines, read in the next frame, come before others'.
+    ctx.speech->others.answerNextFrame();
   } else if (back && !leaving) {
     // A player on the way out hears nothing more of the table.
     table().resume(ctx);

@@ -94,6 +94,10 @@ class OthersNews {
     sinceKey = 0;
   }
   void owe() { owedFor = kOwedSeconds; }
+  // The answer owed is queued in the next frame, however long the frame
+  // takes (a table's screen, pushed for its first message, loads its sounds
+  // and reads the message then): nothing of others begins before.
+  void answerNextFrame() { keyFrame = true; }
   void replied() { owedFor = 0; }
   bool owed() const { return keyFrame || owedFor > 0; }
   // A game is under way at the player's table: called every frame it is.

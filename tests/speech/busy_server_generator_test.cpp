@@ -126,6 +126,7 @@ class Evening {
         // message, which comes in a while, now and then after a second.
         atTable = !atTable;
         openingAt.reset();
+        pushed = false;
         if (atTable) ++table;
         if (atTable && !replyAt && roll(3) != 0) {
           speech.others.keyed();
@@ -151,18 +152,18 @@ class Evening {
         warnAt.reset();
       }
       lend.reset();
-      if (openingAt && now >= *openingAt) {
-        // The game's first message: its opening, all at once, and the key
-        // that started it has its answer.
+      if (pushed) {
+        // The table's screen reads the game's first message: its opening,
+        // all at once, and the key that started it has its answer.
+        pushed = false;
         for (int i = 0, lines = 2 + roll(4); i < lines; ++i)
           game.say("opening " + std::to_string(table) + "." + std::to_string(i));
         speech.others.replied();
         requestOpen = false;
-        openingAt.reset();
         openingFrom = elapsed;
         coveredInOpening = coverEnds.has_value();
       }
-      if (!replyAt && !openingAt && now >= nextRequest) {
+      if (!replyAt && !openingAt && !pushed && now >= nextRequest) {
         // A request of the player's: its reply comes, late or not.
         speech.others.owe();
         requestAt = elapsed;
@@ -234,12 +235,22 @@ class Evening {
         move(coverEnds.has_value());
         nextMove = now + gap(0.3, 3);
       }
-      frame(coverEnds.has_value());
+      double dt = kFrame;
+      if (openingAt && now >= *openingAt) {
+        // The game's first message came: its screen is pushed, and loads its
+        // sounds before the next frame, which takes that much longer.
+        openingAt.reset();
+        pushed = true;
+        speech.others.answerNextFrame();
+        dt += roll(2) ? gap(0, 3) : 0;
+      }
+      frame(coverEnds.has_value(), dt);
     }
     // The evening ends: the cover goes, a last line of the game, and
     // everything is said.
     cover.close();
     given = false;
+    pushed = false;
     game.say("the game's last word");
     for (int i = 0; i < 20000 && !speech.idle() && fault.empty(); ++i) frame();
     if (fault.empty() && !speech.idle()) fault = "the voice never fell quiet";
@@ -301,11 +312,11 @@ class Evening {
            speech.beingSaid().text + "\" being said");
   }
 
-  void frame(bool covered = false) {
+  void frame(bool covered = false, double dt = kFrame) {
     // The table's screen comes with the game's first message.
     if (atTable && !openingAt && now < kEvening) speech.others.playing();
-    elapsed += kFrame;
-    speech.update(kFrame);
+    elapsed += dt;
+    speech.update(dt);
     keyFrame = false;
     ++frames;
     // The answer is under way a frame after its reply: begun, or what is
@@ -372,6 +383,7 @@ class Evening {
       lastSum = elapsed;
     }
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
+    if (item.ofOthers() && pushed) fail("\"" + item.text + "\" of others begun before the game's first lines");
     if (item.ofOthers() && requestOpen && elapsed - requestAt < OthersNews::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
     // Nothing of others comes between the lines of a game's opening (a
@@ -457,6 +469,7 @@ class Evening {
   // The game's first message, awaited since the start key; then its
   // opening, queued at `openingFrom`.
   std::optional<double> openingAt;
+  bool pushed = false;  // the table's screen is up, its first message not yet read
   double openingFrom = -OthersNews::kOpeningMost;
   bool coveredInOpening = false;
   std::deque<std::pair<double, double>> shared;  // others' lines begun: when, heard seconds
