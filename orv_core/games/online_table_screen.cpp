@@ -31,6 +31,8 @@ void OnlineTableScreen::enter(Context& ctx, bool back) {
     // The screen speaks as its table: a cover holds them as one.
     speakAs(table().owner());
     table().start(ctx, IGame::Mode::New);
+    // The game's first lines, read in the next frame, come before others'.
+    ctx.speech->others.answerNextFrame();
   } else if (back && !leaving) {
     // A player on the way out hears nothing more of the table.
     table().resume(ctx);
@@ -76,6 +78,9 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   pendingLeave.update(ctx);
   // Leaving, the table is left unread until the server lets the player go.
   if (!leaving) table().update(ctx, dt);
+  // The start key was owed the game's opening, queued now from the game's
+  // first message.
+  if (!std::exchange(opened, true)) ctx.speech->others.replied();
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
     // It may be covered (it goes on under its covers).

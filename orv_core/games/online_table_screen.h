@@ -91,6 +91,7 @@ class OnlineTableScreen : public Screen {
   void keepResults(Context& ctx);
   std::vector<std::string> results;
   bool resultsKept = false;
+  bool opened = false;  // the table read its first messages
   // The pause menu's leave line holds the screen weakly.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

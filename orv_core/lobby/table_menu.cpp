@@ -79,7 +79,11 @@ void TableMenu::build(Context& ctx) {
                      },
                      [](Context& c) {
                        applyHangmanLanguageDefault(c);
-                       if (c.online) c.online->startTable();
+                       if (!c.online) return;
+                       // The key's answer is the game's opening: nothing of
+                       // others begins before the game's first message.
+                       c.online->startTable();
+                       c.speech->others.owe();
                      }});
     if (tableOptionsFor(t.game) && !t.saved && !t.playing) {
       items.push_back({[lang] { return lang->get("platform.table_options"); },

@@ -35,6 +35,7 @@ void OthersNews::tick(double dt, bool own) {
   owedFor -= dt;
   sinceOwn = own ? 0 : sinceOwn + dt;
   sincePlaying += dt;
+  sinceTable += dt;
   sinceTableCrowd += dt;
   sinceKey += dt;
 }
@@ -47,6 +48,11 @@ bool OthersNews::holds(Item const& item, double now) const {
 }
 
 std::deque<Item>::iterator OthersNews::dueAhead(std::deque<Item>& queue, std::deque<Item>::iterator next, double now) {
+  // The opening goes first, however long others waited before the table;
+  // where the game first falls quiet, theirs come in the quiet.
+  if (opening && !(openingSpoke && (next == queue.end() || next->ofOthers())) && sinceTable < kOpeningMost)
+    return queue.end();
+  opening = false;
   // What others say in the game's time is within the share, people's
   // words too: a chatty casino slows the game by a fifth of a minute at most.
   if (next == queue.end() || !atTable() || owed() || between || shareSpent(now)) return queue.end();
@@ -83,6 +89,7 @@ void OthersNews::begun(Item const& item, double now) {
   if (atTable() && item.came + item.left > 0) sinceTableCrowd = 0;
   // A line of the player's, a page's or a game's ends a quiet stretch.
   if (!item.ofOthers()) between = notedThisStretch = false;
+  if (!item.ofOthers() && atTable()) openingSpoke = true;
   if (item.note()) sinceNote = 0;
 }
 

@@ -61,6 +61,11 @@ class OthersNews {
   // turn, an answer or a line of the player's), one at a time, within the
   // share, which such lines count towards, words included.
   static constexpr double kOthersDue = 5.0;
+  // A game's opening (its lines from the table's start until it first
+  // falls quiet) is said before anything of others' that waited: none of
+  // it is said between two of the game's lines (see kOthersDue) until
+  // then, or until this long after the table began.
+  static constexpr double kOpeningMost = 30.0;
   // A request of the player's is owed its reply this long at most.
   static constexpr double kOwedSeconds = 1.0;
   // The note of dropped lines is said no sooner than this after the last.
@@ -89,10 +94,21 @@ class OthersNews {
     sinceKey = 0;
   }
   void owe() { owedFor = kOwedSeconds; }
+  // The answer owed is queued in the next frame, however long the frame
+  // takes (a table's screen, pushed for its first message, loads its sounds
+  // and reads the message then): nothing of others begins before.
+  void answerNextFrame() { keyFrame = true; }
   void replied() { owedFor = 0; }
   bool owed() const { return keyFrame || owedFor > 0; }
   // A game is under way at the player's table: called every frame it is.
-  void playing() { sincePlaying = 0; }
+  void playing() {
+    if (!atTable()) {
+      opening = true;
+      openingSpoke = false;
+      sinceTable = 0;
+    }
+    sincePlaying = 0;
+  }
   bool atTable() const { return sincePlaying <= kPlayingLapse; }
   // Lines dropped and not yet told in a note (of those, addressed to the player).
   std::size_t skippedUntold() const { return skipped + skippedToMe; }
@@ -150,6 +166,9 @@ class OthersNews {
   double owedFor = 0;
   double sinceOwn = kOwnGrace;  // since a line not of others' was said
   double sincePlaying = kPlayingLapse + 1;
+  bool opening = false;       // the game's opening is being said (see kOpeningMost)
+  bool openingSpoke = false;  // and a line of it began
+  double sinceTable = 0;
   // (began at, heard seconds) of others' lines in the last window.
   std::deque<std::pair<double, double>> shared;
   std::vector<Item> tableCrowd;  // comings and goings gathered at a table

@@ -19,7 +19,9 @@
 // dropped (but by the silence key, leaving, or being no longer true) is
 // counted, and the count told once.
 // Nothing of others begins in the frame of the player's key, nor while a
-// request of the player's awaits its reply (a second at most). The
+// request of the player's awaits its reply (a second at most), the key
+// that starts a table's game awaiting its first message among them; then
+// nothing of others comes between the lines of the game's opening. The
 // silence key and leaving a game drop lines, those for the player counted.
 
 #include <gtest/gtest.h>
@@ -119,9 +121,21 @@ class Evening {
         nextTable = now + gap(1, 6);
       }
       if (now >= nextLeave) {
-        // The player leaves the table, and soon sits at another.
+        // The player leaves the table, and soon sits at another, mostly
+        // starting its game with a key: the key is owed the game's first
+        // message, which comes in a while, now and then after a second.
         atTable = !atTable;
+        openingAt.reset();
+        pushed = false;
         if (atTable) ++table;
+        if (atTable && !replyAt && roll(3) != 0) {
+          speech.others.keyed();
+          keyFrame = true;
+          speech.others.owe();
+          requestAt = elapsed;
+          requestOpen = true;
+          openingAt = now + gap(0.02, 1.5);
+        }
         nextLeave = now + gap(5, 40);
       }
       if (now >= nextTurn && !warnAt) {
@@ -138,7 +152,18 @@ class Evening {
         warnAt.reset();
       }
       lend.reset();
-      if (!replyAt && now >= nextRequest) {
+      if (pushed) {
+        // The table's screen reads the game's first message: its opening,
+        // all at once, and the key that started it has its answer.
+        pushed = false;
+        for (int i = 0, lines = 2 + roll(4); i < lines; ++i)
+          game.say("opening " + std::to_string(table) + "." + std::to_string(i));
+        speech.others.replied();
+        requestOpen = false;
+        openingFrom = elapsed;
+        coveredInOpening = coverEnds.has_value();
+      }
+      if (!replyAt && !openingAt && !pushed && now >= nextRequest) {
         // A request of the player's: its reply comes, late or not.
         speech.others.owe();
         requestAt = elapsed;
@@ -187,6 +212,7 @@ class Evening {
         nextNarration = now + gap(0.5, 4);
       }
       if (!coverEnds && now >= nextCover) {
+        coveredInOpening = true;
         cover = speech.cover(game.owner());
         coverEnds = now + gap(1, 40);
       }
@@ -209,12 +235,22 @@ class Evening {
         move(coverEnds.has_value());
         nextMove = now + gap(0.3, 3);
       }
-      frame(coverEnds.has_value());
+      double dt = kFrame;
+      if (openingAt && now >= *openingAt) {
+        // The game's first message came: its screen is pushed, and loads its
+        // sounds before the next frame, which takes that much longer.
+        openingAt.reset();
+        pushed = true;
+        speech.others.answerNextFrame();
+        dt += roll(2) ? gap(0, 3) : 0;
+      }
+      frame(coverEnds.has_value(), dt);
     }
     // The evening ends: the cover goes, a last line of the game, and
     // everything is said.
     cover.close();
     given = false;
+    pushed = false;
     game.say("the game's last word");
     for (int i = 0; i < 20000 && !speech.idle() && fault.empty(); ++i) frame();
     if (fault.empty() && !speech.idle()) fault = "the voice never fell quiet";
@@ -276,10 +312,11 @@ class Evening {
            speech.beingSaid().text + "\" being said");
   }
 
-  void frame(bool covered = false) {
-    if (atTable && now < kEvening) speech.others.playing();
-    elapsed += kFrame;
-    speech.update(kFrame);
+  void frame(bool covered = false, double dt = kFrame) {
+    // The table's screen comes with the game's first message.
+    if (atTable && !openingAt && now < kEvening) speech.others.playing();
+    elapsed += dt;
+    speech.update(dt);
     keyFrame = false;
     ++frames;
     // The answer is under way a frame after its reply: begun, or what is
@@ -346,8 +383,15 @@ class Evening {
       lastSum = elapsed;
     }
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
+    if (item.ofOthers() && pushed) fail("\"" + item.text + "\" of others begun before the game's first lines");
     if (item.ofOthers() && requestOpen && elapsed - requestAt < OthersNews::kOwedSeconds - 1e-9)
       fail("\"" + item.text + "\" of others begun while a request awaits its reply");
+    // Nothing of others comes between the lines of a game's opening (a
+    // cover over it lets the game fall quiet, which ends the opening).
+    auto const opening = [](Speech::Item const& i) { return i.text.starts_with("opening "); };
+    if (item.ofOthers() && !coveredInOpening && elapsed - openingFrom < OthersNews::kOpeningMost &&
+        std::any_of(speech.queued().begin(), speech.queued().end(), opening))
+      fail("\"" + item.text + "\" of others begun in the game's opening");
     if (item.ofOthers() && !item.toMe && item.toMeDropped == 0) {
       while (!shared.empty() && shared.front().first <= elapsed - OthersNews::kShareWindow) shared.pop_front();
       double spent = 0;
@@ -422,6 +466,12 @@ class Evening {
   bool keyFrame = false;
   bool requestOpen = false;
   double requestAt = 0;
+  // The game's first message, awaited since the start key; then its
+  // opening, queued at `openingFrom`.
+  std::optional<double> openingAt;
+  bool pushed = false;  // the table's screen is up, its first message not yet read
+  double openingFrom = -OthersNews::kOpeningMost;
+  bool coveredInOpening = false;
   std::deque<std::pair<double, double>> shared;  // others' lines begun: when, heard seconds
   long frames = 0;
   int n = 0;

@@ -25,6 +25,16 @@ bool TableSeat::until(std::function<bool()> const& done, std::chrono::millisecon
 }
 
 bool TableSeat::sitDown(std::string const& name, std::string const& game, Maker maker, int bots) {
+  if (!hostTable(name, game, bots)) return false;
+  online().startTable();
+  if (!until([&] { return !online().gameEvents.empty(); })) return false;
+  Context& ctx = context();
+  ctx.push(maker(ctx, ctx.screens.empty() ? nullptr : ctx.screens.back().get()));
+  screen = ctx.screens.back().get();
+  return true;
+}
+
+bool TableSeat::hostTable(std::string const& name, std::string const& game, int bots) {
   // The welcome screen gives way to the main menu by replacing itself.
   if (!until([&] { return host.display().title == phrase("platform.main_menu"); })) return false;
   server.addAccount(name, "secret");
@@ -38,11 +48,6 @@ bool TableSeat::sitDown(std::string const& name, std::string const& game, Maker 
     online().addBot();
     if (!until([&] { return online().table.players.size() == static_cast<std::size_t>(1 + i); })) return false;
   }
-  online().startTable();
-  if (!until([&] { return !online().gameEvents.empty(); })) return false;
-  Context& ctx = context();
-  ctx.push(maker(ctx, ctx.screens.empty() ? nullptr : ctx.screens.back().get()));
-  screen = ctx.screens.back().get();
   return true;
 }
 

@@ -34,6 +34,9 @@ class TableSeat {
   // server's bots beside the player and opens the game's screen; false when
   // a step did not happen in time.
   bool sitDown(std::string const& name, std::string const& game, Maker maker, int bots = 0);
+  // The same up to the game's start: signed in, host of the new table,
+  // its bots seated.
+  bool hostTable(std::string const& name, std::string const& game, int bots = 0);
 
   // A frame of core time, in step with real time so that the network's
   // answers arrive within the client's time-outs.
