@@ -249,6 +249,8 @@ void AudioEngine::update() {
   takeReady();
   // The frame's graph changes reach the mixes together.
   publish();
+  // After the publication, which lets go of the sounds the mixes are done with.
+  trimIdle();
 
   std::int64_t now = steadyNanos();
   if (now - lastReport < 5'000'000'000) return;

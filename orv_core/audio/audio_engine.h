@@ -168,6 +168,13 @@ class AudioEngine {
   bool prepared(std::filesystem::path const& folder);
   // The loader, made with the engines (null before); tests hold it back.
   audio::SoundLoader* soundLoader() { return loader.get(); }
+  // The most bytes of decoded sound kept for later while no sound plays
+  // them: past it, each frame, those used longest ago are let go and
+  // decoded again when next wanted. Each game's sounds fit with the menus'.
+  static constexpr std::size_t kMaxIdleSoundBytes = 128 * 1024 * 1024;
+  void setMaxIdleSoundBytes(std::size_t bytes) { maxIdle = bytes; }
+  // The bytes of decoded sound the caches hold that no sound plays.
+  std::size_t idleSoundBytes() const;
   std::unique_ptr<Panner> placer(Bus bus);
   std::unique_ptr<Sound> loadPlaced(std::filesystem::path const& path, Bus bus);
   std::shared_ptr<std::vector<float> const> monoLoop(std::filesystem::path const& path);
@@ -208,6 +215,10 @@ class AudioEngine {
   std::shared_ptr<audio::DecodedAudio const> keep(std::filesystem::path const& path);
   // Moves what the sound loader finished into the caches.
   void takeReady();
+  // Marks a cache's entry used now ('k' keepers, 'm' mono, 's' sides).
+  void touch(char cache, std::string const& key);
+  // Lets go of the idle entries used longest ago, past maxIdle.
+  void trimIdle();
 
   std::unique_ptr<audio::DeviceBackend> backend;
   bool systemStarted = false;  // the machine's audio system opened: devices can be listed and opened
@@ -230,6 +241,9 @@ class AudioEngine {
   std::vector<std::unique_ptr<Sound>> oneShots;
   // Decoded files kept resident so that the next load decodes nothing.
   std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;
+  std::map<std::string, std::uint64_t> used;  // by cache letter and key: when last used
+  std::uint64_t uses = 0;
+  std::size_t maxIdle = kMaxIdleSoundBytes;
   std::unique_ptr<audio::SoundLoader> loader;  // made with the engines
   bool ready = false;
   bool cardsStopped = false;  // stopCards ran

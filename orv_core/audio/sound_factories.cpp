@@ -1,9 +1,13 @@
 // The sound factories of the audio engine, its one-shots and its caches of
 // decoded files.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "audio/audio_file.h"
@@ -33,9 +37,15 @@ void AudioEngine::attachPlain(Sound& sound, Bus bus) {
 std::shared_ptr<audio::DecodedAudio const> AudioEngine::keep(std::filesystem::path const& path) {
   std::string key = path.string();
   auto found = keepers.find(key);
-  if (found != keepers.end()) return found->second;
+  if (found != keepers.end()) {
+    touch('k', key);
+    return found->second;
+  }
   auto decoded = resources->get(path);
-  if (decoded) keepers.emplace(key, decoded);
+  if (decoded) {
+    keepers.emplace(key, decoded);
+    touch('k', key);
+  }
   return decoded;
 }
 
@@ -45,6 +55,7 @@ std::unique_ptr<Sound> AudioEngine::open(std::filesystem::path const& path, Bus 
   // A file decoded ahead plays from memory even when asked to stream:
   // opening it again would read the disk in the caller's frame.
   auto const kept = stream ? keepers.find(path.string()) : keepers.end();
+  if (kept != keepers.end()) touch('k', kept->first);
   if (stream && kept == keepers.end()) {
     source = audio::StreamSource::open(path, rate);
   } else if (auto decoded = kept != keepers.end() ? kept->second : resources->get(path)) {
@@ -99,9 +110,71 @@ void AudioEngine::takeReady() {
     if (sound.plain) {
       keepers.emplace(sound.key, sound.plain);
       resources->put(sound.key, sound.plain);
+      touch('k', sound.key);
     }
-    if (sound.mono) monoCache.emplace(sound.key, std::move(sound.mono));
-    if (sound.sides) sidesCache.emplace(sound.key + "|" + std::to_string(sound.centre), std::move(sound.sides));
+    if (sound.mono) {
+      monoCache.emplace(sound.key, std::move(sound.mono));
+      touch('m', sound.key);
+    }
+    if (sound.sides) {
+      std::string key = sound.key + "|" + std::to_string(sound.centre);
+      touch('s', key);
+      sidesCache.emplace(std::move(key), std::move(sound.sides));
+    }
+  }
+}
+
+void AudioEngine::touch(char cache, std::string const& key) { used[cache + key] = ++uses; }
+
+namespace {
+
+// An entry only its cache holds, and its bytes.
+template <typename T>
+std::size_t idleBytes(std::shared_ptr<T const> const& kept) {
+  if (kept.use_count() != 1) return 0;
+  if constexpr (std::is_same_v<T, audio::DecodedAudio>)
+    return kept->samples.size() * sizeof(float);
+  else
+    return kept->size() * sizeof(float);
+}
+
+}  // namespace
+
+std::size_t AudioEngine::idleSoundBytes() const {
+  std::size_t n = 0;
+  for (auto const& [key, kept] : keepers) n += idleBytes(kept);
+  for (auto const& [key, kept] : monoCache) n += idleBytes(kept);
+  for (auto const& [key, kept] : sidesCache) n += idleBytes(kept);
+  return n;
+}
+
+void AudioEngine::trimIdle() {
+  std::size_t idle = idleSoundBytes();
+  if (idle <= maxIdle) return;
+  // The idle entries, those used longest ago first.
+  struct Entry {
+    std::uint64_t usedAt;
+    char cache;
+    std::string const* key;
+    std::size_t bytes;
+  };
+  std::vector<Entry> entries;
+  auto const gather = [&](char cache, auto const& map) {
+    for (auto const& [key, kept] : map)
+      if (std::size_t const bytes = idleBytes(kept)) entries.push_back({used[cache + key], cache, &key, bytes});
+  };
+  gather('k', keepers);
+  gather('m', monoCache);
+  gather('s', sidesCache);
+  std::sort(entries.begin(), entries.end(), [](Entry const& a, Entry const& b) { return a.usedAt < b.usedAt; });
+  for (Entry const& e : entries) {
+    if (idle <= maxIdle) break;
+    idle -= e.bytes;
+    std::string const key = *e.key;  // the map's own, erased next
+    used.erase(e.cache + key);
+    if (e.cache == 'k') keepers.erase(key);
+    else if (e.cache == 'm') monoCache.erase(key);
+    else sidesCache.erase(key);
   }
 }
 
@@ -133,11 +206,15 @@ std::unique_ptr<Sound> AudioEngine::loadPlaced(std::filesystem::path const& path
 std::shared_ptr<std::vector<float> const> AudioEngine::monoLoop(std::filesystem::path const& path) {
   std::string key = path.string();
   auto found = monoCache.find(key);
-  if (found != monoCache.end()) return found->second;
+  if (found != monoCache.end()) {
+    touch('m', key);
+    return found->second;
+  }
   auto samples = decodeLoop(path, 1);
   if (samples.empty()) return nullptr;
   auto shared = std::make_shared<std::vector<float> const>(std::move(samples));
   monoCache.emplace(key, shared);
+  touch('m', key);
   return shared;
 }
 
@@ -164,6 +241,7 @@ std::unique_ptr<Sound> AudioEngine::loadSides(std::filesystem::path const& path,
     stereo = std::make_shared<std::vector<float> const>(std::move(samples));
     sidesCache.emplace(key, stereo);
   }
+  touch('s', key);
   auto source =
       std::make_unique<audio::BufferSource>(stereo, stereo->data(), stereo->size() / 2, 2, rate);
   audio::DataSource& reads = *source;

@@ -102,9 +102,10 @@ namespace {
 // parser's own callback form walks the whole enclosing list after each
 // object, which made a list of 5,000 objects cost 25 million steps.
 //
-// Past kMaxListItems elements (or members) a list is read on but nothing
-// more of it is kept: a 16-MB list of names would otherwise become half a
-// million strings only to be cut where it is handled. How many were left
+// Past kMaxListItems elements (or members), or once the tree holds
+// kMaxTreeBytes, a list is read on but nothing more of it is kept: a 16-MB
+// list of names would otherwise become half a million strings only to be
+// cut where it is handled. How many were left
 // out is kept beside a list that is an object's member, as a number under
 // the list's key with a NUL before it (no key read can start with one, as
 // keys are made inert too); walkList and leftOut read it.
@@ -123,12 +124,13 @@ class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
   bool string(std::string& value) {
     if (!kept()) return true;
     makeInert(value);
+    bytes_ += stringBytes(value);
     return Base::string(value);
   }
   bool key(std::string& name) {
     if (skipping_ > 0) return true;
     Level& level = levels_.back();
-    if (level.count == kMaxListItems) {
+    if (level.count == kMaxListItems || (levels_.size() > 1 && full())) {
       ++level.left;
       skipNext_ = true;
       return true;
@@ -136,11 +138,22 @@ class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
     ++level.count;
     makeInert(name);
     key_ = name;
+    bytes_ += kNode + stringBytes(name);
     return Base::key(name);
   }
-  bool start_object(std::size_t n) { return open(false) && (skipping_ > 0 || Base::start_object(n)); }
+  bool start_object(std::size_t n) {
+    if (!open(false)) return false;
+    if (skipping_ > 0) return true;
+    bytes_ += sizeof(json::object_t);
+    return Base::start_object(n);
+  }
   bool end_object() { return close() || (Base::end_object() && noteLeft()); }
-  bool start_array(std::size_t n) { return open(true) && (skipping_ > 0 || Base::start_array(n)); }
+  bool start_array(std::size_t n) {
+    if (!open(true)) return false;
+    if (skipping_ > 0) return true;
+    bytes_ += sizeof(json::array_t);
+    return Base::start_array(n);
+  }
   bool end_array() { return close() || (Base::end_array() && noteLeft()); }
   bool tooDeep = false;
 
@@ -153,21 +166,34 @@ class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
     bool member = false;    // whether it is an object's member
   };
 
+  // A member's node in the tree an object is kept in: links, colour and
+  // alignment (as keptBytes counts it).
+  static constexpr std::size_t kNode = 4 * sizeof(void*);
+  // A string copied into the tree: its buffer holds its size.
+  static std::size_t stringBytes(std::string const& s) { return sizeof s + (s.size() > 15 ? s.size() : 0); }
+  bool full() const { return bytes_ >= kMaxTreeBytes; }
+
   // Whether the next value is kept; one that is not is read on only.
   bool kept() {
     if (skipping_ > 0) return false;
-    if (levels_.empty()) return true;
-    Level& level = levels_.back();
-    if (!level.array) {
-      if (!skipNext_) return true;
-      skipNext_ = false;
-      return false;
+    if (!levels_.empty()) {
+      Level& level = levels_.back();
+      if (!level.array) {
+        if (skipNext_) {
+          skipNext_ = false;
+          return false;
+        }
+      } else {
+        if (level.count == kMaxListItems || full()) {
+          ++level.left;
+          return false;
+        }
+        ++level.count;
+        // A list's room grows by doubling: up to as much again spare.
+        bytes_ += sizeof(json);
+      }
     }
-    if (level.count == kMaxListItems) {
-      ++level.left;
-      return false;
-    }
-    ++level.count;
+    bytes_ += sizeof(json);
     return true;
   }
   bool open(bool array) {
@@ -201,6 +227,7 @@ class InertParser : public nlohmann::detail::json_sax_dom_parser<json> {
   }
 
   std::vector<Level> levels_;
+  std::size_t bytes_ = 0;  // the tree's, so far
   std::string key_;        // the last key kept
   std::size_t skipping_ = 0;  // the depth inside a value not kept
   bool skipNext_ = false;     // an object's member past the bound: its value is not kept

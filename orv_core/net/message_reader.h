@@ -93,6 +93,15 @@ nlohmann::json const* member(nlohmann::json const& message, std::string_view key
 // grow stays bounded, in memory and in the work of every later message.
 inline constexpr std::size_t kMaxListItems = 5000;
 
+// The most bytes a parsed message's tree holds, counted as keptBytes counts
+// a tree (each value, string buffer, member's node and key). Past it the
+// further elements of a list, and the further members of an object inside
+// the message, are left out as past kMaxListItems (the message's own
+// members are still read): a 16-MB list of short names would otherwise be
+// read into about four times its text, only to be cut to the bytes a list
+// keeps (kMaxListBytes, four times less) where it is handled.
+inline constexpr std::size_t kMaxTreeBytes = 8 * 1024 * 1024;
+
 // The most bytes of text one game message may have (a table's move, view,
 // options or event): it is handled whole on the core thread, so a longer
 // one is refused unread, as a list is cut past its bound.

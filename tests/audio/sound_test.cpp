@@ -112,6 +112,39 @@ TEST_F(Sounds, PreloadingKeepsOnlySmallSoundFilesOfTheFolder) {
     EXPECT_EQ(engine.load(folder / gone, Bus::Effects, false), nullptr) << gone;
 }
 
+// Decoded sounds nothing plays are kept to their bound, those used longest
+// ago let go first; a sound in use is never let go, and one let go is
+// decoded again when wanted.
+TEST_F(Sounds, IdleDecodedSoundsAreKeptToTheirBound) {
+  std::size_t const each = 4800 * sizeof(float);  // a file's decoded bytes (mono, 0.1 s)
+  engine.setMaxIdleSoundBytes(3 * each);
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < 12; ++i) files.push_back(file("s" + std::to_string(i) + ".wav", std::vector<float>(4800, 0.25f)));
+  auto held = engine.load(files[0], Bus::Effects, false);
+  ASSERT_NE(held, nullptr);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    // Plain, looped mono and looped sides: each cache is counted.
+    if (i % 3 == 0) {
+      EXPECT_NE(engine.monoLoop(files[i]), nullptr);
+    } else if (i % 3 == 1) {
+      EXPECT_NE(engine.loadSides(files[i], Bus::Effects, 0.5f), nullptr);
+    } else {
+      EXPECT_NE(engine.load(files[i], Bus::Effects, false), nullptr);
+    }
+    // The file used longest ago is used again: it stays.
+    EXPECT_GT(engine.lengthOf(files[1]), 0.0);
+    engine.update();
+    EXPECT_LE(engine.idleSoundBytes(), 3 * each) << i;
+  }
+  for (auto const& f : files) std::filesystem::remove(f);
+  EXPECT_NE(engine.load(files[0], Bus::Effects, false), nullptr) << "in use: kept";
+  EXPECT_GT(engine.lengthOf(files[1]), 0.0) << "used last: kept";
+  EXPECT_NE(engine.load(files[11], Bus::Effects, false), nullptr) << "made last: kept";
+  EXPECT_EQ(engine.load(files[2], Bus::Effects, false), nullptr) << "idle longest: let go";
+  held.reset();
+  engine.update();
+}
+
 TEST_F(Sounds, PlainPanFoldsPositionsBehindToTheFront) {
   auto path = file("one.wav", std::vector<float>(48000, 0.8f));
   struct Case {

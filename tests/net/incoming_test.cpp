@@ -692,6 +692,8 @@ TEST_F(Incoming, KeptListsAreBoundedInBytes) {
   receive({{"t", "tables"}, {"items", tables}});
   EXPECT_GT(client.tables.size(), 100u);
   EXPECT_LE(net::keptBytes(client.tables), net::kMaxListBytes);
+  EXPECT_GT(net::keptBytes(client.tables) + net::keptBytes(client.tables.back()), net::kMaxListBytes)
+      << "the parse cut no table the list's bound keeps";
   EXPECT_FALSE(logged("online: \"items\" lists ").empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include "net/message_reader.h"
 
+#include "net/kept_bytes.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -215,6 +217,75 @@ TEST(MessageReader, ListsAreKeptToTheirBoundAsTheyAreRead) {
   json const small = parseMessage(R"({"v":{"a":[)" + ones + R"(1],"b":"x"}})");
   EXPECT_EQ(leftOut(small["v"], "a"), 3u);
   EXPECT_EQ(readNames(small, "v"), std::vector<std::string>{"x"});
+}
+
+// Past its bound in bytes a tree keeps no more of any list, however the
+// text folds into values; the message's own members are still read, and a
+// list of the largest legal size is not cut by it.
+TEST(MessageReader, ATreeIsKeptToItsBoundInBytes) {
+  std::size_t const slack = 4096;  // what one value may add past the bound
+  auto const text = [](std::size_t bytes, auto&& piece) {
+    std::string s = R"({"t":"x","items":[)";
+    for (std::size_t i = 0; s.size() < bytes; ++i) s += piece(i) + ",";
+    s.back() = ']';
+    return s + R"(,"after":"kept"})";
+  };
+  std::size_t const largest = 4 * 1024 * 1024;  // folds into more than the bound
+  std::string names64;  // 64 seats of 20-character names
+  for (int k = 0; k < 64; ++k) names64 += std::string(k ? "," : "") + "\"Player" + std::to_string(k) + "xxxxxxxxxxxx\"";
+  struct Case {
+    char const* what;
+    std::string text;
+  };
+  Case const cases[] = {
+      {"tables of 64 seats", text(largest, [&](std::size_t i) {
+         return R"({"id":)" + std::to_string(i + 1) + R"(,"game":"poker","players":[)" + names64 + "]}";
+       })},
+      {"lists of one-letter names", text(largest, [](std::size_t) {
+         std::string l = "[";
+         for (int k = 0; k < 4000; ++k) l += "\"a\",";
+         l.back() = ']';
+         return l;
+       })},
+      {"lists of lists of digits", text(largest, [](std::size_t) {
+         std::string l = "[";
+         for (int k = 0; k < 100; ++k) l += "[1,2,3,4,5,6,7,8,9,0],";
+         l.back() = ']';
+         return l;
+       })},
+      {"objects of many members", text(largest, [](std::size_t i) {
+         std::string o = "{";
+         for (int k = 0; k < 300; ++k) o += "\"k" + std::to_string(i * 300 + k) + "\":{},";
+         o.back() = '}';
+         return o;
+       })},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    json const m = parseMessage(c.text);
+    ASSERT_FALSE(m.is_discarded());
+    EXPECT_LE(keptBytes(m), kMaxTreeBytes + slack);
+    EXPECT_EQ(m["after"], "kept");
+    EXPECT_GT(leftOut(m, "items"), 0u);
+  }
+
+  // The largest lists a server sends in earnest fit whole: 5,000 friends,
+  // and a casino of 5,000 players with its chat.
+  json friends = json::array();
+  json players = json::array();
+  json history = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    std::string const name(kNameLength, static_cast<char>('a' + i % 26));
+    friends.push_back({{"name", name}, {"where", "table"}, {"table", i + 1}, {"game", "poker"}, {"players", 3},
+                       {"max", 8}, {"days_ago", 0}});
+    players.push_back({{"name", name}, {"admin", false}});
+  }
+  for (int i = 0; i < 50; ++i) history.push_back({{"from", "Ann"}, {"text", std::string(kLineLength, 'w')}});
+  for (json const& sent : {json{{"t", "friends"}, {"items", friends}},
+                           json{{"t", "casino"}, {"players", players}, {"history", history}}}) {
+    json const m = parseMessage(sent.dump());
+    EXPECT_EQ(m, sent) << sent["t"];
+  }
 }
 
 TEST(MessageReader, LogTextHasNoControlCharacters) {
