@@ -104,8 +104,10 @@ class KeyRepeats {
 
   // Whether copies at these times, from `from` on, can be no hand's taps;
   // `afterAnother`: a copy of the key came before them (two closer than
-  // taps come are a hold's only after one: a program may send two).
-  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false);
+  // taps come are a hold's only after one: a program may send two);
+  // `pairs`: two such copies each alone show it.
+  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false,
+                      bool pairs = true);
   // How long a copy at a first delay waits for a stream at `interval` to
   // show itself; zero where it is too slow to.
   static Duration showing(Duration interval);
@@ -116,6 +118,7 @@ class KeyRepeats {
     int repeats = 0;
     std::optional<Duration> delay;
     bool stalled = false;  // a stall held back its first repeats
+    bool byFigures = false;  // told figures began it (not copies no hand made)
   };
 
   void step(Time at, bool together, std::vector<Timed>& out);
@@ -149,6 +152,7 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
+  int read_ = 1;               // how many the read being judged brought
   bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 
