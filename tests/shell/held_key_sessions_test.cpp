@@ -318,7 +318,8 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 
 // The copies the stated rule reads as repeats, as the README says, and no
 // more; every other tap acts. Told, a copy where the told figures put a
-// repeat: the first delay after a press read alone, the interval after a
+// repeat: the first delay after a copy read alone (one that may be a
+// repeat may have been pressed: either reading), the interval after a
 // repeat (each give or take a copy's lateness, a loaded machine's where
 // the interval is one a hand could tap), a stall's bunch from there whose
 // copies can all have been made by when it came, and, after a copy alone
@@ -327,8 +328,9 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 // come after a copy before them, and a tap within a hand's quickest tap
 // and a lateness after a repeat.
 // `shown`: a told stream quicker than a hand counts as shown by its
-// copies (for the taps after it); without, each hold copy is judged where
-// it came (for the bound on a hold's presses).
+// copies (for the taps after it) and a copy that may be a repeat may have
+// been pressed; without, each hold copy is judged where it came, one
+// reading only (for the bound on a hold's presses).
 std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
   auto const& copies = s.copies();
   std::vector<bool> repeat(copies.size(), false);
@@ -362,20 +364,29 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
     } else if (!s.told()) {
       if (closer && copies[n - 1].first) repeat[n - 1] = true;
       r = !c.first || closer || (repeat[n - 1] && gap <= kQuickestTap + kLate);
-    } else if (repeat[n - 1]) {
-      bool const early = prevAlone && gap + slack < i;
-      bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came;
-      r = !early && (gap <= i + slack || (!alone && fits && gap <= i + kLongestStall + kLate));
-      if (!r && alone && !early && gap <= i + kLongestStall + kLate) {
+    } else {
+      // A copy that may be a repeat may have been pressed: where either
+      // reading puts a repeat, one may stand (only for the taps: a hold's
+      // bound takes the fewest).
+      bool const mayBePress = prevAlone && (!repeat[n - 1] || shown);
+      bool late = false;  // a copy alone a stall may have made late
+      if (repeat[n - 1]) {
+        bool const early = prevAlone && gap + slack < i;
+        bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came;
+        r = !early && (gap <= i + slack || (!alone && fits && gap <= i + kLongestStall + kLate));
+        late = !r && alone && !early && gap <= i + kLongestStall + kLate;
+      }
+      if (mayBePress) {
+        r |= std::abs(gap - d) <= kLate || (!alone && gap + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
+        r |= lateNext && (std::abs(c.came - *lateNext) <= kLate ||
+                          (!alone && c.came + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
+      }
+      if (late) {
         lateNext = copies[n - 1].came + 2 * i;
-        repeat[n] = false;
+        repeat[n] = r;
         prevAlone = alone;
         continue;
       }
-    } else if (prevAlone) {
-      r = std::abs(gap - d) <= kLate || (!alone && gap + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
-      r |= lateNext && (std::abs(c.came - *lateNext) <= kLate ||
-                        (!alone && c.came + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
     }
     lateNext.reset();
     repeat[n] = r;
