@@ -101,9 +101,18 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   // The hold's own mean gap, which neither a late copy nor a stall's bunch
   // moves for long; over its first few, a link moves it by much, and what
   // is believed is the least it is taken for.
-  // Told, the interval is the told one.
-  if (auto const t = model_.toldFigures(); t && t->repeats) return t->interval;
-  auto const f = model_.figures();
+  // Told, the interval is the told one, save where a repeat slower than a
+  // hand is told and a hold the figures did not begin comes quicker than
+  // they say: they are not its keyboard's, and it is judged as if nothing
+  // were told.
+  auto const t = model_.toldFigures();
+  bool const toldRepeats = t && t->repeats;
+  if (toldRepeats) {
+    if (t->interval < kFasterThanHand || !hold_ || hold_->byFigures || hold_->repeats < 3 || *lastAt_ <= hold_->from)
+      return t->interval;
+    if ((*lastAt_ - hold_->from) / (hold_->repeats - 1) + kGapSlack >= t->interval) return t->interval;
+  }
+  auto const f = toldRepeats ? std::nullopt : model_.figures();
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
   if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
   Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
@@ -233,7 +242,9 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // Told a repeat a hand could tap, its next copy may come as late as a
     // loaded machine makes one: a tap there is one pressed again at once on
     // letting go, after the hold's next copy would have come.
-    Duration const slack = model_.told() && every >= kQuickestTap ? kHoldSlack : kGapSlack;
+    auto const t = model_.toldFigures();
+    bool const toldEvery = t && t->repeats && every == t->interval;
+    Duration const slack = toldEvery && every >= kQuickestTap ? kHoldSlack : kGapSlack;
     // (After a stall's bunch, whose copies were made earlier, any time.)
     // In a hold the told figures began, a copy sooner than the next repeat
     // by more than the latest the one before may have come is a tap,
