@@ -119,7 +119,9 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   // Nothing believed, a hold is a stream quicker than a hand: a slower
   // mean is taps it took in; over its first few, a link moves it by much.
   if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
-  return hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed);
+  // (A hold shown by copies no hand makes is quicker than a hand.)
+  Duration const most = std::max(believed, kFasterThanHand);
+  return std::min(hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed), most);
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return *lastAt_ + interval() + kStall + kGapSlack; }

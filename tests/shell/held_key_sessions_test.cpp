@@ -230,8 +230,11 @@ class Session {
       int const len = between(kShortestStall, kLongestStall);
       Copy const& tapped = copies_[static_cast<std::size_t>(between(0, static_cast<int>(copies_.size()) - 1))];
       int const from = between(tapped.came - len + 1, tapped.came);
-      if (std::any_of(copies_.begin(), copies_.end(),
-                      [&](Copy const& c) { return c.hold >= 0 && c.came >= from - len && c.came < from + len + len; }))
+      // (Nor beside another: two in a row would be one longer than any.)
+      if (std::any_of(copies_.begin(), copies_.end(), [&](Copy const& c) {
+            return (c.hold >= 0 && c.came >= from - len && c.came < from + len + len) ||
+                   (c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall);
+          }))
         continue;
       stall(from, len, 0, copies_.size() - 1);
     }
