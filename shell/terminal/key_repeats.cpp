@@ -20,31 +20,54 @@ constexpr int kRepeatsToLearn = 8;
 
 }  // namespace
 
-bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool afterAnother) {
+bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool afterAnother, bool pairs) {
   // Each copy was made no later than it came, and no more than a link's
   // lateness before, unless a stall held it back: a read after a silence
-  // of kShortestStall or more may bring copies made as early as a stall
-  // and a lateness before, though not before the read before it came.
+  // of kShortestStall or more, or the read just after such a read or a
+  // bunch (a stall lets go of what it held in more than one read), may
+  // bring copies made as early as a stall and a lateness before, though
+  // not before the stall's silence began.
   // Taps are kQuickestTap apart at least. Made each as early as that
   // allows, one that cannot be is no hand's; from the third copy on, as a
   // program typing may send two at once. Copies before `from` were judged
   // already, on what came before them.
   if (copies.empty()) return false;
   Time made = copies.front() - kStall - kLinkLate;
-  std::optional<Time> before;  // the read before this one; unknown for the first
+  // Of the reads so far: the latest before this one and the one before it
+  // (unknown for the first), whether the latest came after a silence, and
+  // whether it brought several copies.
+  std::optional<Time> before;
+  std::optional<Time> earlier;
+  bool beforeStalled = false;
+  bool bunch = false;
   for (std::size_t i = 1; i < copies.size(); ++i) {
-    if (copies[i] != copies[i - 1]) before = copies[i - 1];
+    if (copies[i] != copies[i - 1]) {
+      bunch = i >= 2 && copies[i - 1] == copies[i - 2];
+      // (The first after another copy of the key: after a silence maybe.)
+      beforeStalled = before ? copies[i - 1] - *before >= kShortestStall : afterAnother;
+      earlier = before;
+      before = copies[i - 1];
+    }
     Time earliest = copies[i] - kLinkLate;
-    if (!before || copies[i] - *before >= kShortestStall) {
+    // Where the silence began that held back what this read brings.
+    std::optional<Time> silent;
+    bool held = !before || copies[i] - *before >= kShortestStall;
+    if (held) {
+      silent = before;
+    } else if (beforeStalled || bunch) {
+      held = true;
+      silent = earlier;
+    }
+    if (held) {
       earliest = copies[i] - kStall - kLinkLate;
-      if (before) earliest = std::max(earliest, *before - kLinkLate);
+      if (silent) earliest = std::max(earliest, *silent - kLinkLate);
     }
     made = std::max(made + kQuickestTap, earliest);
     if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
     // Two copies each alone in its read, closer than taps come, after a
     // copy before them (a hold's press; a program typing may send two).
     bool const first = i == 1 && !afterAnother;
-    if (i >= std::max<std::size_t>(from, 1) && !first && copies[i] != copies[i - 1] &&
+    if (pairs && i >= std::max<std::size_t>(from, 1) && !first && copies[i] != copies[i - 1] &&
         (i < 2 || copies[i - 1] != copies[i - 2]) && copies[i] - copies[i - 1] < kCloserThanTaps)
       return true;
   }
@@ -78,16 +101,27 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   // The hold's own mean gap, which neither a late copy nor a stall's bunch
   // moves for long; over its first few, a link moves it by much, and what
   // is believed is the least it is taken for.
-  // Told, the interval is the told one.
-  if (auto const t = model_.toldFigures(); t && t->repeats) return t->interval;
-  auto const f = model_.figures();
+  // Told, the interval is the told one, save where a repeat slower than a
+  // hand is told and a hold the figures did not begin comes quicker than
+  // they say: they are not its keyboard's, and it is judged as if nothing
+  // were told.
+  auto const t = model_.toldFigures();
+  bool const toldRepeats = t && t->repeats;
+  if (toldRepeats) {
+    if (t->interval < kFasterThanHand || !hold_ || hold_->byFigures || hold_->repeats < 3 || *lastAt_ <= hold_->from)
+      return t->interval;
+    if ((*lastAt_ - hold_->from) / (hold_->repeats - 1) + kGapSlack >= t->interval) return t->interval;
+  }
+  auto const f = toldRepeats ? std::nullopt : model_.figures();
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
   if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
   Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
   // Nothing believed, a hold is a stream quicker than a hand: a slower
   // mean is taps it took in; over its first few, a link moves it by much.
   if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
-  return hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed);
+  // (A hold shown by copies no hand makes is quicker than a hand.)
+  Duration const most = std::max(believed, kFasterThanHand);
+  return std::min(hold_->repeats >= kRepeatsToLearn ? mean : std::max(mean, believed), most);
 }
 
 KeyRepeats::Time KeyRepeats::holdEnd() const { return *lastAt_ + interval() + kStall + kGapSlack; }
@@ -143,20 +177,30 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     // bunch from then on) is one, however soon the hold ends; so is one
     // where the next repeat comes after a press that was maybe a repeat a
     // stall made late.
-    bool const first = apart(gap, t->delay) <= kGapSlack ||
-                       (together && gap + kGapSlack >= t->delay && gap <= t->delay + kStall + kGapSlack);
+    // A bunch is the first repeats only where all its copies can have been
+    // made by the time it came.
+    bool const first =
+        apart(gap, t->delay) <= kGapSlack ||
+        (together && gap + kGapSlack >= t->delay + (read_ - 1) * t->interval && gap <= t->delay + kStall + kGapSlack);
     bool const goesOn = afterLate && (apart(at, lateNext) <= kGapSlack ||
                                       (together && at + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
     if (first || goesOn) {
       std::vector<Time> const copies{*lastAt_, at};
       taps_.clear();
       lastAt_ = at;
-      return beginHold(copies, 1, 1, out);
+      beginHold(copies, 1, 1, out);
+      hold_->byFigures = true;
+      return;
     }
   }
   lastAt_ = at;
   keep(at);
-  if (noHands(taps_, taps_.size() - 1, afterHold_)) {
+  // Told a repeat slower than a hand, a quicker stream (the figures told
+  // wrong) shows itself only by copies a hand cannot have made: two
+  // closer than taps come may be a copy a stall made late and a tap.
+  auto const told = model_.toldFigures();
+  bool const pairs = !told || !told->repeats || told->interval < kFasterThanHand;
+  if (noHands(taps_, taps_.size() - 1, afterHold_, pairs)) {
     // A stream whose first copies were acted on as presses: what was
     // believed of its first delay was wrong.
     std::vector<Time> const copies = std::move(taps_);
@@ -174,9 +218,12 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // where it may be a stream's a stall held back, going on or from its
   // first repeat at the first delay believed.
   auto const f = model_.figures();
+  // (Told, a bunch from the first delay only where all its copies can
+  // have been made by then, as above.)
+  auto const more = model_.told() ? read_ - 1 : 0;
   bool const held = together && hasGap &&
                     (gap <= interval() + kStall + kGapSlack ||
-                     (f && gap + kGapSlack >= f->delay && gap <= f->delay + kStall + kGapSlack));
+                     (f && gap + kGapSlack >= f->delay + more * f->interval && gap <= f->delay + kStall + kGapSlack));
   // Told, every other copy is a press in its frame: the copies of one read
   // are judged together, and no longer waited for.
   if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
@@ -194,14 +241,23 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // copy of it, unless a stall brought it: taps went on after a bunch.
     Duration const gap = at - *lastAt_;
     Duration const every = interval();
-    // (After a stall's bunch, whose copies were made earlier, any time.)
-    bool const early = gap + kGapSlack < every && gap >= kCloserThanTaps && !lastTogether_;
     // Told a repeat a hand could tap, its next copy may come as late as a
     // loaded machine makes one: a tap there is one pressed again at once on
     // letting go, after the hold's next copy would have come.
-    Duration const slack = model_.told() && every >= kQuickestTap ? kHoldSlack : kGapSlack;
+    auto const t = model_.toldFigures();
+    bool const toldEvery = t && t->repeats && every == t->interval;
+    Duration const slack = toldEvery && every >= kQuickestTap ? kHoldSlack : kGapSlack;
+    // (After a stall's bunch, whose copies were made earlier, any time.)
+    // In a hold the told figures began, a copy sooner than the next repeat
+    // by more than the latest the one before may have come is a tap,
+    // however close; else only where a hand could have made it.
+    bool const early = !lastTogether_ && gap + slack < every && (hold_->byFigures || gap >= kCloserThanTaps);
     bool const onTime = gap <= every + slack && !early;
-    if (onTime || (together && gap <= every + kStall + kGapSlack)) return repeat(at, out);
+    // Told, a stall's bunch is the hold's only where all its copies can
+    // have been made by the time it came.
+    bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at;
+    if (onTime || (together && (gap == Duration{} || (fits && gap <= every + kStall + kGapSlack))))
+      return repeat(at, out);
     // Told, a lone copy a stall may have made late is a press, and the
     // hold goes on if the next comes where the figures put its repeat.
     bool const late = model_.told() && !early && gap <= every + kStall + kGapSlack;
@@ -298,6 +354,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
     return out;
   }
   key_ = key;
+  read_ = count;
   for (int n = 0; n < count; ++n) step(now, count > 1, out);
   lastTogether_ = count > 1;
   return out;

@@ -11,7 +11,11 @@
 // hand taps, or a stall's bunch from there), is a repeat, however soon the
 // hold ends; presses read together start no first delay; every other copy
 // is a press in its frame. A copy alone that a stall may have made late
-// goes on with the hold if the next comes where its next repeat would.
+// goes on with the hold if the next comes where its next repeat would. A
+// bunch is a hold's first repeats only where the told figures can have
+// made all its copies by then. Told a repeat slower than a hand, a quicker
+// stream (the figures told wrong) shows itself only by copies spread as no
+// hand's (below, without the closer pair), and goes on at its own pace.
 // Untold, a hold shows itself only by copies no hand makes, allowing for
 // the link (kLinkLate, and a stall of kShortestStall to kStall that may
 // have held back what came after a silence, bringing it together): two
@@ -21,7 +25,8 @@
 // so that a held key acts once; where it cannot tell, copies are taps,
 // which loses none. A shown hold's figures are learned (KeyboardModel).
 // Costs (the README's): told, a tap at the first delay after a press, or
-// at the interval after a hold's copy, is a repeat; untold, a repeat
+// at the interval after a hold's copy, is a repeat; told wrong, a hold
+// acts until its copies show themselves no hand's; untold, a repeat
 // slower than about 35 ms acts until its stream shows itself, one slower
 // than kQuickestTap on every copy; a hold whose press a stall held back
 // acts on the copies until its stream shows itself.
@@ -104,8 +109,11 @@ class KeyRepeats {
 
   // Whether copies at these times, from `from` on, can be no hand's taps;
   // `afterAnother`: a copy of the key came before them (two closer than
-  // taps come are a hold's only after one: a program may send two).
-  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false);
+  // taps come are a hold's only after one: a program may send two; and a
+  // silence may have come between, a stall's);
+  // `pairs`: two such copies each alone show it.
+  static bool noHands(std::vector<Time> const& copies, std::size_t from = 0, bool afterAnother = false,
+                      bool pairs = true);
   // How long a copy at a first delay waits for a stream at `interval` to
   // show itself; zero where it is too slow to.
   static Duration showing(Duration interval);
@@ -116,6 +124,7 @@ class KeyRepeats {
     int repeats = 0;
     std::optional<Duration> delay;
     bool stalled = false;  // a stall held back its first repeats
+    bool byFigures = false;  // told figures began it (not copies no hand made)
   };
 
   void step(Time at, bool together, std::vector<Timed>& out);
@@ -149,6 +158,7 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
+  int read_ = 1;               // how many the read being judged brought
   bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 

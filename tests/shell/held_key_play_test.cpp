@@ -1119,10 +1119,10 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
             EXPECT_LE(presses, slowToShow ? 2 : 1);
           } else if (figures == Figures::ToldWrong) {
             // What is told is believed: where it is another keyboard's,
-            // copies off its figures are presses until a stream shows
-            // itself, and a told interval longer than the keyboard's makes
-            // its copies early ones, each a press.
-            EXPECT_LE(presses, s.copies());
+            // copies off its figures are presses until they are more than a
+            // hand can tap (the README's cost, a stall at the start taken
+            // in).
+            EXPECT_LE(presses, mostStalledAtItsStart(keyboard.every));
           } else {
             EXPECT_LE(presses, mostUnbelieved(keyboard.every));
           }
@@ -1142,8 +1142,7 @@ TEST(HeldKeyPlay, EveryTapIsActedOnWithinItsBoundAndEveryHoldOnce) {
           for (Millis const stall : {100ms, 300ms}) {
             SCOPED_TRACE("a stall of " + std::to_string(stall.count()) + " ms from repeat " + std::to_string(repeat));
             int const presses = s.holdThenTap(kXKey, 2000ms, stall, 200ms, repeat);
-            // (Told wrong, as above: copies off the figures are presses.)
-            EXPECT_LE(presses, figures == Figures::ToldWrong ? s.copies() : mostStalledAtItsStart(keyboard.every));
+            EXPECT_LE(presses, mostStalledAtItsStart(keyboard.every));
             s.rest(1000ms);
           }
         }

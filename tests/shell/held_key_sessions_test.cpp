@@ -230,8 +230,11 @@ class Session {
       int const len = between(kShortestStall, kLongestStall);
       Copy const& tapped = copies_[static_cast<std::size_t>(between(0, static_cast<int>(copies_.size()) - 1))];
       int const from = between(tapped.came - len + 1, tapped.came);
-      if (std::any_of(copies_.begin(), copies_.end(),
-                      [&](Copy const& c) { return c.hold >= 0 && c.came >= from - len && c.came < from + len + len; }))
+      // (Nor beside another: two in a row would be one longer than any.)
+      if (std::any_of(copies_.begin(), copies_.end(), [&](Copy const& c) {
+            return (c.hold >= 0 && c.came >= from - len && c.came < from + len + len) ||
+                   (c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall);
+          }))
         continue;
       stall(from, len, 0, copies_.size() - 1);
     }
@@ -250,7 +253,8 @@ class Session {
   int released_ = -100000;
 };
 
-// Which of the player's presses no reading can tell from a repeat, by the
+// Untold, which holds' presses no reading can tell from a repeat (the
+// hold is then not counted), by the
 // told figures and the link's bounds alone: a copy where the told figures
 // put a repeat (the first delay after a press, the interval after a
 // repeat, each give or take a copy's lateness, or a stall's bunch from
@@ -315,6 +319,85 @@ std::vector<bool> repeatsByTruth(Session const& s) {
   return repeat;
 }
 
+// The copies the stated rule reads as repeats, as the README says, and no
+// more; every other tap acts. Told, a copy where the told figures put a
+// repeat: the first delay after a copy read alone (one that may be a
+// repeat may have been pressed: either reading), the interval after a
+// repeat (each give or take a copy's lateness, a loaded machine's where
+// the interval is one a hand could tap), a stall's bunch from there whose
+// copies can all have been made by when it came, and, after a copy alone
+// a stall may have made late, where the hold's next repeat comes. Not
+// told, a hold's copies, two copies each alone closer than two taps can
+// come after a copy before them, and a tap within a hand's quickest tap
+// and a lateness after a repeat.
+// `shown`: a told stream quicker than a hand counts as shown by its
+// copies (for the taps after it) and a copy that may be a repeat may have
+// been pressed; without, each hold copy is judged where it came, one
+// reading only (for the bound on a hold's presses).
+std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
+  auto const& copies = s.copies();
+  std::vector<bool> repeat(copies.size(), false);
+  int const d = s.delay();
+  int const i = s.interval();
+  int const slack = i >= kQuickestTap ? kLateLoaded : kLate;
+  std::optional<int> lateNext;
+  bool prevAlone = true;  // the read before this one brought one copy
+  for (std::size_t n = 1; n < copies.size(); ++n) {
+    Copy const& c = copies[n];
+    int const gap = c.came - copies[n - 1].came;
+    if (gap == 0) {  // a read's copies are judged with its first
+      repeat[n] = repeat[n - 1];
+      continue;
+    }
+    int k = 1;  // copies in this read
+    while (n + k < copies.size() && copies[n + k].came == c.came) ++k;
+    bool const alone = k == 1;
+    bool r = false;
+    bool const closer = n >= 2 && prevAlone && alone && gap < kQuickestTap - kLate;
+    // (A copy alone later than a lateness after a repeat is pressed.)
+    bool const lateAlone = repeat[n - 1] && alone && gap > i + slack;
+    // A tap sooner than a hand's quickest after a hold's copy a stall made
+    // late: the stream's next, by its time.
+    bool const afterLate = c.first && copies[n - 1].hold >= 0 && copies[n - 1].stalled && gap < kQuickestTap;
+    if (s.told() && i < kQuickestTap && (closer || (shown && ((!c.first && !lateAlone && (repeat[n - 1] || gap < kQuickestTap)) || afterLate)))) {
+      // Told a stream quicker than a hand, it shows itself as untold: two
+      // copies closer than taps come, and a hold's copies sooner than a
+      // hand's quickest after the one before, or after a repeat.
+      r = true;
+    } else if (!s.told()) {
+      if (closer && copies[n - 1].first) repeat[n - 1] = true;
+      r = !c.first || closer || (repeat[n - 1] && gap <= kQuickestTap + kLate);
+    } else {
+      // A copy that may be a repeat may have been pressed: where either
+      // reading puts a repeat, one may stand (only for the taps: a hold's
+      // bound takes the fewest).
+      bool const mayBePress = prevAlone && (!repeat[n - 1] || shown);
+      bool late = false;  // a copy alone a stall may have made late
+      if (repeat[n - 1]) {
+        bool const early = prevAlone && gap + slack < i;
+        bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came;
+        r = !early && (gap <= i + slack || (!alone && fits && gap <= i + kLongestStall + kLate));
+        late = !r && alone && !early && gap <= i + kLongestStall + kLate;
+      }
+      if (mayBePress) {
+        r |= std::abs(gap - d) <= kLate || (!alone && gap + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
+        r |= lateNext && (std::abs(c.came - *lateNext) <= kLate ||
+                          (!alone && c.came + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
+      }
+      if (late) {
+        lateNext = copies[n - 1].came + 2 * i;
+        repeat[n] = r;
+        prevAlone = alone;
+        continue;
+      }
+    }
+    lateNext.reset();
+    repeat[n] = r;
+    prevAlone = alone;
+  }
+  return repeat;
+}
+
 struct Tally {
   int taps = 0;
   int unclear = 0;  // taps no reading can tell from a repeat
@@ -325,7 +408,8 @@ struct Tally {
 // What went wrong in a session; empty: nothing.
 std::string faults(Session const& s, Tally& tally) {
   auto const presses = s.run();
-  auto const truth = repeatsByTruth(s);
+  auto const readAsRepeat = tapsReadAsRepeats(s, true);
+  auto const atRepeats = tapsReadAsRepeats(s, false);
   std::ostringstream what;
   auto const& copies = s.copies();
   auto const within = [&](int from, int to) {
@@ -343,7 +427,7 @@ std::string faults(Session const& s, Tally& tally) {
     inHolds += made;
     int const n = static_cast<int>(h.last - h.first + 1);
     ++tally.holds;
-    bool const unclear = truth[h.first];
+    bool const unclear = s.told() ? atRepeats[h.first] : repeatsByTruth(s)[h.first];
     if (!unclear && made < 1) what << "a hold from " << from << " lost; ";
     // Its press taken for a repeat, its copies may each be a press.
     if (unclear) continue;
@@ -361,7 +445,7 @@ std::string faults(Session const& s, Tally& tally) {
       // later makes a copy late, which may act.
       bool const early = h.pressStalled || copies[h.first + 1].stalled;
       int pressed = 0;  // its copies where the figures put no repeat
-      for (std::size_t k = h.first + 1; k <= h.last; ++k) pressed += !truth[k];
+      for (std::size_t k = h.first + 1; k <= h.last; ++k) pressed += !atRepeats[k];
       most = early ? std::min(n, 1 + inStall + toShow) : 1 + pressed;
     } else {
       // Not told: its press and first repeat, and those its stream needs
@@ -376,7 +460,7 @@ std::string faults(Session const& s, Tally& tally) {
   for (std::size_t n = 0; n < copies.size(); ++n) {
     if (copies[n].hold >= 0) continue;
     ++taps;
-    unclear += truth[n];
+    unclear += readAsRepeat[n];
   }
   tally.taps += taps;
   tally.unclear += unclear;
@@ -386,7 +470,7 @@ std::string faults(Session const& s, Tally& tally) {
     what << tapped << " presses for " << taps << " taps (" << unclear << " of them where a repeat may be; ?: those):";
     for (std::size_t n = 0; n < copies.size(); ++n)
       if (copies[n].hold < 0)
-        what << " " << (truth[n] ? "?" : "") << copies[n].came << (within(copies[n].came, copies[n].came) > 0 ? "" : " lost");
+        what << " " << (readAsRepeat[n] ? "?" : "") << copies[n].came << (within(copies[n].came, copies[n].came) > 0 ? "" : " lost");
     what << "; presses:";
     for (auto const& p : presses) what << " " << p.at;
     what << "; ";

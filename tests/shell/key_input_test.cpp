@@ -314,18 +314,25 @@ std::vector<int> pressesOfHolds(KeyInput& input, std::vector<Millis> const& hold
   return presses;
 }
 
-TEST(KeyInput, AHoldQuickerThanAHandActsTwiceAtMostOnFiguresToldWrong) {
+TEST(KeyInput, AHoldQuickerThanAHandActsUntilItsStreamShowsOnFiguresToldWrong) {
   // A 660/30 repeat the system tells as 250/100 or 500/90: what is told is
-  // believed, so a hold's first repeat, where the figures put none, is a
-  // press; its next, closer than taps come, shows the stream, and the
-  // hold acts no more. Every hold alike: taps never change what is told.
+  // believed, so a hold's copies, where the figures put no repeat, are
+  // presses until they are more than a hand can have tapped, each as late
+  // as a link makes it (the README's bound: n gaps of the stream shorter
+  // than n taps' less two lateness, and two more). Every hold alike: taps
+  // never change what is told.
   std::vector<Millis> hold{0ms};
   for (Millis at = 660ms; at < 2000ms; at += 30ms) hold.push_back(at);
+  int const most = 1 + static_cast<int>(2 * KeyRepeats::kLinkLate / (KeyRepeats::kQuickestTap - 30ms)) + 2;
   for (RepeatSettings const told : {RepeatSettings{250ms, 100ms, true}, RepeatSettings{500ms, 90ms, true}}) {
     SCOPED_TRACE("told " + std::to_string(told.delay.count()) + "/" + std::to_string(told.interval.count()));
     KeyInput input;
     input.setRepeatSource(toldRepeat(told));
-    EXPECT_EQ(pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms}), (std::vector<int>{2, 2, 2}));
+    auto const presses = pressesOfHolds(input, hold, {0ms, 4000ms, 8000ms});
+    EXPECT_EQ(presses[1], presses[0]);
+    EXPECT_EQ(presses[2], presses[0]);
+    EXPECT_LE(presses[0], most);
+    EXPECT_GE(presses[0], 1);
   }
 }
 
