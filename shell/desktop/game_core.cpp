@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "desktop_application.h"
 #include "window_callbacks.h"
 
 namespace orv::desktop {
@@ -38,6 +39,9 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
   connect(&sheets_, &Sheets::streamWindowChanged, this, closed);
   connect(&sheets_, &Sheets::manualPathChanged, this, closed);
+  // What a key asked for once the core was free (a sheet opened from a
+  // menu) is done before the next key, however close behind it came.
+  DesktopApplication::beforeEachKey(this, [this] { calls_.runPending(); });
 }
 
 GameCore::~GameCore() = default;

@@ -20,6 +20,12 @@
 // kept it), or the bus has held it longer than the bound while the window
 // ran: time the window stood still (a stall) does not count, since the
 // answer waits behind it.
+//
+// Qt's bridge gives a key back to the window it was addressed to, and drops
+// it when that window is gone by then: a window closed while keys addressed
+// to it are on the bus or held here (the second of two Escapes to a sheet
+// the first closed) is deleted only once they are handed on, to the window
+// in front by then (desktop_application.h).
 
 namespace orv::desktop {
 

@@ -1192,6 +1192,77 @@ TEST_F(SheetsTest, AKeyTypedAheadGoesToWhatIsInFrontWhenItsTurnComes) {
   }
 }
 
+// The reader gives back the first of two Escapes typed into the settings
+// sheet, which closes it, and the second only after the window ran on (its
+// deferred deletions done): Qt's bridge drops a key whose window is gone,
+// so the sheet's window stays until the key is handed on, to the page.
+TEST_F(SheetsTest, AKeyTheReaderGivesBackLateOutlivesTheSheetItWasTypedInto) {
+  desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  desktop::DesktopKeyboard keyboard(*core);
+  keyboard.install(window);
+  SlowReaderBus bus;
+  qApp->installEventFilter(&bus);
+  ASSERT_NE(openSettings(), nullptr);
+  QPointer<QWidget> const sheet = root->settingsSheet();
+  fakeCore().clearCalls();
+  QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+  QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+  ASSERT_EQ(bus.kept.size(), 4u);
+  bus.answerOldest(false);  // the first Escape's press and release
+  bus.answerOldest(false);
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(root->settingsSheet(), nullptr);
+  EXPECT_FALSE(sheet.isNull()) << "kept while a key to it is on the bus";
+  bus.answer();
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Strings const inputs = fakeCore().callsOf("orv_input");
+  EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 1) << "the second Escape, on the page";
+  EXPECT_TRUE(sheet.isNull()) << "gone once its keys landed";
+  qApp->removeEventFilter(&bus);
+}
+
+// Keys the reader gives back all at once act in the order typed: Enter on
+// the pause menu's "Settings" opens the sheet (once the core's call is
+// over), and the Escape typed after it closes the sheet, not the menu.
+TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  desktop::DesktopKeyboard keyboard(*core);
+  keyboard.install(window);
+  auto const openFromTheMenu = [] { fakeCore().host.open_settings(fakeCore().host.context); };
+  fakeCore().duringChoose = [&](int line) {
+    if (line == 1) openFromTheMenu();
+  };
+  fakeCore().duringInput = [&](int action, int down) {
+    if (action == ORV_ACTION_ACTIVATE && down) openFromTheMenu();
+  };
+  int opened = 0;
+  QObject::connect(&core->sheets(), &desktop::Sheets::settingsChanged, root.get(),
+                   [&] { opened += core->sheets().settings() ? 1 : 0; });
+  SlowReaderBus bus;
+  qApp->installEventFilter(&bus);
+  fakeCore().clearCalls();
+  QTest::keyClick(window, Qt::Key_Return);
+  QTest::keyClick(window, Qt::Key_Escape);
+  bus.answer();
+  settle();
+  qApp->removeEventFilter(&bus);
+  fakeCore().duringChoose = nullptr;
+  fakeCore().duringInput = nullptr;
+  Strings const inputs = fakeCore().callsOf("orv_input");
+  EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 0) << "the Escape reached the menu";
+  EXPECT_EQ(root->settingsSheet(), nullptr) << "the sheet opened after the Escape";
+  EXPECT_EQ(opened, 1);
+}
+
 // A typist drawn at random in the sign-in form: letters, digits,
 // Backspace, arrows, Tab into the password and Shift+Tab out of it, the
 // reader's commands (Insert+T, KP_Enter) among them, a reader answering
