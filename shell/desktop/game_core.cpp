@@ -134,6 +134,9 @@ void GameCore::tick() {
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  if (readerLate_ > 0 && --readerLate_ == 0 && services_.readerAnswers && !services_.readerAnswers() &&
+      view_ == PlatformView::Game && nativeMenus_ && !title_.titleNamesPage())
+    say(picture_.title, ORV_SAY_QUEUED);
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -179,6 +182,11 @@ void GameCore::refreshPicture() {
                       !next.title.empty() && row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
+  if (titled)
+    readerLate_ = nativeMenus_ && !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving &&
+                          std::find(saidThisFrame_.begin(), saidThisFrame_.end(), picture_.title) == saidThisFrame_.end()
+                      ? kReaderLateFrames
+                      : 0;
   if (titled) {
     // A page come with its name said is named; one come with other words
     // is named after them; one come in silence may say them in the next

@@ -318,6 +318,13 @@ class GameCore : public QObject {
   // the reader from its row alone: unless its name is said within these
   // frames, the program says it.
   int backUnnamed_ = 0;
+  // A game's page the reader is to read by its focus, come by a key: if
+  // the reader is still behind on the keys when these frames (a second of
+  // the window running) have passed, and nothing has named the page nor has
+  // the player acted since, the program names it. A reader that missed the
+  // keys reads nothing of a focus that ended where it began.
+  int readerLate_ = 0;
+  static constexpr int kReaderLateFrames = 100;
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 

@@ -27,6 +27,7 @@ namespace {
 
 // Qt gives a key back from the bus once the reader answers, or after 100 ms
 // without an answer; one kept longer was kept by the reader.
+constexpr qint64 kQtWaits = 100;
 qint64 gOnBusAtMost = 300;
 
 bool typesCharacter(QKeyEvent const* key) {
@@ -96,6 +97,8 @@ class SecretKeys : public QObject {
     // nothing now (the next key is judged afresh, not as that reader's).
     connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { readerModifier_ = false; });
   }
+
+  bool answered() const { return answered_; }
 
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() == QEvent::DeferredDelete) return keepWhileKeysComing(target);
@@ -168,6 +171,8 @@ class SecretKeys : public QObject {
     });
     if (it == onBus_.end()) return false;
     bool const readers = it->readers;
+    // Back once Qt's wait ran out: the reader is behind.
+    answered_ = clock_.now() - it->since < kQtWaits;
     onBus_.erase(onBus_.begin(), it + 1);
     QTimer::singleShot(0, this, &SecretKeys::flush);
     return readers;
@@ -273,7 +278,10 @@ class SecretKeys : public QObject {
   std::vector<QEvent const*> handing_;  // keys being handed on, innermost last
   std::vector<QPointer<QWidget>> closing_;  // windows closed with keys still coming to them
   bool readerModifier_ = false;
+  bool answered_ = true;  // the reader answered the last key the bus gave back
 };
+
+SecretKeys* gKeys = nullptr;
 
 }  // namespace
 
@@ -282,9 +290,12 @@ void keepSecretKeysFromReaders(int onBusAtMostMs) {
   static auto* const keys = [] {
     auto* filter = new SecretKeys;
     DesktopApplication::addFrontFilter(filter);
+    gKeys = filter;
     return filter;
   }();
   (void)keys;
 }
+
+bool readerAnswersKeys() { return !gKeys || gKeys->answered(); }
 
 }  // namespace orv::desktop

@@ -34,4 +34,9 @@ namespace orv::desktop {
 // lengthen it).
 void keepSecretKeysFromReaders(int onBusAtMostMs = 0);
 
+// False while the reader is behind: the last key the bus gave back came
+// only once Qt's wait for the reader's answer (100 ms of the window
+// running) had run out. True before any key.
+bool readerAnswersKeys();
+
 }  // namespace orv::desktop

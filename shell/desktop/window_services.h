@@ -34,6 +34,9 @@ struct WindowServices {
   std::function<SaveOutcome(std::string const& prepared, char const* failurePhrase)> exportFile;
   // The settings file to import, chosen in an open dialog; empty for none.
   std::function<std::string()> chooseSettingsFile;
+  // False while the screen reader is behind: it did not answer the last key
+  // given to it in time (none: it always answers).
+  std::function<bool()> readerAnswers;
 };
 
 }  // namespace orv::desktop

@@ -456,6 +456,56 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
   core->setNativeMenus(false);
 }
 
+// A game's page come by a key (the game resumed from its pause menu) is
+// read by the reader by its focus. A reader behind on the keys (Qt's wait
+// for its answer ran out) reads nothing of a focus that ended where it
+// began: a second of the window running later, the program names the page,
+// once; not when the reader answers again, the player acts or asks the
+// reader, or the page was named.
+TEST_F(DesktopTest, AGamesPageTheReaderIsBehindOnIsNamedByTheProgramOnce) {
+  struct Case {
+    char const* what;
+    bool reader;
+    bool answers;
+    char const* saidBy;  // what the core says as the page comes
+    int actsAfter;       // frames after which the player presses a key (0: none)
+    bool named;
+  } const cases[] = {
+      {"the reader behind", true, false, nullptr, 0, true},
+      {"the reader answering", true, true, nullptr, 0, false},
+      {"no reader", false, false, nullptr, 0, false},
+      {"the core naming it", true, false, "Blackjack", 0, false},
+      {"other words first", true, false, "Your turn.", 0, true},
+      {"a key before the second", true, false, nullptr, 50, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    core->setNativeMenus(c.reader);
+    showMenu("Paused", {"Resume", "Settings"}, 0);
+    for (int i = 0; i < 10; ++i) tick();
+    fakeCore().said.clear();
+    readerAnswers = c.answers;
+    fakeCore().duringUpdate = [&c] {
+      fakeCore().title = "Blackjack";
+      fakeCore().lines = {};
+      fakeCore().selected = -1;
+      fakeCore().changeDisplay();
+      if (c.saidBy) fakeCore().host.speak(fakeCore().host.context, c.saidBy, nullptr);
+    };
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    for (int i = 1; i < 99; ++i) {
+      tick();
+      if (i == c.actsAfter) core->playerActed();
+    }
+    EXPECT_TRUE(fakeCore().said.empty()) << "named before the reader had its second";
+    for (int i = 0; i < 200; ++i) tick();
+    EXPECT_EQ(fakeCore().said, c.named ? std::vector<std::string>{"Blackjack"} : std::vector<std::string>{});
+    readerAnswers = true;
+  }
+  core->setNativeMenus(false);
+}
+
 // The title names the page the player is on at once, under a sheet too; a
 // reader reads it as the window takes the focus back, and the program leaves
 // that page's name out. A page that comes after (the casino after signing
