@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     return files.exportFile(QString::fromStdString(prepared), QString(), failurePhrase);
   };
   services.chooseSettingsFile = [&] { return files.chooseSettingsFile().toStdString(); };
-  services.readerAnswers = [] { return readerAnswersKeys(); };
+  services.readerKeys = [] { return readerKeysSoFar(); };
   services.quit = [&] {
     if (windowPtr) windowPtr->close();
   };

@@ -98,7 +98,7 @@ class SecretKeys : public QObject {
     connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { readerModifier_ = false; });
   }
 
-  bool answered() const { return answered_; }
+  ReaderKeys const& answered() const { return answered_; }
 
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() == QEvent::DeferredDelete) return keepWhileKeysComing(target);
@@ -171,8 +171,9 @@ class SecretKeys : public QObject {
     });
     if (it == onBus_.end()) return false;
     bool const readers = it->readers;
-    // Back once Qt's wait ran out: the reader is behind.
-    answered_ = clock_.now() - it->since < kQtWaits;
+    // Those before it the reader kept; back before Qt's wait ran out, this
+    // one it answered.
+    answered_.answered += static_cast<std::uint64_t>(it - onBus_.begin()) + (clock_.now() - it->since < kQtWaits ? 1 : 0);
     onBus_.erase(onBus_.begin(), it + 1);
     QTimer::singleShot(0, this, &SecretKeys::flush);
     return readers;
@@ -185,6 +186,8 @@ class SecretKeys : public QObject {
     if (hand(window, key, true)) {
       auto const it = std::find_if(onBus_.begin(), onBus_.end(), [id](OnBus const& b) { return b.id == id; });
       if (it != onBus_.end()) onBus_.erase(it);
+    } else {
+      ++answered_.given;
     }
     keepTime();
   }
@@ -278,7 +281,7 @@ class SecretKeys : public QObject {
   std::vector<QEvent const*> handing_;  // keys being handed on, innermost last
   std::vector<QPointer<QWidget>> closing_;  // windows closed with keys still coming to them
   bool readerModifier_ = false;
-  bool answered_ = true;  // the reader answered the last key the bus gave back
+  ReaderKeys answered_;
 };
 
 SecretKeys* gKeys = nullptr;
@@ -296,6 +299,6 @@ void keepSecretKeysFromReaders(int onBusAtMostMs) {
   (void)keys;
 }
 
-bool readerAnswersKeys() { return !gKeys || gKeys->answered(); }
+ReaderKeys readerKeysSoFar() { return gKeys ? gKeys->answered() : ReaderKeys{}; }
 
 }  // namespace orv::desktop

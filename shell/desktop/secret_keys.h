@@ -27,6 +27,8 @@
 // the first closed) is deleted only once they are handed on, to the window
 // in front by then (desktop_application.h).
 
+#include "window_services.h"
+
 namespace orv::desktop {
 
 // Once per process, with an application running. `onBusAtMostMs` (when
@@ -34,9 +36,9 @@ namespace orv::desktop {
 // lengthen it).
 void keepSecretKeysFromReaders(int onBusAtMostMs = 0);
 
-// False while the reader is behind: the last key the bus gave back came
-// only once Qt's wait for the reader's answer (100 ms of the window
-// running) had run out. True before any key.
-bool readerAnswersKeys();
+// The keys handed to the reader so far, and those it answered (kept, or
+// gave back before Qt's wait for its answer, 100 ms of the window running,
+// ran out).
+ReaderKeys readerKeysSoFar();
 
 }  // namespace orv::desktop
