@@ -926,6 +926,18 @@ class SlowReaderBus : public QObject {
   std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
 };
 
+// The window's keyboard watching the window, and a reader's bus in front of
+// it while this lives.
+struct KeyboardAndBus {
+  KeyboardAndBus(desktop::GameCore& core, QWindow* window) : keyboard(core) {
+    keyboard.install(window);
+    qApp->installEventFilter(&bus);
+  }
+  ~KeyboardAndBus() { qApp->removeEventFilter(&bus); }
+  desktop::DesktopKeyboard keyboard;
+  SlowReaderBus bus;
+};
+
 // A typist's name, Tab and password, faster than the reader, whose reader
 // started with the form open (its bridge came after the window's filters,
 // and no window was activated since): the keys typed while the Tab is still
@@ -1200,12 +1212,9 @@ TEST_F(SheetsTest, AKeyTheReaderGivesBackLateOutlivesTheSheetItWasTypedInto) {
   desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
   showMenu("Paused", {"Resume", "Settings"}, 1);
   settle();
-  QWindow* const window = root->window()->windowHandle();
-  ASSERT_NE(window, nullptr);
-  desktop::DesktopKeyboard keyboard(*core);
-  keyboard.install(window);
-  SlowReaderBus bus;
-  qApp->installEventFilter(&bus);
+  ASSERT_NE(root->window()->windowHandle(), nullptr);
+  KeyboardAndBus reader(*core, root->window()->windowHandle());
+  SlowReaderBus& bus = reader.bus;
   ASSERT_NE(openSettings(), nullptr);
   QPointer<QWidget> const sheet = root->settingsSheet();
   fakeCore().clearCalls();
@@ -1224,7 +1233,6 @@ TEST_F(SheetsTest, AKeyTheReaderGivesBackLateOutlivesTheSheetItWasTypedInto) {
   Strings const inputs = fakeCore().callsOf("orv_input");
   EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 1) << "the second Escape, on the page";
   EXPECT_TRUE(sheet.isNull()) << "gone once its keys landed";
-  qApp->removeEventFilter(&bus);
 }
 
 // Keys the reader gives back all at once act in the order typed: Enter on
@@ -1235,8 +1243,6 @@ TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
   settle();
   QWindow* const window = root->window()->windowHandle();
   ASSERT_NE(window, nullptr);
-  desktop::DesktopKeyboard keyboard(*core);
-  keyboard.install(window);
   auto const openFromTheMenu = [] { fakeCore().host.open_settings(fakeCore().host.context); };
   fakeCore().duringChoose = [&](int line) {
     if (line == 1) openFromTheMenu();
@@ -1247,14 +1253,14 @@ TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
   int opened = 0;
   QObject::connect(&core->sheets(), &desktop::Sheets::settingsChanged, root.get(),
                    [&] { opened += core->sheets().settings() ? 1 : 0; });
-  SlowReaderBus bus;
-  qApp->installEventFilter(&bus);
-  fakeCore().clearCalls();
-  QTest::keyClick(window, Qt::Key_Return);
-  QTest::keyClick(window, Qt::Key_Escape);
-  bus.answer();
-  settle();
-  qApp->removeEventFilter(&bus);
+  {
+    KeyboardAndBus reader(*core, window);
+    fakeCore().clearCalls();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Escape);
+    reader.bus.answer();
+    settle();
+  }
   fakeCore().duringChoose = nullptr;
   fakeCore().duringInput = nullptr;
   Strings const inputs = fakeCore().callsOf("orv_input");
