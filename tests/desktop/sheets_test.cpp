@@ -1269,6 +1269,82 @@ TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
   EXPECT_EQ(opened, 1);
 }
 
+// A player drawn at random on the pause menu, Enter (the settings sheet,
+// on its row; in the sheet, its answer) and Escape (the sheet closed; on
+// the menu, back to the game), with a reader that gives the keys back in
+// batches drawn at random: the core gets what it gets from the same keys
+// given back one at a time, and the sheet ends as it would then.
+TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  fakeCore().duringChoose = [](int line) {
+    if (line == 1) fakeCore().host.open_settings(fakeCore().host.context);
+  };
+  fakeCore().duringInput = [](int action, int down) {
+    if (action == ORV_ACTION_ACTIVATE && down) fakeCore().host.open_settings(fakeCore().host.context);
+  };
+  struct Outcome {
+    Strings inputs;
+    int opened = 0;
+    bool open = false;
+    bool operator==(Outcome const&) const = default;
+  };
+  auto const play = [&](std::vector<Qt::Key> const& keys, std::vector<int> const& batches) {
+    Outcome outcome;
+    auto const counting = QObject::connect(&core->sheets(), &desktop::Sheets::settingsChanged, root.get(),
+                                           [&] { outcome.opened += core->sheets().settings() ? 1 : 0; });
+    {
+      KeyboardAndBus reader(*core, window);
+      fakeCore().clearCalls();
+      std::size_t next = 0;
+      for (int batch : batches) {
+        for (int i = 0; i < batch && next < keys.size(); ++i, ++next) {
+          QWidget* const modal = QApplication::activeModalWidget();
+          QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
+        }
+        reader.bus.answer();
+        settle();
+      }
+    }
+    QObject::disconnect(counting);
+    for (std::string const& call : fakeCore().callsOf("orv_")) {
+      if (call.rfind("orv_input", 0) == 0 || call.rfind("orv_display_choose", 0) == 0 ||
+          call.rfind("orv_settings_set", 0) == 0)
+        outcome.inputs.push_back(call);
+    }
+    outcome.open = root->settingsSheet() != nullptr;
+    if (auto* sheet = root->settingsSheet()) {
+      sheet->reject();
+      settle();
+    }
+    showMenu("Paused", {"Resume", "Settings"}, 1);
+    settle();
+    return outcome;
+  };
+  // Each seed opens sheets, tens of milliseconds: a few hundred would be
+  // seconds of the suite.
+  int const seeds = ORV_SANITIZED ? 10 : 60;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::vector<Qt::Key> keys;
+    for (int i = 0, count = 2 + draw(5); i < count; ++i) keys.push_back(draw(2) ? Qt::Key_Return : Qt::Key_Escape);
+    std::vector<int> batches;
+    for (std::size_t given = 0; given < keys.size();) {
+      int const batch = 1 + draw(static_cast<int>(keys.size()));
+      batches.push_back(batch);
+      given += static_cast<std::size_t>(batch);
+    }
+    Outcome const oneByOne = play(keys, std::vector<int>(keys.size(), 1));
+    Outcome const batched = play(keys, batches);
+    ASSERT_EQ(batched, oneByOne) << "seed " << seed;
+  }
+  fakeCore().duringChoose = nullptr;
+  fakeCore().duringInput = nullptr;
+}
+
 // A typist drawn at random in the sign-in form: letters, digits,
 // Backspace, arrows, Tab into the password and Shift+Tab out of it, the
 // reader's commands (Insert+T, KP_Enter) among them, a reader answering
