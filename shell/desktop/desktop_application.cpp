@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::desktop {
 namespace {
@@ -17,6 +18,7 @@ bool seenFirst(QEvent::Type type) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
     case QEvent::ApplicationStateChange:
+    case QEvent::DeferredDelete:
       return true;
     default:
       return false;
@@ -54,6 +56,13 @@ QWindow* inFrontOf(QWindow* window) {
 DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool DesktopApplication::notify(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // A copy: work may add or remove one.
+    auto const before = beforeKeys_;
+    for (auto const& [owner, work] : before)
+      if (std::any_of(beforeKeys_.begin(), beforeKeys_.end(), [owner](auto const& b) { return b.first == owner; }))
+        work();
+  }
   return fromFilter(0, keyReceiver(receiver, event, true), event);
 }
 
@@ -105,6 +114,14 @@ void DesktopApplication::removeFrontFilter(QObject* filter) {
     return;
   }
   std::erase(app->front_, filter);
+}
+
+void DesktopApplication::beforeEachKey(QObject* owner, std::function<void()> work) {
+  auto* const app = dynamic_cast<DesktopApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  app->beforeKeys_.emplace_back(owner, std::move(work));
+  QObject::connect(owner, &QObject::destroyed, app,
+                   [app, owner] { std::erase_if(app->beforeKeys_, [owner](auto const& b) { return b.first == owner; }); });
 }
 
 bool DesktopApplication::passOn(QObject const* from, QObject* receiver, QEvent* event) {

@@ -5,12 +5,14 @@
 // a reader starts (at start-up or mid-session), and takes every key to the
 // bus ahead of filters installed before it. A key whose turn comes after
 // the window it was typed into closed, or went under a sheet, goes to the
-// window in front by then.
+// window in front by then, and whatever the program left to do once it was
+// free (a sheet the key before asked for) is done before it.
 
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,7 +24,8 @@ class DesktopApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // `filter`'s eventFilter() sees keys and window (de)activations first, in
+  // `filter`'s eventFilter() sees keys, window (de)activations and
+  // deferred deletions first, in
   // the order added; true keeps the event from everyone after it. With an
   // application of another kind (a test's), it becomes an ordinary filter.
   static void addFrontFilter(QObject* filter);
@@ -32,6 +35,11 @@ class DesktopApplication : public QApplication {
   // after it, then to the application's own.
   static bool passOn(QObject const* from, QObject* receiver, QEvent* event);
 
+  // Runs `work` (while `owner` lives) before each key is delivered, even a
+  // key queued before the work was: keys given back by the reader all at
+  // once come after a sheet the first of them opened, not ahead of it.
+  static void beforeEachKey(QObject* owner, std::function<void()> work);
+
  private:
   bool fromFilter(std::size_t first, QObject* receiver, QEvent* event);
   // The window that takes a key addressed to `receiver`; `arriving` for the
@@ -39,6 +47,7 @@ class DesktopApplication : public QApplication {
   QObject* keyReceiver(QObject* receiver, QEvent* event, bool arriving);
 
   std::vector<QObject*> front_;
+  std::vector<std::pair<QObject*, std::function<void()>>> beforeKeys_;
   std::map<int, QPointer<QWindow>> sentAhead_;  // by key: where a press addressed elsewhere went
 };
 

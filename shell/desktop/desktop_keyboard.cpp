@@ -128,7 +128,7 @@ bool DesktopKeyboard::eventFilter(QObject* watched, QEvent* event) {
   auto* e = static_cast<QKeyEvent*>(event);
   if (pendingRelease_) {
     QKeyEvent const& held = *pendingRelease_;
-    bool const repeat = e->type() == QEvent::KeyPress && e->key() == held.key() &&
+    bool const repeat = e->type() == QEvent::KeyPress && e->timestamp() != 0 && e->key() == held.key() &&
                         e->nativeScanCode() == held.nativeScanCode() && e->timestamp() >= held.timestamp() &&
                         e->timestamp() - held.timestamp() <= kRepeatGapMs;
     if (repeat) {
@@ -140,7 +140,10 @@ bool DesktopKeyboard::eventFilter(QObject* watched, QEvent* event) {
     }
     flushRelease();
   }
-  if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat()) {
+  // A key the reader gave back has lost its time (Qt's bridge copies none):
+  // its own repeat mark is all there is to go by, and a release waits for
+  // no press.
+  if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat() && e->timestamp() != 0) {
     pendingRelease_ = copyOf(*e, false);
     releaseTimer_.start(kReleaseWaitMs);
     return true;

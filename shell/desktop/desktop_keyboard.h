@@ -15,7 +15,8 @@
 // sent. X's auto-repeat gives a held key as a release and a press with the
 // same time, which Qt does not always mark: a release is held back for a
 // moment, and when a press of the same key at the same time follows, the
-// two are one repeat. Key presses are written to the core's log, but never while a text
+// two are one repeat. A key given back by the screen reader carries no time:
+// it is a repeat only when marked so. Key presses are written to the core's log, but never while a text
 // field has the focus or a dialog is open.
 
 #include <QObject>

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "desktop_application.h"
 #include "window_callbacks.h"
 
 namespace orv::desktop {
@@ -38,6 +39,9 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
   connect(&sheets_, &Sheets::streamWindowChanged, this, closed);
   connect(&sheets_, &Sheets::manualPathChanged, this, closed);
+  // What a key asked for once the core was free (a sheet opened from a
+  // menu) is done before the next key, however close behind it came.
+  DesktopApplication::beforeEachKey(this, [this] { calls_.runPending(); });
 }
 
 GameCore::~GameCore() = default;
@@ -130,6 +134,9 @@ void GameCore::tick() {
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
+  if (readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay() && view_ == PlatformView::Game && nativeMenus_ &&
+      !title_.titleNamesPage())
+    say(picture_.title, ORV_SAY_QUEUED);
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -173,8 +180,17 @@ void GameCore::refreshPicture() {
   bool const fromStop = !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
   bool const backUp = titled && nativeMenus_ && (picture_.showsMenu() || fromStop) && next.showsMenu() &&
                       !next.title.empty() && row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
+  if (titled && fromStop) {
+    leftStop_ = picture_.title;
+    leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+  }
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
+  if (titled)
+    readerLate_ = nativeMenus_ && !picture_.showsMenu() && !picture_.leaving && picture_.title == leftStop_ &&
+                          std::find(saidThisFrame_.begin(), saidThisFrame_.end(), picture_.title) == saidThisFrame_.end()
+                      ? kReaderLateFrames
+                      : 0;
   if (titled) {
     // A page come with its name said is named; one come with other words
     // is named after them; one come in silence may say them in the next
@@ -192,6 +208,12 @@ void GameCore::refreshPicture() {
     title_.programNamed(picture_.title);
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
+}
+
+bool GameCore::readerMissedTheWay() const {
+  if (!services_.readerKeys) return false;
+  ReaderKeys const now = services_.readerKeys();
+  return now.answered == leftAt_.answered && now.given - leftAt_.given >= kReaderMissedKeys;
 }
 
 void GameCore::nameNoLongerAwaited() {

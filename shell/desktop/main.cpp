@@ -34,6 +34,7 @@
 #include "quit_signals.h"
 #include "radio_host.h"
 #include "reader_commands.h"
+#include "secret_keys.h"
 #include "secret_store.h"
 #include "session_bus.h"
 #include "shared_links.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     return files.exportFile(QString::fromStdString(prepared), QString(), failurePhrase);
   };
   services.chooseSettingsFile = [&] { return files.chooseSettingsFile().toStdString(); };
+  services.readerKeys = [] { return readerKeysSoFar(); };
   services.quit = [&] {
     if (windowPtr) windowPtr->close();
   };

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <utility>
+
 #include "form_sheet.h"
 #include "friends_view.h"
 #include "game_core.h"
@@ -79,7 +81,8 @@ void RootView::followForm() {
 void RootView::followSettings() {
   if (!core_.sheets().settings()) {
     if (settings_) {
-      settings_->close();
+      // Its deletion may wait for keys still coming to it (secret_keys.h).
+      std::exchange(settings_, nullptr)->close();
       backToWindow();
     }
     return;
@@ -92,7 +95,7 @@ void RootView::followSettings() {
 void RootView::followStreamWindow() {
   if (!core_.sheets().streamWindow()) {
     if (stream_) {
-      stream_->close();
+      std::exchange(stream_, nullptr)->close();
       backToWindow();
     }
     return;
@@ -107,6 +110,7 @@ void RootView::followManualPath() {
   if (!path) {
     if (manual_) {
       if (manual_->isVisible()) manual_->close();
+      manual_ = nullptr;
       backToWindow();
     }
     return;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 // Qt's own way to hand on an event as the window system's (what its test
 // library does): a key held back here goes to the bus as any key typed.
@@ -26,6 +27,7 @@ namespace {
 
 // Qt gives a key back from the bus once the reader answers, or after 100 ms
 // without an answer; one kept longer was kept by the reader.
+constexpr qint64 kQtWaits = 100;
 qint64 gOnBusAtMost = 300;
 
 bool typesCharacter(QKeyEvent const* key) {
@@ -96,7 +98,10 @@ class SecretKeys : public QObject {
     connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { readerModifier_ = false; });
   }
 
+  ReaderKeys const& answered() const { return answered_; }
+
   bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::DeferredDelete) return keepWhileKeysComing(target);
     if (event->type() == QEvent::WindowDeactivate ||
         (event->type() == QEvent::ApplicationStateChange && QGuiApplication::applicationState() != Qt::ApplicationActive))
       readerModifier_ = false;  // its release goes to another window
@@ -113,6 +118,7 @@ class SecretKeys : public QObject {
  private:
   struct OnBus {
     std::uint64_t id;
+    QPointer<QWindow> window;  // where the bridge gives it back
     QEvent::Type type;
     int key;
     QString text;
@@ -165,6 +171,9 @@ class SecretKeys : public QObject {
     });
     if (it == onBus_.end()) return false;
     bool const readers = it->readers;
+    // Those before it the reader kept; back before Qt's wait ran out, this
+    // one it answered.
+    answered_.answered += static_cast<std::uint64_t>(it - onBus_.begin()) + (clock_.now() - it->since < kQtWaits ? 1 : 0);
     onBus_.erase(onBus_.begin(), it + 1);
     QTimer::singleShot(0, this, &SecretKeys::flush);
     return readers;
@@ -172,11 +181,13 @@ class SecretKeys : public QObject {
 
   void toBus(QWindow* window, QKeyEvent* key, bool readers) {
     std::uint64_t const id = ++lastId_;
-    onBus_.push_back({id, key->type(), key->key(), key->text(), clock_.now(), readers});
+    onBus_.push_back({id, window, key->type(), key->key(), key->text(), clock_.now(), readers});
     if (onBus_.size() > 64) onBus_.pop_front();  // a reader that keeps everything
     if (hand(window, key, true)) {
       auto const it = std::find_if(onBus_.begin(), onBus_.end(), [id](OnBus const& b) { return b.id == id; });
       if (it != onBus_.end()) onBus_.erase(it);
+    } else {
+      ++answered_.given;
     }
     keepTime();
   }
@@ -235,6 +246,31 @@ class SecretKeys : public QObject {
     qint64 const now = clock_.now();
     std::erase_if(onBus_, [now](OnBus const& b) { return !b.readers && now - b.since > gOnBusAtMost; });
     keepTime();
+    deleteThoseLanded();
+  }
+
+  // Whether a key of the player's addressed to `window` is on the bus or
+  // held here. The reader's commands are dropped when they come back anyway.
+  bool keysComing(QWindow const* window) const {
+    return std::any_of(onBus_.begin(), onBus_.end(), [window](OnBus const& b) { return !b.readers && b.window == window; }) ||
+           std::any_of(held_.begin(), held_.end(), [window](Held const& h) { return h.window == window; });
+  }
+
+  // A window's deletion waits while keys addressed to it are coming (it is
+  // hidden by then, and they go on to the window in front).
+  bool keepWhileKeysComing(QObject* target) {
+    auto* const widget = qobject_cast<QWidget*>(target);
+    if (!widget || !widget->isWindow() || !widget->windowHandle() || !keysComing(widget->windowHandle())) return false;
+    if (std::find(closing_.begin(), closing_.end(), widget) == closing_.end()) closing_.emplace_back(widget);
+    return true;
+  }
+
+  void deleteThoseLanded() {
+    std::erase_if(closing_, [this](QPointer<QWidget> const& w) {
+      if (w && keysComing(w->windowHandle())) return false;
+      if (w) w->deleteLater();
+      return true;
+    });
   }
 
   RunningClock clock_;
@@ -243,8 +279,12 @@ class SecretKeys : public QObject {
   std::deque<OnBus> onBus_;        // keys on the bus, oldest first
   std::deque<Held> held_;          // keys typed behind one on the bus, in order
   std::vector<QEvent const*> handing_;  // keys being handed on, innermost last
+  std::vector<QPointer<QWidget>> closing_;  // windows closed with keys still coming to them
   bool readerModifier_ = false;
+  ReaderKeys answered_;
 };
+
+SecretKeys* gKeys = nullptr;
 
 }  // namespace
 
@@ -253,9 +293,12 @@ void keepSecretKeysFromReaders(int onBusAtMostMs) {
   static auto* const keys = [] {
     auto* filter = new SecretKeys;
     DesktopApplication::addFrontFilter(filter);
+    gKeys = filter;
     return filter;
   }();
   (void)keys;
 }
+
+ReaderKeys readerKeysSoFar() { return gKeys ? gKeys->answered() : ReaderKeys{}; }
 
 }  // namespace orv::desktop

@@ -20,6 +20,14 @@
 // kept it), or the bus has held it longer than the bound while the window
 // ran: time the window stood still (a stall) does not count, since the
 // answer waits behind it.
+//
+// Qt's bridge gives a key back to the window it was addressed to, and drops
+// it when that window is gone by then: a window closed while keys addressed
+// to it are on the bus or held here (the second of two Escapes to a sheet
+// the first closed) is deleted only once they are handed on, to the window
+// in front by then (desktop_application.h).
+
+#include "window_services.h"
 
 namespace orv::desktop {
 
@@ -27,5 +35,10 @@ namespace orv::desktop {
 // above 0; 300 at first) is the bound on a key's time on the bus (tests
 // lengthen it).
 void keepSecretKeysFromReaders(int onBusAtMostMs = 0);
+
+// The keys handed to the reader so far, and those it answered (kept, or
+// gave back before Qt's wait for its answer, 100 ms of the window running,
+// ran out).
+ReaderKeys readerKeysSoFar();
 
 }  // namespace orv::desktop

@@ -1,8 +1,9 @@
 #pragma once
 // What the core's callbacks reach outside it, in the window: speech, the
-// clipboard, files, quitting. main() fills them with the real ones; the
+// clipboard, files, quitting, the screen reader's answers to the keys. main() fills them with the real ones; the
 // tests give their own. Any of them may be empty.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,12 @@ struct SaveOutcome {
   char const* failurePhrase = nullptr;  // said after the core's call, when set
   std::string savedName;                // the name the file got (the player's choice)
   std::string savedPath;                // and where it is, its folder with it
+};
+
+// Keys handed to the screen reader, and those it answered in time.
+struct ReaderKeys {
+  std::uint64_t given = 0;
+  std::uint64_t answered = 0;
 };
 
 struct WindowServices {
@@ -34,6 +41,9 @@ struct WindowServices {
   std::function<SaveOutcome(std::string const& prepared, char const* failurePhrase)> exportFile;
   // The settings file to import, chosen in an open dialog; empty for none.
   std::function<std::string()> chooseSettingsFile;
+  // The keys handed to the screen reader so far, and those it answered in
+  // time (none: no count).
+  std::function<ReaderKeys()> readerKeys;
 };
 
 }  // namespace orv::desktop

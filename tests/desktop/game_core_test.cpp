@@ -456,6 +456,68 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
   core->setNativeMenus(false);
 }
 
+// A game's page left and come back to by keys (paused, the settings, back
+// to the game) is read by the reader by its focus. A reader that answered
+// none of those keys (Qt's wait for its answer ran out on each) missed the
+// whole way, and reads nothing of a focus back where it left it: a second
+// of the window running later, the program names the page, once; not when
+// the reader answered a key meanwhile or had few to miss, the player acts,
+// the page was named, or the keys ended on another page.
+TEST_F(DesktopTest, AGamesPageTheReaderMissedTheWayBackToIsNamedByTheProgramOnce) {
+  struct Case {
+    char const* what;
+    bool reader;
+    std::uint64_t given, answered;  // the reader's keys on the way
+    char const* backTo;
+    char const* saidBy;          // what the core says as the page comes
+    int actsAfter;               // frames after which the player presses a key (0: none)
+    std::uint64_t answeredLater;  // keys answered during the second
+    bool named;
+  } const cases[] = {
+      {"every key missed", true, 10, 0, "Blackjack", nullptr, 0, 0, true},
+      {"other words first", true, 10, 0, "Blackjack", "Your turn.", 0, 0, true},
+      {"one key answered", true, 10, 1, "Blackjack", nullptr, 0, 0, false},
+      {"a key answered during the second", true, 10, 0, "Blackjack", nullptr, 0, 1, false},
+      {"too few keys to tell", true, 2, 0, "Blackjack", nullptr, 0, 0, false},
+      {"no reader", false, 10, 0, "Blackjack", nullptr, 0, 0, false},
+      {"the core naming it", true, 10, 0, "Blackjack", "Blackjack", 0, 0, false},
+      {"a key before the second", true, 10, 0, "Blackjack", nullptr, 50, 0, false},
+      {"another page", true, 10, 0, "Hangman", nullptr, 0, 0, false},
+  };
+  auto const show = [](char const* title, std::vector<std::string> lines, char const* said) {
+    fakeCore().duringUpdate = [=] {
+      fakeCore().title = title;
+      fakeCore().lines = lines;
+      fakeCore().selected = lines.empty() ? -1 : 0;
+      fakeCore().changeDisplay();
+      if (said) fakeCore().host.speak(fakeCore().host.context, said, nullptr);
+    };
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    core->setNativeMenus(c.reader);
+    showMenu("Blackjack", {}, -1);
+    for (int i = 0; i < 10; ++i) tick();
+    show("Paused", {"Resume", "Settings"}, nullptr);
+    tick();
+    readerKeys.given += c.given;
+    readerKeys.answered += c.answered;
+    show(c.backTo, {}, c.saidBy);
+    tick();
+    fakeCore().duringUpdate = nullptr;
+    fakeCore().said.clear();
+    for (int i = 1; i < 99; ++i) {
+      tick();
+      if (i == c.actsAfter) core->playerActed();
+      if (i == 40) readerKeys.answered += c.answeredLater;
+    }
+    EXPECT_TRUE(fakeCore().said.empty()) << "named before the reader had its second";
+    for (int i = 0; i < 200; ++i) tick();
+    EXPECT_EQ(fakeCore().said, c.named ? std::vector<std::string>{c.backTo} : std::vector<std::string>{});
+  }
+  core->setNativeMenus(false);
+}
+
 // The title names the page the player is on at once, under a sheet too; a
 // reader reads it as the window takes the focus back, and the program leaves
 // that page's name out. A page that comes after (the casino after signing

@@ -6,6 +6,9 @@
 #include <QtCore/qnamespace.h>
 
 #include <chrono>
+#include <random>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -263,6 +266,52 @@ TEST_F(KeyboardTest, XAutoRepeatsReleaseAndPressAtOneTimeAreOneHeldKey) {
     waitForRelease();
     EXPECT_EQ(inputs(), c.inputs) << c.what;
     EXPECT_FALSE(core->isHeld(ORV_ACTION_SELECT)) << c.what;
+  }
+}
+
+// A simulated player holds Space through some repeats and lets go, again
+// and again, quickly or slowly; each key comes from the window system (X's
+// time on it, its repeats a release and a press at one time, unmarked) or
+// given back by the reader (no time, a repeat marked as Qt saw it). Each
+// hold is one press, its repeats and one release, whatever the pace.
+TEST_F(KeyboardTest, KeysGivenBackByTheReaderAreRepeatsOnlyWhenMarked) {
+  QWidget widget;
+  widget.show();
+  ASSERT_NE(widget.windowHandle(), nullptr);
+  keyboard->install(widget.windowHandle());
+  auto send = [&](QEvent::Type type, ulong time, bool repeat) {
+    QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, static_cast<quint32>(keys::Space), 0, 0, QStringLiteral(" "),
+                repeat);
+    e.setTimestamp(time);
+    QCoreApplication::sendEvent(widget.windowHandle(), &e);
+  };
+  int const seeds = ORV_SANITIZED ? 200 : 2000;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    fakeCore().clearCalls();
+    std::vector<std::string> expected;
+    ulong time = 1000;
+    for (int hold = 0, holds = 1 + draw(5); hold < holds; ++hold) {
+      bool const givenBack = draw(2) == 0;
+      auto const at = [&] { return givenBack ? 0ul : time; };
+      send(QEvent::KeyPress, at(), false);
+      expected.push_back("orv_input 8 1 0");
+      for (int r = 0, repeats = draw(4); r < repeats; ++r) {
+        time += 30 + draw(40);
+        send(QEvent::KeyRelease, at(), givenBack);
+        send(QEvent::KeyPress, at(), givenBack);
+        expected.push_back("orv_input 8 1 1");
+      }
+      time += 1 + draw(200);
+      send(QEvent::KeyRelease, at(), false);
+      expected.push_back("orv_input 8 0 0");
+      // Another press of the same key comes a window system's tick or more
+      // after (two at one time are its repeat).
+      time += desktop::DesktopKeyboard::kRepeatGapMs + 1 + draw(60);
+    }
+    keyboard->flushRelease();
+    ASSERT_EQ(inputs(), expected) << "seed " << seed;
   }
 }
 

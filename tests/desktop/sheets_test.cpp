@@ -926,6 +926,18 @@ class SlowReaderBus : public QObject {
   std::deque<std::pair<QPointer<QObject>, QKeyEvent*>> kept;
 };
 
+// The window's keyboard watching the window, and a reader's bus in front of
+// it while this lives.
+struct KeyboardAndBus {
+  KeyboardAndBus(desktop::GameCore& core, QWindow* window) : keyboard(core) {
+    keyboard.install(window);
+    qApp->installEventFilter(&bus);
+  }
+  ~KeyboardAndBus() { qApp->removeEventFilter(&bus); }
+  desktop::DesktopKeyboard keyboard;
+  SlowReaderBus bus;
+};
+
 // A typist's name, Tab and password, faster than the reader, whose reader
 // started with the form open (its bridge came after the window's filters,
 // and no window was activated since): the keys typed while the Tab is still
@@ -1190,6 +1202,147 @@ TEST_F(SheetsTest, AKeyTypedAheadGoesToWhatIsInFrontWhenItsTurnComes) {
     EXPECT_EQ(escapes(), 0);
     qApp->removeEventFilter(&bus);
   }
+}
+
+// The reader gives back the first of two Escapes typed into the settings
+// sheet, which closes it, and the second only after the window ran on (its
+// deferred deletions done): Qt's bridge drops a key whose window is gone,
+// so the sheet's window stays until the key is handed on, to the page.
+TEST_F(SheetsTest, AKeyTheReaderGivesBackLateOutlivesTheSheetItWasTypedInto) {
+  desktop::keepSecretKeysFromReaders(60000);  // the bus here is slow, never gone
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  ASSERT_NE(root->window()->windowHandle(), nullptr);
+  KeyboardAndBus reader(*core, root->window()->windowHandle());
+  SlowReaderBus& bus = reader.bus;
+  ASSERT_NE(openSettings(), nullptr);
+  QPointer<QWidget> const sheet = root->settingsSheet();
+  fakeCore().clearCalls();
+  QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+  QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+  ASSERT_EQ(bus.kept.size(), 4u);
+  bus.answerOldest(false);  // the first Escape's press and release
+  bus.answerOldest(false);
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(root->settingsSheet(), nullptr);
+  EXPECT_FALSE(sheet.isNull()) << "kept while a key to it is on the bus";
+  bus.answer();
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Strings const inputs = fakeCore().callsOf("orv_input");
+  EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 1) << "the second Escape, on the page";
+  EXPECT_TRUE(sheet.isNull()) << "gone once its keys landed";
+}
+
+// Keys the reader gives back all at once act in the order typed: Enter on
+// the pause menu's "Settings" opens the sheet (once the core's call is
+// over), and the Escape typed after it closes the sheet, not the menu.
+TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto const openFromTheMenu = [] { fakeCore().host.open_settings(fakeCore().host.context); };
+  fakeCore().duringChoose = [&](int line) {
+    if (line == 1) openFromTheMenu();
+  };
+  fakeCore().duringInput = [&](int action, int down) {
+    if (action == ORV_ACTION_ACTIVATE && down) openFromTheMenu();
+  };
+  int opened = 0;
+  QObject::connect(&core->sheets(), &desktop::Sheets::settingsChanged, root.get(),
+                   [&] { opened += core->sheets().settings() ? 1 : 0; });
+  {
+    KeyboardAndBus reader(*core, window);
+    fakeCore().clearCalls();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Escape);
+    reader.bus.answer();
+    settle();
+  }
+  fakeCore().duringChoose = nullptr;
+  fakeCore().duringInput = nullptr;
+  Strings const inputs = fakeCore().callsOf("orv_input");
+  EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 0) << "the Escape reached the menu";
+  EXPECT_EQ(root->settingsSheet(), nullptr) << "the sheet opened after the Escape";
+  EXPECT_EQ(opened, 1);
+}
+
+// A player drawn at random on the pause menu, Enter (the settings sheet,
+// on its row; in the sheet, its answer) and Escape (the sheet closed; on
+// the menu, back to the game), with a reader that gives the keys back in
+// batches drawn at random: the core gets what it gets from the same keys
+// given back one at a time, and the sheet ends as it would then.
+TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
+  showMenu("Paused", {"Resume", "Settings"}, 1);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  fakeCore().duringChoose = [](int line) {
+    if (line == 1) fakeCore().host.open_settings(fakeCore().host.context);
+  };
+  fakeCore().duringInput = [](int action, int down) {
+    if (action == ORV_ACTION_ACTIVATE && down) fakeCore().host.open_settings(fakeCore().host.context);
+  };
+  struct Outcome {
+    Strings inputs;
+    int opened = 0;
+    bool open = false;
+    bool operator==(Outcome const&) const = default;
+  };
+  auto const play = [&](std::vector<Qt::Key> const& keys, std::vector<int> const& batches) {
+    Outcome outcome;
+    auto const counting = QObject::connect(&core->sheets(), &desktop::Sheets::settingsChanged, root.get(),
+                                           [&] { outcome.opened += core->sheets().settings() ? 1 : 0; });
+    {
+      KeyboardAndBus reader(*core, window);
+      fakeCore().clearCalls();
+      std::size_t next = 0;
+      for (int batch : batches) {
+        for (int i = 0; i < batch && next < keys.size(); ++i, ++next) {
+          QWidget* const modal = QApplication::activeModalWidget();
+          QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
+        }
+        reader.bus.answer();
+        settle();
+      }
+    }
+    QObject::disconnect(counting);
+    for (std::string const& call : fakeCore().callsOf("orv_")) {
+      if (call.rfind("orv_input", 0) == 0 || call.rfind("orv_display_choose", 0) == 0 ||
+          call.rfind("orv_settings_set", 0) == 0)
+        outcome.inputs.push_back(call);
+    }
+    outcome.open = root->settingsSheet() != nullptr;
+    if (auto* sheet = root->settingsSheet()) {
+      sheet->reject();
+      settle();
+    }
+    showMenu("Paused", {"Resume", "Settings"}, 1);
+    settle();
+    return outcome;
+  };
+  // Each seed opens sheets, tens of milliseconds: a few hundred would be
+  // seconds of the suite.
+  int const seeds = ORV_SANITIZED ? 10 : 60;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::vector<Qt::Key> keys;
+    for (int i = 0, count = 2 + draw(5); i < count; ++i) keys.push_back(draw(2) ? Qt::Key_Return : Qt::Key_Escape);
+    std::vector<int> batches;
+    for (std::size_t given = 0; given < keys.size();) {
+      int const batch = 1 + draw(static_cast<int>(keys.size()));
+      batches.push_back(batch);
+      given += static_cast<std::size_t>(batch);
+    }
+    Outcome const oneByOne = play(keys, std::vector<int>(keys.size(), 1));
+    Outcome const batched = play(keys, batches);
+    ASSERT_EQ(batched, oneByOne) << "seed " << seed;
+  }
+  fakeCore().duringChoose = nullptr;
+  fakeCore().duringInput = nullptr;
 }
 
 // A typist drawn at random in the sign-in form: letters, digits,

@@ -71,12 +71,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-# Keys in a hurry on a loaded machine: the sheet closes and the game comes
-# back, but at times Orca says nothing of it and the program leaves the
-# naming to Orca, so the game's page goes unnamed.
-EXPECTED_FAILURES = {
-    "Pause, settings, and back to the game in a hurry: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
