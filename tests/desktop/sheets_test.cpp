@@ -29,6 +29,7 @@
 
 #include "desktop_fixture.h"
 #include "desktop_keyboard.h"
+#include "key_translation.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
 #include "root_view.h"
@@ -1267,6 +1268,50 @@ TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
   EXPECT_EQ(std::count(inputs.begin(), inputs.end(), "orv_input 9 1 0"), 0) << "the Escape reached the menu";
   EXPECT_EQ(root->settingsSheet(), nullptr) << "the sheet opened after the Escape";
   EXPECT_EQ(opened, 1);
+}
+
+// X gives a held key as a press, its repeats each a release and a press at
+// one time (which Qt does not always mark), and a release; the reader's
+// bus gives every copy back without its time. The hold is still one press,
+// its repeats and one release, and two taps are still two.
+TEST_F(SheetsTest, AKeyHeldWhileAReaderRunsIsOneHold) {
+  showMenu("Archery", {"Your turn"}, 0);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto const send = [window](QEvent::Type type, ulong time) {
+    QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, static_cast<quint32>(desktop::keys::Space), 0, 0, QStringLiteral(" "));
+    e.setTimestamp(time);
+    // As the window system delivers it (sendEvent would mark it the
+    // program's own).
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(window, &e);
+  };
+  auto const press = QEvent::KeyPress, release = QEvent::KeyRelease;
+  struct Case {
+    char const* what;
+    std::vector<std::pair<QEvent::Type, ulong>> copies;
+    Strings inputs;
+  };
+  Case const cases[] = {
+      {"held through three repeats",
+       {{press, 1000}, {release, 1500}, {press, 1500}, {release, 1540}, {press, 1540}, {release, 1580}, {press, 1580},
+        {release, 1700}},
+       {"orv_input 8 1 0", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 0 0"}},
+      {"tapped twice",
+       {{press, 2000}, {release, 2100}, {press, 2160}, {release, 2250}},
+       {"orv_input 8 1 0", "orv_input 8 0 0", "orv_input 8 1 0", "orv_input 8 0 0"}},
+  };
+  for (Case const& c : cases) {
+    KeyboardAndBus reader(*core, window);
+    fakeCore().clearCalls();
+    for (auto const& [type, time] : c.copies) send(type, time);
+    ASSERT_EQ(reader.bus.kept.size(), c.copies.size()) << c.what << ": every copy on the bus";
+    reader.bus.answer();
+    settle();
+    reader.keyboard.flushRelease();
+    EXPECT_EQ(fakeCore().callsOf("orv_input"), c.inputs) << c.what;
+  }
 }
 
 // A player drawn at random on the pause menu, Enter (the settings sheet,
