@@ -25,6 +25,7 @@
 #include <chrono>
 #include <deque>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -1157,6 +1158,26 @@ void typeAhead(QWindow* window, Qt::Key key) {
   }
 }
 
+// A key typed by a hand, as the window system delivers it: a press and a
+// release, each with a time of its own a hand's pace apart (a release and a
+// press of one key at one time, or within the window system's tick, are
+// its repeat).
+void typeByHand(QWindow* window, Qt::Key key) {
+  static ulong time = 1'000'000;
+  QString const text = key == Qt::Key_Return   ? QStringLiteral("\r")
+                       : key == Qt::Key_Escape ? QString(QChar(0x1b))
+                                               : QString();
+  for (QEvent::Type const type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(time += 60);
+    // notify, as the window system's own delivery: sendEvent would mark it
+    // the program's.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+    QCoreApplication::processEvents();
+  }
+}
+
 // Keys typed ahead of a busy window, or given back late by the reader, go
 // to what is in front of the player when their turn comes: of two Escapes
 // addressed to the settings sheet, the first closes it and the second goes
@@ -1347,17 +1368,27 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
       for (int batch : batches) {
         for (int i = 0; i < batch && next < keys.size(); ++i, ++next) {
           QWidget* const modal = QApplication::activeModalWidget();
-          QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
+          typeByHand(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
         }
         reader.bus.answer();
         settle();
       }
     }
     QObject::disconnect(counting);
+    // A key's release whose press went elsewhere (the sheet it closed) is
+    // nothing to the core; when it comes (given back with its press, or
+    // typed after the sheet closed) is not what is compared.
+    std::set<std::string> down;
     for (std::string const& call : fakeCore().callsOf("orv_")) {
-      if (call.rfind("orv_input", 0) == 0 || call.rfind("orv_display_choose", 0) == 0 ||
-          call.rfind("orv_settings_set", 0) == 0)
+      if (call.rfind("orv_input", 0) == 0) {
+        std::string const action = call.substr(0, call.find(' ', 10));
+        bool const press = call.find(" 1 ", 10) != std::string::npos;
+        if (!press && down.erase(action) == 0) continue;
+        if (press) down.insert(action);
         outcome.inputs.push_back(call);
+      } else if (call.rfind("orv_display_choose", 0) == 0 || call.rfind("orv_settings_set", 0) == 0) {
+        outcome.inputs.push_back(call);
+      }
     }
     outcome.open = root->settingsSheet() != nullptr;
     if (auto* sheet = root->settingsSheet()) {
@@ -1384,7 +1415,7 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
     }
     Outcome const oneByOne = play(keys, std::vector<int>(keys.size(), 1));
     Outcome const batched = play(keys, batches);
-    ASSERT_EQ(batched, oneByOne) << "seed " << seed;
+    ASSERT_EQ(batched, oneByOne) << "seed " << seed << "\n" << ::testing::PrintToString(batched.inputs) << "\n" << ::testing::PrintToString(oneByOne.inputs);
   }
   fakeCore().duringChoose = nullptr;
   fakeCore().duringInput = nullptr;
