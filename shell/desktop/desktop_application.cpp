@@ -59,9 +59,9 @@ bool DesktopApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     // A copy: work may add or remove one.
     auto const before = beforeKeys_;
-    for (auto const& [owner, work] : before)
-      if (std::any_of(beforeKeys_.begin(), beforeKeys_.end(), [owner](auto const& b) { return b.first == owner; }))
-        work();
+    for (auto const& entry : before)
+      if (std::any_of(beforeKeys_.begin(), beforeKeys_.end(), [&entry](auto const& b) { return b.first == entry.first; }))
+        entry.second();
   }
   return fromFilter(0, keyReceiver(receiver, event, true), event);
 }

@@ -122,6 +122,7 @@ class SecretKeys : public QObject {
     QEvent::Type type;
     int key;
     QString text;
+    ulong time;    // the window system's, which the bridge does not copy
     qint64 since;  // on the running clock
     bool readers;  // the reader's command
   };
@@ -165,12 +166,15 @@ class SecretKeys : public QObject {
   // The bus gives a key back: the keys sent before it that never came back
   // were kept by the reader. A reader's command given back (Qt's wait for
   // the answer ran out) is still the reader's.
-  bool landed(QKeyEvent const* key) {
+  bool landed(QKeyEvent* key) {
     auto const it = std::find_if(onBus_.begin(), onBus_.end(), [key](OnBus const& b) {
       return b.type == key->type() && b.key == key->key() && b.text == key->text();
     });
     if (it == onBus_.end()) return false;
     bool const readers = it->readers;
+    // Its time back: X's repeats of a held key are a release and a press at
+    // one time, which is how the window's keyboard knows them from taps.
+    if (key->timestamp() == 0) key->setTimestamp(it->time);
     // Those before it the reader kept; back before Qt's wait ran out, this
     // one it answered.
     answered_.answered += static_cast<std::uint64_t>(it - onBus_.begin()) + (clock_.now() - it->since < kQtWaits ? 1 : 0);
@@ -181,7 +185,7 @@ class SecretKeys : public QObject {
 
   void toBus(QWindow* window, QKeyEvent* key, bool readers) {
     std::uint64_t const id = ++lastId_;
-    onBus_.push_back({id, window, key->type(), key->key(), key->text(), clock_.now(), readers});
+    onBus_.push_back({id, window, key->type(), key->key(), key->text(), key->timestamp(), clock_.now(), readers});
     if (onBus_.size() > 64) onBus_.pop_front();  // a reader that keeps everything
     if (hand(window, key, true)) {
       auto const it = std::find_if(onBus_.begin(), onBus_.end(), [id](OnBus const& b) { return b.id == id; });

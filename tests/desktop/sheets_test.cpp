@@ -25,10 +25,12 @@
 #include <chrono>
 #include <deque>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "desktop_fixture.h"
 #include "desktop_keyboard.h"
+#include "key_translation.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
 #include "root_view.h"
@@ -1156,6 +1158,26 @@ void typeAhead(QWindow* window, Qt::Key key) {
   }
 }
 
+// A key typed by a hand, as the window system delivers it: a press and a
+// release, each with a time of its own a hand's pace apart (a release and a
+// press of one key at one time, or within the window system's tick, are
+// its repeat).
+void typeByHand(QWindow* window, Qt::Key key) {
+  static ulong time = 1'000'000;
+  QString const text = key == Qt::Key_Return   ? QStringLiteral("\r")
+                       : key == Qt::Key_Escape ? QString(QChar(0x1b))
+                                               : QString();
+  for (QEvent::Type const type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(time += 60);
+    // notify, as the window system's own delivery: sendEvent would mark it
+    // the program's.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+    QCoreApplication::processEvents();
+  }
+}
+
 // Keys typed ahead of a busy window, or given back late by the reader, go
 // to what is in front of the player when their turn comes: of two Escapes
 // addressed to the settings sheet, the first closes it and the second goes
@@ -1269,6 +1291,50 @@ TEST_F(SheetsTest, KeysGivenBackAtOnceActInTheOrderTyped) {
   EXPECT_EQ(opened, 1);
 }
 
+// X gives a held key as a press, its repeats each a release and a press at
+// one time (which Qt does not always mark), and a release; the reader's
+// bus gives every copy back without its time. The hold is still one press,
+// its repeats and one release, and two taps are still two.
+TEST_F(SheetsTest, AKeyHeldWhileAReaderRunsIsOneHold) {
+  showMenu("Archery", {"Your turn"}, 0);
+  settle();
+  QWindow* const window = root->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto const send = [window](QEvent::Type type, ulong time) {
+    QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, static_cast<quint32>(desktop::keys::Space), 0, 0, QStringLiteral(" "));
+    e.setTimestamp(time);
+    // As the window system delivers it (sendEvent would mark it the
+    // program's own).
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(window, &e);
+  };
+  auto const press = QEvent::KeyPress, release = QEvent::KeyRelease;
+  struct Case {
+    char const* what;
+    std::vector<std::pair<QEvent::Type, ulong>> copies;
+    Strings inputs;
+  };
+  Case const cases[] = {
+      {"held through three repeats",
+       {{press, 1000}, {release, 1500}, {press, 1500}, {release, 1540}, {press, 1540}, {release, 1580}, {press, 1580},
+        {release, 1700}},
+       {"orv_input 8 1 0", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 1 1", "orv_input 8 0 0"}},
+      {"tapped twice",
+       {{press, 2000}, {release, 2100}, {press, 2160}, {release, 2250}},
+       {"orv_input 8 1 0", "orv_input 8 0 0", "orv_input 8 1 0", "orv_input 8 0 0"}},
+  };
+  for (Case const& c : cases) {
+    KeyboardAndBus reader(*core, window);
+    fakeCore().clearCalls();
+    for (auto const& [type, time] : c.copies) send(type, time);
+    ASSERT_EQ(reader.bus.kept.size(), c.copies.size()) << c.what << ": every copy on the bus";
+    reader.bus.answer();
+    settle();
+    reader.keyboard.flushRelease();
+    EXPECT_EQ(fakeCore().callsOf("orv_input"), c.inputs) << c.what;
+  }
+}
+
 // A player drawn at random on the pause menu, Enter (the settings sheet,
 // on its row; in the sheet, its answer) and Escape (the sheet closed; on
 // the menu, back to the game), with a reader that gives the keys back in
@@ -1302,17 +1368,27 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
       for (int batch : batches) {
         for (int i = 0; i < batch && next < keys.size(); ++i, ++next) {
           QWidget* const modal = QApplication::activeModalWidget();
-          QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
+          typeByHand(modal && modal->windowHandle() ? modal->windowHandle() : window, keys[next]);
         }
         reader.bus.answer();
         settle();
       }
     }
     QObject::disconnect(counting);
+    // A key's release whose press went elsewhere (the sheet it closed) is
+    // nothing to the core; when it comes (given back with its press, or
+    // typed after the sheet closed) is not what is compared.
+    std::set<std::string> down;
     for (std::string const& call : fakeCore().callsOf("orv_")) {
-      if (call.rfind("orv_input", 0) == 0 || call.rfind("orv_display_choose", 0) == 0 ||
-          call.rfind("orv_settings_set", 0) == 0)
+      if (call.rfind("orv_input", 0) == 0) {
+        std::string const action = call.substr(0, call.find(' ', 10));
+        bool const press = call.find(" 1 ", 10) != std::string::npos;
+        if (!press && down.erase(action) == 0) continue;
+        if (press) down.insert(action);
         outcome.inputs.push_back(call);
+      } else if (call.rfind("orv_display_choose", 0) == 0 || call.rfind("orv_settings_set", 0) == 0) {
+        outcome.inputs.push_back(call);
+      }
     }
     outcome.open = root->settingsSheet() != nullptr;
     if (auto* sheet = root->settingsSheet()) {
@@ -1339,7 +1415,7 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
     }
     Outcome const oneByOne = play(keys, std::vector<int>(keys.size(), 1));
     Outcome const batched = play(keys, batches);
-    ASSERT_EQ(batched, oneByOne) << "seed " << seed;
+    ASSERT_EQ(batched, oneByOne) << "seed " << seed << "\n" << ::testing::PrintToString(batched.inputs) << "\n" << ::testing::PrintToString(oneByOne.inputs);
   }
   fakeCore().duringChoose = nullptr;
   fakeCore().duringInput = nullptr;
