@@ -986,8 +986,10 @@ def check_held_space(app, text):
 
 
 def game_server(program):
-    """The scripted game server, and the address it serves on."""
-    server = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    """The scripted game server, and the address it serves on. Its idle
+    minute would end it before a slow machine's window first connects: the
+    walk ends it by closing its input."""
+    server = subprocess.Popen([program, "--idle", "3600"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     return server, server.stdout.readline().strip()
 
 

@@ -2032,8 +2032,8 @@ def serve_again(program, address, session):
     """A scripted server where the first one served (the same port), with
     the same account; gives what ends it."""
     port = address.rstrip("/").rsplit(":", 1)[1]
-    server = subprocess.Popen([program, "--port", port, "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, text=True)
+    server = subprocess.Popen([program, "--port", port, "--account", "Ann", "secret1234", "--idle", "3600"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     session.children.append(server)
     watch().doing("the scripted server serving again", HANG_GUARD)
     server.stdout.readline()  # serving
@@ -2043,9 +2043,10 @@ def serve_again(program, address, session):
 def main():
     program, lang = sys.argv[1], sys.argv[2]
     text = phrases(lang)
-    # The scripted game server, with the account signed in to, when given.
-    server = subprocess.Popen([sys.argv[3], "--account", "Ann", "secret1234"], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, text=True) if len(sys.argv) > 3 else None
+    # The scripted game server, with the account signed in to, when given;
+    # the walk ends it by closing its input, not its idle minute.
+    server = subprocess.Popen([sys.argv[3], "--account", "Ann", "secret1234", "--idle", "3600"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) if len(sys.argv) > 3 else None
     if server:
         watch().ends([server])
         watch().doing("starting the scripted game server", HANG_GUARD)
