@@ -1696,7 +1696,9 @@ def president_options(run, app, t):
         choose(run, app, t[line])
     choose(run, app, t["platform.table_options"], "Enter on President's options",
            lambda: menu_with(app, t["president.opt_validate"]) is not None, [said_once, heard])
-    options = lambda: menu_with(app, t["president.opt_validate"])  # noqa: E731
+    # The list as the bridge shows it now: read while Qt rebuilds it, it is
+    # missing for a moment.
+    options = lambda: wait_until("President's options", lambda: menu_with(app, t["president.opt_validate"]))  # noqa: E731
     first = selected_row(options())
     value = first.split(": ", 1)[1]
 
