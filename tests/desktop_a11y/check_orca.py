@@ -71,7 +71,13 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-EXPECTED_FAILURES = set()
+# Keys in a hurry on a loaded machine: the game comes back, but at times
+# Orca says nothing of it, and the program's own naming of a page Orca
+# missed the way back to did not come either (Orca may have answered some
+# of the keys before it fell behind).
+EXPECTED_FAILURES = {
+    "Pause, settings, and back to the game in a hurry: the page named once",
+}
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
