@@ -535,7 +535,10 @@ void orv_log(orv_handle* h, const char* text);
 void orv_edge_sound(orv_handle* h);
 /* The title of the topmost screen that has one; "" when none has. */
 const char* orv_title(orv_handle* h);
-/* Present the top screen again, after the host changed something under it. */
+/* Present the top screen again, after the host changed something under it
+   (a sheet of its own closed): a menu says its line again; a game in the
+   game view that has nothing left to say says where the player stands (its
+   name, whose turn it is). */
 void orv_refresh(orv_handle* h);
 
 /* ---- Forms ---------------------------------------------------------------- */

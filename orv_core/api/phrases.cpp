@@ -1,6 +1,7 @@
 // Phrases, immediate speech, the log, the list-edge sound, the window title
 // and the refresh of the top screen, for the host's own texts.
 
+#include <cstdint>
 #include <utility>
 
 #include "api/api_instance.h"
@@ -96,6 +97,15 @@ void orv_refresh(orv_handle* h) {
   if (!h || !h->context) return;
   guarded("orv_refresh", [&] {
     orv::Context& ctx = *h->context;
-    if (!ctx.screens.empty() && ctx.screens.back()) ctx.screens.back()->refresh(ctx);
+    if (ctx.screens.empty() || !ctx.screens.back()) return;
+    orv::Screen& top = *ctx.screens.back();
+    std::uint64_t const before = ctx.speech ? ctx.speech->textsQueued : 0;
+    top.refresh(ctx);
+    // Back at a game from a sheet (the settings) with nothing of the game
+    // to say: the player hears where they stand, as back from a side view.
+    // A side view's list has the keys there; a game still saying something
+    // says where it is by itself.
+    if (!ctx.speech || ctx.sideView || !top.keepsVoice() || ctx.game() != &top) return;
+    if (ctx.speech->textsQueued == before && top.voice(ctx).idle()) top.where(ctx);
   });
 }

@@ -1,0 +1,88 @@
+// Back from a sheet of the host's own (the settings), which the host follows
+// with orv_refresh: at a game with nothing left to say the player hears where
+// they stand, as back from a side view; over a menu, in a side view or while
+// the game still speaks nothing is added.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/orv.h"
+#include "support/test_host.h"
+
+namespace {
+
+using orv::test::TestHost;
+using Strings = std::vector<std::string>;
+
+TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
+  TestHost host({.speech = orv::test::SpeechMode::AtOnce});
+  host.start();
+  ASSERT_TRUE(host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); }));
+  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
+  ASSERT_TRUE(host.choose(host.phrase("platform.category_cards")));
+  ASSERT_TRUE(host.choose(host.phrase("president.name")));
+  for (int i = 0; i < 3; ++i) host.press(ORV_ACTION_ADD_BOT);
+  host.tick();
+  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+  ASSERT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("president.name"); }));
+  std::string const open = host.opening("president.your_turn_open");
+  std::string const beat = host.opening("president.your_turn_beat");
+  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(open) || host.saidStarting(beat); }, 600));
+  host.tick(0.05, 40);
+
+  orv_handle* const h = host.handle();
+  auto const where = [&] { return host.phrase("president.name") + ". " + host.phrase("president.t_your_turn"); };
+  std::string const hand = host.opening("president.your_hand");
+  struct Case {
+    char const* what;
+    std::function<void()> before;  // what came before the sheet closed
+    std::function<Strings()> said;  // all that is said after it closed
+    std::function<void()> after;    // back at the game on the player's turn
+    bool settle = true;             // what came before is said before it closes
+  };
+  std::vector<Case> const cases{
+      {"closed by Escape", [] {}, [&] { return Strings{where()}; }, [] {}},
+      {"the language changed", [&] { orv_set_language(h, "fr"); }, [&] { return Strings{where()}; },
+       [&] {
+         orv_set_language(h, "en");
+         orv_refresh(h);
+       }},
+      // The answer to a key waits to be said (the terminal's core rests
+      // while its settings are open): it tells where the game is.
+      {"the game still speaking", [&] { host.press(ORV_ACTION_PRESIDENT_HAND); },
+       [&] { return Strings{hand}; }, [] {}, false},
+      // The pause menu says its line again, as any menu does.
+      {"over the pause menu", [&] { host.press(ORV_ACTION_BACK); },
+       [&] { return Strings{host.phrase("platform.resume")}; }, [&] { host.press(ORV_ACTION_BACK); }},
+      // A side view's list has the keys: the game beneath stays quiet.
+      {"in a side view", [&] { orv_view_entered(h, 5); }, [] { return Strings{}; }, [&] { orv_view_entered(h, 1); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.settle) {
+      c.before();
+      host.tick(0.05, 40);
+      host.clearCalls();
+    } else {
+      host.clearCalls();
+      c.before();
+    }
+    orv_refresh(h);
+    host.tick(0.05, 40);
+    Strings said = host.textsOf("speak");
+    // The hand read is the one dealt: its opening is enough.
+    for (std::string& line : said)
+      if (!hand.empty() && line.starts_with(hand)) line = hand;
+    EXPECT_EQ(said, c.said());
+    c.after();
+    host.tick(0.05, 40);
+  }
+  EXPECT_EQ(host.log().find("failed"), std::string::npos);
+}
+
+}  // namespace
