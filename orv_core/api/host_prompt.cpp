@@ -20,6 +20,9 @@ void orv_host_prompt_closed(orv_handle* h) {
   if (!h) return;
   guarded("orv_host_prompt_closed", [&] {
     if (h->hostPrompts == 0) return;
-    if (--h->hostPrompts == 0) h->hostPrompt.close();
+    if (--h->hostPrompts > 0) return;
+    h->hostPrompt.close();
+    // What the game held tells where it is; a game that held nothing says it.
+    if (h->context) h->context->backAtTheGame();
   });
 }

@@ -588,7 +588,9 @@ void orv_view_entered(orv_handle* h, int number);
    not draw and so cannot see. Until orv_host_prompt_closed(), a game on the
    screen stack is covered: what it queues is held, what the host says
    meanwhile (orv_say) is said, and once the prompt closes the game's held
-   lines are said once, in the order queued. The calls pair up and nest:
+   lines are said once, in the order queued; a game on top, in the game
+   view, that held nothing and has nothing left to say says where the
+   player stands (as orv_refresh does). The calls pair up and nest:
    a prompt opened over another is closed by its own call, and the game
    stays covered until the last one closes; closing when none is open
    changes nothing. */

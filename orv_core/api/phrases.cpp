@@ -101,11 +101,7 @@ void orv_refresh(orv_handle* h) {
     orv::Screen& top = *ctx.screens.back();
     std::uint64_t const before = ctx.speech ? ctx.speech->textsQueued : 0;
     top.refresh(ctx);
-    // Back at a game from a sheet (the settings) with nothing of the game
-    // to say: the player hears where they stand, as back from a side view.
-    // A side view's list has the keys there; a game still saying something
-    // says where it is by itself.
-    if (!ctx.speech || ctx.sideView || !top.keepsVoice() || ctx.game() != &top) return;
-    if (ctx.speech->textsQueued == before && top.voice(ctx).idle()) top.where(ctx);
+    // A game that said something on its return says where it is by itself.
+    if (ctx.speech && ctx.speech->textsQueued == before) ctx.backAtTheGame();
   });
 }

@@ -207,6 +207,12 @@ void Context::viewEntered(bool side, std::string const& name) {
   if (top) top->viewChanged(*this);
 }
 
+void Context::backAtTheGame() {
+  Screen* const top = topOf(screens);
+  if (!speech || sideView || !top || !top->keepsVoice() || game() != top) return;
+  if (top->voice(*this).idle()) top->where(*this);
+}
+
 void Context::helpOver(Screen& top) {
   if (!top.keepsVoice()) {
     top.help(*this);

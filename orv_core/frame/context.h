@@ -130,6 +130,10 @@ struct Context {
   // meanwhile is said after the name (or, when it said nothing, where the
   // player is).
   void viewEntered(bool side, std::string const& name);
+  // Back at the game from something of the host's that covered it (a sheet,
+  // a typed line): a game on top in the game view with nothing left to say
+  // says where the player stands, as back from a side view.
+  void backAtTheGame();
   // Help over a screen with a voice of its own covers it until the help has
   // been said or cut: what the game was saying is said after the help. A key
   // the game takes meanwhile ends the help first, so that its answer comes

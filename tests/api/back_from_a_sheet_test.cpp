@@ -1,7 +1,8 @@
-// Back from a sheet of the host's own (the settings), which the host follows
-// with orv_refresh: at a game with nothing left to say the player hears where
-// they stand, as back from a side view; over a menu, in a side view or while
-// the game still speaks nothing is added.
+// Back from a sheet of the host's own: the settings, which the host follows
+// with orv_refresh, or the radio's station prompt, which covers the game
+// while it is open. At a game with nothing left to say the player hears
+// where they stand, as back from a side view; over a menu, in a side view or
+// while the game still speaks nothing is added.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,15 @@ TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
     std::function<Strings()> said;  // all that is said after it closed
     std::function<void()> after;    // back at the game on the player's turn
     bool settle = true;             // what came before is said before it closes
+    std::function<void()> close;    // none: the settings, followed by a refresh
+  };
+  // The radio's prompt, answered by the host or not.
+  auto const radio = [h](char const* answer) {
+    return [h, answer] {
+      orv_host_prompt_opened(h);
+      if (answer) orv_say(h, answer);
+      orv_host_prompt_closed(h);
+    };
   };
   std::vector<Case> const cases{
       {"closed by Escape", [] {}, [&] { return Strings{where()}; }, [] {}},
@@ -61,6 +71,13 @@ TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
        [&] { return Strings{host.phrase("platform.resume")}; }, [&] { host.press(ORV_ACTION_BACK); }},
       // A side view's list has the keys: the game beneath stays quiet.
       {"in a side view", [&] { orv_view_entered(h, 5); }, [] { return Strings{}; }, [&] { orv_view_entered(h, 1); }},
+      {"the radio's sheet closed", [] {}, [&] { return Strings{where()}; }, [] {}, true, radio(nullptr)},
+      {"the radio's prompt cancelled", [] {}, [&] { return Strings{"No station chosen.", where()}; }, [] {}, true,
+       radio("No station chosen.")},
+      {"the radio's prompt over the pause menu", [&] { host.press(ORV_ACTION_BACK); }, [] { return Strings{}; },
+       [&] { host.press(ORV_ACTION_BACK); }, true, radio(nullptr)},
+      {"the radio's prompt in a side view", [&] { orv_view_entered(h, 5); }, [] { return Strings{}; },
+       [&] { orv_view_entered(h, 1); }, true, radio(nullptr)},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,7 +89,10 @@ TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
       host.clearCalls();
       c.before();
     }
-    orv_refresh(h);
+    if (c.close)
+      c.close();
+    else
+      orv_refresh(h);
     host.tick(0.05, 40);
     Strings said = host.textsOf("speak");
     // The hand read is the one dealt: its opening is enough.

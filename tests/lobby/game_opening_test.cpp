@@ -3,7 +3,8 @@
 // chat line wait to be said. The key is owed its answer, the game's
 // opening, so the first line begun after it is the game's own, and what of
 // others waited comes after the game's first lines, never ahead of them.
-// President and poker at the scripted server over a real WebSocket.
+// President, poker, hangman and blackjack at the scripted server over a real
+// WebSocket.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@
 #include "frame/screen.h"
 #include "lobby/table_menu.h"
 #include "speech/speech.h"
+#include "support/server/blackjack_script.h"
 #include "support/server/crowd.h"
 #include "support/server/game_server.h"
+#include "support/server/hangman_host.h"
 #include "support/server/poker_dealer.h"
 #include "support/server/president_dealer.h"
 #include "support/server/server_link.h"
@@ -43,14 +46,14 @@ struct BegunLine {
   bool words;
 };
 
-// The first lines of either game's opening, said one after the other
-// (President: the start, the draw's rule, the player's card; poker: the
-// tournament, the blinds, the first hand).
-constexpr std::size_t kOpeningLines = 3;
-
 struct OpeningGame {
   char const* name;
   std::function<std::shared_ptr<TableGame>()> dealer;
+  // The game's first lines, said one after the other (President: the
+  // start, the draw's rule, the player's card; poker: the tournament, the
+  // blinds, the first hand; hangman: the start, the word, the turn;
+  // blackjack: the welcome and the round's bets).
+  std::size_t lines = 3;
 };
 
 void PrintTo(OpeningGame const& game, std::ostream* os) { *os << game.name; }
@@ -101,7 +104,7 @@ TEST_P(GameOpening, TheGameSpeaksFirstAfterTheStartKey) {
   seat.screen = ctx().screens.back().get();
   Speech::Owner const table = seat.screen->voice(ctx()).owner();
   auto const opened = [&] {
-    return begun.size() >= kOpeningLines ||
+    return begun.size() >= game.lines ||
            std::any_of(begun.begin(), begun.end(), [](BegunLine const& b) { return b.others; });
   };
   ASSERT_TRUE(seat.until(opened, 60s)) << "the game's opening was never said";
@@ -109,8 +112,8 @@ TEST_P(GameOpening, TheGameSpeaksFirstAfterTheStartKey) {
 
   std::string heard;
   for (BegunLine const& b : begun) heard += "\n  " + std::string(b.owner == table ? "game: " : "other: ") + b.text;
-  ASSERT_GE(begun.size(), kOpeningLines) << "others' news came into the opening:" << heard;
-  for (std::size_t i = 0; i < kOpeningLines; ++i)
+  ASSERT_GE(begun.size(), game.lines) << "others' news came into the opening:" << heard;
+  for (std::size_t i = 0; i < game.lines; ++i)
     EXPECT_TRUE(begun[i].owner == table && !begun[i].others) << "line " << i + 1 << " is not the game's:" << heard;
 }
 
@@ -119,7 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpeningGame{"president",
              [] { return std::make_shared<PresidentDealer>(PresidentDealer::Options{.seats = 4, .rounds = 3}); }},
-        OpeningGame{"poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 3, 9); }}),
+        OpeningGame{"poker", [] { return std::make_shared<PokerDealer>(poker::Settings{}, 3, 9); }},
+        OpeningGame{"hangman",
+                    [] {
+                      HangmanHost::Options options;
+                      options.words = {"lune"};
+                      return std::make_shared<HangmanHost>(options);
+                    }},
+        OpeningGame{"blackjack", [] { return std::make_shared<BlackjackScript>(BlackjackScript::oneHand("Ann")); },
+                    2}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
