@@ -96,5 +96,43 @@ TEST_F(CoveredTable, BackFromThePauseTheCardsComeBeforeTheInsuranceQuestion) {
   ctx.update(0);
 }
 
+// Back from the pause while the deal is said, the table asks its question
+// twice over (once from the deal, once on the way back): the call left
+// over, waiting behind what the player's quick keys queued, never puts up
+// the next hand's question ahead of that hand's cards.
+TEST_F(CoveredTable, AQuestionLeftOverNeverAsksTheNextHandsBeforeItsCards) {
+  // Hand 1: 10 and 6 against the dealer's ace over a 5, and a king busts
+  // it; hand 2: 10 and 8 against the dealer's ace again.
+  auto game = open({c(10), c(1), c(6), c(5), c(13), c(10), c(1), c(8), c(5)});
+  auto const info = test::hostGame(ctx, *game, "blackjack");
+  drain();
+  keyOnTop(actions::Activate);  // deals
+  speech.update(0.01);
+  keyOnTop(actions::Back);
+  auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(pause, nullptr);
+  pause->choose(ctx, 0);
+  for (int i = 0; i < 200 && ctx.screens.back()->keepsVoice(); ++i) ctx.update(0.5);
+  auto* asked = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(asked, nullptr) << "the question is up";
+  // No, a hit that busts, and the next deal, in one go.
+  clearSpoken();
+  asked->choose(ctx, 1);
+  keyOnTop(actions::Select);
+  keyOnTop(actions::Activate);
+  ASSERT_EQ(game->phase, Phase::Question) << "the next hand asks";
+  for (int i = 0; i < 200 && ctx.screens.back()->keepsVoice(); ++i) ctx.update(0.5);
+  drain();
+  std::vector<std::string> const heard = spoken();
+  auto const question = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
+  ASSERT_NE(question, heard.end()) << "the next hand's question was asked";
+  std::string const cards = name(c(8));
+  EXPECT_TRUE(std::any_of(heard.begin(), question, [&cards](std::string const& t) {
+    return t.find(cards) != std::string::npos;
+  })) << "the next hand's cards are said before its question";
+  ctx.popTo(nullptr);
+  ctx.update(0);
+}
+
 }  // namespace
 }  // namespace orv
