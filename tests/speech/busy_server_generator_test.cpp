@@ -266,6 +266,9 @@ class Evening {
       if (!coverEnds && now >= nextCover) {
         coveredInOpening = true;
         cover = speech.cover(game.owner());
+        // An answer not yet begun (behind a step a cover released) is the
+        // new cover's to hold.
+        due.reset();
         coverEnds = now + gap(1, 40);
       }
       if (coverEnds && now >= *coverEnds) {
