@@ -20,7 +20,21 @@ using test::underEachCover;
 
 Card c(int rank, int suit = 0) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(suit)}; }
 
-class CoveredTable : public test::BlackjackTest {};
+class CoveredTable : public test::BlackjackTest {
+ protected:
+  // Once all is said: the insurance question on a bet of 10 was asked, and
+  // `card` named before it.
+  void expectNamedBeforeTheQuestion(Card card) {
+    drain();
+    std::vector<std::string> const heard = spoken();
+    auto const asked = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
+    ASSERT_NE(asked, heard.end()) << "the question was asked";
+    std::string const cards = name(card);
+    EXPECT_TRUE(std::any_of(heard.begin(), asked, [&cards](std::string const& t) {
+      return t.find(cards) != std::string::npos;
+    })) << "the player's cards are said before the question";
+  }
+};
 
 TEST_F(CoveredTable, WhateverCoversTheDealersPlayOrAResultItIsSaidOnceAndTheBetsOpen) {
   struct Case {
@@ -84,14 +98,7 @@ TEST_F(CoveredTable, BackFromThePauseTheCardsComeBeforeTheInsuranceQuestion) {
     speech.update(0.5);
     ctx.update(0.5);
   }
-  drain();
-  std::vector<std::string> const heard = spoken();
-  auto const asked = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
-  ASSERT_NE(asked, heard.end()) << "the question was asked";
-  std::string const cards = name(c(8));
-  EXPECT_TRUE(std::any_of(heard.begin(), asked, [&cards](std::string const& t) {
-    return t.find(cards) != std::string::npos;
-  })) << "the player's cards are said before the question";
+  expectNamedBeforeTheQuestion(c(8));
   ctx.popTo(nullptr);
   ctx.update(0);
 }
@@ -122,14 +129,8 @@ TEST_F(CoveredTable, AQuestionLeftOverNeverAsksTheNextHandsBeforeItsCards) {
   keyOnTop(actions::Activate);
   ASSERT_EQ(game->phase, Phase::Question) << "the next hand asks";
   for (int i = 0; i < 200 && ctx.screens.back()->keepsVoice(); ++i) ctx.update(0.5);
-  drain();
-  std::vector<std::string> const heard = spoken();
-  auto const question = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
-  ASSERT_NE(question, heard.end()) << "the next hand's question was asked";
-  std::string const cards = name(c(8));
-  EXPECT_TRUE(std::any_of(heard.begin(), question, [&cards](std::string const& t) {
-    return t.find(cards) != std::string::npos;
-  })) << "the next hand's cards are said before its question";
+  // Only the next hand has a card of 8.
+  expectNamedBeforeTheQuestion(c(8));
   ctx.popTo(nullptr);
   ctx.update(0);
 }
