@@ -120,6 +120,10 @@ class Evening {
     };
     speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { watched(fate, item); };
   }
+  // The speech, going last, stops the reader: what it heard is gone by then.
+  ~Evening() { reader.over = [](double) {}; }
+  Evening(Evening const&) = delete;
+  Evening& operator=(Evening const&) = delete;
 
   // The first fault seen, empty when none.
   std::string run() {
