@@ -289,8 +289,8 @@ void Context::update(double seconds) {
   bool const up = online && online->status == net::Status::Connected;
   if (std::exchange(sessionUp, up) && !up) speech->endOthers();
   bool const awaited = up && online->replyAwaited;
-  if (awaited && !requestOwed) speech->others.owe();
-  if (!awaited && requestOwed) speech->others.replied();
+  if (awaited && !requestOwed) speech->others.owe(OthersNews::Request::Reply);
+  if (!awaited && requestOwed) speech->others.replied(OthersNews::Request::Reply);
   requestOwed = awaited;
   speech->update(seconds);
   deadline.update(*this, seconds);

@@ -71,7 +71,8 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   net::Reply reply;
   while (client->nextReply(reply)) {
     if (reply.kind != "account_error") continue;
-    ctx.speech->others.replied();
+    // The server refused the move sent from the table.
+    ctx.speech->others.replied(OthersNews::Request::Move);
     sayRefusal(ctx, reply, tableErrorText(ctx, reply, game));
     refused();
   }
@@ -80,7 +81,7 @@ void OnlineTableScreen::update(Context& ctx, double dt) {
   if (!leaving) table().update(ctx, dt);
   // The start key was owed the game's opening, queued now from the game's
   // first message.
-  if (!std::exchange(opened, true)) ctx.speech->others.replied();
+  if (!std::exchange(opened, true)) ctx.speech->others.replied(OthersNews::Request::Opening);
   if (table().finished() || !client->atTable) {
     if (turnTimer) ctx.deadline.stop();
     // It may be covered (it goes on under its covers).

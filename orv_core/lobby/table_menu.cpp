@@ -83,7 +83,7 @@ void TableMenu::build(Context& ctx) {
                        // The key's answer is the game's opening: nothing of
                        // others begins before the game's first message.
                        c.online->startTable();
-                       c.speech->others.owe();
+                       c.speech->others.owe(OthersNews::Request::Opening);
                      }});
     if (tableOptionsFor(t.game) && !t.saved && !t.playing) {
       items.push_back({[lang] { return lang->get("platform.table_options"); },

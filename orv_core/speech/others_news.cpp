@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "speech/speech.h"
 
 namespace orv {
@@ -32,7 +33,7 @@ bool inShare(Item const& item) {
 
 void OthersNews::tick(double dt, bool own) {
   sinceNote += dt;
-  owedFor -= dt;
+  for (double& left : owedFor) left -= dt;
   sinceOwn = own ? 0 : sinceOwn + dt;
   sincePlaying += dt;
   sinceTable += dt;
@@ -44,7 +45,7 @@ bool OthersNews::holds(Item const& item, double now) const {
   if (item.kind == Item::Kind::Text && item.ofOthers() && (owed() || (atTable() && sinceOwn < kOwnGrace))) return true;
   // Words cut twice wait for a real pause, not the next breath between keys.
   if (item.kind == Item::Kind::Text && item.theirs() && item.cuts >= 2 && sinceKey < kTheirsAgainQuiet) return true;
-  return atTable() && inShare(item) && shareSpent(now);
+  return atTable() && inShare(item) && !fits(item, now);
 }
 
 std::deque<Item>::iterator OthersNews::dueAhead(std::deque<Item>& queue, std::deque<Item>::iterator next, double now) {
@@ -55,7 +56,7 @@ std::deque<Item>::iterator OthersNews::dueAhead(std::deque<Item>& queue, std::de
   opening = false;
   // What others say in the game's time is within the share, people's
   // words too: a chatty casino slows the game by a fifth of a minute at most.
-  if (next == queue.end() || !atTable() || owed() || between || shareSpent(now)) return queue.end();
+  if (next == queue.end() || !atTable() || owed() || between) return queue.end();
   // Only the game's own course waits for them: never the player's turn, an
   // answer, nor a line of the host's or a page's.
   // A step of the game's runs first: it takes no time, and may be what
@@ -67,30 +68,59 @@ std::deque<Item>::iterator OthersNews::dueAhead(std::deque<Item>& queue, std::de
     return queue.end();
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (it->kind != Item::Kind::Text || !it->ofOthers() || now - it->queuedAt < kOthersDue) continue;
+    // The first due, or none: their order stays.
+    if (!fits(*it, now)) return queue.end();
     between = true;
     return it;
   }
   return queue.end();
 }
 
-bool OthersNews::shareSpent(double now) const {
-  double spent = 0;
-  for (auto const& [began, seconds] : shared)
-    if (began > now - kShareWindow) spent += seconds;
-  return spent >= kTableShare;
+double OthersNews::spent(double now) const {
+  double heard = 0;
+  for (Heard const& line : shared) {
+    double const ends = line.open ? std::max(now, line.began + line.seconds) : line.began + line.seconds;
+    // What was heard since the window began, and what is yet to be of the
+    // line being said.
+    heard += std::max(0.0, ends - std::max(line.began, now - kShareWindow));
+  }
+  return heard;
+}
+
+double OthersNews::expected(Item const& item) const {
+  std::size_t const characters = utf8::graphemes(item.text);
+  return pace.seconds(characters, Speech::heardSeconds(characters));
+}
+
+bool OthersNews::fits(Item const& item, double now) const {
+  double const taken = spent(now);
+  if (taken <= 0) return true;
+  return taken < kTableShare && taken + expected(item) <= kTableShare;
 }
 
 void OthersNews::begun(Item const& item, double now) {
+  if (item.kind == Item::Kind::Text) pace.begins(item.done != nullptr);
   // A line said in the game's time (see dueAhead) counts, whoever's.
   if (inShare(item) || (between && item.ofOthers())) {
-    shared.emplace_back(now, Speech::heardSeconds(item.text));
-    while (!shared.empty() && shared.front().first <= now - kShareWindow) shared.pop_front();
+    for (Heard& line : shared) line.open = false;
+    shared.push_back({now, expected(item), item.order, true});
+    while (!shared.empty() && shared.front().began + shared.front().seconds <= now - kShareWindow)
+      shared.pop_front();
   }
   if (atTable() && item.came + item.left > 0) sinceTableCrowd = 0;
   // A line of the player's, a page's or a game's ends a quiet stretch.
   if (!item.ofOthers()) between = notedThisStretch = false;
   if (!item.ofOthers() && atTable()) openingSpoke = true;
   if (item.note()) sinceNote = 0;
+}
+
+void OthersNews::over(Item const& item, double now, bool heard) {
+  if (item.kind != Item::Kind::Text) return;
+  if (heard && item.done) pace.heard(utf8::graphemes(item.text), item.elapsed);
+  if (shared.empty() || !shared.back().open || shared.back().order != item.order) return;
+  // The time it took, a frame's rounding up included.
+  shared.back().seconds = std::max(item.elapsed, now - shared.back().began);
+  shared.back().open = false;
 }
 
 void OthersNews::count(Item const& item) {
@@ -116,7 +146,12 @@ bool OthersNews::noteDue(Item const& current, std::deque<Item> const& queue, dou
     return false;
   // At a table the note is others' news, and waits for its share, unless
   // it counts lines for the player.
-  if (skippedToMe == 0 && atTable() && shareSpent(now)) return false;
+  if (skippedToMe == 0 && atTable()) {
+    Item told;
+    told.kind = Item::Kind::Text;
+    told.text = noteText();
+    if (!fits(told, now)) return false;
+  }
   if (atTable() && sinceOwn < kOwnGrace) return false;
   // Quiet: nothing waits, or nothing but other people's news, and not
   // sooner than kNoteSpacing after the last note (a busy server would
@@ -130,14 +165,18 @@ Item OthersNews::note() {
   item.from = Item::Source::Note;
   item.othersDropped = skipped;
   item.toMeDropped = skippedToMe;
-  // Lines for the player first: they are the ones to look for.
-  std::string const forMe = skippedToMe > 0 && toMeDroppedText ? toMeDroppedText(skippedToMe) : "";
-  std::string const ofOthers = skipped > 0 && othersDroppedText ? othersDroppedText(skipped) : "";
-  item.text = forMe.empty() || ofOthers.empty() ? forMe + ofOthers : forMe + " " + ofOthers;
+  item.text = noteText();
   skipped = 0;
   skippedToMe = 0;
   notedThisStretch = true;
   return item;
+}
+
+std::string OthersNews::noteText() const {
+  // Lines for the player first: they are the ones to look for.
+  std::string const forMe = skippedToMe > 0 && toMeDroppedText ? toMeDroppedText(skippedToMe) : "";
+  std::string const ofOthers = skipped > 0 && othersDroppedText ? othersDroppedText(skipped) : "";
+  return forMe.empty() || ofOthers.empty() ? forMe + ofOthers : forMe + " " + ofOthers;
 }
 
 void OthersNews::silenced() {

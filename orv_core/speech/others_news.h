@@ -15,13 +15,17 @@
 // of theirs begins, is cut or dropped; it keeps the share's account, the
 // counts and the sums.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "speech/reader_pace.h"
 #include "speech/speech_item.h"
 
 namespace orv {
@@ -41,11 +45,14 @@ class OthersNews {
   static constexpr std::ptrdiff_t kCrowdLines = 3;
   // While a game is under way at the player's table, other people's lines
   // (news, words, and the note of lines skipped) take a share of the
-  // minute, whether the game talks or waits for the player: none of them
-  // begins once this much of them (estimated as heard) began in the last
-  // kShareWindow seconds; they wait, in order, and the bound above drops
-  // the oldest, counted. Lines addressed to the player are neither held
-  // nor counted by it.
+  // minute, whether the game talks or waits for the player: in no
+  // kShareWindow seconds are more than this many of them heard. One begins
+  // only when the time they were heard in the last kShareWindow and its
+  // own, as the reader is expected to take it (see ReaderPace), fit in the
+  // share; a line longer than the whole share, only after a window without
+  // any. The others wait, in order, and the bound above drops the oldest,
+  // counted. Lines addressed to the player are neither held nor counted by
+  // it.
   static constexpr double kTableShare = 12.0;
   static constexpr double kShareWindow = 60.0;
   // At a table the casino's comings and goings are gathered and said at
@@ -87,19 +94,27 @@ class OthersNews {
 
   // The player is owed an answer: nothing of others begins in the frame of
   // a key (keyed, till the queue's next update is over), nor while a
-  // request of the player's awaits its reply (owe, till replied or
-  // kOwedSeconds).
+  // request of the player's awaits its answer (owe, till replied or
+  // kOwedSeconds). Each request holds on its own: one answered leaves the
+  // others owed.
+  enum class Request : std::uint8_t {
+    Reply,    // a request to the server awaits its reply
+    Move,     // a move sent from the table awaits the table's next view
+    Opening,  // the start key awaits the game's first message
+  };
   void keyed() {
-    keyFrame = true;
+    answerNextFrame();
     sinceKey = 0;
   }
-  void owe() { owedFor = kOwedSeconds; }
+  void owe(Request request) { owedFor[index(request)] = kOwedSeconds; }
   // The answer owed is queued in the next frame, however long the frame
   // takes (a table's screen, pushed for its first message, loads its sounds
   // and reads the message then): nothing of others begins before.
   void answerNextFrame() { keyFrame = true; }
-  void replied() { owedFor = 0; }
-  bool owed() const { return keyFrame || owedFor > 0; }
+  void replied(Request request) { owedFor[index(request)] = 0; }
+  bool owed() const {
+    return keyFrame || std::any_of(owedFor.begin(), owedFor.end(), [](double left) { return left > 0; });
+  }
   // A game is under way at the player's table: called every frame it is.
   void playing() {
     if (!atTable()) {
@@ -128,6 +143,9 @@ class OthersNews {
   std::deque<Item>::iterator dueAhead(std::deque<Item>& queue, std::deque<Item>::iterator next, double now);
   // A text begins: the share's account, the sums' spacing, the note's stretch.
   void begun(Item const& item, double now);
+  // The text begun is over (said, cut or dropped), `heard` when the reader
+  // reported it said to its end: the share counts the time it took.
+  void over(Item const& item, double now, bool heard);
   // A line of theirs left unsaid (or a note cut) counts towards the next note.
   void count(Item const& item);
   // A line for the player (or a note counting some) dropped: counted.
@@ -157,20 +175,36 @@ class OthersNews {
              std::function<void(Item const&)> const& dropped);
 
  private:
-  bool shareSpent(double now) const;
+  // `item` may begin within the share (see kTableShare).
+  bool fits(Item const& item, double now) const;
+  // The seconds of others' lines heard in the window that ends now.
+  double spent(double now) const;
+  // How long `item` is expected to take as the reader says it.
+  double expected(Item const& item) const;
+  std::string noteText() const;
 
   // A table's frames come at least this often.
   static constexpr double kPlayingLapse = 0.5;
   bool keyFrame = false;
   double sinceKey = kTheirsAgainQuiet;
-  double owedFor = 0;
+  static constexpr std::size_t index(Request request) { return static_cast<std::size_t>(request); }
+  std::array<double, 3> owedFor{};  // by Request: how long each is still owed
   double sinceOwn = kOwnGrace;  // since a line not of others' was said
   double sincePlaying = kPlayingLapse + 1;
   bool opening = false;       // the game's opening is being said (see kOpeningMost)
   bool openingSpoke = false;  // and a line of it began
   double sinceTable = 0;
-  // (began at, heard seconds) of others' lines in the last window.
-  std::deque<std::pair<double, double>> shared;
+  // Others' lines the share counts, heard in the last window: when each
+  // began and how long it took (the one being said, at least as long as
+  // expected).
+  struct Heard {
+    double began = 0;
+    double seconds = 0;
+    std::uint64_t order = 0;
+    bool open = true;
+  };
+  std::deque<Heard> shared;
+  ReaderPace pace;
   std::vector<Item> tableCrowd;  // comings and goings gathered at a table
   double sinceTableCrowd = kTableCrowdSpacing;
   bool between = false;            // the last line begun went ahead of the game's waiting lines

@@ -161,6 +161,7 @@ bool Speech::endIfHeard() {
   if (current.kind != Kind::Text || !current.done || !current.done->load()) return false;
   tell(Fate::Said, current);
   if (!current.ofOthers()) others.ownOver();
+  others.over(current, clock, true);
   current = Item{};
   return true;
 }
@@ -213,6 +214,7 @@ void Speech::unsaid(Item const& item) {
 
 void Speech::stopCurrent() {
   tell(Fate::Dropped, current);
+  others.over(current, clock, false);
   output.stop();
   if (current.sound) {
     if (current.kind == Kind::Sound && current.bus == Bus::Effects)
@@ -344,6 +346,7 @@ void Speech::drop(Owner owner) {
 Speech::Item Speech::again() {
   if (current.sound) current.sound->stop();
   output.stop();
+  others.over(current, clock, false);
   Item again = std::move(current);
   current = Item{};
   // Queued to be said from its start: what its last start made goes.

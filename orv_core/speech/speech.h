@@ -139,6 +139,8 @@ class Speech {
 
   // How long a text takes to hear, estimated from what a reader says.
   static double heardSeconds(std::string const& text);
+  // The same for a text of that many characters as heard.
+  static double heardSeconds(std::size_t characters) { return static_cast<double>(characters) / 18.0 + 0.2; }
   // The most of other players' lines, or of a game's under a cover, that
   // may wait, in seconds of speech.
   static constexpr double kOthersSeconds = OthersNews::kOthersSeconds;

@@ -32,7 +32,7 @@ double soundLimit(orv::Sound const& sound) {
 
 // A screen reader speaks about 18 characters a second, counted as heard:
 // a character of four bytes or an emoji of seven code points is one.
-double Speech::heardSeconds(std::string const& text) { return static_cast<double>(utf8::graphemes(text)) / 18.0 + 0.2; }
+double Speech::heardSeconds(std::string const& text) { return heardSeconds(utf8::graphemes(text)); }
 
 void Speech::update(double dt) {
   // The frame's answer is queued: from now on the game's lines wait in turn.
@@ -78,7 +78,6 @@ void Speech::begin(Item& item) {
 
 void Speech::beginText(Item& item) {
   tell(Fate::Begun, item);
-  others.begun(item, clock);
   if (!item.line) {
     recent.push_back(item.text);
     while (recent.size() > 3) recent.pop_front();
@@ -92,6 +91,7 @@ void Speech::beginText(Item& item) {
     item.done = std::move(flag);
   else
     item.duration = Speech::heardSeconds(item.text);
+  others.begun(item, clock);
   log::write(std::string("speech: say ") + (item.done ? "(waits for the reader) " : "(estimated) ") +
              item.logged());
 }
@@ -188,6 +188,7 @@ void Speech::step(double dt, bool callbacks) {
     }
     tell(Fate::Said, current);
     if (!current.ofOthers()) others.ownOver();
+    others.over(current, clock, current.done && current.done->load());
     current = Item{};
     dt = 0;  // the frame's time belongs to the item that was current when it began
   }

@@ -13,9 +13,11 @@
 // said; the casino's news at the table is queued on the table's account, as
 // the table's screen lends it. The turn is said within a frame of the
 // game's last line of its own, whatever news is said or waits. At the
-// table others' lines, people's words included, keep to their share: none
-// begins once OthersNews::kTableShare seconds of them began in the last minute;
-// people's words are said in the order they came; every line of others'
+// table others' lines, people's words included, keep to their share: in no
+// minute are more than OthersNews::kTableShare seconds of them heard, as
+// the evening's screen reader says them (its start and rate drawn; half
+// the readers report each line's end, the others cannot, and the queue
+// paces them by its estimate); people's words are said in the order they came; every line of others'
 // dropped (but by the silence key, leaving, or being no longer true) is
 // counted, and the count told once.
 // Nothing of others begins in the frame of the player's key, nor while a
@@ -35,19 +37,65 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/utf8.h"
 #include "speech/speech.h"
-#include "support/recording_output.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using orv::OthersNews;
+using orv::ReaderPace;
 using orv::Speech;
 
 constexpr double kFrame = 0.05;
 constexpr double kEvening = 120;  // seconds of each generated evening
 
 bool isNote(Speech::Item const& item) { return item.note(); }
+
+// The evening's screen reader: it takes a while to start, then says each
+// text at its rate, and reports the end; one that cannot report is heard
+// for as long as the queue estimates. It tells when a text stops being
+// heard: said to its end, or stopped.
+class Reader : public orv::SpeechOutput {
+ public:
+  bool reports = false;
+  double start = 0;
+  double rate = 18;  // characters a second
+
+  std::function<void(double at)> over;
+
+  // Time passes to `now`: a text said by then is reported.
+  void reach(double now) {
+    if (!saying || saying->ends > now) return;
+    double const ends = saying->ends;
+    std::function<void()> const done = std::move(saying->done);
+    saying.reset();
+    over(ends);
+    done();
+  }
+
+  bool speak(std::string const& text, std::function<void()> done) override {
+    if (!reports) return false;
+    saying = Saying{std::move(done), *clock + start + static_cast<double>(orv::utf8::graphemes(text)) / rate};
+    return true;
+  }
+  void stop() override {
+    saying.reset();
+    over(*clock);
+  }
+  void caption(std::string const&) override {}
+  int line(std::string const&) override { return 0; }
+  void lineQuietly(std::string const&) override {}
+
+  double const* clock = nullptr;
+
+ private:
+  struct Saying {
+    std::function<void()> done;
+    double ends;
+  };
+  std::optional<Saying> saying;
+};
 
 // What a paced table waits for before it announces the turn given.
 enum class Pacer {
@@ -59,6 +107,11 @@ class Evening {
  public:
   Evening(std::uint32_t seed, orv::test::TempDir& dir, Pacer pacer = Pacer::OwnLines)
       : random(seed), dir(dir), pacer(pacer) {
+    reader.clock = &elapsed;
+    reader.over = [this](double at) { overHeard(at); };
+    reader.reports = roll(2) == 0;
+    reader.start = gap(0, 0.3);
+    reader.rate = gap(ReaderPace::kSlowestRate, 25);
     speech.others.othersDroppedText = [](std::size_t n) { return std::to_string(n) + " of others skipped"; };
     speech.others.toMeDroppedText = [](std::size_t n) { return std::to_string(n) + " for you in the history"; };
     speech.heldDroppedText = [](std::size_t n) { return std::to_string(n) + " earlier in the history"; };
@@ -67,6 +120,10 @@ class Evening {
     };
     speech.watch = [this](Speech::Fate fate, Speech::Item const& item) { watched(fate, item); };
   }
+  // The speech, going last, stops the reader: what it heard is gone by then.
+  ~Evening() { reader.over = [](double) {}; }
+  Evening(Evening const&) = delete;
+  Evening& operator=(Evening const&) = delete;
 
   // The first fault seen, empty when none.
   std::string run() {
@@ -128,12 +185,11 @@ class Evening {
         openingAt.reset();
         pushed = false;
         if (atTable) ++table;
-        if (atTable && !replyAt && roll(3) != 0) {
+        if (atTable && roll(3) != 0) {
           speech.others.keyed();
           keyFrame = true;
-          speech.others.owe();
-          requestAt = elapsed;
-          requestOpen = true;
+          speech.others.owe(OthersNews::Request::Opening);
+          openingOwed = elapsed;
           openingAt = now + gap(0.02, 1.5);
         }
         nextLeave = now + gap(5, 40);
@@ -158,23 +214,23 @@ class Evening {
         pushed = false;
         for (int i = 0, lines = 2 + roll(4); i < lines; ++i)
           game.say("opening " + std::to_string(table) + "." + std::to_string(i));
-        speech.others.replied();
-        requestOpen = false;
+        speech.others.replied(OthersNews::Request::Opening);
+        openingOwed.reset();
         openingFrom = elapsed;
         coveredInOpening = coverEnds.has_value();
       }
-      if (!replyAt && !openingAt && !pushed && now >= nextRequest) {
-        // A request of the player's: its reply comes, late or not.
-        speech.others.owe();
-        requestAt = elapsed;
-        requestOpen = true;
+      if (!replyAt && now >= nextRequest) {
+        // A request of the player's, the start's awaited or not: its reply
+        // comes, late or not.
+        speech.others.owe(OthersNews::Request::Move);
+        moveOwed = elapsed;
         replyAt = now + gap(0.05, 1.5);
       }
       if (replyAt && now >= *replyAt) {
         Speech::Answer const own(speech, game.owner(), true);
         game.say("reply " + std::to_string(n++));
-        speech.others.replied();
-        requestOpen = false;
+        speech.others.replied(OthersNews::Request::Move);
+        moveOwed.reset();
         replyAt.reset();
         nextRequest = now + gap(2, 15);
       }
@@ -214,6 +270,9 @@ class Evening {
       if (!coverEnds && now >= nextCover) {
         coveredInOpening = true;
         cover = speech.cover(game.owner());
+        // An answer not yet begun (behind a step a cover released) is the
+        // new cover's to hold.
+        due.reset();
         coverEnds = now + gap(1, 40);
       }
       if (coverEnds && now >= *coverEnds) {
@@ -257,6 +316,7 @@ class Evening {
     if (fault.empty() && toMeDropped > toMeTold + speech.others.skippedToMeUntold())
       fault = std::to_string(toMeDropped) + " lines for the player dropped, " + std::to_string(toMeTold) +
               " counted";
+    checkShare();
     std::size_t const untold = speech.others.skippedUntold() - speech.others.skippedToMeUntold();
     if (fault.empty() && othersDropped != othersTold + untold + othersSilenced)
       fault = std::to_string(othersDropped) + " lines of others dropped, " + std::to_string(othersTold) + " told, " +
@@ -316,6 +376,7 @@ class Evening {
     // The table's screen comes with the game's first message.
     if (atTable && !openingAt && now < kEvening) speech.others.playing();
     elapsed += dt;
+    reader.reach(elapsed);
     speech.update(dt);
     keyFrame = false;
     ++frames;
@@ -347,6 +408,8 @@ class Evening {
   }
 
   void watched(Speech::Fate fate, Speech::Item const& item) {
+    // The text before it was over, if the reader did not tell.
+    if (fate == Speech::Fate::Begun) overHeard(elapsed);
     if (fate == Speech::Fate::Dropped && item.toMe && !isNote(item)) ++toMeDropped;
     // Every other line of others' dropped, but for the player's asking
     // (the silence key, leaving) or for being no longer true, is counted.
@@ -384,22 +447,17 @@ class Evening {
     }
     if (item.ofOthers() && keyFrame) fail("\"" + item.text + "\" of others begun in the frame of a key");
     if (item.ofOthers() && pushed) fail("\"" + item.text + "\" of others begun before the game's first lines");
-    if (item.ofOthers() && requestOpen && elapsed - requestAt < OthersNews::kOwedSeconds - 1e-9)
-      fail("\"" + item.text + "\" of others begun while a request awaits its reply");
+    for (auto const& owed : {openingOwed, moveOwed})
+      if (item.ofOthers() && owed && elapsed - *owed < OthersNews::kOwedSeconds - 1e-9)
+        fail("\"" + item.text + "\" of others begun while a request awaits its reply");
     // Nothing of others comes between the lines of a game's opening (a
     // cover over it lets the game fall quiet, which ends the opening).
     auto const opening = [](Speech::Item const& i) { return i.text.starts_with("opening "); };
     if (item.ofOthers() && !coveredInOpening && elapsed - openingFrom < OthersNews::kOpeningMost &&
         std::any_of(speech.queued().begin(), speech.queued().end(), opening))
       fail("\"" + item.text + "\" of others begun in the game's opening");
-    if (item.ofOthers() && !item.toMe && item.toMeDropped == 0) {
-      while (!shared.empty() && shared.front().first <= elapsed - OthersNews::kShareWindow) shared.pop_front();
-      double spent = 0;
-      for (auto const& [began, seconds] : shared) spent += seconds;
-      if (speech.others.atTable() && spent >= OthersNews::kTableShare)
-        fail("\"" + item.text + "\" begun at the table after " + std::to_string(spent) + " s of others' news this minute");
-      shared.emplace_back(elapsed, Speech::heardSeconds(item.text));
-    }
+    if (item.ofOthers() && !item.toMe && item.toMeDropped == 0)
+      othersHeard.push_back({item.order, elapsed, -1, speech.others.atTable(), item.text});
     if (isNote(item)) {
       if (notedThisStretch) fail("two notes in one quiet stretch: \"" + item.text + "\"");
       notedThisStretch = true;
@@ -430,6 +488,43 @@ class Evening {
       fail("\"" + item.text + "\" of others begun before \"" + due->text + "\"");
   }
 
+  // The line of others' the reader was saying stopped being heard.
+  void overHeard(double at) {
+    if (othersHeard.empty() || othersHeard.back().ends >= 0) return;
+    Heard& line = othersHeard.back();
+    line.ends = reader.reports ? at : std::min(at, line.began + Speech::heardSeconds(line.text));
+  }
+
+  // Every minute whose last line of others' began at the table: what of
+  // others' was heard in it (the minutes to check begin where a line
+  // begins or end where one ends).
+  void checkShare() {
+    overHeard(elapsed);
+    std::vector<double> starts;
+    for (Heard const& line : othersHeard) {
+      starts.push_back(line.began);
+      starts.push_back(line.ends - OthersNews::kShareWindow);
+    }
+    for (double const from : starts) {
+      double const to = from + OthersNews::kShareWindow;
+      double total = 0;
+      Heard const* last = nullptr;
+      // One after another: the first heard into the minute, and on.
+      auto line = std::lower_bound(othersHeard.begin(), othersHeard.end(), from,
+                                   [](Heard const& h, double at) { return h.ends <= at; });
+      for (; line != othersHeard.end() && line->began <= to; ++line) {
+        total += std::max(0.0, std::min(line->ends, to) - std::max(line->began, from));
+        if (line->began >= from - 1e-9) last = &*line;
+      }
+      if (last && last->atTable && total > OthersNews::kTableShare + 1e-6) {
+        fail(std::to_string(total) + " s of others' lines heard in the minute from " + std::to_string(from) +
+             " s, the last \"" + last->text + "\" (reader " + (reader.reports ? "reporting" : "estimated") +
+             ", " + std::to_string(reader.rate) + " a second after " + std::to_string(reader.start) + " s)");
+        return;
+      }
+    }
+  }
+
   void fail(std::string const& what) {
     if (fault.empty()) {
       fault = "at " + std::to_string(now) + " s: " + what;
@@ -445,7 +540,7 @@ class Evening {
   orv::test::TempDir& dir;
   Pacer pacer;
   orv::AudioEngine engine;
-  orv::test::RecordingOutput out;
+  Reader reader;
   // The player asked for lines to go (the silence key, leaving a game).
   struct Dropping {
     explicit Dropping(bool& flag) : flag(flag) { flag = true; }
@@ -456,7 +551,7 @@ class Evening {
   bool silencing = false;
   std::optional<double> answerAt;
   std::optional<double> lastSum;
-  Speech speech{engine, out};
+  Speech speech{engine, reader};
   Speech::Voice const host = speech.as(Speech::Owner::host());
   Speech::Voice const game = speech.as(Speech::Owner::makeGame());
   Speech::Voice const coverVoice = speech.as(Speech::Owner::make());
@@ -464,15 +559,25 @@ class Evening {
   double now = 0;
   double elapsed = 0;  // the queue's time
   bool keyFrame = false;
-  bool requestOpen = false;
-  double requestAt = 0;
+  // Requests of the player's awaiting their answers: since when.
+  std::optional<double> openingOwed;
+  std::optional<double> moveOwed;
   // The game's first message, awaited since the start key; then its
   // opening, queued at `openingFrom`.
   std::optional<double> openingAt;
   bool pushed = false;  // the table's screen is up, its first message not yet read
   double openingFrom = -OthersNews::kOpeningMost;
   bool coveredInOpening = false;
-  std::deque<std::pair<double, double>> shared;  // others' lines begun: when, heard seconds
+  // Others' lines the share holds, as heard: from when to when (-1: not
+  // over yet), begun at a table or not.
+  struct Heard {
+    std::uint64_t order;
+    double began;
+    double ends;
+    bool atTable;
+    std::string text;
+  };
+  std::vector<Heard> othersHeard;
   long frames = 0;
   int n = 0;
   int moves = 0;

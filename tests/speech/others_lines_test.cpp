@@ -328,6 +328,37 @@ TEST_F(OthersLines, AtATableWordsThatWaitedAreSaidBetweenTheGamesLines) {
   }
 }
 
+// Each request the player made holds others' news on its own: the reply to
+// one leaves the other owed, up to its own bound.
+TEST_F(OthersLines, EachRequestOwedHoldsOthersNewsUntilItsOwnAnswer) {
+  using Request = OthersNews::Request;
+  struct Case {
+    Request first;
+    Request second;
+  };
+  for (Case const c : {Case{Request::Reply, Request::Move}, Case{Request::Move, Request::Opening},
+                       Case{Request::Opening, Request::Reply}}) {
+    SCOPED_TRACE(static_cast<int>(c.second));
+    Speech speech{engine, out};
+    speech.others.owe(c.first);
+    double clock = 0;
+    double began = -1;
+    for (int frame = 0; frame < 40 && began < 0; ++frame, clock += 0.05) {
+      // The second request goes out a little after the first; the first is
+      // answered, and the casino talks on.
+      if (frame == 2) speech.others.owe(c.second);
+      if (frame == 4) speech.others.replied(c.first);
+      if (frame == 5) speech.as(Speech::Owner::host()).sayTheirs("Bob: hi", false);
+      speech.update(0.05);
+      if (speech.saying("Bob: hi")) began = clock;
+    }
+    // Owed from the frame that began at 0.1 s, for a second at most: begun
+    // in the frame in which that second runs out.
+    EXPECT_GE(began, 0.1 + OthersNews::kOwedSeconds - 0.05 - 1e-6);
+    EXPECT_LE(began, 0.1 + OthersNews::kOwedSeconds + 1e-6);
+  }
+}
+
 // A game's answer that begins with the dealer's recorded line cuts their
 // words being said as a spoken answer does; an effect sound does not.
 TEST_F(OthersLines, AnAnswerBeginningWithARecordedLineCutsTheirWords) {

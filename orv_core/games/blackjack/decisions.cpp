@@ -45,11 +45,14 @@ void BlackjackGame::ask(Context& ctx, Question q) {
       break;
   }
   questionShown = false;
-  later(ctx, [this, &ctx] { showQuestion(ctx); });
+  ++questionsAsked;
+  later(ctx, [this, &ctx, asked = questionsAsked] { showQuestion(ctx, asked); });
 }
 
-void BlackjackGame::showQuestion(Context& ctx) {
-  if (question == Question::None || questionShown) return;
+void BlackjackGame::showQuestion(Context& ctx, unsigned asked) {
+  // A call queued for an earlier question (back from a cover, its step left
+  // behind the game's lines) never shows a later one ahead of its deal.
+  if (question == Question::None || questionShown || asked != questionsAsked) return;
   questionShown = true;
   Context* const c = &ctx;
   std::string const title = questionText;

@@ -164,7 +164,7 @@ void BlackjackGame::resume(Context& ctx) {
   if (question != Question::None) {
     // Behind what the cover held of the deal: the question follows the
     // cards it asks about (shown once, whichever call comes first).
-    later(ctx, [this, &ctx] { showQuestion(ctx); });
+    later(ctx, [this, &ctx, asked = questionsAsked] { showQuestion(ctx, asked); });
     return;
   }
   if (phase == Phase::Closing) {

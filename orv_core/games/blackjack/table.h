@@ -89,7 +89,8 @@ class BlackjackGame : public TurnTable, public TurnClock {
 
   // The player's decisions and side questions.
   void ask(Context& ctx, Question q);
-  void showQuestion(Context& ctx);
+  // Puts up the question asked as the `asked`-th, if it is still the one.
+  void showQuestion(Context& ctx, unsigned asked);
   void answer(Context& ctx, bool yes);
   void afterInsurance(Context& ctx);
   void hit(Context& ctx);
@@ -163,6 +164,7 @@ class BlackjackGame : public TurnTable, public TurnClock {
   long long heardBalance = 1000;
   bool holeShown = false;
   bool questionShown = false;
+  unsigned questionsAsked = 0;  // questions asked so far, the current one included
   std::string questionText;
   std::int32_t thinkSeconds = 0;
   std::mt19937 botGen;

@@ -99,7 +99,7 @@ void PokerTable::receive(Context& ctx, nlohmann::json const& message) {
     you = jsonInteger<int>(view, "you", -1);
     serverPaused = jsonFlag(view, "paused", false);
     // The reply to a move sent: the player is no longer owed it.
-    if (std::exchange(sent, false)) ctx.speech->others.replied();
+    if (std::exchange(sent, false)) ctx.speech->others.replied(OthersNews::Request::Move);
     viewed = true;
     if (before) return;
     dealer.welcome(ctx, game.hand != 0 ? cards::Arrival::Join : cards::Arrival::NewGame);
@@ -136,7 +136,7 @@ void PokerTable::sendMove(Context& ctx, poker::Move move) {
   char const* const name = move.kind >= 0 && move.kind <= 3 ? names[move.kind] : "check_call";
   sendAct(ctx, {{"move", name}, {"to", move.kind == 2 ? move.amount : 0}});
   sent = true;
-  ctx.speech->others.owe();
+  ctx.speech->others.owe(OthersNews::Request::Move);
   sentFor = 0;
   ctx.deadline.stop();
   voice(ctx).stop();

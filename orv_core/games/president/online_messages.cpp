@@ -86,7 +86,7 @@ void PresidentTable::receive(Context& ctx, nlohmann::json const& m) {
     serverPaused = jsonFlag(*view, "paused", false);
     viewed = true;
     // The reply to a move sent: the player is no longer owed it.
-    if (std::exchange(sent, false)) ctx.speech->others.replied();
+    if (std::exchange(sent, false)) ctx.speech->others.replied(OthersNews::Request::Move);
     if (!(game.going && you >= 0 && game.to_act == you)) ctx.deadline.stop();
     if (before) return;
     if (game.round >= 1) speech.say(lang.format("president.joined", {Arg("n", game.round)}));
@@ -109,7 +109,7 @@ void PresidentTable::send(Context& ctx, nlohmann::json const& move) {
   voice(ctx).stop();
   sendAct(ctx, move);
   sent = true;
-  ctx.speech->others.owe();
+  ctx.speech->others.owe(OthersNews::Request::Move);
   sentFor = 0;
   turnName.clear();
   cursor = 0;

@@ -20,7 +20,21 @@ using test::underEachCover;
 
 Card c(int rank, int suit = 0) { return Card{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(suit)}; }
 
-class CoveredTable : public test::BlackjackTest {};
+class CoveredTable : public test::BlackjackTest {
+ protected:
+  // Once all is said: the insurance question on a bet of 10 was asked, and
+  // `card` named before it.
+  void expectNamedBeforeTheQuestion(Card card) {
+    drain();
+    std::vector<std::string> const heard = spoken();
+    auto const asked = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
+    ASSERT_NE(asked, heard.end()) << "the question was asked";
+    std::string const cards = name(card);
+    EXPECT_TRUE(std::any_of(heard.begin(), asked, [&cards](std::string const& t) {
+      return t.find(cards) != std::string::npos;
+    })) << "the player's cards are said before the question";
+  }
+};
 
 TEST_F(CoveredTable, WhateverCoversTheDealersPlayOrAResultItIsSaidOnceAndTheBetsOpen) {
   struct Case {
@@ -84,14 +98,39 @@ TEST_F(CoveredTable, BackFromThePauseTheCardsComeBeforeTheInsuranceQuestion) {
     speech.update(0.5);
     ctx.update(0.5);
   }
+  expectNamedBeforeTheQuestion(c(8));
+  ctx.popTo(nullptr);
+  ctx.update(0);
+}
+
+// Back from the pause while the deal is said, the table asks its question
+// twice over (once from the deal, once on the way back): the call left
+// over, waiting behind what the player's quick keys queued, never puts up
+// the next hand's question ahead of that hand's cards.
+TEST_F(CoveredTable, AQuestionLeftOverNeverAsksTheNextHandsBeforeItsCards) {
+  // Hand 1: 10 and 6 against the dealer's ace over a 5, and a king busts
+  // it; hand 2: 10 and 8 against the dealer's ace again.
+  auto game = open({c(10), c(1), c(6), c(5), c(13), c(10), c(1), c(8), c(5)});
+  auto const info = test::hostGame(ctx, *game, "blackjack");
   drain();
-  std::vector<std::string> const heard = spoken();
-  auto const asked = std::find(heard.begin(), heard.end(), phrase("blackjack.ask_insurance", {Arg("n", 5)}));
-  ASSERT_NE(asked, heard.end()) << "the question was asked";
-  std::string const cards = name(c(8));
-  EXPECT_TRUE(std::any_of(heard.begin(), asked, [&cards](std::string const& t) {
-    return t.find(cards) != std::string::npos;
-  })) << "the player's cards are said before the question";
+  keyOnTop(actions::Activate);  // deals
+  speech.update(0.01);
+  keyOnTop(actions::Back);
+  auto* pause = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(pause, nullptr);
+  pause->choose(ctx, 0);
+  for (int i = 0; i < 200 && ctx.screens.back()->keepsVoice(); ++i) ctx.update(0.5);
+  auto* asked = dynamic_cast<MenuScreen*>(ctx.screens.back().get());
+  ASSERT_NE(asked, nullptr) << "the question is up";
+  // No, a hit that busts, and the next deal, in one go.
+  clearSpoken();
+  asked->choose(ctx, 1);
+  keyOnTop(actions::Select);
+  keyOnTop(actions::Activate);
+  ASSERT_EQ(game->phase, Phase::Question) << "the next hand asks";
+  for (int i = 0; i < 200 && ctx.screens.back()->keepsVoice(); ++i) ctx.update(0.5);
+  // Only the next hand has a card of 8.
+  expectNamedBeforeTheQuestion(c(8));
   ctx.popTo(nullptr);
   ctx.update(0);
 }
