@@ -50,11 +50,7 @@ void BM_TableRoom(benchmark::State& state) {
     state.PauseTiming();
     client.table = tables[i++ % 2];
     state.ResumeTiming();
-    std::vector<orv::net::SeatPlace> places = client.seatPlaces();
-    std::vector<orv::VoiceChat::Person> room;
-    room.reserve(places.size());
-    for (auto& p : places) room.push_back({std::string(p.name), p.pan, p.distance});
-    voice.setRoom(std::move(room));
+    voice.setRoomFrom(client.seatPlaces());
   }
 }
 BENCHMARK(BM_TableRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
