@@ -13,7 +13,7 @@
 #include "audio_scene.h"
 #include "net/online_client.h"
 #include "net/transport.h"
-#include "quiet_transport.h"
+#include "support/silent_transport.h"
 #include "voice/voice_chat.h"
 
 namespace {
@@ -38,7 +38,7 @@ void BM_TableRoom(benchmark::State& state) {
   orv::bench::offerRenderer();
   orv::AudioEngine engine(std::make_unique<orv::audio::FakeBackend>());
   engine.start(std::vector<std::string>(5, ""));
-  orv::bench::QuietTransport transport;
+  orv::test::SilentTransport transport;
   orv::VoiceChat voice(engine, transport);
   orv::net::OnlineClient client(transport);
   client.ownName = "Ann";
