@@ -15,15 +15,9 @@
 #include "net/transport.h"
 #include "speech/speech.h"
 #include "support/silent_output.h"
+#include "support/silent_transport.h"
 
 namespace {
-
-class SilentTransport : public orv::net::Transport {
- public:
-  void connect(std::string const&, int, std::string const&) override {}
-  void send(std::string const&) override {}
-  void close() override {}
-};
 
 // Every join of a new name, through the whole reading of the message.
 void BM_TwentyThousandNewcomers(benchmark::State& state) {
@@ -31,7 +25,7 @@ void BM_TwentyThousandNewcomers(benchmark::State& state) {
   for (unsigned i = 0; i < 20000; ++i)
     joins.push_back(nlohmann::json({{"t", "joined"}, {"name", "P" + std::to_string(i * 2654435761u % 1000003u)}, {"quiet", true}}).dump());
   for (auto _ : state) {
-    SilentTransport transport;
+    orv::test::SilentTransport transport;
     orv::net::OnlineClient client(transport);
     for (auto const& join : joins) client.receive(join);
     benchmark::DoNotOptimize(client.players.size());

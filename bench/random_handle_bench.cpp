@@ -4,9 +4,12 @@
 // the build's own sounds. What the handle keeps must level off and stay
 // under its bounds, however long it runs: "rss_mb" is the process's
 // resident memory grown over the row's start once the calls are done,
-// "rss_peak_mb" the most it grew at any sample (every 5,000 calls). Target
-// under 200 MB: decoded sounds nothing plays are kept to 128 MB (a game's
-// sounds with the menus'), the rest is what the handle plays and shows.
+// "rss_peak_mb" the most it grew at any sample (every 5,000 calls), and
+// "heap_mb" the allocator's blocks in use grown over the row's start (glibc)
+// once the calls are done: what the handle holds, where the resident figure
+// also counts what other rows or the handle freed and the allocator kept.
+// Target under 200 MB: decoded sounds nothing plays are kept to 128 MB (a
+// game's sounds with the menus'), the rest is what the handle plays and shows.
 
 #if ORV_BENCH_HOST
 
@@ -18,6 +21,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+
+#if defined(__GLIBC__)  // defined by <cstdlib> where it is glibc
+#include <malloc.h>
+#endif
 
 #include "api/orv.h"
 #include "support/temp_dir.h"
@@ -32,6 +39,17 @@ double residentMb() {
   return resident * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The allocator's blocks in use, those of its heaps and those mapped apart;
+// 0 where the C library does not say (not glibc).
+double heapInUseMb() {
+#if defined(__GLIBC__)
+  struct mallinfo2 const info = ::mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+  return 0.0;
+#endif
+}
+
 int speak(void*, char const*, void*) { return 0; }  // the core paces speech by its own estimate
 
 void BM_RandomHandle(benchmark::State& state) {
@@ -42,6 +60,7 @@ void BM_RandomHandle(benchmark::State& state) {
   for (auto _ : state) {
     orv::test::TempDir data;
     double const before = residentMb();
+    double const heapBefore = heapInUseMb();
     double peak = before;
     orv_host host{};
     host.speak = speak;
@@ -71,9 +90,11 @@ void BM_RandomHandle(benchmark::State& state) {
       if (i % 5000 == 0) peak = std::max(peak, residentMb());
     }
     double const after = residentMb();
+    double const heapAfter = heapInUseMb();
     orv_goodbye(h);
     state.counters["rss_mb"] = after - before;
     state.counters["rss_peak_mb"] = std::max(peak, after) - before;
+    state.counters["heap_mb"] = heapAfter - heapBefore;
   }
   state.SetItemsProcessed(state.iterations() * calls);
 }

@@ -337,18 +337,22 @@ void BM_ServerFlood(benchmark::State& state, Flood const& flood) {
   }
 }
 
-std::string const kFriends = friends().dump();
-std::string const kPlayers = players().dump();
-std::string const kTables = tables().dump();
-std::string const kFullTables = fullTables().dump();
+// Each list is made once, when its row first runs: made at the program's
+// start, the trees they are dumped from would leave their freed heap to
+// every other row's resident memory.
+template <json (*make)()>
+std::string const& listText() {
+  static std::string const text = make().dump();
+  return text;
+}
 
-BENCHMARK_CAPTURE(BM_ServerFlood, friends, Flood{[](int) { return kFriends; }, 40})
+BENCHMARK_CAPTURE(BM_ServerFlood, friends, Flood{[](int) { return listText<friends>(); }, 40})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ServerFlood, players, Flood{[](int) { return kPlayers; }, 60})
+BENCHMARK_CAPTURE(BM_ServerFlood, players, Flood{[](int) { return listText<players>(); }, 60})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ServerFlood, tables, Flood{[](int) { return kTables; }, 20})
+BENCHMARK_CAPTURE(BM_ServerFlood, tables, Flood{[](int) { return listText<tables>(); }, 20})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ServerFlood, tables_5000x64, Flood{[](int) { return kFullTables; }, 4})
+BENCHMARK_CAPTURE(BM_ServerFlood, tables_5000x64, Flood{[](int) { return listText<fullTables>(); }, 4})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 // Each game's messages at their largest, at its table.
 BENCHMARK_CAPTURE(BM_ServerFlood, poker_view, Flood{[](int) { return gameMessage("poker_view"); }, 500, "poker"})

@@ -13,7 +13,7 @@
 #include "audio_scene.h"
 #include "net/online_client.h"
 #include "net/transport.h"
-#include "quiet_transport.h"
+#include "support/silent_transport.h"
 #include "voice/voice_chat.h"
 
 namespace {
@@ -38,7 +38,7 @@ void BM_TableRoom(benchmark::State& state) {
   orv::bench::offerRenderer();
   orv::AudioEngine engine(std::make_unique<orv::audio::FakeBackend>());
   engine.start(std::vector<std::string>(5, ""));
-  orv::bench::QuietTransport transport;
+  orv::test::SilentTransport transport;
   orv::VoiceChat voice(engine, transport);
   orv::net::OnlineClient client(transport);
   client.ownName = "Ann";
@@ -50,11 +50,7 @@ void BM_TableRoom(benchmark::State& state) {
     state.PauseTiming();
     client.table = tables[i++ % 2];
     state.ResumeTiming();
-    std::vector<orv::net::SeatPlace> places = client.seatPlaces();
-    std::vector<orv::VoiceChat::Person> room;
-    room.reserve(places.size());
-    for (auto& p : places) room.push_back({std::string(p.name), p.pan, p.distance});
-    voice.setRoom(std::move(room));
+    voice.setRoomFrom(client.seatPlaces());
   }
 }
 BENCHMARK(BM_TableRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@
 
 #include "audio_scene.h"
 #include "net/transport.h"
-#include "quiet_transport.h"
+#include "support/silent_transport.h"
 #include "voice/opus_codec.h"
 #include "voice/voice_chat.h"
 
@@ -62,7 +62,7 @@ void BM_VoiceCaptureBlock(benchmark::State& state) {
   auto* fake = backend.get();
   orv::AudioEngine engine(std::move(backend));
   engine.start(std::vector<std::string>(5, ""));
-  orv::bench::QuietTransport transport;
+  orv::test::SilentTransport transport;
   orv::VoiceChat chat(engine, transport);
   chat.setRoom({{"Ann", 0.0f, 1.0f}});
   chat.micGain.store(0.8f);
@@ -99,7 +99,7 @@ void BM_VoiceMix(benchmark::State& state) {
     state.SkipWithError("the stand-in renderer did not start");
     return;
   }
-  orv::bench::QuietTransport transport;
+  orv::test::SilentTransport transport;
   orv::VoiceChat chat(engine, transport);
   std::vector<orv::VoiceChat::Person> room;
   for (int i = 0; i < state.range(0); ++i)

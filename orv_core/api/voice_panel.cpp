@@ -185,13 +185,9 @@ void syncVoiceRoom(ApiInstance& h) {
       putMark);
   h.roomKey = std::move(next);
 
-  std::vector<VoiceChat::Person> room;
-  if (present) {
-    std::vector<net::SeatPlace> const places = online.seatPlaces();
-    room.reserve(places.size());
-    for (net::SeatPlace const& p : places) room.push_back({std::string(p.name), p.pan, p.distance});
-  }
-  h.voice->setRoom(std::move(room));
+  std::vector<net::SeatPlace> places;
+  if (present) places = online.seatPlaces();
+  h.voice->setRoomFrom(places);
   // The table was left with the microphone open.
   if (players.empty() && spectators.empty() && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
   log::write(h.voice->describe());

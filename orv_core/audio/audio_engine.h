@@ -215,8 +215,21 @@ class AudioEngine {
   std::shared_ptr<audio::DecodedAudio const> keep(std::filesystem::path const& path);
   // Moves what the sound loader finished into the caches.
   void takeReady();
-  // Marks a cache's entry used now ('k' keepers, 'm' mono, 's' sides).
-  void touch(char cache, std::string const& key);
+  // A cache's entry: the decoded sound and when it was last used.
+  template <typename T>
+  struct Kept {
+    std::shared_ptr<T const> sound;
+    std::uint64_t usedAt = 0;
+  };
+  template <typename T>
+  using Cache = std::map<std::string, Kept<T>, std::less<>>;
+  // The entry's sound, marked used now.
+  template <typename T>
+  std::shared_ptr<T const> const& use(Kept<T>& kept);
+  // Keeps `sound` under `key` unless the key is kept already; either way
+  // the key's entry is marked used now. Returns the entry's sound.
+  template <typename T>
+  std::shared_ptr<T const> const& put(Cache<T>& cache, std::string key, std::shared_ptr<T const> sound);
   // Lets go of the idle entries used longest ago, past maxIdle.
   void trimIdle();
 
@@ -229,8 +242,8 @@ class AudioEngine {
   std::array<std::string, kOutputCount> current;
   std::array<bool, kOutputCount> cardless{};  // mixed in silence for want of a card
   unsigned rate = 48000;
-  std::map<std::string, std::shared_ptr<std::vector<float> const>> monoCache;
-  std::map<std::string, std::shared_ptr<std::vector<float> const>> sidesCache;
+  Cache<std::vector<float>> monoCache;
+  Cache<std::vector<float>> sidesCache;
   std::unique_ptr<SteamAudio> steam;  // the binaural renderer, when it started
   std::atomic<bool> binaural{true};
   // Stereo panners in front of the groups of Effects, Ambience, Music,
@@ -240,9 +253,11 @@ class AudioEngine {
   std::array<std::unique_ptr<Reverb>, kBusCount> reverbs;  // only Effects has one
   std::vector<std::unique_ptr<Sound>> oneShots;
   // Decoded files kept resident so that the next load decodes nothing.
-  std::map<std::string, std::shared_ptr<audio::DecodedAudio const>> keepers;
-  std::map<std::string, std::uint64_t> used;  // by cache letter and key: when last used
-  std::uint64_t uses = 0;
+  Cache<audio::DecodedAudio> keepers;
+  std::uint64_t uses = 0;  // the clock of the entries' last use
+  // The bytes of every entry of the three caches, in use or not: while
+  // under maxIdle, the idle ones are too and nothing is looked through.
+  std::size_t keptBytes = 0;
   std::size_t maxIdle = kMaxIdleSoundBytes;
   std::unique_ptr<audio::SoundLoader> loader;  // made with the engines
   bool ready = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -17,6 +18,40 @@
 #include "audio/stream_source.h"
 
 namespace orv {
+
+namespace {
+
+template <typename T>
+std::size_t bytesOf(T const& sound) {
+  if constexpr (std::is_same_v<T, audio::DecodedAudio>)
+    return sound.samples.size() * sizeof(float);
+  else
+    return sound.size() * sizeof(float);
+}
+
+// An entry's bytes when only its cache holds it, else 0.
+template <typename T>
+std::size_t idleBytes(std::shared_ptr<T const> const& kept) {
+  return kept.use_count() == 1 ? bytesOf(*kept) : 0;
+}
+
+}  // namespace
+
+template <typename T>
+std::shared_ptr<T const> const& AudioEngine::use(Kept<T>& kept) {
+  kept.usedAt = ++uses;
+  return kept.sound;
+}
+
+template <typename T>
+std::shared_ptr<T const> const& AudioEngine::put(Cache<T>& cache, std::string key, std::shared_ptr<T const> sound) {
+  auto const [at, made] = cache.try_emplace(std::move(key));
+  if (made) {
+    keptBytes += bytesOf(*sound);
+    at->second.sound = std::move(sound);
+  }
+  return use(at->second);
+}
 
 std::unique_ptr<Sound> AudioEngine::makeSound(audio::Engine& engine,
                                               std::unique_ptr<audio::DataSource> source,
@@ -37,15 +72,9 @@ void AudioEngine::attachPlain(Sound& sound, Bus bus) {
 std::shared_ptr<audio::DecodedAudio const> AudioEngine::keep(std::filesystem::path const& path) {
   std::string key = path.string();
   auto found = keepers.find(key);
-  if (found != keepers.end()) {
-    touch('k', key);
-    return found->second;
-  }
+  if (found != keepers.end()) return use(found->second);
   auto decoded = resources->get(path);
-  if (decoded) {
-    keepers.emplace(key, decoded);
-    touch('k', key);
-  }
+  if (decoded) put(keepers, std::move(key), decoded);
   return decoded;
 }
 
@@ -55,10 +84,10 @@ std::unique_ptr<Sound> AudioEngine::open(std::filesystem::path const& path, Bus 
   // A file decoded ahead plays from memory even when asked to stream:
   // opening it again would read the disk in the caller's frame.
   auto const kept = stream ? keepers.find(path.string()) : keepers.end();
-  if (kept != keepers.end()) touch('k', kept->first);
+  if (kept != keepers.end()) use(kept->second);
   if (stream && kept == keepers.end()) {
     source = audio::StreamSource::open(path, rate);
-  } else if (auto decoded = kept != keepers.end() ? kept->second : resources->get(path)) {
+  } else if (auto decoded = kept != keepers.end() ? kept->second.sound : resources->get(path)) {
     source = std::make_unique<audio::BufferSource>(decoded, decoded->samples.data(),
                                                    decoded->frames(), decoded->channels, decoded->rate);
   }
@@ -108,73 +137,48 @@ void AudioEngine::takeReady() {
   if (!loader) return;
   for (auto& sound : loader->take()) {
     if (sound.plain) {
-      keepers.emplace(sound.key, sound.plain);
       resources->put(sound.key, sound.plain);
-      touch('k', sound.key);
+      put(keepers, sound.key, std::move(sound.plain));
     }
-    if (sound.mono) {
-      monoCache.emplace(sound.key, std::move(sound.mono));
-      touch('m', sound.key);
-    }
-    if (sound.sides) {
-      std::string key = sound.key + "|" + std::to_string(sound.centre);
-      touch('s', key);
-      sidesCache.emplace(std::move(key), std::move(sound.sides));
-    }
+    if (sound.mono) put(monoCache, sound.key, std::move(sound.mono));
+    if (sound.sides) put(sidesCache, sound.key + "|" + std::to_string(sound.centre), std::move(sound.sides));
   }
 }
 
-void AudioEngine::touch(char cache, std::string const& key) { used[cache + key] = ++uses; }
-
-namespace {
-
-// An entry only its cache holds, and its bytes.
-template <typename T>
-std::size_t idleBytes(std::shared_ptr<T const> const& kept) {
-  if (kept.use_count() != 1) return 0;
-  if constexpr (std::is_same_v<T, audio::DecodedAudio>)
-    return kept->samples.size() * sizeof(float);
-  else
-    return kept->size() * sizeof(float);
-}
-
-}  // namespace
-
 std::size_t AudioEngine::idleSoundBytes() const {
   std::size_t n = 0;
-  for (auto const& [key, kept] : keepers) n += idleBytes(kept);
-  for (auto const& [key, kept] : monoCache) n += idleBytes(kept);
-  for (auto const& [key, kept] : sidesCache) n += idleBytes(kept);
+  for (auto const& [key, kept] : keepers) n += idleBytes(kept.sound);
+  for (auto const& [key, kept] : monoCache) n += idleBytes(kept.sound);
+  for (auto const& [key, kept] : sidesCache) n += idleBytes(kept.sound);
   return n;
 }
 
 void AudioEngine::trimIdle() {
+  if (keptBytes <= maxIdle) return;
   std::size_t idle = idleSoundBytes();
   if (idle <= maxIdle) return;
-  // The idle entries, those used longest ago first.
+  // The idle entries, those used longest ago first, each with the way to
+  // erase it from its cache.
   struct Entry {
     std::uint64_t usedAt;
-    char cache;
-    std::string const* key;
     std::size_t bytes;
+    std::function<void()> erase;
   };
   std::vector<Entry> entries;
-  auto const gather = [&](char cache, auto const& map) {
-    for (auto const& [key, kept] : map)
-      if (std::size_t const bytes = idleBytes(kept)) entries.push_back({used[cache + key], cache, &key, bytes});
+  auto const gather = [&](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+      if (std::size_t const bytes = idleBytes(it->second.sound))
+        entries.push_back({it->second.usedAt, bytes, [&cache, it] { cache.erase(it); }});
   };
-  gather('k', keepers);
-  gather('m', monoCache);
-  gather('s', sidesCache);
+  gather(keepers);
+  gather(monoCache);
+  gather(sidesCache);
   std::sort(entries.begin(), entries.end(), [](Entry const& a, Entry const& b) { return a.usedAt < b.usedAt; });
   for (Entry const& e : entries) {
     if (idle <= maxIdle) break;
     idle -= e.bytes;
-    std::string const key = *e.key;  // the map's own, erased next
-    used.erase(e.cache + key);
-    if (e.cache == 'k') keepers.erase(key);
-    else if (e.cache == 'm') monoCache.erase(key);
-    else sidesCache.erase(key);
+    keptBytes -= e.bytes;
+    e.erase();
   }
 }
 
@@ -206,16 +210,10 @@ std::unique_ptr<Sound> AudioEngine::loadPlaced(std::filesystem::path const& path
 std::shared_ptr<std::vector<float> const> AudioEngine::monoLoop(std::filesystem::path const& path) {
   std::string key = path.string();
   auto found = monoCache.find(key);
-  if (found != monoCache.end()) {
-    touch('m', key);
-    return found->second;
-  }
+  if (found != monoCache.end()) return use(found->second);
   auto samples = decodeLoop(path, 1);
   if (samples.empty()) return nullptr;
-  auto shared = std::make_shared<std::vector<float> const>(std::move(samples));
-  monoCache.emplace(key, shared);
-  touch('m', key);
-  return shared;
+  return put(monoCache, std::move(key), std::make_shared<std::vector<float> const>(std::move(samples)));
 }
 
 std::vector<float> AudioEngine::decodeLoop(std::filesystem::path const& path, unsigned channels) {
@@ -233,15 +231,13 @@ std::unique_ptr<Sound> AudioEngine::loadSides(std::filesystem::path const& path,
   auto found = sidesCache.find(key);
   std::shared_ptr<std::vector<float> const> stereo;
   if (found != sidesCache.end()) {
-    stereo = found->second;
+    stereo = use(found->second);
   } else {
     auto samples = decodeLoop(path, 2);
     if (samples.empty()) return nullptr;
     audio::toSides(samples, centre);
-    stereo = std::make_shared<std::vector<float> const>(std::move(samples));
-    sidesCache.emplace(key, stereo);
+    stereo = put(sidesCache, std::move(key), std::make_shared<std::vector<float> const>(std::move(samples)));
   }
-  touch('s', key);
   auto source =
       std::make_unique<audio::BufferSource>(stereo, stereo->data(), stereo->size() / 2, 2, rate);
   audio::DataSource& reads = *source;

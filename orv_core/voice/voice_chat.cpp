@@ -69,6 +69,13 @@ void VoiceChat::place(Stream& stream, float pan, float distance) {
 }
 
 void VoiceChat::setRoom(std::vector<Person> people) {
+  std::vector<net::SeatPlace> places;
+  places.reserve(people.size());
+  for (Person const& p : people) places.push_back({p.name, p.pan, p.distance});
+  setRoomFrom(places);
+}
+
+void VoiceChat::setRoomFrom(std::span<net::SeatPlace const> people) {
   // Past the room's bound, the people after its last new name are not in it.
   std::size_t end = people.size();
   if (end > kMaxRoom) {
@@ -112,13 +119,12 @@ void VoiceChat::setRoom(std::vector<Person> people) {
         m.volume = room_.members[static_cast<std::size_t>(was)].volume;
         m.muted = room_.members[static_cast<std::size_t>(was)].muted;
       } else {
-        std::string const owned(key);
-        if (auto v = volumes_.find(owned); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
-        m.muted = mutedNames_.count(owned) != 0;
+        if (auto v = volumes_.find(key); v != volumes_.end()) m.volume = static_cast<float>(v->second) / 100.0f;
+        m.muted = mutedNames_.contains(key);
       }
       next.members.push_back(m);
     }
-    Person const& person = people[i];
+    net::SeatPlace const& person = people[i];
     Member& m = next.members[static_cast<std::size_t>(at)];
     m.name = std::string_view(names, person.name.size());
     names = std::copy(person.name.begin(), person.name.end(), names);
@@ -274,8 +280,8 @@ void VoiceChat::setMuted(std::string_view name, bool mute) {
 }
 
 void VoiceChat::remember(std::map<std::string, int> const& volumes, std::set<std::string> const& muted) {
-  if (&volumes != &volumes_) volumes_ = volumes;
-  if (&muted != &mutedNames_) mutedNames_ = muted;
+  volumes_ = {volumes.begin(), volumes.end()};
+  mutedNames_ = {muted.begin(), muted.end()};
 }
 
 std::string VoiceChat::describe() const {

@@ -46,6 +46,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -54,6 +55,7 @@
 #include "audio/audio_engine.h"
 #include "audio/device_backend.h"
 #include "net/name_index.h"
+#include "net/seat_placement.h"
 #include "net/transport.h"
 #include "voice/jitter_buffer.h"
 #include "voice/opus_codec.h"
@@ -129,6 +131,9 @@ class VoiceChat {
   // their stream and move; two names that fold alike are one person, placed
   // where the later says. Makes no stream.
   void setRoom(std::vector<Person> people);
+  // The same from the table's seat places, their names read in place: a
+  // table of thousands is not copied name by name on its way in.
+  void setRoomFrom(std::span<net::SeatPlace const> places);
   // A person in the room's volume factor (1.0 for anybody else) and mute.
   float volume(std::string_view name) const;
   void setVolume(std::string_view name, float factor);
@@ -231,8 +236,9 @@ class VoiceChat {
   std::array<Member*, kMaxStreams> heard_{};
   std::size_t heardCount_ = 0;
   std::string folded_;                                       // receive's, under the lock
-  std::map<std::string, int> volumes_;                       // main thread
-  std::set<std::string> mutedNames_;                         // main thread
+  // Looked up by a room's folded names in place.
+  std::map<std::string, int, std::less<>> volumes_;          // main thread
+  std::set<std::string, std::less<>> mutedNames_;            // main thread
   std::vector<std::shared_ptr<Stream>> retired_;             // main thread
 
   std::unique_ptr<audio::CaptureDevice> device_;  // main thread

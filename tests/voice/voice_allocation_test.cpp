@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/allocation_count/allocation_count.h"
+#include "support/silent_transport.h"
 #include "voice_fixture.h"
 
 #if !ORV_SANITIZED
@@ -28,12 +29,8 @@ AllocationCounts countOn(int warm, int counted, Step step) {
 }
 
 // Sends without keeping anything; counts its own thread once warmed up.
-class QuietTransport final : public net::Transport {
+class QuietTransport final : public SilentTransport {
  public:
-  void connect(std::string const&, int, std::string const&) override {}
-  void send(std::string const&) override {}
-  void close() override {}
-  bool sendsBinary() const override { return true; }
   void sendBinary(std::string const&) override {
     int const n = ++sent;
     if (n == 10) {
