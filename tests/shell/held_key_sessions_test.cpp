@@ -445,7 +445,10 @@ std::string faults(Session const& s, Tally& tally) {
     inHolds += made;
     int const n = static_cast<int>(h.last - h.first + 1);
     ++tally.holds;
-    bool const unclear = s.told() ? atRepeats[h.first] : repeatsByTruth(s)[h.first];
+    // Told, its press may be a repeat by either reading: where the figures
+    // put one, or as the next copy of a stream before it that showed itself
+    // quicker than a hand (a hold let go and pressed again at once).
+    bool const unclear = s.told() ? atRepeats[h.first] || readAsRepeat[h.first] : repeatsByTruth(s)[h.first];
     if (!unclear && made < 1) what << "a hold from " << from << " lost; ";
     // Its press taken for a repeat, its copies may each be a press.
     if (unclear) continue;
