@@ -267,6 +267,11 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"not told, a copy sooner than a first delay after a press", "\r", {}, {0ms, shortest - 1ms}, 2, 0ms},
       {"not told, a copy at the shortest first delay", "\r", {}, {0ms, shortest}, 2, 151ms},
       {"not told, a copy while one waits", "\r", {}, {0ms, 1000ms, 1070ms}, 3, 151ms},
+      // A 20 ms stream, each copy late by 0-25 ms: two come 2 ms apart, one
+      // bunch, a read no stall brought (what came before was 38 ms
+      // earlier), and no hand's.
+      {"not told, a quick stream's copies bunched by the link's lateness", "\r", {},
+       {0ms, 725ms, 763ms, 765ms, 779ms, 823ms}, 1, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
