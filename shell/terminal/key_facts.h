@@ -46,6 +46,10 @@ inline constexpr milliseconds kLinkLateLoaded{60};
 // inside 33 ms streams; the longest is given room.
 inline constexpr milliseconds kShortestStall{100};
 inline constexpr milliseconds kLongestStall{400};
+// What a stall lets go of comes in one read, or, where the sender writes
+// each copy on its own and the reader wakes on the first, in reads up to
+// this far apart each.
+inline constexpr milliseconds kStallSpread{3};
 
 // ---- Keyboards ------------------------------------------------------------
 // The first delay and interval a keyboard's auto-repeat can be set to: the

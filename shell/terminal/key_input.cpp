@@ -31,18 +31,32 @@ void KeyInput::pass(std::vector<TermEvent> const& events, Time at, std::vector<T
     // Back from another window, where the settings may have been changed.
     if (e.type == TermEvent::Type::FocusIn && source_) source_->askAgain();
     if (!timed(e)) {
+      judgeBunch(out);
       out.push_back(e);
       out.back().at = at;
       ++i;
       continue;
     }
-    askSystem(at);
-    // The same key several times in one read: repeats read late.
+    // The same key several times in one read, or in reads close together:
+    // repeats read late.
     std::size_t run = 1;
     while (i + run < events.size() && events[i + run] == e) ++run;
-    add(repeats_.onKey(e.key, static_cast<int>(run), at), out);
     i += run;
+    if (bunch_ && bunch_->key == e && at - bunch_->latest <= kBunch) {
+      bunch_->count += static_cast<int>(run);
+      bunch_->latest = at;
+      continue;
+    }
+    judgeBunch(out);
+    bunch_ = Bunch{e, static_cast<int>(run), at, at};
   }
+}
+
+void KeyInput::judgeBunch(std::vector<TermEvent>& out) {
+  if (!bunch_) return;
+  Bunch const b = *std::exchange(bunch_, std::nullopt);
+  askSystem(b.at);
+  add(repeats_.onKey(b.key.key, b.count, b.at), out);
 }
 
 void KeyInput::askSystem(Time now) {
@@ -61,8 +75,16 @@ void KeyInput::unread(std::vector<TermEvent> events) {
   unread_.insert(unread_.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
 }
 
+bool KeyInput::bunchOpen() const {
+  // ESCs the reader holds back that came close enough may be the bunch's.
+  return reader_.pending() && lastByte_ - bunch_->latest <= kBunch;
+}
+
+bool KeyInput::bunchClosed(Time now) const { return bunch_ && now - bunch_->latest > kBunch && !bunchOpen(); }
+
 std::vector<TermEvent> KeyInput::feed(std::string_view bytes, Time now) {
   std::vector<TermEvent> out = takeUnread();
+  if (bunchClosed(now)) judgeBunch(out);
   // ESCs waiting and another in the next read: Escape was pressed (held,
   // its repeats come closer than the wait for a sequence), as often as they
   // came; otherwise what the escapes read before came with was Escapes.
@@ -94,6 +116,7 @@ std::vector<TermEvent> KeyInput::expire(Time now) {
       pass(reader_.expire(), lastByte_, out);
     }
   }
+  if (bunchClosed(now)) judgeBunch(out);
   add(repeats_.expire(heardUpTo(now)), out);
   return out;
 }
@@ -112,19 +135,26 @@ void KeyInput::passEscapesRead(std::vector<TermEvent>& out) {
 std::vector<TermEvent> KeyInput::letGo(Time now) {
   std::vector<TermEvent> out = takeUnread();
   if (reader_.onlyEscapes()) escapes(lastByte_, out);
+  judgeBunch(out);
   add(repeats_.letGoAll(now), out);
   return out;
 }
 
 KeyInput::Time KeyInput::heardUpTo(Time now) const {
-  // Bytes the reader still holds (a lone ESC) may be the held key's next
-  // repeat: nothing is known to have stopped after they came.
+  // Bytes the reader still holds (a lone ESC), or copies not yet judged,
+  // may be the held key's next repeat: nothing is known to have stopped
+  // after they came.
+  if (bunch_) now = std::min(now, bunch_->at);
   return reader_.pending() ? std::min(now, lastByte_) : now;
 }
 
 std::optional<KeyInput::Time> KeyInput::due() const {
   if (!unread_.empty()) return Time{};  // due already
   std::optional<Time> at = repeats_.due();
+  if (bunch_) {
+    if (at && *at > heardUpTo(*at)) at.reset();  // told once the bunch is
+    if (!bunchOpen()) at = std::min(at.value_or(Time::max()), bunch_->latest + kBunch + std::chrono::milliseconds(1));
+  }
   if (reader_.pending()) {
     if (at && *at > heardUpTo(*at)) at.reset();  // told once the reader's bytes are
     Time const settle = lastByte_ + (reader_.pasting() ? Time::duration(kPasteWait) : kEscapeWait);

@@ -6,6 +6,11 @@
 // end came (or nothing more for a second), and, where the terminal reports
 // no key releases, a held key told from presses by its timing (KeyRepeats),
 // with the keyboard's repeat settings asked of the system where it tells.
+// Copies of one key that come within kBunch of each other are one read's:
+// a stall lets go of what it held in reads that far apart (its sender
+// writes each copy on its own, and the reader wakes on the first), and no
+// hand presses a key twice so quickly. So each key waits that long to be
+// judged.
 // Every event carries the time it was made (TermEvent::at), however long
 // it waited to be told. Times are given by the caller, so tests need no
 // clock.
@@ -17,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "key_facts.h"
 #include "key_reader.h"
 #include "key_repeats.h"
 #include "repeat_settings.h"
@@ -30,6 +36,8 @@ class KeyInput {
   // How long a lone ESC waits for the rest of a sequence before it counts
   // as the Escape key.
   static constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+  // How close two reads' copies of a key come and are still one read's.
+  static constexpr auto kBunch = key_facts::kStallSpread + std::chrono::milliseconds(2);
   // How long a paste whose end has not come waits for more of it.
   static constexpr auto kPasteWait = std::chrono::seconds(1);
   // How often the system's answer is taken again, so that a change made
@@ -66,6 +74,12 @@ class KeyInput {
 
  private:
   void pass(std::vector<TermEvent> const& events, Time at, std::vector<TermEvent>& out);
+  // Judges the copies of a key gathered from reads close together.
+  void judgeBunch(std::vector<TermEvent>& out);
+  // Whether more may join the bunch (bytes the reader holds back), and
+  // whether nothing more can by `now`.
+  bool bunchOpen() const;
+  bool bunchClosed(Time now) const;
   bool timed(TermEvent const& e) const;
   std::vector<TermEvent> takeUnread();
   // The latest time up to which all that came is known: `now`, or the last
@@ -87,6 +101,15 @@ class KeyInput {
   std::unique_ptr<RepeatSource> source_;
   std::optional<Time> asked_;
   std::vector<TermEvent> escapesRead_;  // Escapes held back with the reader's ESCs
+  // Copies of a key gathered from reads close together, the first's time
+  // and the latest's.
+  struct Bunch {
+    TermEvent key;
+    int count = 0;
+    Time at;
+    Time latest;
+  };
+  std::optional<Bunch> bunch_;
 };
 
 }  // namespace orv::shell

@@ -23,10 +23,12 @@ constexpr int kRepeatsToLearn = 8;
 bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool afterAnother, bool pairs) {
   // Each copy was made no later than it came, and no more than a link's
   // lateness before, unless a stall held it back: a read after a silence
-  // of kShortestStall or more, or the read just after such a read or a
-  // bunch (a stall lets go of what it held in more than one read), may
-  // bring copies made as early as a stall and a lateness before, though
-  // not before the stall's silence began.
+  // of kShortestStall or more may bring copies made as early as a stall
+  // and a lateness before, though not before the stall's silence began;
+  // so may a lone copy just after such a read or a bunch (a hold's last,
+  // its sender not run when it was due). What a stall lets go of over reads
+  // a few ms apart comes here as one (KeyInput gathers them), so several
+  // copies in one read just after are none of its.
   // Taps are kQuickestTap apart at least. Made each as early as that
   // allows, one that cannot be is no hand's; from the third copy on, as a
   // program typing may send two at once. Copies before `from` were judged
@@ -54,7 +56,8 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool
     bool held = !before || copies[i] - *before >= kShortestStall;
     if (held) {
       silent = before;
-    } else if (beforeStalled || bunch) {
+    } else if ((beforeStalled || bunch) && copies[i] != copies[i - 1] &&
+               (i + 1 == copies.size() || copies[i + 1] != copies[i])) {
       held = true;
       silent = earlier;
     }

@@ -121,7 +121,8 @@ Millis mayWait(Millis gap, std::optional<Cell> told, std::optional<Cell> shown) 
   if (!told && !shown && gap >= KeyRepeats::kShortestDelay - KeyRepeats::kGapSlack &&
       gap <= KeyRepeats::kLongestDelay + KeyRepeats::kGapSlack)
     w = inMillis(KeyRepeats::kTapWait);
-  return w;
+  // Every key waits a bunch's reach for copies read just after it.
+  return std::max(w, inMillis(shell::KeyInput::kBunch) + 1ms);
 }
 
 // How late a link brings copy `n` of a seed's hold: up to the link's
@@ -838,7 +839,9 @@ TEST(HeldKeyPlay, EveryTapIsOneActionAndAnArrowsIsGivenAtOnce) {
           EXPECT_EQ(g.made, start + taps[i]) << i;
           Millis const gap = i == 0 ? 10s : taps[i] - taps[i - 1];
           std::optional<Cell> const shown = k.heldAt && showsAtOnce(*k.heldAt) ? k.heldAt : std::nullopt;
-          Millis const bound = mayWait(gap, k.told, shown) + 5ms;
+          // (A copy that comes while it waits holds it until that one is
+          // judged: a bunch's reach more.)
+          Millis const bound = mayWait(gap, k.told, shown) + inMillis(shell::KeyInput::kBunch) + 1ms + 5ms;
           EXPECT_LE(g.given - g.made, bound) << i;
         }
       }
@@ -867,7 +870,7 @@ TEST(HeldKeyPlay, AHenHopsInTheFrameAfterEachTap) {
     auto const hopsHeard = [&] { return logged(host, "input: action " + std::to_string(actions::Up) + " up\n"); };
     Millis const start = terminal.now() + 5ms;
     for (Millis t : taps) terminal.press(kUpKey, start - terminal.now() + t);
-    Millis const wait = toldToo ? 0ms : inMillis(KeyRepeats::kTapWait);
+    Millis const wait = std::max(toldToo ? 0ms : inMillis(KeyRepeats::kTapWait), inMillis(shell::KeyInput::kBunch) + 1ms);
     for (std::size_t i = 0; i < taps.size(); ++i) {
       terminal.run(start + taps[i] + wait - terminal.now());
       terminal.run(5ms);  // the frame after

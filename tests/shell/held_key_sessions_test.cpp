@@ -47,6 +47,9 @@ int const kLateLoaded = ms(key_facts::kLinkLateLoaded);
 int const kShortestStall = ms(key_facts::kShortestStall);
 int const kLongestStall = ms(key_facts::kLongestStall);
 int const kFrame = 10;  // the host looks at its input this often
+// How far apart the reads come that bring what a stall let go of.
+int const kSpread = ms(key_facts::kStallSpread);
+int const kBunch = ms(KeyInput::kBunch);
 
 struct Copy {
   int made;
@@ -118,6 +121,14 @@ class Session {
   int delay() const { return delay_; }
   int interval() const { return interval_; }
   std::vector<Copy> const& copies() const { return copies_; }
+  // The copies as the host reads them: those that came within a bunch's
+  // reach of the one before in one read, at the first's time.
+  std::vector<Copy> reads() const {
+    std::vector<Copy> r = copies_;
+    for (std::size_t n = 1; n < r.size(); ++n)
+      if (copies_[n].came - copies_[n - 1].came <= kBunch) r[n].came = r[n - 1].came;
+    return r;
+  }
   std::vector<Hold> const& holds() const { return holds_; }
 
   std::string describe() const {
@@ -178,12 +189,17 @@ class Session {
     }
   }
 
-  // A stall from `from` for `len`: what would come meanwhile comes at its end.
+  // A stall from `from` for `len`: what would come meanwhile comes at its
+  // end, in one read or, as the sender writes each copy on its own, in
+  // reads a few ms apart.
   void stall(int from, int len, std::size_t a, std::size_t b) {
+    bool const spread = between(0, 1) == 0;
+    int end = from + len;
     for (std::size_t i = a; i <= b; ++i)
       if (copies_[i].came >= from && copies_[i].came < from + len) {
-        copies_[i].came = from + len;
+        copies_[i].came = end;
         copies_[i].stalled = true;
+        if (spread) end += between(0, kSpread);
       }
   }
 
@@ -204,7 +220,7 @@ class Session {
       for (int k = between(0, 2); k > 0; --k) {
         int const len = between(kShortestStall, kLongestStall);
         int const from = between(copies_[h.first].came - len / 2, copies_[h.last].came);
-        if (from + len >= after) continue;
+        if (from + len + kSpread * static_cast<int>(h.last - h.first + 1) + kBunch >= after) continue;
         // One stall at a time: two in a row would be one longer than any.
         if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
                         [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
@@ -216,7 +232,7 @@ class Session {
       if (h.last > h.first && between(0, 3) == 0) {
         Copy& c = copies_[h.last];
         int const came = c.made + between(kLate, ms(key_facts::kLoneLate));
-        if (came > c.came && came < after) {
+        if (came > c.came && came + kBunch < after) {
           c.came = came;
           c.stalled = true;
         }
@@ -265,7 +281,7 @@ class Session {
 // where nothing is told and so the first may have been a first repeat that
 // waited, the first.
 std::vector<bool> repeatsByTruth(Session const& s) {
-  auto const& copies = s.copies();
+  auto const copies = s.reads();
   std::vector<bool> repeat(copies.size(), false);
   int const d = s.delay();
   int const i = s.interval();
@@ -335,7 +351,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 // been pressed; without, each hold copy is judged where it came, one
 // reading only (for the bound on a hold's presses).
 std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
-  auto const& copies = s.copies();
+  auto const copies = s.reads();
   std::vector<bool> repeat(copies.size(), false);
   int const d = s.delay();
   int const i = s.interval();
@@ -366,7 +382,8 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
       r = true;
     } else if (!s.told()) {
       if (closer && copies[n - 1].first) repeat[n - 1] = true;
-      r = !c.first || closer || (repeat[n - 1] && gap <= kQuickestTap + kLate);
+      r = !c.first || closer ||
+          (repeat[n - 1] && (gap <= kQuickestTap + kLate || (!alone && gap <= kQuickestTap + kLongestStall + kLate)));
     } else {
       // A copy that may be a repeat may have been pressed: where either
       // reading puts a repeat, one may stand (only for the taps: a hold's
@@ -403,6 +420,7 @@ struct Tally {
   int unclear = 0;  // taps no reading can tell from a repeat
   int lost = 0;     // taps that did not act
   int holds = 0;
+  int more = 0;  // holds told right that acted more than once
 };
 
 // What went wrong in a session; empty: nothing.
@@ -411,7 +429,7 @@ std::string faults(Session const& s, Tally& tally) {
   auto const readAsRepeat = tapsReadAsRepeats(s, true);
   auto const atRepeats = tapsReadAsRepeats(s, false);
   std::ostringstream what;
-  auto const& copies = s.copies();
+  auto const copies = s.reads();
   auto const within = [&](int from, int to) {
     return static_cast<int>(std::count_if(presses.begin(), presses.end(), [&](auto const& p) { return p.at >= from && p.at <= to; }));
   };
@@ -427,7 +445,10 @@ std::string faults(Session const& s, Tally& tally) {
     inHolds += made;
     int const n = static_cast<int>(h.last - h.first + 1);
     ++tally.holds;
-    bool const unclear = s.told() ? atRepeats[h.first] : repeatsByTruth(s)[h.first];
+    // Told, its press may be a repeat by either reading: where the figures
+    // put one, or as the next copy of a stream before it that showed itself
+    // quicker than a hand (a hold let go and pressed again at once).
+    bool const unclear = s.told() ? atRepeats[h.first] || readAsRepeat[h.first] : repeatsByTruth(s)[h.first];
     if (!unclear && made < 1) what << "a hold from " << from << " lost; ";
     // Its press taken for a repeat, its copies may each be a press.
     if (unclear) continue;
@@ -452,6 +473,7 @@ std::string faults(Session const& s, Tally& tally) {
       // to show itself; a stall at its press, the taps it may hide too.
       most = std::min(n, 2 + (i < q ? toShow : n) + (h.stalled ? inStall : 0));
     }
+    tally.more += s.told() && made > 1;
     if (made > most) what << "a hold from " << from << " made " << made << " presses (at most " << most << "); ";
   }
   // Taps: the presses made outside holds.
@@ -479,12 +501,19 @@ std::string faults(Session const& s, Tally& tally) {
   // for the rest of a sequence is over).
   if (s.told()) {
     int late = 0;
-    int const wait = s.escape() ? ms(KeyInput::kEscapeWait) : 0;
+    int const wait = (s.escape() ? ms(KeyInput::kEscapeWait) : 0) + kBunch + 1;
     for (auto const& p : presses) {
       bool const ofAHold = std::any_of(s.holds().begin(), s.holds().end(), [&](Hold const& h) {
         return p.at >= copies[h.first].came && p.at <= copies[h.last].came;
       });
-      late += !ofAHold && p.given > (p.at + wait) / kFrame * kFrame + kFrame;
+      // (Waiting from the last copy read with it.)
+      int last = p.at;
+      for (std::size_t n = 0; n < copies.size(); ++n)
+        if (copies[n].came == p.at) last = std::max(last, s.copies()[n].came);
+      if (!ofAHold && p.given > (last + wait) / kFrame * kFrame + kFrame) {
+        ++late;
+        what << "a tap at " << p.at << " given at " << p.given << "; ";
+      }
     }
     if (late > 0) what << late << " taps given after their frame; ";
   }
@@ -514,7 +543,7 @@ TEST(HeldKeySessions, EveryTapActsAndEveryHoldOnceOrWithinItsBound) {
   for (unsigned s : failed) seeds += " " + std::to_string(s);
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sessions << " sessions failed, seeds" << seeds << examples;
   std::cout << tally.taps << " taps (" << tally.unclear << " where a repeat may be, " << tally.lost << " not acted on), "
-            << tally.holds << " holds\n";
+            << tally.holds << " holds (" << tally.more << " told that acted more than once)\n";
 }
 
 }  // namespace

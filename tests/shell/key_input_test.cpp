@@ -267,6 +267,11 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"not told, a copy sooner than a first delay after a press", "\r", {}, {0ms, shortest - 1ms}, 2, 0ms},
       {"not told, a copy at the shortest first delay", "\r", {}, {0ms, shortest}, 2, 151ms},
       {"not told, a copy while one waits", "\r", {}, {0ms, 1000ms, 1070ms}, 3, 151ms},
+      // A 20 ms stream, each copy late by 0-25 ms: two come 2 ms apart, one
+      // bunch, a read no stall brought (what came before was 38 ms
+      // earlier), and no hand's.
+      {"not told, a quick stream's copies bunched by the link's lateness", "\r", {},
+       {0ms, 725ms, 763ms, 765ms, 779ms, 823ms}, 1, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
@@ -292,7 +297,9 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
     }
     ASSERT_EQ(static_cast<int>(given.size()), row.presses);
     if (row.lastWaits) {
-      EXPECT_EQ(given.back() - row.copies.back(), *row.lastWaits);
+      // (Every key waits a bunch's reach for copies read just after it.)
+      Millis const bunch = KeyInput::kBunch + 1ms;
+      EXPECT_EQ(given.back() - row.copies.back(), std::max(*row.lastWaits, bunch));
     }
   }
 }
@@ -449,6 +456,7 @@ TEST(KeyInput, ALateReadIsNoLetGoAndALaterPressIsAPress) {
   std::vector<TermEvent> got;
   auto feed = [&](std::string const& bytes, Millis at) {
     for (TermEvent const& e : input.feed(bytes, t + at)) got.push_back(e);
+    for (TermEvent const& e : input.expire(t + at + KeyInput::kBunch + 1ms)) got.push_back(e);
   };
   // A hold every 30 ms; the loop stalls 90 ms and reads three repeats at
   // once, and was not there to see the time pass meanwhile.
@@ -472,6 +480,7 @@ TEST(KeyInput, LearnsTheTerminalsRepeatRate) {
   std::vector<TermEvent> got;
   auto feed = [&](std::string const& bytes, Millis at) {
     for (TermEvent const& e : input.feed(bytes, t + at)) got.push_back(e);
+    for (TermEvent const& e : input.expire(t + at + KeyInput::kBunch + 1ms)) got.push_back(e);
   };
   // A hold repeating every 25 ms teaches the figures...
   for (TimedBytes::value_type const& b : heldKey("\x1b[B", 0ms, 1000ms, 500ms, 25ms)) feed(b.second, b.first);
@@ -527,7 +536,8 @@ TEST(KeyInput, APasteIsOneEventHoweverItArrives) {
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].text, "zz");
   // Keys go on as keys after it.
-  auto const after = input.feed("x", t + 12s);
+  input.feed("x", t + 12s);
+  auto const after = input.expire(t + 12s + KeyInput::kBunch + 1ms);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].key.code, U'x');
 }
@@ -556,6 +566,7 @@ TEST(KeyInput, TheSystemsSettingsAreAskedAgainNowAndThen) {
   auto presses = [&](Millis from, Millis gap) {
     std::vector<TermEvent> got = input.feed("\x1b[B", t + from);
     for (TermEvent const& e : input.feed("\x1b[B", t + from + gap)) got.push_back(e);
+    for (TermEvent const& e : input.expire(t + from + gap + KeyInput::kBunch + 1ms)) got.push_back(e);
     return countOf(got, KeyKind::Press);
   };
   // At the first delay told, a copy waits to be told from a first repeat;

@@ -84,6 +84,8 @@ TEST(KeyboardModel, EvenStepsThroughLinesAreEachAPress) {
       Millis wait = told ? 0ms : std::chrono::duration_cast<Millis>(KeyRepeats::kTapWait);
       if (told && std::chrono::abs(gap - told->delay) <= slack)
         wait = std::chrono::duration_cast<Millis>(KeyRepeats::showing(told->interval));
+      // (Any key waits a bunch's reach for copies read just after it.)
+      wait = std::max(wait, std::chrono::duration_cast<Millis>(KeyInput::kBunch + 1ms));
       EXPECT_LE(presses[i].second - taps[i], wait + 5ms) << i;
     }
   }
