@@ -30,10 +30,11 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
   // The window takes the keyboard back as its last sheet closes: named
   // for the page it closes onto, before the window system hands it back.
   auto const closed = [this] {
-    if (sheetOpen() || sheets_.manualPath()) return;
+    if (sheetOpen() || sheets_.manualPath()) return leavingForSheet();
     updateWindowTitle();
     title_.sheetClosed();
     followTitleNaming();
+    backFromSheet();
   };
   connect(&forms_, &FormQueue::changed, this, closed);
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
@@ -135,8 +136,13 @@ void GameCore::tick() {
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
   if (readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay() && view_ == PlatformView::Game && nativeMenus_ &&
-      !title_.titleNamesPage())
+      !sheetOpen()) {
+    // The window's coming back, which the title names, the reader missed
+    // too: the title, read however late, names no page now.
+    if (title_.programNames(picture_.title)) emit windowTitleChanged();
+    followTitleNaming();
     say(picture_.title, ORV_SAY_QUEUED);
+  }
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -208,6 +214,22 @@ void GameCore::refreshPicture() {
     title_.programNamed(picture_.title);
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
+}
+
+bool GameCore::onStop() const {
+  return view_ == PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
+}
+
+void GameCore::leavingForSheet() {
+  if (sheetOverStop_ || !nativeMenus_ || !onStop()) return;
+  sheetOverStop_ = true;
+  leftStop_ = picture_.title;
+  leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+}
+
+void GameCore::backFromSheet() {
+  if (!std::exchange(sheetOverStop_, false)) return;
+  readerLate_ = nativeMenus_ && onStop() && picture_.title == leftStop_ ? kReaderLateFrames : 0;
 }
 
 bool GameCore::readerMissedTheWay() const {

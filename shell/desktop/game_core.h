@@ -318,18 +318,23 @@ class GameCore : public QObject {
   // the reader from its row alone: unless its name is said within these
   // frames, the program says it.
   int backUnnamed_ = 0;
-  // A game's page the reader reads by its focus, left and come back to by
-  // keys: a reader that answered none of them (at least kReaderMissedKeys)
-  // missed the whole way and, catching up, reads nothing of a focus back
-  // where it left it. If it still has answered none when these frames (a
-  // second of the window running) have passed, and nothing named the page
-  // nor did the player act or ask the reader, the program names it.
+  // A game's page the reader reads by its focus (or, a sheet closed onto
+  // it, by the window's title), left and come back to by keys: a reader
+  // that answered none of them (at least kReaderMissedKeys) missed the
+  // whole way and, catching up, reads nothing of a focus back where it left
+  // it. If it still has answered none when these frames (a second of the
+  // window running) have passed, and nothing named the page nor did the
+  // player act or ask the reader, the program names it.
   std::string leftStop_;  // the game's page last left, and the reader's keys then
   ReaderKeys leftAt_;
   int readerLate_ = 0;
+  bool sheetOverStop_ = false;  // a sheet opened straight over the game's page
   static constexpr int kReaderLateFrames = 100;
   static constexpr std::uint64_t kReaderMissedKeys = 4;
   bool readerMissedTheWay() const;
+  bool onStop() const;  // a game's page, no menu, the player on it
+  void leavingForSheet();
+  void backFromSheet();
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 
