@@ -135,10 +135,13 @@ void GameCore::tick() {
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
-  if (readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay() && view_ == PlatformView::Game && nativeMenus_ &&
-      !sheetOpen()) {
-    // The window's coming back, which the title names, the reader missed
-    // too: the title, read however late, names no page now.
+  bool const missed = readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay();
+  // Told in the log: whether the reader is left to read it or the program names it.
+  if (missed)
+    log("desktop: the reader answered none of the keys back to " + picture_.title +
+        (awayOnTheWay_ ? ", the window away on the way: left to the reader" : ""));
+  if (missed && view_ == PlatformView::Game && nativeMenus_ && !sheetOpen() && !awayOnTheWay_) {
+    // The title, read however late, names no page now.
     if (title_.programNames(picture_.title)) emit windowTitleChanged();
     followTitleNaming();
     say(picture_.title, ORV_SAY_QUEUED);
@@ -189,6 +192,7 @@ void GameCore::refreshPicture() {
   if (titled && fromStop) {
     leftStop_ = picture_.title;
     leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+    awayOnTheWay_ = false;
   }
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
@@ -225,6 +229,7 @@ void GameCore::leavingForSheet() {
   sheetOverStop_ = true;
   leftStop_ = picture_.title;
   leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+  awayOnTheWay_ = false;
 }
 
 void GameCore::backFromSheet() {
@@ -270,6 +275,7 @@ void GameCore::setMainWindowActive(bool active) {
   // Taking the keyboard back from a sheet, the window is read by its title:
   // named for the page the player is on now.
   if (active) updateWindowTitle();
+  else awayOnTheWay_ = true;
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
 }

@@ -887,30 +887,42 @@ TEST_F(SheetsTest, OkOnAFormThatOutlivedTheConnectionSaysSoAndKeepsTheTyping) {
   EXPECT_TRUE(fakeCore().answers[0].texts.empty());
 }
 
-// A sheet opened straight over a game's page and closed onto it, the
-// reader answering none of the keys on the way (those to the sheet and
-// Escape): it missed the window's coming back as well, which the title
-// names. A second of the window running later the program names the page,
-// once, and the title, which the reader may still read, names none. A
-// reader that answered a key reads the title; the program says nothing.
+// A sheet opened straight over a game's page and closed onto it before
+// the window ever gave it the keyboard, the reader answering none of the
+// keys on the way (those to the sheet, Escape): with no window's coming
+// back to read, it reads nothing of a focus back where it left it. A second
+// of the window running later the program names the page, once, and the
+// title, which the reader may still read, names none. A reader that
+// answered a key, or a window that took the keyboard back from the sheet
+// (the reader reads that, its title naming the page, however late): the
+// program says nothing.
 TEST_F(SheetsTest, AGamesPageASheetClosesOntoIsNamedOnceWhenTheReaderMissedTheWay) {
   core->setNativeMenus(true);
-  for (bool const missed : {true, false}) {
-    SCOPED_TRACE(missed ? "every key missed" : "one key answered");
+  struct Case {
+    char const* what;
+    bool missed;
+    bool away;
+  } const cases[] = {{"every key missed", true, false}, {"one key answered", false, false},
+                     {"the sheet had the keyboard", true, true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool const named = c.missed && !c.away;
     showMenu("Blackjack", {}, -1);
     for (int i = 0; i < 10; ++i) tick();
     ASSERT_NE(openSettings(), nullptr);
+    if (c.away) core->setMainWindowActive(false);
     readerKeys.given += 6;
-    readerKeys.answered += missed ? 0 : 1;
+    readerKeys.answered += c.missed ? 0 : 1;
     root->settingsSheet()->reject();
     settle();
+    if (c.away) core->setMainWindowActive(true);
     EXPECT_EQ(core->windowTitle(), "Orvane - Blackjack");
     fakeCore().said.clear();
     for (int i = 1; i < 99; ++i) tick();
     EXPECT_TRUE(fakeCore().said.empty()) << "named before the reader had its second";
     for (int i = 0; i < 200; ++i) tick();
-    EXPECT_EQ(fakeCore().said, missed ? Strings{"Blackjack"} : Strings{});
-    EXPECT_EQ(core->windowTitle(), missed ? "Orvane" : "Orvane - Blackjack");
+    EXPECT_EQ(fakeCore().said, named ? Strings{"Blackjack"} : Strings{});
+    EXPECT_EQ(core->windowTitle(), named ? "Orvane" : "Orvane - Blackjack");
     core->pressAction(ORV_ACTION_DOWN);  // the player acts: the title follows the page again
   }
   core->setNativeMenus(false);
