@@ -30,10 +30,11 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
   // The window takes the keyboard back as its last sheet closes: named
   // for the page it closes onto, before the window system hands it back.
   auto const closed = [this] {
-    if (sheetOpen() || sheets_.manualPath()) return;
+    if (sheetOpen() || sheets_.manualPath()) return leavingForSheet();
     updateWindowTitle();
     title_.sheetClosed();
     followTitleNaming();
+    backFromSheet();
   };
   connect(&forms_, &FormQueue::changed, this, closed);
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
@@ -134,9 +135,17 @@ void GameCore::tick() {
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
-  if (readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay() && view_ == PlatformView::Game && nativeMenus_ &&
-      !title_.titleNamesPage())
+  bool const missed = readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay();
+  // Told in the log: whether the reader is left to read it or the program names it.
+  if (missed)
+    log("desktop: the reader answered none of the keys back to " + picture_.title +
+        (awayOnTheWay_ ? ", the window away on the way: left to the reader" : ""));
+  if (missed && view_ == PlatformView::Game && nativeMenus_ && !sheetOpen() && !awayOnTheWay_) {
+    // The title, read however late, names no page now.
+    if (title_.programNames(picture_.title)) emit windowTitleChanged();
+    followTitleNaming();
     say(picture_.title, ORV_SAY_QUEUED);
+  }
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -183,6 +192,7 @@ void GameCore::refreshPicture() {
   if (titled && fromStop) {
     leftStop_ = picture_.title;
     leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+    awayOnTheWay_ = false;
   }
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
@@ -208,6 +218,23 @@ void GameCore::refreshPicture() {
     title_.programNamed(picture_.title);
   // Another page: named by the title at once.
   if (titled) updateWindowTitle();
+}
+
+bool GameCore::onStop() const {
+  return view_ == PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
+}
+
+void GameCore::leavingForSheet() {
+  if (sheetOverStop_ || !nativeMenus_ || !onStop()) return;
+  sheetOverStop_ = true;
+  leftStop_ = picture_.title;
+  leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
+  awayOnTheWay_ = false;
+}
+
+void GameCore::backFromSheet() {
+  if (!std::exchange(sheetOverStop_, false)) return;
+  readerLate_ = nativeMenus_ && onStop() && picture_.title == leftStop_ ? kReaderLateFrames : 0;
 }
 
 bool GameCore::readerMissedTheWay() const {
@@ -248,6 +275,7 @@ void GameCore::setMainWindowActive(bool active) {
   // Taking the keyboard back from a sheet, the window is read by its title:
   // named for the page the player is on now.
   if (active) updateWindowTitle();
+  else awayOnTheWay_ = true;
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
 }

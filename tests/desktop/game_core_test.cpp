@@ -462,7 +462,8 @@ TEST_F(DesktopTest, AMenuGoneBackToIsNamedOnce) {
 // whole way, and reads nothing of a focus back where it left it: a second
 // of the window running later, the program names the page, once; not when
 // the reader answered a key meanwhile or had few to miss, the player acts,
-// the page was named, or the keys ended on another page.
+// the page was named, the keys ended on another page, or the window took
+// the keyboard back from a sheet (the reader reads that, however late).
 TEST_F(DesktopTest, AGamesPageTheReaderMissedTheWayBackToIsNamedByTheProgramOnce) {
   struct Case {
     char const* what;
@@ -473,6 +474,7 @@ TEST_F(DesktopTest, AGamesPageTheReaderMissedTheWayBackToIsNamedByTheProgramOnce
     int actsAfter;               // frames after which the player presses a key (0: none)
     std::uint64_t answeredLater;  // keys answered during the second
     bool named;
+    bool away = false;  // a sheet had the keyboard on the way, and gave it back
   } const cases[] = {
       {"every key missed", true, 10, 0, "Blackjack", nullptr, 0, 0, true},
       {"other words first", true, 10, 0, "Blackjack", "Your turn.", 0, 0, true},
@@ -483,6 +485,7 @@ TEST_F(DesktopTest, AGamesPageTheReaderMissedTheWayBackToIsNamedByTheProgramOnce
       {"the core naming it", true, 10, 0, "Blackjack", "Blackjack", 0, 0, false},
       {"a key before the second", true, 10, 0, "Blackjack", nullptr, 50, 0, false},
       {"another page", true, 10, 0, "Hangman", nullptr, 0, 0, false},
+      {"the window away on the way", true, 10, 0, "Blackjack", nullptr, 0, 0, false, true},
   };
   auto const show = [](char const* title, std::vector<std::string> lines, char const* said) {
     fakeCore().duringUpdate = [=] {
@@ -502,6 +505,10 @@ TEST_F(DesktopTest, AGamesPageTheReaderMissedTheWayBackToIsNamedByTheProgramOnce
     tick();
     readerKeys.given += c.given;
     readerKeys.answered += c.answered;
+    if (c.away) {
+      core->setMainWindowActive(false);
+      core->setMainWindowActive(true);
+    }
     show(c.backTo, {}, c.saidBy);
     tick();
     fakeCore().duringUpdate = nullptr;

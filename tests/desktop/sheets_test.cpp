@@ -887,6 +887,47 @@ TEST_F(SheetsTest, OkOnAFormThatOutlivedTheConnectionSaysSoAndKeepsTheTyping) {
   EXPECT_TRUE(fakeCore().answers[0].texts.empty());
 }
 
+// A sheet opened straight over a game's page and closed onto it before
+// the window ever gave it the keyboard, the reader answering none of the
+// keys on the way (those to the sheet, Escape): with no window's coming
+// back to read, it reads nothing of a focus back where it left it. A second
+// of the window running later the program names the page, once, and the
+// title, which the reader may still read, names none. A reader that
+// answered a key, or a window that took the keyboard back from the sheet
+// (the reader reads that, its title naming the page, however late): the
+// program says nothing.
+TEST_F(SheetsTest, AGamesPageASheetClosesOntoIsNamedOnceWhenTheReaderMissedTheWay) {
+  core->setNativeMenus(true);
+  struct Case {
+    char const* what;
+    bool missed;
+    bool away;
+  } const cases[] = {{"every key missed", true, false}, {"one key answered", false, false},
+                     {"the sheet had the keyboard", true, true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool const named = c.missed && !c.away;
+    showMenu("Blackjack", {}, -1);
+    for (int i = 0; i < 10; ++i) tick();
+    ASSERT_NE(openSettings(), nullptr);
+    if (c.away) core->setMainWindowActive(false);
+    readerKeys.given += 6;
+    readerKeys.answered += c.missed ? 0 : 1;
+    root->settingsSheet()->reject();
+    settle();
+    if (c.away) core->setMainWindowActive(true);
+    EXPECT_EQ(core->windowTitle(), "Orvane - Blackjack");
+    fakeCore().said.clear();
+    for (int i = 1; i < 99; ++i) tick();
+    EXPECT_TRUE(fakeCore().said.empty()) << "named before the reader had its second";
+    for (int i = 0; i < 200; ++i) tick();
+    EXPECT_EQ(fakeCore().said, named ? Strings{"Blackjack"} : Strings{});
+    EXPECT_EQ(core->windowTitle(), named ? "Orvane" : "Orvane - Blackjack");
+    core->pressAction(ORV_ACTION_DOWN);  // the player acts: the title follows the page again
+  }
+  core->setNativeMenus(false);
+}
+
 // Qt's accessibility bridge as a slow reader has it: every key the window
 // system gives goes to the bus (the reader hears it) and back to its window
 // only when the reader answers.
@@ -1419,6 +1460,65 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
   }
   fakeCore().duringChoose = nullptr;
   fakeCore().duringInput = nullptr;
+}
+
+// A player drawn at random typing to a window, a reader drawn at random
+// answering (giving a key back, or keeping it as its command) or falling
+// behind, when Qt's wait for the oldest key runs out and its bridge, with a
+// warning, gives back every key it holds at once: those given back then
+// never count as answered, though they land within their own wait (a
+// release typed with its press), and every key the reader answered does.
+TEST_F(SheetsTest, KeysQtGaveBackWhenItsWaitRanOutAreNeverAnswered) {
+  desktop::keepSecretKeysFromReaders(60000);
+  QWidget plain;
+  plain.show();
+  QWindow* const window = plain.windowHandle();
+  ASSERT_NE(window, nullptr);
+  SlowReaderBus bus;
+  qApp->installEventFilter(&bus);
+  // Each key told apart by its text: which key came back is not in question.
+  int typed = 0;
+  auto const type = [&] {
+    QString const text = QString::number(++typed);
+    for (QEvent::Type const kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(kind, Qt::Key_F13, Qt::NoModifier, text);
+      QSpontaneKeyEvent::setSpontaneous(&event);
+      QCoreApplication::instance()->notify(window, &event);
+    }
+  };
+  auto const runOut = [&] {
+    qWarning("QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"Did not receive a reply\"");
+    bus.answer();
+  };
+  int const seeds = ORV_SANITIZED ? 200 : 2000;
+  for (int seed = 0; seed < seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    desktop::ReaderKeys const before = desktop::readerKeysSoFar();
+    std::uint64_t given = 0, answered = 0;
+    for (int step = 0, steps = 1 + draw(30); step < steps; ++step) {
+      int const pick = draw(10);
+      if (pick < 4) {
+        type();
+        given += 2;
+      } else if (!bus.kept.empty() && pick < 8) {
+        bus.answerOldest(draw(4) == 0);
+        ++answered;
+      } else if (!bus.kept.empty()) {
+        runOut();
+      }
+    }
+    // A last key answered in time, everything before it settled.
+    runOut();
+    type();
+    bus.answerOldest(false);
+    bus.answerOldest(false);
+    settle();
+    desktop::ReaderKeys const after = desktop::readerKeysSoFar();
+    ASSERT_EQ(after.given - before.given, given + 2) << "seed " << seed;
+    ASSERT_EQ(after.answered - before.answered, answered + 2) << "seed " << seed;
+  }
+  qApp->removeEventFilter(&bus);
 }
 
 // A typist drawn at random in the sign-in form: letters, digits,

@@ -72,9 +72,11 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
 # Keys in a hurry on a loaded machine: the game comes back, but at times
-# Orca says nothing of it, and the program's own naming of a page Orca
-# missed the way back to did not come either (Orca may have answered some
-# of the keys before it fell behind).
+# Orca says nothing of it. The program names a page Orca answered none of
+# the keys back to, but not when the window gave the keyboard to the
+# settings sheet on the way: an Orca held up and then caught up reads the
+# window taking it back and the game (both measured), while the Orca of the
+# failing run, with the sheet opened and closed, read nothing.
 EXPECTED_FAILURES = {
     "Pause, settings, and back to the game in a hurry: the page named once",
 }
