@@ -147,6 +147,15 @@ bool TestHost::tickUntil(std::function<bool()> const& done, double limit, double
   return done();
 }
 
+bool TestHost::startLocalTable(char const* category, char const* game, int bots) {
+  if (!tickUntil([&] { return display().title == phrase("platform.main_menu"); })) return false;
+  for (char const* line : {"platform.games", "platform.table_create", category, game})
+    if (!choose(phrase(line))) return false;
+  for (int i = 0; i < bots; ++i) press(ORV_ACTION_ADD_BOT);
+  tick();
+  return choose(phrase("platform.table_start"));
+}
+
 bool TestHost::tickThroughLoading(std::function<bool()> const& done) {
   auto const until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (std::chrono::steady_clock::now() < until) {

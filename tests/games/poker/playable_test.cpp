@@ -18,14 +18,7 @@ using orv::test::TestHost;
 TEST(PokerPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   TestHost host({.speech = orv::test::SpeechMode::AtOnce});
   host.start();
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); }));
-  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
-  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
-  ASSERT_TRUE(host.choose(host.phrase("platform.category_casino")));
-  ASSERT_TRUE(host.choose(host.phrase("poker.name")));
-  host.press(ORV_ACTION_ADD_BOT);  // one bot
-  host.tick();
-  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+  ASSERT_TRUE(host.startLocalTable("platform.category_casino", "poker.name", 1));
   EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("poker.name"); }));
 
   ASSERT_TRUE(host.tickUntil(

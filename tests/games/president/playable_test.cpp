@@ -18,14 +18,7 @@ using orv::test::TestHost;
 TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
   TestHost host({.speech = orv::test::SpeechMode::AtOnce});
   host.start();
-  ASSERT_TRUE(host.tickUntil([&] { return host.display().title == host.phrase("platform.main_menu"); }));
-  ASSERT_TRUE(host.choose(host.phrase("platform.games")));
-  ASSERT_TRUE(host.choose(host.phrase("platform.table_create")));
-  ASSERT_TRUE(host.choose(host.phrase("platform.category_cards")));
-  ASSERT_TRUE(host.choose(host.phrase("president.name")));
-  for (int i = 0; i < 3; ++i) host.press(ORV_ACTION_ADD_BOT);  // three bots
-  host.tick();
-  ASSERT_TRUE(host.choose(host.phrase("platform.table_start")));
+  ASSERT_TRUE(host.startLocalTable("platform.category_cards", "president.name", 3));
   EXPECT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("president.name"); }));
 
   // Wait for the player's turn, then lay the selected group, or pass when it
