@@ -312,7 +312,12 @@ class GameLoop {
   }
 
   void settingsMenu() {
-    runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
+    {
+      // Its lines cut what a game beneath was saying: the game keeps that
+      // until the menu is gone, and says it then.
+      host::HostPrompt const prompt(core_);
+      runSettingsMenu(core_, lineIo(), state_.dataDir, state_.systemLanguage);
+    }
     last_ = system_.now();
     // The menu that opened it says its line again, in the language now set
     // (a side view's list has the keys: the game's screen stays quiet).

@@ -19,7 +19,78 @@ namespace {
 using orv::test::TestHost;
 using Strings = std::vector<std::string>;
 
+// The line a game said last that begins with the opening of `key`.
+std::string saidLast(TestHost const& host, char const* key) {
+  Strings const said = host.textsOf("speak");
+  std::string const opening = host.opening(key);
+  auto const at = std::find_if(said.rbegin(), said.rend(), [&](std::string const& s) { return s.starts_with(opening); });
+  return at == said.rend() ? std::string() : *at;
+}
+
 TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
+  // Each game, at the moment the player is to act, once its lines are said:
+  // the settings closed by Escape.
+  struct Game {
+    char const* category;
+    char const* name;
+    char const* level;
+    int bots;
+    std::vector<int> keys;         // pressed once the game opened
+    std::vector<char const*> moment;  // one of these said: the player is to act
+    std::function<Strings(TestHost&)> said;
+  };
+  auto const named = [](char const* game, char const* line) {
+    return [game, line](TestHost& host) { return Strings{host.phrase(game) + ". " + host.phrase(line)}; };
+  };
+  // The table's own line of the moment, said again.
+  auto const again = [](char const* game, char const* key) {
+    return [game, key](TestHost& host) {
+      std::string const line = saidLast(host, key);
+      return Strings{game ? host.phrase(game) + ". " + line : line};
+    };
+  };
+  std::vector<Game> const games{
+      {"platform.category_cards", "president.name", nullptr, 3, {}, {"president.your_turn_open", "president.your_turn_beat"},
+       named("president.name", "president.t_your_turn")},
+      {"platform.category_casino", "poker.name", nullptr, 1, {}, {"poker.your_turn_check", "poker.your_turn_call"},
+       named("poker.name", "poker.t_your_turn")},
+      // The bet is the player's move between hands.
+      {"platform.category_casino", "blackjack.name", nullptr, 0, {}, {"blackjack.online_round"},
+       again("blackjack.name", "blackjack.online_round")},
+      // Back from a cover the match says the arrow the player is at itself.
+      {"platform.category_skill", "archery.game", "platform.level_beginner", 1, {}, {"archery.online_your_arrow"},
+       again(nullptr, "archery.online_your_arrow")},
+      // Enter skips the introduction; on the run the hen's score tells where
+      // it stands.
+      {"platform.category_skill", "hen_sprint.name", nullptr, 0, {ORV_ACTION_ACTIVATE}, {"hen_sprint.run"},
+       [](TestHost& host) {
+         std::string line = host.phrase("hen_sprint.score_info");
+         line.replace(line.find("{n}"), 3, "0");
+         line.replace(line.find("{coins}"), line.find('}', line.find("{coins:")) + 1 - line.find("{coins}"), "0 coins");
+         return Strings{host.phrase("hen_sprint.name") + ". " + line};
+       }},
+  };
+  for (Game const& game : games) {
+    SCOPED_TRACE(game.name);
+    TestHost host({.speech = orv::test::SpeechMode::AtOnce});
+    host.start();
+    ASSERT_TRUE(host.startLocalTable(game.category, game.name, game.bots, game.level));
+    ASSERT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase(game.name); }));
+    for (int key : game.keys) host.press(key);
+    ASSERT_TRUE(host.tickUntil(
+        [&] {
+          return std::any_of(game.moment.begin(), game.moment.end(),
+                             [&](char const* key) { return host.saidStarting(host.opening(key)); });
+        },
+        600));
+    host.tick(0.05, 20);
+    Strings const expected = game.said(host);
+    host.clearCalls();
+    orv_refresh(host.handle());
+    host.tick(0.05, 20);
+    EXPECT_EQ(host.textsOf("speak"), expected);
+  }
+
   TestHost host({.speech = orv::test::SpeechMode::AtOnce});
   host.start();
   ASSERT_TRUE(host.startLocalTable("platform.category_cards", "president.name", 3));

@@ -318,6 +318,10 @@ std::vector<Row> rows() {
        said("platform.no"), std::string(kEnter), ""},
       {"HensprintIntroductionUnderTheStationPrompt", kHensprint, {}, phrase("hen_sprint.intro_1"), "\x1bp",
        phrase("platform.stream_address") + ": ", std::string(kEscape), ""},
+      // The settings' typed menu cuts the round's line being said: it is
+      // said again once the menu is closed.
+      {"BlackjackRoundUnderTheSettings", kBlackjack, {}, before("blackjack.online_round"), "\x1b,",
+       before("platform.settings_choose"), std::string(kEscape), ""},
       // The stop questions and the help at a turn.
       {"HangmanWordUnderTheStopQuestion", kHangman, {}, before("hangman.word_start"), "x", said("hangman.ask_stop"),
        std::string(kEnter), "", true},

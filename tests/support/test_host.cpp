@@ -147,10 +147,22 @@ bool TestHost::tickUntil(std::function<bool()> const& done, double limit, double
   return done();
 }
 
-bool TestHost::startLocalTable(char const* category, char const* game, int bots) {
+namespace {
+
+// The index of the displayed line that reads `line`, or -1.
+int lineIndex(DisplaySnapshot const& d, std::string const& line) {
+  auto const at = std::find(d.lines.begin(), d.lines.end(), line);
+  return at == d.lines.end() ? -1 : static_cast<int>(at - d.lines.begin());
+}
+
+}  // namespace
+
+bool TestHost::startLocalTable(char const* category, char const* game, int bots, char const* level) {
   if (!tickUntil([&] { return display().title == phrase("platform.main_menu"); })) return false;
   for (char const* line : {"platform.games", "platform.table_create", category, game})
     if (!choose(phrase(line))) return false;
+  if (level && !choose(phrase(level))) return false;
+  if (lineIndex(display(), phrase("platform.table_start")) < 0) return true;
   for (int i = 0; i < bots; ++i) press(ORV_ACTION_ADD_BOT);
   tick();
   return choose(phrase("platform.table_start"));
@@ -185,16 +197,6 @@ DisplaySnapshot TestHost::display() const {
     d.subtitles.emplace_back(orv_display_subtitle(handle_, i));
   return d;
 }
-
-namespace {
-
-// The index of the displayed line that reads `line`, or -1.
-int lineIndex(DisplaySnapshot const& d, std::string const& line) {
-  auto const at = std::find(d.lines.begin(), d.lines.end(), line);
-  return at == d.lines.end() ? -1 : static_cast<int>(at - d.lines.begin());
-}
-
-}  // namespace
 
 bool TestHost::choose(std::string const& line) {
   int const index = lineIndex(display(), line);

@@ -120,9 +120,10 @@ class TestHost {
   // The same with the keys: to the first line, down to that one, activate.
   [[nodiscard]] bool chooseByKeys(std::string const& line);
   // From the main menu to a new local table of `game` (a phrase key) in
-  // `category`, with that many bots seated and the game started; false
-  // when a step's line was not there.
-  [[nodiscard]] bool startLocalTable(char const* category, char const* game, int bots);
+  // `category`, at `level` first if one is given, with that many bots
+  // seated and the game started (a game without a table starts at once);
+  // false when a step's line was not there.
+  [[nodiscard]] bool startLocalTable(char const* category, char const* game, int bots, char const* level = nullptr);
   // The phrase of `key` in the core's language.
   std::string phrase(char const* key) const { return orv_phrase(handle_, key); }
   // The fixed start of a phrase, before its first placeholder.

@@ -192,6 +192,17 @@ void BlackjackGame::resume(Context& ctx) {
   if (clockHeld) queueClock(ctx);
 }
 
+std::string BlackjackGame::whoseTurn(Context& ctx) {
+  Lang const& lang = *ctx.lang;
+  if (phase == Phase::Playing && playerTurn && !hands.empty() && !hand().done)
+    return handLabel(ctx, current) + lang.get("blackjack.your_turn");
+  if (!turnName.empty()) return lang.format("blackjack.online_turn", {Arg("name", turnName)});
+  // Between hands the player's move is the bet: the round's own line.
+  if (phase == Phase::Betting && betsOpen)
+    return lang.format("blackjack.online_round", {Arg("n", handsPlayed + 1), Arg("bet", bet)});
+  return {};
+}
+
 void BlackjackGame::help(Context& ctx) {
   Lang const& lang = *ctx.lang;
   voice(ctx).interrupt();

@@ -71,6 +71,8 @@ class BlackjackGame : public TurnTable, public TurnClock {
   void update(Context& ctx, double seconds) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
+  // What the player is to do now, or whose turn it is (input.cpp).
+  std::string whoseTurn(Context& ctx) override;
   bool saveProgress(Context& ctx) override;
   bool farewell(Context& ctx) override;
   std::vector<std::string> unheardResults(Context& ctx) override;

@@ -399,6 +399,11 @@ void HensprintGame::stepWorld(Context& ctx, double dt) {
   updateFarmer(ctx, dt);
 }
 
+std::string HensprintGame::whoseTurn(Context& ctx) {
+  if (state != kRunning || !ctx.lang) return {};
+  return ctx.lang->format("hen_sprint.score_info", {{"n", score()}, {"coins", coins}});
+}
+
 void HensprintGame::pause(Context&) {
   paused = true;
   stopEverything();

@@ -100,6 +100,8 @@ class HensprintGame : public IGame {
   void pause(Context& ctx) override;
   void resume(Context& ctx) override;
   void help(Context& ctx) override;
+  // On the run, where the hen stands: the score and the coins.
+  std::string whoseTurn(Context& ctx) override;
   bool realTime() const override { return true; }
   std::string quitQuestion() override;
   bool finished() override { return finishedFlag; }
