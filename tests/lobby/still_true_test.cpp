@@ -182,7 +182,9 @@ TEST(StillTrue, BackFromASideViewEachGameSaysWhereItStands) {
         {{"blackjack.your_turn"}, ORV_ACTION_SELECT},
         {{"blackjack.you_draw"}, ORV_ACTION_ACTIVATE},
         {{"blackjack.online_round"}, 0}},
-       {{"*blackjack.win"}, {"blackjack.online_betting"}, {"blackjack.balance_bet"}}},
+       {{"*blackjack.win"}, {"blackjack.online_betting"}, {"blackjack.balance_bet"}},
+       // The bet waiting is the player's move.
+       {"blackjack.online_round"}},
       // A fold gives the first pot to the bot; the next hand's turn follows.
       {"poker",
        makePokerOnline,

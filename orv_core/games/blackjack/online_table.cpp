@@ -96,7 +96,13 @@ void BlackjackOnline::help(Context& ctx) {
 
 void BlackjackOnline::where(Context& ctx) {
   voice(ctx).say(ctx.lang->get("blackjack.name"));
-  if (isMyTurn()) voice(ctx).say(ctx.lang->get("blackjack.your_turn"));
+  if (isMyTurn()) {
+    voice(ctx).say(ctx.lang->get("blackjack.your_turn"));
+  } else if (isSeated() && phase == "betting" && !betPlaced) {
+    // The player's move is the bet: the round's own line.
+    voice(ctx).say(
+        ctx.lang->format("blackjack.online_round", {Arg("n", handNumber), Arg("bet", static_cast<long long>(myBet))}));
+  }
 }
 
 std::vector<std::string> BlackjackOnline::stillTrue(Context& ctx) {
