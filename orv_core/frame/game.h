@@ -41,8 +41,8 @@ class IGame : public Speaker {
   virtual void help(Context& ctx) = 0;
   // What is still true of the game (see Screen::stillTrue); none by default.
   virtual std::vector<std::string> stillTrue(Context& ctx);
-  // Whose turn it is, said with the game's name back in the game view; none
-  // by default.
+  // Whose turn it is or what the player is at (a bet, a run's score), said
+  // with the game's name back in the game view; none by default.
   virtual std::string whoseTurn(Context& ctx);
   // First step of leaving at the player's request. False when the progress
   // could not be kept because the game's list of saved tables is full: the
