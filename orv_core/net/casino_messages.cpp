@@ -169,7 +169,7 @@ Transport::Prepared prepareMessage(json const& m) {
     std::size_t const bytes = net::keptBytes(read.table);
     return {std::move(read), bytes, false};
   }
-  if (*t == "friends") return prepareFriends(m);
+  if (*t == "friends" || *t == "all_players") return prepareFriends(m);
   if (*t == "casino") {
     CasinoRead read;
     readCasino(m, read, true);

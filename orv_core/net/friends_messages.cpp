@@ -60,9 +60,37 @@ void readFriends(json const& m, FriendsRead& read, bool note) {
   keepWithin(read.outgoing, "outgoing", cuts);
 }
 
+// An "all_players" message read whole, as a "friends" message is.
+struct AccountsRead {
+  std::vector<AccountInfo> list;
+  std::int64_t count = 0;
+  ListCuts cuts;
+};
+
+void readAccounts(json const& m, AccountsRead& read, bool note) {
+  ListCuts* const cuts = note ? &read.cuts : nullptr;
+  if (auto const* items = member(m, "items"); items && items->is_array())
+    read.list.reserve(std::min(items->size(), kMaxListItems));
+  walkList(
+      m, "items",
+      [&](json const& e) {
+        json const& item = asObject(e);
+        read.list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
+      },
+      kMaxListItems, true, cuts);
+  read.count = readI64(m, "accounts", static_cast<std::int64_t>(read.list.size()), kCount);
+  keepWithin(read.list, "items", cuts);
+}
+
 }  // namespace
 
 Transport::Prepared prepareFriends(json const& m) {
+  if (auto const* t = member(m, "t"); t && *t == "all_players") {
+    AccountsRead read;
+    readAccounts(m, read, true);
+    std::size_t const bytes = keptBytes(read.list);
+    return {std::move(read), bytes, true};
+  }
   FriendsRead read;
   readFriends(m, read, true);
   std::size_t const bytes = keptBytes(read.friends) + keptBytes(read.incoming) + keptBytes(read.outgoing);
@@ -101,16 +129,19 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     return true;
   }
   if (type == "all_players") {
-    std::vector<AccountInfo> list;
-    walkList(m, "items", [&](json const& e) {
-      json const& item = asObject(e);
-      list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
-    });
-    std::int64_t const count = readI64(m, "accounts", static_cast<std::int64_t>(list.size()), kCount);
-    keepWithin(list, "items");
-    allPlayers = std::move(list);
+    AccountsRead* ahead = prepared_ ? std::any_cast<AccountsRead>(prepared_) : nullptr;
+    AccountsRead read;
+    if (ahead) {
+      read = std::move(*ahead);
+      tellCuts(read.cuts);
+    } else {
+      readAccounts(m, read, false);
+    }
+    allPlayers.swap(read.list);
     allPlayersLoaded = true;
-    accounts = count;
+    accounts = read.count;
+    // The list it replaces goes back with the message.
+    if (ahead) *ahead = std::move(read);
     revision += 1;
     return true;
   }

@@ -269,7 +269,7 @@ TEST_F(Incoming, ListsAreBoundedAndTheRestIsLeftOut) {
   EXPECT_EQ(client.conversations.size(), net::OnlineClient::kMaxConversations);
 }
 
-// The friends lists and the casino's snapshot are read on the transport's
+// The friends lists, all accounts and the casino's snapshot are read on the transport's
 // thread ahead of their frame: what the client then keeps and logs is what
 // reading them in the frame gives, cuts told in order, names folded together
 // as before, a bad message refused as before.
@@ -316,6 +316,10 @@ TEST_F(Incoming, ListsReadAheadAreTheListsReadInTheFrame) {
       {{"t", "casino"}, {"players", longList(net::PlayerList::kMaxPlayers + 1, player)}, {"accounts", -3}},
       {{"t", "casino"}, {"players", json::array({{{"name", "Eve"}}, 5})}},
       {{"t", "casino"}, {"players", json::object({{"x", {{"name", "Flo"}}}})}, {"accounts", nullptr}},
+      {{"t", "all_players"}, {"items", longList(net::kMaxListItems + 4, player)}},
+      {{"t", "all_players"}, {"items", json::array({{{"name", "Gil"}, {"online", true}}})}, {"accounts", 12}},
+      {{"t", "all_players"}, {"items", longList(net::kMaxListItems + 1, player)}, {"accounts", -1}},
+      {{"t", "all_players"}, {"items", json::array({{{"name", "Hal"}, {"online", 1}}})}},
   };
   auto const friends = [](net::OnlineClient const& c) {
     std::vector<std::string> out;
@@ -347,6 +351,11 @@ TEST_F(Incoming, ListsReadAheadAreTheListsReadInTheFrame) {
     EXPECT_EQ(ahead.outgoing, client.outgoing);
     EXPECT_EQ(players(ahead), players(client));
     EXPECT_EQ(ahead.accounts, client.accounts);
+    ASSERT_EQ(ahead.allPlayers.size(), client.allPlayers.size());
+    for (std::size_t i = 0; i < client.allPlayers.size(); ++i) {
+      EXPECT_EQ(ahead.allPlayers[i].name, client.allPlayers[i].name);
+      EXPECT_EQ(ahead.allPlayers[i].online, client.allPlayers[i].online);
+    }
   }
   EXPECT_EQ(client.friends.size(), 1u);
   EXPECT_EQ(logged("online: \"incoming\" lists 2 more than the 5000 kept").size(), 2u) << "each way told it";
