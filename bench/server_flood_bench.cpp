@@ -1,8 +1,9 @@
 // A hostile server's flood of each message kind at its largest legal size,
 // through the real WebSocket and client into the core's frames: friends
-// lists, casino snapshots (the players), table lists, conversations, chat
-// and private lines, sent as fast as the server can. Each frame's figure is
-// the main thread's own CPU time (target "max_ms" under 16 ms); "peak_mb"
+// lists, casino snapshots (the players), the list of all accounts, table
+// lists, conversations, chat and private lines, sent as fast as the server
+// can. Each frame's figure is the main thread's own CPU time (target
+// "max_ms" under 16 ms); "peak_mb"
 // is the most the client held at once, counted (its kept records and the
 // transport's queue, see net/kept_bytes.h). Target under 48 MB: the queue
 // takes a message only while it holds under 32 MB (texts, and the messages
@@ -87,6 +88,11 @@ json players() {
   json history = json::array();
   for (int i = 0; i < 50; ++i) history.push_back({{"from", name(i)}, {"text", line(i)}, {"admin", false}});
   return {{"t", "casino"}, {"players", list}, {"history", history}, {"accounts", 5000}};
+}
+json allPlayers() {
+  json list = json::array();
+  for (int i = 0; i < 5000; ++i) list.push_back({{"name", name(i)}, {"online", i % 2 == 0}});
+  return {{"t", "all_players"}, {"items", list}, {"accounts", 5000}};
 }
 json tables() {
   json items = json::array();
@@ -349,6 +355,8 @@ std::string const& listText() {
 BENCHMARK_CAPTURE(BM_ServerFlood, friends, Flood{[](int) { return listText<friends>(); }, 40})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, players, Flood{[](int) { return listText<players>(); }, 60})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ServerFlood, all_players, Flood{[](int) { return listText<allPlayers>(); }, 60})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ServerFlood, tables, Flood{[](int) { return listText<tables>(); }, 20})
     ->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -169,25 +169,36 @@ void syncVoiceRoom(ApiInstance& h) {
       sameMark);
   if (same && at == key.size()) return;
   bool const hadRoom = !h.roomKey.empty();
-  std::string next;
-  auto const putMark = [&](std::uint32_t mark) {
-    next.append(reinterpret_cast<char const*>(&mark), sizeof mark);
-  };
+
+  {
+    std::vector<net::SeatPlace> places;
+    if (present) places = online.seatPlaces();
+    h.voice->setRoomFrom(places);
+  }
+
+  // The key is written after the room is made, into the memory its making
+  // let go, and over the old key where that has room without holding twice
+  // what it needs: a crowd's frame takes as few fresh pages as it can.
   std::size_t bytes = 0;
   forEachPart([&](std::string const& n) { bytes += sizeof(std::uint32_t) + n.size(); },
               [&](std::uint32_t) { bytes += sizeof(std::uint32_t); });
-  next.reserve(bytes);
+  std::string& next = h.roomKey;
+  if (bytes > next.capacity() || bytes < next.capacity() / 2) {
+    std::string fresh;
+    fresh.reserve(bytes);
+    next.swap(fresh);
+  } else {
+    next.clear();
+  }
+  auto const putMark = [&](std::uint32_t mark) {
+    next.append(reinterpret_cast<char const*>(&mark), sizeof mark);
+  };
   forEachPart(
       [&](std::string const& n) {
         putMark(static_cast<std::uint32_t>(n.size()));
         next += n;
       },
       putMark);
-  h.roomKey = std::move(next);
-
-  std::vector<net::SeatPlace> places;
-  if (present) places = online.seatPlaces();
-  h.voice->setRoomFrom(places);
   // The table was left with the microphone open.
   if (players.empty() && spectators.empty() && hadRoom && h.voice->micOpen.load()) h.voice->setMicOpen(false);
   log::write(h.voice->describe());

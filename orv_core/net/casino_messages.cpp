@@ -116,6 +116,47 @@ struct TableRead {
   TableInfo table;
 };
 
+// The casino's snapshot read whole: its players, its chat, its count of
+// accounts (kept unread, the client's own count being its fallback), and the
+// cuts of its lists, noted when it is read ahead of its handler. Given back
+// with the list it replaced, to be freed with the message.
+struct CasinoRead {
+  PlayerList players;
+  std::deque<ChatLine> history;
+  json accounts;
+  ListCuts cuts;
+};
+
+// Notes the cuts in `read.cuts` when `note`, else logs them as they come.
+void readCasino(json const& m, CasinoRead& read, bool note) {
+  ListCuts* const cuts = note ? &read.cuts : nullptr;
+  std::vector<PlayerInfo> snapshot;
+  if (auto const* list = member(m, "players"); list && list->is_array())
+    snapshot.reserve(std::min(list->size(), PlayerList::kMaxPlayers));
+  walkList(
+      m, "players",
+      [&](json const& e) {
+        json const& p = asObject(e);
+        snapshot.push_back(PlayerInfo{readName(p, "name"), readFlag(p, "admin", false)});
+      },
+      PlayerList::kMaxPlayers, true, cuts);
+  // Checked here, where it was always read, so that a bad count leaves
+  // what follows unread.
+  readI64(m, "accounts", 0, kCount);
+  if (auto const* accounts = member(m, "accounts")) read.accounts = json{{"accounts", *accounts}};
+  walkList(
+      m, "history",
+      [&](json const& e) {
+        json const& line = asObject(e);
+        read.history.push_back(
+            ChatLine{readName(line, "from"), readLine(line, "text"), readFlag(line, "admin", false)});
+      },
+      kMaxListItems, true, cuts);
+  keepLast(read.history, OnlineClient::kMaxCasinoChat);
+  read.players.assign(std::move(snapshot));
+  read.players.list();  // the shown order made here too
+}
+
 }  // namespace
 
 Transport::Prepared prepareMessage(json const& m) {
@@ -128,6 +169,13 @@ Transport::Prepared prepareMessage(json const& m) {
     std::size_t const bytes = net::keptBytes(read.table);
     return {std::move(read), bytes, false};
   }
+  if (*t == "friends" || *t == "all_players") return prepareFriends(m);
+  if (*t == "casino") {
+    CasinoRead read;
+    readCasino(m, read, true);
+    std::size_t const bytes = net::keptBytes(read.players) + net::keptBytes(read.history);
+    return {std::move(read), bytes, true};
+  }
   if (*t != "tables") return {};
   // A list past its bound in entries is cut where it is handled, and told.
   if (auto const* items = member(m, "items"); items && items->size() > kMaxListItems) return {};
@@ -139,24 +187,24 @@ Transport::Prepared prepareMessage(json const& m) {
 bool OnlineClient::handleCasino(std::string const& type, json const& m) {
   if (type == "casino") {
     // Read whole first: a bad entry anywhere leaves the casino as it was.
-    std::vector<PlayerInfo> snapshot;
-    walkList(
-        m, "players",
-        [&](json const& e) {
-          json const& p = asObject(e);
-          snapshot.push_back(PlayerInfo{readName(p, "name"), readFlag(p, "admin", false)});
-        },
-        PlayerList::kMaxPlayers);
-    std::int64_t const newAccounts = readI64(m, "accounts", accounts, kCount);
-    std::deque<ChatLine> history;
-    walkList(m, "history", [&](json const& e) {
-      json const& line = asObject(e);
-      history.push_back(ChatLine{readName(line, "from"), readLine(line, "text"), readFlag(line, "admin", false)});
-    });
-    keepLast(history, kMaxCasinoChat);
-    players.assign(snapshot);
+    // Read by the transport's reading thread when it reads ahead.
+    CasinoRead* ahead = prepared_ ? std::any_cast<CasinoRead>(prepared_) : nullptr;
+    CasinoRead read;
+    if (ahead) {
+      read = std::move(*ahead);
+      tellCuts(read.cuts);
+    } else {
+      readCasino(m, read, false);
+    }
+    std::int64_t const newAccounts = readI64(read.accounts, "accounts", accounts, kCount);
+    // What a change of the list cost stays counted across snapshots.
+    read.players.comparisons += players.comparisons;
+    std::swap(players, read.players);
     accounts = newAccounts;
-    casinoChat = std::move(history);
+    casinoChat.swap(read.history);
+    // The list and chat it replaces go back with the message, freed off the
+    // core thread too.
+    if (ahead) *ahead = std::move(read);
     revision += 1;
     if (replyHeld) {
       replyHeld = false;

@@ -1,6 +1,9 @@
 // Friends, the list of all accounts, invitations, leaderboards, the options
 // of the table's game, and the game messages queued for the games' screens.
 
+#include <algorithm>
+#include <any>
+
 #include "net/archery_event.h"
 #include "net/kept_bytes.h"
 #include "net/message_reader.h"
@@ -20,33 +23,98 @@ LeaderboardRow readRow(json const& row) {
   return LeaderboardRow{readI64(row, "rank", 0, kCount), readName(row, "name"), readI64(row, "score", 0)};
 }
 
+// A "friends" message read whole, and the cuts of its lists, noted when it
+// is read ahead of its handler; given back with the lists it replaced, to be
+// freed with the message off the core thread.
+struct FriendsRead {
+  std::vector<FriendInfo> friends;
+  std::vector<std::string> incoming;
+  std::vector<std::string> outgoing;
+  ListCuts cuts;
+};
+
+// Notes the cuts in `read.cuts` when `note`, else logs them as they come.
+void readFriends(json const& m, FriendsRead& read, bool note) {
+  ListCuts* const cuts = note ? &read.cuts : nullptr;
+  if (auto const* items = member(m, "items"); items && items->is_array())
+    read.friends.reserve(std::min(items->size(), kMaxListItems));
+  walkList(
+      m, "items",
+      [&](json const& e) {
+        json const& item = asObject(e);
+        FriendInfo& f = read.friends.emplace_back();
+        f.name = readName(item, "name");
+        f.where = readName(item, "where", "offline");
+        f.daysAgo = readI64(item, "days_ago", -1, kDaysAgo);
+        f.table = readI32(item, "table", 0, kCount);
+        f.game = readName(item, "game");
+        f.players = readI32(item, "players", 0, kSeatsOrNone);
+        f.max = readI32(item, "max", 0, kSeatsOrNone);
+        f.isPrivate = readFlag(item, "private", false);
+      },
+      kMaxListItems, true, cuts);
+  read.incoming = readNames(m, "incoming", kMaxListItems, cuts);
+  read.outgoing = readNames(m, "outgoing", kMaxListItems, cuts);
+  keepWithin(read.friends, "items", cuts);
+  keepWithin(read.incoming, "incoming", cuts);
+  keepWithin(read.outgoing, "outgoing", cuts);
+}
+
+// An "all_players" message read whole, as a "friends" message is.
+struct AccountsRead {
+  std::vector<AccountInfo> list;
+  std::int64_t count = 0;
+  ListCuts cuts;
+};
+
+void readAccounts(json const& m, AccountsRead& read, bool note) {
+  ListCuts* const cuts = note ? &read.cuts : nullptr;
+  if (auto const* items = member(m, "items"); items && items->is_array())
+    read.list.reserve(std::min(items->size(), kMaxListItems));
+  walkList(
+      m, "items",
+      [&](json const& e) {
+        json const& item = asObject(e);
+        read.list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
+      },
+      kMaxListItems, true, cuts);
+  read.count = readI64(m, "accounts", static_cast<std::int64_t>(read.list.size()), kCount);
+  keepWithin(read.list, "items", cuts);
+}
+
 }  // namespace
+
+Transport::Prepared prepareFriends(json const& m) {
+  if (auto const* t = member(m, "t"); t && *t == "all_players") {
+    AccountsRead read;
+    readAccounts(m, read, true);
+    std::size_t const bytes = keptBytes(read.list);
+    return {std::move(read), bytes, true};
+  }
+  FriendsRead read;
+  readFriends(m, read, true);
+  std::size_t const bytes = keptBytes(read.friends) + keptBytes(read.incoming) + keptBytes(read.outgoing);
+  return {std::move(read), bytes, true};
+}
 
 bool OnlineClient::handleFriends(std::string const& type, json const& m) {
   if (type == "friends") {
-    // The new lists are built first: a bad element replaces nothing.
-    std::vector<FriendInfo> newFriends;
-    walkList(m, "items", [&](json const& e) {
-      json const& item = asObject(e);
-      FriendInfo f;
-      f.name = readName(item, "name");
-      f.where = readName(item, "where", "offline");
-      f.daysAgo = readI64(item, "days_ago", -1, kDaysAgo);
-      f.table = readI32(item, "table", 0, kCount);
-      f.game = readName(item, "game");
-      f.players = readI32(item, "players", 0, kSeatsOrNone);
-      f.max = readI32(item, "max", 0, kSeatsOrNone);
-      f.isPrivate = readFlag(item, "private", false);
-      newFriends.push_back(std::move(f));
-    });
-    auto newIncoming = readNames(m, "incoming");
-    auto newOutgoing = readNames(m, "outgoing");
-    keepWithin(newFriends, "items");
-    keepWithin(newIncoming, "incoming");
-    keepWithin(newOutgoing, "outgoing");
-    friends = std::move(newFriends);
-    incoming = std::move(newIncoming);
-    outgoing = std::move(newOutgoing);
+    // The new lists are built first: a bad element replaces nothing. Read by
+    // the transport's reading thread when it reads ahead.
+    FriendsRead* ahead = prepared_ ? std::any_cast<FriendsRead>(prepared_) : nullptr;
+    FriendsRead read;
+    if (ahead) {
+      read = std::move(*ahead);
+      tellCuts(read.cuts);
+    } else {
+      readFriends(m, read, false);
+    }
+    friends.swap(read.friends);
+    incoming.swap(read.incoming);
+    outgoing.swap(read.outgoing);
+    // The lists it replaces go back with the message, freed off the core
+    // thread too.
+    if (ahead) *ahead = std::move(read);
     friendsLoaded = true;
     if (!requestsAnnounced) {
       requestsAnnounced = true;
@@ -61,16 +129,19 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     return true;
   }
   if (type == "all_players") {
-    std::vector<AccountInfo> list;
-    walkList(m, "items", [&](json const& e) {
-      json const& item = asObject(e);
-      list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
-    });
-    std::int64_t const count = readI64(m, "accounts", static_cast<std::int64_t>(list.size()), kCount);
-    keepWithin(list, "items");
-    allPlayers = std::move(list);
+    AccountsRead* ahead = prepared_ ? std::any_cast<AccountsRead>(prepared_) : nullptr;
+    AccountsRead read;
+    if (ahead) {
+      read = std::move(*ahead);
+      tellCuts(read.cuts);
+    } else {
+      readAccounts(m, read, false);
+    }
+    allPlayers.swap(read.list);
     allPlayersLoaded = true;
-    accounts = count;
+    accounts = read.count;
+    // The list it replaces goes back with the message.
+    if (ahead) *ahead = std::move(read);
     revision += 1;
     return true;
   }

@@ -66,10 +66,16 @@ std::size_t keptBytes(Reply const& r) {
          r.what.capacity();
 }
 
+std::size_t keptBytes(PlayerList const& players) {
+  std::size_t n = sizeof players;
+  for (PlayerInfo const& p : players) n += 2 * keptBytes(p.name) + sizeof p + 64;
+  return n;
+}
+
 std::size_t OnlineClient::keptBytes() const {
   using net::keptBytes;
   std::size_t n = sizeof *this;
-  for (PlayerInfo const& p : players) n += 2 * keptBytes(p.name) + sizeof p + 64;  // the name, its key, the node
+  n += keptBytes(players);
   n += keptBytes(casinoChat) + keptBytes(reports) + keptBytes(conversationList) + keptBytes(conversations) +
        keptBytes(tables) + keptBytes(table) + keptBytes(tableChat) + keptBytes(gameEvents) + keptBytes(archeryLine) +
        keptBytes(savedGames) + keptBytes(friends) + keptBytes(incoming) + keptBytes(outgoing) + keptBytes(allPlayers) +

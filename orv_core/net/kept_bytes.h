@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/message_reader.h"
+#include "net/player_list.h"
 #include "net/records.h"
 
 namespace orv::net {
@@ -30,6 +31,8 @@ std::size_t keptBytes(SavedGameInfo const& info);
 std::size_t keptBytes(GameEvent const& event);
 std::size_t keptBytes(CasinoEvent const& event);
 std::size_t keptBytes(Reply const& reply);
+// Each entry's name, its folded key and its node.
+std::size_t keptBytes(PlayerList const& players);
 
 template <typename T>
 std::size_t keptBytes(std::vector<T> const& list) {
@@ -62,9 +65,10 @@ namespace orv::net {
 inline constexpr std::size_t kMaxListBytes = 2 * 1024 * 1024;
 
 // Cuts the list from its end to at most `bound` bytes and gives back what it
-// held; logs the cut under `key`.
+// held; logs the cut under `key` (notes it in `cuts` when given).
 template <typename T>
-void keepWithin(std::vector<T>& list, std::string_view key, std::size_t bound = kMaxListBytes) {
+void keepWithin(std::vector<T>& list, std::string_view key, ListCuts* cuts = nullptr,
+                std::size_t bound = kMaxListBytes) {
   std::size_t n = sizeof list;
   std::size_t keep = 0;
   for (; keep < list.size(); ++keep) {
@@ -72,7 +76,7 @@ void keepWithin(std::vector<T>& list, std::string_view key, std::size_t bound = 
     if (n > bound) break;
   }
   if (keep == list.size()) return;
-  noteListCut(key, keep, list.size() - keep);
+  noteListCut(key, keep, list.size() - keep, cuts);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(keep), list.end());
   list.shrink_to_fit();
 }

@@ -337,7 +337,7 @@ bool readFlag(json const& message, std::string_view key, bool fallback) {
   return v->get<bool>();
 }
 
-std::vector<std::string> readNames(json const& message, std::string_view key, std::size_t bound) {
+std::vector<std::string> readNames(json const& message, std::string_view key, std::size_t bound, ListCuts* cuts) {
   std::vector<std::string> names;
   // Room made once: a table list reads thousands of these.
   if (auto const* list = member(message, key); list && list->is_array()) names.reserve(std::min(list->size(), bound));
@@ -346,13 +346,21 @@ std::vector<std::string> readNames(json const& message, std::string_view key, st
       [&](json const& e) {
         if (e.is_string()) names.push_back(keptText(e.get_ref<std::string const&>(), kNameLength));
       },
-      bound);
+      bound, true, cuts);
   return names;
 }
 
-void noteListCut(std::string_view key, std::size_t kept, std::size_t left) {
+void noteListCut(std::string_view key, std::size_t kept, std::size_t left, ListCuts* cuts) {
+  if (cuts) {
+    cuts->push_back(ListCut{std::string(key), kept, left});
+    return;
+  }
   log::write("online: \"" + logSafe(key) + "\" lists " + std::to_string(left) + " more than the " +
              std::to_string(kept) + " kept; they are left out");
+}
+
+void tellCuts(ListCuts const& cuts) {
+  for (ListCut const& cut : cuts) noteListCut(cut.key, cut.kept, cut.left);
 }
 
 void failInList(std::string_view key, std::size_t index, MessageError const& error) {

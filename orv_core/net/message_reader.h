@@ -109,8 +109,20 @@ inline constexpr std::size_t kMaxGameMessageBytes = 64 * 1024;
 // Whether a message of type `type` is a game's (its table's play or options).
 bool isGameMessage(std::string_view type);
 
-// Logs that a list held more elements than were kept.
-void noteListCut(std::string_view key, std::size_t kept, std::size_t left);
+// A list's cut noted where it was read (the transport's reading thread), to
+// be logged where the list is handled, in the order noted.
+struct ListCut {
+  std::string key;
+  std::size_t kept = 0;
+  std::size_t left = 0;
+};
+using ListCuts = std::vector<ListCut>;
+
+// Logs that a list held more elements than were kept; with `cuts`, notes it
+// there instead.
+void noteListCut(std::string_view key, std::size_t kept, std::size_t left, ListCuts* cuts = nullptr);
+// Logs the cuts noted, in order.
+void tellCuts(ListCuts const& cuts);
 // Rethrows an element's MessageError with its place ("items[2]: ...").
 [[noreturn]] void failInList(std::string_view key, std::size_t index, MessageError const& error);
 
@@ -124,10 +136,10 @@ bool isLeftOutNote(std::string_view key);
 // Walks a list member: an array's elements, an object's member values, a
 // single other value as one element, null or absent as nothing. Elements
 // past `bound` are left out and, with those the parse left out, logged once
-// when `tell`; returns how many were left out.
+// (noted in `cuts` when given) when `tell`; returns how many were left out.
 template <typename Fn>
 std::size_t walkList(nlohmann::json const& message, std::string_view key, Fn&& fn, std::size_t bound = kMaxListItems,
-                     bool tell = true) {
+                     bool tell = true, ListCuts* cuts = nullptr) {
   auto const* list = member(message, key);
   if (!list || list->is_null()) return 0;
   std::size_t left = leftOut(message, key);
@@ -151,7 +163,7 @@ std::size_t walkList(nlohmann::json const& message, std::string_view key, Fn&& f
       for (auto it = list->begin(); it != list->end(); ++it)
         if (!isLeftOutNote(it.key())) one(*it);
     }
-    if (left > 0 && tell) noteListCut(key, index, left);
+    if (left > 0 && tell) noteListCut(key, index, left, cuts);
   } else {
     fn(*list);
   }
@@ -159,9 +171,9 @@ std::size_t walkList(nlohmann::json const& message, std::string_view key, Fn&& f
 }
 
 // The string elements of a list member, others skipped, each kept as a
-// name; at most `bound`.
+// name; at most `bound`. A cut is noted in `cuts` when given, else logged.
 std::vector<std::string> readNames(nlohmann::json const& message, std::string_view key,
-                                   std::size_t bound = kMaxListItems);
+                                   std::size_t bound = kMaxListItems, ListCuts* cuts = nullptr);
 // A list element that must be an object.
 nlohmann::json const& asObject(nlohmann::json const& element);
 

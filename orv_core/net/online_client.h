@@ -31,8 +31,12 @@
 namespace orv::net {
 
 // What the transport's reading thread makes of a message ahead of its
-// handler: a table list's records, read up to the list's bound.
+// handler: a table list's records, read up to the list's bound, the table
+// the player sits at, the friends lists, the list of all accounts and the
+// casino's snapshot.
 Transport::Prepared prepareMessage(nlohmann::json const& message);
+// The friends lists' and all accounts' part of it (friends_messages.cpp).
+Transport::Prepared prepareFriends(nlohmann::json const& message);
 
 class OnlineClient {
  public:

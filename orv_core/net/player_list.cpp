@@ -1,5 +1,6 @@
 #include "net/player_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "net/fold_name.h"
@@ -137,13 +138,16 @@ void PlayerList::eraseNode(int node) {
   stale_ = true;
 }
 
-void PlayerList::assign(std::vector<PlayerInfo> const& snapshot) {
+void PlayerList::assign(std::vector<PlayerInfo> snapshot) {
   clear();
-  for (PlayerInfo const& player : snapshot) {
+  std::size_t const most = std::min(snapshot.size(), kMaxPlayers);
+  nodes_.reserve(most);
+  byKey_.reserve(most);
+  for (PlayerInfo& player : snapshot) {
     if (size() >= kMaxPlayers) break;
     std::string key = foldName(player.name);
     if (byKey_.contains(key)) continue;
-    root_ = merge(root_, make(player, std::move(key)));
+    root_ = merge(root_, make(std::move(player), std::move(key)));
   }
   stale_ = true;
 }

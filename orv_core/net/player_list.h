@@ -23,7 +23,7 @@ class PlayerList {
 
   // Replaces the list by a snapshot, in its order. A folded name met again
   // replaces nothing (the first stays); past the bound the rest is left out.
-  void assign(std::vector<PlayerInfo> const& snapshot);
+  void assign(std::vector<PlayerInfo> snapshot);
   // The entry of the same folded name goes, then the newcomer comes in by
   // the rule above. False when the list is full and it was not listed.
   bool join(PlayerInfo player);

@@ -31,12 +31,12 @@ float panOf(double angle) {
   return static_cast<float>(angle / 90.0);
 }
 
-// Each key's first place in `keys`.
-std::vector<int> firstPlaces(std::vector<std::string_view> const& keys) {
-  NameIndex index(keys.size());
-  auto const keyAt = [&](std::uint32_t i) { return keys[i]; };
-  std::vector<int> first(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) first[i] = index.insert(keys[i], static_cast<int>(i), keyAt);
+// Each key's first place among the `count` keys read by `keyAt`.
+template <typename KeyAt>
+std::vector<int> firstPlaces(std::size_t count, KeyAt const& keyAt) {
+  NameIndex index(count);
+  std::vector<int> first(count);
+  for (std::uint32_t i = 0; i < count; ++i) first[i] = index.insert(keyAt(i), static_cast<int>(i), keyAt);
   return first;
 }
 
@@ -101,67 +101,57 @@ float OnlineClient::seatDistance(std::string const& name) const {
 std::vector<SeatPlace> OnlineClient::seatPlaces() const {
   std::vector<SeatPlace> out;
   if (!atTable) return out;
-  std::vector<std::string const*> people;
-  people.reserve(table.players.size() + table.spectators.size());
-  for (auto const& n : table.players) people.push_back(&n);
-  for (auto const& n : table.spectators) people.push_back(&n);
+  // A table of thousands costs a few lists of its size and no allocation
+  // per name, and no more room than it needs: each list made takes fresh
+  // pages in the frame that takes a new crowd.
+  std::size_t const seated = table.players.size();
+  std::size_t const count = seated + table.spectators.size();
+  auto const person = [&](std::size_t i) -> std::string const& {
+    return i < seated ? table.players[i] : table.spectators[i - seated];
+  };
   std::string const own = foldName(ownName);
-  // Every name folded into one buffer (a name folds to its own length or
-  // to nothing): a table of thousands costs no allocation per name.
+  // Every name folded into one buffer with room for all (a name folds to
+  // its own length or to nothing), so that it never moves while written
+  // and views into it stay good.
   std::size_t bytes = 0;
-  for (auto const* n : people) bytes += n->size();
+  for (std::size_t i = 0; i < count; ++i) bytes += person(i).size();
   for (auto const& n : archeryLine) bytes += n.size();
   std::string buffer;
   buffer.reserve(bytes);
-  auto const foldAll = [&](auto const& names, auto const& nameOf) {
-    std::vector<std::size_t> ends;
-    ends.reserve(names.size());
-    for (auto const& n : names) {
-      appendFoldedName(nameOf(n), buffer);
-      ends.push_back(buffer.size());
-    }
-    return ends;
+  auto const fold = [&](std::string const& name) {
+    std::size_t const from = buffer.size();
+    appendFoldedName(name, buffer);
+    return std::string_view(buffer.data() + from, buffer.size() - from);
   };
-  auto const peopleEnds = foldAll(people, [](std::string const* n) -> std::string const& { return *n; });
-  auto const lineEnds = foldAll(archeryLine, [](std::string const& n) -> std::string const& { return n; });
-  auto const views = [&](std::vector<std::size_t> const& ends, std::size_t from) {
-    std::vector<std::string_view> v;
-    v.reserve(ends.size());
-    for (std::size_t e : ends) {
-      v.emplace_back(buffer.data() + from, e - from);
-      from = e;
-    }
-    return v;
-  };
-  std::vector<std::string_view> const folded = views(peopleEnds, 0);
-  std::vector<std::string_view> const line = views(lineEnds, peopleEnds.empty() ? 0 : peopleEnds.back());
+  std::vector<std::string_view> folded;
+  folded.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) folded.push_back(fold(person(i)));
+  std::vector<std::string_view> line;
+  line.reserve(archeryLine.size());
+  for (auto const& n : archeryLine) line.push_back(fold(n));
 
-  out.reserve(people.size());
+  out.reserve(count);
   if (archeryLine.empty()) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < people.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       if (folded[i] == own) {
         start = i + 1;
         break;
       }
     }
     // The others around the circle from the seat after the player's.
-    std::vector<std::string_view> others;
-    std::vector<std::size_t> who;
-    others.reserve(people.size());
-    who.reserve(people.size());
-    for (std::size_t u = 0; u < people.size(); ++u) {
-      std::size_t const i = (start + u) % people.size();
-      if (folded[i] == own) continue;
-      others.push_back(folded[i]);
-      who.push_back(i);
+    std::vector<std::uint32_t> who;
+    who.reserve(count);
+    for (std::size_t u = 0; u < count; ++u) {
+      std::size_t const i = (start + u) % count;
+      if (folded[i] != own) who.push_back(static_cast<std::uint32_t>(i));
     }
-    std::vector<int> const first = firstPlaces(others);
-    std::vector<float> pans(people.size());
-    for (std::size_t k = 0; k < others.size(); ++k)
-      pans[who[k]] = panOf((first[k] + 0.5) * 360.0 / static_cast<double>(others.size()) - 180.0);
-    for (std::size_t i = 0; i < people.size(); ++i)
-      if (folded[i] != own) out.push_back({*people[i], pans[i], 1.5f});
+    std::vector<int> const first = firstPlaces(who.size(), [&](std::uint32_t k) { return folded[who[k]]; });
+    std::vector<float> pans(count);
+    for (std::size_t k = 0; k < who.size(); ++k)
+      pans[who[k]] = panOf((first[k] + 0.5) * 360.0 / static_cast<double>(who.size()) - 180.0);
+    for (std::size_t i = 0; i < count; ++i)
+      if (folded[i] != own) out.push_back({person(i), pans[i], 1.5f});
     return out;
   }
 
@@ -171,15 +161,15 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
   for (std::size_t j = 0; j < line.size(); ++j) inLine.insert(line[j], static_cast<int>(j), lineKey);
   auto const placeIn = [&](std::string_view key) { return inLine.find(key, lineKey); };
   int const ownPlace = placeIn(own);
-  std::vector<std::string_view> others;
-  std::vector<int> otherAt(people.size(), -1);
-  for (std::size_t i = 0; i < people.size(); ++i) {
+  std::vector<std::uint32_t> others;
+  std::vector<int> otherAt(count, -1);
+  for (std::size_t i = 0; i < count; ++i) {
     if (folded[i] == own || placeIn(folded[i]) >= 0) continue;
     otherAt[i] = static_cast<int>(others.size());
-    others.push_back(folded[i]);
+    others.push_back(static_cast<std::uint32_t>(i));
   }
-  std::vector<int> const behind = firstPlaces(others);
-  for (std::size_t i = 0; i < people.size(); ++i) {
+  std::vector<int> const behind = firstPlaces(others.size(), [&](std::uint32_t k) { return folded[others[k]]; });
+  for (std::size_t i = 0; i < count; ++i) {
     if (folded[i] == own) continue;
     int const j = placeIn(folded[i]);
     float const distance = j < 0 || ownPlace < 0 ? 5.0f : std::max(2.0f * static_cast<float>(std::abs(j - ownPlace)), 1.5f);
@@ -191,7 +181,7 @@ std::vector<SeatPlace> OnlineClient::seatPlaces() const {
       int const k = behind[static_cast<std::size_t>(otherAt[i])];
       pan = panOf((k + 0.5) * -100.0 / static_cast<double>(others.size()) - 130.0);
     }
-    out.push_back({*people[i], pan, distance});
+    out.push_back({person(i), pan, distance});
   }
   return out;
 }

@@ -82,24 +82,16 @@ void VoiceChat::setRoomFrom(std::span<net::SeatPlace const> people) {
     std::set<std::string> seen;
     for (end = 0; end < people.size() && seen.size() < kMaxRoom; ++end) seen.insert(net::foldName(people[end].name));
   }
-  // Each name folded once into the new room's text (a name folds to its own
-  // length or to nothing), then the names kept after the keys: the text is
-  // never moved while it is written.
+  // The names as the table knows them, then each folded once after them (a
+  // name folds to its own length or to nothing), straight into the new
+  // room's one text: no list of the room's size is made to be thrown away.
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < end; ++i) bytes += 2 * people[i].name.size();
-  std::string folded;
-  folded.reserve(bytes / 2);
-  std::vector<std::size_t> ends;
-  ends.reserve(end);
-  for (std::size_t i = 0; i < end; ++i) {
-    net::appendFoldedName(people[i].name, folded);
-    ends.push_back(folded.size());
-  }
+  for (std::size_t i = 0; i < end; ++i) bytes += people[i].name.size();
   Room next;
-  next.text = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes, 1));
-  char* const text = next.text.get();
-  std::copy(folded.begin(), folded.end(), text);
-  char* names = text + folded.size();
+  next.text = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(2 * bytes, 1));
+  char* names = next.text.get();
+  char* keys = names + bytes;
+  std::string folded;  // one name's, its room kept from name to name
 
   // The new room is made here, with no lock held: only the main thread
   // changes the room, so it reads the old one freely. Of names that fold
@@ -108,8 +100,10 @@ void VoiceChat::setRoomFrom(std::span<net::SeatPlace const> people) {
   next.index = net::NameIndex(end);
   auto const newKey = [&](std::uint32_t j) { return next.members[j].key; };
   auto const oldKey = [&](std::uint32_t j) { return room_.members[j].key; };
-  for (std::size_t i = 0, from = 0; i < end; from = ends[i++]) {
-    std::string_view const key(text + from, ends[i] - from);
+  for (std::size_t i = 0; i < end; ++i) {
+    net::foldNameInto(people[i].name, folded);
+    std::string_view const key(keys, folded.size());
+    keys = std::copy(folded.begin(), folded.end(), keys);
     auto const fresh = static_cast<int>(next.members.size());
     int const at = next.index.insert(key, fresh, newKey);
     if (at == fresh) {

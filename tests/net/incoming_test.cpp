@@ -269,6 +269,98 @@ TEST_F(Incoming, ListsAreBoundedAndTheRestIsLeftOut) {
   EXPECT_EQ(client.conversations.size(), net::OnlineClient::kMaxConversations);
 }
 
+// The friends lists, all accounts and the casino's snapshot are read on the transport's
+// thread ahead of their frame: what the client then keeps and logs is what
+// reading them in the frame gives, cuts told in order, names folded together
+// as before, a bad message refused as before.
+TEST_F(Incoming, ListsReadAheadAreTheListsReadInTheFrame) {
+  signIn("Ann");
+  FakeTransport aheadTransport(true);
+  net::OnlineClient ahead(aheadTransport);
+  auto const deliver = [&](std::string const& text) {
+    aheadTransport.text(text);
+    while (aheadTransport.queuedEvents() > 0) {
+      aheadTransport.awaitRead();
+      ahead.update(0.01);
+    }
+  };
+  ahead.connect("en");
+  aheadTransport.opened();
+  deliver(R"({"t":"welcome","server":"test"})");
+  deliver(R"({"t":"logged_in","name":"Ann","token":"tok"})");
+  ASSERT_TRUE(ahead.loggedIn);
+
+  auto const longList = [](std::size_t n, auto&& item) {
+    json list = json::array();
+    for (std::size_t i = 0; i < n; ++i) list.push_back(item(i));
+    return list;
+  };
+  auto const friendItem = [](std::size_t i) {
+    return json{{"name", "F" + std::to_string(i) + std::string(40, 'f')}, {"where", i % 2 ? "table" : "casino"},
+                {"table", i}, {"game", "poker"}, {"players", i % 9}, {"max", 8}, {"days_ago", i % 3}, {"private", i % 5 == 0}};
+  };
+  auto const name = [](std::size_t i) { return json("N" + std::to_string(i)); };
+  auto const player = [](std::size_t i) { return json{{"name", "P" + std::to_string((i * 7919) % 6007)}, {"admin", i % 4 == 0}}; };
+  auto const chat = [](std::size_t i) { return json{{"from", "C" + std::to_string(i)}, {"text", "line"}, {"admin", i % 2 == 0}}; };
+  json const cases[] = {
+      {{"t", "friends"}, {"items", longList(net::kMaxListItems + 3, friendItem)},
+       {"incoming", longList(net::kMaxListItems + 2, name)}, {"outgoing", json::array({"Bob", 5, "Cy"})}},
+      {{"t", "friends"}, {"items", json::array({friendItem(1), {{"name", "Bad"}, {"days_ago", -2}}})}},
+      {{"t", "friends"}, {"items", json::object({{"a", friendItem(2)}})}, {"incoming", "Dee"}},
+      // Names that fold together, unsorted, the first of each kept.
+      {{"t", "casino"},
+       {"players", json::array({{{"name", "bob"}}, {{"name", "Ann"}}, {{"name", "BOB"}, {"admin", true}},
+                                {{"name", "Zed"}}, {{"name", "ann "}}, {{"name", "Cy"}}})},
+       {"history", longList(net::OnlineClient::kMaxCasinoChat + 10, chat)}, {"accounts", 7}},
+      {{"t", "casino"}, {"players", longList(net::PlayerList::kMaxPlayers + 2, player)}},
+      {{"t", "casino"}, {"players", longList(net::PlayerList::kMaxPlayers + 1, player)}, {"accounts", -3}},
+      {{"t", "casino"}, {"players", json::array({{{"name", "Eve"}}, 5})}},
+      {{"t", "casino"}, {"players", json::object({{"x", {{"name", "Flo"}}}})}, {"accounts", nullptr}},
+      {{"t", "all_players"}, {"items", longList(net::kMaxListItems + 4, player)}},
+      {{"t", "all_players"}, {"items", json::array({{{"name", "Gil"}, {"online", true}}})}, {"accounts", 12}},
+      {{"t", "all_players"}, {"items", longList(net::kMaxListItems + 1, player)}, {"accounts", -1}},
+      {{"t", "all_players"}, {"items", json::array({{{"name", "Hal"}, {"online", 1}}})}},
+  };
+  auto const friends = [](net::OnlineClient const& c) {
+    std::vector<std::string> out;
+    for (auto const& f : c.friends)
+      out.push_back(f.name + "|" + f.where + "|" + std::to_string(f.daysAgo) + "|" + std::to_string(f.table) + "|" +
+                    f.game + "|" + std::to_string(f.players) + "|" + std::to_string(f.max) + "|" +
+                    std::to_string(f.isPrivate));
+    return out;
+  };
+  auto const players = [](net::OnlineClient const& c) {
+    std::vector<std::string> out;
+    for (auto const& p : c.players) out.push_back(p.name + "|" + std::to_string(p.admin));
+    for (auto const& line : c.casinoChat) out.push_back(line.from + ":" + line.text + "|" + std::to_string(line.admin));
+    return out;
+  };
+  for (json const& m : cases) {
+    std::string const text = m.dump();
+    SCOPED_TRACE(text.substr(0, 120));
+    auto const before = logged().size();
+    receiveText(text);
+    auto const inFrame = logged();
+    deliver(text);
+    auto const all = logged();
+    std::vector<std::string> const frameLines(inFrame.begin() + static_cast<std::ptrdiff_t>(before), inFrame.end());
+    std::vector<std::string> const aheadLines(all.begin() + static_cast<std::ptrdiff_t>(inFrame.size()), all.end());
+    EXPECT_EQ(aheadLines, frameLines);
+    EXPECT_EQ(friends(ahead), friends(client));
+    EXPECT_EQ(ahead.incoming, client.incoming);
+    EXPECT_EQ(ahead.outgoing, client.outgoing);
+    EXPECT_EQ(players(ahead), players(client));
+    EXPECT_EQ(ahead.accounts, client.accounts);
+    ASSERT_EQ(ahead.allPlayers.size(), client.allPlayers.size());
+    for (std::size_t i = 0; i < client.allPlayers.size(); ++i) {
+      EXPECT_EQ(ahead.allPlayers[i].name, client.allPlayers[i].name);
+      EXPECT_EQ(ahead.allPlayers[i].online, client.allPlayers[i].online);
+    }
+  }
+  EXPECT_EQ(client.friends.size(), 1u);
+  EXPECT_EQ(logged("online: \"incoming\" lists 2 more than the 5000 kept").size(), 2u) << "each way told it";
+}
+
 // A number the player would hear without sense (away for -1e20 seconds, a
 // table of -5 seats) makes its message malformed: logged and dropped, like
 // a member of the wrong type; what was read before it stays read.

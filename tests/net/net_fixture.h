@@ -19,6 +19,9 @@ namespace orv::test {
 
 class FakeTransport : public net::Transport {
  public:
+  // `readAhead`: messages are read (and prepared) on the transport's thread,
+  // as the host's are.
+  explicit FakeTransport(bool readAhead = false) : net::Transport(readAhead) {}
   void connect(std::string const& host, int port, std::string const& path) override {
     close();
     connects.push_back(host + ":" + std::to_string(port) + path);
