@@ -100,7 +100,7 @@ KeyRepeats::Duration KeyRepeats::waitFor(Duration gap) const {
   return model_.told() ? wait : std::min(wait + wait / 5, kTapWait);
 }
 
-KeyRepeats::Duration KeyRepeats::interval() const {
+KeyRepeats::Duration KeyRepeats::interval(Duration firstLate) const {
   // The hold's own mean gap, which neither a late copy nor a stall's bunch
   // moves for long; over its first few, a link moves it by much, and what
   // is believed is the least it is taken for.
@@ -117,8 +117,8 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   }
   auto const f = toldRepeats ? std::nullopt : model_.figures();
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
-  if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
-  Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
+  if (!hold_ || hold_->repeats < 3 || hold_->counted < 2 || *lastAt_ <= hold_->since) return believed;
+  Duration const mean = (*lastAt_ - hold_->since + firstLate) / (hold_->counted - 1);
   // Nothing believed, a hold is a stream quicker than a hand: a slower
   // mean is taps it took in; over its first few, a link moves it by much.
   if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
@@ -138,9 +138,18 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
   emit(KeyKind::Repeat, at, out);
   lastAt_ = at;
-  // Copies a stall brought together with its first repeat count as one:
-  // the mean gap is taken from the last of them.
+  count(at);
+}
+
+void KeyRepeats::count(Time at) {
+  // Copies a stall brought together with its first repeat count as one.
   if (hold_->repeats == 0 || at != hold_->from) ++hold_->repeats;
+  // Its mean gap is taken from its first repeat, or from the copy after a
+  // stall's bunch of them: the last of them came as late as the stall made
+  // it.
+  if (hold_->stalled && at == hold_->from) return;
+  if (hold_->counted == 0) hold_->since = at;
+  if (hold_->counted == 0 || at != hold_->since) ++hold_->counted;
 }
 
 void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
@@ -255,7 +264,9 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // by more than the latest the one before may have come is a tap,
     // however close; else only where a hand could have made it.
     bool const early = !lastTogether_ && gap + slack < every && (hold_->byFigures || gap >= kCloserThanTaps);
-    bool const onTime = gap <= every + slack && !early;
+    // (Its own mean gap is short by as much as its first copy came late,
+    // over the gaps since.)
+    bool const onTime = gap <= std::max(every, interval(kLinkLate)) + slack && !early;
     // Told, a stall's bunch is the hold's only where all its copies can
     // have been made by the time it came.
     bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at;
@@ -321,7 +332,7 @@ void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, s
                first + 1 < copies.size() && copies[first + 1] == copies[first]};
   for (std::size_t i = first; i < copies.size(); ++i) {
     if (i < acted) {
-      hold_->repeats += hold_->repeats == 0 || copies[i] != hold_->from;
+      count(copies[i]);
     } else {
       repeat(copies[i], out);
     }

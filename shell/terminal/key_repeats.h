@@ -125,6 +125,8 @@ class KeyRepeats {
     std::optional<Duration> delay;
     bool stalled = false;  // a stall held back its first repeats
     bool byFigures = false;  // told figures began it (not copies no hand made)
+    Time since{};            // where its mean gap is counted from, and
+    int counted = 0;         // the copies counted since
   };
 
   void step(Time at, bool together, std::vector<Timed>& out);
@@ -137,9 +139,13 @@ class KeyRepeats {
   void settle(Time now, std::vector<Timed>& out);
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void repeat(Time at, std::vector<Timed>& out);
+  // Counts a copy of the hold for its mean gap.
+  void count(Time at);
   void letGo(Time before, std::vector<Timed>& out);
   Duration waitFor(Duration gap) const;
-  Duration interval() const;
+  // The interval believed; `firstLate`: a hold's own mean gap taken as if
+  // its first copy came that late.
+  Duration interval(Duration firstLate = {}) const;
   Time holdEnd() const;
 
   KeyboardModel model_;

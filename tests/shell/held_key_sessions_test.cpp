@@ -374,7 +374,10 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
     bool const lateAlone = repeat[n - 1] && alone && gap > i + slack;
     // A tap sooner than a hand's quickest after a hold's copy a stall made
     // late: the stream's next, by its time.
-    bool const afterLate = c.first && copies[n - 1].hold >= 0 && copies[n - 1].stalled && gap < kQuickestTap;
+    // (The read's copies are one to the host, whichever the stall made late.)
+    bool stalledRead = false;
+    for (std::size_t m = n; m-- > 0 && copies[m].came == copies[n - 1].came;) stalledRead |= copies[m].stalled;
+    bool const afterLate = c.first && copies[n - 1].hold >= 0 && stalledRead && gap < kQuickestTap;
     if (s.told() && i < kQuickestTap && (closer || (shown && ((!c.first && !lateAlone && (repeat[n - 1] || gap < kQuickestTap)) || afterLate)))) {
       // Told a stream quicker than a hand, it shows itself as untold: two
       // copies closer than taps come, and a hold's copies sooner than a

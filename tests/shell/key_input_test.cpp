@@ -272,6 +272,20 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // earlier), and no hand's.
       {"not told, a quick stream's copies bunched by the link's lateness", "\r", {},
        {0ms, 725ms, 763ms, 765ms, 779ms, 823ms}, 1, {}},
+      // Not told, a 50 ms stream shown by its copies: its first repeat a
+      // lateness late, the next on time, then one on time and one a
+      // lateness late. Its mean gap is short by the first's lateness over
+      // the gaps since, and the late copy is still its own.
+      {"not told, a hold's copy a lateness late after its mean fell short", "\r", {},
+       {0ms, 1225ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms, 1500ms, 1550ms, 1625ms}, 1, {}},
+      {"not told, a copy a millisecond later: a tap", "\r", {},
+       {0ms, 1225ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms, 1500ms, 1550ms, 1626ms}, 2, 0ms},
+      // A 600/50 hold whose first two repeats a stall brought together:
+      // they and the next are taps until the stream shows itself (the
+      // README's cost), and its mean gap counts from the copy after them,
+      // as the last of them came as late as the stall made it.
+      {"not told, a late copy in a hold a stall began", "\r", {},
+       {0ms, 700ms, 700ms, 710ms, 750ms, 800ms, 850ms, 900ms, 950ms, 1000ms, 1050ms, 1125ms}, 4, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
