@@ -190,12 +190,13 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     // where the next repeat comes after a press that was maybe a repeat a
     // stall made late.
     // A bunch is the first repeats only where all its copies can have been
-    // made by the time it came.
-    bool const first =
-        apart(gap, t->delay) <= kGapSlack ||
-        (together && gap + kGapSlack >= t->delay + (read_ - 1) * t->interval && gap <= t->delay + kStall + kGapSlack);
-    bool const goesOn = afterLate && (apart(at, lateNext) <= kGapSlack ||
-                                      (together && at + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
+    // made by the time its last came.
+    bool const first = apart(gap, t->delay) <= kGapSlack ||
+                       (together && gap + spread_ + kGapSlack >= t->delay + (read_ - 1) * t->interval &&
+                        gap <= t->delay + kStall + kGapSlack);
+    bool const goesOn =
+        afterLate && (apart(at, lateNext) <= kGapSlack ||
+                      (together && at + spread_ + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
     if (first || goesOn) {
       std::vector<Time> const copies{*lastAt_, at};
       taps_.clear();
@@ -213,6 +214,14 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   auto const told = model_.toldFigures();
   bool const pairs = !told || !told->repeats || told->interval < kFasterThanHand;
   if (noHands(taps_, taps_.size() - 1, afterHold_, pairs)) {
+    // Told, a lone copy later than the interval after the one before is
+    // none of the stream's: it ended before it (its copies acted on as
+    // presses, a stall having held back its press), and this is a press.
+    if (told && told->repeats && !together && gap > told->interval + kGapSlack) {
+      taps_ = {at};
+      afterHold_ = true;
+      return emit(KeyKind::Press, at, out);
+    }
     // A stream whose first copies were acted on as presses: what was
     // believed of its first delay was wrong.
     std::vector<Time> const copies = std::move(taps_);
@@ -235,7 +244,8 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   auto const more = model_.told() ? read_ - 1 : 0;
   bool const held = together && hasGap &&
                     (gap <= interval() + kStall + kGapSlack ||
-                     (f && gap + kGapSlack >= f->delay + more * f->interval && gap <= f->delay + kStall + kGapSlack));
+                     (f && gap + spread_ + kGapSlack >= f->delay + more * f->interval &&
+                      gap <= f->delay + kStall + kGapSlack));
   // Told, every other copy is a press in its frame: the copies of one read
   // are judged together, and no longer waited for.
   if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
@@ -268,8 +278,8 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // over the gaps since.)
     bool const onTime = gap <= std::max(every, interval(kLinkLate)) + slack && !early;
     // Told, a stall's bunch is the hold's only where all its copies can
-    // have been made by the time it came.
-    bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at;
+    // have been made by the time its last came.
+    bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at + spread_;
     if (onTime || (together && (gap == Duration{} || (fits && gap <= every + kStall + kGapSlack))))
       return repeat(at, out);
     // Told, a lone copy a stall may have made late is a press, and the
@@ -352,7 +362,7 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
   if (hold_ && now > holdEnd()) letGo(now, out);
 }
 
-std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now) {
+std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now, std::optional<Time> last) {
   std::vector<Timed> out;
   // Another key: what waited was pressed by hand, and a held key was let
   // go (a terminal repeats only the latest key).
@@ -369,6 +379,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
   }
   key_ = key;
   read_ = count;
+  spread_ = last ? *last - now : Duration{};
   for (int n = 0; n < count; ++n) step(now, count > 1, out);
   lastTogether_ = count > 1;
   return out;

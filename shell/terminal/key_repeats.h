@@ -92,8 +92,9 @@ class KeyRepeats {
   void setKnown(std::optional<RepeatSettings> settings) { model_.tell(settings); }
   KeyboardModel const& model() const { return model_; }
 
-  // The events for `count` copies of one key that one read brought at `now`.
-  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now);
+  // The events for `count` copies of one key that one read brought at `now`
+  // (or reads close together, from `now` to `last`).
+  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now, std::optional<Time> last = std::nullopt);
   // What the time settles by `now`, the input having been found empty then:
   // waiting copies no stream followed, the release of a stopped hold.
   std::vector<Timed> expire(Time now);
@@ -164,7 +165,8 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
-  int read_ = 1;               // how many the read being judged brought
+  int read_ = 1;               // how many the read being judged brought,
+  Duration spread_{};          // and how long after the first its last came
   bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 

@@ -286,6 +286,19 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // as the last of them came as late as the stall made it.
       {"not told, a late copy in a hold a stall began", "\r", {},
        {0ms, 700ms, 700ms, 710ms, 750ms, 800ms, 850ms, 900ms, 950ms, 1000ms, 1050ms, 1125ms}, 4, {}},
+      // Told 500/33, a stall in a hold after a repeat 25 ms late lets go
+      // of eight copies in reads 3 ms apart: the last of them made by when
+      // the last came, though not by when the first did.
+      {"told 500/33, a stall's bunch over reads a few ms apart", "\r", told,
+       {0ms, 500ms, 533ms, 566ms, 624ms, 850ms, 853ms, 856ms, 859ms, 862ms, 865ms, 868ms, 871ms, 896ms, 929ms}, 1, {}},
+      // Told 250/30, a hold whose press a stall held back: its copies are
+      // off the figures, each a press (the README's cost), until one shows
+      // them a stream; a lone copy later than the interval and a lateness
+      // after its last is no copy of it, but a tap.
+      {"told 250/30, a stream's next a lateness late after a hold a stall began", "\x1b", RepeatSettings{250ms, 30ms, true},
+       {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1170ms}, 5, {}},
+      {"told 250/30, a copy a millisecond later: a tap", "\x1b", RepeatSettings{250ms, 30ms, true},
+       {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1171ms}, 6, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
