@@ -42,6 +42,11 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool
   std::optional<Time> earlier;
   bool beforeStalled = false;
   bool bunch = false;
+  // Whether the copy before may have come alone and late (a hold's last):
+  // it came later after the one before it than a stream quicker than a
+  // hand brings one, and was made as early as its own lateness allows, not
+  // later for the taps before it.
+  bool lateBefore = false;
   for (std::size_t i = 1; i < copies.size(); ++i) {
     if (copies[i] != copies[i - 1]) {
       bunch = i >= 2 && copies[i - 1] == copies[i - 2];
@@ -65,8 +70,12 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool
       earliest = copies[i] - kStall - kLinkLate;
       if (silent) earliest = std::max(earliest, *silent - kLinkLate);
     }
+    bool const late = earliest > made + kQuickestTap && copies[i] - copies[i - 1] >= kQuickestTap + kLinkLate;
     made = std::max(made + kQuickestTap, earliest);
-    if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
+    // (Without pairs, not where only such a copy before stands in the way:
+    // this may be a tap after it.)
+    if (made > copies[i] && i >= std::max<std::size_t>(from, 2) && (pairs || !lateBefore)) return true;
+    lateBefore = late;
     // Two copies each alone in its read, closer than taps come, after a
     // copy before them (a hold's press; a program typing may send two).
     bool const first = i == 1 && !afterAnother;

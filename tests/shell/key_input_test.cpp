@@ -299,6 +299,15 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
        {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1170ms}, 5, {}},
       {"told 250/30, a copy a millisecond later: a tap", "\x1b", RepeatSettings{250ms, 30ms, true},
        {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1171ms}, 6, {}},
+      // Told 1103/71, a hold whose press a stall held back (its copies
+      // presses), its last copy alone 85 ms after the one before, as late
+      // as a hold's last may come, and a tap 29 ms after it: the two are no
+      // proof of a quicker stream than told. A millisecond sooner, the
+      // last copy is a stream's, and the tap its next.
+      {"told 1103/71, a tap just after a hold's last copy that came late", "\r", RepeatSettings{1103ms, 71ms, true},
+       {0ms, 871ms, 929ms, 1014ms, 1043ms}, 5, {}},
+      {"told 1103/71, the same a millisecond sooner: a stream", "\r", RepeatSettings{1103ms, 71ms, true},
+       {0ms, 871ms, 929ms, 1013ms, 1042ms}, 4, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
