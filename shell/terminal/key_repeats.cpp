@@ -12,8 +12,11 @@ KeyRepeats::Duration apart(KeyRepeats::Duration a, KeyRepeats::Duration b) { ret
 KeyRepeats::Duration apart(KeyRepeats::Time a, KeyRepeats::Time b) { return a > b ? a - b : b - a; }
 
 // Copies acted on as presses kept to find a stream in: enough for one at
-// 80 ms a copy to show itself.
-constexpr std::size_t kTapsKept = 8;
+// 80 ms a copy to show itself, and for a stall's bunch besides (as many as
+// a hand taps in the longest stall), which would push out the copies
+// before it.
+constexpr std::size_t kTapsKept =
+    8 + static_cast<std::size_t>((KeyRepeats::kStall + KeyRepeats::kLinkLate) / KeyRepeats::kQuickestTap) + 1;
 // A hold teaches its figures once its mean gap is that of this many: a
 // stall's bunch moves it by little then.
 constexpr int kRepeatsToLearn = 8;

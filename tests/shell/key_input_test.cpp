@@ -308,6 +308,14 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
        {0ms, 871ms, 929ms, 1014ms, 1043ms}, 5, {}},
       {"told 1103/71, the same a millisecond sooner: a stream", "\r", RepeatSettings{1103ms, 71ms, true},
        {0ms, 871ms, 929ms, 1013ms, 1042ms}, 4, {}},
+      // Told 491/51, a hold whose press a stall held back, and a second
+      // stall bringing seven copies together before its stream showed
+      // itself: those before the bunch still count, so the stream shows at
+      // the copy after it (each before, a press: the README's cost).
+      {"told 491/51, a stall's bunch in a stream not yet shown", "\r", RepeatSettings{491ms, 51ms, true},
+       {0ms, 1348ms, 1667ms, 1710ms, 1756ms, 1816ms, 1857ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms,
+        2283ms, 2331ms, 2388ms, 2432ms, 2469ms, 2525ms},
+       14, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
