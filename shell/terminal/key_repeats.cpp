@@ -263,7 +263,10 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};
-  waitLength_ = model_.told() ? Duration{} : wait;
+  // Untold, a bunch waits for its stream as a copy at a first delay does,
+  // whatever a hold before showed of the keyboard (its press may have come
+  // late, and its first delay with it).
+  waitLength_ = model_.told() ? Duration{} : held ? std::max(wait, kTapWait) : wait;
   waitEnd_ = at + waitLength_;
 }
 

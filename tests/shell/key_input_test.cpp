@@ -316,6 +316,14 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
        {0ms, 1348ms, 1667ms, 1710ms, 1756ms, 1816ms, 1857ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms,
         2283ms, 2331ms, 2388ms, 2432ms, 2469ms, 2525ms},
        14, {}},
+      // Not told, a 30 ms hold that shows a first delay of 166 ms (its press
+      // came late), then a 250/30 hold whose first two repeats come 5 ms
+      // apart, one bunch, and the next each a link's lateness late: the
+      // bunch waits for the stream, whatever the first hold showed.
+      {"not told, a bunch at a first delay the hold before did not show", "\r", {},
+       {0ms,    166ms,  196ms,  226ms,  256ms,  286ms,  316ms,  346ms,  376ms,  406ms,  436ms,
+        466ms,  2000ms, 2260ms, 2265ms, 2297ms, 2335ms, 2374ms, 2388ms, 2426ms, 2467ms, 2476ms},
+       2, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
