@@ -56,7 +56,7 @@ void KeyInput::judgeBunch(std::vector<TermEvent>& out) {
   if (!bunch_) return;
   Bunch const b = *std::exchange(bunch_, std::nullopt);
   askSystem(b.at);
-  add(repeats_.onKey(b.key.key, b.count, b.at), out);
+  add(repeats_.onKey(b.key.key, b.count, b.at, b.latest), out);
 }
 
 void KeyInput::askSystem(Time now) {

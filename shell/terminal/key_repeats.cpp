@@ -12,8 +12,11 @@ KeyRepeats::Duration apart(KeyRepeats::Duration a, KeyRepeats::Duration b) { ret
 KeyRepeats::Duration apart(KeyRepeats::Time a, KeyRepeats::Time b) { return a > b ? a - b : b - a; }
 
 // Copies acted on as presses kept to find a stream in: enough for one at
-// 80 ms a copy to show itself.
-constexpr std::size_t kTapsKept = 8;
+// 80 ms a copy to show itself, and for a stall's bunch besides (as many as
+// a hand taps in the longest stall), which would push out the copies
+// before it.
+constexpr std::size_t kTapsKept =
+    8 + static_cast<std::size_t>((KeyRepeats::kStall + KeyRepeats::kLinkLate) / KeyRepeats::kQuickestTap) + 1;
 // A hold teaches its figures once its mean gap is that of this many: a
 // stall's bunch moves it by little then.
 constexpr int kRepeatsToLearn = 8;
@@ -42,6 +45,11 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool
   std::optional<Time> earlier;
   bool beforeStalled = false;
   bool bunch = false;
+  // Whether the copy before may have come alone and late (a hold's last):
+  // it came later after the one before it than a stream quicker than a
+  // hand brings one, and was made as early as its own lateness allows, not
+  // later for the taps before it.
+  bool lateBefore = false;
   for (std::size_t i = 1; i < copies.size(); ++i) {
     if (copies[i] != copies[i - 1]) {
       bunch = i >= 2 && copies[i - 1] == copies[i - 2];
@@ -65,8 +73,12 @@ bool KeyRepeats::noHands(std::vector<Time> const& copies, std::size_t from, bool
       earliest = copies[i] - kStall - kLinkLate;
       if (silent) earliest = std::max(earliest, *silent - kLinkLate);
     }
+    bool const late = earliest > made + kQuickestTap && copies[i] - copies[i - 1] >= kQuickestTap + kLinkLate;
     made = std::max(made + kQuickestTap, earliest);
-    if (made > copies[i] && i >= std::max<std::size_t>(from, 2)) return true;
+    // (Without pairs, not where only such a copy before stands in the way:
+    // this may be a tap after it.)
+    if (made > copies[i] && i >= std::max<std::size_t>(from, 2) && (pairs || !lateBefore)) return true;
+    lateBefore = late;
     // Two copies each alone in its read, closer than taps come, after a
     // copy before them (a hold's press; a program typing may send two).
     bool const first = i == 1 && !afterAnother;
@@ -100,7 +112,7 @@ KeyRepeats::Duration KeyRepeats::waitFor(Duration gap) const {
   return model_.told() ? wait : std::min(wait + wait / 5, kTapWait);
 }
 
-KeyRepeats::Duration KeyRepeats::interval() const {
+KeyRepeats::Duration KeyRepeats::interval(Duration firstLate) const {
   // The hold's own mean gap, which neither a late copy nor a stall's bunch
   // moves for long; over its first few, a link moves it by much, and what
   // is believed is the least it is taken for.
@@ -117,8 +129,8 @@ KeyRepeats::Duration KeyRepeats::interval() const {
   }
   auto const f = toldRepeats ? std::nullopt : model_.figures();
   Duration const believed = f && f->repeats ? Duration(f->interval) : kFasterThanHand;
-  if (!hold_ || hold_->repeats < 3 || *lastAt_ <= hold_->from) return believed;
-  Duration const mean = (*lastAt_ - hold_->from) / (hold_->repeats - 1);
+  if (!hold_ || hold_->repeats < 3 || hold_->counted < 2 || *lastAt_ <= hold_->since) return believed;
+  Duration const mean = (*lastAt_ - hold_->since + firstLate) / (hold_->counted - 1);
   // Nothing believed, a hold is a stream quicker than a hand: a slower
   // mean is taps it took in; over its first few, a link moves it by much.
   if (!f) return hold_->repeats >= kRepeatsToLearn ? std::min(mean, kFasterThanHand) : kFasterThanHand;
@@ -138,9 +150,18 @@ void KeyRepeats::emit(KeyKind kind, Time at, std::vector<Timed>& out) {
 void KeyRepeats::repeat(Time at, std::vector<Timed>& out) {
   emit(KeyKind::Repeat, at, out);
   lastAt_ = at;
-  // Copies a stall brought together with its first repeat count as one:
-  // the mean gap is taken from the last of them.
+  count(at);
+}
+
+void KeyRepeats::count(Time at) {
+  // Copies a stall brought together with its first repeat count as one.
   if (hold_->repeats == 0 || at != hold_->from) ++hold_->repeats;
+  // Its mean gap is taken from its first repeat, or from the copy after a
+  // stall's bunch of them: the last of them came as late as the stall made
+  // it.
+  if (hold_->stalled && at == hold_->from) return;
+  if (hold_->counted == 0) hold_->since = at;
+  if (hold_->counted == 0 || at != hold_->since) ++hold_->counted;
 }
 
 void KeyRepeats::letGo(Time before, std::vector<Timed>& out) {
@@ -181,12 +202,13 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
     // where the next repeat comes after a press that was maybe a repeat a
     // stall made late.
     // A bunch is the first repeats only where all its copies can have been
-    // made by the time it came.
-    bool const first =
-        apart(gap, t->delay) <= kGapSlack ||
-        (together && gap + kGapSlack >= t->delay + (read_ - 1) * t->interval && gap <= t->delay + kStall + kGapSlack);
-    bool const goesOn = afterLate && (apart(at, lateNext) <= kGapSlack ||
-                                      (together && at + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
+    // made by the time its last came.
+    bool const first = apart(gap, t->delay) <= kGapSlack ||
+                       (together && gap + spread_ + kGapSlack >= t->delay + (read_ - 1) * t->interval &&
+                        gap <= t->delay + kStall + kGapSlack);
+    bool const goesOn =
+        afterLate && (apart(at, lateNext) <= kGapSlack ||
+                      (together && at + spread_ + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
     if (first || goesOn) {
       std::vector<Time> const copies{*lastAt_, at};
       taps_.clear();
@@ -204,6 +226,14 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   auto const told = model_.toldFigures();
   bool const pairs = !told || !told->repeats || told->interval < kFasterThanHand;
   if (noHands(taps_, taps_.size() - 1, afterHold_, pairs)) {
+    // Told, a lone copy later than the interval after the one before is
+    // none of the stream's: it ended before it (its copies acted on as
+    // presses, a stall having held back its press), and this is a press.
+    if (told && told->repeats && !together && gap > told->interval + kGapSlack) {
+      taps_ = {at};
+      afterHold_ = true;
+      return emit(KeyKind::Press, at, out);
+    }
     // A stream whose first copies were acted on as presses: what was
     // believed of its first delay was wrong.
     std::vector<Time> const copies = std::move(taps_);
@@ -226,13 +256,17 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   auto const more = model_.told() ? read_ - 1 : 0;
   bool const held = together && hasGap &&
                     (gap <= interval() + kStall + kGapSlack ||
-                     (f && gap + kGapSlack >= f->delay + more * f->interval && gap <= f->delay + kStall + kGapSlack));
+                     (f && gap + spread_ + kGapSlack >= f->delay + more * f->interval &&
+                      gap <= f->delay + kStall + kGapSlack));
   // Told, every other copy is a press in its frame: the copies of one read
   // are judged together, and no longer waited for.
   if ((wait <= Duration{} || model_.told()) && !held) return emit(KeyKind::Press, at, out);
   taps_.pop_back();
   waiting_ = {at};
-  waitLength_ = model_.told() ? Duration{} : wait;
+  // Untold, a bunch waits for its stream as a copy at a first delay does,
+  // whatever a hold before showed of the keyboard (its press may have come
+  // late, and its first delay with it).
+  waitLength_ = model_.told() ? Duration{} : held ? std::max(wait, kTapWait) : wait;
   waitEnd_ = at + waitLength_;
 }
 
@@ -255,10 +289,12 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // by more than the latest the one before may have come is a tap,
     // however close; else only where a hand could have made it.
     bool const early = !lastTogether_ && gap + slack < every && (hold_->byFigures || gap >= kCloserThanTaps);
-    bool const onTime = gap <= every + slack && !early;
+    // (Its own mean gap is short by as much as its first copy came late,
+    // over the gaps since.)
+    bool const onTime = gap <= std::max(every, interval(kLinkLate)) + slack && !early;
     // Told, a stall's bunch is the hold's only where all its copies can
-    // have been made by the time it came.
-    bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at;
+    // have been made by the time its last came.
+    bool const fits = !model_.told() || lastTogether_ || *lastAt_ - slack + read_ * every <= at + spread_;
     if (onTime || (together && (gap == Duration{} || (fits && gap <= every + kStall + kGapSlack))))
       return repeat(at, out);
     // Told, a lone copy a stall may have made late is a press, and the
@@ -321,7 +357,7 @@ void KeyRepeats::beginHold(std::vector<Time> const& copies, std::size_t acted, s
                first + 1 < copies.size() && copies[first + 1] == copies[first]};
   for (std::size_t i = first; i < copies.size(); ++i) {
     if (i < acted) {
-      hold_->repeats += hold_->repeats == 0 || copies[i] != hold_->from;
+      count(copies[i]);
     } else {
       repeat(copies[i], out);
     }
@@ -341,7 +377,7 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
   if (hold_ && now > holdEnd()) letGo(now, out);
 }
 
-std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now) {
+std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count, Time now, std::optional<Time> last) {
   std::vector<Timed> out;
   // Another key: what waited was pressed by hand, and a held key was let
   // go (a terminal repeats only the latest key).
@@ -358,6 +394,7 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
   }
   key_ = key;
   read_ = count;
+  spread_ = last ? *last - now : Duration{};
   for (int n = 0; n < count; ++n) step(now, count > 1, out);
   lastTogether_ = count > 1;
   return out;

@@ -92,8 +92,9 @@ class KeyRepeats {
   void setKnown(std::optional<RepeatSettings> settings) { model_.tell(settings); }
   KeyboardModel const& model() const { return model_; }
 
-  // The events for `count` copies of one key that one read brought at `now`.
-  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now);
+  // The events for `count` copies of one key that one read brought at `now`
+  // (or reads close together, from `now` to `last`).
+  std::vector<Timed> onKey(KeyEvent const& key, int count, Time now, std::optional<Time> last = std::nullopt);
   // What the time settles by `now`, the input having been found empty then:
   // waiting copies no stream followed, the release of a stopped hold.
   std::vector<Timed> expire(Time now);
@@ -125,6 +126,8 @@ class KeyRepeats {
     std::optional<Duration> delay;
     bool stalled = false;  // a stall held back its first repeats
     bool byFigures = false;  // told figures began it (not copies no hand made)
+    Time since{};            // where its mean gap is counted from, and
+    int counted = 0;         // the copies counted since
   };
 
   void step(Time at, bool together, std::vector<Timed>& out);
@@ -137,9 +140,13 @@ class KeyRepeats {
   void settle(Time now, std::vector<Timed>& out);
   void emit(KeyKind kind, Time at, std::vector<Timed>& out);
   void repeat(Time at, std::vector<Timed>& out);
+  // Counts a copy of the hold for its mean gap.
+  void count(Time at);
   void letGo(Time before, std::vector<Timed>& out);
   Duration waitFor(Duration gap) const;
-  Duration interval() const;
+  // The interval believed; `firstLate`: a hold's own mean gap taken as if
+  // its first copy came that late.
+  Duration interval(Duration firstLate = {}) const;
   Time holdEnd() const;
 
   KeyboardModel model_;
@@ -158,7 +165,8 @@ class KeyRepeats {
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies
-  int read_ = 1;               // how many the read being judged brought
+  int read_ = 1;               // how many the read being judged brought,
+  Duration spread_{};          // and how long after the first its last came
   bool afterHold_ = false;     // taps_ starts after a hold of the key
 };
 

@@ -341,7 +341,7 @@ std::vector<bool> repeatsByTruth(Session const& s) {
 // repeat may have been pressed: either reading), the interval after a
 // repeat (each give or take a copy's lateness, a loaded machine's where
 // the interval is one a hand could tap), a stall's bunch from there whose
-// copies can all have been made by when it came, and, after a copy alone
+// copies can all have been made by when its last came, and, after a copy alone
 // a stall may have made late, where the hold's next repeat comes. Not
 // told, a hold's copies, two copies each alone closer than two taps can
 // come after a copy before them, and a tap within a hand's quickest tap
@@ -368,13 +368,19 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
     int k = 1;  // copies in this read
     while (n + k < copies.size() && copies[n + k].came == c.came) ++k;
     bool const alone = k == 1;
+    // How long after its first the read's last copy came (reads close
+    // together are one).
+    int const spread = s.copies()[n + static_cast<std::size_t>(k) - 1].came - c.came;
     bool r = false;
     bool const closer = n >= 2 && prevAlone && alone && gap < kQuickestTap - kLate;
     // (A copy alone later than a lateness after a repeat is pressed.)
     bool const lateAlone = repeat[n - 1] && alone && gap > i + slack;
     // A tap sooner than a hand's quickest after a hold's copy a stall made
     // late: the stream's next, by its time.
-    bool const afterLate = c.first && copies[n - 1].hold >= 0 && copies[n - 1].stalled && gap < kQuickestTap;
+    // (The read's copies are one to the host, whichever the stall made late.)
+    bool stalledRead = false;
+    for (std::size_t m = n; m-- > 0 && copies[m].came == copies[n - 1].came;) stalledRead |= copies[m].stalled;
+    bool const afterLate = c.first && copies[n - 1].hold >= 0 && stalledRead && gap < kQuickestTap;
     if (s.told() && i < kQuickestTap && (closer || (shown && ((!c.first && !lateAlone && (repeat[n - 1] || gap < kQuickestTap)) || afterLate)))) {
       // Told a stream quicker than a hand, it shows itself as untold: two
       // copies closer than taps come, and a hold's copies sooner than a
@@ -392,14 +398,15 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
       bool late = false;  // a copy alone a stall may have made late
       if (repeat[n - 1]) {
         bool const early = prevAlone && gap + slack < i;
-        bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came;
+        bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came + spread;
         r = !early && (gap <= i + slack || (!alone && fits && gap <= i + kLongestStall + kLate));
         late = !r && alone && !early && gap <= i + kLongestStall + kLate;
       }
       if (mayBePress) {
-        r |= std::abs(gap - d) <= kLate || (!alone && gap + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
+        r |= std::abs(gap - d) <= kLate ||
+             (!alone && gap + spread + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
         r |= lateNext && (std::abs(c.came - *lateNext) <= kLate ||
-                          (!alone && c.came + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
+                          (!alone && c.came + spread + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
       }
       if (late) {
         lateNext = copies[n - 1].came + 2 * i;

@@ -272,6 +272,58 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // earlier), and no hand's.
       {"not told, a quick stream's copies bunched by the link's lateness", "\r", {},
        {0ms, 725ms, 763ms, 765ms, 779ms, 823ms}, 1, {}},
+      // Not told, a 50 ms stream shown by its copies: its first repeat a
+      // lateness late, the next on time, then one on time and one a
+      // lateness late. Its mean gap is short by the first's lateness over
+      // the gaps since, and the late copy is still its own.
+      {"not told, a hold's copy a lateness late after its mean fell short", "\r", {},
+       {0ms, 1225ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms, 1500ms, 1550ms, 1625ms}, 1, {}},
+      {"not told, a copy a millisecond later: a tap", "\r", {},
+       {0ms, 1225ms, 1250ms, 1300ms, 1350ms, 1400ms, 1450ms, 1500ms, 1550ms, 1626ms}, 2, 0ms},
+      // A 600/50 hold whose first two repeats a stall brought together:
+      // they and the next are taps until the stream shows itself (the
+      // README's cost), and its mean gap counts from the copy after them,
+      // as the last of them came as late as the stall made it.
+      {"not told, a late copy in a hold a stall began", "\r", {},
+       {0ms, 700ms, 700ms, 710ms, 750ms, 800ms, 850ms, 900ms, 950ms, 1000ms, 1050ms, 1125ms}, 4, {}},
+      // Told 500/33, a stall in a hold after a repeat 25 ms late lets go
+      // of eight copies in reads 3 ms apart: the last of them made by when
+      // the last came, though not by when the first did.
+      {"told 500/33, a stall's bunch over reads a few ms apart", "\r", told,
+       {0ms, 500ms, 533ms, 566ms, 624ms, 850ms, 853ms, 856ms, 859ms, 862ms, 865ms, 868ms, 871ms, 896ms, 929ms}, 1, {}},
+      // Told 250/30, a hold whose press a stall held back: its copies are
+      // off the figures, each a press (the README's cost), until one shows
+      // them a stream; a lone copy later than the interval and a lateness
+      // after its last is no copy of it, but a tap.
+      {"told 250/30, a stream's next a lateness late after a hold a stall began", "\x1b", RepeatSettings{250ms, 30ms, true},
+       {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1170ms}, 5, {}},
+      {"told 250/30, a copy a millisecond later: a tap", "\x1b", RepeatSettings{250ms, 30ms, true},
+       {0ms, 1000ms, 1038ms, 1079ms, 1115ms, 1171ms}, 6, {}},
+      // Told 1103/71, a hold whose press a stall held back (its copies
+      // presses), its last copy alone 85 ms after the one before, as late
+      // as a hold's last may come, and a tap 29 ms after it: the two are no
+      // proof of a quicker stream than told. A millisecond sooner, the
+      // last copy is a stream's, and the tap its next.
+      {"told 1103/71, a tap just after a hold's last copy that came late", "\r", RepeatSettings{1103ms, 71ms, true},
+       {0ms, 871ms, 929ms, 1014ms, 1043ms}, 5, {}},
+      {"told 1103/71, the same a millisecond sooner: a stream", "\r", RepeatSettings{1103ms, 71ms, true},
+       {0ms, 871ms, 929ms, 1013ms, 1042ms}, 4, {}},
+      // Told 491/51, a hold whose press a stall held back, and a second
+      // stall bringing seven copies together before its stream showed
+      // itself: those before the bunch still count, so the stream shows at
+      // the copy after it (each before, a press: the README's cost).
+      {"told 491/51, a stall's bunch in a stream not yet shown", "\r", RepeatSettings{491ms, 51ms, true},
+       {0ms, 1348ms, 1667ms, 1710ms, 1756ms, 1816ms, 1857ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms, 2271ms,
+        2283ms, 2331ms, 2388ms, 2432ms, 2469ms, 2525ms},
+       14, {}},
+      // Not told, a 30 ms hold that shows a first delay of 166 ms (its press
+      // came late), then a 250/30 hold whose first two repeats come 5 ms
+      // apart, one bunch, and the next each a link's lateness late: the
+      // bunch waits for the stream, whatever the first hold showed.
+      {"not told, a bunch at a first delay the hold before did not show", "\r", {},
+       {0ms,    166ms,  196ms,  226ms,  256ms,  286ms,  316ms,  346ms,  376ms,  406ms,  436ms,
+        466ms,  2000ms, 2260ms, 2265ms, 2297ms, 2335ms, 2374ms, 2388ms, 2426ms, 2467ms, 2476ms},
+       2, {}},
       // Told, a copy off the figures is a press at once: one 60 ms before
       // the first repeat would come, then one 230 ms after it.
       {"told 1700/90, a copy early for the first delay, the next late", "\r", RepeatSettings{1700ms, 90ms, true},
