@@ -49,13 +49,24 @@ std::optional<int> AudioList::selection() const {
   return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
-void AudioList::fill(std::vector<std::string> const& lines, bool anew) {
+void AudioList::fill(std::vector<std::string> const& lines, bool anew, std::optional<int> playerAt) {
   // Rows are kept in their places and only their texts change: the row the
   // player is on stays that row. Another page's rows are new ones: the
   // reader holds on to a row it knows, reading nothing of its new text, and
   // a focus it has yet to read would read the new text of a row the player
   // is no longer on.
   if (anew) clear();
+  // Lines come or gone above the player's row move that row rather than
+  // rename the rows in between: the reader's focus stays on it, and it
+  // still reads the player's line. Renamed, the reader would hold a row
+  // reading another line; taken away, a row it can no longer ask about
+  // (its title and where-am-I commands then say nothing).
+  int at = currentRow();
+  if (!anew && playerAt && at >= 0 && *playerAt >= 0 && *playerAt < static_cast<int>(lines.size()) &&
+      item(at)->text().toStdString() == lines[static_cast<std::size_t>(*playerAt)]) {
+    for (; at > *playerAt; --at) delete takeItem(at - 1);
+    for (; at < *playerAt; ++at) insertItem(at, new QListWidgetItem);
+  }
   while (count() > static_cast<int>(lines.size())) delete takeItem(count() - 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     QListWidgetItem* row = static_cast<int>(i) < count() ? item(static_cast<int>(i)) : new QListWidgetItem(this);
@@ -77,7 +88,7 @@ void AudioList::present(std::vector<std::string> const& lines, std::optional<int
   resume();
   quiet_ = true;
   bool const anew = newRows && !lines.empty();
-  if (anew || lines != lines_) fill(lines, anew);
+  if (anew || lines != lines_) fill(lines, anew, selection);
   // The selection stays within the rows: none or past the end goes to the
   // first or the last row, and the owner hears of that.
   int const n = count();

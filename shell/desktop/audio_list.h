@@ -74,7 +74,10 @@ class AudioList : public QListWidget {
   // `tell`: the screen reader hears that the row lost the focus.
   void suspend(bool tell = true);
   void resume();
-  void fill(std::vector<std::string> const& lines, bool anew);
+  // `playerAt`: the row the player is to be on; when the line of the row
+  // they are on now comes there, lines having come or gone above it, that
+  // row is moved there rather than renamed.
+  void fill(std::vector<std::string> const& lines, bool anew, std::optional<int> playerAt = std::nullopt);
   // The same rows as new ones, the row the player is on kept.
   void renewRows();
   // The screen reader follows the moves the program makes (it reads them).

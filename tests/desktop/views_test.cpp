@@ -133,6 +133,50 @@ TEST_F(DesktopTest, ALineAddedAroundTheSelectedRowKeepsThatRow) {
   EXPECT_TRUE(told.empty());
 }
 
+// Lines come or gone above the player's row move that row: the reader's
+// focus, on its accessible object, stays on a row that lives and still
+// reads the player's line (renamed rows would leave it on another line, or
+// on a row taken away).
+TEST_F(DesktopTest, LinesComeOrGoneAboveThePlayersRowMoveThatRow) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    char const* what;
+    Lines before;
+    int on;
+    Lines after;
+    int at;
+  };
+  Case const cases[] = {
+      {"a line come above", {"Start the game", "Options"}, 0, {"Bot", "Start the game", "Options"}, 1},
+      {"two come above, one below", {"Table 1", "Back"}, 1, {"Table 2", "Table 3", "Table 1", "New", "Back"}, 4},
+      {"one gone above", {"Bot", "Start the game", "Options"}, 1, {"Start the game", "Options"}, 0},
+      {"all gone above and below", {"Table 1", "Table 2", "Back", "Help"}, 2, {"Back"}, 0},
+      {"gone above, come below", {"A", "B", "C"}, 2, {"C", "D", "E"}, 0},
+  };
+  for (Case const& c : cases) {
+    AudioList list(*core, false, false);
+    list.present(c.before, c.on);
+    list.show();
+    QListWidgetItem* const row = list.item(c.on);
+    QAccessibleInterface* const cell = QAccessible::queryAccessibleInterface(&list)->child(c.on);
+    ASSERT_NE(cell, nullptr) << c.what;
+    QAccessible::Id const id = QAccessible::uniqueId(cell);
+    std::vector<int> told;
+    QObject::connect(&list, &AudioList::rowSelected, [&told](int r) { told.push_back(r); });
+    list.present(c.after, c.at);
+    EXPECT_EQ(list.selection(), c.at) << c.what;
+    EXPECT_EQ(list.item(c.at), row) << c.what;
+    Lines shown;
+    for (int i = 0; i < list.count(); ++i) shown.push_back(list.item(i)->text().toStdString());
+    EXPECT_EQ(shown, c.after) << c.what;
+    QAccessibleInterface* const still = QAccessible::accessibleInterface(id);
+    ASSERT_TRUE(still && still->isValid()) << c.what;
+    EXPECT_EQ(still->text(QAccessible::Name).toStdString(), c.after[static_cast<std::size_t>(c.at)]) << c.what;
+    EXPECT_EQ(still->tableCellInterface()->rowIndex(), c.at) << c.what;
+    EXPECT_TRUE(told.empty()) << c.what;
+  }
+}
+
 class GameViewTest : public DesktopTest {
  protected:
   void SetUp() override {
