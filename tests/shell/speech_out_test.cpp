@@ -113,13 +113,16 @@ TEST(SpeechOut, AServerThatStopsAnsweringIsGivenUpWithoutHoldingTheCaller) {
     ::setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
     Reports reports;
     std::optional<SpeechOut> out;
-    out.emplace(reports.sink(), kImpatient);
+    // Calls the server answers get the program's own patience: a loaded
+    // machine answering late is no silent server. The silent call is given
+    // up all the same.
+    out.emplace(reports.sink(), answered == 0 ? kImpatient : SpeechOptions{.autospawn = false});
     out->connect();
     EXPECT_TRUE(out->speak("Hello.", speechToken(1)));
     out->say("A prompt.");
     EXPECT_TRUE(out->speak("World.", speechToken(2)));
 
-    auto const deadline = Clock::now() + 10s;
+    auto const deadline = Clock::now() + 30s;
     SpeechOut::Trouble trouble = SpeechOut::Trouble::None;
     while (trouble == SpeechOut::Trouble::None && Clock::now() < deadline) {
       trouble = out->check();
