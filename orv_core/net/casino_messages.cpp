@@ -16,6 +16,7 @@
 #include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
+#include "net/read_ahead.h"
 
 namespace orv::net {
 
@@ -187,24 +188,13 @@ Transport::Prepared prepareMessage(json const& m) {
 bool OnlineClient::handleCasino(std::string const& type, json const& m) {
   if (type == "casino") {
     // Read whole first: a bad entry anywhere leaves the casino as it was.
-    // Read by the transport's reading thread when it reads ahead.
-    CasinoRead* ahead = prepared_ ? std::any_cast<CasinoRead>(prepared_) : nullptr;
-    CasinoRead read;
-    if (ahead) {
-      read = std::move(*ahead);
-      tellCuts(read.cuts);
-    } else {
-      readCasino(m, read, false);
-    }
-    std::int64_t const newAccounts = readI64(read.accounts, "accounts", accounts, kCount);
+    ReadAhead<CasinoRead> read(prepared_, [&](CasinoRead& r) { readCasino(m, r, false); });
+    std::int64_t const newAccounts = readI64(read->accounts, "accounts", accounts, kCount);
     // What a change of the list cost stays counted across snapshots.
-    read.players.comparisons += players.comparisons;
-    std::swap(players, read.players);
+    read->players.comparisons += players.comparisons;
+    std::swap(players, read->players);
     accounts = newAccounts;
-    casinoChat.swap(read.history);
-    // The list and chat it replaces go back with the message, freed off the
-    // core thread too.
-    if (ahead) *ahead = std::move(read);
+    casinoChat.swap(read->history);
     revision += 1;
     if (replyHeld) {
       replyHeld = false;

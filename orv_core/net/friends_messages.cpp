@@ -2,12 +2,12 @@
 // of the table's game, and the game messages queued for the games' screens.
 
 #include <algorithm>
-#include <any>
 
 #include "net/archery_event.h"
 #include "net/kept_bytes.h"
 #include "net/message_reader.h"
 #include "net/online_client.h"
+#include "net/read_ahead.h"
 
 namespace orv::net {
 
@@ -99,22 +99,11 @@ Transport::Prepared prepareFriends(json const& m) {
 
 bool OnlineClient::handleFriends(std::string const& type, json const& m) {
   if (type == "friends") {
-    // The new lists are built first: a bad element replaces nothing. Read by
-    // the transport's reading thread when it reads ahead.
-    FriendsRead* ahead = prepared_ ? std::any_cast<FriendsRead>(prepared_) : nullptr;
-    FriendsRead read;
-    if (ahead) {
-      read = std::move(*ahead);
-      tellCuts(read.cuts);
-    } else {
-      readFriends(m, read, false);
-    }
-    friends.swap(read.friends);
-    incoming.swap(read.incoming);
-    outgoing.swap(read.outgoing);
-    // The lists it replaces go back with the message, freed off the core
-    // thread too.
-    if (ahead) *ahead = std::move(read);
+    // The new lists are built first: a bad element replaces nothing.
+    ReadAhead<FriendsRead> read(prepared_, [&](FriendsRead& r) { readFriends(m, r, false); });
+    friends.swap(read->friends);
+    incoming.swap(read->incoming);
+    outgoing.swap(read->outgoing);
     friendsLoaded = true;
     if (!requestsAnnounced) {
       requestsAnnounced = true;
@@ -129,19 +118,10 @@ bool OnlineClient::handleFriends(std::string const& type, json const& m) {
     return true;
   }
   if (type == "all_players") {
-    AccountsRead* ahead = prepared_ ? std::any_cast<AccountsRead>(prepared_) : nullptr;
-    AccountsRead read;
-    if (ahead) {
-      read = std::move(*ahead);
-      tellCuts(read.cuts);
-    } else {
-      readAccounts(m, read, false);
-    }
-    allPlayers.swap(read.list);
+    ReadAhead<AccountsRead> read(prepared_, [&](AccountsRead& r) { readAccounts(m, r, false); });
+    allPlayers.swap(read->list);
     allPlayersLoaded = true;
-    accounts = read.count;
-    // The list it replaces goes back with the message.
-    if (ahead) *ahead = std::move(read);
+    accounts = read->count;
     revision += 1;
     return true;
   }
