@@ -77,12 +77,7 @@ TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
     ASSERT_TRUE(host.startLocalTable(game.category, game.name, game.bots, game.level));
     ASSERT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase(game.name); }));
     for (int key : game.keys) host.press(key);
-    ASSERT_TRUE(host.tickUntil(
-        [&] {
-          return std::any_of(game.moment.begin(), game.moment.end(),
-                             [&](char const* key) { return host.saidStarting(host.opening(key)); });
-        },
-        600));
+    ASSERT_TRUE(host.tickUntilSaid(game.moment, 600));
     host.tick(0.05, 20);
     Strings const expected = game.said(host);
     host.clearCalls();
@@ -95,9 +90,7 @@ TEST(BackFromASheet, AtAGameWithNothingToSayItSaysWhereThePlayerStands) {
   host.start();
   ASSERT_TRUE(host.startLocalTable("platform.category_cards", "president.name", 3));
   ASSERT_TRUE(host.tickThroughLoading([&] { return host.display().title == host.phrase("president.name"); }));
-  std::string const open = host.opening("president.your_turn_open");
-  std::string const beat = host.opening("president.your_turn_beat");
-  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(open) || host.saidStarting(beat); }, 600));
+  ASSERT_TRUE(host.tickUntilSaid({"president.your_turn_open", "president.your_turn_beat"}, 600));
   host.tick(0.05, 40);
 
   orv_handle* const h = host.handle();

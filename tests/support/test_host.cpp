@@ -177,6 +177,14 @@ bool TestHost::tickThroughLoading(std::function<bool()> const& done) {
   return done();
 }
 
+bool TestHost::tickUntilSaid(std::vector<char const*> const& keys, double limit) {
+  std::vector<std::string> openings;
+  for (char const* key : keys) openings.push_back(opening(key));
+  return tickUntil(
+      [&] { return std::any_of(openings.begin(), openings.end(), [&](std::string const& o) { return saidStarting(o); }); },
+      limit);
+}
+
 void TestHost::press(int action) {
   orv_input(handle_, action, 1, 0);
   orv_input(handle_, action, 0, 0);

@@ -110,6 +110,9 @@ class TestHost {
   // (decoding sounds, building lookup tables) takes real time however fast
   // the core's time runs here.
   bool tickThroughLoading(std::function<bool()> const& done);
+  // Ticks until something spoken begins as the phrase of one of `keys`
+  // does (the moment a game gives the player the turn, say).
+  [[nodiscard]] bool tickUntilSaid(std::vector<char const*> const& keys, double limit = 30);
   void press(int action);  // press and release
   void down(int action, bool repeat = false);
   void up(int action);

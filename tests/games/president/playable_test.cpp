@@ -23,9 +23,7 @@ TEST(PresidentPlayable, FromTheMainMenuToAMoveASaveAndBack) {
 
   // Wait for the player's turn, then lay the selected group, or pass when it
   // does not beat the table.
-  std::string const open = host.opening("president.your_turn_open");
-  std::string const beat = host.opening("president.your_turn_beat");
-  ASSERT_TRUE(host.tickUntil([&] { return host.saidStarting(open) || host.saidStarting(beat); }, 600));
+  ASSERT_TRUE(host.tickUntilSaid({"president.your_turn_open", "president.your_turn_beat"}, 600));
   host.clearCalls();
   host.press(ORV_ACTION_PRESIDENT_LAY);
   host.tick();
