@@ -131,16 +131,13 @@ struct CasinoRead {
 // Notes the cuts in `read.cuts` when `note`, else logs them as they come.
 void readCasino(json const& m, CasinoRead& read, bool note) {
   ListCuts* const cuts = note ? &read.cuts : nullptr;
-  std::vector<PlayerInfo> snapshot;
-  if (auto const* list = member(m, "players"); list && list->is_array())
-    snapshot.reserve(std::min(list->size(), PlayerList::kMaxPlayers));
-  walkList(
+  std::vector<PlayerInfo> snapshot = readList<PlayerInfo>(
       m, "players",
-      [&](json const& e) {
+      [](json const& e) {
         json const& p = asObject(e);
-        snapshot.push_back(PlayerInfo{readName(p, "name"), readFlag(p, "admin", false)});
+        return PlayerInfo{readName(p, "name"), readFlag(p, "admin", false)};
       },
-      PlayerList::kMaxPlayers, true, cuts);
+      PlayerList::kMaxPlayers, cuts);
   // Checked here, where it was always read, so that a bad count leaves
   // what follows unread.
   readI64(m, "accounts", 0, kCount);

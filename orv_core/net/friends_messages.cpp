@@ -36,13 +36,11 @@ struct FriendsRead {
 // Notes the cuts in `read.cuts` when `note`, else logs them as they come.
 void readFriends(json const& m, FriendsRead& read, bool note) {
   ListCuts* const cuts = note ? &read.cuts : nullptr;
-  if (auto const* items = member(m, "items"); items && items->is_array())
-    read.friends.reserve(std::min(items->size(), kMaxListItems));
-  walkList(
+  read.friends = readList<FriendInfo>(
       m, "items",
-      [&](json const& e) {
+      [](json const& e) {
         json const& item = asObject(e);
-        FriendInfo& f = read.friends.emplace_back();
+        FriendInfo f;
         f.name = readName(item, "name");
         f.where = readName(item, "where", "offline");
         f.daysAgo = readI64(item, "days_ago", -1, kDaysAgo);
@@ -51,8 +49,9 @@ void readFriends(json const& m, FriendsRead& read, bool note) {
         f.players = readI32(item, "players", 0, kSeatsOrNone);
         f.max = readI32(item, "max", 0, kSeatsOrNone);
         f.isPrivate = readFlag(item, "private", false);
+        return f;
       },
-      kMaxListItems, true, cuts);
+      kMaxListItems, cuts);
   read.incoming = readNames(m, "incoming", kMaxListItems, cuts);
   read.outgoing = readNames(m, "outgoing", kMaxListItems, cuts);
   keepWithin(read.friends, "items", cuts);
@@ -69,15 +68,13 @@ struct AccountsRead {
 
 void readAccounts(json const& m, AccountsRead& read, bool note) {
   ListCuts* const cuts = note ? &read.cuts : nullptr;
-  if (auto const* items = member(m, "items"); items && items->is_array())
-    read.list.reserve(std::min(items->size(), kMaxListItems));
-  walkList(
+  read.list = readList<AccountInfo>(
       m, "items",
-      [&](json const& e) {
+      [](json const& e) {
         json const& item = asObject(e);
-        read.list.push_back(AccountInfo{readName(item, "name"), readFlag(item, "online", false)});
+        return AccountInfo{readName(item, "name"), readFlag(item, "online", false)};
       },
-      kMaxListItems, true, cuts);
+      kMaxListItems, cuts);
   read.count = readI64(m, "accounts", static_cast<std::int64_t>(read.list.size()), kCount);
   keepWithin(read.list, "items", cuts);
 }

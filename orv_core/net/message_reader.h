@@ -5,8 +5,8 @@
 // read without undefined behaviour: fractions cut toward zero, then checked
 // against what the member means, then clamped to the target's range.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -168,6 +168,18 @@ std::size_t walkList(nlohmann::json const& message, std::string_view key, Fn&& f
     fn(*list);
   }
   return left;
+}
+
+// The elements of a list member, each made by `make(element)`, with room
+// made once; at most `bound`. A cut is noted in `cuts` when given, else
+// logged.
+template <typename T, typename Make>
+std::vector<T> readList(nlohmann::json const& message, std::string_view key, Make&& make,
+                        std::size_t bound = kMaxListItems, ListCuts* cuts = nullptr) {
+  std::vector<T> items;
+  if (auto const* list = member(message, key); list && list->is_array()) items.reserve(std::min(list->size(), bound));
+  walkList(message, key, [&](nlohmann::json const& e) { items.push_back(make(e)); }, bound, true, cuts);
+  return items;
 }
 
 // The string elements of a list member, others skipped, each kept as a
