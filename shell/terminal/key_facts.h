@@ -39,7 +39,9 @@ inline constexpr milliseconds kLinkLate{25};
 // The latest a copy came (above), drawn for a hold's last copy alone.
 inline constexpr milliseconds kLoneLate{224};
 // How late a copy comes on a loaded machine, save one in a hundred (above:
-// the 99th percentile at load 26-55).
+// the 99th percentile at load 26-55). So late came a hold's press, the
+// first copy sent after a silence, in orvane under tmux at load 16-37:
+// 33-61 ms, in each hold of 250/30 and 500/33 that acted twice.
 inline constexpr milliseconds kLinkLateLoaded{60};
 // A stall: the link (tmux on a busy machine, ssh) holds everything back and
 // then brings it at once, in one read. Measured: gaps of 100 to 255 ms

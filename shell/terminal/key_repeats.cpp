@@ -194,6 +194,7 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
   // Where the next repeat comes if the press before was a late one.
   bool const afterLate = afterPress && lateRepeat_ && lateRepeat_->pressed == *lastAt_;
   Time const lateNext = afterLate ? lateRepeat_->next : Time{};
+  Duration const lateSlack = afterLate ? lateRepeat_->slack : kGapSlack;
   lateRepeat_.reset();
   if (auto const t = model_.toldFigures(); t && t->repeats && afterPress) {
     // What the system tells is the keyboard: a copy where its figures put
@@ -207,7 +208,7 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
                        (together && gap + spread_ + kGapSlack >= t->delay + (read_ - 1) * t->interval &&
                         gap <= t->delay + kStall + kGapSlack);
     bool const goesOn =
-        afterLate && (apart(at, lateNext) <= kGapSlack ||
+        afterLate && (apart(at, lateNext) <= lateSlack ||
                       (together && at + spread_ + kGapSlack >= lateNext && at <= lateNext + kStall + kGapSlack));
     if (first || goesOn) {
       std::vector<Time> const copies{*lastAt_, at};
@@ -216,6 +217,22 @@ void KeyRepeats::fresh(Time at, bool together, std::vector<Timed>& out) {
       beginHold(copies, 1, 1, out);
       hold_->byFigures = true;
       return;
+    }
+    // A loaded machine may send a hold's press, or its first repeat alone,
+    // as late as it makes a copy: a copy that far off the first delay is
+    // its first repeat if the next comes within the interval after it, and
+    // else a tap. A quick stream's next is waited for; a slow one's would
+    // hold a tap too long, so the copy is pressed and the hold goes on if
+    // the next comes at the interval after it.
+    if (!together && apart(gap, t->delay) <= kHoldSlack) {
+      if (t->interval < kQuickestTap) {
+        lastAt_ = at;
+        waiting_ = {at};
+        waitLength_ = t->interval + kGapSlack;
+        waitEnd_ = at + waitLength_;
+        return;
+      }
+      lateRepeat_ = Late{at, at + t->interval, kHoldSlack};
     }
   }
   lastAt_ = at;
@@ -288,7 +305,10 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // In a hold the told figures began, a copy sooner than the next repeat
     // by more than the latest the one before may have come is a tap,
     // however close; else only where a hand could have made it.
-    bool const early = !lastTogether_ && gap + slack < every && (hold_->byFigures || gap >= kCloserThanTaps);
+    // (Its first repeat may have come as late as a loaded machine makes a
+    // copy, and the next on time.)
+    Duration const lateBefore = hold_->repeats == 1 ? std::max(slack, kHoldSlack) : slack;
+    bool const early = !lastTogether_ && gap + lateBefore < every && (hold_->byFigures || gap >= kCloserThanTaps);
     // (Its own mean gap is short by as much as its first copy came late,
     // over the gaps since.)
     bool const onTime = gap <= std::max(every, interval(kLinkLate)) + slack && !early;
@@ -304,11 +324,30 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     letGo(at, out);
     if (late && waiting_.empty()) {
       fresh(at, together, out);
-      if (!taps_.empty() && taps_.back() == at) lateRepeat_ = Late{at, next};
+      if (!taps_.empty() && taps_.back() == at) lateRepeat_ = Late{at, next, kGapSlack};
       return;
     }
   }
   if (waiting_.empty()) return fresh(at, together, out);
+  if (model_.told() && waitLength_ > Duration{}) {
+    // Told, what waits for a time (not a bunch's copies, judged together)
+    // is a copy off the first delay by a loaded machine's lateness: the
+    // first repeat if this comes within the interval after it, or a stall's
+    // bunch from there; else it was a tap.
+    Duration const gap = at - *lastAt_;
+    Time const waited = waiting_.front();
+    waiting_.clear();
+    if (gap <= interval() + kGapSlack || (together && gap <= interval() + kStall + kGapSlack)) {
+      taps_.clear();
+      lastAt_ = at;
+      beginHold({waited, at}, 0, 0, out);
+      hold_->byFigures = true;
+      return;
+    }
+    emit(KeyKind::Press, waited, out);
+    keep(waited);
+    return fresh(at, together, out);
+  }
   if (!together && at - *lastAt_ > interval() + kGapSlack) {
     // A lone copy later than the believed stream's next shows none: what
     // waited were presses.
@@ -372,6 +411,9 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
     waiting_.erase(waiting_.begin());
     emit(KeyKind::Press, pressed, out);
     keep(pressed);
+    // Told, it waited off the first delay: a stall may hold back the next
+    // repeat past the wait, and the hold goes on if it comes.
+    if (model_.told()) lateRepeat_ = Late{pressed, pressed + interval(), kGapSlack};
     if (!waiting_.empty()) waitEnd_ = waiting_.front() + waitLength_;
   }
   if (hold_ && now > holdEnd()) letGo(now, out);

@@ -162,6 +162,7 @@ class KeyRepeats {
   struct Late {
     Time pressed;
     Time next;
+    Duration slack;  // how far off it may come
   };
   std::optional<Late> lateRepeat_;
   bool lastTogether_ = false;  // the latest read brought several copies

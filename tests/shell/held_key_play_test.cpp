@@ -115,6 +115,10 @@ Millis mayWait(Millis gap, std::optional<Cell> told, std::optional<Cell> shown) 
   Millis w = 0ms;
   if (told && std::chrono::abs(gap - told->delay) <= KeyRepeats::kGapSlack)
     w = inMillis(KeyRepeats::showing(told->every));
+  // (told a quick stream, a copy off its first delay by up to a loaded
+  // machine's lateness waits for its next)
+  if (told && told->every < KeyRepeats::kQuickestTap && std::chrono::abs(gap - told->delay) <= KeyRepeats::kHoldSlack)
+    w = std::max(w, inMillis(told->every + KeyRepeats::kGapSlack));
   // (a hold shows its interval as the mean of its gaps, a little off)
   if (shown && std::chrono::abs(gap - shown->delay) <= KeyRepeats::kGapSlack + KeyRepeats::kLinkLate)
     w = std::max(w, told ? inMillis(KeyRepeats::showing(shown->every + 10ms)) : inMillis(KeyRepeats::kTapWait));

@@ -6,8 +6,9 @@
 // holds of every length from 0 to 2 s, many let go just after the first
 // delay; a tap right after a hold, once the key is let go. The keyboard is
 // one players use or any other, told right or not told. The link makes
-// each copy late by up to its lateness, stalls holds and taps, and makes a
-// hold's last copy come alone as late as one was measured to come.
+// each copy late by up to its lateness, a hold's press or first repeat
+// as late as a loaded machine makes one, stalls holds and taps, and makes
+// a hold's last copy come alone as late as one was measured to come.
 //
 // The test counts presses: one for each tap, one for each hold. A tap the
 // told figures or the link's bounds make a repeat (see Truth) is known not
@@ -209,6 +210,22 @@ class Session {
       c.came = std::max(previous, c.made + between(0, kLate));
       previous = c.came;
     }
+    // A loaded machine runs the sender late now and then: a hold's press,
+    // or its first repeat alone, as late as it makes a copy (key_facts.h).
+    // (Short of a tap after the hold, as below.)
+    for (Hold const& h : holds_) {
+      int const after = h.last + 1 < copies_.size() ? copies_[h.last + 1].came : 1 << 30;
+      auto const late = [&](std::size_t n) {
+        int const came = copies_[n].made + between(kLate, kLateLoaded);
+        if (came + kBunch >= after) return;
+        copies_[n].came = came;
+        // (One the next caught up with was held back as a stall holds.)
+        copies_[n].stalled = n > h.first && n < h.last && came >= copies_[n + 1].made;
+      };
+      if (between(0, 3) == 0) late(h.first);
+      if (h.last > h.first && between(0, 3) == 0) late(h.first + 1);
+    }
+    for (std::size_t i = 1; i < copies_.size(); ++i) copies_[i].came = std::max(copies_[i].came, copies_[i - 1].came);
     // Stalls in holds, from just before the press to just after the hold's
     // last copy, which then comes alone and late (as a terminal or X server
     // not run when that copy was due sends it: measured, key_facts.h). One
@@ -335,6 +352,24 @@ std::vector<bool> repeatsByTruth(Session const& s) {
   return repeat;
 }
 
+// Told, the copies alone that came after a copy alone off the first delay
+// by more than a copy's lateness but no more than a loaded machine's: a
+// hold's first repeat, its press or itself that late, or a tap; the next
+// copy decides, and where the told stream is quicker than a hand, the copy
+// waits for it.
+std::vector<bool> nearFirstDelay(Session const& s) {
+  auto const copies = s.reads();
+  std::vector<bool> near(copies.size(), false);
+  if (!s.told()) return near;
+  for (std::size_t n = 1; n < copies.size(); ++n) {
+    bool const alone = copies[n].came != copies[n - 1].came && (n + 1 == copies.size() || copies[n + 1].came != copies[n].came);
+    bool const prevAlone = n < 2 || copies[n - 1].came != copies[n - 2].came;
+    int const off = std::abs(copies[n].came - copies[n - 1].came - s.delay());
+    near[n] = alone && prevAlone && off > kLate && off <= kLateLoaded;
+  }
+  return near;
+}
+
 // The copies the stated rule reads as repeats, as the README says, and no
 // more; every other tap acts. Told, a copy where the told figures put a
 // repeat: the first delay after a copy read alone (one that may be a
@@ -358,6 +393,9 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
   int const slack = i >= kQuickestTap ? kLateLoaded : kLate;
   std::optional<int> lateNext;
   bool prevAlone = true;  // the read before this one brought one copy
+  auto const near = nearFirstDelay(s);
+  std::vector<bool> atDelay(copies.size(), false);  // a copy where the first delay puts a repeat
+  std::vector<bool> nearHere(copies.size(), false);  // ... off it, after a copy that may be a press
   for (std::size_t n = 1; n < copies.size(); ++n) {
     Copy const& c = copies[n];
     int const gap = c.came - copies[n - 1].came;
@@ -381,6 +419,20 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
     bool stalledRead = false;
     for (std::size_t m = n; m-- > 0 && copies[m].came == copies[n - 1].came;) stalledRead |= copies[m].stalled;
     bool const afterLate = c.first && copies[n - 1].hold >= 0 && stalledRead && gap < kQuickestTap;
+    // After a copy off the first delay by a loaded machine's lateness, the
+    // next within the interval after it (a stall's bunch from there) makes
+    // both a hold's first repeats, where the stream is quicker than a hand;
+    // one at the interval after it (give or take that lateness) goes on
+    // with it, where it is slower.
+    bool nextOfNear = false;
+    // (A stall that holds the next back past the wait the copy acts at;
+    // its bunch goes on with the hold.)
+    if (nearHere[n - 1]) {
+      nextOfNear = i < kQuickestTap ? gap <= i + kLate || (!alone && gap <= i + kLongestStall + kLate)
+                                    : std::abs(gap - i) <= kLateLoaded ||
+                                          (!alone && gap + spread + kLateLoaded >= i && gap <= i + kLongestStall + kLate);
+      if (nextOfNear && i < kQuickestTap && gap <= i + kLate) repeat[n - 1] = true;
+    }
     if (s.told() && i < kQuickestTap && (closer || (shown && ((!c.first && !lateAlone && (repeat[n - 1] || gap < kQuickestTap)) || afterLate)))) {
       // Told a stream quicker than a hand, it shows itself as untold: two
       // copies closer than taps come, and a hold's copies sooner than a
@@ -397,17 +449,22 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
       bool const mayBePress = prevAlone && (!repeat[n - 1] || shown);
       bool late = false;  // a copy alone a stall may have made late
       if (repeat[n - 1]) {
-        bool const early = prevAlone && gap + slack < i;
+        // (A hold's first repeat may come as late as a loaded machine
+        // makes a copy, and the next on time.)
+        bool const early = prevAlone && gap + (atDelay[n - 1] ? std::max(slack, kLateLoaded) : slack) < i;
         bool const fits = !prevAlone || copies[n - 1].came - slack + k * i <= c.came + spread;
         r = !early && (gap <= i + slack || (!alone && fits && gap <= i + kLongestStall + kLate));
         late = !r && alone && !early && gap <= i + kLongestStall + kLate;
       }
+      r |= nextOfNear;
       if (mayBePress) {
-        r |= std::abs(gap - d) <= kLate ||
-             (!alone && gap + spread + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
+        atDelay[n] = std::abs(gap - d) <= kLate ||
+                     (!alone && gap + spread + kLate >= d + (k - 1) * i && gap <= d + kLongestStall + kLate);
+        r |= atDelay[n];
         r |= lateNext && (std::abs(c.came - *lateNext) <= kLate ||
                           (!alone && c.came + spread + kLate >= *lateNext && c.came <= *lateNext + kLongestStall + kLate));
       }
+      nearHere[n] = near[n] && mayBePress && !r;
       if (late) {
         lateNext = copies[n - 1].came + 2 * i;
         repeat[n] = r;
@@ -481,7 +538,12 @@ std::string faults(Session const& s, Tally& tally) {
       most = std::min(n, 2 + (i < q ? toShow : n) + (h.stalled ? inStall : 0));
     }
     tally.more += s.told() && made > 1;
-    if (made > most) what << "a hold from " << from << " made " << made << " presses (at most " << most << "); ";
+    if (made > most) {
+      what << "a hold from " << from << " made " << made << " presses (at most " << most << "):";
+      for (auto const& p : presses)
+        if (p.at >= from && p.at <= to) what << " " << p.at;
+      what << "; ";
+    }
   }
   // Taps: the presses made outside holds.
   int taps = 0;
@@ -509,6 +571,9 @@ std::string faults(Session const& s, Tally& tally) {
   if (s.told()) {
     int late = 0;
     int const wait = (s.escape() ? ms(KeyInput::kEscapeWait) : 0) + kBunch + 1;
+    // (A copy off the first delay by a loaded machine's lateness waits for
+    // the next of a stream quicker than a hand.)
+    auto const near = nearFirstDelay(s);
     for (auto const& p : presses) {
       bool const ofAHold = std::any_of(s.holds().begin(), s.holds().end(), [&](Hold const& h) {
         return p.at >= copies[h.first].came && p.at <= copies[h.last].came;
@@ -517,7 +582,10 @@ std::string faults(Session const& s, Tally& tally) {
       int last = p.at;
       for (std::size_t n = 0; n < copies.size(); ++n)
         if (copies[n].came == p.at) last = std::max(last, s.copies()[n].came);
-      if (!ofAHold && p.given > (last + wait) / kFrame * kFrame + kFrame) {
+      bool nearDelay = false;
+      for (std::size_t n = 0; n < copies.size(); ++n) nearDelay |= copies[n].came == p.at && near[n];
+      int const waits = wait + (nearDelay && i < q ? i + l : 0);
+      if (!ofAHold && p.given > (last + waits) / kFrame * kFrame + kFrame) {
         ++late;
         what << "a tap at " << p.at << " given at " << p.given << "; ";
       }

@@ -251,10 +251,35 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       {"an arrow's copy closer than taps after a first press", "\x1b[B", {}, {0ms, closer - 1ms}, 2, 151ms},
       {"an arrow's copy as close as taps come: a tap", "\x1b[B", {}, {0ms, closer}, 2, 0ms},
       {"told 500/33, the first repeat a copy's lateness early", "\r", told, hold(500ms - late), 1, {}},
-      // (the copies after it, closer than taps, a hold of it)
-      {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - late), 2, {}},
+      // A loaded machine may send a hold's press as late as it makes a
+      // copy: a copy that far before the first delay is its first repeat
+      // where the next comes within the interval after it (the copies
+      // after it, closer than taps, a hold of it).
+      {"told 500/33, the first repeat a loaded machine's lateness early", "\r", told, hold(500ms - loaded), 1, {}},
+      {"told 500/33, a copy a millisecond earlier: a tap, then a hold", "\r", told, hold(499ms - loaded), 2, {}},
+      // ... and else a tap, which waits the interval and a lateness for
+      // that next copy.
+      {"told 500/33, a copy off the first delay and nothing after it: a tap", "\r", told, {0ms, 1000ms, 1500ms - loaded},
+       3, 33ms + late + 1ms},
+      // Its first repeat alone as late, and the next on time: one hold.
+      {"told 500/33, the first repeat a loaded machine's lateness late", "\r", told,
+       {0ms, 500ms + loaded, 533ms + loaded / 2, 566ms, 599ms}, 1, {}},
+      // Its press 34 ms late and its first repeat 31 (3 ms before the first
+      // delay after the press), the next 4: 23 ms after it.
+      {"told 1200/50, a first repeat late, the next on time", "\r", RepeatSettings{1200ms, 50ms, true},
+       {0ms, 1197ms, 1220ms, 1270ms, 1320ms}, 1, {}},
+      // A stall holds the next back past that wait: the copy acts, and the
+      // stall's bunch goes on with the hold.
+      {"told 250/30, a stall past the wait after a copy off the first delay", "\r", RepeatSettings{250ms, 30ms, true},
+       {0ms, 250ms - loaded, 400ms, 403ms, 406ms, 430ms, 460ms}, 2, {}},
+      // Told a slow repeat, the copy acts at once (a wait of its interval
+      // would hold a tap too long), and the hold goes on if the next comes
+      // where the interval after it puts one.
+      {"told 660/1000, the first repeat a loaded machine's lateness early", "\r", RepeatSettings{660ms, 1000ms, true},
+       {0ms, 660ms - loaded, 1660ms - loaded, 2660ms - loaded}, 2, {}},
       {"told 500/33, the first repeat a copy's lateness late", "\r", told, hold(500ms + late), 1, {}},
-      {"told 500/33, a copy a millisecond later: a tap, then a hold", "\r", told, hold(501ms + late), 2, {}},
+      {"told 500/33, a copy a millisecond later than a loaded machine's lateness: a tap, then a hold", "\r", told,
+       hold(501ms + loaded), 2, {}},
       // Told a repeat a hand could tap, the next copy may come as late as a
       // busy machine makes one (measured: 44 ms at 660/1000 under load 46).
       {"told 660/1000, the second repeat a loaded link's lateness late", "\r", RepeatSettings{660ms, 1000ms, true},
