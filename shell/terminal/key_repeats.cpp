@@ -307,7 +307,7 @@ void KeyRepeats::step(Time at, bool together, std::vector<Timed>& out) {
     // however close; else only where a hand could have made it.
     // (Its first repeat may have come as late as a loaded machine makes a
     // copy, and the next on time.)
-    Duration const lateBefore = hold_->repeats == 1 ? std::max(slack, kHoldSlack) : slack;
+    Duration const lateBefore = hold_->byFigures && hold_->repeats == 1 ? std::max(slack, kHoldSlack) : slack;
     bool const early = !lastTogether_ && gap + lateBefore < every && (hold_->byFigures || gap >= kCloserThanTaps);
     // (Its own mean gap is short by as much as its first copy came late,
     // over the gaps since.)
@@ -432,6 +432,8 @@ std::vector<KeyRepeats::Timed> KeyRepeats::onKey(KeyEvent const& key, int count,
     for (int n = 0; n < count; ++n) emit(KeyKind::Press, now, out);
     lastAt_ = now;
     taps_ = {now};
+    // (Read together: no first delay is counted from them.)
+    lastTogether_ = true;
     return out;
   }
   key_ = key;

@@ -66,6 +66,7 @@ struct Hold {
   int length = 0;
   bool stalled = false;       // a stall made a copy of it late
   bool pressStalled = false;  // ... its press
+  int stalls = 0;             // the stalls that held back its copies
 };
 
 class Session {
@@ -193,15 +194,19 @@ class Session {
   // A stall from `from` for `len`: what would come meanwhile comes at its
   // end, in one read or, as the sender writes each copy on its own, in
   // reads a few ms apart.
-  void stall(int from, int len, std::size_t a, std::size_t b) {
+  // Whether it held any back.
+  bool stall(int from, int len, std::size_t a, std::size_t b) {
     bool const spread = between(0, 1) == 0;
     int end = from + len;
+    bool held = false;
     for (std::size_t i = a; i <= b; ++i)
       if (copies_[i].came >= from && copies_[i].came < from + len) {
         copies_[i].came = end;
         copies_[i].stalled = true;
+        held = true;
         if (spread) end += between(0, kSpread);
       }
+    return held;
   }
 
   void deliver() {
@@ -219,8 +224,9 @@ class Session {
         int const came = copies_[n].made + between(kLate, kLateLoaded);
         if (came + kBunch >= after) return;
         copies_[n].came = came;
-        // (One the next caught up with was held back as a stall holds.)
-        copies_[n].stalled = n > h.first && n < h.last && came >= copies_[n + 1].made;
+        // (One the next may catch up with, read with it, was held back as
+        // a stall holds.)
+        copies_[n].stalled = n > h.first && n < h.last && came + kBunch >= copies_[n + 1].made;
       };
       if (between(0, 3) == 0) late(h.first);
       if (h.last > h.first && between(0, 3) == 0) late(h.first + 1);
@@ -242,7 +248,7 @@ class Session {
         if (std::any_of(copies_.begin() + static_cast<long>(h.first), copies_.begin() + static_cast<long>(h.last) + 1,
                         [&](Copy const& c) { return c.stalled && c.came >= from - kLongestStall && c.came <= from + len + kLongestStall; }))
           continue;
-        stall(from, len, h.first, h.last);
+        h.stalls += stall(from, len, h.first, h.last);
       }
       // Its last copy alone as late as one came (the sender not run when it
       // was due), again short of a tap after it.
@@ -418,7 +424,9 @@ std::vector<bool> tapsReadAsRepeats(Session const& s, bool shown) {
     // (The read's copies are one to the host, whichever the stall made late.)
     bool stalledRead = false;
     for (std::size_t m = n; m-- > 0 && copies[m].came == copies[n - 1].came;) stalledRead |= copies[m].stalled;
-    bool const afterLate = c.first && copies[n - 1].hold >= 0 && stalledRead && gap < kQuickestTap;
+    // (Or, told, at the interval after it, within a lateness.)
+    bool const afterLate = c.first && copies[n - 1].hold >= 0 && stalledRead &&
+                           (gap < kQuickestTap || (s.told() && gap <= i + kLate));
     // After a copy off the first delay by a loaded machine's lateness, the
     // next within the interval after it (a stall's bunch from there) makes
     // both a hold's first repeats, where the stream is quicker than a hand;
@@ -535,7 +543,9 @@ std::string faults(Session const& s, Tally& tally) {
     } else {
       // Not told: its press and first repeat, and those its stream needs
       // to show itself; a stall at its press, the taps it may hide too.
-      most = std::min(n, 2 + (i < q ? toShow : n) + (h.stalled ? inStall : 0));
+      // (As often for each stall.)
+      int const stalls = std::max(h.stalls, h.stalled ? 1 : 0);
+      most = std::min(n, 2 + (i < q ? toShow : n) + stalls * inStall);
     }
     tally.more += s.told() && made > 1;
     if (made > most) {

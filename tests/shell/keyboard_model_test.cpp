@@ -84,6 +84,11 @@ TEST(KeyboardModel, EvenStepsThroughLinesAreEachAPress) {
       Millis wait = told ? 0ms : std::chrono::duration_cast<Millis>(KeyRepeats::kTapWait);
       if (told && std::chrono::abs(gap - told->delay) <= slack)
         wait = std::chrono::duration_cast<Millis>(KeyRepeats::showing(told->interval));
+      // ... or off it by a loaded machine's lateness, for the next of a
+      // stream quicker than a hand (700 ms after a tap, told 660/40).
+      else if (told && told->interval < KeyRepeats::kQuickestTap &&
+               std::chrono::abs(gap - told->delay) <= KeyRepeats::kHoldSlack)
+        wait = told->interval + slack;
       // (Any key waits a bunch's reach for copies read just after it.)
       wait = std::max(wait, std::chrono::duration_cast<Millis>(KeyInput::kBunch + 1ms));
       EXPECT_LE(presses[i].second - taps[i], wait + 5ms) << i;
