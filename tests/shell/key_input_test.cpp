@@ -272,6 +272,10 @@ TEST(KeyInput, TheLinksJitterAtItsEdges) {
       // stall's bunch goes on with the hold.
       {"told 250/30, a stall past the wait after a copy off the first delay", "\r", RepeatSettings{250ms, 30ms, true},
        {0ms, 250ms - loaded, 400ms, 403ms, 406ms, 430ms, 460ms}, 2, {}},
+      // Two read together (a program's, or a stall's) start no first
+      // delay: a copy as far off it after them is a press at once.
+      {"told 250/30, a copy off the first delay after two read together", "\r", RepeatSettings{250ms, 30ms, true},
+       {0ms, 0ms, 250ms - loaded}, 3, 0ms},
       // Told a slow repeat, the copy acts at once (a wait of its interval
       // would hold a tap too long), and the hold goes on if the next comes
       // where the interval after it puts one.
