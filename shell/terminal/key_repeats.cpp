@@ -413,7 +413,7 @@ void KeyRepeats::settle(Time now, std::vector<Timed>& out) {
     keep(pressed);
     // Told, it waited off the first delay: a stall may hold back the next
     // repeat past the wait, and the hold goes on if it comes.
-    if (model_.told()) lateRepeat_ = Late{pressed, pressed + interval(), kGapSlack};
+    if (model_.told() && waitLength_ > Duration{}) lateRepeat_ = Late{pressed, pressed + interval(), kGapSlack};
     if (!waiting_.empty()) waitEnd_ = waiting_.front() + waitLength_;
   }
   if (hold_ && now > holdEnd()) letGo(now, out);

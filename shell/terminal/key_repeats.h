@@ -12,6 +12,10 @@
 // hold ends; presses read together start no first delay; every other copy
 // is a press in its frame. A copy alone that a stall may have made late
 // goes on with the hold if the next comes where its next repeat would. A
+// copy off the told first delay after a press by a loaded machine's
+// lateness (kHoldSlack: the press or the first repeat came that late) is
+// the first repeat where the next comes within the interval after it, and
+// waits for it where the stream is quicker than a hand; else a press. A
 // bunch is a hold's first repeats only where the told figures can have
 // made all its copies by then. Told a repeat slower than a hand, a quicker
 // stream (the figures told wrong) shows itself only by copies spread as no
@@ -25,7 +29,9 @@
 // so that a held key acts once; where it cannot tell, copies are taps,
 // which loses none. A shown hold's figures are learned (KeyboardModel).
 // Costs (the README's): told, a tap at the first delay after a press, or
-// at the interval after a hold's copy, is a repeat; told wrong, a hold
+// at the interval after a hold's copy, is a repeat, and a tap off the
+// first delay by up to kHoldSlack waits up to the interval and kGapSlack
+// (a repeat with another tap that soon); told wrong, a hold
 // acts until its copies show themselves no hand's; untold, a repeat
 // slower than about 35 ms acts until its stream shows itself, one slower
 // than kQuickestTap on every copy; a hold whose press a stall held back
