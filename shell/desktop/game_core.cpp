@@ -30,11 +30,11 @@ GameCore::GameCore(Services services, Clock clock, QObject* parent)
   // The window takes the keyboard back as its last sheet closes: named
   // for the page it closes onto, before the window system hands it back.
   auto const closed = [this] {
-    if (sheetOpen() || sheets_.manualPath()) return leavingForSheet();
+    if (sheetOpen() || sheets_.manualPath()) return;
     updateWindowTitle();
     title_.sheetClosed();
     followTitleNaming();
-    backFromSheet();
+    if (onStop()) emit sheetClosedOntoPage();
   };
   connect(&forms_, &FormQueue::changed, this, closed);
   connect(&sheets_, &Sheets::settingsChanged, this, closed);
@@ -135,17 +135,6 @@ void GameCore::tick() {
       nameAwaited_ != NameAwaited::AfterWords)
     say(picture_.title, ORV_SAY_QUEUED);
   if (nameAwaited_ == NameAwaited::WordsMayCome && --nameGrace_ <= 0) nameNoLongerAwaited();
-  bool const missed = readerLate_ > 0 && --readerLate_ == 0 && readerMissedTheWay();
-  // Told in the log: whether the reader is left to read it or the program names it.
-  if (missed)
-    log("desktop: the reader answered none of the keys back to " + picture_.title +
-        (awayOnTheWay_ ? ", the window away on the way: left to the reader" : ""));
-  if (missed && view_ == PlatformView::Game && nativeMenus_ && !sheetOpen() && !awayOnTheWay_) {
-    // The title, read however late, names no page now.
-    if (title_.programNames(picture_.title)) emit windowTitleChanged();
-    followTitleNaming();
-    say(picture_.title, ORV_SAY_QUEUED);
-  }
   std::uint64_t revision = 0;
   {
     InCore in(calls_);
@@ -189,18 +178,8 @@ void GameCore::refreshPicture() {
   bool const fromStop = !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
   bool const backUp = titled && nativeMenus_ && (picture_.showsMenu() || fromStop) && next.showsMenu() &&
                       !next.title.empty() && row(picture_) != row(next) && !next.leaving && saidThisFrame_.empty();
-  if (titled && fromStop) {
-    leftStop_ = picture_.title;
-    leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
-    awayOnTheWay_ = false;
-  }
   picture_ = std::move(next);
   if (titled) backUnnamed_ = backUp ? kNameGraceFrames : 0;
-  if (titled)
-    readerLate_ = nativeMenus_ && !picture_.showsMenu() && !picture_.leaving && picture_.title == leftStop_ &&
-                          std::find(saidThisFrame_.begin(), saidThisFrame_.end(), picture_.title) == saidThisFrame_.end()
-                      ? kReaderLateFrames
-                      : 0;
   if (titled) {
     // A page come with its name said is named; one come with other words
     // is named after them; one come in silence may say them in the next
@@ -222,25 +201,6 @@ void GameCore::refreshPicture() {
 
 bool GameCore::onStop() const {
   return view_ == PlatformView::Game && !picture_.showsMenu() && !picture_.title.empty() && !picture_.leaving;
-}
-
-void GameCore::leavingForSheet() {
-  if (sheetOverStop_ || !nativeMenus_ || !onStop()) return;
-  sheetOverStop_ = true;
-  leftStop_ = picture_.title;
-  leftAt_ = services_.readerKeys ? services_.readerKeys() : ReaderKeys{};
-  awayOnTheWay_ = false;
-}
-
-void GameCore::backFromSheet() {
-  if (!std::exchange(sheetOverStop_, false)) return;
-  readerLate_ = nativeMenus_ && onStop() && picture_.title == leftStop_ ? kReaderLateFrames : 0;
-}
-
-bool GameCore::readerMissedTheWay() const {
-  if (!services_.readerKeys) return false;
-  ReaderKeys const now = services_.readerKeys();
-  return now.answered == leftAt_.answered && now.given - leftAt_.given >= kReaderMissedKeys;
 }
 
 void GameCore::nameNoLongerAwaited() {
@@ -275,7 +235,6 @@ void GameCore::setMainWindowActive(bool active) {
   // Taking the keyboard back from a sheet, the window is read by its title:
   // named for the page the player is on now.
   if (active) updateWindowTitle();
-  else awayOnTheWay_ = true;
   if (title_.setWindowActive(active)) emit windowTitleChanged();
   followTitleNaming();
 }

@@ -247,6 +247,8 @@ class GameCore : public QObject {
   void pageNamedLater();
   // Whether the window's title names the page for the reader changed.
   void titleNamesPageChanged();
+  // The last sheet closed onto a game's page without a menu.
+  void sheetClosedOntoPage();
   void currentLineChanged();
   void viewChanged();
   void windowTitleChanged();
@@ -318,26 +320,7 @@ class GameCore : public QObject {
   // the reader from its row alone: unless its name is said within these
   // frames, the program says it.
   int backUnnamed_ = 0;
-  // A game's page the reader reads by its focus, left and come back to by
-  // keys (a menu over it, or a sheet): a reader that answered none of them
-  // (at least kReaderMissedKeys) missed the whole way and, catching up,
-  // reads nothing of a focus back where it left it. If it still has
-  // answered none when these frames (a second of the window running) have
-  // passed, and nothing named the page nor did the player act or ask the
-  // reader, the program names it. Not when the window gave the keyboard to
-  // a sheet on the way and took it back: a reader catching up reads the
-  // window taking it back, its title and its focus, however late.
-  std::string leftStop_;  // the game's page last left, and the reader's keys then
-  ReaderKeys leftAt_;
-  int readerLate_ = 0;
-  bool sheetOverStop_ = false;  // a sheet opened straight over the game's page
-  bool awayOnTheWay_ = false;   // the window gave the keyboard away on the way
-  static constexpr int kReaderLateFrames = 100;
-  static constexpr std::uint64_t kReaderMissedKeys = 4;
-  bool readerMissedTheWay() const;
   bool onStop() const;  // a game's page, no menu, the player on it
-  void leavingForSheet();
-  void backFromSheet();
   bool titleNamesPage_ = false;
   bool nativeMenus_ = false;
 

@@ -32,7 +32,7 @@ int GameCore::speakLine(std::string const& line, void* token) {
 
 void GameCore::noteSaid(std::string const& line) {
   if (saidThisFrame_.size() < kSaidKept) saidThisFrame_.push_back(line);
-  if (line == picture_.title) backUnnamed_ = readerLate_ = 0;
+  if (line == picture_.title) backUnnamed_ = 0;
   if (line == picture_.title)
     nameNoLongerAwaited();
   else if (nameAwaited_ == NameAwaited::WordsMayCome)

@@ -31,14 +31,12 @@ void GameCore::sendAction(int action, bool down, bool repeat) {
 }
 
 void GameCore::playerActed() {
-  readerLate_ = 0;
   // The reader is past the window's coming back: the title follows again.
   if (title_.playerActed()) emit windowTitleChanged();
   followTitleNaming();
 }
 
 void GameCore::readerAsked() {
-  readerLate_ = 0;  // the reader is at the window again, and reads it
   if (title_.readerAsked()) emit windowTitleChanged();
   followTitleNaming();
 }

@@ -95,6 +95,15 @@ GameView::GameView(GameCore& core, QWidget* parent)
   connect(&nameAwaited_, &QTimer::timeout, this, &GameView::menuNamed);
   connect(&core_, &GameCore::pageNamedLater, this, &GameView::menuNamed);
   connect(&core_, &GameCore::titleNamesPageChanged, this, &GameView::followName);
+  connect(&core_, &GameCore::sheetClosedOntoPage, this, [this] {
+    // A sheet closed before the window system gave it the keyboard: the
+    // focus never left this element, and a reader that followed the keys
+    // to the sheet meets it again as the page come back to.
+    if (!hasFocus() || !window()->isActiveWindow()) return;
+    renewElement();
+    QAccessibleEvent event(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+  });
   refresh();
 }
 
@@ -269,6 +278,19 @@ void GameView::tellName() {
   QAccessible::updateAccessibility(&event);
 }
 
+void GameView::renewElement() {
+  if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(this))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(element));
+}
+
+void GameView::focusInEvent(QFocusEvent* event) {
+  // Before the focus is told (Qt tells it after this event): from a menu
+  // over the page, a sheet or another window, whatever the reader kept up
+  // with, the page is told as an element it has never read.
+  renewElement();
+  QWidget::focusInEvent(event);
+}
+
 void GameView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   if (!namePending_) return;
@@ -286,11 +308,8 @@ void GameView::showEvent(QShowEvent* event) {
   yieldedTo_.clear();
   standsAt_.clear();
   pageStays_.stop();
-  // Told to the reader as a new element: one that had no time to follow
-  // the focus away (a side view left at once) still holds this one, and
-  // would read nothing of it taking the focus again.
-  if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(this))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(element));
+  // A side view left at once, the reader still on this element.
+  renewElement();
   setFocusPolicy(Qt::StrongFocus);
   takeFocusLater();
 }

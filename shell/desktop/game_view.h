@@ -73,6 +73,7 @@ class GameView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -98,6 +99,11 @@ class GameView : public QWidget {
   // to the window.
   void yieldToTitle();
   void tellName();
+  // The element comes to the reader as a new one: a reader that fell behind
+  // the keys that took the focus away and back, and dropped every move on
+  // the way, still holds this element and would read nothing of it taking
+  // the focus again.
+  void renewElement();
 
   GameCore& core_;
   HeadingLabel* heading_;

@@ -30,6 +30,8 @@
 
 #include "desktop_fixture.h"
 #include "desktop_keyboard.h"
+#include "game_view.h"
+#include "audio_list.h"
 #include "key_translation.h"
 #include "manual_sheet.h"
 #include "quiet_fields.h"
@@ -887,44 +889,79 @@ TEST_F(SheetsTest, OkOnAFormThatOutlivedTheConnectionSaysSoAndKeepsTheTyping) {
   EXPECT_TRUE(fakeCore().answers[0].texts.empty());
 }
 
-// A sheet opened straight over a game's page and closed onto it before
-// the window ever gave it the keyboard, the reader answering none of the
-// keys on the way (those to the sheet, Escape): with no window's coming
-// back to read, it reads nothing of a focus back where it left it. A second
-// of the window running later the program names the page, once, and the
-// title, which the reader may still read, names none. A reader that
-// answered a key, or a window that took the keyboard back from the sheet
-// (the reader reads that, its title naming the page, however late): the
-// program says nothing.
-TEST_F(SheetsTest, AGamesPageASheetClosesOntoIsNamedOnceWhenTheReaderMissedTheWay) {
+// A game's page left and come back to by keys (paused and back to the
+// game; the settings opened over it and closed) takes the focus as an
+// element the reader has never read: a reader that fell behind the keys
+// and dropped every move on the way still holds the element it left and,
+// meeting it again, would read nothing. The reader reads the page, once:
+// the program names it in none of these, whatever keys the reader missed.
+TEST_F(SheetsTest, AGamesPageComeBackToIsAnElementTheReaderHasNeverRead) {
   core->setNativeMenus(true);
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+  desktop::GameView* view = root->gameView();
+  auto const element = [&] { return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(view)); };
+  int words = 0;
+  auto const backToTheGame = [&] {
+    // The game says where the player is as it comes back.
+    fakeCore().subtitles = {"Your turn " + std::to_string(++words) + "."};
+    showMenu("Blackjack", {}, -1);
+    settle();
+    if (words == 1) view->setFocus();
+    if (!root->isActiveWindow()) {
+      root->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    }
+    settle();
+  };
   struct Case {
     char const* what;
-    bool missed;
-    bool away;
-  } const cases[] = {{"every key missed", true, false}, {"one key answered", false, false},
-                     {"the sheet had the keyboard", true, true}};
+    bool sheet;
+    bool keyboardBack;  // the window had the keyboard back before the sheet closed
+  } const cases[] = {{"paused and back", false, false},
+                     {"the settings over the game", true, false},
+                     {"the settings closed with the window in front", true, true}};
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    bool const named = c.missed && !c.away;
-    showMenu("Blackjack", {}, -1);
-    for (int i = 0; i < 10; ++i) tick();
-    ASSERT_NE(openSettings(), nullptr);
-    if (c.away) core->setMainWindowActive(false);
-    readerKeys.given += 6;
-    readerKeys.answered += c.missed ? 0 : 1;
-    root->settingsSheet()->reject();
-    settle();
-    if (c.away) core->setMainWindowActive(true);
-    EXPECT_EQ(core->windowTitle(), "Orvane - Blackjack");
+    backToTheGame();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QAccessible::Id left = element();
+    if (c.sheet) {
+      ASSERT_NE(openSettings(), nullptr);
+      if (c.keyboardBack) {
+        root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        left = element();
+      }
+      readerKeys.given += 6;  // the reader answers none of them
+      root->settingsSheet()->reject();
+      settle();
+    } else {
+      // The core names the pause menu as it comes.
+      fakeCore().duringUpdate = [] {
+        fakeCore().title = "Paused";
+        fakeCore().lines = {"Resume", "Settings"};
+        fakeCore().selected = 0;
+        fakeCore().changeDisplay();
+        fakeCore().host.speak(fakeCore().host.context, "Paused", nullptr);
+      };
+      tick();
+      fakeCore().duringUpdate = nullptr;
+      settle();
+      EXPECT_EQ(QApplication::focusWidget(), view->list());
+      readerKeys.given += 6;
+    }
     fakeCore().said.clear();
-    for (int i = 1; i < 99; ++i) tick();
-    EXPECT_TRUE(fakeCore().said.empty()) << "named before the reader had its second";
-    for (int i = 0; i < 200; ++i) tick();
-    EXPECT_EQ(fakeCore().said, named ? Strings{"Blackjack"} : Strings{});
-    EXPECT_EQ(core->windowTitle(), named ? "Orvane" : "Orvane - Blackjack");
-    core->pressAction(ORV_ACTION_DOWN);  // the player acts: the title follows the page again
+    backToTheGame();
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_NE(element(), left) << "the element the reader left";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Blackjack");
+    for (int i = 0; i < 300; ++i) tick();
+    EXPECT_EQ(std::count(fakeCore().said.begin(), fakeCore().said.end(), "Blackjack"), 0) << "left to the reader";
   }
+  fakeCore().subtitles.clear();
   core->setNativeMenus(false);
 }
 

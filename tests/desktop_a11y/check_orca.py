@@ -71,15 +71,7 @@ HOME, END, LEFT, RIGHT = 110, 115, 113, 114  # X key codes
 
 # The checks that fail with the window as it is: "step: check". Each is a
 # fault a player meets; the list shrinks as they are mended.
-# Keys in a hurry on a loaded machine: the game comes back, but at times
-# Orca says nothing of it. The program names a page Orca answered none of
-# the keys back to, but not when the window gave the keyboard to the
-# settings sheet on the way: an Orca held up and then caught up reads the
-# window taking it back and the game (both measured), while the Orca of the
-# failing run, with the sheet opened and closed, read nothing.
-EXPECTED_FAILURES = {
-    "Pause, settings, and back to the game in a hurry: the page named once",
-}
+EXPECTED_FAILURES = set()
 
 # Orca idle, and nothing said or logged, this long: the step's speech has
 # settled.
@@ -1904,7 +1896,8 @@ def quick_resume(run, app, t, sheet):
     """The game paused, the settings opened from the pause menu and closed,
     and the game resumed, each key a quarter of a second after the last: the
     game's page is named once, by the program, the window's title Orca reads
-    or the page Orca reads, never two of them."""
+    or the page Orca reads, never two of them; also with Orca a second
+    behind the events."""
     pause = lambda: menu_with(app, t["platform.resume"])  # noqa: E731
     if pause() is not None:
         run.step("Escape: the game, before a quick resume", lambda: press(ESCAPE), lambda: pause() is None,
@@ -1919,6 +1912,23 @@ def quick_resume(run, app, t, sheet):
                     lambda: pause() is None and sheet() is None, [said_once, heard])
     step.checks.append(named_once(t["blackjack.name"]))
     title_asked(run, app, "on the game after a quick resume", t["blackjack.name"])
+
+    # The same with Orca behind the events, as on a loaded machine: it
+    # answers the keys, and handles the events they led to over a second
+    # later, when the window's going away no longer looks like the player's
+    # doing to it: it keeps the window as active, and reads nothing of a
+    # focus back on the element it last read.
+    def behind():
+        run.session.fall_behind(True)
+        try:
+            in_a_hurry()
+            pump(1.5)
+        finally:
+            run.session.fall_behind(False)
+    step = run.step("Pause, settings, and back to the game, Orca behind", behind,
+                    lambda: pause() is None and sheet() is None, [said_once, heard, reads(t["blackjack.name"])])
+    step.checks.append(named_once(t["blackjack.name"]))
+    title_asked(run, app, "on the game after a quick resume, Orca behind", t["blackjack.name"])
 
 
 def stop_question(run, app, t):

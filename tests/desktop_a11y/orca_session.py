@@ -95,6 +95,22 @@ for _name in ("_addToQueue", "_dequeue", "_pruneEventsDuringFlood"):
     setattr(event_manager.EventManager, _name, _tell_queue_size(getattr(event_manager.EventManager, _name)))
 """
 
+# Orca behind the events while the file named exists, as on a loaded
+# machine: it answers each key as it comes, and queues the events the keys
+# lead to without handling any; it handles them once the file is gone.
+BEHIND = """
+import os as _os, time as _time
+_handle_events = event_manager.EventManager._dequeue
+
+def _behind(self):
+    if _os.path.exists({flag!r}):
+        _time.sleep(0.02)  # the keys and the events coming in are taken meanwhile
+        return True
+    return _handle_events(self)
+
+event_manager.EventManager._dequeue = _behind
+"""
+
 QUEUE_SIZE = re.compile(r"EVENT QUEUE SIZE: (\d+)")
 # Orca, behind the events, drops a focus move that a later one overtakes,
 # and reads nothing when the focus lands where it already was.
@@ -202,6 +218,7 @@ class OrcaSession:
         self.orca_log = OrcaLog(self.debug_file)
         self.others_said = SpokenLog(os.path.join(root, "others-said.txt"))
         self.slow = os.path.join(root, "speaking-voices")
+        self.behind = os.path.join(root, "orca-behind")
         self.children = []
         # Ended by the hang watch too, should the walk hang.
         watch().ends(self.children)
@@ -235,6 +252,13 @@ class OrcaSession:
         elif os.path.exists(self.slow):
             os.remove(self.slow)
 
+    def fall_behind(self, on):
+        """Orca handles no event from now on (True), until False."""
+        if on:
+            open(self.behind, "w").close()
+        elif os.path.exists(self.behind):
+            os.remove(self.behind)
+
     def _speech_dispatcher(self):
         with open(os.path.join(self.conf, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF)
@@ -267,7 +291,7 @@ class OrcaSession:
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as f:
             json.dump(prefs, f)
         with open(os.path.join(self.prefs, "orca-customizations.py"), "w") as f:
-            f.write(CUSTOMIZATIONS)
+            f.write(CUSTOMIZATIONS + BEHIND.format(flag=self.behind))
         # Orca leaves when it finds another Orca of the same user, in any
         # session: this one reads its own session only, and may run beside
         # another test's.
