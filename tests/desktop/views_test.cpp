@@ -310,7 +310,6 @@ TEST_F(GameViewTest, APageStandingForAStateIsFocusedByItComingBack) {
   core->setNativeMenus(true);
   view->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-  QAccessibleInterface* const a = accessible();
   struct Case {
     char const* title;
     char const* status;
@@ -329,13 +328,13 @@ TEST_F(GameViewTest, APageStandingForAStateIsFocusedByItComingBack) {
     bool const stands = *c.status != 0;
     EXPECT_EQ(view->hasFocus(), stands) << c.title;
     if (!stands) continue;
-    EXPECT_EQ(a->text(QAccessible::Name), c.status);
+    EXPECT_EQ(accessible()->text(QAccessible::Name), c.status);
     // An attempt again: said by the program, the name stays.
     fakeCore().status.clear();
     fakeCore().changeDisplay();
     tick();
     settle();
-    EXPECT_EQ(a->text(QAccessible::Name), c.status);
+    EXPECT_EQ(accessible()->text(QAccessible::Name), c.status);
     EXPECT_TRUE(view->hasFocus());
   }
 }

@@ -159,7 +159,11 @@ TEST(SpeechOut, WithoutAServerTheTextsAreReportedAndRefused) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(trouble, SpeechOut::Trouble::Unavailable);
-  EXPECT_EQ(reports.tokens().size(), accepted ? 1u : 0u);
+  // The thread that gave up reports what it took after the trouble is
+  // told, outside its lock: the report may come a moment after the check.
+  std::size_t const owed = accepted ? 1u : 0u;
+  reports.waitFor(owed, 120s);
+  EXPECT_EQ(reports.tokens().size(), owed);
   EXPECT_FALSE(out.speak("Again.", speechToken(2)));
 }
 
