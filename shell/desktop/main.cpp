@@ -203,7 +203,6 @@ int main(int argc, char** argv) {
     return files.exportFile(QString::fromStdString(prepared), QString(), failurePhrase);
   };
   services.chooseSettingsFile = [&] { return files.chooseSettingsFile().toStdString(); };
-  services.readerKeys = [] { return readerKeysSoFar(); };
   services.quit = [&] {
     if (windowPtr) windowPtr->close();
   };

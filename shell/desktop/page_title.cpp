@@ -65,12 +65,6 @@ void PageTitle::readerReads(std::string const& page) {
   if (reader_ && !page.empty()) left_ = page;
 }
 
-bool PageTitle::programNames(std::string const& page) {
-  if (!reader_ || !awaiting_ || page.empty() || page != cameBackTo_) return false;
-  cameBackTo_.clear();
-  return retitle();
-}
-
 bool PageTitle::playerActed() {
   if (page_ != cameBackTo_) awaiting_ = false;
   acted_ = true;

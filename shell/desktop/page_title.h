@@ -55,10 +55,6 @@ class PageTitle {
   // window has the keyboard): coming back onto it, the title names no page,
   // or the reader would name it a second time.
   void programNamed(std::string const& page);
-  // The program names this page itself (the reader missed the window's
-  // coming back onto it): the title, which the reader may still read late,
-  // names no page. True when the title changed.
-  bool programNames(std::string const& page);
   // The player pressed a key: what comes next is told afresh. A key on a
   // page come since the window came back is pressed once its reading is
   // over: the title follows the page again. True when the title changed.

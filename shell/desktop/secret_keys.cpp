@@ -4,9 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -27,13 +25,7 @@
 namespace orv::desktop {
 namespace {
 
-// Qt gives a key back from the bus once the reader answers, or after 100 ms
-// without an answer; one kept longer was kept by the reader.
-constexpr qint64 kQtWaits = 100;
 qint64 gOnBusAtMost = 300;
-
-// Whether Qt's warnings, which tell each wait that ran out, reach this filter.
-bool waitsTold() { return QLoggingCategory::defaultCategory()->isWarningEnabled(); }
 
 bool typesCharacter(QKeyEvent const* key) {
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -102,14 +94,6 @@ class SecretKeys : public QObject {
     // nothing now (the next key is judged afresh, not as that reader's).
     connect(&ReaderPresence::instance(), &ReaderPresence::changed, this, [this] { readerModifier_ = false; });
   }
-
-  ReaderKeys const& answered() const { return answered_; }
-
-  // Qt's bridge tells with a warning that its wait for an answer ran out,
-  // then gives back every key it still holds at once: none of them was
-  // answered, though those typed after the first come back within their
-  // own wait. (Those the reader kept are no longer Qt's to give.)
-  void waitRanOut() { givenBackUpTo_ = lastId_; }
 
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() == QEvent::DeferredDelete) return keepWhileKeysComing(target);
@@ -186,12 +170,6 @@ class SecretKeys : public QObject {
     // Its time back: X's repeats of a held key are a release and a press at
     // one time, which is how the window's keyboard knows them from taps.
     if (key->timestamp() == 0) key->setTimestamp(it->time);
-    // Those before it the reader kept; this one it answered unless Qt's
-    // wait ran out. Without Qt's warnings, a key back after the wait is
-    // taken as one it ran out on, and those on the bus with it as given
-    // back with it.
-    if (!waitsTold() && clock_.now() - it->since >= kQtWaits) givenBackUpTo_ = lastId_;
-    answered_.answered += static_cast<std::uint64_t>(it - onBus_.begin()) + (it->id <= givenBackUpTo_ ? 0 : 1);
     onBus_.erase(onBus_.begin(), it + 1);
     QTimer::singleShot(0, this, &SecretKeys::flush);
     return readers;
@@ -204,8 +182,6 @@ class SecretKeys : public QObject {
     if (hand(window, key, true)) {
       auto const it = std::find_if(onBus_.begin(), onBus_.end(), [id](OnBus const& b) { return b.id == id; });
       if (it != onBus_.end()) onBus_.erase(it);
-    } else {
-      ++answered_.given;
     }
     keepTime();
   }
@@ -294,26 +270,12 @@ class SecretKeys : public QObject {
   RunningClock clock_;
   QTimer beat_;
   std::uint64_t lastId_ = 0;
-  std::uint64_t givenBackUpTo_ = 0;  // keys up to this one Qt gave back unanswered
   std::deque<OnBus> onBus_;        // keys on the bus, oldest first
   std::deque<Held> held_;          // keys typed behind one on the bus, in order
   std::vector<QEvent const*> handing_;  // keys being handed on, innermost last
   std::vector<QPointer<QWidget>> closing_;  // windows closed with keys still coming to them
   bool readerModifier_ = false;
-  ReaderKeys answered_;
 };
-
-SecretKeys* gKeys = nullptr;
-QtMessageHandler gPassOn = nullptr;
-
-// Qt's bridge, its wait for the reader's answer run out, warns before it
-// gives back what it holds; the warning goes on to where it went before.
-void noticeWaitsRunOut(QtMsgType type, QMessageLogContext const& context, QString const& message) {
-  if (type == QtWarningMsg && gKeys && QThread::currentThread() == gKeys->thread() &&
-      message.startsWith(QLatin1String("QSpiApplication::keyEventError")))
-    gKeys->waitRanOut();
-  if (gPassOn) gPassOn(type, context, message);
-}
 
 }  // namespace
 
@@ -322,13 +284,9 @@ void keepSecretKeysFromReaders(int onBusAtMostMs) {
   static auto* const keys = [] {
     auto* filter = new SecretKeys;
     DesktopApplication::addFrontFilter(filter);
-    gKeys = filter;
-    gPassOn = qInstallMessageHandler(noticeWaitsRunOut);
     return filter;
   }();
   (void)keys;
 }
-
-ReaderKeys readerKeysSoFar() { return gKeys ? gKeys->answered() : ReaderKeys{}; }
 
 }  // namespace orv::desktop

@@ -36,9 +36,4 @@ namespace orv::desktop {
 // lengthen it).
 void keepSecretKeysFromReaders(int onBusAtMostMs = 0);
 
-// The keys handed to the reader so far, and those it answered (kept, or
-// gave back before Qt's wait for its answer, 100 ms of the window running,
-// ran out).
-ReaderKeys readerKeysSoFar();
-
 }  // namespace orv::desktop

@@ -17,12 +17,6 @@ struct SaveOutcome {
   std::string savedPath;                // and where it is, its folder with it
 };
 
-// Keys handed to the screen reader, and those it answered in time.
-struct ReaderKeys {
-  std::uint64_t given = 0;
-  std::uint64_t answered = 0;
-};
-
 struct WindowServices {
   // Speaks a text; true promises one orv_speech_done with the token.
   std::function<bool(std::string const& text, void* token)> speak;
@@ -41,9 +35,6 @@ struct WindowServices {
   std::function<SaveOutcome(std::string const& prepared, char const* failurePhrase)> exportFile;
   // The settings file to import, chosen in an open dialog; empty for none.
   std::function<std::string()> chooseSettingsFile;
-  // The keys handed to the screen reader so far, and those it answered in
-  // time (none: no count).
-  std::function<ReaderKeys()> readerKeys;
 };
 
 }  // namespace orv::desktop

@@ -22,7 +22,6 @@ void DesktopTest::SetUp() {
   services.saveTextFile = save;
   services.saveHistory = save;
   services.quit = [this] { ++quits; };
-  services.readerKeys = [this] { return readerKeys; };
   services.openFile = [this](std::string const& path) {
     opened.push_back(path);
     return opens;

@@ -42,7 +42,6 @@ class DesktopTest : public ::testing::Test {
   int quits = 0;
   desktop::SaveOutcome saveOutcome{true, nullptr};
   std::function<void()> duringSave;  // runs inside the save service (a dialog's loop)
-  desktop::ReaderKeys readerKeys;    // keys handed to the reader, and answered in time
   std::unique_ptr<desktop::GameCore> core;
 };
 

@@ -935,7 +935,6 @@ TEST_F(SheetsTest, AGamesPageComeBackToIsAnElementTheReaderHasNeverRead) {
         ASSERT_EQ(QApplication::focusWidget(), view);
         left = element();
       }
-      readerKeys.given += 6;  // the reader answers none of them
       root->settingsSheet()->reject();
       settle();
     } else {
@@ -951,7 +950,6 @@ TEST_F(SheetsTest, AGamesPageComeBackToIsAnElementTheReaderHasNeverRead) {
       fakeCore().duringUpdate = nullptr;
       settle();
       EXPECT_EQ(QApplication::focusWidget(), view->list());
-      readerKeys.given += 6;
     }
     fakeCore().said.clear();
     backToTheGame();
@@ -1497,65 +1495,6 @@ TEST_F(SheetsTest, KeysGivenBackInAnyBatchesActAsGivenBackOneByOne) {
   }
   fakeCore().duringChoose = nullptr;
   fakeCore().duringInput = nullptr;
-}
-
-// A player drawn at random typing to a window, a reader drawn at random
-// answering (giving a key back, or keeping it as its command) or falling
-// behind, when Qt's wait for the oldest key runs out and its bridge, with a
-// warning, gives back every key it holds at once: those given back then
-// never count as answered, though they land within their own wait (a
-// release typed with its press), and every key the reader answered does.
-TEST_F(SheetsTest, KeysQtGaveBackWhenItsWaitRanOutAreNeverAnswered) {
-  desktop::keepSecretKeysFromReaders(60000);
-  QWidget plain;
-  plain.show();
-  QWindow* const window = plain.windowHandle();
-  ASSERT_NE(window, nullptr);
-  SlowReaderBus bus;
-  qApp->installEventFilter(&bus);
-  // Each key told apart by its text: which key came back is not in question.
-  int typed = 0;
-  auto const type = [&] {
-    QString const text = QString::number(++typed);
-    for (QEvent::Type const kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent event(kind, Qt::Key_F13, Qt::NoModifier, text);
-      QSpontaneKeyEvent::setSpontaneous(&event);
-      QCoreApplication::instance()->notify(window, &event);
-    }
-  };
-  auto const runOut = [&] {
-    qWarning("QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"Did not receive a reply\"");
-    bus.answer();
-  };
-  int const seeds = ORV_SANITIZED ? 200 : 2000;
-  for (int seed = 0; seed < seeds; ++seed) {
-    std::mt19937 random(static_cast<unsigned>(seed));
-    auto draw = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    desktop::ReaderKeys const before = desktop::readerKeysSoFar();
-    std::uint64_t given = 0, answered = 0;
-    for (int step = 0, steps = 1 + draw(30); step < steps; ++step) {
-      int const pick = draw(10);
-      if (pick < 4) {
-        type();
-        given += 2;
-      } else if (!bus.kept.empty() && pick < 8) {
-        bus.answerOldest(draw(4) == 0);
-        ++answered;
-      } else if (!bus.kept.empty()) {
-        runOut();
-      }
-    }
-    // A last key answered in time, everything before it settled.
-    runOut();
-    type();
-    bus.answerOldest(false);
-    bus.answerOldest(false);
-    settle();
-    desktop::ReaderKeys const after = desktop::readerKeysSoFar();
-    ASSERT_EQ(after.given - before.given, given + 2) << "seed " << seed;
-    ASSERT_EQ(after.answered - before.answered, answered + 2) << "seed " << seed;
-  }
-  qApp->removeEventFilter(&bus);
 }
 
 // A typist drawn at random in the sign-in form: letters, digits,
