@@ -103,12 +103,15 @@ XRepeat::Ask XRepeat::throughXlib() {
       // A server without XKB answers with an error, which Xlib would print.
       if (ok) onError([](Display*, void*) { return 0; });
     }
-    // True where the server takes a connection from this user.
-    bool accepts(char const* display) const {
+    // A connection the server took from this user, or null: kept open
+    // until Xlib's own is made, for a server with no other client resets
+    // itself as its last one leaves and takes no connection meanwhile (a
+    // test display often has none).
+    void* accepted(char const* display) const {
       void* c = connect(display, nullptr);
-      bool const accepted = c && failed(c) == 0;
+      if (c && failed(c) == 0) return c;
       if (c) disconnect(c);
-      return accepted;
+      return nullptr;
     }
   };
   return [](std::string const& display) -> std::optional<Answer> {
@@ -127,7 +130,7 @@ XRepeat::Ask XRepeat::throughXlib() {
       Answer a;
       bool got = false;
       // Opened for this question only: Xlib exits on a lost connection.
-      if (x.accepts(display.c_str())) {
+      if (void* taken = x.accepted(display.c_str())) {
         if (Xlib::Display* d = x.open(display.c_str())) {
           constexpr unsigned kCoreKeyboard = 0x0100;  // XkbUseCoreKbd
           Xlib::KeyboardState state{};
@@ -135,6 +138,7 @@ XRepeat::Ask XRepeat::throughXlib() {
           if (got && x.control(d, &state) != 0) a.on = state.globalAutoRepeat != 0;
           x.close(d);
         }
+        x.disconnect(taken);
       }
       unsigned const answer[4] = {got ? 1u : 0u, a.delayMs, a.intervalMs, a.on ? 1u : 0u};
       ssize_t const written = ::write(fds[1], answer, sizeof answer);

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "support/x_server.h"
+
 namespace orv::shell {
 namespace {
 
@@ -66,6 +68,22 @@ TEST(SystemRepeat, TheXServerIsAskedInAChildAndWhatItPrintsGoesNowhere) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(XRepeat::throughXlib()(":93"), std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(SystemRepeat, AnXServerNoOtherProgramUsesTellsItsFiguresAtTheFirstAsk) {
+  // An X server with no client resets itself when its last one leaves, and
+  // takes no connection meanwhile: a question that connects twice must not
+  // leave it alone between the two. (A desktop's server always has clients;
+  // a test display often has none.)
+  for (int round = 0; round < 5; ++round) {
+    test::XServer x("", {"-ardelay", "250", "-arinterval", "30"});
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    auto const answer = XRepeat::throughXlib()(x.display());
+    ASSERT_TRUE(answer.has_value()) << "round " << round;
+    EXPECT_EQ(answer->delayMs, 250u);
+    EXPECT_EQ(answer->intervalMs, 30u);
+    EXPECT_TRUE(answer->on);
+  }
 }
 
 TEST(SystemRepeat, TheDesktopsSettingsCountWhereThatDesktopRuns) {
